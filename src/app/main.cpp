@@ -1,0 +1,22 @@
+// The finance client: starts at the sign-in screen.
+
+#include "platform/Fonts.h"
+#include "platform/db/Connection.h"
+#include "shell/frmLogin.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Karsodel2011"));
+    Platform::installFonts();
+    // The launcher passes its ten fields; arguments split by the shell are
+    // joined back with single blanks.
+    frmLogin::StartupCommandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+    frmLogin::StartUp();
+    int rc = app.exec();
+    // Close the database before the driver layer goes away.
+    Connection::DbConnection = std::make_shared<Db::DbConnection>();
+    return rc;
+}

@@ -1,0 +1,86 @@
+#include "platform/App.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
+#include <cstdlib>
+
+namespace Platform {
+
+namespace {
+QString& folderOverride()
+{
+    static QString f;
+    return f;
+}
+std::function<void()>& endHandler()
+{
+    static std::function<void()> h;
+    return h;
+}
+int hourglassDepth = 0;
+} // namespace
+
+QString appTitle() { return QStringLiteral("财务处理"); }
+
+QString exeBaseName()
+{
+    QString path = QCoreApplication::applicationFilePath();
+    return path.isEmpty() ? QStringLiteral("Karsodel") : QFileInfo(path).completeBaseName();
+}
+
+QString programFolder()
+{
+    if (!folderOverride().isEmpty())
+        return folderOverride();
+    return QCoreApplication::applicationDirPath();
+}
+
+void setProgramFolder(const QString& folder) { folderOverride() = folder; }
+
+QString programFile(const QString& name) { return QDir(programFolder()).filePath(name); }
+
+int versionMajor() { return KARSODEL_VERSION_MAJOR; }
+int versionMinor() { return KARSODEL_VERSION_MINOR; }
+int versionRevision() { return KARSODEL_VERSION_PATCH; }
+
+void EndProgram()
+{
+    if (endHandler()) {
+        endHandler()();
+        return;
+    }
+    std::_Exit(0);
+}
+
+void setEndHandler(std::function<void()> handler) { endHandler() = std::move(handler); }
+
+Hourglass::Hourglass()
+{
+    if (hourglassDepth++ == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+Hourglass::~Hourglass()
+{
+    if (--hourglassDepth == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::restoreOverrideCursor();
+}
+
+int Hourglass::depth() { return hourglassDepth; }
+
+Hourglass::suspend::suspend() : depth_(hourglassDepth)
+{
+    if (depth_ > 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+}
+
+Hourglass::suspend::~suspend()
+{
+    if (depth_ > 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace Platform

@@ -1,0 +1,75 @@
+#pragma once
+// The dialog layer: message boxes, input boxes and the common dialogs.
+// Screens use only these. Tests switch the layer to scripted mode, queue the
+// answers and read back what was shown, so no test waits on a modal box.
+
+#include <QFont>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QWidget;
+class QPrinter;
+
+// Buttons, icons and default button of a message box (they add up).
+constexpr int vbOKOnly = 0;
+constexpr int vbOKCancel = 1;
+constexpr int vbAbortRetryIgnore = 2;
+constexpr int vbYesNoCancel = 3;
+constexpr int vbYesNo = 4;
+constexpr int vbRetryCancel = 5;
+constexpr int vbCritical = 16;
+constexpr int vbQuestion = 32;
+constexpr int vbExclamation = 48;
+constexpr int vbInformation = 64;
+constexpr int vbDefaultButton2 = 256;
+constexpr int vbDefaultButton3 = 512;
+// The button pressed.
+constexpr int vbOK = 1;
+constexpr int vbCancel = 2;
+constexpr int vbAbort = 3;
+constexpr int vbRetry = 4;
+constexpr int vbIgnore = 5;
+constexpr int vbYes = 6;
+constexpr int vbNo = 7;
+
+// An empty title shows the application's title.
+int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = QString());
+// Returns the typed text, or the empty text when cancelled.
+QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
+
+namespace Dialogs {
+
+// Empty result means cancelled.
+QString openFileName(QWidget* parent, const QString& title, const QString& filter,
+                     const QString& initialPath = QString());
+QString saveFileName(QWidget* parent, const QString& title, const QString& filter,
+                     const QString& initialPath = QString());
+std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial);
+// The printer set-up dialog; false when cancelled.
+bool printerSetup(QWidget* parent, QPrinter& printer);
+
+// What a box showed, for tests.
+struct Shown {
+    QString kind;  // "MsgBox", "InputBox", "Open", "Save", "Font", "Printer"
+    QString prompt;
+    QString title;
+    int buttons = 0;
+};
+
+// Scripted mode: boxes are recorded, not shown; each takes the next queued
+// answer, or the default button (an empty text, a cancelled dialog) when
+// none is queued.
+void setScripted(bool on);
+bool scripted();
+void queueAnswer(int button);
+void queueText(const QString& text);  // InputBox and the file dialogs
+void queueFont(const QFont& font);
+void queuePrinterAccepted(bool accepted);
+const std::vector<Shown>& shown();
+QStringList shownPrompts();
+void clearShown();
+// Answers queued but not taken (a test checks none is left over).
+int pendingAnswers();
+
+} // namespace Dialogs

@@ -1,0 +1,14 @@
+#pragma once
+// Windows font names used by the screens and prints map to the installed
+// CJK fonts, the same on every machine of the project.
+
+#include <QString>
+
+namespace Platform {
+
+// Registers the substitutions and sets the application's font.
+void installFonts();
+// The installed family a Windows font name maps to.
+QString fontFamilyFor(const QString& windowsName);
+
+} // namespace Platform

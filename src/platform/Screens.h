@@ -1,0 +1,83 @@
+#pragma once
+// The screen registry: every screen exists at most once. Opening a screen
+// that is open brings it to the front; values set on a screen live until it
+// is unloaded; log-off unloads every child screen.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <typeindex>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace Screens {
+
+// Base of every screen class (mixed into its QWidget or QDialog subclass).
+class Screen {
+public:
+    virtual ~Screen();
+    // True for screens that open inside the main window.
+    virtual bool isMdiChild() const { return false; }
+    // Runs once, when the screen is created (before it is shown).
+    virtual void Form_Load() {}
+    // Runs when the screen becomes the active window coming from another
+    // window; never when one of its own boxes closes.
+    virtual void Form_Activate() {}
+    // Asked before unloading; false keeps the screen open.
+    virtual bool Form_QueryUnload() { return true; }
+    // Runs when the screen is unloaded.
+    virtual void Form_Unload() {}
+
+    QWidget* widget();
+    // The screen's tag text (set by callers before showing it).
+    QString Tag;
+    // Times Form_Activate ran (tests).
+    int activations() const { return activations_; }
+
+private:
+    friend struct Registry;
+    int activations_ = 0;
+};
+
+// The main window's client area; child screens open in it.
+void setMdiArea(QMdiArea* area);
+QMdiArea* mdiArea();
+
+// Internal registry operations, typed by the templates below.
+Screen* find(std::type_index type);
+Screen* loadWith(std::type_index type, const std::function<Screen*()>& make);
+void showModeless(Screen* s);
+int showModal(Screen* s);
+
+// The screen if it is loaded.
+template <class T> T* existing() { return dynamic_cast<T*>(find(typeid(T))); }
+// Loads the screen (without showing it) and returns it.
+template <class T> T* load()
+{
+    return dynamic_cast<T*>(loadWith(typeid(T), [] { return static_cast<Screen*>(new T()); }));
+}
+// Loads if needed, shows modeless and brings to the front.
+template <class T> T* show()
+{
+    T* s = load<T>();
+    showModeless(s);
+    return s;
+}
+// Loads if needed and shows modally; returns when the screen is closed.
+template <class T> int showModal()
+{
+    return showModal(load<T>());
+}
+
+// Brings a loaded screen to the front (and runs its activation).
+void activate(Screen* s);
+// Unloads the screen (asks Form_QueryUnload when `ask`); false when refused.
+bool unload(Screen* s, bool ask = true);
+// Unloads every child screen of the main window, the active one first.
+void unloadAllChildren();
+// Every loaded screen.
+std::vector<Screen*> loaded();
+
+} // namespace Screens

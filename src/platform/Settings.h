@@ -1,0 +1,20 @@
+#pragma once
+// The per-user settings store: an INI file read by application, section and
+// key. The client only reads it.
+
+#include <QString>
+
+namespace Platform {
+
+// The INI file in use: KARSODEL_SETTINGS when set, otherwise the per-user
+// config folder's Karsodel2011/settings.ini.
+QString settingsFilePath();
+// The folder of that file; relative paths in the settings count from it.
+QString settingsFolder();
+
+} // namespace Platform
+
+// A missing key reads as `defaultValue`. The application name selects
+// nothing further: the file holds one application's settings.
+QString GetSetting(const QString& application, const QString& section, const QString& key,
+                   const QString& defaultValue = QString());

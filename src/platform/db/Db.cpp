@@ -1,0 +1,444 @@
+#include "platform/db/Db.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <atomic>
+#include <climits>
+#include <sqlite3.h>
+
+namespace Db {
+
+namespace {
+
+std::atomic<int> connectionCounter{0};
+
+// The server's default collation ignores letter case and trailing blanks.
+// The embedded file declares its code and name columns NOCASE; this
+// replaces SQLite's own NOCASE (ASCII case only) with the server's rule.
+int compareLikeServer(void*, int n1, const void* p1, int n2, const void* p2)
+{
+    auto a = static_cast<const unsigned char*>(p1);
+    auto b = static_cast<const unsigned char*>(p2);
+    while (n1 > 0 && a[n1 - 1] == ' ')
+        --n1;
+    while (n2 > 0 && b[n2 - 1] == ' ')
+        --n2;
+    int n = n1 < n2 ? n1 : n2;
+    for (int i = 0; i < n; ++i) {
+        unsigned char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y + 32);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+}
+
+sqlite3* sqliteHandle(QSqlDatabase& db)
+{
+    if (!db.driver())
+        return nullptr;
+    QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+QString errorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    if (t.isEmpty())
+        t = QStringLiteral("数据库错误");
+    return t;
+}
+
+int errorNumber(const QSqlError& e)
+{
+    bool ok = false;
+    int n = e.nativeErrorCode().toInt(&ok);
+    return ok ? n : -1;
+}
+
+} // namespace
+
+DbConnection::DbConnection() : name_(QStringLiteral("karsodel-%1").arg(++connectionCounter)) {}
+
+DbConnection::~DbConnection()
+{
+    // A connection that was never opened has not touched the driver layer
+    // (the shared object of a program that ends is one).
+    if (!added_)
+        return;
+    if (db_.isValid())
+        db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+void DbConnection::Open()
+{
+    if (db_.isOpen())
+        return;
+    switch (target.kind) {
+    case Target::None:
+        throw DbError(QStringLiteral("没有设置数据库"));
+    case Target::SqliteFile: {
+        const QString& path = target.sqlitePath;
+        bool special = path == QLatin1String(":memory:") || path.startsWith(QLatin1String("file:"));
+        if (!special && !QFileInfo(path).isFile())
+            throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path));
+        if (!db_.isValid()) {
+            db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+            added_ = true;
+        }
+        db_.setDatabaseName(path);
+        int busyMs = CommandTimeout <= 0 ? INT_MAX : CommandTimeout * 1000;
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyMs);
+        if (path.startsWith(QLatin1String("file:")))
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
+        db_.setConnectOptions(options);
+        if (!db_.open())
+            throw DbError(errorText(db_.lastError()), errorNumber(db_.lastError()));
+        if (sqlite3* h = sqliteHandle(db_))
+            sqlite3_create_collation_v2(h, "NOCASE", SQLITE_UTF8, nullptr, compareLikeServer, nullptr);
+        dialect_ = Dialect::Sqlite;
+        break;
+    }
+    case Target::Odbc: {
+        if (!db_.isValid()) {
+            db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
+            added_ = true;
+        }
+        db_.setDatabaseName(target.odbcConnection);
+        db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(ConnectionTimeout));
+        if (!db_.open())
+            throw DbError(errorText(db_.lastError()), errorNumber(db_.lastError()));
+        // The ODBC route also reaches SQLite files (the tests do); the
+        // dialect follows the server that answers.
+        QSqlQuery probe(db_);
+        dialect_ = probe.exec(QStringLiteral("SELECT sqlite_version()")) ? Dialect::Sqlite
+                                                                          : Dialect::SqlServer;
+        break;
+    }
+    }
+}
+
+void DbConnection::Close()
+{
+    if (db_.isValid())
+        db_.close();
+}
+
+bool DbConnection::isOpen() const { return db_.isValid() && db_.isOpen(); }
+
+QVariant bindValue(const QVariant& v, Dialect d)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        if (d == Dialect::Sqlite)
+            return v.isNull() || !v.toDate().isValid() ? QVariant(QMetaType(QMetaType::QString))
+                                                       : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        return v;
+    case QMetaType::QDateTime:
+        if (d == Dialect::Sqlite)
+            return v.isNull() || !v.toDateTime().isValid()
+                       ? QVariant(QMetaType(QMetaType::QString))
+                       : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return v;
+    case QMetaType::Bool:
+        return QVariant(v.toBool() ? 1 : 0);
+    case QMetaType::UnknownType:
+        return QVariant(QMetaType(QMetaType::QString));
+    default:
+        return v;
+    }
+}
+
+QDate toDate(const QVariant& v)
+{
+    if (v.isNull())
+        return QDate();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate();
+    case QMetaType::QDateTime:
+        return v.toDateTime().date();
+    default: {
+        QString s = v.toString().trimmed();
+        QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (!d.isValid())
+            d = QDateTime::fromString(s, Qt::ISODate).date();
+        return d;
+    }
+    }
+}
+
+QDateTime toDateTime(const QVariant& v)
+{
+    if (v.isNull())
+        return QDateTime();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().startOfDay();
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    default: {
+        QString s = v.toString().trimmed();
+        if (s.size() == 10)
+            return QDate::fromString(s, QStringLiteral("yyyy-MM-dd")).startOfDay();
+        QDateTime t = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!t.isValid())
+            t = QDateTime::fromString(s, Qt::ISODate);
+        return t;
+    }
+    }
+}
+
+QString toText(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        QDateTime t = v.toDateTime();
+        if (t.time() == QTime(0, 0))
+            return t.date().toString(QStringLiteral("yyyy-MM-dd"));
+        return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return v.toString();
+    }
+}
+
+bool toBool(const QVariant& v)
+{
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString().trimmed();
+        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+        return s.toDouble() != 0;
+    }
+    return v.toDouble() != 0;
+}
+
+Query::Query(const QString& sql) : Query(shared(), sql) {}
+
+Query::Query(DbConnection& conn, const QString& sql) : conn_(conn), sql_(sql) {}
+
+Query& Query::bind(const QVariant& v)
+{
+    values_.push_back(bindValue(v, conn_.dialect()));
+    return *this;
+}
+
+Query& Query::bind(const Money& m)
+{
+    values_.push_back(QVariant(m.toSqlText()));
+    return *this;
+}
+
+Query& Query::exec()
+{
+    if (!conn_.isOpen())
+        throw DbError(QStringLiteral("数据库连接未打开"));
+    if (!prepared_) {
+        q_ = QSqlQuery(conn_.db());
+        q_.setForwardOnly(true);
+        if (!q_.prepare(sql_))
+            throw DbError(errorText(q_.lastError()), errorNumber(q_.lastError()));
+        prepared_ = true;
+    }
+    for (size_t i = 0; i < values_.size(); ++i)
+        q_.bindValue(static_cast<int>(i), values_[i]);
+    values_.clear();
+    if (!q_.exec())
+        throw DbError(errorText(q_.lastError()), errorNumber(q_.lastError()));
+    return *this;
+}
+
+int Query::columnCount() const { return q_.record().count(); }
+
+QString Query::columnName(int i) const { return q_.record().fieldName(i); }
+
+Transaction::Transaction(DbConnection& conn) : conn_(conn), outer_(conn.txDepth_ == 0)
+{
+    if (outer_) {
+        if (!conn_.isOpen())
+            throw DbError(QStringLiteral("数据库连接未打开"));
+        if (conn_.dialect() == Dialect::Sqlite) {
+            QSqlQuery q(conn_.db());
+            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                throw DbError(errorText(q.lastError()), errorNumber(q.lastError()));
+        } else if (!conn_.db().transaction()) {
+            throw DbError(errorText(conn_.db().lastError()), errorNumber(conn_.db().lastError()));
+        }
+        conn_.txBroken_ = false;
+    }
+    ++conn_.txDepth_;
+}
+
+void DbConnection::rollbackNow()
+{
+    if (!isOpen())
+        return;
+    if (dialect_ == Dialect::Sqlite)
+        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+    else
+        db_.rollback();
+}
+
+void Transaction::commit()
+{
+    if (done_)
+        return;
+    done_ = true;
+    --conn_.txDepth_;
+    if (!outer_)
+        return;
+    if (conn_.txBroken_) {
+        conn_.txBroken_ = false;
+        throw DbError(QStringLiteral("事务中途失败，已全部撤销"));
+    }
+    QSqlError e;
+    bool ok;
+    if (conn_.dialect() == Dialect::Sqlite) {
+        QSqlQuery q(conn_.db());
+        ok = q.exec(QStringLiteral("COMMIT"));
+        e = q.lastError();
+    } else {
+        ok = conn_.db().commit();
+        e = conn_.db().lastError();
+    }
+    if (!ok) {
+        conn_.rollbackNow();
+        throw DbError(errorText(e), errorNumber(e));
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (done_)
+        return;
+    --conn_.txDepth_;
+    if (outer_) {
+        if (!conn_.txBroken_)
+            conn_.rollbackNow();
+        conn_.txBroken_ = false;
+    } else if (!conn_.txBroken_) {
+        // An inner part failed: undo everything now, so the outer commit
+        // cannot land half of the work.
+        conn_.rollbackNow();
+        conn_.txBroken_ = true;
+    }
+}
+
+QString Sql::top(int n, Dialect d)
+{
+    return d == Dialect::SqlServer ? QStringLiteral("TOP %1 ").arg(n) : QString();
+}
+
+QString Sql::limit(int n, Dialect d)
+{
+    return d == Dialect::Sqlite ? QStringLiteral(" LIMIT %1").arg(n) : QString();
+}
+
+QString Sql::updateLock(Dialect d)
+{
+    return d == Dialect::SqlServer ? QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)") : QString();
+}
+
+QString Sql::len(const QString& expr, Dialect d)
+{
+    return d == Dialect::SqlServer ? QStringLiteral("LEN(%1)").arg(expr)
+                                   : QStringLiteral("LENGTH(RTRIM(%1))").arg(expr);
+}
+
+qint64 lastIdentity(DbConnection& conn)
+{
+    Query q(conn, conn.dialect() == Dialect::Sqlite ? QStringLiteral("SELECT last_insert_rowid()")
+                                                    : QStringLiteral("SELECT @@IDENTITY"));
+    q.exec();
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+namespace {
+
+QString likePrefix(const QString& prefix)
+{
+    QString p = prefix;
+    p.replace(QLatin1String("!"), QLatin1String("!!"));
+    p.replace(QLatin1String("%"), QLatin1String("!%"));
+    p.replace(QLatin1String("_"), QLatin1String("!_"));
+    p.replace(QLatin1String("["), QLatin1String("!["));
+    return p + QLatin1Char('%');
+}
+
+} // namespace
+
+QString takeRecordNumber(const QString& table, const QString& column, const QString& prefix, int width,
+                         DbConnection& conn)
+{
+    // One read of the prefix's numbers; the largest serial is found here, so
+    // a serial that outgrew its width still counts.
+    Query q(conn, QStringLiteral("SELECT %1 FROM %2%3 WHERE %1 LIKE ? ESCAPE '!'")
+                      .arg(column, table, Sql::updateLock(conn.dialect())));
+    q.bind(likePrefix(prefix)).exec();
+    qint64 largest = 0;
+    while (q.next()) {
+        QString s = q.text(0).trimmed();
+        if (s.size() < prefix.size() + width || s.left(prefix.size()).compare(prefix, Qt::CaseInsensitive) != 0)
+            continue;
+        bool ok = false;
+        qint64 n = s.mid(prefix.size()).toLongLong(&ok);
+        if (ok && n > largest)
+            largest = n;
+    }
+    return takeRecordNumberAfter(largest, table, column, prefix, width, conn);
+}
+
+QString takeRecordNumberAfter(qint64 largestSerial, const QString& table, const QString& column,
+                              const QString& prefix, int width, DbConnection& conn)
+{
+    if (!conn.inTransaction())
+        throw DbError(QStringLiteral("取新编号必须在事务中进行"));
+    Query exists(conn, QStringLiteral("SELECT COUNT(*) FROM %1%2 WHERE %3 = ?")
+                           .arg(table, Sql::updateLock(conn.dialect()), column));
+    for (qint64 serial = largestSerial + 1;; ++serial) {
+        QString number = prefix + QString::number(serial).rightJustified(width, QLatin1Char('0'));
+        exists.bind(number).exec();
+        if (exists.next() && exists.value(0).toLongLong() == 0)
+            return number;
+    }
+}
+
+void executeScript(DbConnection& conn, const QString& script)
+{
+    sqlite3* h = sqliteHandle(conn.db());
+    if (!h)
+        throw DbError(QStringLiteral("只能在内嵌数据库上执行脚本"));
+    char* err = nullptr;
+    QByteArray utf8 = script.toUtf8();
+    if (sqlite3_exec(h, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        QString text = QString::fromUtf8(err ? err : "script failed");
+        sqlite3_free(err);
+        throw DbError(text);
+    }
+}
+
+} // namespace Db

@@ -1,0 +1,212 @@
+#pragma once
+// The data layer: one connection type for the embedded SQLite file and the
+// firm's SQL Server (through ODBC), queries with bound values only, exact
+// dates and amounts, transactions and record numbering.
+
+#include "platform/db/Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace Db {
+
+// A database error, carrying the driver's text. Screens show it.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& text, int number = -1)
+        : std::runtime_error(text.toStdString()), text_(text), number_(number) {}
+    const QString& text() const { return text_; }
+    int number() const { return number_; }
+
+private:
+    QString text_;
+    int number_;
+};
+
+enum class Dialect { Sqlite, SqlServer };
+
+// Where a connection really goes. The connection string of the old data
+// layer is kept as text; the opening itself uses this.
+struct Target {
+    enum Kind { None, SqliteFile, Odbc } kind = None;
+    QString sqlitePath;      // SqliteFile
+    QString odbcConnection;  // Odbc: the escaped ODBC connection text
+};
+
+class DbConnection {
+public:
+    DbConnection();
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    // The connection text as the client keeps it (never shown or logged).
+    QString ConnectionString;
+    // Seconds; 0 means no limit.
+    int ConnectionTimeout = 15;
+    int CommandTimeout = 30;
+
+    Target target;
+
+    void Open();   // throws DbError
+    void Close();
+    bool isOpen() const;
+    Dialect dialect() const { return dialect_; }
+    QSqlDatabase& db() { return db_; }
+    const QString& name() const { return name_; }
+
+    // True while a Transaction holds this connection.
+    bool inTransaction() const { return txDepth_ > 0; }
+
+private:
+    friend class Transaction;
+    void rollbackNow();
+    QString name_;
+    QSqlDatabase db_;
+    Dialect dialect_ = Dialect::Sqlite;
+    int txDepth_ = 0;
+    bool txBroken_ = false;
+    bool added_ = false;
+};
+
+// The shared connection (replaced at every sign-in). Defined with the
+// Connection module.
+DbConnection& shared();
+
+// Binding helpers: dates go to SQLite as sortable text.
+QVariant bindValue(const QVariant& v, Dialect d);
+inline QVariant date(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
+
+// Reading helpers for column values of either backend.
+QDate toDate(const QVariant& v);
+QDateTime toDateTime(const QVariant& v);
+// Null as empty text; numbers as the server's client would show them.
+QString toText(const QVariant& v);
+bool toBool(const QVariant& v);
+
+// A prepared statement with positional '?' values.
+class Query {
+public:
+    explicit Query(const QString& sql);
+    Query(DbConnection& conn, const QString& sql);
+
+    Query& bind(const QVariant& v);
+    Query& bind(const QString& s) { return bind(QVariant(s)); }
+    Query& bind(const char* s) { return bind(QVariant(QString::fromUtf8(s))); }
+    Query& bind(const Money& m);
+    Query& bind(const QDate& d) { return bind(QVariant(d)); }
+    Query& bind(const QDateTime& d) { return bind(QVariant(d)); }
+    Query& bind(int v) { return bind(QVariant(v)); }
+    Query& bind(qint64 v) { return bind(QVariant(v)); }
+    Query& bind(bool v) { return bind(QVariant(v ? 1 : 0)); }
+    Query& bindNull() { return bind(QVariant()); }
+    template <typename... Ts>
+    Query& binds(const Ts&... vs) { (bind(vs), ...); return *this; }
+
+    // Runs the statement; throws DbError. Re-running keeps the preparation.
+    Query& exec();
+    // Binds the given values (replacing earlier ones) and runs again.
+    template <typename... Ts>
+    Query& run(const Ts&... vs) { values_.clear(); (bind(vs), ...); return exec(); }
+
+    bool next() { return q_.next(); }
+    QVariant value(int i) const { return q_.value(i); }
+    QVariant value(const QString& name) const { return q_.value(name); }
+    QString text(int i) const { return toText(q_.value(i)); }
+    QString text(const QString& name) const { return toText(q_.value(name)); }
+    Money money(int i) const { return Money::fromVariant(q_.value(i)); }
+    Money money(const QString& name) const { return Money::fromVariant(q_.value(name)); }
+    QDate dateAt(int i) const { return toDate(q_.value(i)); }
+    QDateTime dateTimeAt(int i) const { return toDateTime(q_.value(i)); }
+    bool isNull(int i) const { return q_.isNull(i); }
+    bool isNull(const QString& name) const { return q_.isNull(name); }
+    int columnCount() const;
+    QString columnName(int i) const;
+    int numRowsAffected() const { return q_.numRowsAffected(); }
+    QSqlQuery& raw() { return q_; }
+
+private:
+    DbConnection& conn_;
+    QString sql_;
+    QSqlQuery q_;
+    std::vector<QVariant> values_;
+    bool prepared_ = false;
+};
+
+// Runs one statement; returns the rows it changed.
+template <typename... Ts>
+int execute(const QString& sql, const Ts&... vs)
+{
+    Query q(sql);
+    (q.bind(vs), ...);
+    q.exec();
+    return q.numRowsAffected();
+}
+
+// First column of the first row, or an invalid QVariant without rows.
+template <typename... Ts>
+QVariant scalar(const QString& sql, const Ts&... vs)
+{
+    Query q(sql);
+    (q.bind(vs), ...);
+    q.exec();
+    return q.next() ? q.value(0) : QVariant();
+}
+
+// All or nothing. On SQLite the write lock is taken at the start, so record
+// numbers read inside cannot be taken by another client meanwhile. Nested
+// guards join the outer transaction.
+class Transaction {
+public:
+    explicit Transaction(DbConnection& conn = shared());
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    DbConnection& conn_;
+    bool outer_;
+    bool done_ = false;
+};
+
+// SQL pieces that differ between the two servers. Only fixed text comes in.
+struct Sql {
+    // "SELECT TOP n ..." on the server; empty on SQLite.
+    static QString top(int n, Dialect d);
+    // " LIMIT n" on SQLite; empty on the server.
+    static QString limit(int n, Dialect d);
+    // Table hint holding the read rows until commit (server only).
+    static QString updateLock(Dialect d);
+    // Length of a text expression.
+    static QString len(const QString& expr, Dialect d);
+    static QString top(int n) { return top(n, shared().dialect()); }
+    static QString limit(int n) { return limit(n, shared().dialect()); }
+    static QString updateLock() { return updateLock(shared().dialect()); }
+    static QString len(const QString& expr) { return len(expr, shared().dialect()); }
+};
+
+// Identity of the row the last INSERT of this connection added.
+qint64 lastIdentity(DbConnection& conn = shared());
+
+// A new record number: prefix + zero-padded serial. The serial is the
+// largest stored one of that prefix and width plus one (1 when none);
+// a number that already exists is passed over. Must run inside a
+// Transaction. `table` and `column` are fixed names from the code.
+QString takeRecordNumber(const QString& table, const QString& column, const QString& prefix,
+                         int width, DbConnection& conn = shared());
+// The same with the largest serial given by the caller's own scheme.
+QString takeRecordNumberAfter(qint64 largestSerial, const QString& table, const QString& column,
+                              const QString& prefix, int width, DbConnection& conn = shared());
+
+// Runs a script of ';'-separated statements (used for schema files).
+void executeScript(DbConnection& conn, const QString& script);
+
+} // namespace Db

@@ -1,0 +1,196 @@
+#include "platform/db/Money.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Rounds digits*10^exponent to units of 1/10000, half away from zero.
+std::optional<Money> toMoney(const DecimalText& d)
+{
+    QString digits = d.digits;
+    int exp = d.exponent + 4;  // now value in units = digits * 10^exp
+    bool roundUp = false;
+    if (exp < 0) {
+        int drop = -exp;
+        if (drop > digits.size()) {
+            digits.clear();
+        } else {
+            roundUp = digits.at(digits.size() - drop) >= QLatin1Char('5');
+            digits.chop(drop);
+        }
+        exp = 0;
+    }
+    if (digits.size() + exp > 19)
+        return std::nullopt;
+    unsigned long long v = 0;
+    for (QChar c : digits)
+        v = v * 10 + (c.unicode() - '0');
+    for (int i = 0; i < exp; ++i)
+        v *= 10;
+    if (roundUp)
+        ++v;
+    if (v > static_cast<unsigned long long>(std::numeric_limits<int64_t>::max()))
+        return std::nullopt;
+    int64_t units = static_cast<int64_t>(v);
+    return Money::fromUnits(d.negative ? -units : units);
+}
+
+bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// Scans a number starting at i; returns the end position, or -1 without digits.
+int scanNumber(const QString& t, int i, bool allowExponent, DecimalText& out)
+{
+    out = DecimalText();
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) {
+        out.negative = t[i] == QLatin1Char('-');
+        ++i;
+    }
+    QString digits;
+    int fraction = 0;
+    bool point = false, any = false;
+    for (; i < t.size(); ++i) {
+        QChar c = t[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            digits += c;
+            any = true;
+            if (point)
+                ++fraction;
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any)
+        return -1;
+    int exp10 = 0;
+    if (allowExponent && i < t.size() && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        int j = i + 1;
+        bool neg = false;
+        if (j < t.size() && (t[j] == QLatin1Char('+') || t[j] == QLatin1Char('-'))) {
+            neg = t[j] == QLatin1Char('-');
+            ++j;
+        }
+        int k = j;
+        long e = 0;
+        while (k < t.size() && t[k].isDigit() && t[k].unicode() < 128) {
+            if (e < 100000)
+                e = e * 10 + (t[k].unicode() - '0');
+            ++k;
+        }
+        if (k > j) {
+            exp10 = static_cast<int>(neg ? -e : e);
+            i = k;
+        }
+    }
+    int lead = 0;
+    while (lead < digits.size() && digits[lead] == QLatin1Char('0'))
+        ++lead;
+    out.digits = digits.mid(lead);
+    out.exponent = exp10 - fraction;
+    if (out.digits.isEmpty())
+        out.negative = false;
+    return i;
+}
+
+} // namespace
+
+std::optional<DecimalText> parseDecimal(const QString& text, bool allowExponent)
+{
+    QString t = text.trimmed();
+    DecimalText d;
+    if (t.isEmpty())
+        return d;
+    int end = scanNumber(t, 0, allowExponent, d);
+    if (end != t.size())
+        return std::nullopt;
+    return d;
+}
+
+DecimalText parseLeadingDecimal(const QString& text)
+{
+    // Blanks anywhere are ignored, as the lenient reader of amounts does.
+    QString t;
+    t.reserve(text.size());
+    for (QChar c : text)
+        if (!isBlank(c))
+            t += c;
+    DecimalText d;
+    if (scanNumber(t, 0, true, d) < 0)
+        return DecimalText();
+    return d;
+}
+
+std::optional<Money> Money::parse(const QString& text)
+{
+    auto d = parseDecimal(text, false);
+    if (!d)
+        return std::nullopt;
+    return toMoney(*d);
+}
+
+std::optional<Money> Money::parseLeading(const QString& text)
+{
+    return toMoney(parseLeadingDecimal(text));
+}
+
+Money Money::fromVariant(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return Money();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return fromInt(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        double x = v.toDouble();
+        if (!std::isfinite(x))
+            return Money();
+        // A stored double is the nearest binary value of a four-place decimal.
+        return fromUnits(static_cast<int64_t>(std::llround(x * Scale)));
+    }
+    default:
+        return parse(v.toString()).value_or(Money());
+    }
+}
+
+QString Money::toString(int decimals) const
+{
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 4)
+        decimals = 4;
+    int64_t div = 1;
+    for (int i = decimals; i < 4; ++i)
+        div *= 10;
+    unsigned long long a = units_ < 0 ? 0ULL - static_cast<unsigned long long>(units_)
+                                      : static_cast<unsigned long long>(units_);
+    unsigned long long q = a / div, r = a % div;
+    if (r * 2 >= static_cast<unsigned long long>(div))
+        ++q;
+    unsigned long long scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    QString s = QString::number(q / scale);
+    if (decimals > 0)
+        s += QLatin1Char('.') + QString::number(q % scale).rightJustified(decimals, QLatin1Char('0'));
+    if (units_ < 0 && q != 0)
+        s.prepend(QLatin1Char('-'));
+    return s;
+}
+
+QString Money::toPlainString() const
+{
+    QString s = toString(4);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s;
+}

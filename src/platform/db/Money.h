@@ -1,0 +1,68 @@
+#pragma once
+// Exact amounts: fixed point with four decimal places, the range of the
+// server's money type. Every total of the client is computed with it.
+
+#include <QString>
+#include <QVariant>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+class Money {
+public:
+    static constexpr int64_t Scale = 10000;
+
+    constexpr Money() = default;
+    static constexpr Money fromUnits(int64_t units) { Money m; m.units_ = units; return m; }
+    static constexpr Money fromInt(int64_t whole) { return fromUnits(whole * Scale); }
+
+    // Strict parse of a cell or column text: optional blanks, sign, digits,
+    // one decimal point; more than four decimals are rounded half away from
+    // zero. Empty text is 0. Anything else (or out of range) gives nullopt.
+    static std::optional<Money> parse(const QString& text);
+    // Lenient leading-number parse: takes the longest leading number
+    // (blanks ignored, sign, digits, point, exponent); no number gives 0.
+    // Out of range gives nullopt.
+    static std::optional<Money> parseLeading(const QString& text);
+    // Column value: number, decimal text or null (null gives 0).
+    static Money fromVariant(const QVariant& v);
+    // Cell text where a bad text counts as 0 (lists that total what they show).
+    static Money fromText(const QString& text) { return parse(text).value_or(Money()); }
+
+    constexpr int64_t units() const { return units_; }
+    constexpr bool isZero() const { return units_ == 0; }
+    constexpr bool isNegative() const { return units_ < 0; }
+    constexpr Money abs() const { return fromUnits(units_ < 0 ? -units_ : units_); }
+
+    // Decimal text with exactly `decimals` places (0..4), rounded half away
+    // from zero; no thousands separators.
+    QString toString(int decimals = 2) const;
+    // Shortest exact text: "12.5", "3", "-0.0001".
+    QString toPlainString() const;
+    // Text for binding into SQL (exact, four decimals).
+    QString toSqlText() const { return toString(4); }
+
+    constexpr Money operator+(Money o) const { return fromUnits(units_ + o.units_); }
+    constexpr Money operator-(Money o) const { return fromUnits(units_ - o.units_); }
+    constexpr Money operator-() const { return fromUnits(-units_); }
+    Money& operator+=(Money o) { units_ += o.units_; return *this; }
+    Money& operator-=(Money o) { units_ -= o.units_; return *this; }
+    // Multiplication by a whole count.
+    constexpr Money operator*(int64_t n) const { return fromUnits(units_ * n); }
+    constexpr auto operator<=>(const Money&) const = default;
+
+private:
+    int64_t units_ = 0;
+};
+
+// Parses a decimal text into mantissa digits and a power of ten; shared by
+// the money parser and the amount-in-words writer.
+struct DecimalText {
+    bool negative = false;
+    QString digits;    // without leading zeros; empty means 0
+    int exponent = 0;  // value = digits * 10^exponent
+};
+// Strict: the whole text must be one number (blanks around allowed).
+std::optional<DecimalText> parseDecimal(const QString& text, bool allowExponent);
+// Lenient: the longest leading number; no number gives 0.
+DecimalText parseLeadingDecimal(const QString& text);

@@ -1,0 +1,338 @@
+#include "shell/frmLogin.h"
+
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "platform/Settings.h"
+#include "platform/db/Connection.h"
+#include "shell/MainWindow.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+using Platform::toPixels;
+
+QString frmLogin::StartupCommandLine;
+
+namespace {
+
+const QString App = QStringLiteral("Karsodel2011");
+
+QString setting(const QString& section, const QString& key, const QString& def = QString())
+{
+    return GetSetting(App, section, key, def);
+}
+
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+}
+
+} // namespace
+
+frmLogin::frmLogin()
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("Karsodel系统"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(toPixels(5115), toPixels(3420));
+
+    auto box = [this](const QString& name, int top) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setFrame(false);
+        e->setStyleSheet(QStringLiteral("QLineEdit { background: white; }"));
+        place(e, 2070, top, 1755, 254);
+        e->installEventFilter(this);
+        return e;
+    };
+    TxtUser = box(QStringLiteral("TxtUser"), 1050);
+    txtPassword = box(QStringLiteral("txtPassword"), 1440);
+    txtPassword->setEchoMode(QLineEdit::Password);
+
+    auto button = [this](const QString& name, const QString& text, int left) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(true);
+        b->setStyleSheet(QStringLiteral(
+            "QPushButton { color: white; border: 1px solid #2b5f8f; border-radius: 3px;"
+            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5b9bd5, stop:1 #2e75b6); }"
+            "QPushButton:focus { border: 1px solid #0b2a4a; }"
+            "QPushButton:pressed { background: #245d91; }"));
+        place(b, left, 1860, 746, 300);
+        return b;
+    };
+    cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("登录"), 2130);
+    cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("取消"), 3060);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setStyleSheet(QStringLiteral("color: #0000ff; background: transparent;"));
+    place(Label1, 4260, 600, 750, 300);
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    place(List1, 2070, 1710, 2895, 930);
+    List1->hide();
+
+    Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setWordWrap(true);
+    Label2->setStyleSheet(QStringLiteral("color: #ff8000; background: transparent;"));
+    place(Label2, 1200, 1800, 885, 585);
+    Label2->hide();
+
+    setTabOrder(TxtUser, txtPassword);
+    setTabOrder(txtPassword, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+    setTabOrder(cmdCancel, List1);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        QRect r = s->availableGeometry();
+        move(r.center() - rect().center());
+    }
+}
+
+// The dialog's own picture: heading and the two captions beside the boxes.
+void frmLogin::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0x1f, 0x5c, 0x99));
+    g.setColorAt(0.28, QColor(0x3f, 0x86, 0xc8));
+    g.setColorAt(0.29, QColor(0xee, 0xf4, 0xfb));
+    g.setColorAt(1, QColor(0xd6, 0xe6, 0xf5));
+    p.fillRect(rect(), g);
+    p.setPen(QColor(0x1f, 0x5c, 0x99));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(22);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 8, width(), toPixels(800)), Qt::AlignCenter, QStringLiteral("系统登录"));
+
+    f.setPixelSize(13);
+    f.setBold(false);
+    p.setFont(f);
+    p.setPen(QColor(0x20, 0x30, 0x40));
+    p.drawText(QRect(toPixels(900), toPixels(1050), toPixels(1100), toPixels(254)), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("用户名称"));
+    p.drawText(QRect(toPixels(900), toPixels(1440), toPixels(1100), toPixels(254)), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("用户密码"));
+}
+
+bool frmLogin::reloginMode() const { return Tag == QStringLiteral("切换"); }
+
+void frmLogin::Form_Load()
+{
+    Connection::CommandLine = StartupCommandLine;
+    if (!Connection::CommandLine.isEmpty() && CommandLineSignOn()) {
+        Shell::showMainWindow();
+        Screens::unload(this, false);
+        return;
+    }
+    Label1->setText(QStringLiteral("V%1.%2版").arg(Platform::versionMajor()).arg(Platform::versionMinor()));
+}
+
+bool frmLogin::CommandLineSignOn()
+{
+    const QStringList fields = Connection::CommandLine.split(QLatin1Char(','));
+    // Fewer than the record's ten fields is no sign-on: the dialog is shown.
+    if (fields.size() < 10)
+        return false;
+    auto record = Module1::loginRecord();
+    for (int i = 0; i < 10; ++i)
+        *record[i] = fields[i];
+    if (!ReadSettingsAndConnect())
+        return false;
+    if (commandLinePostIsCurrent())
+        return true;
+    for (QString* v : record)
+        v->clear();
+    MsgBox(QStringLiteral("启动参数中的用户或岗位无效，请输入用户名和密码登录。"), vbInformation);
+    return false;
+}
+
+// The launcher's line is only trusted for a current employee who holds the
+// named post now.
+bool frmLogin::commandLinePostIsCurrent()
+{
+    try {
+        QVariant n = Db::scalar(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new"
+                                               " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
+                                               " WHERE 岗位员工new.员工代号 = ? AND 岗位员工new.岗位代号 = ?"
+                                               " AND 员工档案.离职日期 IS NULL AND 岗位员工new.离岗日期 IS NULL"),
+                                Module1::LoginUserCode, Module1::LoginPostCode);
+        return n.toLongLong() > 0;
+    } catch (const Db::DbError&) {
+        return false;
+    }
+}
+
+bool frmLogin::ReadSettingsAndConnect()
+{
+    Module1::CompanyName = setting(QStringLiteral("CompanyName"), QStringLiteral("Name"));
+    Module1::CompanyNameEng = setting(QStringLiteral("CompanyName"), QStringLiteral("Name_ENG"));
+    Connection::DbEdition = setting(QStringLiteral("DBConfig"), QStringLiteral("Edition"), QStringLiteral("2000"));
+    QString svr = setting(QStringLiteral("DBConfig"), QStringLiteral("Svr"));
+    QString uid = setting(QStringLiteral("DBConfig"), QStringLiteral("UID"));
+    QString pwd = setting(QStringLiteral("DBConfig"), QStringLiteral("PWD"));
+    QString dbname = setting(QStringLiteral("DBConfig"), QStringLiteral("DBname"));
+    if (Connection::OpenConnection(uid, pwd, dbname, svr))
+        return true;
+    MsgBox(QStringLiteral("数据库连接失败!"), vbInformation, QStringLiteral("连接提示"));
+    return false;
+}
+
+void frmLogin::cmdOK_Click()
+{
+    if (TxtUser->text().isEmpty()) {
+        MsgBox(QStringLiteral("用户名不能为空!"), vbInformation);
+        return;
+    }
+    if (txtPassword->text().isEmpty()) {
+        MsgBox(QStringLiteral("密码不能为空!"), vbInformation);
+        return;
+    }
+    // The user name is emptied too, so a super-user sign-in never shows the
+    // previous user's name.
+    for (QString* v : Module1::loginRecord())
+        v->clear();
+    if (!ReadSettingsAndConnect()) {
+        Platform::EndProgram();
+        return;
+    }
+    try {
+        confirm();
+    } catch (const Db::DbError& e) {
+        MsgBox(QString::number(e.number()) + QLatin1Char(' ') + e.text(), vbInformation, Platform::exeBaseName());
+    }
+}
+
+void frmLogin::confirm()
+{
+    const QString user = TxtUser->text();
+    const QString password = txtPassword->text();
+
+    // The built-in super user, from the settings; an empty name disables it.
+    QString superUser = setting(QStringLiteral("Login"), QStringLiteral("SuperUser"), QStringLiteral("rotUq"));
+    QString superPassword = setting(QStringLiteral("Login"), QStringLiteral("SuperPassword"), QStringLiteral("kavelo"));
+    if (!superUser.isEmpty() && user == superUser && password == superPassword) {
+        Module1::LoginUserCode = Module1::SuperUserMarker;
+        if (reloginMode())
+            Screens::unload(this, false);
+        else
+            Shell::showMainWindow();
+        return;
+    }
+
+    {
+        Db::Query q(QStringLiteral("SELECT 工号 FROM 员工档案 WHERE 工号 = ? AND 帐号密码 = ?"));
+        q.binds(user, password.trimmed()).exec();
+        if (!q.next()) {
+            MsgBox(QStringLiteral("用户名或密码不正确,请重新输入!"), vbInformation);
+            return;
+        }
+    }
+
+    Db::Query q(QStringLiteral(
+        "SELECT 员工档案.姓名, 职能部门类别.部门类别代号, 职能部门类别.部门类别名称, 岗位类别.岗位类别编号,"
+        " 岗位类别.岗位类别名称, 职能部门new.职能部门编号, 职能部门new.职能部门名称, 岗位信息new.岗位代号,"
+        " 岗位信息new.岗位名称, 岗位员工new.主要岗位 FROM 岗位员工new"
+        " INNER JOIN 岗位信息new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
+        " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+        " INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+        " INNER JOIN 职能部门类别 ON 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
+        " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
+        " WHERE 岗位员工new.员工代号 = ? AND 员工档案.离职日期 IS NULL AND 岗位员工new.离岗日期 IS NULL"));
+    q.bind(user).exec();
+    List1->clear();
+    PostRecords.clear();
+    while (q.next()) {
+        QString entry = q.text(6) + QLatin1Char(' ') + q.text(8) + QLatin1Char('(') +
+                        (Db::toBool(q.value(9)) ? QStringLiteral("主要") : QStringLiteral("兼职")) +
+                        QLatin1Char(')');
+        LoginPost post;
+        post.fields = {user,      q.text(0), q.text(5), q.text(6), q.text(7),
+                       q.text(8), q.text(1), q.text(2), q.text(3), q.text(4)};
+        List1->addItem(entry);
+        PostRecords.push_back(post);
+    }
+    if (PostRecords.empty()) {
+        MsgBox(QStringLiteral("对不起，您没有岗位，请选择系统管理员"), vbOKOnly);
+        return;
+    }
+    if (PostRecords.size() == 1) {
+        List1->setCurrentRow(0);
+        List1_DblClick();
+        return;
+    }
+    Label2->show();
+    List1->show();
+    List1->setFocus();
+}
+
+void frmLogin::List1_DblClick()
+{
+    int row = List1->currentRow();
+    if (row < 0 || row >= static_cast<int>(PostRecords.size()))
+        return;  // no entry chosen: nothing to sign in with
+    auto record = Module1::loginRecord();
+    for (int i = 0; i < 10; ++i)
+        *record[i] = PostRecords[row].fields[i].trimmed();
+    if (!reloginMode())
+        Shell::showMainWindow();
+    Screens::unload(this, false);
+}
+
+void frmLogin::cmdCancel_Click() { Platform::EndProgram(); }
+
+void frmLogin::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        cmdCancel_Click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool frmLogin::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == TxtUser || obj == txtPassword) {
+        auto* box = static_cast<QLineEdit*>(obj);
+        if (e->type() == QEvent::FocusIn) {
+            if (box == TxtUser) {
+                List1->hide();
+                Label2->hide();
+            }
+            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        } else if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                (box == TxtUser ? txtPassword : static_cast<QWidget*>(cmdOK))->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(obj, e);
+}
+
+void frmLogin::StartUp()
+{
+    frmLogin* login = Screens::load<frmLogin>();
+    if (Screens::existing<frmLogin>() == login)
+        Screens::showModeless(login);
+}

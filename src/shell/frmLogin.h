@@ -1,0 +1,56 @@
+#pragma once
+// The sign-in screen: the program's start-up screen (dialog or the
+// launcher's command line) and the re-login after a log-off.
+
+#include "platform/Screens.h"
+#include "shell/Module1.h"
+
+#include <QDialog>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class frmLogin : public QDialog, public Screens::Screen {
+public:
+    frmLogin();
+
+    // The command-line text the program was started with (set by main
+    // before the screen loads).
+    static QString StartupCommandLine;
+
+    QLineEdit* TxtUser;
+    QLineEdit* txtPassword;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+    QLabel* Label1;
+    QListWidget* List1;
+    QLabel* Label2;
+
+    // One record per entry of List1, at the same index.
+    std::vector<LoginPost> PostRecords;
+
+    void Form_Load() override;
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void List1_DblClick();
+
+    // Start-up: loads the screen (which may sign on from the command line)
+    // and shows the dialog unless it did.
+    static void StartUp();
+
+protected:
+    // Esc presses cancel.
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    bool ReadSettingsAndConnect();
+    bool reloginMode() const;
+    bool CommandLineSignOn();
+    bool commandLinePostIsCurrent();
+    void confirm();
+};

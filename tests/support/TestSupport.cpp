@@ -1,0 +1,98 @@
+#include "TestSupport.h"
+
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTextStream>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace TestSupport {
+
+namespace {
+int endCount = 0;
+
+void runScript(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        throw std::runtime_error("cannot open test database");
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    QString message = QString::fromUtf8(err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        throw std::runtime_error(("test script failed: " + message).toStdString());
+}
+} // namespace
+
+QString sourceFile(const QString& relative)
+{
+    QString root = qEnvironmentVariable("KARSODEL_SOURCE_DIR", QStringLiteral(KARSODEL_SOURCE_DIR));
+    return QDir(root).filePath(relative);
+}
+
+QString readSourceFile(const QString& relative)
+{
+    QFile f(sourceFile(relative));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("cannot read " + relative).toStdString());
+    return QString::fromUtf8(f.readAll());
+}
+
+Fixture::Fixture(Data data)
+{
+    dbPath_ = QDir(tmp_.path()).filePath(QStringLiteral("test.db"));
+    settingsPath_ = QDir(tmp_.path()).filePath(QStringLiteral("settings.ini"));
+    QString sql = readSourceFile(QStringLiteral("db/schema.sql"));
+    if (data == Demo)
+        sql += QLatin1Char('\n') + readSourceFile(QStringLiteral("db/demo.sql"));
+    runScript(dbPath_, sql);
+    qputenv("KARSODEL_SETTINGS", settingsPath_.toUtf8());
+    writeSettings({});
+    Platform::setProgramFolder(tmp_.path());
+    Dialogs::setScripted(true);
+    endCount = 0;
+    Platform::setEndHandler([] { ++endCount; });
+    connectShared();
+}
+
+Fixture::~Fixture()
+{
+    Connection::DbConnection = std::make_shared<Db::DbConnection>();
+    // Ending the program outside a fixture is a fault of the test.
+    Platform::setEndHandler([] {
+        qCritical("the program was ended outside a test fixture");
+        std::abort();
+    });
+    Platform::setProgramFolder(QString());
+}
+
+void Fixture::writeSettings(const QMap<QString, QString>& values)
+{
+    QFile::remove(settingsPath_);
+    QSettings s(settingsPath_, QSettings::IniFormat);
+    s.setValue(QStringLiteral("DBConfig/DBname"), QStringLiteral("test.db"));
+    for (auto it = values.begin(); it != values.end(); ++it)
+        s.setValue(it.key(), it.value());
+    s.sync();
+}
+
+void Fixture::connectShared()
+{
+    auto c = std::make_shared<Db::DbConnection>();
+    c->target.kind = Db::Target::SqliteFile;
+    c->target.sqlitePath = dbPath_;
+    c->Open();
+    Connection::DbConnection = c;
+}
+
+void Fixture::exec(const QString& sql) { Db::executeScript(*Connection::DbConnection, sql); }
+
+int Fixture::ended() const { return endCount; }
+
+} // namespace TestSupport
