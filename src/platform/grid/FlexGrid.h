@@ -1,0 +1,203 @@
+#pragma once
+// The grid control of every list screen: fixed rows and columns, a text
+// matrix, current cell and selection, widths and heights in twips, column
+// and fixed-cell alignments, merged runs, cell colours, the tick picture,
+// the top row and its window. Cells live in the grid's own model behind a
+// QTableView; the grid works without being shown (tests, printing) and
+// stays fast at 100,000 rows.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTableView;
+
+// Alignment codes of the grid (as the screens and the report printer use them).
+enum FlexAlign : int {
+    flexAlignLeftTop = 0,
+    flexAlignLeftCenter = 1,
+    flexAlignLeftBottom = 2,
+    flexAlignCenterTop = 3,
+    flexAlignCenterCenter = 4,
+    flexAlignCenterBottom = 5,
+    flexAlignRightTop = 6,
+    flexAlignRightCenter = 7,
+    flexAlignRightBottom = 8,
+    flexAlignGeneral = 9,  // text left, numbers right, vertically centred
+};
+
+// How merge flags act (MergeCells).
+enum FlexMerge : int {
+    flexMergeNever = 0,
+    flexMergeFree = 1,
+    flexMergeRestrictRows = 2,
+    flexMergeRestrictColumns = 3,
+    flexMergeRestrictAll = 4,
+};
+
+enum FlexSelectionMode : int {
+    flexSelectionFree = 0,
+    flexSelectionByRow = 1,
+    flexSelectionByColumn = 2,
+};
+
+class FlexGridModel;
+
+class FlexGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
+
+    // Size. Growing adds empty rows/columns; shrinking drops the last ones.
+    // Fixed rows/columns are counted in Rows/Cols (as the control does).
+    int Rows() const;
+    void setRows(int rows);
+    int Cols() const;
+    void setCols(int cols);
+    int FixedRows() const;
+    void setFixedRows(int n);
+    int FixedCols() const;
+    void setFixedCols(int n);
+
+    // Cell texts.
+    QString TextMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString& text);
+    // The text of the current cell (Row, Col).
+    QString Text() const;
+    void setText(const QString& text);
+    // Adds a row whose cells are the tab-separated texts, at `index` (-1:
+    // at the end).
+    void AddItem(const QString& tabSeparated, int index = -1);
+    // Removes one row.
+    void RemoveItem(int row);
+    // Empties every cell's text (sizes stay).
+    void Clear();
+    // Fills many rows at once (one model reset); each row's texts by column.
+    // Rows beyond the current count are added. Far faster than TextMatrix
+    // calls for long lists.
+    void setRowTexts(int firstRow, const std::vector<QStringList>& rows);
+
+    // Current cell and selection (RowSel/ColSel are the far corner).
+    int Row() const;
+    void setRow(int row);
+    int Col() const;
+    void setCol(int col);
+    int RowSel() const;
+    void setRowSel(int row);
+    int ColSel() const;
+    void setColSel(int col);
+    FlexSelectionMode SelectionMode() const;
+    void setSelectionMode(FlexSelectionMode mode);
+
+    // Widths and heights in twips (15 per pixel). Width 0 hides a column.
+    int ColWidth(int col) const;
+    void setColWidth(int col, int twips);
+    int RowHeight(int row) const;
+    void setRowHeight(int row, int twips);
+    // Position of a column's left edge / a row's top edge in twips from
+    // the grid's corner (fixed parts included, scrolling not counted).
+    int ColPos(int col) const;
+    int RowPos(int row) const;
+
+    // Alignments (FlexAlign codes). ColAlignment applies to the column's
+    // scrollable cells; FixedAlignment to its cells in the fixed rows.
+    int ColAlignment(int col) const;
+    void setColAlignment(int col, int align);
+    int FixedAlignment(int col) const;
+    void setFixedAlignment(int col, int align);
+    // Alignment of one cell (overrides the column's).
+    int CellAlignment(int row, int col) const;
+    void setCellAlignment(int row, int col, int align);
+
+    // Merging: equal neighbouring texts of a flagged row or column draw as
+    // one cell, following MergeCells.
+    int MergeCells() const;
+    void setMergeCells(int mode);
+    bool MergeCol(int col) const;
+    void setMergeCol(int col, bool merge);
+    bool MergeRow(int row) const;
+    void setMergeRow(int row, bool merge);
+    // The merged run a cell belongs to (first..last row and column); a cell
+    // outside any run gives itself. Printing and exports use it.
+    struct Span {
+        int firstRow, lastRow, firstCol, lastCol;
+    };
+    Span mergedSpan(int row, int col) const;
+
+    // Cell colours (invalid colour: the grid's default).
+    QColor CellBackColor(int row, int col) const;
+    void setCellBackColor(int row, int col, const QColor& color);
+    QColor CellForeColor(int row, int col) const;
+    void setCellForeColor(int row, int col, const QColor& color);
+    QColor BackColorFixed() const;
+    void setBackColorFixed(const QColor& color);
+    // Bold text of one cell.
+    bool CellFontBold(int row, int col) const;
+    void setCellFontBold(int row, int col, bool bold);
+
+    // The tick picture: a cell state drawn as a tick mark. Its text is
+    // independent of it.
+    bool CellTick(int row, int col) const;
+    void setCellTick(int row, int col, bool ticked);
+
+    // Scrolling: the first scrollable row shown at the top. Requests out of
+    // range give the nearest allowed row (from FixedRows to the top row at
+    // which the last row is fully in view).
+    int TopRow() const;
+    void setTopRow(int row);
+    int LeftCol() const;
+    void setLeftCol(int col);
+    // True when the row is fully in view (fixed rows are always visible).
+    bool RowIsVisible(int row) const;
+    bool ColIsVisible(int col) const;
+
+    // The grid's font (name, size, bold) for all its cells.
+    QFont gridFont() const;
+    void setGridFont(const QFont& font);
+
+    // Repainting can be held off during bulk changes.
+    bool Redraw() const;
+    void setRedraw(bool on);
+
+    // The window that receives mouse and key input (what the wheel hook
+    // attaches to).
+    QWidget* hWnd() const;
+    QTableView* view() const;
+
+    // Events, each with the cell they concern (Row/Col are already set to
+    // it where the control moves the current cell).
+    std::function<void()> onClick;
+    std::function<void()> onDblClick;
+    // Key press with the character code; setting it to 0 swallows the key.
+    std::function<void(int& keyAscii)> onKeyPress;
+    // Key down with the Qt key and modifiers.
+    std::function<void(int key, Qt::KeyboardModifiers mods)> onKeyDown;
+    std::function<void()> onRowColChange;
+    std::function<void()> onSelChange;
+    std::function<void()> onEnterCell;
+    std::function<void()> onLeaveCell;
+    // Mouse button down/up in twips relative to the grid (button: 1 left,
+    // 2 right); MouseRow/MouseCol tell the cell under the pointer.
+    std::function<void(int button, int x, int y)> onMouseDown;
+    std::function<void(int button, int x, int y)> onMouseUp;
+    std::function<void()> onGotFocus;
+    std::function<void()> onLostFocus;
+    std::function<void()> onScroll;
+    int MouseRow() const;
+    int MouseCol() const;
+
+    // Memory used by the cell model (benchmarks).
+    size_t modelBytes() const;
+
+private:
+    std::unique_ptr<FlexGridModel> model_;
+    QTableView* view_;
+    struct Private;
+    std::unique_ptr<Private> d_;
+};
