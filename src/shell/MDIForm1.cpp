@@ -1,27 +1,467 @@
 #include "shell/MDIForm1.h"
 
+#include "platform/App.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/Settings.h"
+#include "platform/TextFile.h"
+#include "platform/db/Connection.h"
+#include "shell/Commands.h"
 #include "shell/MainWindow.h"
+#include "shell/Module1.h"
+#include "shell/frmAbout.h"
 #include "shell/frmLogin.h"
 
+#include <QLabel>
+#include <QListWidget>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QVBoxLayout>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QResizeEvent>
+#include <optional>
+
+using Platform::toPixels;
+
+namespace {
+
+enum class Kind { Top, Open, OpenWithHourglass, Separator, Quit, LogOff, About, Contact };
+
+struct MenuEntry {
+    const char* caption;
+    const char* name;
+    Kind kind;
+};
+
+// The menu bar as laid out: captions and control names (the keys of the
+// rights rows).
+const MenuEntry menuTable[] = {
+    {"票据管理", "票据管理", Kind::Top},
+    {"票据入库", "票据入库", Kind::OpenWithHourglass},
+    {"票据领用", "票据领用", Kind::OpenWithHourglass},
+    {"票据簿共用设置", "票据簿共用设置", Kind::OpenWithHourglass},
+    {"票据核销", "票据核销", Kind::OpenWithHourglass},
+    {"-", "h24", Kind::Separator},
+    {"税务注销", "税务注销", Kind::OpenWithHourglass},
+    {"财务处理", "财务处理C", Kind::Top},
+    {"报销支付确认", "报销支付确认", Kind::OpenWithHourglass},
+    {"报销支付清单", "报销支付清单", Kind::OpenWithHourglass},
+    {"收入凭证审核", "收入凭证审核", Kind::OpenWithHourglass},
+    {"封帐及解封", "封帐及解封", Kind::Open},
+    {"薪资支付确认", "薪资支付确认", Kind::OpenWithHourglass},
+    {"奖金财务处理", "奖金财务处理", Kind::Open},
+    {"统计报表", "统计报表CW", Kind::Top},
+    {"票据使用情况", "票据使用情况", Kind::OpenWithHourglass},
+    {"管理处现有票据查询", "管理处现有票据查询", Kind::Open},
+    {"票据库存情况统计", "票据库存情况统计", Kind::OpenWithHourglass},
+    {"部门票据领用汇总", "部门票据领用汇总", Kind::OpenWithHourglass},
+    {"-", "d1", Kind::Separator},
+    {"支付确认清单查询和打印", "支付确认清单查询和打印", Kind::OpenWithHourglass},
+    {"设置", "设置", Kind::Top},
+    {"税控机设置", "税控机设置", Kind::OpenWithHourglass},
+    {"-", "H20140527", Kind::Separator},
+    {"票据管理人员设置", "票据管理人员设置", Kind::Open},
+    {"-", "HB20210218", Kind::Separator},
+    {"报销凭证格式设置", "报销凭证格式设置", Kind::Open},
+    {"退出系统", "退出系统", Kind::Top},
+    {"退出", "退出", Kind::Quit},
+    {"注销", "注销", Kind::LogOff},
+    {"关于", "关于", Kind::Top},
+    {"关于软件", "关于软件", Kind::About},
+    {"联系我们", "联系我们", Kind::Contact},
+};
+
+// Menus the rights never disable (其它模块 names no control here).
+const QStringList fixedMenus = {QStringLiteral("注销"),   QStringLiteral("关于"),     QStringLiteral("关于软件"),
+                                QStringLiteral("联系我们"), QStringLiteral("退出"), QStringLiteral("退出系统"),
+                                QStringLiteral("其它模块")};
+
+const QString LayoutDisabled = QStringLiteral("报销凭证格式设置");
+
+const MenuEntry* entryOf(const QString& name)
+{
+    for (const MenuEntry& e : menuTable)
+        if (name == QString::fromUtf8(e.name))
+            return &e;
+    return nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Banner strip
+
+BannerStrip::BannerStrip(QWidget* parent) : QWidget(parent)
+{
+    Shell::initResources();
+    picture_ = QImage(QStringLiteral(":/shell/banner.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    setFixedHeight(toPixels(810));
+}
+
+void BannerStrip::clear()
+{
+    if (canvas_.size() != size())
+        canvas_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    canvas_.fill(Qt::transparent);
+    update();
+}
+
+void BannerStrip::paintPicture(int destX, int destY, int destW, int destH, int srcX, int srcY, int srcW, int srcH)
+{
+    if (picture_.isNull() || canvas_.isNull())
+        return;
+    QRect src(toPixels(srcX), toPixels(srcY), srcW < 0 ? picture_.width() - toPixels(srcX) : toPixels(srcW),
+              srcH < 0 ? picture_.height() - toPixels(srcY) : toPixels(srcH));
+    QRectF dest(destX / double(Platform::TwipsPerPixel), destY / double(Platform::TwipsPerPixel),
+                destW / double(Platform::TwipsPerPixel), destH / double(Platform::TwipsPerPixel));
+    QPainter p(&canvas_);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(dest, picture_, src);
+    update();
+}
+
+void BannerStrip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    p.drawImage(0, 0, picture_);
+    if (!canvas_.isNull())
+        p.drawImage(0, 0, canvas_);
+}
+
+void BannerStrip::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (onResize)
+        onResize();
+}
+
+// ---------------------------------------------------------------------------
+// Main window
 
 MDIForm1::MDIForm1()
 {
     setObjectName(QStringLiteral("MDIForm1"));
-    setWindowTitle(QStringLiteral("财务处理"));
-    mdiArea = new QMdiArea(this);
-    setCentralWidget(mdiArea);
+    setWindowTitle(QStringLiteral(" 财务处理"));
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Picture1 = new BannerStrip(central);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->onResize = [this] { Picture1_Resize(); };
+    layout->addWidget(Picture1);
+
+    Label1 = new QLabel(QStringLiteral("Merrowin 财务处理"), Picture1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSize(12);
+    Label1->setFont(f);
+    Label1->setStyleSheet(QStringLiteral("color: red; background: transparent;"));
+    Label1->move(toPixels(11850), toPixels(255));
+    Label1->hide();
+
+    mdiArea = new QMdiArea(central);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->viewport()->installEventFilter(this);
+    layout->addWidget(mdiArea, 1);
+    setCentralWidget(central);
     Screens::setMdiArea(mdiArea);
+
+    buildMenus();
     resize(1024, 700);
+}
+
+void MDIForm1::buildMenus()
+{
+    QMenu* menu = nullptr;
+    for (const MenuEntry& e : menuTable) {
+        const QString name = QString::fromUtf8(e.name);
+        const QString caption = QString::fromUtf8(e.caption);
+        QAction* a = nullptr;
+        switch (e.kind) {
+        case Kind::Top:
+            menu = menuBar()->addMenu(caption);
+            menu->setObjectName(name);
+            a = menu->menuAction();
+            break;
+        case Kind::Separator:
+            a = menu->addSeparator();
+            break;
+        default:
+            a = menu->addAction(caption);
+            connect(a, &QAction::triggered, this, [this, name] { runMenuCommand(name); });
+            break;
+        }
+        a->setObjectName(name);
+        menuControls.push_back(a);
+    }
+    // The 关于 menu also lists the open child windows.
+    windowMenu_ = menu;
+    windowListStart_ = menu->addSeparator();
+    windowListStart_->setVisible(false);
+    connect(menu, &QMenu::aboutToShow, this, [this] { rebuildWindowList(); });
+    restoreLayoutMenus();
+}
+
+void MDIForm1::rebuildWindowList()
+{
+    const auto actions = windowMenu_->actions();
+    bool after = false;
+    for (QAction* a : actions) {
+        if (a == windowListStart_) {
+            after = true;
+            continue;
+        }
+        if (after) {
+            windowMenu_->removeAction(a);
+            a->deleteLater();
+        }
+    }
+    const auto subs = mdiArea->subWindowList();
+    windowListStart_->setVisible(!subs.isEmpty());
+    int n = 0;
+    for (QMdiSubWindow* sub : subs) {
+        if (!sub->isVisible())
+            continue;
+        QAction* a = windowMenu_->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(sub == mdiArea->activeSubWindow());
+        QPointer<QMdiSubWindow> target = sub;
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (target)
+                mdiArea->setActiveSubWindow(target);
+        });
+    }
+}
+
+QAction* MDIForm1::menuControl(const QString& name) const
+{
+    for (QAction* a : menuControls)
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+void MDIForm1::restoreLayoutMenus()
+{
+    for (QAction* a : menuControls)
+        a->setEnabled(a->objectName() != LayoutDisabled);
 }
 
 void MDIForm1::Form_Load()
 {
+    if (Module1::LoginUserCode != Module1::SuperUserMarker)
+        权限设置();
     if (frmLogin* login = Screens::existing<frmLogin>())
         Screens::unload(login, false);
 }
 
+bool MDIForm1::Form_QueryUnload()
+{
+    // Closing the main window ends the program; open screens are not asked.
+    Platform::EndProgram();
+    return true;
+}
+
+void MDIForm1::权限设置()
+{
+    // 1. Everything but the fixed menus and the separators goes off.
+    for (QAction* a : menuControls)
+        if (!fixedMenus.contains(a->objectName()) && !a->isSeparator())
+            a->setEnabled(false);
+
+    // 2.-3. The post's granted rows, disabling rows first, all read first.
+    struct Row {
+        QString name;
+        bool enabled;
+    };
+    std::vector<Row> rows;
+    try {
+        Db::Query q(QStringLiteral(
+            "SELECT DISTINCT 岗位权限设置.ID, 岗位权限设置.组代号, 岗位权限设置.岗位代号, 岗位权限设置.授权,"
+            " GroupPrivilege.FormName, GroupPrivilege.Popedom"
+            " FROM 岗位权限设置 INNER JOIN GroupPrivilege ON 岗位权限设置.组代号 = GroupPrivilege.GroupID"
+            " WHERE 岗位权限设置.授权 = 1 AND 岗位权限设置.岗位代号 = ?"
+            " ORDER BY GroupPrivilege.Popedom"));
+        q.bind(Module1::LoginPostCode).exec();
+        while (q.next()) {
+            if (q.isNull(4) || q.isNull(5))
+                throw Db::DbError(QStringLiteral("无效使用 Null"), 94);
+            rows.push_back({q.text(4), q.value(5).toDouble() != 0});
+        }
+    } catch (const Db::DbError& e) {
+        MsgBox(QStringLiteral("错误号：") + QString::number(e.number()) + QStringLiteral("\r\n错误描述：") + e.text(),
+               vbInformation, QStringLiteral("提示"));
+        return;
+    }
+
+    // 4. In order: a later row wins, so a grant beats a denial.
+    for (const Row& r : rows)
+        if (QAction* a = menuControl(r.name))
+            a->setEnabled(r.enabled);
+}
+
+void MDIForm1::runMenuCommand(const QString& name)
+{
+    const MenuEntry* e = entryOf(name);
+    if (!e)
+        return;
+    switch (e->kind) {
+    case Kind::Quit:
+        退出_Click();
+        return;
+    case Kind::LogOff:
+        注销_Click();
+        return;
+    case Kind::About:
+        关于软件_Click();
+        return;
+    case Kind::Contact:
+        联系我们_Click();
+        return;
+    case Kind::Open:
+    case Kind::OpenWithHourglass: {
+        std::optional<Platform::Hourglass> hourglass;
+        if (e->kind == Kind::OpenWithHourglass)
+            hourglass.emplace();
+        if (!Shell::runCommand(name)) {
+            hourglass.reset();
+            MsgBox(QStringLiteral("该功能尚未安装"), vbInformation);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void MDIForm1::退出_Click() { Platform::EndProgram(); }
+
+void MDIForm1::关于软件_Click() { Screens::show<frmAbout>(); }
+
+void MDIForm1::联系我们_Click()
+{
+    // A fixed address from the settings, opened by the desktop's browser.
+    QString url = GetSetting(QStringLiteral("Karsodel2011"), QStringLiteral("Web"), QStringLiteral("ContactUrl"));
+    if (url.isEmpty() || !Desktop::openUrl(url))
+        MsgBox(QStringLiteral("无法打开联系我们的网页，请检查网页浏览器和联系网址的设置。"), vbInformation);
+}
+
+void MDIForm1::注销_Click()
+{
+    // 1. Close every child screen.
+    Screens::unloadAllChildren();
+
+    // 2. Started by the launcher: hand control back to it.
+    if (!Connection::CommandLine.isEmpty()) {
+        QString error;
+        if (!TextFile::writeGbkLines(Platform::programFile(QStringLiteral("Command.Dll")), {QStringLiteral("注销")},
+                                     &error)) {
+            MsgBox(QStringLiteral("注销失败，无法通知启动程序：") + error, vbExclamation);
+            return;
+        }
+        Desktop::activateWindowByTitle(QStringLiteral("Karsodel系统2011版"));
+        return;
+    }
+
+    // 3. Otherwise the sign-in again, modally, in re-login mode.
+    frmLogin* login = Screens::load<frmLogin>();
+    login->Label2->hide();
+    login->List1->hide();
+    login->Tag = QStringLiteral("切换");
+    login->txtPassword->clear();
+    Screens::showModal(login);
+
+    // 4. The new post's rights; after the super user, the menus as laid out.
+    if (Module1::LoginUserCode == Module1::SuperUserMarker)
+        restoreLayoutMenus();
+    else if (!Module1::LoginPostCode.isEmpty())
+        权限设置();
+}
+
+MDIForm1::BannerLayout MDIForm1::bannerLayout(int w)
+{
+    BannerLayout l;
+    for (int i = 1; i <= 10000; ++i) {
+        int x = 8850 + 300 * i;
+        if (!(w - 4000 > x))
+            break;
+        l.slices.push_back(x);
+    }
+    l.rightEnd = w - 4000;
+    return l;
+}
+
+void MDIForm1::Picture1_Resize()
+{
+    const int w = Picture1->width() * Platform::TwipsPerPixel;
+    const int h = Picture1->height() * Platform::TwipsPerPixel;
+    Picture1->clear();
+    BannerLayout l = bannerLayout(w);
+    for (int x : l.slices)
+        Picture1->paintPicture(x, 0, 300, h, 8850, 0, 300, h);
+    Picture1->paintPicture(l.rightEnd, 0, 4000, h, 8850, 0);
+}
+
+void MDIForm1::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    MDIForm_Resize();
+}
+
+bool MDIForm1::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == mdiArea->viewport() && e->type() == QEvent::Resize)
+        MDIForm_Resize();
+    return QMainWindow::eventFilter(obj, e);
+}
+
+void MDIForm1::MDIForm_Resize()
+{
+    Frmtu painter(*this);
+    painter.Form_Load();
+    background_ = painter.Form_Activate();
+    if (!background_.isNull())
+        mdiArea->setBackground(QBrush(background_));
+}
+
+void Frmtu::Form_Load() { size_ = main_.mdiArea->viewport()->size(); }
+
+QImage Frmtu::Form_Activate()
+{
+    if (size_.isEmpty())
+        return QImage();
+    QImage canvas(size_, QImage::Format_RGB32);
+    canvas.fill(QColor(0xf0, 0xf0, 0xf0));
+    // A missing or unreadable file leaves the blank surface.
+    QImage picture(Platform::programFile(QStringLiteral("MDI.BMP")));
+    if (!picture.isNull()) {
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(QPoint(0, 0), size_), picture);
+    }
+    return canvas;
+}
+
+static void initShellResources() { Q_INIT_RESOURCE(shell); }
+
 namespace Shell {
+
+void initResources()
+{
+    static bool done = false;
+    if (!done) {
+        initShellResources();
+        done = true;
+    }
+}
 
 void showMainWindow()
 {

@@ -7,4 +7,7 @@ namespace Shell {
 // applies the menu rights and closes the sign-in screen.
 void showMainWindow();
 
+// Makes the shell's built-in pictures available (the library is static).
+void initResources();
+
 } // namespace Shell

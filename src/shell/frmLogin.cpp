@@ -56,6 +56,7 @@ frmLogin::frmLogin()
     TxtUser = box(QStringLiteral("TxtUser"), 1050);
     txtPassword = box(QStringLiteral("txtPassword"), 1440);
     txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet(QStringLiteral("QLineEdit { background: white; lineedit-password-character: 42; }"));
 
     auto button = [this](const QString& name, const QString& text, int left) {
         auto* b = new QPushButton(text, this);
@@ -85,6 +86,9 @@ frmLogin::frmLogin()
     Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setWordWrap(true);
+    QFont small = Label2->font();
+    small.setPixelSize(11);
+    Label2->setFont(small);
     Label2->setStyleSheet(QStringLiteral("color: #ff8000; background: transparent;"));
     place(Label2, 1200, 1800, 885, 585);
     Label2->hide();

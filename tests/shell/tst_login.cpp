@@ -91,6 +91,11 @@ private slots:
         QCOMPARE(l->Label1->text(), QStringLiteral("V1.0版"));
         QVERIFY(!l->List1->isVisible());
         QVERIFY(!l->Label2->isVisible());
+        if (QString dir = qEnvironmentVariable("KARSODEL_SCREENSHOTS"); !dir.isEmpty()) {
+            l->grab().save(QDir(dir).filePath("login.png"));
+            signIn(l, "E002", "1234");
+            l->grab().save(QDir(dir).filePath("login-posts.png"));
+        }
     }
 
     void onePostSignsInAtOnce()

@@ -1,0 +1,2 @@
+# The shared department tree builder.
+list(APPEND SHELL_SOURCES DeptTree.cpp)

@@ -1,0 +1,89 @@
+#include "shell/frmAbout.h"
+
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "shell/Helpers.h"
+#include "shell/MainWindow.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+using Platform::toPixels;
+
+frmAbout::frmAbout()
+{
+    Shell::initResources();
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("关于Karsodel系统2011版"));
+    // Fixed frame without control box: 确定 (Enter or Esc) closes it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(toPixels(8640), toPixels(7080));
+
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(0, 0, toPixels(8640), toPixels(810));
+    Picture1->setPixmap(QPixmap(QStringLiteral(":/shell/banner.png")));
+    Picture1->setScaledContents(false);
+
+    Label7 = new QLabel(this);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Label7->setGeometry(toPixels(240), toPixels(1080), toPixels(4935), toPixels(255));
+
+    // The etched rule: a grey line with a white one below it.
+    for (int i = 0; i < 2; ++i) {
+        Line1[i] = new QFrame(this);
+        Line1[i]->setObjectName(QStringLiteral("Line1(%1)").arg(i));
+        Line1[i]->setFrameShape(QFrame::NoFrame);
+        Line1[i]->setAutoFillBackground(true);
+        QPalette p = Line1[i]->palette();
+        p.setColor(QPalette::Window, i == 1 ? QColor(128, 128, 128) : Qt::white);
+        Line1[i]->setPalette(p);
+    }
+    Line1[1]->setGeometry(toPixels(60), toPixels(5760), toPixels(8640 - 60), 1);
+    Line1[0]->setGeometry(toPixels(60), toPixels(5790), toPixels(8640 - 60), 1);
+
+    cmdOK = new QPushButton(QStringLiteral("确定"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(toPixels(7395), toPixels(6075), toPixels(1140), toPixels(345));
+    cmdOK->setDefault(true);
+    cmdSysInfo = new QPushButton(QStringLiteral("系统信息"), this);
+    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    cmdSysInfo->setGeometry(toPixels(7410), toPixels(6525), toPixels(1125), toPixels(345));
+    cmdSysInfo->setAutoDefault(false);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { Screens::unload(this); });
+    connect(cmdSysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(); });
+}
+
+void frmAbout::Form_Load()
+{
+    Connection::CenterForm(this);
+    Label7->setText(QStringLiteral("财务处理系统%1.%2.%3")
+                        .arg(Platform::versionMajor())
+                        .arg(Platform::versionMinor())
+                        .arg(Platform::versionRevision()));
+}
+
+bool frmAbout::GetKeyValue(quint32, const QString&, const QString&, QString& KeyVal)
+{
+    KeyVal.clear();
+    return false;
+}
+
+void frmAbout::StartSysInfo()
+{
+    // The tool's path would come from the registry, and a program named
+    // there is never started: the box says the information is unavailable.
+    MsgBox(QStringLiteral("此时系统信息不可用"), vbOKOnly);
+}
+
+void frmAbout::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        cmdOK->click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
