@@ -21,6 +21,8 @@ CREATE TABLE 职能部门new (
     职能部门名称     TEXT COLLATE NOCASE NOT NULL,
     职能部门类别代号 TEXT COLLATE NOCASE,
     序号             INTEGER,
+    显示协调位置     INTEGER,
+    帐号             TEXT,
     发票领用         INTEGER NOT NULL DEFAULT 0,
     起始日期         TEXT,
     终止日期         TEXT
@@ -73,3 +75,93 @@ CREATE TABLE GroupPrivilege (
     Popedom  INTEGER
 );
 CREATE INDEX ix_GroupPrivilege_GroupID ON GroupPrivilege (GroupID);
+
+-- Bill types and the user-defined receipt formats admitted as bill types
+-- (kept by the firm's other modules).
+CREATE TABLE 票据类型 (
+    票据类型代号 TEXT COLLATE NOCASE PRIMARY KEY,
+    票据类型     TEXT COLLATE NOCASE NOT NULL,
+    类别         TEXT COLLATE NOCASE,
+    无票据编号   INTEGER NOT NULL DEFAULT 0,
+    税控         INTEGER NOT NULL DEFAULT 0,
+    定额         INTEGER NOT NULL DEFAULT 0,
+    面值         NUMERIC,
+    份数         INTEGER,
+    品名         INTEGER NOT NULL DEFAULT 0,
+    规格         INTEGER NOT NULL DEFAULT 0,
+    项目         INTEGER NOT NULL DEFAULT 0,
+    摘要         INTEGER NOT NULL DEFAULT 0,
+    单位         INTEGER NOT NULL DEFAULT 0,
+    数量         INTEGER NOT NULL DEFAULT 0,
+    单价         INTEGER NOT NULL DEFAULT 0,
+    金额         INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE 票据自定义格式 (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    编号字   TEXT COLLATE NOCASE NOT NULL UNIQUE,
+    格式名称 TEXT COLLATE NOCASE NOT NULL,
+    份数     INTEGER,
+    票据管理 INTEGER NOT NULL DEFAULT 0
+);
+
+-- Bill-manager groups, their member posts with the four rights, and the
+-- departments and bill types each group manages. A code may stand twice
+-- for one group; names are checked by the settings screen.
+CREATE TABLE 票据管理人组 (
+    管理人ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    名称     TEXT COLLATE NOCASE NOT NULL
+);
+
+CREATE TABLE 票据管理人员 (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    部门     TEXT COLLATE NOCASE,
+    岗位     TEXT COLLATE NOCASE NOT NULL,
+    姓名     TEXT COLLATE NOCASE,
+    开始日期 TEXT,
+    结束日期 TEXT,
+    管理人ID INTEGER NOT NULL,
+    入库     INTEGER NOT NULL DEFAULT 0,
+    领用     INTEGER NOT NULL DEFAULT 0,
+    核销     INTEGER NOT NULL DEFAULT 0,
+    凭证审核 INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX ix_票据管理人员_岗位 ON 票据管理人员 (岗位);
+CREATE INDEX ix_票据管理人员_管理人ID ON 票据管理人员 (管理人ID);
+
+CREATE TABLE 票据管理人管理部门 (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    管理人ID INTEGER NOT NULL,
+    部门     TEXT COLLATE NOCASE NOT NULL
+);
+CREATE INDEX ix_票据管理人管理部门_管理人ID ON 票据管理人管理部门 (管理人ID);
+
+CREATE TABLE 票据管理人票据类型 (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    管理人ID     INTEGER NOT NULL,
+    票据类型代号 TEXT COLLATE NOCASE NOT NULL
+);
+CREATE INDEX ix_票据管理人票据类型_管理人ID ON 票据管理人票据类型 (管理人ID);
+
+-- Tax-control machines: the number is the key the screens use.
+CREATE TABLE 票据税控机 (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    税控机编号   TEXT COLLATE NOCASE NOT NULL UNIQUE,
+    使用单位     TEXT COLLATE NOCASE,
+    对应票据类型 TEXT COLLATE NOCASE,
+    税控码       TEXT,
+    税务登记号   TEXT,
+    开户银行     TEXT,
+    银行帐号     TEXT,
+    启用日期     TEXT,
+    终止日期     TEXT,
+    软件名称     TEXT,
+    启动后名称   TEXT
+);
+
+-- Departments sharing the bill books of an issuing department.
+CREATE TABLE 票据共用设置 (
+    领用部门编号 TEXT COLLATE NOCASE NOT NULL,
+    共用部门编号 TEXT COLLATE NOCASE NOT NULL,
+    PRIMARY KEY (领用部门编号, 共用部门编号)
+);

@@ -1,6 +1,7 @@
 // The finance client: starts at the sign-in screen.
 
 #include "platform/Fonts.h"
+#include "bills/settings/BillsSettings.h"
 #include "platform/db/Connection.h"
 #include "shell/frmLogin.h"
 
@@ -13,6 +14,9 @@ int main(int argc, char** argv)
     Platform::installFonts();
     // The launcher passes its ten fields; arguments split by the shell are
     // joined back with single blanks.
+    // What the menu commands open.
+    BillsSettings::registerCommands();
+
     frmLogin::StartupCommandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     frmLogin::StartUp();
     int rc = app.exec();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -76,11 +77,13 @@ public:
     void AddItem(const QString& tabSeparated, int index = -1);
     // Removes one row.
     void RemoveItem(int row);
-    // Empties every cell's text (sizes stay).
+    // Empties every cell: texts and cell formats (colours, bold, ticks, cell
+    // alignments). Sizes, widths, heights and column settings stay.
     void Clear();
-    // Fills many rows at once (one model reset); each row's texts by column.
-    // Rows beyond the current count are added. Far faster than TextMatrix
-    // calls for long lists.
+    // Fills many rows at once (one model reset); each row's texts by column
+    // from column 0 (texts past the last column are dropped; cells past the
+    // end of a short list keep their texts). Rows beyond the current count
+    // are added. Far faster than TextMatrix calls for long lists.
     void setRowTexts(int firstRow, const std::vector<QStringList>& rows);
 
     // Current cell and selection (RowSel/ColSel are the far corner).
@@ -104,6 +107,13 @@ public:
     // the grid's corner (fixed parts included, scrolling not counted).
     int ColPos(int col) const;
     int RowPos(int row) const;
+    // Place and size of the current cell in twips from the grid's outer
+    // corner, as an editor laid over it needs; reading them scrolls the
+    // current cell into view first.
+    int CellLeft();
+    int CellTop();
+    int CellWidth();
+    int CellHeight();
 
     // Alignments (FlexAlign codes). ColAlignment applies to the column's
     // scrollable cells; FixedAlignment to its cells in the fixed rows.
@@ -116,7 +126,11 @@ public:
     void setCellAlignment(int row, int col, int align);
 
     // Merging: equal neighbouring texts of a flagged row or column draw as
-    // one cell, following MergeCells.
+    // one cell, following MergeCells. Empty cells never merge, and fixed and
+    // scrollable cells never merge with each other. The restricted modes
+    // merge a pair of cells only where the same pair of the flagged column to
+    // the left (RestrictColumns) or of the flagged row above (RestrictRows)
+    // merges too; RestrictAll applies both.
     int MergeCells() const;
     void setMergeCells(int mode);
     bool MergeCol(int col) const;
@@ -166,8 +180,11 @@ public:
     void setRedraw(bool on);
 
     // The window that receives mouse and key input (what the wheel hook
-    // attaches to).
+    // attaches to): the grid itself. Its views only draw; wheel turns over
+    // its scroll bars reach it too.
     QWidget* hWnd() const;
+    // The view of the scrollable cells (the fixed rows and columns are drawn
+    // by views of their own beside it).
     QTableView* view() const;
 
     // Events, each with the cell they concern (Row/Col are already set to
@@ -195,7 +212,24 @@ public:
     // Memory used by the cell model (benchmarks).
     size_t modelBytes() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    // Without the wheel hook: the desktop's lines per notch.
+    void wheelEvent(QWheelEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
 private:
+    friend class FlexGridView;
+    friend class FlexGridDelegate;
     std::unique_ptr<FlexGridModel> model_;
     QTableView* view_;
     struct Private;

@@ -1,0 +1,216 @@
+// Loading a long list into the grid control and drawing it.
+//
+// BM_IterateQuery reads every value of a 100,000-row x 12-column query as
+// text; BM_FillGridFromQuery does the same and fills a grid with the texts
+// (one bulk fill after cutting the grid back to its header row). Its counter
+// x_iterate is its time over that of only iterating (goal: at most 1.5), and
+// bytes_per_cell the memory of the grid's cells. BM_RenderAtTopRow draws a
+// 1,000 / 10,000 / 100,000-row grid at its first, middle and last top row:
+// the time stays the same whatever the row count, since only the rows in
+// view are drawn. BM_AddItemRows fills row by row, as many screens do; its
+// time per row stays flat.
+
+#include "platform/db/Db.h"
+#include "platform/grid/FlexGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int QueryRows = 100000;
+constexpr int QueryCols = 12;
+
+const char* const ListSql =
+    "SELECT 单号, 部门, 姓名, 摘要, 日期, 金额, 税额, 合计, 数量, 状态, 备注, ID FROM 报销清单 ORDER BY ID";
+
+Db::DbConnection& database()
+{
+    static std::unique_ptr<Db::DbConnection> conn = [] {
+        auto c = std::make_unique<Db::DbConnection>();
+        c->target.kind = Db::Target::SqliteFile;
+        c->target.sqlitePath = QStringLiteral(":memory:");
+        c->Open();
+        Db::Query(*c,
+                  "CREATE TABLE 报销清单 (ID INTEGER PRIMARY KEY, 单号 TEXT, 部门 TEXT, 姓名 TEXT, 摘要 TEXT, "
+                  "日期 TEXT, 金额 NUMERIC, 税额 NUMERIC, 合计 NUMERIC, 数量 INTEGER, 状态 TEXT, 备注 TEXT)")
+            .exec();
+        Db::Transaction tx(*c);
+        Db::Query insert(*c, "INSERT INTO 报销清单 VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+        const QDate start(2024, 1, 1);
+        for (int i = 1; i <= QueryRows; ++i) {
+            insert.run(i, QStringLiteral("BX%1").arg(i, 8, 10, QLatin1Char('0')),
+                       QStringLiteral("财务部%1").arg(i % 23), QStringLiteral("员工%1").arg(i % 997),
+                       QStringLiteral("差旅费报销"), start.addDays(i % 365),
+                       Money::fromText(QStringLiteral("%1.%2").arg(i * 7 % 50000).arg(i % 100, 2, 10, QLatin1Char('0'))),
+                       Money::fromText(QStringLiteral("%1.06").arg(i % 900)),
+                       Money::fromText(QStringLiteral("%1.50").arg(i * 7 % 50000 + i % 900)), i % 12 + 1,
+                       i % 5 ? QStringLiteral("已确认") : QStringLiteral("未确认"),
+                       i % 3 ? QString() : QStringLiteral("附件%1张").arg(i % 9));
+        }
+        tx.commit();
+        return c;
+    }();
+    return *conn;
+}
+
+// Reads every value of the list as text; `row` receives each row's texts.
+template <typename F>
+void readList(F&& row)
+{
+    Db::Query q(database(), QString::fromUtf8(ListSql));
+    q.exec();
+    while (q.next()) {
+        QStringList texts;
+        texts.reserve(QueryCols);
+        for (int c = 0; c < QueryCols; ++c)
+            texts.append(q.text(c));
+        row(std::move(texts));
+    }
+}
+
+// Time of one iteration of the list, as BM_IterateQuery last measured it.
+double iterateNs = 0;
+
+double iterateOnce()
+{
+    QElapsedTimer t;
+    t.start();
+    size_t n = 0;
+    readList([&](QStringList&& texts) { n += size_t(texts.size()); });
+    benchmark::DoNotOptimize(n);
+    return double(t.nsecsElapsed());
+}
+
+void BM_IterateQuery(benchmark::State& state)
+{
+    database();
+    double total = 0;
+    for (auto _ : state)
+        total += iterateOnce();
+    iterateNs = total / double(state.iterations());
+    state.counters["rows"] = QueryRows;
+}
+
+void BM_FillGridFromQuery(benchmark::State& state)
+{
+    database();
+    FlexGrid grid;
+    grid.resize(1000, 600);
+    grid.setCols(QueryCols);
+    grid.setFixedCols(0);
+    if (iterateNs == 0) {
+        double best = 1e18;
+        for (int i = 0; i < 3; ++i)
+            best = std::min(best, iterateOnce());
+        iterateNs = best;
+    }
+    double fill = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        {
+            grid.setRedraw(false);
+            grid.setRows(1);
+            std::vector<QStringList> rows;
+            rows.reserve(QueryRows);
+            readList([&](QStringList&& texts) { rows.push_back(std::move(texts)); });
+            grid.setRowTexts(1, rows);
+            grid.setRedraw(true);
+        }
+        fill += double(t.nsecsElapsed());
+    }
+    if (grid.Rows() != QueryRows + 1)
+        state.SkipWithError("the grid did not get every row");
+    state.counters["x_iterate"] = fill / double(state.iterations()) / iterateNs;
+    state.counters["bytes_per_cell"] = double(grid.modelBytes()) / (double(grid.Rows()) * grid.Cols());
+}
+
+std::unique_ptr<FlexGrid> longGrid(int rows)
+{
+    auto grid = std::make_unique<FlexGrid>();
+    grid->resize(1000, 600);
+    grid->setCols(QueryCols);
+    grid->setFixedCols(1);
+    std::vector<QStringList> texts;
+    texts.reserve(size_t(rows));
+    for (int r = 1; r <= rows; ++r) {
+        QStringList row;
+        row << QString::number(r) << QStringLiteral("BX%1").arg(r, 8, 10, QLatin1Char('0'))
+            << QStringLiteral("财务部%1").arg(r / 7 % 23) << QStringLiteral("员工%1").arg(r % 997)
+            << QStringLiteral("差旅费报销") << QStringLiteral("2024-05-%1").arg(r % 28 + 1)
+            << QStringLiteral("%1.00").arg(r * 7 % 50000) << QStringLiteral("%1.06").arg(r % 900)
+            << QStringLiteral("%1.50").arg(r % 5000) << QString::number(r % 12) << QStringLiteral("已确认")
+            << QString::number(r);
+        texts.push_back(row);
+    }
+    grid->setRowTexts(1, texts);
+    grid->setMergeCells(flexMergeRestrictColumns);
+    grid->setMergeCol(2, true);
+    grid->setColAlignment(6, flexAlignRightCenter);
+    for (int r = 3; r <= rows; r += 3)
+        grid->setCellTick(r, 10, true);
+    grid->setColWidth(11, 0);
+    return grid;
+}
+
+void BM_RenderAtTopRow(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    auto grid = longGrid(rows);
+    const int position = int(state.range(1));
+    int top = position == 0 ? 1 : position == 1 ? rows / 2 : rows;
+    grid->setTopRow(top);
+    grid->setRow(grid->TopRow() + 3);
+    QImage image(grid->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        // One scroll step and the redraw it needs.
+        grid->setTopRow(grid->TopRow() == top ? top - 1 : top);
+        grid->render(&image);
+    }
+    state.counters["top_row"] = grid->TopRow();
+}
+
+void BM_AddItemRows(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        FlexGrid grid;
+        grid.resize(1000, 600);
+        grid.setCols(6);
+        grid.setRows(1);
+        for (int r = 0; r < rows; ++r)
+            grid.AddItem(QStringLiteral("%1\tBX%1\t财务部\t员工\t100.00\t已确认").arg(r));
+        benchmark::DoNotOptimize(grid.Rows());
+    }
+    state.counters["per_row"] =
+        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+BENCHMARK(BM_IterateQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillGridFromQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderAtTopRow)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})
+    ->ArgNames({"rows", "at"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddItemRows)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,888 @@
+#include "bills/settings/BillManagerScreen.h"
+
+#include "bills/settings/ManagerGroups.h"
+#include "bills/settings/ScreenSupport.h"
+#include "platform/Dialogs.h"
+#include "platform/db/Connection.h"
+#include "platform/grid/FlexGrid.h"
+#include "shell/DeptTree.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTreeWidget>
+#include <algorithm>
+
+using namespace BillsSettings;
+using Platform::toPixels;
+using Platform::toTwips;
+
+namespace {
+
+constexpr int DeptSide = 0;
+constexpr int TypeSide = 1;
+const QString AddMode = QStringLiteral("ADD");
+const QString TreeForMember = QStringLiteral("text1");
+
+Side tableSide(int which)
+{
+    return which == DeptSide ? Side::Departments : Side::BillTypes;
+}
+
+// A control's place in the screen, in twips.
+QRect twipsRect(const QWidget* w)
+{
+    return QRect(toTwips(w->x()), toTwips(w->y()), toTwips(w->width()), toTwips(w->height()));
+}
+
+void placeRect(QWidget* w, const QRect& twips)
+{
+    place(w, twips.x(), twips.y(), twips.width(), twips.height());
+}
+
+// A picture button with a small down-pointing arrow.
+QPushButton* arrowButton(QWidget* parent, const QString& name)
+{
+    auto* b = named(new QPushButton(QStringLiteral("▼"), parent), name);
+    QFont f = b->font();
+    f.setPointSize(6);
+    b->setFont(f);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+frm票据管理人员设置::frm票据管理人员设置()
+{
+    setObjectName(QStringLiteral("frm票据管理人员设置"));
+    setWindowTitle(QStringLiteral("票据管理人员设置"));
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPointSize(9);
+    setFont(f);
+
+    auto label = [this](int index, const QString& caption, int left, int top, int width, QWidget* parent = nullptr) {
+        auto* l = named(new QLabel(caption, parent ? parent : this), QStringLiteral("Label1(%1)").arg(index));
+        place(l, left, top, width, 255);
+        Label1[static_cast<size_t>(index)] = l;
+        return l;
+    };
+    auto button = [this](const QString& name, const QString& caption, int left, int top, int width,
+                         QWidget* parent = nullptr) {
+        auto* b = named(new QPushButton(caption, parent ? parent : this), name);
+        place(b, left, top, width, 375);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    // Group chooser.
+    label(5, QStringLiteral("票据管理组"), 120, 165, 960);
+    Combo1 = named(new QComboBox(this), QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    place(Combo1, 1080, 120, 2880, 330);
+    Command13 = button(QStringLiteral("Command13"), QStringLiteral("管理组编辑"), 4020, 105, 1140);
+
+    // Member list.
+    label(0, QStringLiteral("票据管理人列表"), 120, 600, 1500);
+    List1 = named(new QListWidget(this), QStringLiteral("List1"));
+    place(List1, 120, 870, 4980, 6075);
+
+    // Member editor, inside its frame line.
+    Shape1 = named(new QFrame(this), QStringLiteral("Shape1"));
+    Shape1->setFrameShape(QFrame::Box);
+    Shape1->setFrameShadow(QFrame::Plain);
+    place(Shape1, 5220, 120, 6600, 1440);
+    label(1, QStringLiteral("管理人部门"), 5340, 240, 960);
+    Text1 = named(new QLineEdit(this), QStringLiteral("Text1"));
+    place(Text1, 6300, 210, 3900, 300);
+    Command1 = arrowButton(this, QStringLiteral("Command1"));
+    place(Command1, 10230, 210, 285, 300);
+    label(3, QStringLiteral("管理人岗位"), 5340, 660, 960);
+    Text3 = named(new QLineEdit(this), QStringLiteral("Text3"));
+    place(Text3, 6300, 630, 3900, 300);
+    Command9 = arrowButton(this, QStringLiteral("Command9"));
+    place(Command9, 10230, 630, 285, 300);
+    const char* rights[4] = {"入库处理", "领用处理", "核销处理", "凭证审核"};
+    for (int i = 0; i < 4; ++i) {
+        auto* c = named(new QCheckBox(QString::fromUtf8(rights[i]), this), QStringLiteral("Check1(%1)").arg(i));
+        place(c, 6300 + 1260 * i, 1110, 1200, 300);
+        Check1[static_cast<size_t>(i)] = c;
+    }
+    Command3 = button(QStringLiteral("Command3"), QStringLiteral("添加人员"), 11970, 120, 1200);
+    Command5 = button(QStringLiteral("Command5"), QStringLiteral("保存"), 11970, 570, 1200);
+    Command6 = button(QStringLiteral("Command6"), QStringLiteral("删除人员"), 11970, 1020, 1200);
+
+    // Managed departments and bill types.
+    label(2, QStringLiteral("所管理部门"), 5250, 1650, 900);
+    label(4, QStringLiteral("所管理票据类型"), 9360, 1650, 1260);
+    MSFlexGrid1 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
+    place(MSFlexGrid1, 5220, 1920, 4065, 5025);
+    MSFlexGrid2 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid2"));
+    place(MSFlexGrid2, 9255, 1890, 4005, 5025);
+    Command4 = button(QStringLiteral("Command4"), QStringLiteral("添加部门"), 5820, 7050, 885);
+    Command18 = button(QStringLiteral("Command18"), QStringLiteral("部门保存"), 6750, 7050, 885);
+    Command7 = button(QStringLiteral("Command7"), QStringLiteral("删除部门"), 7680, 7050, 885);
+    Command10 = button(QStringLiteral("Command10"), QStringLiteral("添加票据"), 9390, 7050, 885);
+    Command19 = button(QStringLiteral("Command19"), QStringLiteral("票据保存"), 10320, 7050, 885);
+    Command11 = button(QStringLiteral("Command11"), QStringLiteral("删除票据"), 11250, 7050, 885);
+    Command8 = button(QStringLiteral("Command8"), QStringLiteral("退出"), 12270, 7050, 885);
+    for (QPushButton* b :
+         {Command4, Command18, Command7, Command10, Command19, Command11, Command3, Command5, Command6})
+        b->setEnabled(false);
+
+    // Cell editors in the selection colours, with their picker buttons.
+    auto editor = [this](const QString& name) {
+        auto* e = named(new QLineEdit(this), name);
+        e->setFrame(false);
+        e->setStyleSheet(
+            QStringLiteral("QLineEdit { background: palette(highlight); color: palette(highlighted-text); }"));
+        e->hide();
+        return e;
+    };
+    Text2 = editor(QStringLiteral("Text2"));
+    Text4 = editor(QStringLiteral("Text4"));
+    Command2 = arrowButton(this, QStringLiteral("Command2"));
+    Command12 = arrowButton(this, QStringLiteral("Command12"));
+    for (QPushButton* b : {Command2, Command12}) {
+        b->resize(toPixels(285), toPixels(285));
+        b->hide();
+    }
+    sides_[DeptSide] = {MSFlexGrid1, Text2, Command2, Command4, Command18, Command7};
+    sides_[TypeSide] = {MSFlexGrid2, Text4, Command12, Command10, Command19, Command11};
+
+    // Drop-downs.
+    TreeView1 = named(new QTreeWidget(this), QStringLiteral("TreeView1"));
+    setUpTree(TreeView1);
+    TreeView1->hide();
+    List2 = named(new QListWidget(this), QStringLiteral("List2"));
+    place(List2, 6300, 945, 3900, 2400);
+    List2->hide();
+    List3 = named(new QListWidget(this), QStringLiteral("List3"));
+    List3->hide();
+    Command1->hide();
+
+    // The group panel opens over the top of the member list.
+    Picture1 = named(new QFrame(this), QStringLiteral("Picture1"));
+    Picture1->setFrameShape(QFrame::Panel);
+    Picture1->setFrameShadow(QFrame::Raised);
+    Picture1->setAutoFillBackground(true);
+    Picture1->setStyleSheet(QStringLiteral("QFrame#Picture1 { background: #dfe9f5; }"));
+    place(Picture1, 120, 555, 4980, 1080);
+    label(6, QStringLiteral("管理组"), 120, 165, 600, Picture1);
+    Text5 = named(new QLineEdit(Picture1), QStringLiteral("Text5"));
+    place(Text5, 780, 135, 4020, 300);
+    Command16 = button(QStringLiteral("Command16"), QStringLiteral("新增"), 780, 570, 900, Picture1);
+    Command15 = button(QStringLiteral("Command15"), QStringLiteral("保存"), 1800, 570, 900, Picture1);
+    Command14 = button(QStringLiteral("Command14"), QStringLiteral("删除"), 2820, 570, 900, Picture1);
+    Command17 = button(QStringLiteral("Command17"), QStringLiteral("关闭"), 3840, 570, 900, Picture1);
+    Picture1->hide();
+
+    StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    place(StatusBar1, 0, 7530, 13305, 330);
+
+    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    connect(Combo1, &QComboBox::editTextChanged, this, [this] { groupCommands(); });
+    connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
+    connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
+    connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
+    connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
+    connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+    connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
+    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
+    MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
+    connect(List3, &QListWidget::itemClicked, this, [this] { List3_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+    connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
+    connect(Command19, &QPushButton::clicked, this, [this] { Command19_Click(); });
+}
+
+void frm票据管理人员设置::showDbError(const Db::DbError& e)
+{
+    MsgBox(e.text(), vbCritical);
+}
+
+void frm票据管理人员设置::Form_Load()
+{
+    fixDialogFrame(this, 13305, 7860);
+    prepareGrid(MSFlexGrid1, QStringLiteral("部门") + QString(49, QLatin1Char(' ')));
+    prepareGrid(MSFlexGrid2, QStringLiteral("票据类型") + QString(43, QLatin1Char(' ')));
+    try {
+        加载部门树();
+        fillGroups();
+        List3->clear();
+        for (const BillTypeItem& t : loadBillTypeItems())
+            List3->addItem(t.text());
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+}
+
+// ---- Groups ----------------------------------------------------------------
+
+int frm票据管理人员设置::chosenGroup() const
+{
+    int i = Combo1->currentIndex();
+    if (i < 0 || Combo1->currentText() != Combo1->itemText(i))
+        return 0;
+    return Combo1->itemData(i).toInt();
+}
+
+void frm票据管理人员设置::fillGroups()
+{
+    QSignalBlocker block(Combo1);
+    Combo1->clear();
+    for (const GroupItem& g : loadGroups())
+        Combo1->addItem(g.name, g.id);
+    Combo1->setCurrentIndex(-1);
+    Combo1->setEditText(QString());
+    groupCommands();
+}
+
+// Commands that work on the chosen group are offered only while one is.
+void frm票据管理人员设置::groupCommands()
+{
+    bool group = chosenGroup() != 0 && chosenGroup() == loadedGroup_;
+    for (QPushButton* b : {Command3, Command4, Command18, Command10, Command19})
+        b->setEnabled(group);
+    if (!group) {
+        Command7->setEnabled(false);
+        Command11->setEnabled(false);
+        if (Command3Tag == AddMode)
+            Command5->setEnabled(false);
+    }
+}
+
+void frm票据管理人员设置::Combo1_Click()
+{
+    int group = chosenGroup();
+    if (!group)
+        return;
+    try {
+        List1->clear();
+        for (const MemberItem& m : groupMemberEntries(group)) {
+            auto* item = new QListWidgetItem(m.text);
+            item->setData(Qt::UserRole, m.id);
+            List1->addItem(item);
+        }
+        loadedGroup_ = group;
+        管理部门列表(group);
+        管理票据类型列表(group);
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+    Command3Tag.clear();
+    groupCommands();
+    Command7->setEnabled(false);
+    Command11->setEnabled(false);
+    // No member is chosen in the new list.
+    Command5->setEnabled(false);
+    Command6->setEnabled(false);
+    for (QWidget* w : {static_cast<QWidget*>(List2), static_cast<QWidget*>(TreeView1), static_cast<QWidget*>(Command1),
+                       static_cast<QWidget*>(Text2), static_cast<QWidget*>(Text4), static_cast<QWidget*>(Command2),
+                       static_cast<QWidget*>(Command12), static_cast<QWidget*>(List3)})
+        w->hide();
+}
+
+void frm票据管理人员设置::showPanel(bool on)
+{
+    Picture1->setVisible(on);
+    if (on)
+        Picture1->raise();
+    // The chooser waits while the panel works on the group it was opened for.
+    Combo1->setEnabled(!on);
+    Command13->setEnabled(!on);
+}
+
+void frm票据管理人员设置::Command13_Click()
+{
+    int group = chosenGroup();
+    if (group) {
+        Text5->setText(Combo1->currentText());
+        Command16->setText(QStringLiteral("新增"));
+        Command14->setEnabled(true);
+        Command16Tag = QString::number(group);
+    } else {
+        Command16->setText(QStringLiteral("取消"));
+        Command14->setEnabled(false);
+        Command16Tag.clear();
+    }
+    showPanel(true);
+}
+
+void frm票据管理人员设置::Command16_Click()
+{
+    if (!chosenGroup())
+        return;
+    if (Command16->text() == QStringLiteral("新增")) {
+        Command16->setText(QStringLiteral("取消"));
+        Command14->setEnabled(false);
+        Text5->clear();
+        Text5->setFocus();
+    } else {
+        Text5->setText(Combo1->currentText());
+        Command14->setEnabled(true);
+        Command16->setText(QStringLiteral("新增"));
+    }
+}
+
+void frm票据管理人员设置::Command15_Click()
+{
+    const QString name = Text5->text();
+    if (name.isEmpty()) {
+        MsgBox(QStringLiteral("请输入组名称"));
+        return;
+    }
+    QStringList listed;
+    for (int i = 0; i < Combo1->count(); ++i)
+        listed << Combo1->itemText(i);
+    if (listedNameIndex(listed, name) >= 0) {
+        MsgBox(name + QStringLiteral(" 组名称已经存在，请重新输入新的名称"));
+        return;
+    }
+    try {
+        if (Command16->text() == QStringLiteral("取消")) {
+            int id = addGroup(name);
+            // Appended, not chosen.
+            QSignalBlocker block(Combo1);
+            int index = Combo1->currentIndex();
+            QString text = Combo1->currentText();
+            Combo1->addItem(name, id);
+            Combo1->setCurrentIndex(index);
+            Combo1->setEditText(text);
+        } else {
+            renameGroup(Command16Tag.toInt(), name);
+            QSignalBlocker block(Combo1);
+            Combo1->setItemText(Combo1->currentIndex(), name);
+            Combo1->setEditText(name);
+        }
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+        return;
+    }
+    showPanel(false);
+}
+
+void frm票据管理人员设置::Command14_Click()
+{
+    if (Command16Tag.isEmpty())
+        return;
+    if (MsgBox(QStringLiteral("是否要删除 ") + Text5->text() + QStringLiteral(" 这个组？"), vbYesNo) != vbYes)
+        return;
+    try {
+        deleteGroup(Command16Tag.toInt());
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+        return;
+    }
+    // The group's members, departments and bill types went with it.
+    loadedGroup_ = 0;
+    Command3Tag.clear();
+    List1->clear();
+    cutGrids();
+    try {
+        fillGroups();
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+    Command5->setEnabled(false);
+    Command6->setEnabled(false);
+    showPanel(false);
+}
+
+void frm票据管理人员设置::Command17_Click()
+{
+    showPanel(false);
+}
+
+// ---- Members ---------------------------------------------------------------
+
+void frm票据管理人员设置::加载部门树()
+{
+    DeptTree::Options o;
+    DeptTree::fill(TreeView1, DeptTree::build(o), leafIcon(), leafIcon());
+}
+
+void frm票据管理人员设置::Command3_Click()
+{
+    if (!chosenGroup())
+        return;
+    Text1->clear();
+    Text3->clear();
+    List2->clear();
+    Command1->show();
+    Command1->raise();
+    Command9->show();
+    Command9->raise();
+    TreeView1->hide();
+    List2->hide();
+    for (QCheckBox* c : Check1)
+        c->setChecked(false);
+    Command3Tag = AddMode;
+    Text1->setFocus();
+    Command5->setEnabled(true);
+    Command6->setEnabled(false);
+}
+
+void frm票据管理人员设置::Command1_Click()
+{
+    if (TreeView1->isVisible()) {
+        TreeView1->hide();
+        return;
+    }
+    QRect label = twipsRect(Label1[1]);
+    QRect box = twipsRect(Text1);
+    place(TreeView1, label.left(), box.top() + box.height() + 15, box.left() + box.width() - label.left(), 6105);
+    TreeView1Tag = TreeForMember;
+    TreeView1->show();
+    TreeView1->raise();
+}
+
+void frm票据管理人员设置::TreeView1_NodeClick(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    if (TreeView1Tag == TreeForMember) {
+        Text1->setText(node->text(0));
+        TreeView1->hide();
+        try {
+            岗位列表();
+        } catch (const Db::DbError& e) {
+            showDbError(e);
+        }
+        return;
+    }
+    Text2->setText(node->text(0));
+    TreeView1->hide();
+    pick(DeptSide, Text2->text());
+}
+
+void frm票据管理人员设置::岗位列表()
+{
+    List2->clear();
+    List2->addItems(departmentPostTexts(word(Text1->text(), 0)));
+}
+
+void frm票据管理人员设置::Command9_Click()
+{
+    List2->setVisible(!List2->isVisible());
+    List2->raise();
+}
+
+void frm票据管理人员设置::List2_Click()
+{
+    if (QListWidgetItem* item = List2->currentItem())
+        Text3->setText(item->text());
+    List2->hide();
+}
+
+qint64 frm票据管理人员设置::chosenMemberId() const
+{
+    QListWidgetItem* item = List1->currentItem();
+    return item && item->isSelected() ? item->data(Qt::UserRole).toLongLong() : 0;
+}
+
+void frm票据管理人员设置::chooseMember(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    std::optional<MemberRow> m = readMember(item->data(Qt::UserRole).toLongLong());
+    if (!m)
+        return;
+    Text1->setText(m->dept);
+    Text3->setText(postText(m->post, m->postName, m->holder));
+    for (size_t i = 0; i < 4; ++i)
+        Check1[i]->setChecked(m->rights[i]);
+    岗位列表();
+    Command5->setEnabled(true);
+    Command6->setEnabled(true);
+}
+
+void frm票据管理人员设置::List1_Click()
+{
+    try {
+        chooseMember(List1->currentItem());
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+}
+
+void frm票据管理人员设置::Command5_Click()
+{
+    // Typed texts must keep the forms the lists give.
+    if (Text1->text().isEmpty() || !Text1->text().contains(QLatin1Char(' '))) {
+        MsgBox(QStringLiteral("请确定票据管理人所在部门"));
+        return;
+    }
+    if (Text3->text().isEmpty() || !parsePostText(Text3->text())) {
+        MsgBox(QStringLiteral("请确定票据管理人的岗位"));
+        return;
+    }
+    try {
+        if (Command3Tag == AddMode) {
+            if (!chosenGroup())
+                return;
+            新数据();
+            Command3Tag.clear();
+            TreeView1->hide();
+            List2->hide();
+            Command1->hide();
+            Command6->setEnabled(true);
+            Text2->hide();
+            Command2->hide();
+            Command7->setEnabled(false);
+        } else {
+            保存数据();
+            for (QWidget* w : {static_cast<QWidget*>(Text2), static_cast<QWidget*>(Command2),
+                               static_cast<QWidget*>(Text4), static_cast<QWidget*>(Command12)})
+                w->hide();
+        }
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+}
+
+namespace {
+
+Rights rightsOf(const std::array<QCheckBox*, 4>& boxes)
+{
+    Rights r{};
+    for (size_t i = 0; i < 4; ++i)
+        r[i] = boxes[i]->isChecked();
+    return r;
+}
+
+QString entryFromBoxes(const QString& deptText, const QString& postText)
+{
+    return word(deptText, 1) + QLatin1Char(' ') + word(postText, 1);
+}
+
+} // namespace
+
+void frm票据管理人员设置::新数据()
+{
+    int group = chosenGroup();
+    auto post = parsePostText(Text3->text());
+    if (!group || !post)
+        return;
+    qint64 id = addMember(group, Text1->text(), post->code, post->holder, rightsOf(Check1));
+    auto* item = new QListWidgetItem(entryFromBoxes(Text1->text(), Text3->text()));
+    item->setData(Qt::UserRole, id);
+    List1->addItem(item);
+    List1->setCurrentItem(item);
+    chooseMember(item);
+}
+
+void frm票据管理人员设置::保存数据()
+{
+    qint64 id = chosenMemberId();
+    auto post = parsePostText(Text3->text());
+    if (!id || !post)
+        return;
+    updateMember(id, post->code, post->holder, rightsOf(Check1));
+    List1->currentItem()->setText(entryFromBoxes(Text1->text(), Text3->text()));
+}
+
+void frm票据管理人员设置::Command6_Click()
+{
+    qint64 id = chosenMemberId();
+    if (!id)
+        return;
+    if (MsgBox(QStringLiteral("确认要删除 ") + Text3->text() + QStringLiteral(" 这个票据管理人"), vbYesNo) != vbYes)
+        return;
+    try {
+        deleteMember(id);
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+        return;
+    }
+    delete List1->takeItem(List1->currentRow());
+    List1->setCurrentItem(nullptr);
+    cutGrids();
+    Text1->clear();
+    Text3->clear();
+    for (QWidget* w : {static_cast<QWidget*>(TreeView1), static_cast<QWidget*>(List2), static_cast<QWidget*>(List3),
+                       static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command9)})
+        w->hide();
+    Command6->setEnabled(false);
+    Command5->setEnabled(Command3Tag == AddMode);
+}
+
+void frm票据管理人员设置::Command8_Click()
+{
+    Screens::unload(this);
+}
+
+// ---- Managed departments and bill types ------------------------------------
+
+void frm票据管理人员设置::prepareGrid(FlexGrid* grid, const QString& header)
+{
+    grid->setGridFont(font());
+    grid->setCols(3);
+    grid->setFixedCols(1);
+    grid->setRows(1);
+    grid->setFixedRows(1);
+    grid->setTextMatrix(0, 0, QStringLiteral("序 "));
+    grid->setTextMatrix(0, 1, header);
+    // The blanks of the header make the display column as wide as the grid
+    // beside the number column and a scroll bar.
+    QFontMetrics fm(font());
+    int number = toTwips(fm.horizontalAdvance(QStringLiteral("序 "))) + 240;
+    int scrollBar = toTwips(grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    grid->setColWidth(0, number);
+    grid->setColWidth(
+        1, std::max(toTwips(fm.horizontalAdvance(header)) + 120, toTwips(grid->width()) - number - scrollBar - 60));
+    grid->setColWidth(2, 0);
+    grid->setColAlignment(1, flexAlignLeftCenter);
+    grid->setFixedAlignment(0, flexAlignCenterCenter);
+    grid->setFixedAlignment(1, flexAlignCenterCenter);
+}
+
+void frm票据管理人员设置::管理部门列表(int group)
+{
+    loadGrid(DeptSide, group);
+}
+
+void frm票据管理人员设置::管理票据类型列表(int group)
+{
+    loadGrid(TypeSide, group);
+}
+
+void frm票据管理人员设置::loadGrid(int which, int group)
+{
+    FlexGrid* g = sides_[static_cast<size_t>(which)].grid;
+    std::vector<ManagedRow> rows = loadManagedRows(tableSide(which), group);
+    g->setRedraw(false);
+    g->setRows(1);
+    std::vector<QStringList> texts;
+    texts.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        texts.push_back({QString::number(i + 1), rows[i].text(), QString::number(rows[i].id)});
+    if (!texts.empty()) {
+        g->setRowTexts(1, texts);
+        g->setRow(static_cast<int>(texts.size()));
+    }
+    g->setRedraw(true);
+}
+
+void frm票据管理人员设置::cutGrids()
+{
+    for (const GridSide& s : sides_) {
+        s.grid->setRows(1);
+        s.editor->hide();
+        s.picker->hide();
+        s.remove->setEnabled(false);
+    }
+    List3->hide();
+    TreeView1->hide();
+}
+
+void frm票据管理人员设置::openEditor(int which)
+{
+    const GridSide& s = sides_[static_cast<size_t>(which)];
+    FlexGrid* g = s.grid;
+    if (g->Rows() <= 1)
+        return;
+    g->setCol(1);
+    QRect grid = twipsRect(g);
+    QRect cell(g->CellLeft(), g->CellTop(), g->CellWidth(), g->CellHeight());
+    placeRect(s.editor, QRect(grid.left() + cell.left(), grid.top() + cell.top(), cell.width(), cell.height()));
+    s.editor->setText(g->TextMatrix(g->Row(), 1));
+    QRect editor = twipsRect(s.editor);
+    place(s.picker, editor.left() + editor.width() + 30, editor.top() + 30, toTwips(s.picker->width()),
+          toTwips(s.picker->height()));
+    TreeView1->hide();
+    List2->hide();
+    s.editor->show();
+    s.picker->show();
+    s.editor->raise();
+    s.picker->raise();
+    s.remove->setEnabled(!s.editor->text().isEmpty());
+}
+
+void frm票据管理人员设置::MSFlexGrid1_Click()
+{
+    openEditor(DeptSide);
+}
+
+void frm票据管理人员设置::MSFlexGrid2_Click()
+{
+    openEditor(TypeSide);
+}
+
+void frm票据管理人员设置::addRow(int which)
+{
+    const GridSide& s = sides_[static_cast<size_t>(which)];
+    FlexGrid* g = s.grid;
+    if (g->Rows() <= 1 || !g->TextMatrix(g->Rows() - 1, 1).isEmpty())
+        g->setRows(g->Rows() + 1);
+    g->setRow(g->Rows() - 1);
+    g->setCol(1);
+    openEditor(which);
+    s.remove->setEnabled(false);
+}
+
+void frm票据管理人员设置::Command4_Click()
+{
+    if (loadedGroup_)
+        addRow(DeptSide);
+}
+
+void frm票据管理人员设置::Command10_Click()
+{
+    if (loadedGroup_)
+        addRow(TypeSide);
+}
+
+void frm票据管理人员设置::togglePicker(int which)
+{
+    const GridSide& s = sides_[static_cast<size_t>(which)];
+    QRect grid = twipsRect(s.grid);
+    QRect editor = twipsRect(s.editor);
+    int width = editor.left() + editor.width() - grid.left();
+    if (which == DeptSide) {
+        if (TreeView1->isVisible()) {
+            TreeView1->hide();
+            return;
+        }
+        place(TreeView1, grid.left(), grid.top(), width, grid.height());
+        TreeView1Tag = QStringLiteral("text2");
+        TreeView1->show();
+        TreeView1->raise();
+    } else {
+        if (List3->isVisible()) {
+            List3->hide();
+            return;
+        }
+        // The list shows whole items only; it is centred on the grid.
+        int rowHeight = List3->sizeHintForRow(0) > 0 ? toTwips(List3->sizeHintForRow(0)) : 300;
+        int frame = toTwips(2 * List3->frameWidth());
+        int height = grid.height() - (grid.height() - frame) % rowHeight;
+        place(List3, grid.left(), grid.top() + (grid.height() - height) / 2, width, height);
+        List3->show();
+        List3->raise();
+    }
+}
+
+void frm票据管理人员设置::Command2_Click()
+{
+    togglePicker(DeptSide);
+}
+
+void frm票据管理人员设置::Command12_Click()
+{
+    togglePicker(TypeSide);
+}
+
+void frm票据管理人员设置::pick(int which, const QString& text)
+{
+    FlexGrid* g = sides_[static_cast<size_t>(which)].grid;
+    if (g->Rows() <= 1)
+        return;
+    g->setTextMatrix(g->Row(), 1, text);
+    addRow(which);
+}
+
+void frm票据管理人员设置::List3_Click()
+{
+    QListWidgetItem* item = List3->currentItem();
+    List3->hide();
+    if (!item)
+        return;
+    Text4->setText(item->text());
+    pick(TypeSide, Text4->text());
+}
+
+void frm票据管理人员设置::deleteRow(int which)
+{
+    FlexGrid* g = sides_[static_cast<size_t>(which)].grid;
+    if (g->Rows() <= 1)
+        return;
+    int row = g->Row();
+    QString text = g->TextMatrix(row, 1);
+    QString question = which == DeptSide ? QStringLiteral("确认要删除 ") + text + QStringLiteral(" 这个部门")
+                                         : QStringLiteral("确认要删除") + text + QStringLiteral(" 这个票据类型");
+    if (MsgBox(question, vbYesNo) != vbYes)
+        return;
+    QString id = g->TextMatrix(row, 2);
+    if (!id.isEmpty()) {
+        try {
+            deleteManagedRow(tableSide(which), loadedGroup_, id.toLongLong());
+        } catch (const Db::DbError& e) {
+            showDbError(e);
+            return;
+        }
+    }
+    if (g->Rows() < 3) {
+        g->setRows(1);
+    } else {
+        g->RemoveItem(row);
+        for (int r = std::min(row, g->Rows() - 1); r < g->Rows(); ++r)
+            g->setTextMatrix(r, 0, QString::number(r));
+    }
+    addRow(which);
+}
+
+void frm票据管理人员设置::Command7_Click()
+{
+    deleteRow(DeptSide);
+}
+
+void frm票据管理人员设置::Command11_Click()
+{
+    deleteRow(TypeSide);
+}
+
+void frm票据管理人员设置::saveGrid(int which)
+{
+    int group = chosenGroup();
+    if (!group || group != loadedGroup_)
+        return;
+    FlexGrid* g = sides_[static_cast<size_t>(which)].grid;
+    std::vector<GridRow> rows;
+    for (int r = 1; r < g->Rows(); ++r)
+        rows.push_back({g->TextMatrix(r, 2), g->TextMatrix(r, 1)});
+    bool any = false;
+    for (const GridRow& r : rows)
+        any = any || !r.id.isEmpty() || !r.text.isEmpty();
+    if (!any)
+        return;
+    try {
+        Connection::Reconnect();
+        saveManagedRows(tableSide(which), group, rows);
+        loadGrid(which, group);
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+}
+
+void frm票据管理人员设置::Command18_Click()
+{
+    saveGrid(DeptSide);
+}
+
+void frm票据管理人员设置::Command19_Click()
+{
+    saveGrid(TypeSide);
+}

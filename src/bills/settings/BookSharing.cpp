@@ -1,0 +1,59 @@
+#include "bills/settings/BookSharing.h"
+
+#include "bills/settings/ManagerGroups.h"
+#include "platform/db/Db.h"
+
+#include <QSet>
+
+namespace BillsSettings {
+
+QStringList issuingDepartmentItems()
+{
+    Db::Query q(
+        QStringLiteral("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 发票领用 = 1 ORDER BY 职能部门编号"));
+    q.exec();
+    QStringList items;
+    while (q.next())
+        items << departmentText(q.text(0), q.text(1));
+    return items;
+}
+
+QStringList sharingItems(const QString& issuingCode)
+{
+    Db::Query q(QStringLiteral("SELECT s.共用部门编号, d.职能部门名称 FROM 票据共用设置 s"
+                               " INNER JOIN 职能部门new d ON s.共用部门编号 = d.职能部门编号"
+                               " WHERE s.领用部门编号 = ?"));
+    q.run(issuingCode);
+    QStringList items;
+    while (q.next())
+        items << departmentText(q.text(0).trimmed(), q.text(1));
+    return items;
+}
+
+bool canAddSharing(const QStringList& items, const QString& nodeText, const QString& issuingItem)
+{
+    if (nodeText.isEmpty() || items.contains(nodeText) || nodeText == issuingItem)
+        return false;
+    return true;
+}
+
+void saveSharing(const QString& issuingCode, const QStringList& items)
+{
+    Db::Transaction tx;
+    Db::execute(QStringLiteral("DELETE FROM 票据共用设置 WHERE 领用部门编号 = ?"), issuingCode);
+    Db::Query insert(QStringLiteral("INSERT INTO 票据共用设置 (领用部门编号, 共用部门编号) VALUES (?, ?)"));
+    // The table keeps a department once per issuing department, codes
+    // compared as the database does.
+    QSet<QString> written;
+    for (const QString& item : items) {
+        QString code = codeOfText(item);
+        QString norm = code.trimmed().toUpper();
+        if (code.isEmpty() || written.contains(norm))
+            continue;
+        written.insert(norm);
+        insert.run(issuingCode, code);
+    }
+    tx.commit();
+}
+
+} // namespace BillsSettings

@@ -1,0 +1,249 @@
+#include "bills/settings/ManagerGroups.h"
+
+#include "bills/settings/Readers.h"
+#include "platform/db/Db.h"
+
+namespace BillsSettings {
+
+namespace {
+
+struct SideTables {
+    QString table;
+    QString codeColumn;
+};
+
+SideTables tablesOf(Side side)
+{
+    if (side == Side::Departments)
+        return {QStringLiteral("票据管理人管理部门"), QStringLiteral("部门")};
+    return {QStringLiteral("票据管理人票据类型"), QStringLiteral("票据类型代号")};
+}
+
+QVariant holderValue(const QString& holder)
+{
+    return holder.isEmpty() ? QVariant() : QVariant(holder);
+}
+
+} // namespace
+
+QString departmentText(const QString& code, const QString& name)
+{
+    return code + QLatin1Char(' ') + name;
+}
+
+QString postText(const QString& code, const QString& name, const QString& holder)
+{
+    return code + QLatin1Char(' ') + name + QLatin1Char('[') + holder + QLatin1Char(']');
+}
+
+QString word(const QString& text, int index)
+{
+    QStringList words = text.split(QLatin1Char(' '));
+    return index < words.size() ? words[index] : QString();
+}
+
+std::optional<PostTextParts> parsePostText(const QString& text)
+{
+    qsizetype open = text.indexOf(QLatin1Char('['));
+    if (open < 0)
+        return std::nullopt;
+    QString head = text.left(open);
+    qsizetype blank = head.indexOf(QLatin1Char(' '));
+    if (blank <= 0)
+        return std::nullopt;
+    qsizetype close = text.indexOf(QLatin1Char(']'), open + 1);
+    PostTextParts p;
+    p.code = head.left(blank);
+    p.holder = close < 0 ? text.mid(open + 1) : text.mid(open + 1, close - open - 1);
+    return p;
+}
+
+QString memberEntryText(const QString& deptText, const QString& postName, const QString& holder)
+{
+    return word(deptText, 1) + QLatin1Char(' ') + postName + QLatin1Char('[') + holder + QLatin1Char(']');
+}
+
+// ---- Groups ----
+
+std::vector<GroupItem> loadGroups()
+{
+    Db::Query q(QStringLiteral("SELECT 管理人ID, 名称 FROM 票据管理人组 ORDER BY 管理人ID"));
+    q.exec();
+    std::vector<GroupItem> groups;
+    while (q.next())
+        groups.push_back({q.value(0).toInt(), q.text(1)});
+    return groups;
+}
+
+int listedNameIndex(const QStringList& listedNames, const QString& name)
+{
+    for (int i = 0; i < listedNames.size(); ++i)
+        if (listedNames[i] == name)
+            return i;
+    return -1;
+}
+
+int addGroup(const QString& name)
+{
+    Db::Transaction tx;
+    Db::execute(QStringLiteral("INSERT INTO 票据管理人组 (名称) VALUES (?)"), name);
+    int id = static_cast<int>(Db::lastIdentity());
+    tx.commit();
+    return id;
+}
+
+void renameGroup(int groupId, const QString& name)
+{
+    Db::execute(QStringLiteral("UPDATE 票据管理人组 SET 名称 = ? WHERE 管理人ID = ?"), name, groupId);
+}
+
+void deleteGroup(int groupId)
+{
+    Db::Transaction tx;
+    Db::execute(QStringLiteral("DELETE FROM 票据管理人员 WHERE 管理人ID = ?"), groupId);
+    Db::execute(QStringLiteral("DELETE FROM 票据管理人管理部门 WHERE 管理人ID = ?"), groupId);
+    Db::execute(QStringLiteral("DELETE FROM 票据管理人票据类型 WHERE 管理人ID = ?"), groupId);
+    Db::execute(QStringLiteral("DELETE FROM 票据管理人组 WHERE 管理人ID = ?"), groupId);
+    tx.commit();
+}
+
+// ---- Members ----
+
+std::vector<MemberItem> groupMemberEntries(int groupId)
+{
+    Db::Query q(QStringLiteral("SELECT m.ID, m.部门, p.岗位名称, m.姓名 FROM 票据管理人员 m"
+                               " INNER JOIN 岗位信息new p ON m.岗位 = p.岗位代号"
+                               " WHERE m.结束日期 IS NULL AND m.管理人ID = ? ORDER BY m.ID"));
+    q.run(groupId);
+    std::vector<MemberItem> list;
+    while (q.next())
+        list.push_back({q.value(0).toLongLong(), memberEntryText(q.text(1), q.text(2), q.text(3))});
+    return list;
+}
+
+std::optional<MemberRow> readMember(qint64 memberId)
+{
+    Db::Query q(QStringLiteral("SELECT m.ID, m.管理人ID, m.部门, m.岗位, p.岗位名称, m.姓名,"
+                               " m.入库, m.领用, m.核销, m.凭证审核 FROM 票据管理人员 m"
+                               " INNER JOIN 岗位信息new p ON m.岗位 = p.岗位代号 WHERE m.ID = ?"));
+    q.run(memberId);
+    if (!q.next())
+        return std::nullopt;
+    MemberRow r;
+    r.id = q.value(0).toLongLong();
+    r.groupId = q.value(1).toInt();
+    r.dept = q.text(2);
+    r.post = q.text(3);
+    r.postName = q.text(4);
+    r.holder = q.text(5);
+    for (int i = 0; i < 4; ++i)
+        r.rights[static_cast<size_t>(i)] = Db::toBool(q.value(6 + i));
+    return r;
+}
+
+qint64 addMember(int groupId, const QString& deptText, const QString& postCode, const QString& holder,
+                 const Rights& rights)
+{
+    Db::Transaction tx;
+    Db::execute(QStringLiteral("INSERT INTO 票据管理人员 (管理人ID, 部门, 岗位, 姓名, 入库, 领用, 核销, 凭证审核)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                groupId, deptText, postCode, holderValue(holder), rights[0], rights[1], rights[2], rights[3]);
+    qint64 id = Db::lastIdentity();
+    tx.commit();
+    return id;
+}
+
+void updateMember(qint64 memberId, const QString& postCode, const QString& holder, const Rights& rights)
+{
+    Db::execute(QStringLiteral("UPDATE 票据管理人员 SET 岗位 = ?, 姓名 = ?, 入库 = ?, 领用 = ?, 核销 = ?, 凭证审核 = ?"
+                               " WHERE ID = ?"),
+                postCode, holderValue(holder), rights[0], rights[1], rights[2], rights[3], memberId);
+}
+
+bool deleteMember(qint64 memberId)
+{
+    return Db::execute(QStringLiteral("DELETE FROM 票据管理人员 WHERE ID = ?"), memberId) > 0;
+}
+
+QStringList departmentPostTexts(const QString& deptCode)
+{
+    Db::Query q(QStringLiteral("SELECT p.岗位代号, p.岗位名称, e.姓名 FROM 岗位信息new p"
+                               " LEFT JOIN 员工档案 e ON p.工号 = e.工号"
+                               " WHERE p.职能部门代号 = ? ORDER BY p.岗位代号"));
+    q.run(deptCode);
+    QStringList items;
+    while (q.next())
+        items << postText(q.text(0), q.text(1), q.text(2));
+    return items;
+}
+
+// ---- Managed departments and bill types ----
+
+QString codeOfText(const QString& text)
+{
+    qsizetype blank = text.indexOf(QLatin1Char(' '));
+    return blank < 0 ? text : text.left(blank);
+}
+
+std::vector<ManagedRow> loadManagedRows(Side side, int groupId)
+{
+    QString sql;
+    if (side == Side::Departments)
+        sql = QStringLiteral("SELECT g.ID, g.部门, d.职能部门名称 FROM 票据管理人管理部门 g"
+                             " INNER JOIN 职能部门new d ON g.部门 = d.职能部门编号"
+                             " WHERE g.管理人ID = ? ORDER BY g.ID");
+    else
+        sql = QStringLiteral("SELECT g.ID, g.票据类型代号, t.票据类型 FROM 票据管理人票据类型 g"
+                             " INNER JOIN (%1) t ON g.票据类型代号 = t.票据类型代号"
+                             " WHERE g.管理人ID = ? ORDER BY g.ID")
+                  .arg(billTypeSourceSql());
+    Db::Query q(sql);
+    q.run(groupId);
+    std::vector<ManagedRow> rows;
+    while (q.next())
+        rows.push_back({q.value(0).toLongLong(), q.text(1), q.text(2)});
+    return rows;
+}
+
+int saveManagedRows(Side side, int groupId, const std::vector<GridRow>& rows)
+{
+    SideTables t = tablesOf(side);
+    Db::Transaction tx;
+    Db::Query update(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ? AND 管理人ID = ?").arg(t.table, t.codeColumn));
+    Db::Query insert(QStringLiteral("INSERT INTO %1 (管理人ID, %2) VALUES (?, ?)").arg(t.table, t.codeColumn));
+    int statements = 0;
+    for (const GridRow& r : rows) {
+        if (!r.id.isEmpty()) {
+            update.run(codeOfText(r.text), r.id.toLongLong(), groupId);
+            ++statements;
+        } else if (!r.text.isEmpty()) {
+            insert.run(groupId, codeOfText(r.text));
+            ++statements;
+        }
+    }
+    tx.commit();
+    return statements;
+}
+
+bool deleteManagedRow(Side side, int groupId, qint64 rowId)
+{
+    SideTables t = tablesOf(side);
+    return Db::execute(QStringLiteral("DELETE FROM %1 WHERE ID = ? AND 管理人ID = ?").arg(t.table), rowId, groupId) > 0;
+}
+
+QString BillTypeItem::text() const
+{
+    return code + QLatin1Char(' ') + name + (fixedValue ? QStringLiteral("[定额]") : QString());
+}
+
+std::vector<BillTypeItem> loadBillTypeItems()
+{
+    Db::Query q(QStringLiteral("SELECT 票据类型代号, 票据类型, 定额 FROM (%1) t").arg(billTypeSourceSql()));
+    q.exec();
+    std::vector<BillTypeItem> items;
+    while (q.next())
+        items.push_back({q.text(0), q.text(1), q.value(2).toInt() == 1});
+    return items;
+}
+
+} // namespace BillsSettings

@@ -1,0 +1,145 @@
+#include "bills/settings/Readers.h"
+
+#include "platform/db/Db.h"
+
+namespace BillsSettings {
+
+namespace {
+
+// Member rows of the post that grant the right; `m` is 票据管理人员.
+QString grantingMembers(Right right)
+{
+    QString c = QStringLiteral("m.岗位 = ? AND m.%1 = 1").arg(rightColumn(right));
+    if (right == Right::StockIn || right == Right::Issue)
+        c += QStringLiteral(" AND m.结束日期 IS NULL");
+    return c;
+}
+
+} // namespace
+
+QString rightColumn(Right right)
+{
+    switch (right) {
+    case Right::StockIn:
+        return QStringLiteral("入库");
+    case Right::Issue:
+        return QStringLiteral("领用");
+    case Right::WriteOff:
+        return QStringLiteral("核销");
+    case Right::Audit:
+        break;
+    }
+    return QStringLiteral("凭证审核");
+}
+
+std::vector<ManagerGroup> groupsOfPost(const QString& postCode, Right right)
+{
+    Db::Query q(QStringLiteral("SELECT g.管理人ID, g.名称 FROM 票据管理人员 m"
+                               " INNER JOIN 票据管理人组 g ON m.管理人ID = g.管理人ID"
+                               " WHERE %1 ORDER BY m.ID")
+                    .arg(grantingMembers(right)));
+    q.run(postCode);
+    std::vector<ManagerGroup> groups;
+    while (q.next())
+        groups.push_back({q.value(0).toInt(), q.text(1)});
+    return groups;
+}
+
+QStringList groupBillTypeCodes(int groupId)
+{
+    Db::Query q(QStringLiteral("SELECT 票据类型代号 FROM 票据管理人票据类型 WHERE 管理人ID = ? ORDER BY ID"));
+    q.run(groupId);
+    QStringList codes;
+    while (q.next())
+        codes << q.text(0);
+    return codes;
+}
+
+std::vector<ManagedDepartment> groupDepartments(int groupId)
+{
+    Db::Query q(QStringLiteral("SELECT d.职能部门编号, d.职能部门名称 FROM 票据管理人管理部门 g"
+                               " INNER JOIN 职能部门new d ON g.部门 = d.职能部门编号"
+                               " WHERE g.管理人ID = ? ORDER BY g.ID"));
+    q.run(groupId);
+    std::vector<ManagedDepartment> list;
+    while (q.next())
+        list.push_back({q.text(0), q.text(1)});
+    return list;
+}
+
+QStringList billTypeCodesOfPost(const QString& postCode, Right right)
+{
+    Db::Query q(QStringLiteral("SELECT t.票据类型代号 FROM 票据管理人员 m"
+                               " INNER JOIN 票据管理人票据类型 t ON m.管理人ID = t.管理人ID"
+                               " WHERE %1 ORDER BY %2, t.票据类型代号, t.ID")
+                    .arg(grantingMembers(right), Db::Sql::len(QStringLiteral("t.票据类型代号"))));
+    q.run(postCode);
+    QStringList codes;
+    while (q.next())
+        codes << q.text(0);
+    return codes;
+}
+
+QStringList departmentCodesOfPost(const QString& postCode, Right right)
+{
+    Db::Query q(QStringLiteral("SELECT d.部门 FROM 票据管理人员 m"
+                               " INNER JOIN 票据管理人管理部门 d ON m.管理人ID = d.管理人ID"
+                               " WHERE %1 ORDER BY m.ID, d.ID")
+                    .arg(grantingMembers(right)));
+    q.run(postCode);
+    QStringList codes;
+    while (q.next())
+        codes << q.text(0);
+    return codes;
+}
+
+QString billTypeSourceSql()
+{
+    return QStringLiteral("SELECT 票据类型代号, 票据类型, 类别, 无票据编号, 税控, 定额, 面值, 份数 FROM 票据类型"
+                          " UNION ALL"
+                          " SELECT 编号字 AS 票据类型代号, 格式名称 AS 票据类型, 'Z收据' AS 类别, 0 AS 无票据编号,"
+                          " 0 AS 税控, 0 AS 定额, 0 AS 面值, 份数 FROM 票据自定义格式 WHERE 票据管理 = 1");
+}
+
+bool machineValidOn(const QDate& start, const QDate& end, const QDate& day)
+{
+    return start.isValid() && start <= day && (!end.isValid() || end > day);
+}
+
+std::vector<TaxMachine> machinesValidOn(const QDate& day, std::optional<int> groupId)
+{
+    QString sql =
+        QStringLiteral("SELECT m.ID, m.税控机编号, m.使用单位, d.职能部门名称, m.对应票据类型, m.税控码, m.税务登记号,"
+                       " m.开户银行, m.银行帐号, m.启用日期, m.终止日期, m.软件名称, m.启动后名称"
+                       " FROM 票据税控机 m LEFT JOIN 职能部门new d ON m.使用单位 = d.职能部门编号"
+                       " WHERE m.启用日期 IS NOT NULL AND m.启用日期 <= ? AND (m.终止日期 IS NULL OR m.终止日期 > ?)");
+    if (groupId)
+        sql += QStringLiteral(" AND m.使用单位 IN (SELECT 部门 FROM 票据管理人管理部门 WHERE 管理人ID = ?)");
+    sql += QStringLiteral(" ORDER BY %1, m.税控机编号").arg(Db::Sql::len(QStringLiteral("m.税控机编号")));
+    Db::Query q(sql);
+    q.binds(day, day);
+    if (groupId)
+        q.bind(*groupId);
+    q.exec();
+    std::vector<TaxMachine> list;
+    while (q.next()) {
+        TaxMachine m;
+        m.id = q.value(0).toLongLong();
+        m.number = q.text(1);
+        m.deptCode = q.text(2);
+        m.deptName = q.text(3);
+        m.billType = q.text(4);
+        m.taxCode = q.text(5);
+        m.taxRegNo = q.text(6);
+        m.bank = q.text(7);
+        m.account = q.text(8);
+        m.start = q.dateAt(9);
+        m.end = q.dateAt(10);
+        m.software = q.text(11);
+        m.nameAfterStart = q.text(12);
+        list.push_back(m);
+    }
+    return list;
+}
+
+} // namespace BillsSettings

@@ -1,0 +1,87 @@
+#pragma once
+// What the bill screens read of the bill settings: the groups a post may
+// act for, a group's bill types and departments, and the tax-control
+// machines valid on a day. Every function runs one query on the shared
+// connection and throws Db::DbError.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace BillsSettings {
+
+// The four rights of a group member.
+enum class Right {
+    StockIn,  // 入库
+    Issue,    // 领用
+    WriteOff, // 核销
+    Audit,    // 凭证审核
+};
+
+// The member column of a right (a fixed name).
+QString rightColumn(Right right);
+
+struct ManagerGroup {
+    int id = 0;
+    QString name;
+};
+
+// The groups in which the post holds the right: one entry per member row
+// that grants it (a group with two such rows comes twice), in member
+// order. Stock-in and issue count only members in force (结束日期 Null);
+// write-off and audit count every member row.
+std::vector<ManagerGroup> groupsOfPost(const QString& postCode, Right right);
+
+// The bill-type codes a group handles, in stored order (a code stored
+// twice comes twice).
+QStringList groupBillTypeCodes(int groupId);
+
+struct ManagedDepartment {
+    QString code;
+    QString name;
+};
+// The departments a group serves that the department table knows, in
+// stored order (a department stored twice comes twice).
+std::vector<ManagedDepartment> groupDepartments(int groupId);
+
+// The bill-type codes of every group in which the post holds the right,
+// one per group row, shortest code first, then by code.
+QStringList billTypeCodesOfPost(const QString& postCode, Right right);
+// The department codes of every group in which the post holds the right,
+// one per group row, in stored order.
+QStringList departmentCodesOfPost(const QString& postCode, Right right);
+
+// The bill types as the screens list them: every row of 票据类型 followed
+// by the admitted receipt formats (票据管理 = 1; category "Z收据", no tax
+// control, no fixed value, face value 0). Columns 票据类型代号, 票据类型,
+// 类别, 无票据编号, 税控, 定额, 面值, 份数. Fixed SQL text, for use as a
+// derived table.
+QString billTypeSourceSql();
+
+struct TaxMachine {
+    qint64 id = 0;
+    QString number;         // 税控机编号
+    QString deptCode;       // 使用单位 (empty when Null)
+    QString deptName;       // the department's name; empty when unknown
+    QString billType;       // 对应票据类型
+    QString taxCode;        // 税控码
+    QString taxRegNo;       // 税务登记号
+    QString bank;           // 开户银行
+    QString account;        // 银行帐号
+    QDate start;            // 启用日期 (invalid when Null)
+    QDate end;              // 终止日期 (invalid when Null)
+    QString software;       // 软件名称
+    QString nameAfterStart; // 启动后名称
+};
+
+// A machine is valid on a day when it was started on or before the day and
+// has not stopped on or before it.
+bool machineValidOn(const QDate& start, const QDate& end, const QDate& day);
+
+// The machines valid on the day, shortest number first, then by number;
+// with a group, only the machines used by one of the group's departments.
+std::vector<TaxMachine> machinesValidOn(const QDate& day, std::optional<int> groupId = std::nullopt);
+
+} // namespace BillsSettings

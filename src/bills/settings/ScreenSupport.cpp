@@ -1,0 +1,50 @@
+#include "bills/settings/ScreenSupport.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QTreeWidget>
+
+namespace BillsSettings {
+
+void fixDialogFrame(QWidget* form, int widthTwips, int heightTwips)
+{
+    form->setFixedSize(Platform::toPixels(widthTwips), Platform::toPixels(heightTwips));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint);
+        sub->setWindowTitle(form->windowTitle());
+        sub->adjustSize();
+        sub->setFixedSize(sub->sizeHint());
+    } else {
+        form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowCloseButtonHint);
+    }
+}
+
+QString errorNumberAndText(const Db::DbError& e, const QString& separator)
+{
+    if (e.number() < 0)
+        return e.text();
+    return QString::number(e.number()) + separator + e.text();
+}
+
+QIcon folderIcon()
+{
+    return QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
+}
+
+QIcon leafIcon()
+{
+    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+}
+
+void setUpTree(QTreeWidget* tree)
+{
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    tree->setRootIsDecorated(true);
+    tree->setUniformRowHeights(true);
+}
+
+} // namespace BillsSettings

@@ -1,0 +1,431 @@
+#include "bills/settings/TaxMachineScreen.h"
+
+#include "bills/settings/ManagerGroups.h"
+#include "bills/settings/ScreenSupport.h"
+#include "bills/settings/TaxMachines.h"
+#include "platform/Dialogs.h"
+#include "shell/DeptTree.h"
+#include "shell/Helpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace BillsSettings;
+
+namespace {
+
+const QString RootKey = QStringLiteral("Z");
+const QString MachineKeySuffix = QStringLiteral("H");
+
+QString captionAdd()
+{
+    return QStringLiteral("新增");
+}
+QString captionCancel()
+{
+    return QStringLiteral("取消");
+}
+
+// Validation and trapped errors of the save and delete: information icon,
+// the program's name as title.
+void notice(const QString& text)
+{
+    MsgBox(text, vbInformation, Platform::exeBaseName());
+}
+
+void showDbError(const Db::DbError& e)
+{
+    MsgBox(e.text(), vbCritical);
+}
+
+} // namespace
+
+frm税控机设置::frm税控机设置()
+{
+    setObjectName(QStringLiteral("frm税控机设置"));
+    setWindowTitle(QStringLiteral("税控机设置"));
+
+    TreeView1 = named(new QTreeWidget(this), QStringLiteral("TreeView1"));
+    setUpTree(TreeView1);
+    place(TreeView1, 120, 120, 2520, 4680);
+    Check1 = named(new QCheckBox(QStringLiteral("显示终止使用数据"), this), QStringLiteral("Check1"));
+    place(Check1, 120, 4860, 2520, 300);
+
+    int labelIndex = 0;
+    auto label = [&](const QString& caption, int left, int top, int width = 1140) {
+        auto* l = named(new QLabel(caption, this), QStringLiteral("Label1(%1)").arg(labelIndex++));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        place(l, left, top, width, 300);
+        return l;
+    };
+    auto box = [&](const QString& name, int top, int width = 4440, int left = 3900) {
+        auto* e = named(new QLineEdit(this), name);
+        place(e, left, top, width, 300);
+        return e;
+    };
+    label(QStringLiteral("税控机编号"), 2700, 150);
+    Text1 = box(QStringLiteral("Text1"), 150);
+    label(QStringLiteral("使用部门"), 2700, 570);
+    Text2 = box(QStringLiteral("Text2"), 570, 4110);
+    // The department comes from the picker only; the box shows its name.
+    Text2->setReadOnly(true);
+    Command1 = named(new QPushButton(QStringLiteral("…"), this), QStringLiteral("Command1"));
+    place(Command1, 8040, 570, 300, 300);
+    label(QStringLiteral("对应票据类型"), 2700, 990);
+    Combo1 = named(new QComboBox(this), QStringLiteral("Combo1"));
+    place(Combo1, 3900, 990, 4440, 300);
+    label(QStringLiteral("税 控 码"), 2700, 1410);
+    Text3 = box(QStringLiteral("Text3"), 1410);
+    label(QStringLiteral("税务登记号"), 2700, 1830);
+    Text4 = box(QStringLiteral("Text4"), 1830);
+    label(QStringLiteral("开户银行"), 2700, 2250);
+    Text5 = box(QStringLiteral("Text5"), 2250);
+    label(QStringLiteral("银行帐号"), 2700, 2670);
+    Text6 = box(QStringLiteral("Text6"), 2670);
+    label(QStringLiteral("启用日期"), 2700, 3090);
+    Text7 = box(QStringLiteral("Text7"), 3090, 1560);
+    label(QStringLiteral("停用日期"), 5580, 3090, 1140);
+    Text8 = box(QStringLiteral("Text8"), 3090, 1560, 6780);
+    Text7->setEnabled(false);
+    Text8->setEnabled(false);
+
+    Label3 =
+        named(new QLabel(QStringLiteral("说明：设置了使用部门后才能设置启用日期"), this), QStringLiteral("Label3"));
+    Label3->setStyleSheet(QStringLiteral("color: red;"));
+    place(Label3, 3900, 3540, 4440, 300);
+
+    auto button = [&](const QString& name, const QString& caption, int left, int top = 4800,
+                      QWidget* parent = nullptr) {
+        auto* b = named(new QPushButton(caption, parent ? parent : this), name);
+        place(b, left, top, 1020, 375);
+        b->setAutoDefault(false);
+        return b;
+    };
+    Command2 = button(QStringLiteral("Command2"), captionAdd(), 2820);
+    Command3 = button(QStringLiteral("Command3"), QStringLiteral("确定"), 3960);
+    Command4 = button(QStringLiteral("Command4"), QStringLiteral("删除"), 5100);
+    Command5 = button(QStringLiteral("Command5"), QStringLiteral("启用"), 6240);
+    Command6 = button(QStringLiteral("Command6"), QStringLiteral("关闭"), 7380);
+    Command5->setEnabled(false);
+
+    // The department picker lies over the fields below the department box.
+    TreeView2 = named(new QTreeWidget(this), QStringLiteral("TreeView2"));
+    setUpTree(TreeView2);
+    place(TreeView2, 3900, 885, 4440, 3360);
+    TreeView2->hide();
+
+    Frame1 = named(new QFrame(this), QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::Box);
+    Frame1->setAutoFillBackground(true);
+    place(Frame1, 4860, 2160, 3480, 1320);
+    Label2 = named(new QLabel(QStringLiteral("启用日期"), Frame1), QStringLiteral("Label2"));
+    place(Label2, 120, 180, 960, 300);
+    DTPicker1 = named(new QDateEdit(QDate::currentDate(), Frame1), QStringLiteral("DTPicker1"));
+    DTPicker1->setCalendarPopup(true);
+    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    place(DTPicker1, 1140, 180, 2220, 300);
+    Command7 = button(QStringLiteral("Command7"), QStringLiteral("确定"), 1140, 750, Frame1);
+    Command8 = button(QStringLiteral("Command8"), QStringLiteral("取消"), 2280, 750, Frame1);
+    Frame1->hide();
+
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(TreeView2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView2_NodeClick(n); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+}
+
+void frm税控机设置::Form_Load()
+{
+    fixDialogFrame(this, 8520, 5460);
+    Connection::CenterForm(this);
+    // A failure ends the loading; the screen opens with what was built.
+    try {
+        Combo1->clear();
+        for (const BillTypeName& t : loadBillTypeNames())
+            Combo1->addItem(t.code + QLatin1Char(' ') + t.name);
+        Combo1->setCurrentIndex(-1);
+        刷新税控机列表();
+        fillDepartmentPicker();
+    } catch (const Db::DbError& e) {
+        MsgBox(errorNumberAndText(e, QStringLiteral(" ")), vbOKOnly);
+    }
+}
+
+void frm税控机设置::fillDepartmentPicker()
+{
+    DeptTree::Options o;
+    o.departments = DeptTree::Departments::ValidOnDay;
+    o.parents = DeptTree::Parents::ValidOnDay;
+    o.day = QDate::currentDate();
+    o.keyPrefix = QStringLiteral("B");
+    DeptTree::fill(TreeView2, DeptTree::build(o), leafIcon(), leafIcon());
+}
+
+bool frm税控机设置::adding() const
+{
+    return Command2->text() == captionCancel();
+}
+
+void frm税控机设置::刷新税控机列表()
+{
+    const QStringList numbers = machineNumbers(Check1->isChecked());
+    TreeView1->clear();
+    auto* root = new QTreeWidgetItem(QStringList{QStringLiteral("税控机列表")});
+    root->setData(0, DeptTree::KeyRole, RootKey);
+    root->setIcon(0, folderIcon());
+    QList<QTreeWidgetItem*> children;
+    for (const QString& n : numbers) {
+        auto* item = new QTreeWidgetItem(QStringList{n});
+        item->setData(0, DeptTree::KeyRole, n + MachineKeySuffix);
+        item->setIcon(0, leafIcon());
+        children.push_back(item);
+    }
+    root->addChildren(children);
+    TreeView1->addTopLevelItem(root);
+    root->setExpanded(true);
+    TreeView1_NodeClick(root);
+    TreeView1->setCurrentItem(root);
+}
+
+void frm税控机设置::TreeView1_NodeClick(QTreeWidgetItem* node)
+{
+    Command2->setText(captionAdd());
+    Command4->setEnabled(true);
+    Command5->setEnabled(true);
+    if (!node || !DeptTree::keyOf(node).endsWith(MachineKeySuffix))
+        return;
+    try {
+        showMachine(node->text(0));
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+}
+
+bool frm税控机设置::showMachine(const QString& number)
+{
+    std::optional<TaxMachine> m = readMachine(number);
+    if (!m)
+        return false;
+    Text1->setText(m->number);
+    Text2->setText(m->deptName);
+    Text2Tag = m->deptCode;
+    // A bill type that is not among the items leaves no item chosen, so a
+    // save cannot carry another machine's type.
+    int item = -1;
+    if (!m->billType.isEmpty())
+        for (int i = 0; i < Combo1->count(); ++i)
+            if (codeOfText(Combo1->itemText(i)) == m->billType) {
+                item = i;
+                break;
+            }
+    Combo1->setCurrentIndex(item);
+    Text3->setText(m->taxCode);
+    Text4->setText(m->taxRegNo);
+    Text5->setText(m->bank);
+    Text6->setText(m->account);
+    Text7->setText(Shell::shortDate(m->start));
+    Text8->setText(Shell::shortDate(m->end));
+    switch (machineState(m->start, m->end)) {
+    case MachineState::NotStarted:
+        Command5->setText(QStringLiteral("启用"));
+        Command5->setEnabled(true);
+        break;
+    case MachineState::InService:
+        Command5->setText(QStringLiteral("停用"));
+        Command5->setEnabled(true);
+        break;
+    case MachineState::Stopped:
+        Command5->setText(QStringLiteral("启用"));
+        Command5->setEnabled(false);
+        break;
+    }
+    return true;
+}
+
+void frm税控机设置::showStored(const QString& number)
+{
+    刷新税控机列表();
+    if (QTreeWidgetItem* node = DeptTree::findKey(TreeView1, number + MachineKeySuffix))
+        TreeView1->setCurrentItem(node);
+    showMachine(number);
+}
+
+void frm税控机设置::clearFields()
+{
+    for (QLineEdit* e : {Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8})
+        e->clear();
+}
+
+void frm税控机设置::Check1_Click()
+{
+    try {
+        刷新税控机列表();
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+}
+
+void frm税控机设置::Command1_Click()
+{
+    TreeView2->setVisible(!TreeView2->isVisible());
+    TreeView2->raise();
+}
+
+void frm税控机设置::TreeView2_NodeClick(QTreeWidgetItem* node)
+{
+    if (!node || node->text(0).isEmpty())
+        return;
+    QString text = node->text(0);
+    qsizetype blank = text.indexOf(QLatin1Char(' '));
+    Text2->setText(blank < 0 ? QString() : text.mid(blank + 1));
+    Text2Tag = DeptTree::keyOf(node).mid(1);
+    TreeView2->hide();
+}
+
+void frm税控机设置::Command2_Click()
+{
+    if (!adding()) {
+        Command2->setText(captionCancel());
+        clearFields();
+        Command4->setEnabled(false);
+        Command5->setEnabled(false);
+    } else {
+        Command2->setText(captionAdd());
+        Command4->setEnabled(true);
+        Command5->setEnabled(true);
+    }
+}
+
+void frm税控机设置::Command3_Click()
+{
+    const QString number = Text1->text().trimmed();
+    if (number.isEmpty()) {
+        notice(QStringLiteral("税控机编号不能为空，请输入税控机编号！"));
+        return;
+    }
+    if (Text2->text().isEmpty()) {
+        notice(QStringLiteral("请选择税控机对应部门！"));
+        return;
+    }
+    MachineFields f;
+    f.number = number;
+    f.deptCode = Text2Tag;
+    f.billType = codeOfText(Combo1->currentText());
+    f.taxCode = Text3->text().trimmed();
+    f.taxRegNo = Text4->text().trimmed();
+    f.bank = Text5->text().trimmed();
+    f.account = Text6->text().trimmed();
+    try {
+        bool exists = machineExists(number);
+        if (adding()) {
+            if (exists) {
+                notice(QStringLiteral("已存在相同编号的税控机，请重新设置！"));
+                return;
+            }
+            if (Combo1->currentIndex() < 0) {
+                notice(QStringLiteral("请选择税控机对应票据类型！"));
+                return;
+            }
+            addMachine(f);
+            Command2->setText(captionAdd());
+            showStored(number);
+            return;
+        }
+        if (!exists) {
+            刷新税控机列表();
+            return;
+        }
+        if (Combo1->currentIndex() < 0) {
+            notice(QStringLiteral("请选择税控机对应票据类型！"));
+            return;
+        }
+        if (MsgBox(QStringLiteral("确定要修改当前税控机信息吗？"), vbInformation | vbYesNo, QStringLiteral("提醒")) ==
+            vbYes) {
+            updateMachine(f);
+            showStored(number);
+        } else {
+            刷新税控机列表();
+        }
+    } catch (const Db::DbError& e) {
+        notice(errorNumberAndText(e));
+    }
+}
+
+void frm税控机设置::Command4_Click()
+{
+    const QString number = Text1->text().trimmed();
+    if (number.isEmpty()) {
+        notice(QStringLiteral("请选择要删除的税控机编号！"));
+        return;
+    }
+    if (MsgBox(QStringLiteral("确定要删除该税控机吗？正在使用的税控机不能删除！"), vbExclamation | vbYesNo,
+               QStringLiteral("提醒")) != vbYes)
+        return;
+    try {
+        switch (deleteMachine(number)) {
+        case DeleteResult::InService:
+            notice(QStringLiteral("编号为 '%1'的税控机正在使用，不能删除！").arg(number));
+            return;
+        case DeleteResult::UsedByBook:
+            notice(QStringLiteral("编号为 '%1'的税控机已有票据簿使用，不能删除！").arg(number));
+            return;
+        case DeleteResult::NotFound:
+            notice(QStringLiteral("编号为 '%1'的税控机不存在！").arg(number));
+            return;
+        case DeleteResult::Deleted:
+            break;
+        }
+        MsgBox(QStringLiteral("编号为 '%1'的税控机已经删除！").arg(number));
+        刷新税控机列表();
+        // The machine is gone: nothing of it stays in the fields.
+        clearFields();
+        Combo1->setCurrentIndex(-1);
+        Text2Tag.clear();
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+}
+
+void frm税控机设置::Command5_Click()
+{
+    Label2->setText(Command5->text() == QStringLiteral("停用") ? QStringLiteral("停用日期")
+                                                               : QStringLiteral("启用日期"));
+    Frame1->show();
+    Frame1->raise();
+}
+
+void frm税控机设置::Command7_Click()
+{
+    const QString number = Text1->text().trimmed();
+    MachineDate which = Command5->text() == QStringLiteral("启用") ? MachineDate::Start : MachineDate::Stop;
+    try {
+        setMachineDate(number, Text2Tag, which, DTPicker1->date());
+        Frame1->hide();
+        showStored(number);
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+}
+
+void frm税控机设置::Command8_Click()
+{
+    Frame1->hide();
+}
+
+void frm税控机设置::Command6_Click()
+{
+    Screens::unload(this);
+}

@@ -1,0 +1,120 @@
+#include "bills/settings/TaxMachines.h"
+
+#include "platform/db/Db.h"
+
+#include <QSqlDatabase>
+
+namespace BillsSettings {
+
+MachineState machineState(const QDate& start, const QDate& end)
+{
+    if (end.isValid())
+        return MachineState::Stopped;
+    return start.isValid() ? MachineState::InService : MachineState::NotStarted;
+}
+
+QStringList machineNumbers(bool withStopped)
+{
+    QString sql = QStringLiteral("SELECT m.税控机编号 FROM 票据税控机 m"
+                                 " INNER JOIN 职能部门new d ON m.使用单位 = d.职能部门编号");
+    if (!withStopped)
+        sql += QStringLiteral(" WHERE m.终止日期 IS NULL");
+    sql += QStringLiteral(" ORDER BY %1, m.税控机编号").arg(Db::Sql::len(QStringLiteral("m.税控机编号")));
+    Db::Query q(sql);
+    q.exec();
+    QStringList numbers;
+    while (q.next())
+        numbers << q.text(0);
+    return numbers;
+}
+
+std::optional<TaxMachine> readMachine(const QString& number)
+{
+    Db::Query q(QStringLiteral(
+        "SELECT m.ID, m.税控机编号, m.使用单位, d.职能部门名称, m.对应票据类型, m.税控码, m.税务登记号,"
+        " m.开户银行, m.银行帐号, m.启用日期, m.终止日期, m.软件名称, m.启动后名称"
+        " FROM 票据税控机 m INNER JOIN 职能部门new d ON m.使用单位 = d.职能部门编号 WHERE m.税控机编号 = ?"));
+    q.run(number);
+    if (!q.next())
+        return std::nullopt;
+    TaxMachine m;
+    m.id = q.value(0).toLongLong();
+    m.number = q.text(1);
+    m.deptCode = q.text(2);
+    m.deptName = q.text(3);
+    m.billType = q.text(4);
+    m.taxCode = q.text(5);
+    m.taxRegNo = q.text(6);
+    m.bank = q.text(7);
+    m.account = q.text(8);
+    m.start = q.dateAt(9);
+    m.end = q.dateAt(10);
+    m.software = q.text(11);
+    m.nameAfterStart = q.text(12);
+    return m;
+}
+
+bool machineExists(const QString& number)
+{
+    return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM 票据税控机 WHERE 税控机编号 = ?"), number).toInt() > 0;
+}
+
+void addMachine(const MachineFields& f)
+{
+    Db::execute(
+        QStringLiteral(
+            "INSERT INTO 票据税控机 (税控机编号, 对应票据类型, 使用单位, 税控码, 税务登记号, 开户银行, 银行帐号)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        f.number, f.billType, f.deptCode, f.taxCode, f.taxRegNo, f.bank, f.account);
+}
+
+bool updateMachine(const MachineFields& f)
+{
+    return Db::execute(
+               QStringLiteral("UPDATE 票据税控机 SET 使用单位 = ?, 对应票据类型 = ?, 税控码 = ?, 税务登记号 = ?,"
+                              " 开户银行 = ?, 银行帐号 = ? WHERE 税控机编号 = ?"),
+               f.deptCode, f.billType, f.taxCode, f.taxRegNo, f.bank, f.account, f.number) > 0;
+}
+
+DeleteResult deleteMachine(const QString& number)
+{
+    Db::Transaction tx;
+    Db::Query q(
+        QStringLiteral("SELECT 启用日期, 终止日期 FROM 票据税控机%1 WHERE 税控机编号 = ?").arg(Db::Sql::updateLock()));
+    q.run(number);
+    if (!q.next())
+        return DeleteResult::NotFound;
+    MachineState state = machineState(q.dateAt(0), q.dateAt(1));
+    q.raw().finish();
+    if (state == MachineState::InService)
+        return DeleteResult::InService;
+    // The bill-book table belongs to the stock area; without it no book can
+    // use the machine.
+    const QStringList tables = Db::shared().db().tables();
+    if (tables.contains(QStringLiteral("票据入库单"), Qt::CaseInsensitive) &&
+        Db::scalar(QStringLiteral("SELECT COUNT(*) FROM 票据入库单 WHERE 税控机编号 = ?"), number).toInt() > 0)
+        return DeleteResult::UsedByBook;
+    Db::execute(QStringLiteral("DELETE FROM 票据税控机 WHERE 税控机编号 = ?"), number);
+    tx.commit();
+    return DeleteResult::Deleted;
+}
+
+int setMachineDate(const QString& number, const QString& deptCode, MachineDate which, const QDate& date)
+{
+    QString column = which == MachineDate::Start ? QStringLiteral("启用日期") : QStringLiteral("终止日期");
+    return Db::execute(QStringLiteral("UPDATE 票据税控机 SET %1 = ? WHERE 税控机编号 = ? AND 使用单位 = ?").arg(column),
+                       date, number, deptCode);
+}
+
+std::vector<BillTypeName> loadBillTypeNames()
+{
+    Db::Query q(QStringLiteral("SELECT 票据类型代号, 票据类型 FROM 票据类型 ORDER BY %1, 票据类型代号")
+                    .arg(Db::Sql::len(QStringLiteral("票据类型代号"))));
+    q.exec();
+    std::vector<BillTypeName> list;
+    while (q.next())
+        list.push_back({q.text(0), q.text(1)});
+    return list;
+}
+
+} // namespace BillsSettings

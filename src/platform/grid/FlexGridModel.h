@@ -1,0 +1,131 @@
+#pragma once
+// The cells of a FlexGrid: texts in one shared character pool (8 bytes of
+// index per cell), cell formats deduplicated in a small table and referenced
+// only once a cell is formatted, per-row and per-column settings. The model
+// shows the whole matrix; the grid's views show parts of it.
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+// The Qt alignment of a FlexAlign code for a cell text (9: numbers right,
+// other texts left; always vertically centred).
+Qt::Alignment flexQtAlignment(int code, QStringView text);
+// Whether general alignment treats the text as a number.
+bool flexLooksNumeric(QStringView text);
+
+class FlexGridModel : public QAbstractTableModel {
+public:
+    struct Format {
+        enum : std::uint8_t { BackSet = 1, ForeSet = 2, Bold = 4, Tick = 8 };
+        QRgb back = 0;
+        QRgb fore = 0;
+        std::uint8_t flags = 0;
+        std::int8_t align = -1;  // -1: the column's alignment
+        bool operator==(const Format& o) const
+        {
+            return back == o.back && fore == o.fore && flags == o.flags && align == o.align;
+        }
+    };
+
+    struct Column {
+        int widthTwips = -1;  // -1: default width
+        std::int8_t align = 9;
+        std::int8_t fixedAlign = 1;
+        bool merge = false;
+    };
+
+    explicit FlexGridModel(QObject* parent = nullptr);
+
+    int rows() const { return rows_; }
+    int cols() const { return cols_; }
+    int fixedRows = 1;
+    int fixedCols = 1;
+
+    bool contains(int r, int c) const { return r >= 0 && c >= 0 && r < rows_ && c < cols_; }
+
+    // Texts.
+    QString text(int r, int c) const;
+    QStringView textView(int r, int c) const;  // valid until the next change
+    bool textEmpty(int r, int c) const { return cell(r, c).len == 0; }
+    bool textsEqual(int r1, int c1, int r2, int c2) const;
+    void setText(int r, int c, QStringView text);
+    // Texts of many rows at once, with one reset; rows past the end are added.
+    void setRowTexts(int firstRow, const std::vector<QStringList>& rows);
+
+    // Structure.
+    void insertRowsAt(int at, int n);
+    void removeRowsAt(int at, int n);
+    void setColCount(int n);
+    // Empties every cell: texts and formats.
+    void clearCells();
+
+    // The alignment code in force for a cell.
+    int alignmentCode(int r, int c) const;
+
+    // Formats.
+    const Format& format(int r, int c) const;
+    void setFormat(int r, int c, const Format& f);
+    bool hasFormats() const { return !formatIndex_.empty(); }
+
+    // Per-row and per-column settings.
+    int rowHeightTwips(int r) const { return rowHeights_.empty() ? -1 : rowHeights_[r]; }
+    void setRowHeightTwips(int r, int twips);
+    bool hasCustomRowHeights() const { return customHeights_ > 0; }
+    bool mergeRow(int r) const { return !mergeRows_.empty() && mergeRows_[r]; }
+    void setMergeRow(int r, bool on);
+    bool anyMergeRow() const { return mergeRowCount_ > 0; }
+    bool anyMergeCol() const;
+    Column& column(int c) { return columns_[c]; }
+    const Column& column(int c) const { return columns_[c]; }
+
+    size_t bytes() const;
+
+    // QAbstractTableModel: the whole matrix.
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Cell {
+        std::uint32_t off = 0;
+        std::uint32_t len = 0;
+    };
+    struct FormatHash {
+        size_t operator()(const Format& f) const
+        {
+            return (size_t(f.back) * 1000003u) ^ (size_t(f.fore) * 7919u) ^ (size_t(f.flags) << 8) ^
+                   size_t(std::uint8_t(f.align));
+        }
+    };
+
+    const Cell& cell(int r, int c) const { return cells_[size_t(r) * size_t(cols_) + size_t(c)]; }
+    Cell& cell(int r, int c) { return cells_[size_t(r) * size_t(cols_) + size_t(c)]; }
+    std::uint32_t appendText(QStringView text);
+    void storeText(Cell& cell, QStringView text);
+    void compactIfWasteful();
+    void compact();
+
+    int rows_ = 0;
+    int cols_ = 0;
+    std::vector<Cell> cells_;
+    std::vector<char16_t> pool_;
+    size_t garbage_ = 0;
+
+    std::vector<std::uint32_t> formatIndex_;  // empty until a cell is formatted
+    std::vector<Format> formats_;             // [0] is the default
+    std::unordered_map<Format, std::uint32_t, FormatHash> formatIds_;
+
+    std::vector<int> rowHeights_;          // empty: all default
+    int customHeights_ = 0;
+    std::vector<std::uint8_t> mergeRows_;  // empty: none set
+    int mergeRowCount_ = 0;
+    std::vector<Column> columns_;
+};

@@ -1,0 +1,664 @@
+// The grid control: sizes, texts, alignments, merged runs, scrolling, the
+// current cell and its events, hidden columns and the bulk fill.
+
+#include "platform/grid/FlexGrid.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+constexpr int RowTw = 300;  // 20 px
+constexpr int ColTw = 1500; // 100 px
+
+// A grid of the given size with every row 20 px and every column 100 px high
+// and wide, `visibleRows` scrollable rows tall and wide enough for all
+// columns.
+std::unique_ptr<FlexGrid> makeGrid(int rows, int cols, int fixedRows = 1, int fixedCols = 0, int visibleRows = 5)
+{
+    auto g = std::make_unique<FlexGrid>();
+    g->setCols(cols);
+    g->setRows(rows);
+    g->setFixedRows(fixedRows);
+    g->setFixedCols(fixedCols);
+    for (int c = 0; c < cols; ++c)
+        g->setColWidth(c, ColTw);
+    for (int r = 0; r < rows; ++r)
+        g->setRowHeight(r, RowTw);
+    // Border of 1 px on each side, room for a vertical scroll bar.
+    g->resize(cols * 100 + 2 + 40, (fixedRows + visibleRows) * 20 + 2);
+    return g;
+}
+
+void fill(FlexGrid& g)
+{
+    for (int r = 0; r < g.Rows(); ++r)
+        for (int c = 0; c < g.Cols(); ++c)
+            g.setTextMatrix(r, c, QStringLiteral("%1,%2").arg(r).arg(c));
+}
+
+QImage render(FlexGrid& g)
+{
+    QImage img(g.size(), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    g.render(&img);
+    return img;
+}
+
+// The bounding box of dark pixels inside a rectangle.
+QRect ink(const QImage& img, const QRect& area)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 110)
+                box = box.united(QRect(x, y, 1, 1));
+    return box;
+}
+
+// The pixel rectangle of a cell (making it current).
+QRect cellRect(FlexGrid& g, int row, int col)
+{
+    g.setRow(row);
+    g.setCol(col);
+    return QRect(g.CellLeft() / 15, g.CellTop() / 15, g.CellWidth() / 15, g.CellHeight() / 15);
+}
+
+// The centre of a cell of a grid made by makeGrid (not scrolled sideways).
+QPoint cellCentre(const FlexGrid& g, int row, int col)
+{
+    int y = row < g.FixedRows() ? 20 * row : 20 * g.FixedRows() + 20 * (row - g.TopRow());
+    return QPoint(1 + g.ColPos(col) / 15 + g.ColWidth(col) / 30, 1 + y + 10);
+}
+
+void click(FlexGrid& g, int row, int col, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(&g, button, {}, cellCentre(g, row, col));
+}
+
+} // namespace
+
+class TestFlexGrid : public QObject {
+    Q_OBJECT
+
+private slots:
+    void defaultsAreThoseOfTheControl()
+    {
+        FlexGrid g;
+        QCOMPARE(g.Rows(), 2);
+        QCOMPARE(g.Cols(), 2);
+        QCOMPARE(g.FixedRows(), 1);
+        QCOMPARE(g.FixedCols(), 1);
+        QCOMPARE(g.Row(), 1);
+        QCOMPARE(g.Col(), 1);
+        QCOMPARE(g.ColAlignment(1), int(flexAlignGeneral));
+        // Not general: column fitting measures columns whose header
+        // alignment was never set.
+        QCOMPARE(g.FixedAlignment(1), int(flexAlignLeftCenter));
+        QCOMPARE(g.ColWidth(0), 960);
+        QCOMPARE(g.hWnd(), static_cast<QWidget*>(&g));
+    }
+
+    void rowsAndColumnsGrowAndShrink()
+    {
+        auto g = makeGrid(5, 4);
+        fill(*g);
+        g->setRow(4);
+        g->setRows(3);
+        QCOMPARE(g->Rows(), 3);
+        QCOMPARE(g->Row(), 2);
+        QCOMPARE(g->TextMatrix(2, 3), QStringLiteral("2,3"));
+        g->setRows(5);
+        // Rows that come back are empty, not the texts they held before.
+        QCOMPARE(g->TextMatrix(3, 0), QString());
+        QCOMPARE(g->TextMatrix(4, 3), QString());
+        QCOMPARE(g->TextMatrix(1, 1), QStringLiteral("1,1"));
+
+        g->setCol(3);
+        g->setCols(2);
+        QCOMPARE(g->Cols(), 2);
+        QCOMPARE(g->Col(), 1);
+        QCOMPARE(g->TextMatrix(2, 1), QStringLiteral("2,1"));
+        g->setCols(4);
+        QCOMPARE(g->TextMatrix(2, 2), QString());
+        QCOMPARE(g->TextMatrix(2, 1), QStringLiteral("2,1"));
+
+        // Cut back to the header row, then below the fixed rows.
+        g->setRows(1);
+        QCOMPARE(g->Rows(), 1);
+        QCOMPARE(g->FixedRows(), 1);
+        QCOMPARE(g->TextMatrix(0, 0), QStringLiteral("0,0"));
+        g->setRows(0);
+        QCOMPARE(g->FixedRows(), 0);
+        g->setFixedRows(3);
+        QCOMPARE(g->FixedRows(), 0);
+    }
+
+    void textsOfTheMatrix()
+    {
+        auto g = makeGrid(3, 3);
+        g->setTextMatrix(1, 2, QStringLiteral("金额"));
+        g->setRow(1);
+        g->setCol(2);
+        QCOMPARE(g->Text(), QStringLiteral("金额"));
+        g->setText(QStringLiteral("税额"));
+        QCOMPARE(g->TextMatrix(1, 2), QStringLiteral("税额"));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no cell"));
+        g->setTextMatrix(3, 0, QStringLiteral("x"));
+        QCOMPARE(g->TextMatrix(3, 0), QString());
+        QCOMPARE(g->TextMatrix(-1, 0), QString());
+
+        // AddItem: tab-separated texts, at the end or at an index; texts past
+        // the last column are dropped.
+        g->AddItem(QStringLiteral("a\tb\tc\td"));
+        QCOMPARE(g->Rows(), 4);
+        QCOMPARE(g->TextMatrix(3, 2), QStringLiteral("c"));
+        g->AddItem(QStringLiteral("x\t\ty"), 1);
+        QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("x"));
+        QCOMPARE(g->TextMatrix(1, 1), QString());
+        QCOMPARE(g->TextMatrix(1, 2), QStringLiteral("y"));
+        QCOMPARE(g->TextMatrix(2, 2), QStringLiteral("税额"));
+        g->RemoveItem(1);
+        QCOMPARE(g->Rows(), 4);
+        QCOMPARE(g->TextMatrix(1, 2), QStringLiteral("税额"));
+
+        // Clear empties texts and cell formats; sizes and widths stay.
+        g->setCellBackColor(1, 1, Qt::red);
+        g->setCellTick(2, 1, true);
+        g->setColWidth(2, 2000);
+        g->Clear();
+        QCOMPARE(g->TextMatrix(1, 2), QString());
+        QCOMPARE(g->TextMatrix(3, 0), QString());
+        QVERIFY(!g->CellBackColor(1, 1).isValid());
+        QVERIFY(!g->CellTick(2, 1));
+        QCOMPARE(g->Rows(), 4);
+        QCOMPARE(g->ColWidth(2), 2000);
+    }
+
+    void rewrittenTextsSurviveCompaction()
+    {
+        // Texts rewritten longer again and again leave dead text behind,
+        // which the grid drops from time to time; every cell keeps its own.
+        auto g = makeGrid(201, 5);
+        for (int round = 0; round < 60; ++round)
+            for (int r = 1; r < 201; ++r)
+                for (int c = 0; c < 5; ++c)
+                    g->setTextMatrix(r, c, QString(round % 7 + 1, QChar(u'a' + c)) + QString::number(r * 10 + round));
+        for (int r = 1; r < 201; ++r)
+            for (int c = 0; c < 5; ++c)
+                QCOMPARE(g->TextMatrix(r, c), QString(59 % 7 + 1, QChar(u'a' + c)) + QString::number(r * 10 + 59));
+        QVERIFY(g->modelBytes() < 600 * 1024);
+    }
+
+    void alignmentCodes_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("horizontal");
+        QTest::addColumn<QString>("vertical");
+        QTest::newRow("0 left top") << 0 << "abc" << "left" << "top";
+        QTest::newRow("1 left centre") << 1 << "123" << "left" << "middle";
+        QTest::newRow("2 left bottom") << 2 << "abc" << "left" << "bottom";
+        QTest::newRow("4 centre") << 4 << "abc" << "centre" << "middle";
+        QTest::newRow("7 right centre") << 7 << "abc" << "right" << "middle";
+        QTest::newRow("8 right bottom") << 8 << "abc" << "right" << "bottom";
+        QTest::newRow("9 text") << 9 << "abc" << "left" << "middle";
+        QTest::newRow("9 number") << 9 << "-1,234.50" << "right" << "middle";
+        QTest::newRow("9 number and text") << 9 << "12 元" << "left" << "middle";
+    }
+
+    void alignmentCodes()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(QString, horizontal);
+        QFETCH(QString, vertical);
+        auto g = makeGrid(3, 1, 1, 0, 3);
+        g->setColWidth(0, 3000);
+        g->setRowHeight(1, 900);
+        g->resize(200 + 2 + 40, 20 + 60 + 20 + 2);
+        // Data cells follow the column; a cell's own alignment wins.
+        g->setColAlignment(0, code == 4 ? 7 : code);
+        g->setCellAlignment(1, 0, code);
+        g->setTextMatrix(1, 0, text);
+        QCOMPARE(g->CellAlignment(1, 0), code);
+        QRect cell = cellRect(*g, 1, 0);
+        QCOMPARE(cell.size(), QSize(200, 60));
+        g->setRow(2);
+        QRect box = ink(render(*g), cell.adjusted(1, 1, -2, -2));
+        QVERIFY(!box.isEmpty());
+        QPoint mid = box.center() - cell.topLeft();
+        QString h = mid.x() < 200 / 3 ? "left" : mid.x() > 200 * 2 / 3 ? "right" : "centre";
+        QString v = mid.y() < 20 ? "top" : mid.y() > 40 ? "bottom" : "middle";
+        QCOMPARE(h, horizontal);
+        QCOMPARE(v, vertical);
+    }
+
+    void fixedAlignmentIsForTheFixedRows()
+    {
+        auto g = makeGrid(2, 1, 1, 0, 1);
+        g->setColWidth(0, 3000);
+        g->resize(242, 42);
+        g->setFixedAlignment(0, flexAlignRightCenter);
+        g->setColAlignment(0, flexAlignLeftCenter);
+        g->setTextMatrix(0, 0, QStringLiteral("abc"));
+        g->setTextMatrix(1, 0, QStringLiteral("abc"));
+        QCOMPARE(g->CellAlignment(0, 0), int(flexAlignRightCenter));
+        QCOMPARE(g->CellAlignment(1, 0), int(flexAlignLeftCenter));
+        QImage img = render(*g);
+        QRect header = ink(img, QRect(2, 2, 196, 17));
+        QRect data = ink(img, QRect(2, 22, 196, 17));
+        QVERIFY(header.left() > 130);
+        QVERIFY(data.right() < 70);
+    }
+
+    void mergedSpans_data()
+    {
+        // A grid of 1 fixed row and 3 columns (column 0 fixed when
+        // `fixedCol`); rows given as "a|b|c".
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QList<int>>("mergeCols");
+        QTest::addColumn<QList<int>>("mergeRows");
+        QTest::addColumn<bool>("fixedCol");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QList<int>>("span");  // first row, last row, first col, last col
+        const QStringList book = {"序|本|票", "1|B1|001", "2|B1|001", "3|B1|002", "4|B2|002", "5|B2|002"};
+        QTest::newRow("never") << 0 << book << QList<int>{1, 2} << QList<int>{} << true << 1 << 1 << QList<int>{1, 1, 1, 1};
+        QTest::newRow("free run") << 1 << book << QList<int>{1, 2} << QList<int>{} << true << 2 << 1 << QList<int>{1, 3, 1, 1};
+        QTest::newRow("free run ignores the left column")
+            << 1 << book << QList<int>{1, 2} << QList<int>{} << true << 3 << 2 << QList<int>{3, 5, 2, 2};
+        QTest::newRow("restricted by the merged column to the left")
+            << 3 << book << QList<int>{1, 2} << QList<int>{} << true << 3 << 2 << QList<int>{3, 3, 2, 2};
+        QTest::newRow("restricted run inside the left run")
+            << 3 << book << QList<int>{1, 2} << QList<int>{} << true << 5 << 2 << QList<int>{4, 5, 2, 2};
+        QTest::newRow("a fixed column does not restrict")
+            << 3 << book << QList<int>{1, 2} << QList<int>{} << true << 1 << 1 << QList<int>{1, 3, 1, 1};
+        QTest::newRow("column not flagged") << 1 << book << QList<int>{2} << QList<int>{} << true << 1 << 1 << QList<int>{1, 1, 1, 1};
+        QTest::newRow("empty cells never merge")
+            << 1 << QStringList{"h|h|h", "|x|", "|x|", "|y|"} << QList<int>{0, 1} << QList<int>{} << false << 1 << 0
+            << QList<int>{1, 1, 0, 0};
+        QTest::newRow("case and blanks count")
+            << 1 << QStringList{"h|h|h", "a|a|", "A|a |", "a|a|"} << QList<int>{0, 1} << QList<int>{} << false << 2 << 0
+            << QList<int>{2, 2, 0, 0};
+        QTest::newRow("fixed and scrollable rows stay apart")
+            << 1 << QStringList{"x|h|h", "x|a|", "x|b|"} << QList<int>{0} << QList<int>{} << false << 1 << 0
+            << QList<int>{1, 2, 0, 0};
+        QTest::newRow("header run over two columns")
+            << 1 << QStringList{"金额|金额|日期", "1|2|3"} << QList<int>{} << QList<int>{0} << false << 0 << 1
+            << QList<int>{0, 0, 0, 1};
+        QTest::newRow("block of equal runs")
+            << 1 << QStringList{"h|h|h", "x|x|y", "x|x|z", "w|x|z"} << QList<int>{0, 1, 2} << QList<int>{1, 2, 3}
+            << false << 2 << 1 << QList<int>{1, 2, 0, 1};
+        QTest::newRow("vertical run of single cells")
+            << 1 << QStringList{"h|h|h", "x|x|y", "x|x|z", "w|x|z"} << QList<int>{0, 1, 2} << QList<int>{1, 2, 3}
+            << false << 3 << 2 << QList<int>{2, 3, 2, 2};
+        QTest::newRow("restricted rows")
+            << 2 << QStringList{"a|a|b", "c|c|c"} << QList<int>{} << QList<int>{0, 1} << false << 1 << 1
+            << QList<int>{1, 1, 0, 1};
+    }
+
+    void mergedSpans()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, rows);
+        QFETCH(QList<int>, mergeCols);
+        QFETCH(QList<int>, mergeRows);
+        QFETCH(bool, fixedCol);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QList<int>, span);
+        auto g = makeGrid(int(rows.size()), 3, mode == flexMergeRestrictRows ? 0 : 1, fixedCol ? 1 : 0);
+        for (int r = 0; r < rows.size(); ++r) {
+            QStringList cells = rows[r].split(u'|');
+            for (int c = 0; c < 3; ++c)
+                g->setTextMatrix(r, c, cells[c]);
+        }
+        g->setMergeCells(mode);
+        for (int c : mergeCols)
+            g->setMergeCol(c, true);
+        for (int r : mergeRows)
+            g->setMergeRow(r, true);
+        FlexGrid::Span s = g->mergedSpan(row, col);
+        QCOMPARE((QList<int>{s.firstRow, s.lastRow, s.firstCol, s.lastCol}), span);
+        // Every cell of the run tells the same run.
+        FlexGrid::Span t = g->mergedSpan(s.lastRow, s.lastCol);
+        QCOMPARE((QList<int>{t.firstRow, t.lastRow, t.firstCol, t.lastCol}), span);
+        // Drawing copes with the run (no crash, text drawn once at most per cell).
+        render(*g);
+    }
+
+    void mergedRunsDrawAsOneCell()
+    {
+        auto g = makeGrid(5, 2, 1, 0, 4);
+        g->setMergeCells(flexMergeFree);
+        g->setMergeCol(0, true);
+        g->setMergeCol(1, true);
+        for (int r = 1; r < 5; ++r) {
+            g->setTextMatrix(r, 0, QStringLiteral("B1"));
+            g->setTextMatrix(r, 1, QString::number(r));
+        }
+        g->setRow(4);
+        g->setCol(1);
+        QImage img = render(*g);
+        // Between rows 1 and 2 (y = 1 + 20 + 2 * 20 - 1): no rule in the merged
+        // column, a rule in the other one.
+        int y = 1 + 20 + 20 - 1;
+        QCOMPARE(QColor(img.pixel(50, y)), QColor(Qt::white));
+        QVERIFY(QColor(img.pixel(150, y)) != QColor(Qt::white));
+        // The text is drawn once, centred over the run's four rows.
+        QRect box = ink(img, QRect(2, 22, 96, 78));
+        QVERIFY(!box.isEmpty());
+        QVERIFY(box.height() < 20);
+        QVERIFY(qAbs(box.center().y() - (21 + 40)) <= 4);
+    }
+
+    void topRowAndRowVisibility_data()
+    {
+        QTest::addColumn<int>("request");
+        QTest::addColumn<int>("top");
+        // 20 rows, 1 fixed, 5 scrollable rows in view: top rows 1..15.
+        QTest::newRow("first scrollable") << 1 << 1;
+        QTest::newRow("into the fixed rows") << 0 << 1;
+        QTest::newRow("negative") << -5 << 1;
+        QTest::newRow("middle") << 7 << 7;
+        QTest::newRow("last row fully in view") << 15 << 15;
+        QTest::newRow("past it") << 16 << 15;
+        QTest::newRow("past the end") << 99 << 15;
+    }
+
+    void topRowAndRowVisibility()
+    {
+        QFETCH(int, request);
+        QFETCH(int, top);
+        auto g = makeGrid(20, 2);
+        g->setTopRow(request);
+        QCOMPARE(g->TopRow(), top);
+        QVERIFY(g->RowIsVisible(0));
+        QCOMPARE(g->RowIsVisible(top - 1), top - 1 == 0);
+        QVERIFY(g->RowIsVisible(top));
+        QVERIFY(g->RowIsVisible(top + 4));
+        QVERIFY(!g->RowIsVisible(top + 5));
+        QVERIFY(!g->RowIsVisible(20));
+        // The view draws from the top row, aligned to its top edge.
+        render(*g);
+        QCOMPARE(g->view()->rowAt(0) + g->FixedRows(), top);
+        QCOMPARE(g->view()->rowViewportPosition(top - 1), 0);
+    }
+
+    void partlyVisibleRowsAreNotVisible()
+    {
+        // Five and a half rows of room: the sixth row is cut.
+        auto g = makeGrid(20, 2);
+        g->resize(g->width(), 20 + 110 + 2);
+        QVERIFY(g->RowIsVisible(5));
+        QVERIFY(!g->RowIsVisible(6));
+        g->setTopRow(99);
+        QCOMPARE(g->TopRow(), 15);
+        // Taller rows near the end move the last top row.
+        g->setRowHeight(19, 900);
+        g->setTopRow(99);
+        QCOMPARE(g->TopRow(), 17);
+        QVERIFY(g->RowIsVisible(19));
+        // A grid whose rows all fit does not scroll.
+        auto small = makeGrid(4, 2);
+        small->setTopRow(3);
+        QCOMPARE(small->TopRow(), 1);
+    }
+
+    void clicksSetTheCellBeforeTheClick()
+    {
+        auto g = makeGrid(20, 3, 1, 1);
+        fill(*g);
+        g->show();
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        g->setTopRow(6);
+        QStringList events;
+        g->onMouseDown = [&](int b, int, int) { events << QStringLiteral("down%1 %2,%3").arg(b).arg(g->Row()).arg(g->Col()); };
+        g->onMouseUp = [&](int b, int, int) { events << QStringLiteral("up%1").arg(b); };
+        g->onClick = [&] { events << QStringLiteral("click %1,%2").arg(g->Row()).arg(g->Col()); };
+        g->onDblClick = [&] { events << QStringLiteral("dbl %1,%2").arg(g->Row()).arg(g->Col()); };
+        g->onRowColChange = [&] { events << QStringLiteral("rowcol %1,%2").arg(g->Row()).arg(g->Col()); };
+        g->onLeaveCell = [&] { events << QStringLiteral("leave %1,%2").arg(g->Row()).arg(g->Col()); };
+        g->onEnterCell = [&] { events << QStringLiteral("enter %1,%2").arg(g->Row()).arg(g->Col()); };
+
+        click(*g, 8, 2);
+        QCOMPARE(events, (QStringList{"leave 1,1", "enter 8,2", "rowcol 8,2", "down1 8,2", "up1", "click 8,2"}));
+        QCOMPARE(g->MouseRow(), 8);
+        QCOMPARE(g->MouseCol(), 2);
+        events.clear();
+
+        // A right click leaves the current cell where it is.
+        click(*g, 9, 1, Qt::RightButton);
+        QCOMPARE(events, (QStringList{"down2 8,2", "up2"}));
+        QCOMPARE(g->MouseRow(), 9);
+        events.clear();
+
+        // A double click as the desktop delivers it: click, double click,
+        // release; the second release is no click.
+        QTest::mouseClick(g.get(), Qt::LeftButton, {}, cellCentre(*g, 8, 2));
+        QTest::mouseDClick(g.get(), Qt::LeftButton, {}, cellCentre(*g, 8, 2));
+        QTest::mouseRelease(g.get(), Qt::LeftButton, {}, cellCentre(*g, 8, 2));
+        QCOMPARE(events, (QStringList{"down1 8,2", "up1", "click 8,2", "dbl 8,2", "up1"}));
+        events.clear();
+
+        // A header cell selects its column; a row header its row.
+        QRect header(g->ColPos(2) / 15 + 1, 1, 100, 20);
+        g->onLeaveCell = nullptr;
+        g->onEnterCell = nullptr;
+        g->onRowColChange = nullptr;
+        QTest::mouseClick(g.get(), Qt::LeftButton, {}, header.center());
+        QCOMPARE(g->MouseRow(), 0);
+        QCOMPARE(g->Row(), 1);
+        QCOMPARE(g->Col(), 2);
+        QCOMPARE(g->RowSel(), 19);
+        QCOMPARE(g->ColSel(), 2);
+        QCOMPARE(events.last(), QStringLiteral("click 1,2"));
+        QTest::mouseClick(g.get(), Qt::LeftButton, {}, QPoint(50, 1 + 20 + 2 * 20 + 10));
+        QCOMPARE(g->Row(), 8);
+        QCOMPARE(g->Col(), 1);
+        QCOMPARE(g->ColSel(), 2);
+    }
+
+    void keysMoveTheCurrentCell()
+    {
+        auto g = makeGrid(20, 4, 1, 1);
+        g->setColWidth(3, 0);  // a hidden key column
+        fill(*g);
+        g->show();
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        g->setFocus();
+        QStringList events;
+        g->onKeyDown = [&](int key, Qt::KeyboardModifiers) { events << QStringLiteral("keydown %1").arg(key); };
+        g->onKeyPress = [&](int& key) {
+            events << QStringLiteral("keypress %1").arg(key);
+            if (key == 'x')
+                key = 0;
+        };
+        g->onRowColChange = [&] { events << QStringLiteral("rowcol %1,%2").arg(g->Row()).arg(g->Col()); };
+        g->onSelChange = [&] { events << QStringLiteral("sel"); };
+
+        QTest::keyClick(g.get(), Qt::Key_Down);
+        QCOMPARE(events, (QStringList{QStringLiteral("keydown %1").arg(Qt::Key_Down), "rowcol 2,1", "sel"}));
+        events.clear();
+        QTest::keyClick(g.get(), Qt::Key_Right);
+        QTest::keyClick(g.get(), Qt::Key_Right);
+        QCOMPARE(g->Col(), 2);  // the hidden column is passed over
+        QTest::keyClick(g.get(), Qt::Key_Left);
+        QTest::keyClick(g.get(), Qt::Key_Left);
+        QCOMPARE(g->Col(), 1);  // the fixed column is not entered
+        events.clear();
+
+        QTest::keyClick(g.get(), Qt::Key_X);
+        QCOMPARE(events, (QStringList{QStringLiteral("keydown %1").arg(Qt::Key_X), "keypress 120"}));
+        events.clear();
+        QTest::keyClick(g.get(), Qt::Key_Return);
+        QCOMPARE(events.last(), QStringLiteral("keypress 13"));
+
+        // Moving down past the window scrolls the current row into view.
+        for (int i = 0; i < 8; ++i)
+            QTest::keyClick(g.get(), Qt::Key_Down);
+        QCOMPARE(g->Row(), 10);
+        QVERIFY(g->RowIsVisible(10));
+        QCOMPARE(g->TopRow(), 6);
+        QTest::keyClick(g.get(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(g->Row(), 19);
+        QCOMPARE(g->Col(), 2);
+        QCOMPARE(g->TopRow(), 15);
+        // Shift extends the selection from the current cell.
+        QTest::keyClick(g.get(), Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(g->Row(), 19);
+        QCOMPARE(g->RowSel(), 18);
+    }
+
+    void focusEvents()
+    {
+        QWidget form;
+        auto* g = new FlexGrid(&form);
+        auto* other = new QLineEdit(&form);
+        other->move(0, 200);
+        QStringList events;
+        g->onGotFocus = [&] { events << "got"; };
+        g->onLostFocus = [&] { events << "lost"; };
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        g->setFocus();
+        other->setFocus();
+        QCOMPARE(events, (QStringList{"got", "lost"}));
+    }
+
+    void hiddenColumns()
+    {
+        auto g = makeGrid(3, 4, 1, 1);
+        fill(*g);
+        g->setColWidth(2, 0);
+        QCOMPARE(g->ColWidth(2), 0);
+        QCOMPARE(g->ColPos(3), g->ColPos(2));
+        g->show();
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        // The column right of the hidden one starts where it would have.
+        QTest::mouseClick(g.get(), Qt::LeftButton, {}, QPoint(1 + 200 + 10, 1 + 20 + 10));
+        QCOMPARE(g->Col(), 3);
+        QCOMPARE(g->TextMatrix(1, 2), QStringLiteral("1,2"));
+        // Shown again at its old place.
+        g->setColWidth(2, ColTw);
+        QTest::mouseClick(g.get(), Qt::LeftButton, {}, QPoint(1 + 200 + 10, 1 + 20 + 10));
+        QCOMPARE(g->Col(), 2);
+    }
+
+    void cellGeometryBringsTheCellIntoView()
+    {
+        auto g = makeGrid(50, 3, 1, 1);
+        g->setRow(30);
+        g->setCol(2);
+        QCOMPARE(g->TopRow(), 1);
+        int top = g->CellTop();
+        QVERIFY(g->RowIsVisible(30));
+        QCOMPARE(g->TopRow(), 26);
+        QCOMPARE(top, (1 + 20 + 4 * 20) * 15);
+        QCOMPARE(g->CellLeft(), (1 + 200) * 15);
+        QCOMPARE(g->CellWidth(), ColTw);
+        QCOMPARE(g->CellHeight(), RowTw);
+    }
+
+    void tickPicture()
+    {
+        auto g = makeGrid(3, 2, 1, 0, 2);
+        g->setTextMatrix(1, 0, QStringLiteral("√"));
+        g->setCellTick(2, 0, true);
+        QVERIFY(g->CellTick(2, 0));
+        QCOMPARE(g->TextMatrix(2, 0), QString());
+        g->setRow(1);
+        g->setCol(1);
+        QImage img = render(*g);
+        QVERIFY(!ink(img, QRect(3, 43, 94, 16)).isEmpty());
+        g->setCellTick(2, 0, false);
+        QVERIFY(ink(render(*g), QRect(3, 43, 94, 16)).isEmpty());
+    }
+
+    void coloursAndBold()
+    {
+        auto g = makeGrid(3, 2);
+        g->setCellBackColor(1, 1, QColor(187, 204, 250));
+        g->setCellForeColor(1, 1, Qt::red);
+        g->setCellFontBold(2, 0, true);
+        QCOMPARE(g->CellBackColor(1, 1), QColor(187, 204, 250));
+        QCOMPARE(g->CellForeColor(1, 1), QColor(Qt::red));
+        QVERIFY(g->CellFontBold(2, 0));
+        QVERIFY(!g->CellFontBold(2, 1));
+        QVERIFY(!g->CellBackColor(2, 1).isValid());
+        g->setRow(2);
+        QImage img = render(*g);
+        QCOMPARE(QColor(img.pixel(150, 30)), QColor(187, 204, 250));
+        g->setCellBackColor(1, 1, QColor());
+        QVERIFY(!g->CellBackColor(1, 1).isValid());
+    }
+
+    void bulkFill()
+    {
+        constexpr int N = 100000;
+        FlexGrid g;
+        g.setCols(12);
+        g.setFixedCols(0);
+        g.resize(800, 600);
+        std::vector<QStringList> rows;
+        rows.reserve(N);
+        for (int i = 0; i < N; ++i) {
+            QStringList row;
+            for (int c = 0; c < 12; ++c)
+                row << QStringLiteral("R%1C%2").arg(i, 6, 10, QLatin1Char('0')).arg(c);
+            rows.push_back(row);
+        }
+        g.setRowTexts(1, rows);
+        QCOMPARE(g.Rows(), N + 1);
+        QCOMPARE(g.TextMatrix(1, 0), QStringLiteral("R000000C0"));
+        QCOMPARE(g.TextMatrix(N, 11), QStringLiteral("R099999C11"));
+        QCOMPARE(g.TextMatrix(0, 0), QString());
+        // About 8 bytes of index per cell beside the characters themselves.
+        double perCell = double(g.modelBytes()) / (double(N + 1) * 12);
+        QVERIFY2(perCell < 8 + 2 * 10 + 4, qPrintable(QString::number(perCell)));
+
+        // Over existing rows: the given columns change, the others stay.
+        g.setRowTexts(2, {{QStringLiteral("a"), QStringLiteral("b")}});
+        QCOMPARE(g.TextMatrix(2, 0), QStringLiteral("a"));
+        QCOMPARE(g.TextMatrix(2, 2), QStringLiteral("R000001C2"));
+
+        g.setTopRow(50000);
+        QCOMPARE(g.TopRow(), 50000);
+        render(g);
+        QCOMPARE(g.view()->rowAt(0) + 1, 50000);
+        g.setRows(1);
+        QCOMPARE(g.Rows(), 1);
+        QCOMPARE(g.TopRow(), 1);
+    }
+
+    void addItemStaysLinear()
+    {
+        // Filling row by row, as many screens do, must not slow down with
+        // the row count.
+        FlexGrid g;
+        g.setCols(6);
+        g.resize(600, 400);
+        g.setRows(1);
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 5000; ++i)
+            g.AddItem(QStringLiteral("%1\ta\tb\tc\td\te").arg(i));
+        qint64 first = t.restart();
+        for (int i = 0; i < 5000; ++i)
+            g.AddItem(QStringLiteral("%1\ta\tb\tc\td\te").arg(i));
+        qint64 second = t.elapsed();
+        QCOMPARE(g.Rows(), 10001);
+        QVERIFY2(second < first * 3 + 50, qPrintable(QStringLiteral("%1 ms then %2 ms").arg(first).arg(second)));
+    }
+};
+
+QTEST_MAIN(TestFlexGrid)
+#include "tst_flexgrid.moc"
