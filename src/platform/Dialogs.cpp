@@ -136,14 +136,17 @@ QString openFileName(QWidget* parent, const QString& title, const QString& filte
     return QFileDialog::getOpenFileName(parent, title, initialPath, filter);
 }
 
-QString saveFileName(QWidget* parent, const QString& title, const QString& filter, const QString& initialPath)
+QString saveFileName(QWidget* parent, const QString& title, const QString& filter, const QString& initialPath,
+                     bool confirmOverwrite)
 {
     if (state().on) {
         record(QStringLiteral("Save"), filter, title);
         return nextText();
     }
     Platform::Hourglass::suspend pause;
-    return QFileDialog::getSaveFileName(parent, title, initialPath, filter);
+    return QFileDialog::getSaveFileName(parent, title, initialPath, filter, nullptr,
+                                        confirmOverwrite ? QFileDialog::Options()
+                                                         : QFileDialog::Options(QFileDialog::DontConfirmOverwrite));
 }
 
 std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial)

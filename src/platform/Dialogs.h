@@ -43,8 +43,10 @@ namespace Dialogs {
 // Empty result means cancelled.
 QString openFileName(QWidget* parent, const QString& title, const QString& filter,
                      const QString& initialPath = QString());
+// `confirmOverwrite` false: choosing an existing file asks nothing (the
+// caller adds to the file rather than replacing it).
 QString saveFileName(QWidget* parent, const QString& title, const QString& filter,
-                     const QString& initialPath = QString());
+                     const QString& initialPath = QString(), bool confirmOverwrite = true);
 std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial);
 // The printer set-up dialog; false when cancelled.
 bool printerSetup(QWidget* parent, QPrinter& printer);

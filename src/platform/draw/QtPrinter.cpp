@@ -1,0 +1,279 @@
+#include "platform/draw/QtPrinter.h"
+
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/Settings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+
+namespace Draw {
+
+namespace {
+
+// A file name made from a document name: no folder parts, no characters
+// that file systems refuse, never empty.
+QString safeFileStem(const QString& name)
+{
+    QString s;
+    for (QChar c : name) {
+        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            s += QLatin1Char('_');
+        else
+            s += c;
+    }
+    s = s.trimmed();
+    while (s.startsWith(QLatin1Char('.')))
+        s.remove(0, 1);
+    if (s.size() > 60)
+        s.truncate(60);
+    return s.isEmpty() ? QStringLiteral("打印") : s;
+}
+
+int vbPaperOf(const QPageSize& size)
+{
+    switch (size.id()) {
+    case QPageSize::Letter:
+        return vbPRPSLetter;
+    case QPageSize::Legal:
+        return vbPRPSLegal;
+    case QPageSize::A3:
+        return vbPRPSA3;
+    case QPageSize::A4:
+        return vbPRPSA4;
+    case QPageSize::A5:
+        return vbPRPSA5;
+    case QPageSize::JisB4:
+        return vbPRPSB4;
+    case QPageSize::JisB5:
+        return vbPRPSB5;
+    default:
+        return vbPRPSUser;
+    }
+}
+
+} // namespace
+
+QtPrinter::QtPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+
+QtPrinter::~QtPrinter()
+{
+    if (open_) {
+        try {
+            KillDoc();
+        } catch (...) {
+        }
+    }
+}
+
+QString QtPrinter::defaultPdfFolder()
+{
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty())
+        docs = QDir::homePath();
+    return QDir(docs).filePath(QStringLiteral("Karsodel2011"));
+}
+
+void QtPrinter::configure() const
+{
+    if (configured_)
+        return;
+    QString folder =
+        GetSetting(QStringLiteral("Karsodel2011"), QStringLiteral("Printer"), QStringLiteral("OutputFolder")).trimmed();
+    if (!folder.isEmpty()) {
+        pdf_ = true;
+        pdfFolder_ = QDir(Platform::settingsFolder()).absoluteFilePath(folder);
+    } else if (QPrinterInfo::availablePrinters().isEmpty()) {
+        pdf_ = true;
+        pdfFolder_ = defaultPdfFolder();
+    } else {
+        pdf_ = false;
+        if (printer_->outputFormat() != QPrinter::NativeFormat)
+            printer_->setOutputFormat(QPrinter::NativeFormat);
+        if (printer_->printerName().isEmpty()) {
+            QPrinterInfo def = QPrinterInfo::defaultPrinter();
+            printer_->setPrinterName(def.isNull() ? QPrinterInfo::availablePrinters().first().printerName()
+                                                  : def.printerName());
+        }
+    }
+    if (pdf_) {
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setFullPage(false);
+    }
+    configured_ = true;
+    applyPageLayout();
+}
+
+void QtPrinter::applyPageLayout() const
+{
+    QSizeF sheet = sheetTwips();
+    QSizeF portrait = Orientation() == vbPRORLandscape ? sheet.transposed() : sheet;
+    QPageLayout layout = printer_->pageLayout();
+    layout.setMode(QPageLayout::StandardMode);
+    layout.setPageSize(qtPageSize(PaperSize(), portrait));
+    layout.setOrientation(Orientation() == vbPRORLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    layout.setUnits(QPageLayout::Point);
+    if (pdf_) {
+        double m = PdfMarginTwips / 20;
+        layout.setMinimumMargins(QMarginsF());
+        layout.setMargins(QMarginsF(m, m, m, m));
+    } else {
+        // A printer prints what its hardware can reach, as the model's
+        // printable area does.
+        layout.setMargins(layout.minimumMargins());
+    }
+    printer_->setPageLayout(layout);
+}
+
+void QtPrinter::pageSetupChanged()
+{
+    if (configured_)
+        applyPageLayout();
+}
+
+bool QtPrinter::toPdf()
+{
+    configure();
+    return pdf_;
+}
+
+double QtPrinter::printableWidthTwips() const
+{
+    configure();
+    return printer_->pageLayout().paintRect(QPageLayout::Point).width() * 20;
+}
+
+double QtPrinter::printableHeightTwips() const
+{
+    configure();
+    return printer_->pageLayout().paintRect(QPageLayout::Point).height() * 20;
+}
+
+void QtPrinter::begin()
+{
+    configure();
+    if (pdf_) {
+        if (!QDir().mkpath(pdfFolder_))
+            throw DrawError(QStringLiteral("无法建立打印输出文件夹：%1").arg(QDir::toNativeSeparators(pdfFolder_)));
+        QString stem = safeFileStem(documentName()) + QLatin1Char('_') +
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+        QDir dir(pdfFolder_);
+        QString path = dir.filePath(stem + QStringLiteral(".pdf"));
+        for (int n = 2; QFile::exists(path); ++n)
+            path = dir.filePath(stem + QStringLiteral("_%1.pdf").arg(n));
+        pdfPath_ = path;
+        printer_->setOutputFileName(pdfPath_);
+    }
+    printer_->setDocName(documentName().isEmpty() ? QStringLiteral("打印") : documentName());
+    if (!painter_.begin(printer_.get())) {
+        configured_ = false;
+        if (pdf_)
+            throw DrawError(QStringLiteral("无法写入打印文件：%1").arg(QDir::toNativeSeparators(pdfPath_)));
+        throw DrawError(QStringLiteral("无法开始打印，请检查打印机“%1”").arg(printer_->printerName()));
+    }
+    open_ = true;
+    page_ = 1;
+    dotsPerTwip_ = printer_->resolution() / 1440.0;
+    painterFontSet_ = false;
+    penWidth_ = -1;
+}
+
+void QtPrinter::paint(const Op& op)
+{
+    if (!open_)
+        begin();
+    const double unit = twipsPerUnit(op.scaleMode);
+    const double k = unit * dotsPerTwip_;
+    if (op.kind == Op::Text) {
+        if (!painterFontSet_ || !(painterFont_ == op.font)) {
+            painter_.setFont(deviceFont(op.font));
+            painterFont_ = op.font;
+            painterFontSet_ = true;
+        }
+        double baseline = op.y1 * unit + ascentTwips(op.font);
+        painter_.drawText(QPointF(op.x1 * k, baseline * dotsPerTwip_), op.text);
+    } else {
+        if (penWidth_ != op.drawWidth) {
+            // One unit of width is half a point on paper.
+            painter_.setPen(QPen(Qt::black, op.drawWidth * 10 * dotsPerTwip_, Qt::SolidLine, Qt::SquareCap));
+            penWidth_ = op.drawWidth;
+        }
+        painter_.drawLine(QPointF(op.x1 * k, op.y1 * k), QPointF(op.x2 * k, op.y2 * k));
+    }
+}
+
+void QtPrinter::NewPage()
+{
+    if (!open_)
+        begin();
+    if (!printer_->newPage())
+        throw DrawError(QStringLiteral("打印机不能开始新的一页"));
+    ++page_;
+    resetPosition();
+}
+
+void QtPrinter::closeDocument()
+{
+    open_ = false;
+    page_ = 0;
+    configured_ = false;
+    setDocumentName(QString());
+    resetPosition();
+}
+
+void QtPrinter::EndDoc()
+{
+    if (!open_)
+        return;
+    bool ok = painter_.end();
+    bool failed = !ok || printer_->printerState() == QPrinter::Error;
+    bool pdf = pdf_;
+    closeDocument();
+    if (failed) {
+        if (pdf)
+            QFile::remove(pdfPath_);
+        throw DrawError(pdf ? QStringLiteral("无法写入打印文件：%1").arg(QDir::toNativeSeparators(pdfPath_))
+                            : QStringLiteral("打印机“%1”打印失败").arg(printer_->printerName()));
+    }
+    if (pdf)
+        Desktop::openFile(pdfPath_);
+}
+
+void QtPrinter::KillDoc()
+{
+    if (!open_)
+        return;
+    bool pdf = pdf_;
+    if (!pdf)
+        printer_->abort();
+    if (painter_.isActive())
+        painter_.end();
+    if (pdf)
+        QFile::remove(pdfPath_);
+    closeDocument();
+}
+
+bool QtPrinter::setupDialog(QWidget* parent)
+{
+    configure();
+    if (!Dialogs::printerSetup(parent, *printer_))
+        return false;
+    QPageLayout layout = printer_->pageLayout();
+    QPageSize size = layout.pageSize();
+    int paper = vbPaperOf(size);
+    setOrientation(layout.orientation() == QPageLayout::Landscape ? vbPRORLandscape : vbPRORPortrait);
+    if (paper == vbPRPSUser) {
+        QSizeF pt = size.size(QPageSize::Point);
+        setPaperSizeTwips(pt.width() * 20, pt.height() * 20);
+    } else {
+        setPaperSize(paper);
+    }
+    return true;
+}
+
+} // namespace Draw

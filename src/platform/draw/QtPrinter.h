@@ -1,0 +1,65 @@
+#pragma once
+// The system printer through QPrinter. The output is a PDF file instead when
+// the settings name an output folder ("Printer/OutputFolder", relative to
+// the settings file's folder) or when no printer is installed (then in the
+// documents folder's "Karsodel2011"); an ended PDF is opened with its
+// program, as a printed page would be picked up.
+
+#include "platform/draw/Printer.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <memory>
+
+namespace Draw {
+
+class QtPrinter : public Printer {
+public:
+    QtPrinter();
+    ~QtPrinter() override;
+
+    void NewPage() override;
+    void EndDoc() override;
+    void KillDoc() override;
+    bool documentOpen() const override { return open_; }
+    int Page() const override { return open_ ? page_ : 0; }
+    bool setupDialog(QWidget* parent) override;
+
+    // Whether the next document goes to a PDF file, and that file (known
+    // once the document has started; the last one after it ended).
+    bool toPdf();
+    QString pdfPath() const { return pdfPath_; }
+
+    // The folder PDFs go to when no output folder is set and no printer is
+    // installed.
+    static QString defaultPdfFolder();
+
+protected:
+    double printableWidthTwips() const override;
+    double printableHeightTwips() const override;
+    void paint(const Op& op) override;
+    void pageSetupChanged() override;
+
+private:
+    // Chooses printer or PDF for the next document and applies paper,
+    // orientation and margins; done once per document.
+    void configure() const;
+    void begin();
+    void applyPageLayout() const;
+    void closeDocument();
+
+    std::unique_ptr<QPrinter> printer_;
+    QPainter painter_;
+    mutable bool configured_ = false;
+    mutable bool pdf_ = false;
+    mutable QString pdfFolder_;
+    QString pdfPath_;
+    bool open_ = false;
+    int page_ = 0;
+    double dotsPerTwip_ = 1;
+    Font painterFont_;
+    bool painterFontSet_ = false;
+    int penWidth_ = -1;
+};
+
+} // namespace Draw

@@ -1,0 +1,420 @@
+#include "platform/xlsx/Workbook.h"
+
+#include "platform/xlsx/Package.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <deque>
+#include <filesystem>
+#include <xlsxwriter.h>
+
+namespace Xlsx {
+
+struct Format {
+    Style style;
+    lxw_format* format = nullptr;
+};
+
+namespace {
+
+lxw_format* raw(const Format* f)
+{
+    return f ? f->format : nullptr;
+}
+
+uint8_t hAlignCode(HAlign a)
+{
+    switch (a) {
+    case HAlign::General:
+        return LXW_ALIGN_NONE;
+    case HAlign::Left:
+        return LXW_ALIGN_LEFT;
+    case HAlign::Center:
+        return LXW_ALIGN_CENTER;
+    case HAlign::Right:
+        return LXW_ALIGN_RIGHT;
+    case HAlign::Fill:
+        return LXW_ALIGN_FILL;
+    case HAlign::Justify:
+        return LXW_ALIGN_JUSTIFY;
+    case HAlign::CenterAcross:
+        return LXW_ALIGN_CENTER_ACROSS;
+    case HAlign::Distributed:
+        return LXW_ALIGN_DISTRIBUTED;
+    }
+    return LXW_ALIGN_NONE;
+}
+
+uint8_t vAlignCode(VAlign a)
+{
+    switch (a) {
+    case VAlign::Bottom:
+        return LXW_ALIGN_NONE;
+    case VAlign::Top:
+        return LXW_ALIGN_VERTICAL_TOP;
+    case VAlign::Center:
+        return LXW_ALIGN_VERTICAL_CENTER;
+    case VAlign::Justify:
+        return LXW_ALIGN_VERTICAL_JUSTIFY;
+    case VAlign::Distributed:
+        return LXW_ALIGN_VERTICAL_DISTRIBUTED;
+    }
+    return LXW_ALIGN_NONE;
+}
+
+uint8_t borderCode(Border b)
+{
+    switch (b) {
+    case Border::None:
+        return LXW_BORDER_NONE;
+    case Border::Thin:
+        return LXW_BORDER_THIN;
+    case Border::Medium:
+        return LXW_BORDER_MEDIUM;
+    case Border::Dashed:
+        return LXW_BORDER_DASHED;
+    case Border::Dotted:
+        return LXW_BORDER_DOTTED;
+    case Border::Thick:
+        return LXW_BORDER_THICK;
+    case Border::Double:
+        return LXW_BORDER_DOUBLE;
+    case Border::Hair:
+        return LXW_BORDER_HAIR;
+    }
+    return LXW_BORDER_NONE;
+}
+
+lxw_color_t rgb(const QColor& c)
+{
+    return lxw_color_t(c.rgb() & 0xffffff);
+}
+
+QString describe(lxw_error err)
+{
+    switch (err) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return QStringLiteral("无法创建文件");
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("无法使用临时文件");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("超出工作表的范围（最多1048576行、16384列）");
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("单元格的文字超过32767个字符");
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("内存不足");
+    default:
+        return QString::fromUtf8(lxw_strerror(err));
+    }
+}
+
+// Moves the finished file to its place: a file there is replaced only by a
+// complete new one.
+void place(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
+    if (!ec)
+        return;
+    // Another file system: copy next to the target first.
+    QFileInfo target(to);
+    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    QFile src(from);
+    if (!tmp.open() || !src.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("无法创建文件"));
+    while (!src.atEnd()) {
+        QByteArray chunk = src.read(1 << 20);
+        if (chunk.isEmpty() || tmp.write(chunk) != chunk.size())
+            throw Error(QStringLiteral("写入文件失败"));
+    }
+    if (!tmp.flush())
+        throw Error(QStringLiteral("写入文件失败"));
+    tmp.close();
+    std::filesystem::rename(QFile::encodeName(tmp.fileName()).toStdString(), QFile::encodeName(to).toStdString(), ec);
+    if (ec)
+        throw Error(QStringLiteral("无法写入文件：%1").arg(QString::fromLocal8Bit(ec.message().c_str())));
+    tmp.setAutoRemove(false);
+}
+
+} // namespace
+
+struct Worksheet::Private {
+    Workbook::Mode mode = Workbook::Normal;
+    lxw_worksheet* sheet = nullptr;
+    QString name;
+    const bool* closed = nullptr;
+    long lastRow = -1;
+};
+
+struct Workbook::Private {
+    Mode mode = Normal;
+    QTemporaryDir tmp;
+    QString file;
+    lxw_workbook* book = nullptr;
+    bool closed = false;
+    std::deque<Worksheet> sheets;
+    std::deque<Worksheet::Private> sheetData;
+    std::deque<Format> formats;
+
+    void close()
+    {
+        if (closed)
+            throw Error(QStringLiteral("工作簿已经保存"));
+        closed = true;
+        lxw_workbook* b = book;
+        book = nullptr;
+        lxw_error err = workbook_close(b);
+        if (err != LXW_NO_ERROR)
+            throw Error(QStringLiteral("保存工作簿失败：") + describe(err));
+    }
+};
+
+QString Worksheet::name() const
+{
+    return d_->name;
+}
+
+void Worksheet::check(int err) const
+{
+    if (err != LXW_NO_ERROR)
+        throw Error(describe(lxw_error(err)));
+}
+
+namespace {
+
+void checkOpen(const bool* closed)
+{
+    if (*closed)
+        throw Error(QStringLiteral("工作簿已经保存"));
+}
+
+} // namespace
+
+void Worksheet::writeText(int row, int col, const QString& text, const Format* format)
+{
+    checkOpen(d_->closed);
+    if (row < 0 || col < 0)
+        throw Error(describe(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+    if (d_->mode == Workbook::ConstantMemory) {
+        if (row < d_->lastRow)
+            throw Error(QStringLiteral("内部错误：行未按顺序写入"));
+        d_->lastRow = row;
+    }
+    if (text.isEmpty()) {
+        if (format)
+            check(worksheet_write_blank(d_->sheet, lxw_row_t(row), lxw_col_t(col), raw(format)));
+        return;
+    }
+    QByteArray utf8 = text.toUtf8();
+    check(worksheet_write_string(d_->sheet, lxw_row_t(row), lxw_col_t(col), utf8.constData(), raw(format)));
+}
+
+void Worksheet::writeNumber(int row, int col, double value, const Format* format)
+{
+    checkOpen(d_->closed);
+    if (row < 0 || col < 0)
+        throw Error(describe(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+    if (d_->mode == Workbook::ConstantMemory) {
+        if (row < d_->lastRow)
+            throw Error(QStringLiteral("内部错误：行未按顺序写入"));
+        d_->lastRow = row;
+    }
+    check(worksheet_write_number(d_->sheet, lxw_row_t(row), lxw_col_t(col), value, raw(format)));
+}
+
+void Worksheet::writeBlank(int row, int col, const Format* format)
+{
+    writeText(row, col, QString(), format);
+}
+
+void Worksheet::mergeRange(int firstRow, int firstCol, int lastRow, int lastCol, const QString& text,
+                           const Format* format)
+{
+    checkOpen(d_->closed);
+    if (firstRow == lastRow && firstCol == lastCol) {
+        writeText(firstRow, firstCol, text, format);
+        return;
+    }
+    if (firstRow < 0 || firstCol < 0 || lastRow < firstRow || lastCol < firstCol)
+        throw Error(describe(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+    if (d_->mode == Workbook::ConstantMemory) {
+        if (lastRow < d_->lastRow)
+            throw Error(QStringLiteral("内部错误：行未按顺序写入"));
+        d_->lastRow = lastRow;
+    }
+    QByteArray utf8 = text.toUtf8();
+    check(worksheet_merge_range(d_->sheet, lxw_row_t(firstRow), lxw_col_t(firstCol), lxw_row_t(lastRow),
+                                lxw_col_t(lastCol), utf8.constData(), raw(format)));
+}
+
+void Worksheet::setColumnWidth(int firstCol, int lastCol, double width, const Format* format)
+{
+    checkOpen(d_->closed);
+    lxw_row_col_options options{};
+    options.hidden = width <= 0 ? 1 : 0;
+    check(worksheet_set_column_opt(d_->sheet, lxw_col_t(firstCol), lxw_col_t(lastCol), width <= 0 ? 0 : width,
+                                   raw(format), &options));
+}
+
+void Worksheet::setRowFormat(int row, const Format* format, double height)
+{
+    checkOpen(d_->closed);
+    if (d_->mode == Workbook::ConstantMemory) {
+        if (row < d_->lastRow)
+            throw Error(QStringLiteral("内部错误：行未按顺序写入"));
+        d_->lastRow = row;
+    }
+    check(worksheet_set_row(d_->sheet, lxw_row_t(row), height < 0 ? LXW_DEF_ROW_HEIGHT : height, raw(format)));
+}
+
+void Worksheet::activate()
+{
+    checkOpen(d_->closed);
+    worksheet_activate(d_->sheet);
+}
+
+Workbook::Workbook(Mode mode) : d_(std::make_unique<Private>())
+{
+    d_->mode = mode;
+    if (!d_->tmp.isValid())
+        throw Error(QStringLiteral("无法使用临时文件"));
+    d_->file = d_->tmp.filePath(QStringLiteral("book.xlsx"));
+    QByteArray native = QFile::encodeName(d_->file);
+    QByteArray tmpdir = QFile::encodeName(d_->tmp.path());
+    lxw_workbook_options options{};
+    options.constant_memory = mode == ConstantMemory ? LXW_TRUE : LXW_FALSE;
+    options.tmpdir = tmpdir.data();
+    options.use_zip64 = LXW_TRUE;
+    d_->book = workbook_new_opt(native.constData(), &options);
+    if (!d_->book)
+        throw Error(QStringLiteral("内存不足"));
+}
+
+Workbook::~Workbook()
+{
+    if (d_->book)
+        lxw_workbook_free(d_->book);
+}
+
+QString Workbook::sheetNameProblem(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("工作表名称不能为空");
+    if (name.toUcs4().size() > 31)
+        return QStringLiteral("工作表名称不能超过31个字符");
+    for (QChar c : name)
+        if (QStringLiteral("[]:*?/\\").contains(c))
+            return QStringLiteral("工作表名称不能含有以下字符：: \\ / ? * [ ]");
+    if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
+        return QStringLiteral("工作表名称不能以单引号开头或结尾");
+    if (name.compare(QLatin1String("History"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("工作表名称不能为“History”");
+    return QString();
+}
+
+Worksheet& Workbook::addWorksheet(const QString& name)
+{
+    checkOpen(&d_->closed);
+    QString problem = sheetNameProblem(name);
+    if (!problem.isEmpty())
+        throw Error(problem);
+    for (const Worksheet::Private& s : d_->sheetData)
+        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
+            throw Error(QStringLiteral("工作表名称“%1”已被使用").arg(name));
+    QByteArray utf8 = name.toUtf8();
+    lxw_worksheet* sheet = workbook_add_worksheet(d_->book, utf8.constData());
+    if (!sheet)
+        throw Error(QStringLiteral("工作表名称“%1”无效").arg(name));
+    Worksheet::Private& data = d_->sheetData.emplace_back();
+    data.mode = d_->mode;
+    data.sheet = sheet;
+    data.name = name;
+    data.closed = &d_->closed;
+    Worksheet& ws = d_->sheets.emplace_back(Worksheet());
+    ws.d_ = &data;
+    return ws;
+}
+
+const Format* Workbook::format(const Style& style)
+{
+    checkOpen(&d_->closed);
+    for (const Format& f : d_->formats)
+        if (f.style == style)
+            return &f;
+    lxw_format* f = workbook_add_format(d_->book);
+    if (!f)
+        throw Error(QStringLiteral("内存不足"));
+    if (!style.fontName.isEmpty()) {
+        QByteArray n = style.fontName.toUtf8();
+        format_set_font_name(f, n.constData());
+    }
+    if (style.fontSize > 0)
+        format_set_font_size(f, style.fontSize);
+    if (style.bold)
+        format_set_bold(f);
+    if (style.italic)
+        format_set_italic(f);
+    if (style.fontColor.isValid())
+        format_set_font_color(f, rgb(style.fontColor));
+    if (style.background.isValid()) {
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+        format_set_bg_color(f, rgb(style.background));
+    }
+    if (style.hAlign != HAlign::General)
+        format_set_align(f, hAlignCode(style.hAlign));
+    if (style.vAlign != VAlign::Bottom)
+        format_set_align(f, vAlignCode(style.vAlign));
+    if (style.wrap)
+        format_set_text_wrap(f);
+    if (style.border != Border::None)
+        format_set_border(f, borderCode(style.border));
+    if (!style.numFormat.isEmpty()) {
+        QByteArray n = style.numFormat.toUtf8();
+        format_set_num_format(f, n.constData());
+    }
+    Format& made = d_->formats.emplace_back();
+    made.style = style;
+    made.format = f;
+    return &made;
+}
+
+void Workbook::saveAs(const QString& path)
+{
+    d_->close();
+    place(d_->file, path);
+}
+
+void Workbook::saveInto(const QString& path)
+{
+    if (d_->mode != ConstantMemory)
+        throw Error(QStringLiteral("内部错误：写入已有工作簿需要常量内存模式"));
+    QFileInfo target(path);
+    if (!target.isFile())
+        throw Error(QStringLiteral("找不到文件“%1”").arg(path));
+    // Fails early, before the sheets are assembled, on a file that is not a
+    // workbook.
+    Package::worksheetNames(path);
+    d_->close();
+    QTemporaryFile out(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!out.open())
+        throw Error(QStringLiteral("无法在文件夹“%1”中写入文件").arg(QDir::toNativeSeparators(target.absolutePath())));
+    out.close();
+    Package::merge(path, d_->file, out.fileName());
+    QFile::setPermissions(out.fileName(), QFile::permissions(path));
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(out.fileName()).toStdString(), QFile::encodeName(path).toStdString(), ec);
+    if (ec)
+        throw Error(QStringLiteral("无法写入文件：%1").arg(QString::fromLocal8Bit(ec.message().c_str())));
+    out.setAutoRemove(false);
+}
+
+QStringList sheetNames(const QString& path)
+{
+    return Package::worksheetNames(path);
+}
+
+} // namespace Xlsx

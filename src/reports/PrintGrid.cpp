@@ -1,0 +1,301 @@
+#include "reports/PrintGrid.h"
+
+#include "platform/Dialogs.h"
+#include "platform/draw/Printer.h"
+#include "platform/grid/FlexGrid.h"
+#include "shell/Module1.h"
+
+#include <QDate>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString HeadingFont = QStringLiteral("宋体");
+const QString Zhong = QStringLiteral("中"); // heights of the heading and footer
+const QString De = QStringLiteral("的");    // heights for centring texts
+
+// The grid's font as the table prints it: name and size only.
+QString gridFontName(const FlexGrid& grid)
+{
+    return grid.gridFont().family();
+}
+
+float gridFontSize(const FlexGrid& grid)
+{
+    QFont f = grid.gridFont();
+    if (f.pointSizeF() > 0)
+        return static_cast<float>(f.pointSizeF());
+    return static_cast<float>(f.pixelSize() * 0.75);
+}
+
+double printTitleWith(const QString& firstLine, const QString& title, const QString& subtitle, const QString& fontName,
+                      float fontSize, FlexGrid& grid, int skipCols, float leftX)
+{
+    Draw::Printer& prn = Draw::printer();
+    prn.setFontSize(16);
+    prn.setFontName(HeadingFont);
+    prn.setFontBold(true);
+    prn.setCurrentX((prn.ScaleWidth() - prn.TextWidth(firstLine)) / 2);
+    prn.setCurrentY(0);
+    prn.Print(firstLine);
+
+    prn.setFontBold(false);
+    prn.setCurrentX((prn.ScaleWidth() - prn.TextWidth(title)) / 2);
+    prn.setCurrentY(prn.CurrentY() + prn.TextHeight(Zhong) / 2);
+    prn.Print(title);
+    prn.Print();
+
+    prn.setFontSize(fontSize);
+    prn.setFontName(fontName);
+    const double hd = prn.TextHeight(De);
+    const double r = grid.RowHeight(0);
+    if (!subtitle.isEmpty()) {
+        prn.setCurrentX((prn.ScaleWidth() - prn.TextWidth(subtitle)) / 2);
+        prn.Print(subtitle);
+    }
+
+    const double top = prn.CurrentY() + prn.TextHeight(Zhong);
+    const int last = grid.Cols() - skipCols - 1;
+    double x0 = 0;
+    for (int i = 0; i <= last; ++i) {
+        const QString text = grid.TextMatrix(0, i);
+        const double w = grid.ColWidth(i);
+        prn.Line(leftX + x0, top, leftX + x0 + w, top);
+        if (i == last)
+            prn.Line(leftX + x0 + w, top, leftX + x0 + w, top + r);
+        prn.Line(leftX + x0, top, leftX + x0, top + r);
+        prn.setCurrentX(leftX + x0 + (w - prn.TextWidth(text)) / 2);
+        prn.setCurrentY(top + (r - hd) / 2);
+        prn.Print(text);
+        x0 += w;
+    }
+    // The header cells are read as the current cell; the grid is left on
+    // the last one.
+    if (last >= 0) {
+        grid.setRow(0);
+        grid.setCol(last);
+    }
+    return top + r;
+}
+
+using Heading = std::function<double(const QString& title, const QString& subtitle, const QString& fontName,
+                                     float fontSize, FlexGrid& grid, int skipCols, float leftX)>;
+
+void printGridWith(const Heading& heading, FlexGrid& grid, int scaleMode, const QString& title, const QString& subtitle,
+                   bool signatureLine, int skipCols)
+{
+    // The layout takes the grid's twips as page coordinates.
+    if (scaleMode != Draw::vbTwips || skipCols < 0) {
+        MsgBox(QStringLiteral("报表打印的参数不正确：只能按缇打印，且不打印的列数不能为负数。"), vbExclamation);
+        return;
+    }
+    const int n = grid.Rows() - 1; // data rows
+    if (n < 1) {
+        MsgBox(QStringLiteral("没有可以打印的数据。"), vbInformation);
+        return;
+    }
+
+    Draw::Printer& prn = Draw::printer();
+    Draw::runPrintJob([&] {
+        prn.setScaleMode(scaleMode);
+        const double wp = prn.ScaleWidth();
+        const double hp = prn.ScaleHeight();
+
+        const int last = grid.Cols() - skipCols - 1; // last printed column
+        std::vector<double> widths;
+        std::vector<bool> rightAligned, merged;
+        double tableWidth = 0;
+        for (int j = 0; j <= last; ++j) {
+            widths.push_back(grid.ColWidth(j));
+            rightAligned.push_back(grid.ColAlignment(j) == flexAlignRightCenter);
+            merged.push_back(grid.MergeCol(j));
+            tableWidth += widths.back();
+        }
+        const double left = (wp - tableWidth) / 2;
+        if (left < 0) {
+            int answer = MsgBox(
+                QStringLiteral("纸张宽度不够，请设置更宽的纸张或把纸张改成横向打印\r\n是否要修改打印设置？"), vbYesNo);
+            if (answer == vbYes)
+                return;
+        }
+
+        const QString fontName = gridFontName(grid);
+        const float fontSize = gridFontSize(grid);
+        const double r = grid.RowHeight(0);
+        const float titleHeight = Module1::TitleHeight(!subtitle.isEmpty(), fontName, fontSize);
+        const float footerHeight = Module1::FooterHeight(signatureLine, fontName, fontSize);
+        prn.setFontName(fontName);
+        prn.setFontSize(fontSize);
+        const double hd = prn.TextHeight(De);
+
+        // Row heights a page offers; one of them is the header row's.
+        const int capacity =
+            static_cast<int>(std::floor(Draw::roundHalfEven(hp - titleHeight - footerHeight - 4 * hd) / (r + 45)));
+        if (capacity < 2) {
+            MsgBox(QStringLiteral("纸张高度不够，每页放不下表头和两行数据，请设置更长的纸张或把纸张改成纵向打印。"),
+                   vbExclamation);
+            return;
+        }
+        const int perPage = capacity - 1;
+        const int pages = n <= perPage ? 1 : (n + perPage - 1) / perPage;
+
+        prn.setDocumentName(title);
+        const float leftX = static_cast<float>(left);
+        const float width = static_cast<float>(tableWidth);
+        std::vector<bool> runOpen(widths.size(), false);
+        std::vector<int> runStart(widths.size(), 0);
+        int page = 0;
+        int k = 0;
+        double bodyTop = 0;
+
+        // The block of page positions s..e in printed column j, its text
+        // centred over it.
+        auto drawBlock = [&](int j, double x0, int s, int e, const QString& text) {
+            const double top = bodyTop + r * (s - 1);
+            const double bottom = bodyTop + r * e;
+            const double w = widths[j];
+            prn.Line(x0, top, x0 + w, top);
+            prn.Line(x0, top, x0, bottom);
+            if (j == last)
+                prn.Line(x0 + w, top, x0 + w, bottom);
+            prn.setCurrentY(top + (r * (e - s + 1) - hd) / 2);
+            prn.setCurrentX(rightAligned[j] ? x0 + w - prn.TextWidth(text) - 45 : x0 + 45);
+            prn.Print(text);
+        };
+
+        for (int i = 1; i <= n; ++i) {
+            if (i == 1 || k == capacity) {
+                ++page;
+                bodyTop = heading(title, subtitle, fontName, fontSize, grid, skipCols, leftX);
+                k = 1;
+                std::fill(runOpen.begin(), runOpen.end(), false);
+            }
+            const bool pageLastRow = k + 1 >= capacity;
+            double x0 = left;
+            for (int j = 0; j <= last; ++j) {
+                const QString text = grid.TextMatrix(i, j);
+                if (!merged[j]) {
+                    drawBlock(j, x0, k, k, text);
+                } else if (i == n) {
+                    drawBlock(j, x0, runOpen[j] ? runStart[j] : k, k, text);
+                    runOpen[j] = false;
+                } else if (!text.isEmpty() && text == grid.TextMatrix(i + 1, j)) {
+                    if (!runOpen[j]) {
+                        runOpen[j] = true;
+                        runStart[j] = k;
+                    }
+                    if (pageLastRow) {
+                        drawBlock(j, x0, runStart[j], k, text);
+                        runOpen[j] = false;
+                    }
+                } else {
+                    drawBlock(j, x0, runOpen[j] ? runStart[j] : k, k, text);
+                    runOpen[j] = false;
+                }
+                x0 += widths[j];
+            }
+            ++k;
+            if (k == capacity) {
+                Module1::PrintFooter(width, leftX, signatureLine, page, pages,
+                                     static_cast<float>(bodyTop + r * (capacity - 1)));
+                if (i < n)
+                    prn.NewPage();
+            }
+        }
+        if (k != capacity)
+            Module1::PrintFooter(width, leftX, signatureLine, page, pages, static_cast<float>(bodyTop + r * (k - 1)));
+        prn.EndDoc();
+        // Cells are read as the current cell; the grid is left on the last.
+        if (last >= 0) {
+            grid.setRow(n);
+            grid.setCol(last);
+        }
+    });
+}
+
+} // namespace
+
+namespace Module1 {
+
+float TitleHeight(bool hasSubtitle, const QString& fontName, float fontSize)
+{
+    Draw::Printer& prn = Draw::printer();
+    prn.setFontName(HeadingFont);
+    prn.setFontSize(16);
+    prn.setFontBold(true);
+    const float bold = static_cast<float>(prn.TextHeight(Zhong));
+    prn.setFontBold(false);
+    const float regular = static_cast<float>(prn.TextHeight(Zhong));
+    float height = bold + bold / 2 + regular;
+    if (hasSubtitle) {
+        prn.setFontName(fontName);
+        prn.setFontSize(fontSize);
+        height += 2 * static_cast<float>(prn.TextHeight(Zhong));
+    }
+    return height;
+}
+
+float FooterHeight(bool signatureLine, const QString& fontName, float fontSize)
+{
+    Draw::Printer& prn = Draw::printer();
+    prn.setFontName(fontName);
+    prn.setFontSize(fontSize);
+    return static_cast<float>(prn.TextHeight(Zhong)) * (signatureLine ? 3 : 2);
+}
+
+double PrintTitle(const QString& title, const QString& subtitle, const QString& fontName, float fontSize,
+                  FlexGrid& grid, int skipCols, float leftX)
+{
+    return printTitleWith(Module1::CompanyName, title, subtitle, fontName, fontSize, grid, skipCols, leftX);
+}
+
+void PrintFooter(float tableWidth, float leftX, bool signatureLine, int page, int pages, float tableBottomY)
+{
+    Draw::Printer& prn = Draw::printer();
+    prn.Line(leftX, tableBottomY, leftX + tableWidth, tableBottomY);
+
+    const QString date = QStringLiteral("打印日期 ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    prn.setCurrentX(leftX + tableWidth - prn.TextWidth(date));
+    prn.setCurrentY(tableBottomY + prn.TextHeight(De));
+    prn.PrintNoLineEnd(date);
+
+    if (signatureLine) {
+        const QString signature = QStringLiteral("审核") + QString(16, QLatin1Char(' ')) + QStringLiteral("制单") +
+                                  QString(14, QLatin1Char(' '));
+        // 2.5, not 2: the signature line stands left of the centre.
+        prn.setCurrentX((prn.ScaleWidth() - prn.TextWidth(signature)) / 2.5);
+        prn.setCurrentY(tableBottomY + prn.TextHeight(De));
+        prn.Print(signature);
+    }
+
+    const QString pageText = QStringLiteral("第%1页 共%2页").arg(page).arg(pages);
+    prn.setCurrentX((prn.ScaleWidth() - prn.TextWidth(pageText)) / 2);
+    prn.setCurrentY(prn.ScaleHeight() - prn.TextHeight(De));
+    prn.Print(pageText);
+}
+
+void PrintGrid(FlexGrid& grid, int scaleMode, const QString& title, const QString& subtitle, bool signatureLine,
+               int skipCols)
+{
+    printGridWith(Module1::PrintTitle, grid, scaleMode, title, subtitle, signatureLine, skipCols);
+}
+
+} // namespace Module1
+
+namespace basDBUtility {
+
+double PrintTitle(const QString& title, const QString& subtitle, const QString& fontName, float fontSize,
+                  FlexGrid& grid, int skipCols, float leftX)
+{
+    return printTitleWith(FirmName, title, subtitle, fontName, fontSize, grid, skipCols, leftX);
+}
+
+void PrintGrid(FlexGrid& grid, int scaleMode, const QString& title, const QString& subtitle, bool signatureLine,
+               int skipCols)
+{
+    printGridWith(basDBUtility::PrintTitle, grid, scaleMode, title, subtitle, signatureLine, skipCols);
+}
+
+} // namespace basDBUtility

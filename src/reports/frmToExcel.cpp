@@ -1,0 +1,486 @@
+#include "reports/frmToExcel.h"
+
+#include "platform/App.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/xlsx/Workbook.h"
+#include "shell/Helpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <array>
+#include <vector>
+
+using Platform::toPixels;
+
+namespace {
+
+const QString Mark = QStringLiteral("√");
+const QString ExportKey = QStringLiteral("输出");
+const QString QuitKey = QStringLiteral("退出");
+
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+}
+
+// Blanks trimmed from both ends (spaces only, not other white space).
+QString trimBlanks(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == QLatin1Char(' '))
+        ++b;
+    while (e > b && s[e - 1] == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
+// A plain decimal number that Excel shows back as the same text with a
+// fixed count of decimals ("-12.50"): written as a number, so that sums
+// work. Codes with leading zeros, thousands separators or more than 15
+// digits stay text.
+bool plainNumber(const QString& s, int& decimals)
+{
+    qsizetype i = 0, n = s.size();
+    if (n == 0 || n > 24)
+        return false;
+    bool negative = s[0] == QLatin1Char('-');
+    if (negative)
+        ++i;
+    qsizetype intStart = i;
+    while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
+        ++i;
+    qsizetype intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && s[intStart] == QLatin1Char('0')))
+        return false;
+    decimals = 0;
+    if (i < n) {
+        if (s[i] != QLatin1Char('.'))
+            return false;
+        ++i;
+        qsizetype fracStart = i;
+        while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
+            ++i;
+        decimals = int(i - fracStart);
+        if (decimals == 0 || i < n || decimals > 10)
+            return false;
+    }
+    if (intDigits + decimals > 15)
+        return false;
+    if (negative) {
+        bool allZero = true;
+        for (qsizetype k = intStart; k < n; ++k)
+            allZero = allZero && (s[k] == QLatin1Char('0') || s[k] == QLatin1Char('.'));
+        if (allZero)
+            return false;
+    }
+    return true;
+}
+
+// The formats of the sheet, and of its numbers by their count of decimals.
+class SheetFormats {
+public:
+    explicit SheetFormats(Xlsx::Workbook& book) : book_(book)
+    {
+        using namespace Xlsx;
+        Style title;
+        title.fontSize = 14;
+        title.hAlign = HAlign::Center;
+        title.vAlign = VAlign::Distributed;
+        this->title = book.format(title);
+        Style tag = title;
+        tag.fontSize = 10;
+        this->tag = book.format(tag);
+        Style date = tag;
+        date.hAlign = HAlign::Right;
+        this->date = book.format(date);
+        Style headerRow;
+        headerRow.hAlign = HAlign::Center;
+        headerRow.vAlign = VAlign::Distributed;
+        this->headerRow = book.format(headerRow);
+        headStyle_ = headerRow;
+        headStyle_.fontSize = 10.5;
+        headStyle_.border = Border::Thin;
+        bodyStyle_.fontSize = 10.5;
+        bodyStyle_.border = Border::Thin;
+        head = book.format(headStyle_);
+        body = book.format(bodyStyle_);
+    }
+
+    const Xlsx::Format* number(bool header, int decimals)
+    {
+        auto& cache = header ? headNumbers_ : bodyNumbers_;
+        if (!cache[size_t(decimals)]) {
+            Xlsx::Style s = header ? headStyle_ : bodyStyle_;
+            s.numFormat =
+                decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
+            cache[size_t(decimals)] = book_.format(s);
+        }
+        return cache[size_t(decimals)];
+    }
+
+    const Xlsx::Format* title;
+    const Xlsx::Format* tag;
+    const Xlsx::Format* date;
+    const Xlsx::Format* headerRow;
+    const Xlsx::Format* head;
+    const Xlsx::Format* body;
+
+private:
+    Xlsx::Workbook& book_;
+    Xlsx::Style headStyle_, bodyStyle_;
+    std::array<const Xlsx::Format*, 11> headNumbers_{};
+    std::array<const Xlsx::Format*, 11> bodyNumbers_{};
+};
+
+void writeCell(Xlsx::Worksheet& ws, SheetFormats& f, int row, int col, const QString& text, bool header)
+{
+    int decimals = 0;
+    if (plainNumber(text, decimals))
+        ws.writeNumber(row, col, text.toDouble(), f.number(header, decimals));
+    else
+        ws.writeText(row, col, text, header ? f.head : f.body);
+}
+
+// The worksheet of an export: title, tag line and print date merged over
+// the exported columns, then the grid's rows as a bordered table from row 4,
+// its two header rows merged where they repeat.
+void writeExport(Xlsx::Workbook& book, Xlsx::Worksheet& ws, FlexGrid& grid, const std::vector<int>& cols,
+                 const QString& title, const QString& tag)
+{
+    SheetFormats f(book);
+    const int n = int(cols.size());
+    const int rows = grid.Rows();
+
+    for (int k = 0; k < n; ++k) {
+        int twips = grid.ColWidth(cols[size_t(k)]);
+        ws.setColumnWidth(k, k, twips <= 0 ? 0 : twips / 100.0);
+    }
+
+    ws.setRowFormat(0, f.title);
+    ws.mergeRange(0, 0, 0, n - 1, title, f.title);
+    ws.setRowFormat(1, f.tag);
+    ws.mergeRange(1, 0, 1, n - 1, tag, f.tag);
+    ws.setRowFormat(2, f.date);
+    ws.mergeRange(2, 0, 2, n - 1,
+                  QStringLiteral("打印日期：") + QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")),
+                  f.date);
+    if (rows == 0)
+        return;
+    ws.setRowFormat(3, f.headerRow);
+
+    int firstData = 1;
+    if (grid.FixedRows() == 2 && rows >= 2) {
+        firstData = 2;
+        auto top = std::vector<QString>(size_t(n));
+        auto second = std::vector<QString>(size_t(n));
+        for (int k = 0; k < n; ++k) {
+            top[size_t(k)] = grid.TextMatrix(0, cols[size_t(k)]);
+            second[size_t(k)] = grid.TextMatrix(1, cols[size_t(k)]);
+        }
+        // A header repeated over adjacent columns becomes one cell across
+        // them; a header standing in both rows one cell two rows high. A
+        // run's last column is not merged downwards as well: that range
+        // would overlap the run.
+        std::vector<int> downward;
+        for (int k = 0; k < n;) {
+            int m = k;
+            while (m + 1 < n && top[size_t(m + 1)] == top[size_t(k)])
+                ++m;
+            if (m > k) {
+                ws.mergeRange(3, k, 3, m, top[size_t(k)], f.head);
+            } else {
+                writeCell(ws, f, 3, k, top[size_t(k)], true);
+                if (second[size_t(k)] == top[size_t(k)])
+                    downward.push_back(k);
+            }
+            k = m + 1;
+        }
+        // Row 4 is complete before any merge reaches into row 5.
+        for (int k : downward)
+            ws.mergeRange(3, k, 4, k, top[size_t(k)], f.head);
+        for (int k = 0; k < n; ++k)
+            if (std::find(downward.begin(), downward.end(), k) == downward.end())
+                writeCell(ws, f, 4, k, second[size_t(k)], false);
+    } else {
+        for (int k = 0; k < n; ++k)
+            writeCell(ws, f, 3, k, grid.TextMatrix(0, cols[size_t(k)]), true);
+    }
+    for (int r = firstData; r < rows; ++r)
+        for (int k = 0; k < n; ++k)
+            writeCell(ws, f, r + 3, k, grid.TextMatrix(r, cols[size_t(k)]), false);
+}
+
+} // namespace
+
+frmToExcel::frmToExcel()
+{
+    setObjectName(QStringLiteral("frmToExcel"));
+    setWindowTitle(QStringLiteral("输出到Excel表"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A window of the main window's, so it has no button of its own in the
+    // taskbar.
+    if (QMdiArea* area = Screens::mdiArea())
+        setParent(area->window(), windowFlags());
+    setFixedSize(toPixels(6555), toPixels(2505));
+    setFont(QFont(Platform::fontFamilyFor(QStringLiteral("宋体")), 9));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    layout->addWidget(Picture1, 1);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(toPixels(285));
+    StatusBar1->setSizeGripEnabled(false);
+    layout->addWidget(StatusBar1);
+
+    QFont yahei(Platform::fontFamilyFor(QStringLiteral("微软雅黑")), 9);
+    const QString green = QStringLiteral("color: #004000;");
+    const char* labels[3] = {"Excel文件路径和名称", "文档标题", "工作表名称"};
+    const int labelPos[3][2] = {{30, 105}, {30, 450}, {2910, 450}};
+    const int boxPos[3][4] = {{1770, 45, 4755, 300}, {780, 390, 2055, 300}, {3840, 390, 2685, 300}};
+    for (int i = 0; i < 3; ++i) {
+        Label1[i] = new QLabel(QString::fromUtf8(labels[i]), Picture1);
+        Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        Label1[i]->setFont(yahei);
+        Label1[i]->setStyleSheet(green);
+        Label1[i]->adjustSize();
+        Label1[i]->move(toPixels(labelPos[i][0]), toPixels(labelPos[i][1]) - 2);
+        Text1[i] = new QLineEdit(Picture1);
+        Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        place(Text1[i], boxPos[i][0], boxPos[i][1], boxPos[i][2], boxPos[i][3]);
+    }
+    // The file button sits over the right end of the path box.
+    Text1[0]->setTextMargins(0, 0, toPixels(300), 0);
+    Command1 = new QToolButton(Picture1);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    Command1->setAutoRaise(true);
+    place(Command1, 6240, 68, 255, 255);
+    Command1->raise();
+
+    Check1 = new QCheckBox(QStringLiteral("输出时启动Microsoft Excel程序"), Picture1);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setFont(yahei);
+    Check1->setStyleSheet(green);
+    Check1->setChecked(true);
+    place(Check1, 30, 780, 2925, 225);
+
+    Toolbar1 = new QToolBar(Picture1);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Toolbar1->setIconSize(QSize(16, 16));
+    place(Toolbar1, 4140, 720, 2985, 405);
+    QAction* exportAction =
+        Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral(" 输  出 "));
+    exportAction->setObjectName(ExportKey);
+    exportAction->setData(ExportKey);
+    QAction* quitAction =
+        Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral(" 退  出 "));
+    quitAction->setObjectName(QuitKey);
+    quitAction->setData(QuitKey);
+
+    Grid1 = new FlexGrid(Picture1);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->setRows(2);
+    Grid1->setFixedRows(1);
+    Grid1->setFixedCols(0);
+    Grid1->setGridFont(yahei);
+    place(Grid1, 60, 1170, 6435, 945);
+
+    Grid1->onClick = [this] { Grid1_Click(); };
+    Grid1->onDblClick = [this] { Grid1_DblClick(); };
+    connect(Command1, &QToolButton::clicked, this, [this] { Command1_Click(); });
+    connect(Toolbar1, &QToolBar::actionTriggered, this,
+            [this](QAction* a) { Toolbar1_ButtonClick(a->data().toString()); });
+}
+
+void frmToExcel::Form_Load()
+{
+    Connection::CenterForm(this);
+}
+
+void frmToExcel::reject()
+{
+    Screens::unload(this);
+}
+
+void frmToExcel::Config(FlexGrid* MGrid, const QString& TableName, const QString& Title)
+{
+    if (!MGrid) {
+        MsgBox(QStringLiteral("没有要输出的表格"), vbInformation, Platform::exeBaseName());
+        return;
+    }
+    Grid = MGrid;
+    const int cols = MGrid->Cols();
+    const bool hasHeader = MGrid->Rows() > 0;
+    Grid1->setCols(cols);
+    for (int c = 0; c < cols; ++c) {
+        Grid1->setTextMatrix(0, c, hasHeader ? MGrid->TextMatrix(0, c) : QString());
+        Grid1->setFixedAlignment(c, MGrid->FixedAlignment(c));
+        Grid1->setTextMatrix(1, c, Mark);
+        Grid1->setColWidth(c, MGrid->ColWidth(c));
+    }
+    if (MGrid->FixedRows() == 2 && MGrid->Rows() >= 2) {
+        for (int c = 0; c < cols; ++c) {
+            QString a = Grid1->TextMatrix(0, c);
+            QString b = MGrid->TextMatrix(1, c);
+            if (trimBlanks(a) != trimBlanks(b))
+                Grid1->setTextMatrix(0, c, a + QLatin1Char('(') + b + QLatin1Char(')'));
+        }
+    }
+    Connection::AutoColWidth(*Grid1, this);
+    // A column without a header can be neither seen nor exported.
+    for (int c = 0; c < cols; ++c)
+        if (Grid1->TextMatrix(0, c).isEmpty()) {
+            Grid1->setColWidth(c, 0);
+            Grid1->setTextMatrix(1, c, QString());
+        }
+    Text1[1]->setText(Title);
+    Text1[2]->setText(TableName);
+}
+
+void frmToExcel::Grid1_Click()
+{
+    int c = Grid1->Col();
+    if (c < 0 || c >= Grid1->Cols())
+        return;
+    Grid1->setTextMatrix(1, c, Mark);
+    Grid1->setColAlignment(c, flexAlignCenterCenter);
+}
+
+void frmToExcel::Grid1_DblClick()
+{
+    int c = Grid1->Col();
+    if (c < 0 || c >= Grid1->Cols())
+        return;
+    Grid1->setTextMatrix(1, c, QString());
+}
+
+void frmToExcel::Command1_Click()
+{
+    QString name = Dialogs::saveFileName(
+        this, QString(), QStringLiteral("Excel Flie *.xlsx (*.xlsx);;All flie *.* (*)"), Platform::programFolder(), false);
+    if (name.isEmpty())
+        return;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".xlsx");
+    Text1[0]->setText(name);
+}
+
+void frmToExcel::Toolbar1_ButtonClick(const QString& key)
+{
+    if (key == ExportKey) {
+        if (Text1[1]->text().isEmpty() || Text1[2]->text().isEmpty()) {
+            MsgBox(QStringLiteral("请输入标题内容"), vbOKOnly);
+            return;
+        }
+        if (To_Execl(Grid, Text1[1]->text(), Text1[2]->text()))
+            Screens::unload(this);
+        else
+            MsgBox(QStringLiteral("输出到Execl失败: ") + LastError, vbInformation);
+    } else if (key == QuitKey) {
+        Screens::unload(this);
+    }
+}
+
+bool frmToExcel::To_Execl(FlexGrid* Grid, const QString& Caption, const QString& ExName)
+{
+    LastError.clear();
+    const QString path = Text1[0]->text();
+    if (path.isEmpty()) {
+        MsgBox(QStringLiteral("请确定输出的文件名"), vbOKOnly, Platform::exeBaseName());
+        return false;
+    }
+    try {
+        if (!Grid)
+            throw Xlsx::Error(QStringLiteral("没有要输出的表格"));
+        Platform::Hourglass busy;
+        exportSheet(*Grid, path, Caption, ExName);
+    } catch (const Xlsx::Error& e) {
+        LastError = e.message();
+        return false;
+    } catch (const std::exception& e) {
+        LastError = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+    if (Check1->isChecked())
+        Desktop::openFile(path);
+    return true;
+}
+
+void frmToExcel::exportSheet(FlexGrid& grid, const QString& path, const QString& title, const QString& sheetName)
+{
+    // The marked columns, matched to the grid by position.
+    std::vector<int> cols;
+    for (int i = 0; i < grid.Cols(); ++i)
+        if (i < Grid1->Cols() && !Grid1->TextMatrix(1, i).isEmpty())
+            cols.push_back(i);
+    if (cols.empty())
+        throw Xlsx::Error(QStringLiteral("没有选择要输出的列"));
+    QString problem = Xlsx::Workbook::sheetNameProblem(sheetName);
+    if (!problem.isEmpty())
+        throw Xlsx::Error(problem);
+
+    QFileInfo file(path);
+    Xlsx::Workbook book(Xlsx::Workbook::ConstantMemory);
+    if (file.exists()) {
+        if (file.isDir())
+            throw Xlsx::Error(QStringLiteral("“%1”是文件夹").arg(QDir::toNativeSeparators(path)));
+        if (QFileInfo::exists(file.dir().filePath(QStringLiteral(".~lock.") + file.fileName() + QLatin1Char('#'))))
+            throw Xlsx::Error(QStringLiteral("文件正在被其他程序使用，请先关闭它"));
+        // Marked read-only, or not ours to write.
+        if (!file.isWritable() || !(file.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))
+            throw Xlsx::Error(QStringLiteral("文件是只读的，不能写入"));
+        // Excel finds the sheet by its exact name, and refuses to add a
+        // name that differs from one it has only in letter case.
+        for (const QString& name : Xlsx::sheetNames(path))
+            if (name != sheetName && name.compare(sheetName, Qt::CaseInsensitive) == 0)
+                throw Xlsx::Error(QStringLiteral("工作簿中已有名为“%1”的工作表（名称不区分大小写），不能再添加“%2”")
+                                      .arg(name, sheetName));
+        Xlsx::Worksheet& ws = book.addWorksheet(sheetName);
+        writeExport(book, ws, grid, cols, title, Tag);
+        book.saveInto(path);
+        return;
+    }
+    // A new workbook keeps the default sheet of a new workbook before the
+    // export's sheet, unless that sheet bears the name.
+    const QString defaultSheet = QStringLiteral("Sheet1");
+    if (sheetName.compare(defaultSheet, Qt::CaseInsensitive) == 0 && sheetName != defaultSheet)
+        throw Xlsx::Error(QStringLiteral("工作簿中已有名为“%1”的工作表（名称不区分大小写），不能再添加“%2”")
+                              .arg(defaultSheet, sheetName));
+    if (sheetName != defaultSheet)
+        book.addWorksheet(defaultSheet);
+    Xlsx::Worksheet& ws = book.addWorksheet(sheetName);
+    ws.activate();
+    writeExport(book, ws, grid, cols, title, Tag);
+    book.saveAs(path);
+}
+
+bool frmToExcel::ShowModal(QString* error)
+{
+    if (frmToExcel* open = Screens::existing<frmToExcel>(); open && open->isVisible() && !open->isModal()) {
+        if (error)
+            *error = QStringLiteral("窗体已经显示，不能以模式方式显示");
+        return false;
+    }
+    Screens::showModal<frmToExcel>();
+    return true;
+}

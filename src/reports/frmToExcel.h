@@ -1,0 +1,62 @@
+#pragma once
+// The export dialog: a list screen hands it a grid (Config), the user picks
+// the columns, the workbook file, the title and the sheet name, and 输出
+// writes the three heading lines and the grid as a bordered table into that
+// sheet of an .xlsx workbook, new or existing.
+
+#include "platform/Screens.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+class FlexGrid;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+class frmToExcel : public QDialog, public Screens::Screen {
+public:
+    frmToExcel();
+
+    // The caller's grid (the grid itself), set by Config; read when the
+    // export runs.
+    QPointer<FlexGrid> Grid;
+
+    QWidget* Picture1; // borderless container of the controls
+    QLabel* Label1[3];
+    QLineEdit* Text1[3];   // path, title, sheet name
+    QToolButton* Command1; // opens the file dialog
+    QCheckBox* Check1;     // open the workbook after the export
+    QToolBar* Toolbar1;    // 输出, 退出
+    FlexGrid* Grid1;       // the column picker: headers, and "√" marks in row 1
+    QStatusBar* StatusBar1;
+
+    void Form_Load() override;
+
+    // Takes the grid to export, the sheet name and the title.
+    void Config(FlexGrid* MGrid, const QString& TableName, const QString& Title);
+    // Writes the workbook at the path box's file; true when it is saved.
+    // The failure's description is left in LastError.
+    bool To_Execl(FlexGrid* Grid, const QString& Caption, const QString& ExName);
+    QString LastError;
+
+    void Grid1_Click();
+    void Grid1_DblClick();
+    void Command1_Click();
+    void Toolbar1_ButtonClick(const QString& key);
+
+    // Shows the dialog modally; refused (false, with the reason) while it is
+    // open modeless, as the form toolkit refuses it.
+    static bool ShowModal(QString* error = nullptr);
+
+protected:
+    // Esc closes the dialog as its close box does.
+    void reject() override;
+
+private:
+    void exportSheet(FlexGrid& grid, const QString& path, const QString& title, const QString& sheetName);
+};

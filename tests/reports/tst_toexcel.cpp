@@ -1,0 +1,581 @@
+// The export dialog driven as a user drives it; the workbooks it writes are
+// read back.
+
+#include "TestSupport.h"
+#include "XlsxFixture.h"
+#include "XlsxReader.h"
+#include "platform/App.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/Screens.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/xlsx/Workbook.h"
+#include "platform/xlsx/Zip.h"
+#include "reports/frmToExcel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+using TestSupport::Fixture;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QMap<QString, QByteArray> parts(const QString& path)
+{
+    QMap<QString, QByteArray> m;
+    Xlsx::ZipReader zip(path);
+    for (int i = 0; i < zip.count(); ++i)
+        m.insert(QString::fromUtf8(zip.name(i)), zip.read(i));
+    return m;
+}
+
+QString today()
+{
+    return QStringLiteral("打印日期：") + QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日"));
+}
+
+} // namespace
+
+class TestToExcel : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> f;
+    std::vector<std::unique_ptr<FlexGrid>> grids;
+    QStringList opened; // files opened with the desktop's program
+
+    // A list screen's grid: rows of tab-separated texts, the first
+    // `fixedRows` of them headers; widths in twips.
+    FlexGrid* grid(const QStringList& rows, int fixedRows, const QList<int>& widths)
+    {
+        auto g = std::make_unique<FlexGrid>();
+        int cols = int(widths.size());
+        g->setCols(cols);
+        g->setRows(int(rows.size()));
+        g->setFixedRows(std::min(fixedRows, int(rows.size())));
+        g->setFixedCols(0);
+        for (int r = 0; r < rows.size(); ++r) {
+            QStringList cells = rows[r].split(QLatin1Char('\t'));
+            for (int c = 0; c < cols; ++c)
+                g->setTextMatrix(r, c, cells.value(c));
+        }
+        for (int c = 0; c < cols; ++c)
+            g->setColWidth(c, widths[c]);
+        grids.push_back(std::move(g));
+        return grids.back().get();
+    }
+
+    // What a list screen's export button does.
+    frmToExcel* open(FlexGrid* g, const QString& sheet, const QString& title, bool modeless = true)
+    {
+        auto* d = Screens::load<frmToExcel>();
+        d->Config(g, sheet, title);
+        if (modeless)
+            Screens::show<frmToExcel>();
+        return d;
+    }
+
+    QString path(const QString& name) const { return QDir(f->dir()).filePath(name); }
+
+    void press(frmToExcel* d, const QString& key)
+    {
+        for (QAction* a : d->Toolbar1->actions())
+            if (a->data().toString() == key) {
+                auto* button = qobject_cast<QToolButton*>(d->Toolbar1->widgetForAction(a));
+                QVERIFY(button);
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        QFAIL("no such toolbar button");
+    }
+
+    // Types the path and presses 输出.
+    void exportTo(frmToExcel* d, const QString& file)
+    {
+        d->Text1[0]->setText(file);
+        press(d, QStringLiteral("输出"));
+    }
+
+    void clickPicker(frmToExcel* d, int col, bool doubleClick = false)
+    {
+        d->Grid1->setCol(col);
+        d->Grid1->onClick();
+        if (doubleClick)
+            d->Grid1->onDblClick();
+    }
+
+    // The example of two header rows: 金额 over 借方 and 贷方, 日期 in both.
+    FlexGrid* ledger()
+    {
+        return grid({QStringLiteral("金额\t金额\t日期\t摘要"), QStringLiteral("借方\t贷方\t日期\t 摘要"),
+                     QStringLiteral("100.00\t\t2023/3/1\t收物业费"), QStringLiteral("\t35.5\t2023/3/2\t付电费")},
+                    2, {1200, 1200, 1500, 2400});
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<Fixture>();
+        opened.clear();
+        Desktop::setRecorder([this](const Desktop::Request& r) {
+            if (r.kind == QLatin1String("file"))
+                opened.append(r.target);
+            return true;
+        });
+    }
+
+    void cleanup()
+    {
+        if (auto* d = Screens::existing<frmToExcel>())
+            Screens::unload(d, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Desktop::setRecorder(nullptr);
+        grids.clear();
+        f.reset();
+    }
+
+    void configFillsThePicker()
+    {
+        FlexGrid* g = grid({QStringLiteral("日期\t金额\t\t摘要\t备注"), QStringLiteral("2023/3/1\t100\tkey\t收费\t")},
+                           1, {1500, 1100, 900, 3000, 800});
+        g->setFixedAlignment(4, flexAlignGeneral);
+        frmToExcel* d = open(g, QStringLiteral("票据清单"), QStringLiteral("票据清单标题"));
+        QCOMPARE(d->Grid, g);
+        QCOMPARE(d->Grid1->Cols(), 5);
+        QCOMPARE(d->Grid1->Rows(), 2);
+        QStringList headers, marks;
+        for (int c = 0; c < 5; ++c) {
+            headers << d->Grid1->TextMatrix(0, c);
+            marks << d->Grid1->TextMatrix(1, c);
+        }
+        QCOMPARE(headers, (QStringList{"日期", "金额", "", "摘要", "备注"}));
+        QCOMPARE(marks, (QStringList{"√", "√", "", "√", "√"}));
+        // Fitted to the headers; the empty header hidden; alignment 9 keeps
+        // the grid's width.
+        QVERIFY(d->Grid1->ColWidth(0) > 90 && d->Grid1->ColWidth(0) < 1500);
+        QCOMPARE(d->Grid1->ColWidth(2), 0);
+        QCOMPARE(d->Grid1->ColWidth(4), 800);
+        QCOMPARE(d->Grid1->FixedAlignment(4), int(flexAlignGeneral));
+        QCOMPARE(d->Text1[1]->text(), QStringLiteral("票据清单标题"));
+        QCOMPARE(d->Text1[2]->text(), QStringLiteral("票据清单"));
+        QVERIFY(d->Text1[0]->text().isEmpty());
+        QVERIFY(d->Check1->isChecked());
+        QVERIFY(d->Tag.isEmpty());
+        QVERIFY(!d->isModal());
+        QCOMPARE(d->windowTitle(), QStringLiteral("输出到Excel表"));
+
+        // A click marks and centres a column; a double-click unmarks it.
+        clickPicker(d, 1, true);
+        QCOMPARE(d->Grid1->TextMatrix(1, 1), QString());
+        QCOMPARE(d->Grid1->ColAlignment(1), int(flexAlignCenterCenter));
+        clickPicker(d, 1);
+        QCOMPARE(d->Grid1->TextMatrix(1, 1), QStringLiteral("√"));
+    }
+
+    void twoHeaderRowsInThePicker()
+    {
+        FlexGrid* g =
+            grid({QStringLiteral("金额\t金额\t日期\t摘要 \t类别"), QStringLiteral("借方\t贷方\t日期\t 摘要\t")}, 2,
+                 {1000, 1000, 1000, 1000, 1000});
+        frmToExcel* d = open(g, QStringLiteral("s"), QStringLiteral("t"));
+        QStringList headers;
+        for (int c = 0; c < 5; ++c)
+            headers << d->Grid1->TextMatrix(0, c);
+        QCOMPARE(headers, (QStringList{"金额(借方)", "金额(贷方)", "日期", "摘要 ", "类别()"}));
+    }
+
+    void fileButton()
+    {
+        frmToExcel* d = open(grid({QStringLiteral("a")}, 1, {1000}), QStringLiteral("s"), QStringLiteral("t"));
+        Dialogs::queueText(path(QStringLiteral("月报")));
+        QTest::mouseClick(d->Command1, Qt::LeftButton);
+        QCOMPARE(d->Text1[0]->text(), path(QStringLiteral("月报.xlsx")));
+        QCOMPARE(Dialogs::shown().back().kind, QStringLiteral("Save"));
+        QVERIFY(Dialogs::shown().back().prompt.contains(QStringLiteral("*.xlsx")));
+        Dialogs::queueText(path(QStringLiteral("old.xlsx")));
+        QTest::mouseClick(d->Command1, Qt::LeftButton);
+        QCOMPARE(d->Text1[0]->text(), path(QStringLiteral("old.xlsx")));
+        // Cancelled: the box keeps its path.
+        QTest::mouseClick(d->Command1, Qt::LeftButton);
+        QCOMPARE(d->Text1[0]->text(), path(QStringLiteral("old.xlsx")));
+    }
+
+    void refusedBeforeWriting_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<bool>("unmarkAll");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("no title") << "a.xlsx"
+                                  << ""
+                                  << "s" << false << QStringList{"请输入标题内容"};
+        QTest::newRow("no sheet name") << "a.xlsx"
+                                       << "t"
+                                       << "" << false << QStringList{"请输入标题内容"};
+        QTest::newRow("no path") << ""
+                                 << "t"
+                                 << "s" << false << QStringList{"请确定输出的文件名", "输出到Execl失败: "};
+        QTest::newRow("no column marked") << "a.xlsx"
+                                          << "t"
+                                          << "s" << true << QStringList{"输出到Execl失败: 没有选择要输出的列"};
+        QTest::newRow("sheet name Excel refuses")
+            << "a.xlsx"
+            << "t"
+            << "2023/03" << false << QStringList{"输出到Execl失败: 工作表名称不能含有以下字符：: \\ / ? * [ ]"};
+    }
+
+    void refusedBeforeWriting()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, title);
+        QFETCH(QString, sheet);
+        QFETCH(bool, unmarkAll);
+        QFETCH(QStringList, messages);
+        frmToExcel* d = open(grid({QStringLiteral("日期\t金额"), QStringLiteral("2023/3/1\t5")}, 1, {1000, 1000}),
+                             QStringLiteral("s"), QStringLiteral("t"));
+        d->Text1[1]->setText(title);
+        d->Text1[2]->setText(sheet);
+        if (unmarkAll) {
+            clickPicker(d, 0, true);
+            clickPicker(d, 1, true);
+        }
+        Dialogs::clearShown();
+        exportTo(d, file.isEmpty() ? QString() : path(file));
+        QCOMPARE(Dialogs::shownPrompts(), messages);
+        if (messages.size() == 2)
+            QCOMPARE(Dialogs::shown().front().title, Platform::exeBaseName());
+        if (messages.back().startsWith(QStringLiteral("输出到Execl失败")))
+            QCOMPARE(Dialogs::shown().back().buttons, vbInformation);
+        QVERIFY(!QFile::exists(path(QStringLiteral("a.xlsx"))));
+        // The dialog stays as it was.
+        QCOMPARE(Screens::existing<frmToExcel>(), d);
+        QCOMPARE(d->Text1[1]->text(), title);
+    }
+
+    void exportsANewWorkbook()
+    {
+        // Columns: a code, an amount, a hidden marked column, an unmarked
+        // one and an empty one.
+        FlexGrid* g = grid({QStringLiteral("编号\t金额\t键\t备注\t"), QStringLiteral("00123\t1200.50\tk1\tx\t"),
+                            QStringLiteral("A-7\t-35\tk2\t\t"), QStringLiteral("\t\tk3\ty\t")},
+                           1, {1455, 1000, 0, 800, 700});
+        frmToExcel* d = open(g, QStringLiteral("票据清单"), QStringLiteral("三月票据清单"));
+        clickPicker(d, 3, true);
+        QString file = path(QStringLiteral("new.xlsx"));
+        exportTo(d, file);
+        QVERIFY2(Dialogs::shownPrompts().isEmpty(), qPrintable(Dialogs::shownPrompts().join('\n')));
+        // Success closes the dialog and shows the workbook.
+        QVERIFY(!Screens::existing<frmToExcel>());
+        QCOMPARE(opened, QStringList{file});
+
+        XlsxRead::Book book(file);
+        QCOMPARE(book.sheetNames(), (QStringList{QStringLiteral("Sheet1"), QStringLiteral("票据清单")}));
+        XlsxRead::Sheet s = book.sheet(QStringLiteral("票据清单"));
+        QVERIFY(s.tabSelected);
+        QCOMPARE(s.text("A1"), QStringLiteral("三月票据清单"));
+        QCOMPARE(s.text("A2"), QString());
+        QCOMPARE(s.text("A3"), today());
+        QCOMPARE(s.merges, (QStringList{"A1:C1", "A2:C2", "A3:C3"}));
+        struct Row {
+            int row;
+            double size;
+            const char* h;
+        } heading[] = {{1, 14, "center"}, {2, 10, "center"}, {3, 10, "right"}};
+        for (const Row& r : heading) {
+            for (const XlsxRead::CellFormat& cf : {s.rowFormat(r.row), s.format(XlsxRead::ref(r.row, 1))}) {
+                QCOMPARE(cf.fontSize, r.size);
+                QCOMPARE(cf.hAlign, QString::fromUtf8(r.h));
+                QCOMPARE(cf.vAlign, QStringLiteral("distributed"));
+                QVERIFY(cf.left.isEmpty());
+            }
+        }
+        QCOMPARE(s.rowFormat(4).hAlign, QStringLiteral("center"));
+        QCOMPARE(s.rowFormat(4).vAlign, QStringLiteral("distributed"));
+        QCOMPARE(s.row(4, 3), QStringLiteral("编号|金额|键"));
+        QCOMPARE(s.row(5, 3), QStringLiteral("00123|1200.5|k1"));
+        QCOMPARE(s.row(6, 3), QStringLiteral("A-7|-35|k2"));
+        QCOMPARE(s.row(7, 3), QStringLiteral("||k3"));
+        QCOMPARE(s.maxRow, 7);
+        QCOMPARE(s.maxCol, 3);
+        // Amounts are numbers shown as the grid shows them; codes stay text.
+        QVERIFY(!s.cells.value("A5").isNumber);
+        QVERIFY(s.cells.value("B5").isNumber);
+        QCOMPARE(s.format("B5").numFormat, QStringLiteral("0.00"));
+        QCOMPARE(s.format("B6").numFormat, QStringLiteral("0"));
+        // The bordered table block, empty cells included.
+        for (int r = 4; r <= 7; ++r)
+            for (int c = 1; c <= 3; ++c) {
+                XlsxRead::CellFormat cf = s.format(XlsxRead::ref(r, c));
+                QVERIFY2(cf.allBorders(), qPrintable(XlsxRead::ref(r, c)));
+                QCOMPARE(cf.fontSize, 10.5);
+                QCOMPARE(cf.hAlign, r == 4 ? QStringLiteral("center") : QString());
+            }
+        QVERIFY(!s.has("D4"));
+        // Widths: twips / 100 characters; the hidden column stays hidden.
+        QCOMPARE(s.widthPixels(1), int(14.55 * 7 + 0.5) + 5);
+        QCOMPARE(s.widthPixels(2), int(10 * 7 + 0.5) + 5);
+        QVERIFY(s.hidden(3));
+    }
+
+    void twoHeaderRowsMerge()
+    {
+        frmToExcel* d = open(ledger(), QStringLiteral("明细账"), QStringLiteral("明细账"));
+        d->Check1->setChecked(false);
+        QString file = path(QStringLiteral("ledger.xlsx"));
+        exportTo(d, file);
+        QVERIFY(opened.isEmpty());
+        XlsxRead::Sheet s = XlsxRead::Book(file).sheet(QStringLiteral("明细账"));
+        QCOMPARE(s.row(4, 4), QStringLiteral("金额||日期|摘要"));
+        QCOMPARE(s.row(5, 4), QStringLiteral("借方|贷方|| 摘要"));
+        QCOMPARE(s.row(6, 4), QStringLiteral("100||2023/3/1|收物业费"));
+        QCOMPARE(s.merges, (QStringList{"A1:D1", "A2:D2", "A3:D3", "A4:B4", "C4:C5"}));
+        QCOMPARE(s.format("A6").numFormat, QStringLiteral("0.00"));
+        QCOMPARE(s.format("A4").hAlign, QStringLiteral("center"));
+        QVERIFY(s.format("C5").allBorders());
+        QVERIFY(s.format("B5").allBorders());
+        QCOMPARE(s.format("B5").hAlign, QString());
+    }
+
+    void runEndingOnEmptySecondRowIsNotMergedTwice()
+    {
+        // 类别 over two columns with nothing below: the run is merged across;
+        // its last column is not merged downwards over the run as well.
+        FlexGrid* g = grid({QStringLiteral("类别\t类别\t代码"), QStringLiteral("\t\t代码"), QStringLiteral("a\tb\t1")},
+                           2, {1000, 1000, 1000});
+        frmToExcel* d = open(g, QStringLiteral("s"), QStringLiteral("t"));
+        QString file = path(QStringLiteral("runs.xlsx"));
+        exportTo(d, file);
+        XlsxRead::Sheet s = XlsxRead::Book(file).sheet(QStringLiteral("s"));
+        QCOMPARE(s.merges, (QStringList{"A1:C1", "A2:C2", "A3:C3", "A4:B4", "C4:C5"}));
+        QCOMPARE(s.row(4, 3), QStringLiteral("类别||代码"));
+        QCOMPARE(s.row(6, 3), QStringLiteral("a|b|1"));
+    }
+
+    void gridWithoutDataRows_data()
+    {
+        QTest::addColumn<int>("fixedRows");
+        QTest::addColumn<QStringList>("merges");
+        QTest::newRow("one header row") << 1 << QStringList{"A1:B1", "A2:B2", "A3:B3"};
+        QTest::newRow("two header rows") << 2 << QStringList{"A1:B1", "A2:B2", "A3:B3", "A4:B4"};
+    }
+
+    void gridWithoutDataRows()
+    {
+        QFETCH(int, fixedRows);
+        QFETCH(QStringList, merges);
+        QStringList rows{QStringLiteral("金额\t金额")};
+        if (fixedRows == 2)
+            rows << QStringLiteral("借方\t贷方");
+        frmToExcel* d = open(grid(rows, fixedRows, {1000, 1000}), QStringLiteral("空"), QStringLiteral("空表"));
+        QString file = path(QStringLiteral("empty.xlsx"));
+        exportTo(d, file);
+        XlsxRead::Sheet s = XlsxRead::Book(file).sheet(QStringLiteral("空"));
+        QCOMPARE(s.maxRow, 3 + fixedRows);
+        QCOMPARE(s.merges, merges);
+        for (int r = 4; r <= 3 + fixedRows; ++r)
+            for (int c = 1; c <= 2; ++c)
+                QVERIFY(s.format(XlsxRead::ref(r, c)).allBorders());
+    }
+
+    void bookViewerTagIsTheSecondLine()
+    {
+        // The viewer of one bill book sets the tag after Config.
+        frmToExcel* d = open(grid({QStringLiteral("票据号码\t状态"), QStringLiteral("0000101\t在库")}, 1, {1500, 800}),
+                             QStringLiteral("票据本明细"), QStringLiteral("票据本明细"), false);
+        d->Tag = QStringLiteral("票据本编号") + QStringLiteral("FP2023-001");
+        d->Text1[0]->setText(path(QStringLiteral("book.xlsx")));
+        QTimer::singleShot(0, d, [this, d] { press(d, QStringLiteral("输出")); });
+        QVERIFY(frmToExcel::ShowModal());
+        XlsxRead::Sheet s = XlsxRead::Book(path(QStringLiteral("book.xlsx"))).sheet(QStringLiteral("票据本明细"));
+        QCOMPARE(s.text("A2"), QStringLiteral("票据本编号FP2023-001"));
+        QCOMPARE(s.row(5, 2), QStringLiteral("0000101|在库"));
+        // After the close the next use starts empty again.
+        QVERIFY(!Screens::existing<frmToExcel>());
+        frmToExcel* again = open(grid({QStringLiteral("a")}, 1, {1000}), QStringLiteral("s"), QStringLiteral("t"));
+        QVERIFY(again->Tag.isEmpty());
+        QVERIFY(again->Text1[0]->text().isEmpty());
+    }
+
+    void reconfiguredWhileOpen()
+    {
+        frmToExcel* d =
+            open(grid({QStringLiteral("甲\t乙")}, 1, {1000, 1000}), QStringLiteral("一"), QStringLiteral("一"));
+        d->Text1[0]->setText(path(QStringLiteral("x.xlsx")));
+        d->Check1->setChecked(false);
+        d->Tag = QStringLiteral("第二行");
+        FlexGrid* other = grid({QStringLiteral("丙\t丁\t戊")}, 1, {1000, 1000, 1000});
+        QCOMPARE(open(other, QStringLiteral("二"), QStringLiteral("二标题")), d);
+        QCOMPARE(d->Grid, other);
+        QCOMPARE(d->Grid1->Cols(), 3);
+        QCOMPARE(d->Grid1->TextMatrix(0, 2), QStringLiteral("戊"));
+        QCOMPARE(d->Text1[2]->text(), QStringLiteral("二"));
+        QCOMPARE(d->Text1[0]->text(), path(QStringLiteral("x.xlsx")));
+        QVERIFY(!d->Check1->isChecked());
+        QCOMPARE(d->Tag, QStringLiteral("第二行"));
+        // Modal use while it is open modeless is refused.
+        QString error;
+        QVERIFY(!frmToExcel::ShowModal(&error));
+        QVERIFY(!error.isEmpty());
+        // The list refreshed with fewer columns: marks go by position.
+        other->setCols(2);
+        exportTo(d, path(QStringLiteral("x.xlsx")));
+        XlsxRead::Sheet s = XlsxRead::Book(path(QStringLiteral("x.xlsx"))).sheet(QStringLiteral("二"));
+        QCOMPARE(s.row(4, 3), QStringLiteral("丙|丁|"));
+        QCOMPARE(s.text("A2"), QStringLiteral("第二行"));
+    }
+
+    void intoAnExistingWorkbook()
+    {
+        QString file = path(QStringLiteral("book.xlsx"));
+        XlsxFixture::writeExcelLike(file);
+        QMap<QString, QByteArray> before = parts(file);
+        const QStringList kept = {
+            "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml", "xl/sharedStrings.xml", "xl/calcChain.xml",
+            "docProps/app.xml",         "docProps/core.xml",        "_rels/.rels"};
+
+        // A new sheet after the others.
+        exportTo(open(ledger(), QStringLiteral("List"), QStringLiteral("明细账")), file);
+        QVERIFY2(Dialogs::shownPrompts().isEmpty(), qPrintable(Dialogs::shownPrompts().join('\n')));
+        QCOMPARE(Xlsx::sheetNames(file), (QStringList{"明细", "汇总", "List"}));
+        QMap<QString, QByteArray> after = parts(file);
+        for (const QString& name : kept)
+            QVERIFY2(after.value(name) == before.value(name), qPrintable(name));
+        XlsxRead::Sheet s = XlsxRead::Book(file).sheet(QStringLiteral("List"));
+        QCOMPARE(s.merges, (QStringList{"A1:D1", "A2:D2", "A3:D3", "A4:B4", "C4:C5"}));
+        QCOMPARE(s.format("A4").fontSize, 10.5);
+        QCOMPARE(s.format("A1").fontSize, 14.0);
+        QVERIFY(s.format("D7").allBorders());
+
+        // Again with the sheet's exact name: the sheet is rewritten.
+        exportTo(open(grid({QStringLiteral("项目"), QStringLiteral("停车费")}, 1, {2000}), QStringLiteral("List"),
+                      QStringLiteral("第二次")),
+                 file);
+        QCOMPARE(Xlsx::sheetNames(file), (QStringList{"明细", "汇总", "List"}));
+        s = XlsxRead::Book(file).sheet(QStringLiteral("List"));
+        QCOMPARE(s.text("A1"), QStringLiteral("第二次"));
+        QCOMPARE(s.row(5, 2), QStringLiteral("停车费|"));
+        QVERIFY(s.merges.isEmpty()); // one column: nothing to merge
+        after = parts(file);
+        for (const QString& name : kept.mid(0, 3))
+            QVERIFY2(after.value(name) == before.value(name), qPrintable(name));
+
+        // A name differing only in letter case: Excel refuses to add it.
+        QByteArray bytes = fileBytes(file);
+        frmToExcel* d = open(ledger(), QStringLiteral("LIST"), QStringLiteral("t"));
+        exportTo(d, file);
+        QCOMPARE(Dialogs::shownPrompts().size(), 1);
+        QVERIFY(Dialogs::shownPrompts().front().startsWith(QStringLiteral("输出到Execl失败: 工作簿中已有名为“List”")));
+        QCOMPARE(fileBytes(file), bytes);
+        QCOMPARE(Screens::existing<frmToExcel>(), d);
+    }
+
+    void fileThatIsNoWorkbookIsNeverOverwritten_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("how"); // 0 as is, 1 read-only, 2 open in another program
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("old .xls") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(1024, '\x01') << 0
+                                  << QStringLiteral("Excel 97-2003");
+        QTest::newRow("text file") << QByteArray("not a workbook") << 0 << QStringLiteral("不是Excel工作簿(.xlsx)文件");
+        QTest::newRow("read-only") << QByteArray() << 1 << QStringLiteral("只读");
+        QTest::newRow("open elsewhere") << QByteArray() << 2 << QStringLiteral("正在被其他程序使用");
+    }
+
+    void fileThatIsNoWorkbookIsNeverOverwritten()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, how);
+        QFETCH(QString, reason);
+        QString file = path(QStringLiteral("target.xlsx"));
+        if (bytes.isEmpty()) {
+            XlsxFixture::writeExcelLike(file);
+            bytes = fileBytes(file);
+        } else {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+        if (how == 1)
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser);
+        if (how == 2) {
+            QFile lock(path(QStringLiteral(".~lock.target.xlsx#")));
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+        }
+        frmToExcel* d = open(ledger(), QStringLiteral("s"), QStringLiteral("t"));
+        exportTo(d, file);
+        QCOMPARE(Dialogs::shownPrompts().size(), 1);
+        QVERIFY2(Dialogs::shownPrompts().front().startsWith(QStringLiteral("输出到Execl失败: ")) &&
+                     Dialogs::shownPrompts().front().contains(reason),
+                 qPrintable(Dialogs::shownPrompts().front()));
+        QCOMPARE(fileBytes(file), bytes);
+        QCOMPARE(Screens::existing<frmToExcel>(), d);
+        QVERIFY(opened.isEmpty());
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // Opt-in (a spreadsheet program is too heavy for every run):
+    // KARSODEL_TEST_LIBREOFFICE=1 with libreoffice-calc installed.
+    void openedByLibreOffice()
+    {
+        QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (qEnvironmentVariable("KARSODEL_TEST_LIBREOFFICE") != QLatin1String("1") || soffice.isEmpty())
+            QSKIP("set KARSODEL_TEST_LIBREOFFICE=1 with libreoffice-calc installed");
+        QString fresh = path(QStringLiteral("new.xlsx"));
+        QString existing = path(QStringLiteral("existing.xlsx"));
+        XlsxFixture::writeExcelLike(existing);
+        exportTo(open(ledger(), QStringLiteral("明细账"), QStringLiteral("明细账")), fresh);
+        exportTo(open(ledger(), QStringLiteral("明细账"), QStringLiteral("明细账")), existing);
+        exportTo(open(grid({QStringLiteral("项目\t金额"), QStringLiteral("停车费\t80.00")}, 1, {2000, 1200}),
+                      QStringLiteral("明细"), QStringLiteral("替换明细")),
+                 existing);
+        QVERIFY(Dialogs::shownPrompts().isEmpty());
+
+        // Every sheet to CSV, texts as shown.
+        QString out = path(QStringLiteral("csv"));
+        QProcess p;
+        p.start(soffice,
+                {QStringLiteral("-env:UserInstallation=file://") + path(QStringLiteral("profile")),
+                 QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                 QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1"),
+                 QStringLiteral("--outdir"), out, fresh, existing});
+        QVERIFY(p.waitForFinished(180000));
+        auto csv = [&](const QString& name) {
+            QFile f(QDir(out).filePath(name));
+            if (!f.open(QIODevice::ReadOnly))
+                return QStringList{QStringLiteral("(missing ") + name + QLatin1Char(')')};
+            return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        };
+        const QStringList ledgerRows = {"明细账,,,",
+                                        ",,,",
+                                        today() + ",,,",
+                                        "金额,,日期,摘要",
+                                        "借方,贷方,, 摘要",
+                                        "100.00,,2023/3/1,收物业费",
+                                        ",35.5,2023/3/2,付电费"};
+        QCOMPARE(csv(QStringLiteral("new-明细账.csv")), ledgerRows);
+        QCOMPARE(csv(QStringLiteral("existing-明细账.csv")), ledgerRows);
+        QCOMPARE(csv(QStringLiteral("existing-明细.csv")),
+                 (QStringList{"替换明细,", ",", today() + ",", "项目,金额", "停车费,80.00"}));
+        // The other sheet as it was (its cached results: the program
+        // recalculates only when told to).
+        QCOMPARE(csv(QStringLiteral("existing-汇总.csv")), (QStringList{"合计,30.00 ", "两倍,60.00 "}));
+    }
+};
+
+QTEST_MAIN(TestToExcel)
+#include "tst_toexcel.moc"
