@@ -6,12 +6,16 @@
 
 namespace TextFile {
 
-std::optional<QByteArray> toGbk(const QString& text, QString* badChar)
+namespace {
+
+// Converts between encodings; on a character the target cannot hold, stops
+// and gives the rest of the input (from that character) in `rest`.
+std::optional<QByteArray> convert(const char* to, const char* from, const QByteArray& input, QByteArray* rest)
 {
-    iconv_t cd = iconv_open("GBK", "UTF-8");
+    iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
-    QByteArray in = text.toUtf8();
+    QByteArray in = input;
     QByteArray out;
     out.resize(in.size() * 2 + 16);
     char* src = in.data();
@@ -22,12 +26,8 @@ std::optional<QByteArray> toGbk(const QString& text, QString* badChar)
     while (srcLeft > 0) {
         if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
             ok = false;
-            if (badChar) {
-                QString rest = QString::fromUtf8(src, static_cast<qsizetype>(srcLeft));
-                *badChar = rest.isEmpty() ? QString() : QString(rest.at(0));
-                if (!rest.isEmpty() && rest.at(0).isHighSurrogate() && rest.size() > 1)
-                    *badChar = rest.left(2);
-            }
+            if (rest)
+                *rest = QByteArray(src, static_cast<qsizetype>(srcLeft));
             break;
         }
     }
@@ -38,22 +38,27 @@ std::optional<QByteArray> toGbk(const QString& text, QString* badChar)
     return out;
 }
 
+} // namespace
+
+std::optional<QByteArray> toGbk(const QString& text, QString* badChar)
+{
+    QByteArray rest;
+    auto out = convert("GBK", "UTF-8", text.toUtf8(), &rest);
+    if (!out && badChar) {
+        QString r = QString::fromUtf8(rest);
+        *badChar = r.isEmpty() ? QString() : r.left(r.at(0).isHighSurrogate() && r.size() > 1 ? 2 : 1);
+    }
+    return out;
+}
+
 QString fromGbk(const QByteArray& bytes)
 {
-    iconv_t cd = iconv_open("UTF-8", "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return QString();
-    QByteArray in = bytes;
-    QByteArray out;
-    out.resize(in.size() * 2 + 16);
-    char* src = in.data();
-    size_t srcLeft = static_cast<size_t>(in.size());
-    char* dst = out.data();
-    size_t dstLeft = static_cast<size_t>(out.size());
-    iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    iconv_close(cd);
-    out.resize(out.size() - static_cast<qsizetype>(dstLeft));
-    return QString::fromUtf8(out);
+    // Bytes that are not GBK end the text there.
+    QByteArray rest;
+    auto out = convert("UTF-8", "GBK", bytes, &rest);
+    if (out)
+        return QString::fromUtf8(*out);
+    return fromGbk(bytes.left(bytes.size() - rest.size()));
 }
 
 bool writeGbkLines(const QString& path, const QStringList& lines, QString* error)

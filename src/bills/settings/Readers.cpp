@@ -101,6 +101,31 @@ QString billTypeSourceSql()
                           " 0 AS 税控, 0 AS 定额, 0 AS 面值, 份数 FROM 票据自定义格式 WHERE 票据管理 = 1");
 }
 
+QString taxMachineColumns()
+{
+    return QStringLiteral("m.ID, m.税控机编号, m.使用单位, d.职能部门名称, m.对应票据类型, m.税控码, m.税务登记号,"
+                          " m.开户银行, m.银行帐号, m.启用日期, m.终止日期, m.软件名称, m.启动后名称");
+}
+
+TaxMachine taxMachineAt(const Db::Query& q)
+{
+    TaxMachine m;
+    m.id = q.value(0).toLongLong();
+    m.number = q.text(1);
+    m.deptCode = q.text(2);
+    m.deptName = q.text(3);
+    m.billType = q.text(4);
+    m.taxCode = q.text(5);
+    m.taxRegNo = q.text(6);
+    m.bank = q.text(7);
+    m.account = q.text(8);
+    m.start = q.dateAt(9);
+    m.end = q.dateAt(10);
+    m.software = q.text(11);
+    m.nameAfterStart = q.text(12);
+    return m;
+}
+
 bool machineValidOn(const QDate& start, const QDate& end, const QDate& day)
 {
     return start.isValid() && start <= day && (!end.isValid() || end > day);
@@ -109,9 +134,8 @@ bool machineValidOn(const QDate& start, const QDate& end, const QDate& day)
 std::vector<TaxMachine> machinesValidOn(const QDate& day, std::optional<int> groupId)
 {
     QString sql =
-        QStringLiteral("SELECT m.ID, m.税控机编号, m.使用单位, d.职能部门名称, m.对应票据类型, m.税控码, m.税务登记号,"
-                       " m.开户银行, m.银行帐号, m.启用日期, m.终止日期, m.软件名称, m.启动后名称"
-                       " FROM 票据税控机 m LEFT JOIN 职能部门new d ON m.使用单位 = d.职能部门编号"
+        QStringLiteral("SELECT ") + taxMachineColumns() +
+        QStringLiteral(" FROM 票据税控机 m LEFT JOIN 职能部门new d ON m.使用单位 = d.职能部门编号"
                        " WHERE m.启用日期 IS NOT NULL AND m.启用日期 <= ? AND (m.终止日期 IS NULL OR m.终止日期 > ?)");
     if (groupId)
         sql += QStringLiteral(" AND m.使用单位 IN (SELECT 部门 FROM 票据管理人管理部门 WHERE 管理人ID = ?)");
@@ -122,23 +146,8 @@ std::vector<TaxMachine> machinesValidOn(const QDate& day, std::optional<int> gro
         q.bind(*groupId);
     q.exec();
     std::vector<TaxMachine> list;
-    while (q.next()) {
-        TaxMachine m;
-        m.id = q.value(0).toLongLong();
-        m.number = q.text(1);
-        m.deptCode = q.text(2);
-        m.deptName = q.text(3);
-        m.billType = q.text(4);
-        m.taxCode = q.text(5);
-        m.taxRegNo = q.text(6);
-        m.bank = q.text(7);
-        m.account = q.text(8);
-        m.start = q.dateAt(9);
-        m.end = q.dateAt(10);
-        m.software = q.text(11);
-        m.nameAfterStart = q.text(12);
-        list.push_back(m);
-    }
+    while (q.next())
+        list.push_back(taxMachineAt(q));
     return list;
 }
 

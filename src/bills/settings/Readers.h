@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/db/Db.h"
 // What the bill screens read of the bill settings: the groups a post may
 // act for, a group's bill types and departments, and the tax-control
 // machines valid on a day. Every function runs one query on the shared
@@ -75,6 +77,11 @@ struct TaxMachine {
     QString software;       // 软件名称
     QString nameAfterStart; // 启动后名称
 };
+
+// The select list of a machine row (票据税控机 as m, 职能部门new as d) and
+// the machine read from a row selected with it.
+QString taxMachineColumns();
+TaxMachine taxMachineAt(const Db::Query& q);
 
 // A machine is valid on a day when it was started on or before the day and
 // has not stopped on or before it.

@@ -30,28 +30,13 @@ QStringList machineNumbers(bool withStopped)
 
 std::optional<TaxMachine> readMachine(const QString& number)
 {
-    Db::Query q(QStringLiteral(
-        "SELECT m.ID, m.税控机编号, m.使用单位, d.职能部门名称, m.对应票据类型, m.税控码, m.税务登记号,"
-        " m.开户银行, m.银行帐号, m.启用日期, m.终止日期, m.软件名称, m.启动后名称"
-        " FROM 票据税控机 m INNER JOIN 职能部门new d ON m.使用单位 = d.职能部门编号 WHERE m.税控机编号 = ?"));
+    Db::Query q(QStringLiteral("SELECT ") + taxMachineColumns() +
+                QStringLiteral(" FROM 票据税控机 m INNER JOIN 职能部门new d ON m.使用单位 = d.职能部门编号"
+                               " WHERE m.税控机编号 = ?"));
     q.run(number);
     if (!q.next())
         return std::nullopt;
-    TaxMachine m;
-    m.id = q.value(0).toLongLong();
-    m.number = q.text(1);
-    m.deptCode = q.text(2);
-    m.deptName = q.text(3);
-    m.billType = q.text(4);
-    m.taxCode = q.text(5);
-    m.taxRegNo = q.text(6);
-    m.bank = q.text(7);
-    m.account = q.text(8);
-    m.start = q.dateAt(9);
-    m.end = q.dateAt(10);
-    m.software = q.text(11);
-    m.nameAfterStart = q.text(12);
-    return m;
+    return taxMachineAt(q);
 }
 
 bool machineExists(const QString& number)

@@ -120,6 +120,27 @@ qint64 ZipReader::uncompressedSize(int index) const
     return qint64(d_->entries.at(index).info.uncompressed_size);
 }
 
+// Feeds the open entry's bytes to the sink until it ends or the sink says
+// stop (then the entry is closed and false returned). A damaged entry
+// throws.
+static bool pump(unzFile zip, const std::function<bool(const char*, qsizetype)>& sink)
+{
+    QByteArray buf(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        int n = unzReadCurrentFile(zip, buf.data(), unsigned(buf.size()));
+        if (n < 0) {
+            unzCloseCurrentFile(zip);
+            throw Error(Damaged);
+        }
+        if (n == 0)
+            return true;
+        if (!sink(buf.constData(), n)) {
+            unzCloseCurrentFile(zip);
+            return false;
+        }
+    }
+}
+
 void ZipReader::read(int index, const std::function<bool(const char*, qsizetype)>& sink) const
 {
     const EntryInfo& e = d_->entries.at(index);
@@ -128,20 +149,8 @@ void ZipReader::read(int index, const std::function<bool(const char*, qsizetype)
     d_->go(index);
     if (unzOpenCurrentFile(d_->zip) != UNZ_OK)
         throw Error(Damaged);
-    QByteArray buf(256 * 1024, Qt::Uninitialized);
-    for (;;) {
-        int n = unzReadCurrentFile(d_->zip, buf.data(), unsigned(buf.size()));
-        if (n < 0) {
-            unzCloseCurrentFile(d_->zip);
-            throw Error(Damaged);
-        }
-        if (n == 0)
-            break;
-        if (!sink(buf.constData(), n)) {
-            unzCloseCurrentFile(d_->zip);
-            return;
-        }
-    }
+    if (!pump(d_->zip, sink))
+        return;
     // Checks the CRC of the whole entry.
     if (unzCloseCurrentFile(d_->zip) != UNZ_OK)
         throw Error(Damaged);
@@ -214,20 +223,13 @@ void ZipReader::copyRaw(int index, ZipWriter& out) const
         unzCloseCurrentFile(d_->zip);
         throw Error(QStringLiteral("写入文件失败"));
     }
-    QByteArray buf(256 * 1024, Qt::Uninitialized);
-    for (;;) {
-        int n = unzReadCurrentFile(d_->zip, buf.data(), unsigned(buf.size()));
-        if (n < 0) {
-            unzCloseCurrentFile(d_->zip);
-            throw Error(Damaged);
-        }
-        if (n == 0)
-            break;
-        if (zipWriteInFileInZip(out.d_->zip, buf.constData(), unsigned(n)) != ZIP_OK) {
-            unzCloseCurrentFile(d_->zip);
-            throw Error(QStringLiteral("写入文件失败"));
-        }
-    }
+    bool written = true;
+    pump(d_->zip, [&](const char* data, qsizetype size) {
+        written = zipWriteInFileInZip(out.d_->zip, data, unsigned(size)) == ZIP_OK;
+        return written;
+    });
+    if (!written)
+        throw Error(QStringLiteral("写入文件失败"));
     unzCloseCurrentFile(d_->zip);
     if (zipCloseFileInZipRaw64(out.d_->zip, e.info.uncompressed_size, e.info.crc) != ZIP_OK)
         throw Error(QStringLiteral("写入文件失败"));
