@@ -12,11 +12,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Karsodel2011"));
     Platform::installFonts();
-    // The launcher passes its ten fields; arguments split by the shell are
-    // joined back with single blanks.
     // What the menu commands open.
     BillsSettings::registerCommands();
 
+    // The launcher passes its ten fields; arguments split by the shell are
+    // joined back with single blanks.
     frmLogin::StartupCommandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     frmLogin::StartUp();
     int rc = app.exec();

@@ -60,9 +60,13 @@ struct Registry : QObject {
                 }
             }
         } else if (ev->type() == QEvent::WindowActivate) {
+            // Found first: the activation may load or unload screens.
+            Screen* active = nullptr;
             for (auto& [t, e] : entries)
                 if (e.widget == obj && !e.screen->isMdiChild())
-                    runActivate(e.screen);
+                    active = e.screen;
+            if (active)
+                runActivate(active);
         }
         return QObject::eventFilter(obj, ev);
     }
@@ -111,9 +115,12 @@ void setMdiArea(QMdiArea* area)
         QObject::connect(area, &QMdiArea::subWindowActivated, &r, [&r](QMdiSubWindow* sub) {
             if (!sub)
                 return;
+            Screen* active = nullptr;
             for (auto& [t, e] : r.entries)
                 if (e.sub == sub)
-                    r.runActivate(e.screen);
+                    active = e.screen;
+            if (active)
+                r.runActivate(active);
         });
 }
 
@@ -141,6 +148,9 @@ Screen* loadWith(std::type_index type, const std::function<Screen*()>& make)
     if (s->isMdiChild() && r.area) {
         QMdiSubWindow* sub = r.area->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose, true);
+        // The frame starts at the size the screen gave itself.
+        if (w->testAttribute(Qt::WA_Resized))
+            sub->resize(w->size().grownBy(sub->contentsMargins()));
         r.entries[type].sub = sub;
     }
     w->setAttribute(Qt::WA_DeleteOnClose, true);
@@ -148,25 +158,31 @@ Screen* loadWith(std::type_index type, const std::function<Screen*()>& make)
     return s;
 }
 
+// Showing and activating run the screen's own handlers, which may unload
+// it: its entry is looked up again after each step.
 void activate(Screen* s)
 {
     auto& r = Registry::get();
     Entry* e = r.entryOf(s);
     if (!e)
         return;
-    if (e->sub) {
-        if (!e->sub->isVisible())
-            e->sub->show();
-        if (e->sub->isMinimized())
-            e->sub->showNormal();
-        if (r.area)
-            r.area->setActiveSubWindow(e->sub);
-        e->sub->raise();
-    } else if (e->widget) {
-        e->widget->raise();
-        e->widget->activateWindow();
+    QPointer<QMdiSubWindow> sub = e->sub;
+    QPointer<QWidget> w = e->widget;
+    if (sub) {
+        if (!sub->isVisible())
+            sub->show();
+        if (sub && sub->isMinimized())
+            sub->showNormal();
+        if (sub && r.area && r.entryOf(s))
+            r.area->setActiveSubWindow(sub);
+        if (sub)
+            sub->raise();
+    } else if (w) {
+        w->raise();
+        w->activateWindow();
     }
-    r.runActivate(s);
+    if (r.entryOf(s))
+        r.runActivate(s);
 }
 
 void showModeless(Screen* s)
@@ -175,11 +191,12 @@ void showModeless(Screen* s)
     Entry* e = r.entryOf(s);
     if (!e || !e->widget)
         return;
-    if (e->sub)
-        e->sub->show();
-    else
-        e->widget->show();
-    e->widget->show();
+    QPointer<QMdiSubWindow> sub = e->sub;
+    QPointer<QWidget> w = e->widget;
+    if (sub)
+        sub->show();
+    if (w && r.entryOf(s))
+        w->show();
     activate(s);
 }
 
@@ -194,27 +211,31 @@ int showModal(Screen* s)
     int result = 0;
     if (auto* dlg = qobject_cast<QDialog*>(w.data())) {
         r.runActivate(s);
-        result = dlg->exec();
-    } else {
+        if (w && r.entryOf(s))
+            result = dlg->exec();
+    } else if (w) {
         w->setWindowModality(Qt::ApplicationModal);
         w->show();
         r.runActivate(s);
-        QEventLoop loop;
-        QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
-        struct HideWatch : QObject {
-            QEventLoop* loop;
-            bool eventFilter(QObject*, QEvent* ev) override
-            {
-                if (ev->type() == QEvent::Hide)
-                    loop->quit();
-                return false;
-            }
-        } watch;
-        watch.loop = &loop;
-        w->installEventFilter(&watch);
-        loop.exec();
-        if (w)
-            w->removeEventFilter(&watch);
+        // Unless the activation already closed it, wait until it closes.
+        if (w && r.entryOf(s) && w->isVisible()) {
+            QEventLoop loop;
+            QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+            struct HideWatch : QObject {
+                QEventLoop* loop;
+                bool eventFilter(QObject*, QEvent* ev) override
+                {
+                    if (ev->type() == QEvent::Hide)
+                        loop->quit();
+                    return false;
+                }
+            } watch;
+            watch.loop = &loop;
+            w->installEventFilter(&watch);
+            loop.exec();
+            if (w)
+                w->removeEventFilter(&watch);
+        }
     }
     // A modal screen that was only hidden stays loaded, as a hidden form does.
     if (r.lastActive == s || !r.entryOf(s))

@@ -1,9 +1,10 @@
 #include "platform/Settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
+#include <optional>
 
 namespace Platform {
 
@@ -20,15 +21,54 @@ QString settingsFolder() { return QFileInfo(settingsFilePath()).absolutePath(); 
 
 } // namespace Platform
 
+namespace {
+
+// A value as written: only a pair of double quotes around it is taken off
+// (so blanks at its ends can be kept), with \\ and \" inside them.
+QString valueOf(QStringView raw)
+{
+    if (raw.size() < 2 || !raw.startsWith(u'"') || !raw.endsWith(u'"'))
+        return raw.toString();
+    QStringView inner = raw.mid(1, raw.size() - 2);
+    QString v;
+    v.reserve(inner.size());
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        if (inner[i] == u'\\' && i + 1 < inner.size() && (inner[i + 1] == u'\\' || inner[i + 1] == u'"'))
+            ++i;
+        v += inner[i];
+    }
+    return v;
+}
+
+} // namespace
+
 QString GetSetting(const QString&, const QString& section, const QString& key, const QString& defaultValue)
 {
     // Read afresh each time: a change takes effect at the next sign-in.
-    QSettings s(Platform::settingsFilePath(), QSettings::IniFormat);
-    QVariant v = s.value(section + QLatin1Char('/') + key);
-    if (!v.isValid())
+    // The file is read as people write it: a value is the text after "="
+    // as it stands, so server names like HOST\SQLEXPRESS, paths, and
+    // passwords or names with ";", "#" or "," keep every character. Lines
+    // starting with ";" or "#" are comments. Sections and keys ignore case.
+    QFile file(Platform::settingsFilePath());
+    if (!file.open(QIODevice::ReadOnly))
         return defaultValue;
-    // A value with a comma reads back as a list; join it as written.
-    if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(QLatin1Char(','));
-    return v.toString();
+    const QString text = QString::fromUtf8(file.readAll());
+    std::optional<QString> found;
+    bool inSection = false;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(u'\uFEFF'))
+            line = line.mid(1).trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            inSection = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        qsizetype eq = line.indexOf(u'=');
+        if (!inSection || eq < 0 || line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        found = valueOf(line.mid(eq + 1).trimmed());
+    }
+    return found.value_or(defaultValue);
 }

@@ -15,6 +15,8 @@ QString settingsFolder();
 } // namespace Platform
 
 // A missing key reads as `defaultValue`. The application name selects
-// nothing further: the file holds one application's settings.
+// nothing further: the file holds one application's settings. A value is
+// the text after "=" as written (blanks at its ends dropped unless it is
+// enclosed in double quotes, which are taken off).
 QString GetSetting(const QString& application, const QString& section, const QString& key,
                    const QString& defaultValue = QString());

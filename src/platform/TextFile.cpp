@@ -58,6 +58,9 @@ QString fromGbk(const QByteArray& bytes)
     auto out = convert("UTF-8", "GBK", bytes, &rest);
     if (out)
         return QString::fromUtf8(*out);
+    // Nothing left over means no conversion at all (no GBK on this system).
+    if (rest.isEmpty())
+        return QString();
     return fromGbk(bytes.left(bytes.size() - rest.size()));
 }
 

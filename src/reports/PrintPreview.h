@@ -54,10 +54,12 @@ public:
     // page, ready for an owner to draw a new slip.
     static frm打印预览* BeginPreview();
 
-    QToolBar* Toolbar1;
-    QWidget* Picture1;
-    QScrollBar* VScroll1;
-    Draw::PictureBox* Picture2;
+    // Null until built: the toolbar's event filter runs while the
+    // constructor is still adding its buttons.
+    QToolBar* Toolbar1 = nullptr;
+    QWidget* Picture1 = nullptr;
+    QScrollBar* VScroll1 = nullptr;
+    Draw::PictureBox* Picture2 = nullptr;
     // The toolbar's pictures, keyed "Print" and "CLOSE".
     std::map<QString, QPixmap> imlToolbarIcons;
 

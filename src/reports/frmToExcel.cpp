@@ -49,48 +49,6 @@ QString trimBlanks(const QString& s)
     return s.mid(b, e - b);
 }
 
-// A plain decimal number that Excel shows back as the same text with a
-// fixed count of decimals ("-12.50"): written as a number, so that sums
-// work. Codes with leading zeros, thousands separators or more than 15
-// digits stay text.
-bool plainNumber(const QString& s, int& decimals)
-{
-    qsizetype i = 0, n = s.size();
-    if (n == 0 || n > 24)
-        return false;
-    bool negative = s[0] == QLatin1Char('-');
-    if (negative)
-        ++i;
-    qsizetype intStart = i;
-    while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
-        ++i;
-    qsizetype intDigits = i - intStart;
-    if (intDigits == 0 || (intDigits > 1 && s[intStart] == QLatin1Char('0')))
-        return false;
-    decimals = 0;
-    if (i < n) {
-        if (s[i] != QLatin1Char('.'))
-            return false;
-        ++i;
-        qsizetype fracStart = i;
-        while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
-            ++i;
-        decimals = int(i - fracStart);
-        if (decimals == 0 || i < n || decimals > 10)
-            return false;
-    }
-    if (intDigits + decimals > 15)
-        return false;
-    if (negative) {
-        bool allZero = true;
-        for (qsizetype k = intStart; k < n; ++k)
-            allZero = allZero && (s[k] == QLatin1Char('0') || s[k] == QLatin1Char('.'));
-        if (allZero)
-            return false;
-    }
-    return true;
-}
-
 // The formats of the sheet, and of its numbers by their count of decimals.
 class SheetFormats {
 public:
@@ -147,10 +105,11 @@ private:
     std::array<const Xlsx::Format*, 11> bodyNumbers_{};
 };
 
+// Amounts become numbers shown as the grid shows them; codes stay text.
 void writeCell(Xlsx::Worksheet& ws, SheetFormats& f, int row, int col, const QString& text, bool header)
 {
     int decimals = 0;
-    if (plainNumber(text, decimals))
+    if (Xlsx::plainNumber(text, decimals))
         ws.writeNumber(row, col, text.toDouble(), f.number(header, decimals));
     else
         ws.writeText(row, col, text, header ? f.head : f.body);
@@ -376,8 +335,9 @@ void frmToExcel::Grid1_DblClick()
 
 void frmToExcel::Command1_Click()
 {
-    QString name = Dialogs::saveFileName(
-        this, QString(), QStringLiteral("Excel Flie *.xlsx (*.xlsx);;All flie *.* (*)"), Platform::programFolder(), false);
+    QString name =
+        Dialogs::saveFileName(this, QString(), QStringLiteral("Excel Flie *.xlsx (*.xlsx);;All flie *.* (*)"),
+                              Platform::programFolder(), false);
     if (name.isEmpty())
         return;
     if (QFileInfo(name).suffix().isEmpty())

@@ -304,6 +304,14 @@ void frmLogin::List1_DblClick()
 
 void frmLogin::cmdCancel_Click() { Platform::EndProgram(); }
 
+void frmLogin::reject()
+{
+    // The window manager's close: without it the re-login would hand back
+    // to the main window with the previous post's menus still enabled.
+    cmdCancel_Click();
+    QDialog::reject();
+}
+
 void frmLogin::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {

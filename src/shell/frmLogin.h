@@ -41,6 +41,9 @@ public:
     // and shows the dialog unless it did.
     static void StartUp();
 
+    // Closing the window in any other way than by signing in is a cancel.
+    void reject() override;
+
 protected:
     // Esc presses cancel.
     void keyPressEvent(QKeyEvent* e) override;

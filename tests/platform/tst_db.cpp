@@ -131,6 +131,26 @@ private slots:
         QVERIFY(threw);
         QCOMPARE(scalar("SELECT COUNT(*) FROM t").toInt(), 0);
 
+        // Work that goes on after a failed inner part (the caller caught its
+        // error) is undone with the rest, not written on its own.
+        threw = false;
+        try {
+            Transaction outer;
+            execute("INSERT INTO t (no) VALUES ('D1')");
+            try {
+                Transaction inner;
+                execute("INSERT INTO t (no) VALUES ('D1')");  // duplicate
+                inner.commit();
+            } catch (const DbError&) {
+            }
+            execute("INSERT INTO t (no) VALUES ('D2')");
+            outer.commit();
+        } catch (const DbError&) {
+            threw = true;
+        }
+        QVERIFY(threw);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM t").toInt(), 0);
+
         {
             Transaction tx;
             execute("INSERT INTO t (no) VALUES ('C1')");

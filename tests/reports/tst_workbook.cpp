@@ -81,6 +81,8 @@ private slots:
     void repeatedExportsShareFormats();
     void packageWithoutStylesGetsThem();
     void workbookMadeByCalc();
+    void numberLikeTexts_data();
+    void numberLikeTexts();
 };
 
 void TestWorkbook::newFileHoldsCellsFormatsMergesAndWidths()
@@ -482,6 +484,41 @@ void TestWorkbook::workbookMadeByCalc()
             QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
     QCOMPARE(read.sheet(names[1]).text(QStringLiteral("A1")), QStringLiteral("替换"));
     QCOMPARE(read.sheet(QStringLiteral("导出")).text(QStringLiteral("A1")), QStringLiteral("新增"));
+}
+
+void TestWorkbook::numberLikeTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("decimals"); // -1: stays text
+    QTest::newRow("amount") << QStringLiteral("1200.50") << 2;
+    QTest::newRow("negative") << QStringLiteral("-35") << 0;
+    QTest::newRow("below one") << QStringLiteral("0.5") << 1;
+    QTest::newRow("zero") << QStringLiteral("0") << 0;
+    QTest::newRow("15 digits") << QStringLiteral("1234567890123.45") << 2;
+    QTest::newRow("16 digits") << QStringLiteral("1234567890123456") << -1;
+    QTest::newRow("card number") << QStringLiteral("6222021234567890123") << -1;
+    QTest::newRow("identity number") << QStringLiteral("11010519491231002X") << -1;
+    QTest::newRow("leading zeros") << QStringLiteral("00123") << -1;
+    QTest::newRow("thousands") << QStringLiteral("1,200.00") << -1;
+    QTest::newRow("exponent") << QStringLiteral("1e5") << -1;
+    QTest::newRow("negative zero") << QStringLiteral("-0.00") << -1;
+    QTest::newRow("dot last") << QStringLiteral("12.") << -1;
+    QTest::newRow("dot first") << QStringLiteral(".5") << -1;
+    QTest::newRow("plus sign") << QStringLiteral("+5") << -1;
+    QTest::newRow("blank around") << QStringLiteral(" 5") << -1;
+    QTest::newRow("date") << QStringLiteral("2023/3/1") << -1;
+    QTest::newRow("empty") << QString() << -1;
+}
+
+// The texts written as numbers (by the export and the bonus lists alike).
+void TestWorkbook::numberLikeTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, decimals);
+    int got = -1;
+    QCOMPARE(Xlsx::plainNumber(text, got), decimals >= 0);
+    if (decimals >= 0)
+        QCOMPARE(got, decimals);
 }
 
 QTEST_GUILESS_MAIN(TestWorkbook)

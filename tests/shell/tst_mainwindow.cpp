@@ -15,6 +15,7 @@
 #include "shell/frmLogin.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -48,6 +49,29 @@ class OtherScreen : public QWidget, public Screens::Screen {
 public:
     bool isMdiChild() const override { return true; }
     void Form_Load() override { setWindowTitle(QStringLiteral("另一屏幕")); }
+};
+
+// A child screen of a given size that centres itself when it loads.
+class CentredChild : public QWidget, public Screens::Screen {
+public:
+    CentredChild() { resize(300, 200); }
+    bool isMdiChild() const override { return true; }
+    void Form_Load() override { Connection::CenterForm(this); }
+};
+
+// Screens that close themselves as soon as they are activated.
+class ClosesOnActivation : public QWidget, public Screens::Screen {
+public:
+    bool isMdiChild() const override { return true; }
+    void Form_Activate() override { Screens::unload(this, false); }
+};
+class ModalClosesOnActivation : public QDialog, public Screens::Screen {
+public:
+    void Form_Activate() override { Screens::unload(this, false); }
+};
+class TopLevelClosesOnActivation : public QWidget, public Screens::Screen {
+public:
+    void Form_Activate() override { Screens::unload(this, false); }
 };
 
 const QStringList allCommands = {
@@ -275,6 +299,36 @@ private slots:
         QVERIFY(titles.filter("另一屏幕").size() == 1);
     }
 
+    void childScreenOpensAtItsSizeCentred()
+    {
+        MDIForm1* m = signInAs("E001");
+        m->showNormal();
+        m->resize(1000, 700);
+        QCoreApplication::processEvents();
+        auto* c = Screens::show<CentredChild>();
+        QCoreApplication::processEvents();
+        auto* sub = qobject_cast<QMdiSubWindow*>(c->parentWidget());
+        QVERIFY(sub);
+        QCOMPARE(c->size(), QSize(300, 200));
+        QSize inner = m->mdiArea->viewport()->size();
+        QCOMPARE(sub->pos(), QPoint((inner.width() - sub->width()) / 2, (inner.height() - sub->height()) / 2));
+    }
+
+    void screenClosingItselfOnActivation()
+    {
+        MDIForm1* m = signInAs("E001");
+        QVERIFY(m);
+        Screens::show<ClosesOnActivation>();
+        QVERIFY(!Screens::existing<ClosesOnActivation>());
+        Screens::show<TopLevelClosesOnActivation>();
+        QVERIFY(!Screens::existing<TopLevelClosesOnActivation>());
+        // A modal screen that closes at once does not wait.
+        Screens::showModal<ModalClosesOnActivation>();
+        QVERIFY(!Screens::existing<ModalClosesOnActivation>());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(m->mdiArea->subWindowList().isEmpty());
+    }
+
     void logOffInLauncherModeHandsBack()
     {
         MDIForm1* m = signInAs("E001");
@@ -368,6 +422,25 @@ private slots:
         });
         m->menuControl("注销")->trigger();
         QCOMPARE(f->ended(), 1);
+    }
+
+    void closingTheReloginWindowEndsTheProgram()
+    {
+        // A failed try empties the record; closing the window afterwards must
+        // not leave the previous post's menus in use.
+        MDIForm1* m = signInAs("E001");
+        QTimer::singleShot(0, this, [this] {
+            frmLogin* l = Screens::existing<frmLogin>();
+            l->TxtUser->setText("E002");
+            l->txtPassword->setText("wrong");
+            l->cmdOK->click();
+            QCOMPARE(f->ended(), 0);
+            l->close();
+            QCOMPARE(f->ended(), 1);
+        });
+        m->menuControl("注销")->trigger();
+        QCOMPARE(f->ended(), 1);
+        QVERIFY(!Screens::existing<frmLogin>());
     }
 
     void quitAndContact()

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTextStream>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -74,12 +73,29 @@ Fixture::~Fixture()
 
 void Fixture::writeSettings(const QMap<QString, QString>& values)
 {
-    QFile::remove(settingsPath_);
-    QSettings s(settingsPath_, QSettings::IniFormat);
-    s.setValue(QStringLiteral("DBConfig/DBname"), QStringLiteral("test.db"));
-    for (auto it = values.begin(); it != values.end(); ++it)
-        s.setValue(it.key(), it.value());
-    s.sync();
+    // Written as a person writes the file: values as they stand, quoted
+    // only where blanks at their ends must be kept.
+    QMap<QString, QString> all = values;
+    if (!all.contains(QStringLiteral("DBConfig/DBname")))
+        all.insert(QStringLiteral("DBConfig/DBname"), QStringLiteral("test.db"));
+    QMap<QString, QStringList> sections;
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        const QString section = it.key().section(QLatin1Char('/'), 0, 0);
+        const QString key = it.key().section(QLatin1Char('/'), 1);
+        QString value = it.value();
+        if (value.trimmed() != value || value.startsWith(QLatin1Char('"'))) {
+            value.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+            value.replace(QLatin1String("\""), QLatin1String("\\\""));
+            value = QLatin1Char('"') + value + QLatin1Char('"');
+        }
+        sections[section] << key + QLatin1Char('=') + value;
+    }
+    QByteArray text;
+    for (auto it = sections.begin(); it != sections.end(); ++it)
+        text += ("[" + it.key() + "]\n" + it.value().join(QLatin1Char('\n')) + "\n\n").toUtf8();
+    QFile f(settingsPath_);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
+        throw std::runtime_error("cannot write the test settings");
 }
 
 void Fixture::connectShared()

@@ -67,17 +67,53 @@ std::vector<ManagedDepartment> groupDepartments(int groupId)
     return list;
 }
 
-QStringList billTypeCodesOfPost(const QString& postCode, Right right)
+namespace {
+
+// The select list of a bill type from the source `t`.
+QString billTypeColumns()
 {
-    Db::Query q(QStringLiteral("SELECT t.票据类型代号 FROM 票据管理人员 m"
-                               " INNER JOIN 票据管理人票据类型 t ON m.管理人ID = t.管理人ID"
-                               " WHERE %1 ORDER BY %2, t.票据类型代号, t.ID")
-                    .arg(grantingMembers(right), Db::Sql::len(QStringLiteral("t.票据类型代号"))));
+    return QStringLiteral("t.票据类型代号, t.票据类型, t.类别, t.无票据编号, t.税控, t.定额, t.面值, t.份数");
+}
+
+std::vector<BillType> readBillTypes(Db::Query& q)
+{
+    std::vector<BillType> types;
+    while (q.next()) {
+        BillType t;
+        t.code = q.text(0);
+        t.name = q.text(1);
+        t.category = q.text(2);
+        t.noNumber = Db::toBool(q.value(3));
+        t.taxControlled = Db::toBool(q.value(4));
+        t.fixedValue = Db::toBool(q.value(5));
+        t.faceValue = q.money(6);
+        t.count = q.value(7).toInt();
+        types.push_back(t);
+    }
+    return types;
+}
+
+} // namespace
+
+std::vector<BillType> groupBillTypes(int groupId)
+{
+    Db::Query q(QStringLiteral("SELECT %1 FROM (%2) t WHERE t.票据类型代号 IN"
+                               " (SELECT 票据类型代号 FROM 票据管理人票据类型 WHERE 管理人ID = ?)")
+                    .arg(billTypeColumns(), billTypeSourceSql()));
+    q.run(groupId);
+    return readBillTypes(q);
+}
+
+std::vector<BillType> billTypesOfPost(const QString& postCode, Right right)
+{
+    Db::Query q(QStringLiteral("SELECT %1 FROM 票据管理人员 m"
+                               " INNER JOIN 票据管理人票据类型 g ON m.管理人ID = g.管理人ID"
+                               " INNER JOIN (%2) t ON g.票据类型代号 = t.票据类型代号"
+                               " WHERE %3 ORDER BY %4, g.票据类型代号, g.ID")
+                    .arg(billTypeColumns(), billTypeSourceSql(), grantingMembers(right),
+                         Db::Sql::len(QStringLiteral("g.票据类型代号"))));
     q.run(postCode);
-    QStringList codes;
-    while (q.next())
-        codes << q.text(0);
-    return codes;
+    return readBillTypes(q);
 }
 
 QStringList departmentCodesOfPost(const QString& postCode, Right right)
@@ -138,7 +174,7 @@ std::vector<TaxMachine> machinesValidOn(const QDate& day, std::optional<int> gro
         QStringLiteral(" FROM 票据税控机 m LEFT JOIN 职能部门new d ON m.使用单位 = d.职能部门编号"
                        " WHERE m.启用日期 IS NOT NULL AND m.启用日期 <= ? AND (m.终止日期 IS NULL OR m.终止日期 > ?)");
     if (groupId)
-        sql += QStringLiteral(" AND m.使用单位 IN (SELECT 部门 FROM 票据管理人管理部门 WHERE 管理人ID = ?)");
+        sql += QStringLiteral(" AND d.职能部门编号 IN (SELECT 部门 FROM 票据管理人管理部门 WHERE 管理人ID = ?)");
     sql += QStringLiteral(" ORDER BY %1, m.税控机编号").arg(Db::Sql::len(QStringLiteral("m.税控机编号")));
     Db::Query q(sql);
     q.binds(day, day);

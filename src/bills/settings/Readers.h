@@ -48,9 +48,29 @@ struct ManagedDepartment {
 // stored order (a department stored twice comes twice).
 std::vector<ManagedDepartment> groupDepartments(int groupId);
 
-// The bill-type codes of every group in which the post holds the right,
-// one per group row, shortest code first, then by code.
-QStringList billTypeCodesOfPost(const QString& postCode, Right right);
+// A bill type as the bill screens use it: a row of the bill-type source.
+struct BillType {
+    QString code;               // 票据类型代号
+    QString name;               // 票据类型
+    QString category;           // 类别
+    bool noNumber = false;      // 无票据编号
+    bool taxControlled = false; // 税控
+    bool fixedValue = false;    // 定额
+    Money faceValue;            // 面值, 0 when Null
+    int count = 0;              // 份数, 0 when Null
+};
+
+// The group's bill types from the bill-type source, each once: the bill
+// types first, then the admitted receipt formats. A stored code the source
+// does not know is left out.
+std::vector<BillType> groupBillTypes(int groupId);
+
+// The bill types of every group in which the post holds the right, one per
+// group row (a type two such groups handle comes twice), shortest code
+// first, then by code; codes the bill-type source does not know are left
+// out.
+std::vector<BillType> billTypesOfPost(const QString& postCode, Right right);
+
 // The department codes of every group in which the post holds the right,
 // one per group row, in stored order.
 QStringList departmentCodesOfPost(const QString& postCode, Right right);
@@ -88,7 +108,9 @@ TaxMachine taxMachineAt(const Db::Query& q);
 bool machineValidOn(const QDate& start, const QDate& end, const QDate& day);
 
 // The machines valid on the day, shortest number first, then by number;
-// with a group, only the machines used by one of the group's departments.
+// with a group, only the machines used by one of the group's departments
+// (a department the department table knows), as the bill screens offer
+// them.
 std::vector<TaxMachine> machinesValidOn(const QDate& day, std::optional<int> groupId = std::nullopt);
 
 } // namespace BillsSettings

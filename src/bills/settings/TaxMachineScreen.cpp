@@ -185,7 +185,8 @@ void frm税控机设置::刷新税控机列表()
     TreeView1->clear();
     auto* root = new QTreeWidgetItem(QStringList{QStringLiteral("税控机列表")});
     root->setData(0, DeptTree::KeyRole, RootKey);
-    root->setIcon(0, folderIcon());
+    // Every node of the screen's trees shows its one tree picture.
+    root->setIcon(0, leafIcon());
     QList<QTreeWidgetItem*> children;
     for (const QString& n : numbers) {
         auto* item = new QTreeWidgetItem(QStringList{n});

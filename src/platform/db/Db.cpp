@@ -313,6 +313,7 @@ void Transaction::commit()
         return;
     if (conn_.txBroken_) {
         conn_.txBroken_ = false;
+        conn_.rollbackNow();
         throw DbError(QStringLiteral("事务中途失败，已全部撤销"));
     }
     QSqlError e;
@@ -337,13 +338,13 @@ Transaction::~Transaction()
         return;
     --conn_.txDepth_;
     if (outer_) {
-        if (!conn_.txBroken_)
-            conn_.rollbackNow();
-        conn_.txBroken_ = false;
-    } else if (!conn_.txBroken_) {
-        // An inner part failed: undo everything now, so the outer commit
-        // cannot land half of the work.
         conn_.rollbackNow();
+        conn_.txBroken_ = false;
+    } else {
+        // An inner part failed: the outer guard undoes everything, so its
+        // commit cannot land half of the work. The transaction stays open
+        // until then, so statements run meanwhile are undone with it rather
+        // than landing on their own.
         conn_.txBroken_ = true;
     }
 }

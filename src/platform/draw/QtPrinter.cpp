@@ -93,8 +93,12 @@ void QtPrinter::configure() const
         pdfFolder_ = defaultPdfFolder();
     } else {
         pdf_ = false;
-        if (printer_->outputFormat() != QPrinter::NativeFormat)
+        if (printer_->outputFormat() != QPrinter::NativeFormat) {
             printer_->setOutputFormat(QPrinter::NativeFormat);
+            // The print system carries the last PDF's file name over to the
+            // printer, which would then overwrite that file instead of printing.
+            printer_->setOutputFileName(QString());
+        }
         if (printer_->printerName().isEmpty()) {
             QPrinterInfo def = QPrinterInfo::defaultPrinter();
             printer_->setPrinterName(def.isNull() ? QPrinterInfo::availablePrinters().first().printerName()

@@ -412,6 +412,44 @@ void Workbook::saveInto(const QString& path)
     out.setAutoRemove(false);
 }
 
+bool plainNumber(const QString& s, int& decimals)
+{
+    qsizetype i = 0, n = s.size();
+    if (n == 0 || n > 24)
+        return false;
+    bool negative = s[0] == QLatin1Char('-');
+    if (negative)
+        ++i;
+    qsizetype intStart = i;
+    while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
+        ++i;
+    qsizetype intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && s[intStart] == QLatin1Char('0')))
+        return false;
+    decimals = 0;
+    if (i < n) {
+        if (s[i] != QLatin1Char('.'))
+            return false;
+        ++i;
+        qsizetype fracStart = i;
+        while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
+            ++i;
+        decimals = int(i - fracStart);
+        if (decimals == 0 || i < n || decimals > 10)
+            return false;
+    }
+    if (intDigits + decimals > 15)
+        return false;
+    if (negative) {
+        bool allZero = true;
+        for (qsizetype k = intStart; k < n; ++k)
+            allZero = allZero && (s[k] == QLatin1Char('0') || s[k] == QLatin1Char('.'));
+        if (allZero)
+            return false;
+    }
+    return true;
+}
+
 QStringList sheetNames(const QString& path)
 {
     return Package::worksheetNames(path);

@@ -114,6 +114,13 @@ private:
     std::unique_ptr<Private> d_;
 };
 
+// Whether a cell text is a plain decimal number ("-12.50") that a number
+// cell shows back as the same text with `decimals` fixed decimals (at most
+// 10): the texts that the spreadsheet program turns into numbers, so that
+// sums work. Codes with leading zeros, thousands separators, exponents or
+// more than 15 digits (card and identity numbers) stay text.
+bool plainNumber(const QString& text, int& decimals);
+
 // The names of the worksheets of an existing .xlsx file, in order. Throws
 // Error when the file is not an .xlsx workbook (an old .xls, another kind of
 // file, a damaged or encrypted one).

@@ -41,6 +41,14 @@ QStringList rows(const QString& table, const QString& columns, const QString& wh
     return out;
 }
 
+QStringList billTypeCodes(const std::vector<BillType>& types)
+{
+    QStringList codes;
+    for (const auto& t : types)
+        codes << t.code;
+    return codes;
+}
+
 QStringList machineNumbersOf(const std::vector<TaxMachine>& list)
 {
     QStringList n;
@@ -112,13 +120,50 @@ private slots:
         f.exec("INSERT INTO 票据管理人管理部门 (管理人ID, 部门) VALUES (2, 'X99');");
         QCOMPARE(groupDepartments(2).size(), size_t(3));
 
-        // Across the groups of a post: write-off types by length, then code;
-        // audit departments in stored order.
-        f.exec("INSERT INTO 票据管理人票据类型 (管理人ID, 票据类型代号) VALUES (2, '1');");
-        QCOMPARE(billTypeCodesOfPost("P005", Right::WriteOff), QStringList({"1", "03", "04", "05"}));
-        QCOMPARE(billTypeCodesOfPost("P003", Right::WriteOff), QStringList({"01", "02", "03", "04", "ZS01"}));
+        // Across the groups of a post: audit departments in stored order.
         QCOMPARE(departmentCodesOfPost("P005", Right::Audit), QStringList({"D02", "D0201", "D0202", "X99"}));
         QCOMPARE(departmentCodesOfPost("P007", Right::Audit), QStringList());
+    }
+
+    void groupBillTypesFromTheSource()
+    {
+        Fixture f(Fixture::Demo);
+        // A code the source does not know, and a code stored twice.
+        f.exec("INSERT INTO 票据管理人票据类型 (管理人ID, 票据类型代号) VALUES (1, 'X9'), (1, '04');");
+        auto types = groupBillTypes(1);
+        QCOMPARE(billTypeCodes(types), QStringList({"01", "02", "03", "04", "ZS01"}));
+        const BillType& vat = types[0];
+        QCOMPARE(vat.name, QStringLiteral("增值税普通发票"));
+        QCOMPARE(vat.category, QStringLiteral("发票"));
+        QVERIFY(vat.taxControlled && !vat.fixedValue);
+        QCOMPARE(vat.faceValue, Money()); // Null as 0
+        QCOMPARE(vat.count, 50);
+        const BillType& parking = types[3];
+        QVERIFY(parking.fixedValue && !parking.taxControlled);
+        QCOMPARE(parking.faceValue, Money::fromInt(5));
+        const BillType& deposit = types[4];
+        QCOMPARE(deposit.name, QStringLiteral("押金收据"));
+        QCOMPARE(deposit.category, QStringLiteral("Z收据"));
+        QVERIFY(!deposit.taxControlled && !deposit.fixedValue);
+        QCOMPARE(deposit.faceValue, Money());
+        QCOMPARE(deposit.count, 50);
+        QVERIFY(groupBillTypes(99).empty());
+    }
+
+    void billTypesOfPostForWriteOff()
+    {
+        Fixture f(Fixture::Demo);
+        // One per group row, shortest code first; codes the source does not
+        // know are left out.
+        f.exec("INSERT INTO 票据管理人票据类型 (管理人ID, 票据类型代号) VALUES (2, '1'), (2, 'ZS01');"
+               "INSERT INTO 票据管理人员 (部门, 岗位, 管理人ID, 核销) VALUES ('D03 翠湖物业管理处', 'P005', 3, 1);");
+        QCOMPARE(billTypeCodes(billTypesOfPost("P005", Right::WriteOff)),
+                 QStringList({"03", "03", "04", "05", "ZS01", "ZS02"}));
+        auto left = billTypesOfPost("P003", Right::WriteOff); // a member who left still counts
+        QCOMPARE(billTypeCodes(left), QStringList({"01", "02", "03", "04", "ZS01"}));
+        QCOMPARE(left[3].name, QStringLiteral("停车费定额发票"));
+        QCOMPARE(left[3].faceValue, Money::fromInt(5));
+        QVERIFY(billTypesOfPost("P007", Right::Issue).empty());
     }
 
     void machinesValidOnDay_data()
@@ -156,6 +201,12 @@ private slots:
         QCOMPARE(machineNumbersOf(list).join(','), QStringLiteral("X1,499000101,499000102"));
         // A machine without department is listed, without a name.
         QCOMPARE(list[0].deptName, QString());
+        // A group offers only machines of its departments that the
+        // department table knows.
+        f.exec("INSERT INTO 票据管理人管理部门 (管理人ID, 部门) VALUES (3, 'X99');"
+               "INSERT INTO 票据税控机 (税控机编号, 使用单位, 启用日期) VALUES ('X2', 'X99', '2024-01-01'),"
+               " ('X3', 'D0301', '2024-01-01');");
+        QCOMPARE(machineNumbersOf(machinesValidOn(QDate(2024, 5, 1), 3)).join(','), QStringLiteral("X3"));
         const TaxMachine& m = list[1];
         QCOMPARE(m.deptCode, QStringLiteral("D02"));
         QCOMPARE(m.deptName, QStringLiteral("华庭物业管理处"));

@@ -151,6 +151,13 @@ private slots:
         // Shorter numbers first; stopped machines and machines of unknown
         // departments are not listed.
         QCOMPARE(childTexts(root), QStringList({"9", "10", "100", "499000101", "499000102", "499000104"}));
+        // One tree picture on every node of both trees.
+        auto picture = [](QTreeWidgetItem* item) {
+            return item->icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        QVERIFY(!picture(root).isNull());
+        QCOMPARE(picture(root), picture(root->child(0)));
+        QCOMPARE(picture(root), picture(s->TreeView2->topLevelItem(0)));
         s->Check1->click();
         QCOMPARE(childTexts(s->TreeView1->topLevelItem(0)),
                  QStringList({"9", "10", "100", "499000101", "499000102", "499000103", "499000104"}));
