@@ -31,7 +31,7 @@ CREATE TABLE 职能部门new (
 CREATE TABLE 上级部门new (
     ID           INTEGER PRIMARY KEY AUTOINCREMENT,
     职能部门编号 TEXT COLLATE NOCASE NOT NULL,
-    上级部门编号 TEXT COLLATE NOCASE NOT NULL,
+    上级部门编号 TEXT COLLATE NOCASE,
     起始日期     TEXT,
     终止日期     TEXT
 );

@@ -331,9 +331,15 @@ void MDIForm1::runMenuCommand(const QString& name)
         std::optional<Platform::Hourglass> hourglass;
         if (e->kind == Kind::OpenWithHourglass)
             hourglass.emplace();
-        if (!Shell::runCommand(name)) {
+        try {
+            if (!Shell::runCommand(name)) {
+                hourglass.reset();
+                MsgBox(QStringLiteral("该功能尚未安装"), vbInformation);
+            }
+        } catch (const Db::DbError& e) {
+            // A screen that fails while it loads reports it; the program goes on.
             hourglass.reset();
-            MsgBox(QStringLiteral("该功能尚未安装"), vbInformation);
+            MsgBox(QString::number(e.number()) + QLatin1Char(' ') + e.text(), vbInformation, Platform::exeBaseName());
         }
         return;
     }

@@ -2,6 +2,8 @@
 //   karsodel-mkdb <database file> <script.sql>...
 // The file must not exist yet; on any error nothing is left behind.
 
+#include "platform/db/ServerCollation.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sqlite3.h>
@@ -27,6 +29,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot create %s: %s\n", path, sqlite3_errmsg(db));
         return 1;
     }
+    // Indexes on code and name columns are built in the client's order.
+    Db::installServerCollation(db);
     int rc = 0;
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     for (int i = 2; i < argc && rc == 0; ++i) {

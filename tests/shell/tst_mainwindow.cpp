@@ -283,6 +283,15 @@ private slots:
         MsgBox("x");
         QCOMPARE(first->activations(), 2);
 
+        // A screen whose loading fails at the database reports it; the
+        // program goes on.
+        Shell::registerCommand("税务注销", [] { throw Db::DbError("no such table: 票据入库单", 1); });
+        m->menuControl("税务注销")->trigger();
+        QCOMPARE(Dialogs::shown().back().prompt, QStringLiteral("1 no such table: 票据入库单"));
+        QCOMPARE(Dialogs::shown().back().title, Platform::exeBaseName());
+        QCOMPARE(f->ended(), 0);
+        QCOMPARE(Platform::Hourglass::depth(), 0);
+
         // A command whose screen is not there yet says so.
         m->menuControl("票据核销")->trigger();
         QCOMPARE(Dialogs::shown().back().prompt, QStringLiteral("该功能尚未安装"));

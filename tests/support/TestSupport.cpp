@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "platform/App.h"
+#include "platform/db/ServerCollation.h"
 #include "platform/Dialogs.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@ void runScript(const QString& path, const QString& sql)
     sqlite3* db = nullptr;
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
         throw std::runtime_error("cannot open test database");
+    Db::installServerCollation(db);
     char* err = nullptr;
     int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     QString message = QString::fromUtf8(err ? err : "");

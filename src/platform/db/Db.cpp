@@ -1,5 +1,7 @@
 #include "platform/db/Db.h"
 
+#include "platform/db/ServerCollation.h"
+
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -13,30 +15,6 @@ namespace Db {
 namespace {
 
 std::atomic<int> connectionCounter{0};
-
-// The server's default collation ignores letter case and trailing blanks.
-// The embedded file declares its code and name columns NOCASE; this
-// replaces SQLite's own NOCASE (ASCII case only) with the server's rule.
-int compareLikeServer(void*, int n1, const void* p1, int n2, const void* p2)
-{
-    auto a = static_cast<const unsigned char*>(p1);
-    auto b = static_cast<const unsigned char*>(p2);
-    while (n1 > 0 && a[n1 - 1] == ' ')
-        --n1;
-    while (n2 > 0 && b[n2 - 1] == ' ')
-        --n2;
-    int n = n1 < n2 ? n1 : n2;
-    for (int i = 0; i < n; ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y + 32);
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-}
 
 sqlite3* sqliteHandle(QSqlDatabase& db)
 {
@@ -106,7 +84,7 @@ void DbConnection::Open()
         if (!db_.open())
             throw DbError(errorText(db_.lastError()), errorNumber(db_.lastError()));
         if (sqlite3* h = sqliteHandle(db_))
-            sqlite3_create_collation_v2(h, "NOCASE", SQLITE_UTF8, nullptr, compareLikeServer, nullptr);
+            installServerCollation(h);
         dialect_ = Dialect::Sqlite;
         break;
     }

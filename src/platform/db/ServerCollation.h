@@ -1,0 +1,14 @@
+#pragma once
+// The server's default comparison of text (letter case and trailing blanks
+// ignored), installed as NOCASE on every embedded database handle: the
+// client's, the database tool's and the tests', so indexes are built and
+// read with the same order.
+
+struct sqlite3;
+
+namespace Db {
+
+// Replaces the handle's NOCASE collation; false when SQLite refuses.
+bool installServerCollation(sqlite3* handle);
+
+} // namespace Db
