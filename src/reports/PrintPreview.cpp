@@ -84,7 +84,6 @@ frm打印预览::frm打印预览()
         QAction* a =
             Toolbar1->addAction(QIcon(imlToolbarIcons[QString::fromUtf8(b.picture)]), QString::fromUtf8(b.tip));
         a->setObjectName(key);
-        a->setData(key);
         a->setToolTip(QString::fromUtf8(b.tip));
         QObject::connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
         buttons_[key] = a;

@@ -9,7 +9,6 @@
 #include "shell/Helpers.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
@@ -47,6 +46,14 @@ QString trimBlanks(const QString& s)
     while (e > b && s[e - 1] == QLatin1Char(' '))
         --e;
     return s.mid(b, e - b);
+}
+
+// Excel refuses a sheet name that differs from one it has only in letter
+// case.
+Xlsx::Error nameTakenError(const QString& existing, const QString& wanted)
+{
+    return Xlsx::Error(
+        QStringLiteral("工作簿中已有名为“%1”的工作表（名称不区分大小写），不能再添加“%2”").arg(existing, wanted));
 }
 
 // The formats of the sheet, and of its numbers by their count of decimals.
@@ -413,8 +420,7 @@ void frmToExcel::exportSheet(FlexGrid& grid, const QString& path, const QString&
         // name that differs from one it has only in letter case.
         for (const QString& name : Xlsx::sheetNames(path))
             if (name != sheetName && name.compare(sheetName, Qt::CaseInsensitive) == 0)
-                throw Xlsx::Error(QStringLiteral("工作簿中已有名为“%1”的工作表（名称不区分大小写），不能再添加“%2”")
-                                      .arg(name, sheetName));
+                throw nameTakenError(name, sheetName);
         Xlsx::Worksheet& ws = book.addWorksheet(sheetName);
         writeExport(book, ws, grid, cols, title, Tag);
         book.saveInto(path);
@@ -424,8 +430,7 @@ void frmToExcel::exportSheet(FlexGrid& grid, const QString& path, const QString&
     // export's sheet, unless that sheet bears the name.
     const QString defaultSheet = QStringLiteral("Sheet1");
     if (sheetName.compare(defaultSheet, Qt::CaseInsensitive) == 0 && sheetName != defaultSheet)
-        throw Xlsx::Error(QStringLiteral("工作簿中已有名为“%1”的工作表（名称不区分大小写），不能再添加“%2”")
-                              .arg(defaultSheet, sheetName));
+        throw nameTakenError(defaultSheet, sheetName);
     if (sheetName != defaultSheet)
         book.addWorksheet(defaultSheet);
     Xlsx::Worksheet& ws = book.addWorksheet(sheetName);

@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace Connection {
 
@@ -16,11 +16,10 @@ void AutoColWidth(FlexGrid& grid, QWidget* form)
     // Texts are measured as the form would print them: its font, in twips.
     QFontMetricsF metrics(form ? form->font() : QApplication::font());
     const int cols = grid.Cols();
-    std::vector<double> widths(static_cast<size_t>(cols), 0.0);
+    const int rows = grid.Rows();
     for (int c = 0; c < cols; ++c) {
-        double& width = widths[static_cast<size_t>(c)];
+        double width = 0;
         if (grid.FixedAlignment(c) != flexAlignGeneral) {
-            const int rows = grid.Rows();
             for (int r = 0; r < rows; ++r) {
                 double w = metrics.horizontalAdvance(grid.TextMatrix(r, c)) * Platform::TwipsPerPixel + 90;
                 width = std::max(width, w);

@@ -28,8 +28,6 @@ bool runCommand(const QString& controlName)
     return true;
 }
 
-bool hasCommand(const QString& controlName) { return openers().contains(controlName); }
-
 void clearCommands() { openers().clear(); }
 
 } // namespace Shell

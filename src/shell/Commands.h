@@ -13,7 +13,6 @@ namespace Shell {
 void registerCommand(const QString& controlName, std::function<void()> open);
 // Runs the command's opener; false when none is registered.
 bool runCommand(const QString& controlName);
-bool hasCommand(const QString& controlName);
 // Forgets every opener (tests).
 void clearCommands();
 

@@ -416,12 +416,8 @@ void MDIForm1::Picture1_Resize()
     Picture1->paintPicture(l.rightEnd, 0, 4000, h, 8850, 0);
 }
 
-void MDIForm1::resizeEvent(QResizeEvent* e)
-{
-    QMainWindow::resizeEvent(e);
-    MDIForm_Resize();
-}
-
+// The client area follows every resize of the window: the background is
+// painted once per change of its size.
 bool MDIForm1::eventFilter(QObject* obj, QEvent* e)
 {
     if (obj == mdiArea->viewport() && e->type() == QEvent::Resize)

@@ -81,7 +81,6 @@ public:
     QImage backgroundImage() const { return background_; }
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:

@@ -312,15 +312,6 @@ void frmLogin::reject()
     QDialog::reject();
 }
 
-void frmLogin::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        cmdCancel_Click();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
 bool frmLogin::eventFilter(QObject* obj, QEvent* e)
 {
     if (obj == TxtUser || obj == txtPassword) {

@@ -41,12 +41,11 @@ public:
     // and shows the dialog unless it did.
     static void StartUp();
 
-    // Closing the window in any other way than by signing in is a cancel.
+    // Closing the window in any other way than by signing in (Esc, the
+    // window manager) is a cancel.
     void reject() override;
 
 protected:
-    // Esc presses cancel.
-    void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
 

@@ -3,6 +3,7 @@
 #include "platform/xlsx/Error.h"
 #include "platform/xlsx/Zip.h"
 
+#include <QFile>
 #include <QXmlStreamReader>
 #include <cmath>
 
@@ -55,6 +56,23 @@ void colRow(const QString& ref, int& row, int& col)
 }
 
 } // namespace
+
+QMap<QString, QByteArray> parts(const QString& path)
+{
+    QMap<QString, QByteArray> m;
+    Xlsx::ZipReader zip(path);
+    for (int i = 0; i < zip.count(); ++i)
+        m.insert(QString::fromUtf8(zip.name(i)), zip.read(i));
+    return m;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
 
 QString ref(int row, int col)
 {

@@ -1,7 +1,8 @@
 #pragma once
 // Reads a written .xlsx back for tests: sheet names, cell texts and numbers,
 // merged ranges, column widths, whole-row formats and each cell's font,
-// alignment, borders and number format.
+// alignment, borders and number format; and a file's raw parts and bytes,
+// to show what an edit left as it was.
 
 #include <QByteArray>
 #include <QList>
@@ -84,5 +85,10 @@ private:
 
 // "A1" for 1-based row and column.
 QString ref(int row, int col);
+
+// Every part's uncompressed content by name.
+QMap<QString, QByteArray> parts(const QString& path);
+// The file's bytes (empty when it cannot be read).
+QByteArray fileBytes(const QString& path);
 
 } // namespace XlsxRead

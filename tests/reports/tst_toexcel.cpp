@@ -10,7 +10,6 @@
 #include "platform/Screens.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/xlsx/Workbook.h"
-#include "platform/xlsx/Zip.h"
 #include "reports/frmToExcel.h"
 
 #include <QAction>
@@ -28,21 +27,8 @@ using TestSupport::Fixture;
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-QMap<QString, QByteArray> parts(const QString& path)
-{
-    QMap<QString, QByteArray> m;
-    Xlsx::ZipReader zip(path);
-    for (int i = 0; i < zip.count(); ++i)
-        m.insert(QString::fromUtf8(zip.name(i)), zip.read(i));
-    return m;
-}
+using XlsxRead::fileBytes;
+using XlsxRead::parts;
 
 QString today()
 {

@@ -14,28 +14,14 @@ using namespace Xlsx;
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
+using XlsxRead::fileBytes;
+using XlsxRead::parts;
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-// Every part's content by name.
-QMap<QString, QByteArray> parts(const QString& path)
-{
-    QMap<QString, QByteArray> m;
-    ZipReader zip(path);
-    for (int i = 0; i < zip.count(); ++i)
-        m.insert(QString::fromUtf8(zip.name(i)), zip.read(i));
-    return m;
 }
 
 // The parts that the edit may change.

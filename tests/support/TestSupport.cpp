@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTextStream>
 #include <sqlite3.h>
 #include <stdexcept>
 

@@ -218,11 +218,6 @@ frm票据管理人员设置::frm票据管理人员设置()
     connect(Command19, &QPushButton::clicked, this, [this] { Command19_Click(); });
 }
 
-void frm票据管理人员设置::showDbError(const Db::DbError& e)
-{
-    MsgBox(e.text(), vbCritical);
-}
-
 void frm票据管理人员设置::Form_Load()
 {
     fixDialogFrame(this, 13305, 7860);

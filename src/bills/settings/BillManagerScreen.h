@@ -19,9 +19,6 @@ class QPushButton;
 class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
-namespace Db {
-class DbError;
-}
 
 class frm票据管理人员设置 : public QWidget, public Screens::Screen {
 public:
@@ -137,7 +134,6 @@ private:
     void groupCommands();
     void chooseMember(QListWidgetItem* item);
     qint64 chosenMemberId() const;
-    void showDbError(const Db::DbError& e);
 
     // The group whose rows the grids and the member list show.
     int loadedGroup_ = 0;

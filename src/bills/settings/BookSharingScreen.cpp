@@ -3,7 +3,6 @@
 #include "bills/settings/BookSharing.h"
 #include "bills/settings/ManagerGroups.h"
 #include "bills/settings/ScreenSupport.h"
-#include "platform/Dialogs.h"
 #include "shell/DeptTree.h"
 #include "shell/Helpers.h"
 
@@ -14,15 +13,6 @@
 #include <QTreeWidget>
 
 using namespace BillsSettings;
-
-namespace {
-
-void showDbError(const Db::DbError& e)
-{
-    MsgBox(e.text(), vbCritical);
-}
-
-} // namespace
 
 frm票据簿共用设置::frm票据簿共用设置()
 {

@@ -77,10 +77,7 @@ std::vector<GroupItem> loadGroups()
 
 int listedNameIndex(const QStringList& listedNames, const QString& name)
 {
-    for (int i = 0; i < listedNames.size(); ++i)
-        if (listedNames[i] == name)
-            return i;
-    return -1;
+    return static_cast<int>(listedNames.indexOf(name));
 }
 
 int addGroup(const QString& name)

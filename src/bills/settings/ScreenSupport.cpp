@@ -1,5 +1,7 @@
 #include "bills/settings/ScreenSupport.h"
 
+#include "platform/Dialogs.h"
+
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QStyle>
@@ -20,6 +22,11 @@ void fixDialogFrame(QWidget* form, int widthTwips, int heightTwips)
         form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowCloseButtonHint);
     }
+}
+
+void showDbError(const Db::DbError& e)
+{
+    MsgBox(e.text(), vbCritical);
 }
 
 QString errorNumberAndText(const Db::DbError& e, const QString& separator)

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the bill-settings screens share: placing controls in
-// twips, the fixed frame of a child dialog, error texts and tree pictures.
+// twips, the fixed frame of a child dialog, error boxes and texts, and tree
+// pictures.
 
 #include "platform/App.h"
 #include "platform/db/Db.h"
@@ -30,12 +31,14 @@ template <class W> W* named(W* w, const QString& name)
 // child window of the main window or on its own.
 void fixDialogFrame(QWidget* form, int widthTwips, int heightTwips);
 
+// A database error in a critical message box.
+void showDbError(const Db::DbError& e);
+
 // "<number><description>" (the number left out when the driver gives none),
 // and "<number> <description>".
 QString errorNumberAndText(const Db::DbError& e, const QString& separator = QString());
 
-// The pictures of tree nodes: a folder for a node with children, a leaf
-// otherwise.
+// The two pictures of tree nodes: a folder and a leaf.
 QIcon folderIcon();
 QIcon leafIcon();
 

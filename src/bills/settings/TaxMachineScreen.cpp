@@ -39,11 +39,6 @@ void notice(const QString& text)
     MsgBox(text, vbInformation, Platform::exeBaseName());
 }
 
-void showDbError(const Db::DbError& e)
-{
-    MsgBox(e.text(), vbCritical);
-}
-
 } // namespace
 
 frm税控机设置::frm税控机设置()

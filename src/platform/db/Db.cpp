@@ -252,7 +252,6 @@ Query& Query::exec()
 
 int Query::columnCount() const { return q_.record().count(); }
 
-QString Query::columnName(int i) const { return q_.record().fieldName(i); }
 
 Transaction::Transaction(DbConnection& conn) : conn_(conn), outer_(conn.txDepth_ == 0)
 {

@@ -82,7 +82,6 @@ DbConnection& shared();
 
 // Binding helpers: dates go to SQLite as sortable text.
 QVariant bindValue(const QVariant& v, Dialect d);
-inline QVariant date(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 
 // Reading helpers for column values of either backend.
 QDate toDate(const QVariant& v);
@@ -106,7 +105,6 @@ public:
     Query& bind(int v) { return bind(QVariant(v)); }
     Query& bind(qint64 v) { return bind(QVariant(v)); }
     Query& bind(bool v) { return bind(QVariant(v ? 1 : 0)); }
-    Query& bindNull() { return bind(QVariant()); }
     template <typename... Ts>
     Query& binds(const Ts&... vs) { (bind(vs), ...); return *this; }
 
@@ -128,7 +126,6 @@ public:
     bool isNull(int i) const { return q_.isNull(i); }
     bool isNull(const QString& name) const { return q_.isNull(name); }
     int columnCount() const;
-    QString columnName(int i) const;
     int numRowsAffected() const { return q_.numRowsAffected(); }
     QSqlQuery& raw() { return q_; }
 

@@ -81,11 +81,7 @@ void PictureBox::paintEvent(QPaintEvent*)
 
 QStringList PictureBox::texts() const
 {
-    QStringList t;
-    for (const Op& op : ops_)
-        if (op.kind == Op::Text)
-            t << op.text;
-    return t;
+    return textsOf(ops_);
 }
 
 } // namespace Draw

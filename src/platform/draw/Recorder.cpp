@@ -90,11 +90,7 @@ void Recorder::failAtOperation(int n, const QString& message)
 
 QStringList Recorder::texts(const Sheet& page)
 {
-    QStringList t;
-    for (const Op& op : page.ops)
-        if (op.kind == Op::Text)
-            t << op.text;
-    return t;
+    return textsOf(page.ops);
 }
 
 std::vector<Op> Recorder::textOps(const Sheet& page, const QString& text)

@@ -142,6 +142,15 @@ double roundHalfEven(double value)
     return std::nearbyint(value);
 }
 
+QStringList textsOf(const std::vector<Op>& ops)
+{
+    QStringList t;
+    for (const Op& op : ops)
+        if (op.kind == Op::Text)
+            t << op.text;
+    return t;
+}
+
 Surface::Surface() = default;
 Surface::~Surface() = default;
 

@@ -11,7 +11,9 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
+#include <vector>
 
 namespace Draw {
 
@@ -75,6 +77,9 @@ struct Op {
     int drawWidth = 1;
     int scaleMode = vbTwips;
 };
+
+// The texts of the operations, in drawing order.
+QStringList textsOf(const std::vector<Op>& ops);
 
 class Surface {
 public:

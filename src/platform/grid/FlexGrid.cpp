@@ -21,6 +21,7 @@
 
 using Platform::toPixels;
 using Platform::toTwips;
+using CellFormat = FlexGridModel::Format;
 
 namespace {
 
@@ -42,12 +43,30 @@ int takeNotches(int& acc, int delta)
     return n;
 }
 
+// The control's code of a mouse button: 1 left, 2 right, 4 middle.
+int buttonCode(Qt::MouseButton b)
+{
+    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+}
+
 template <typename F, typename... A>
 void fire(const F& handler, A&&... args)
 {
     F copy = handler;  // the handler may replace itself
     if (copy)
         copy(std::forward<A>(args)...);
+}
+
+void setFlag(CellFormat& f, std::uint8_t flag, bool on)
+{
+    f.flags = on ? std::uint8_t(f.flags | flag) : std::uint8_t(f.flags & ~flag);
+}
+
+// A cell colour: set, or back to the grid's default when invalid.
+void setColour(CellFormat& f, std::uint8_t flag, QRgb& slot, const QColor& color)
+{
+    setFlag(f, flag, color.isValid());
+    slot = color.isValid() ? color.rgba() : 0;
 }
 
 // Sets one section's size. The headers are never shown; with their updates
@@ -97,7 +116,6 @@ public:
     {
         return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
     }
-    bool holdsScrollableRows() const { return !fixedRowPart_; }
 
     void beginReset() { beginResetModel(); }
     void endReset() { endResetModel(); }
@@ -745,6 +763,14 @@ struct FlexGrid::Private {
             return {-1, -1};
         return {r, c};
     }
+    // The cell under the pointer, kept for MouseRow/MouseCol.
+    std::pair<int, int> trackMouse(QPointF p)
+    {
+        auto rc = cellAt(p.toPoint());
+        mouseRow = rc.first;
+        mouseCol = rc.second;
+        return rc;
+    }
 
     // The current cell's rectangle in the grid's pixels (after scrolling it
     // into view).
@@ -782,6 +808,19 @@ struct FlexGrid::Private {
         defaultRowPx = px;
         syncHeaders(true);
         layout();
+    }
+
+    // Changes one cell's format and redraws; cells outside the grid are
+    // left alone.
+    template <typename F>
+    void changeFormat(int r, int c, F&& change)
+    {
+        if (!m->contains(r, c))
+            return;
+        CellFormat f = m->format(r, c);
+        change(f);
+        m->setFormat(r, c, f);
+        updateViews();
     }
 
     QColor fixedBackColor() const { return backFixed.isValid() ? backFixed : QColor(0xF0, 0xF0, 0xF0); }
@@ -909,7 +948,6 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent), model_(std::make_unique<F
         pal.setColor(QPalette::Window, QColor(0xA0, 0xA0, 0xA0));
         d_->views[i]->viewport()->setPalette(pal);
     }
-    view_ = d_->views[Main];
 
     d_->vbar = new QScrollBar(Qt::Vertical, this);
     d_->hbar = new QScrollBar(Qt::Horizontal, this);
@@ -940,7 +978,6 @@ FlexGrid::~FlexGrid()
         delete v;
         v = nullptr;
     }
-    view_ = nullptr;
     delete d_->vbar;
     delete d_->hbar;
     d_->vbar = d_->hbar = nullptr;
@@ -1225,12 +1262,9 @@ int FlexGrid::CellAlignment(int row, int col) const
 
 void FlexGrid::setCellAlignment(int row, int col, int align)
 {
-    if (!model_->contains(row, col) || align < 0 || align > 9)
+    if (align < 0 || align > 9)
         return;
-    auto f = model_->format(row, col);
-    f.align = std::int8_t(align);
-    model_->setFormat(row, col, f);
-    d_->updateViews();
+    d_->changeFormat(row, col, [&](CellFormat& f) { f.align = std::int8_t(align); });
 }
 
 // ---- merging ----
@@ -1280,18 +1314,7 @@ QColor FlexGrid::CellBackColor(int row, int col) const
 
 void FlexGrid::setCellBackColor(int row, int col, const QColor& color)
 {
-    if (!model_->contains(row, col))
-        return;
-    auto f = model_->format(row, col);
-    if (color.isValid()) {
-        f.flags |= FlexGridModel::Format::BackSet;
-        f.back = color.rgba();
-    } else {
-        f.flags &= std::uint8_t(~FlexGridModel::Format::BackSet);
-        f.back = 0;
-    }
-    model_->setFormat(row, col, f);
-    d_->updateViews();
+    d_->changeFormat(row, col, [&](CellFormat& f) { setColour(f, CellFormat::BackSet, f.back, color); });
 }
 
 QColor FlexGrid::CellForeColor(int row, int col) const
@@ -1302,18 +1325,7 @@ QColor FlexGrid::CellForeColor(int row, int col) const
 
 void FlexGrid::setCellForeColor(int row, int col, const QColor& color)
 {
-    if (!model_->contains(row, col))
-        return;
-    auto f = model_->format(row, col);
-    if (color.isValid()) {
-        f.flags |= FlexGridModel::Format::ForeSet;
-        f.fore = color.rgba();
-    } else {
-        f.flags &= std::uint8_t(~FlexGridModel::Format::ForeSet);
-        f.fore = 0;
-    }
-    model_->setFormat(row, col, f);
-    d_->updateViews();
+    d_->changeFormat(row, col, [&](CellFormat& f) { setColour(f, CellFormat::ForeSet, f.fore, color); });
 }
 
 QColor FlexGrid::BackColorFixed() const { return d_->fixedBackColor(); }
@@ -1331,12 +1343,7 @@ bool FlexGrid::CellFontBold(int row, int col) const
 
 void FlexGrid::setCellFontBold(int row, int col, bool bold)
 {
-    if (!model_->contains(row, col))
-        return;
-    auto f = model_->format(row, col);
-    f.flags = bold ? (f.flags | FlexGridModel::Format::Bold) : (f.flags & std::uint8_t(~FlexGridModel::Format::Bold));
-    model_->setFormat(row, col, f);
-    d_->updateViews();
+    d_->changeFormat(row, col, [&](CellFormat& f) { setFlag(f, CellFormat::Bold, bold); });
 }
 
 bool FlexGrid::CellTick(int row, int col) const
@@ -1346,12 +1353,7 @@ bool FlexGrid::CellTick(int row, int col) const
 
 void FlexGrid::setCellTick(int row, int col, bool ticked)
 {
-    if (!model_->contains(row, col))
-        return;
-    auto f = model_->format(row, col);
-    f.flags = ticked ? (f.flags | FlexGridModel::Format::Tick) : (f.flags & std::uint8_t(~FlexGridModel::Format::Tick));
-    model_->setFormat(row, col, f);
-    d_->updateViews();
+    d_->changeFormat(row, col, [&](CellFormat& f) { setFlag(f, CellFormat::Tick, ticked); });
 }
 
 // ---- scrolling ----
@@ -1398,7 +1400,7 @@ void FlexGrid::setRedraw(bool on)
 
 QWidget* FlexGrid::hWnd() const { return const_cast<FlexGrid*>(this); }
 
-QTableView* FlexGrid::view() const { return view_; }
+QTableView* FlexGrid::view() const { return d_->views[Main]; }
 
 int FlexGrid::MouseRow() const { return d_->mouseRow; }
 
@@ -1553,11 +1555,8 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
 void FlexGrid::mousePressEvent(QMouseEvent* e)
 {
     QPointer<FlexGrid> alive(this);
-    auto [r, c] = d_->cellAt(e->position().toPoint());
-    d_->mouseRow = r;
-    d_->mouseCol = c;
+    auto [r, c] = d_->trackMouse(e->position());
     d_->afterDoubleClick = false;
-    int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : e->button() == Qt::MiddleButton ? 4 : 0;
     if (e->button() == Qt::LeftButton) {
         d_->leftDown = true;
         const int fr = FixedRows(), fc = FixedCols();
@@ -1588,15 +1587,13 @@ void FlexGrid::mousePressEvent(QMouseEvent* e)
         if (r >= fr && c >= fc)
             d_->ensureVisible(r, c);
     }
-    fire(onMouseDown, button, toTwips(int(e->position().x())), toTwips(int(e->position().y())));
+    fire(onMouseDown, buttonCode(e->button()), toTwips(int(e->position().x())), toTwips(int(e->position().y())));
     e->accept();
 }
 
 void FlexGrid::mouseMoveEvent(QMouseEvent* e)
 {
-    auto [r, c] = d_->cellAt(e->position().toPoint());
-    d_->mouseRow = r;
-    d_->mouseCol = c;
+    auto [r, c] = d_->trackMouse(e->position());
     if (d_->leftDown && (e->buttons() & Qt::LeftButton) && d_->selMode == flexSelectionFree && r >= FixedRows() &&
         c >= FixedCols() && (r != d_->rowSel || c != d_->colSel))
         d_->moveTo(d_->row, d_->col, r, c);
@@ -1606,15 +1603,12 @@ void FlexGrid::mouseMoveEvent(QMouseEvent* e)
 void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
 {
     QPointer<FlexGrid> alive(this);
-    auto [r, c] = d_->cellAt(e->position().toPoint());
-    d_->mouseRow = r;
-    d_->mouseCol = c;
-    int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : e->button() == Qt::MiddleButton ? 4 : 0;
+    d_->trackMouse(e->position());
     bool click = e->button() == Qt::LeftButton && d_->leftDown && !d_->afterDoubleClick;
     if (e->button() == Qt::LeftButton)
         d_->leftDown = false;
     d_->afterDoubleClick = false;
-    fire(onMouseUp, button, toTwips(int(e->position().x())), toTwips(int(e->position().y())));
+    fire(onMouseUp, buttonCode(e->button()), toTwips(int(e->position().x())), toTwips(int(e->position().y())));
     if (alive && click)
         fire(onClick);
     e->accept();
@@ -1622,9 +1616,7 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    auto [r, c] = d_->cellAt(e->position().toPoint());
-    d_->mouseRow = r;
-    d_->mouseCol = c;
+    d_->trackMouse(e->position());
     if (e->button() == Qt::LeftButton) {
         d_->leftDown = true;
         d_->afterDoubleClick = true;

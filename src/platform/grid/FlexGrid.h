@@ -228,10 +228,8 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
-    friend class FlexGridView;
     friend class FlexGridDelegate;
     std::unique_ptr<FlexGridModel> model_;
-    QTableView* view_;
     struct Private;
     std::unique_ptr<Private> d_;
 };

@@ -68,7 +68,7 @@ Qt::Alignment flexQtAlignment(int code, QStringView text)
     }
 }
 
-FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent)
+FlexGridModel::FlexGridModel()
 {
     formats_.push_back(Format{});
     formatIds_.emplace(Format{}, 0);
@@ -145,15 +145,12 @@ void FlexGridModel::setText(int r, int c, QStringView text)
         return;
     storeText(cell(r, c), text);
     compactIfWasteful();
-    QModelIndex i = index(r, c);
-    emit dataChanged(i, i, {Qt::DisplayRole});
 }
 
 void FlexGridModel::setRowTexts(int firstRow, const std::vector<QStringList>& rows)
 {
     if (firstRow < 0 || rows.empty())
         return;
-    beginResetModel();
     size_t need = size_t(firstRow) + rows.size();
     if (need > size_t(std::numeric_limits<int>::max()))
         throw std::length_error("too many grid rows");
@@ -181,14 +178,12 @@ void FlexGridModel::setRowTexts(int firstRow, const std::vector<QStringList>& ro
         ++r;
     }
     compactIfWasteful();
-    endResetModel();
 }
 
 void FlexGridModel::insertRowsAt(int at, int n)
 {
     if (n <= 0 || at < 0 || at > rows_)
         return;
-    beginInsertRows(QModelIndex(), at, at + n - 1);
     auto pos = size_t(at) * size_t(cols_);
     cells_.insert(cells_.begin() + std::ptrdiff_t(pos), size_t(n) * size_t(cols_), Cell{});
     if (!formatIndex_.empty())
@@ -198,14 +193,12 @@ void FlexGridModel::insertRowsAt(int at, int n)
     if (!mergeRows_.empty())
         mergeRows_.insert(mergeRows_.begin() + at, size_t(n), 0);
     rows_ += n;
-    endInsertRows();
 }
 
 void FlexGridModel::removeRowsAt(int at, int n)
 {
     if (n <= 0 || at < 0 || at + n > rows_)
         return;
-    beginRemoveRows(QModelIndex(), at, at + n - 1);
     auto first = size_t(at) * size_t(cols_);
     auto last = size_t(at + n) * size_t(cols_);
     for (size_t i = first; i < last; ++i)
@@ -231,17 +224,12 @@ void FlexGridModel::removeRowsAt(int at, int n)
         garbage_ = 0;
     }
     compactIfWasteful();
-    endRemoveRows();
 }
 
 void FlexGridModel::setColCount(int n)
 {
     if (n < 0 || n == cols_)
         return;
-    if (n > cols_)
-        beginInsertColumns(QModelIndex(), cols_, n - 1);
-    else
-        beginRemoveColumns(QModelIndex(), n, cols_ - 1);
     std::vector<Cell> cells(size_t(rows_) * size_t(n));
     std::vector<std::uint32_t> formats(formatIndex_.empty() ? 0 : cells.size(), 0u);
     int keep = std::min(n, cols_);
@@ -258,21 +246,15 @@ void FlexGridModel::setColCount(int n)
             }
         }
     }
-    bool growing = n > cols_;
     cells_.swap(cells);
     formatIndex_.swap(formats);
     columns_.resize(size_t(n));
     cols_ = n;
     compactIfWasteful();
-    if (growing)
-        endInsertColumns();
-    else
-        endRemoveColumns();
 }
 
 void FlexGridModel::clearCells()
 {
-    beginResetModel();
     std::fill(cells_.begin(), cells_.end(), Cell{});
     pool_.clear();
     pool_.shrink_to_fit();
@@ -281,7 +263,6 @@ void FlexGridModel::clearCells()
     formats_.assign(1, Format{});
     formatIds_.clear();
     formatIds_.emplace(Format{}, 0);
-    endResetModel();
 }
 
 void FlexGridModel::compactIfWasteful()
@@ -341,8 +322,6 @@ void FlexGridModel::setFormat(int r, int c, const Format& f)
         formatIds_.emplace(f, id);
     }
     formatIndex_[size_t(r) * size_t(cols_) + size_t(c)] = id;
-    QModelIndex i = index(r, c);
-    emit dataChanged(i, i);
 }
 
 void FlexGridModel::setRowHeightTwips(int r, int twips)
@@ -388,41 +367,4 @@ size_t FlexGridModel::bytes() const
            formatIds_.size() * (sizeof(Format) + 2 * sizeof(void*) + sizeof(std::uint32_t)) +
            formatIds_.bucket_count() * sizeof(void*) + rowHeights_.capacity() * sizeof(int) +
            mergeRows_.capacity() + columns_.capacity() * sizeof(Column);
-}
-
-int FlexGridModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : rows_;
-}
-
-int FlexGridModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : cols_;
-}
-
-QVariant FlexGridModel::data(const QModelIndex& index, int role) const
-{
-    int r = index.row(), c = index.column();
-    if (!index.isValid() || !contains(r, c))
-        return QVariant();
-    const Format& f = format(r, c);
-    switch (role) {
-    case Qt::DisplayRole:
-        return text(r, c);
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(int(flexQtAlignment(alignmentCode(r, c), textView(r, c))));
-    case Qt::BackgroundRole:
-        return (f.flags & Format::BackSet) ? QVariant(QColor::fromRgba(f.back)) : QVariant();
-    case Qt::ForegroundRole:
-        return (f.flags & Format::ForeSet) ? QVariant(QColor::fromRgba(f.fore)) : QVariant();
-    case Qt::CheckStateRole:
-        return (f.flags & Format::Tick) ? QVariant(int(Qt::Checked)) : QVariant();
-    default:
-        return QVariant();
-    }
-}
-
-Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
 }

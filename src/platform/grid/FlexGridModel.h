@@ -1,11 +1,9 @@
 #pragma once
 // The cells of a FlexGrid: texts in one shared character pool (8 bytes of
 // index per cell), cell formats deduplicated in a small table and referenced
-// only once a cell is formatted, per-row and per-column settings. The model
-// shows the whole matrix; the grid's views show parts of it.
+// only once a cell is formatted, per-row and per-column settings. The grid's
+// views show it in parts, each through a table model of its own.
 
-#include <QAbstractTableModel>
-#include <QColor>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
@@ -20,7 +18,7 @@ Qt::Alignment flexQtAlignment(int code, QStringView text);
 // Whether general alignment treats the text as a number.
 bool flexLooksNumeric(QStringView text);
 
-class FlexGridModel : public QAbstractTableModel {
+class FlexGridModel {
 public:
     struct Format {
         enum : std::uint8_t { BackSet = 1, ForeSet = 2, Bold = 4, Tick = 8 };
@@ -41,7 +39,7 @@ public:
         bool merge = false;
     };
 
-    explicit FlexGridModel(QObject* parent = nullptr);
+    FlexGridModel();
 
     int rows() const { return rows_; }
     int cols() const { return cols_; }
@@ -56,7 +54,7 @@ public:
     bool textEmpty(int r, int c) const { return cell(r, c).len == 0; }
     bool textsEqual(int r1, int c1, int r2, int c2) const;
     void setText(int r, int c, QStringView text);
-    // Texts of many rows at once, with one reset; rows past the end are added.
+    // Texts of many rows at once; rows past the end are added.
     void setRowTexts(int firstRow, const std::vector<QStringList>& rows);
 
     // Structure.
@@ -86,12 +84,6 @@ public:
     const Column& column(int c) const { return columns_[c]; }
 
     size_t bytes() const;
-
-    // QAbstractTableModel: the whole matrix.
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     struct Cell {

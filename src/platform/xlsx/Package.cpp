@@ -137,6 +137,20 @@ QByteArray withColon(const QByteArray& prefix)
     return prefix.isEmpty() ? prefix : prefix + ':';
 }
 
+// The content types' Override tags of a part, in order.
+QList<Tag> overridesOf(const QByteArray& ct, const QByteArray& part)
+{
+    QList<Tag> found;
+    Xml::Scanner sc(ct);
+    Tag t;
+    while (sc.next(t))
+        if (t.isOpen() && t.local() == "Override" &&
+            resolve(QByteArray(), Xml::attribute(ct, t, "PartName").value_or(QString()))
+                    .compare(part, Qt::CaseInsensitive) == 0)
+            found.append(t);
+    return found;
+}
+
 // An opened package: the workbook part, its relationships and its sheets.
 struct Opened {
     std::unique_ptr<ZipReader> zip;
@@ -188,18 +202,11 @@ Opened open(const QString& path)
     o.wbPart = o.zip->name(o.zip->find(o.wbPart));
     // A document of another kind (text, slides) is no workbook.
     bool spreadsheet = false;
-    Xml::Scanner ctScan(o.ct);
-    Tag t;
-    while (ctScan.next(t))
-        if (t.isOpen() && t.local() == "Override" &&
-            resolve(QByteArray(), Xml::attribute(o.ct, t, "PartName").value_or(QString()))
-                    .compare(o.wbPart, Qt::CaseInsensitive) == 0)
-            spreadsheet = Xml::attribute(o.ct, t, "ContentType")
-                              .value_or(QString())
-                              .contains(QLatin1String("spreadsheetml"), Qt::CaseInsensitive) ||
-                          Xml::attribute(o.ct, t, "ContentType")
-                              .value_or(QString())
-                              .contains(QLatin1String("ms-excel"), Qt::CaseInsensitive);
+    for (const Tag& tag : overridesOf(o.ct, o.wbPart)) {
+        QString type = Xml::attribute(o.ct, tag, "ContentType").value_or(QString());
+        spreadsheet = type.contains(QLatin1String("spreadsheetml"), Qt::CaseInsensitive) ||
+                      type.contains(QLatin1String("ms-excel"), Qt::CaseInsensitive);
+    }
     if (!spreadsheet)
         throw Error(NotWorkbook);
 
@@ -213,6 +220,7 @@ Opened open(const QString& path)
 
     QByteArray dir = dirOf(o.wbPart);
     Xml::Scanner sc(o.wb);
+    Tag t;
     bool inSheets = false;
     bool sawSheets = false;
     while (sc.next(t)) {
@@ -712,11 +720,15 @@ void merge(const QString& targetPath, const QString& generatedPath, const QStrin
     QByteArray relPrefix = rootStart(target.wbRels).prefix();
     QByteArray ctPrefix = rootStart(target.ct).prefix();
     QByteArray wbPrefix = rootStart(target.wb).prefix();
+    // A worksheet's relationship and content types as the target declares
+    // them.
     QString sheetType = WorksheetType;
     QString sheetContentType = WorksheetContentType;
     for (const Sheet& s : target.sheets)
         if (s.isWorksheet()) {
             sheetType = s.type;
+            for (const Tag& tag : overridesOf(target.ct, s.part))
+                sheetContentType = Xml::attribute(target.ct, tag, "ContentType").value_or(sheetContentType);
             break;
         }
     auto partTaken = [&](const QByteArray& name) {
@@ -764,20 +776,6 @@ void merge(const QString& targetPath, const QString& generatedPath, const QStrin
     for (const Placed& p : placed)
         anyReplaced = anyReplaced || p.replaces;
 
-    // Content types: a worksheet's type as the target declares it.
-    for (const Sheet& s : target.sheets) {
-        if (!s.isWorksheet())
-            continue;
-        Xml::Scanner sc(target.ct);
-        Tag t;
-        while (sc.next(t))
-            if (t.isOpen() && t.local() == "Override" &&
-                resolve(QByteArray(), Xml::attribute(target.ct, t, "PartName").value_or(QString()))
-                        .compare(s.part, Qt::CaseInsensitive) == 0)
-                sheetContentType = Xml::attribute(target.ct, t, "ContentType").value_or(sheetContentType);
-        break;
-    }
-
     // The edits of the workbook part, its relationships and content types.
     Xml::Splicer wbEdit, relEdit, ctEdit;
     int nextRel = 1;
@@ -824,13 +822,8 @@ void merge(const QString& targetPath, const QString& generatedPath, const QStrin
                 QByteArray part = resolve(wbDir, r.target);
                 dropped.append(part);
                 relEdit.replace(r.tag.begin, r.tag.end, QByteArray());
-                Xml::Scanner sc(target.ct);
-                Tag t;
-                while (sc.next(t))
-                    if (t.isOpen() && t.local() == "Override" &&
-                        resolve(QByteArray(), Xml::attribute(target.ct, t, "PartName").value_or(QString()))
-                                .compare(part, Qt::CaseInsensitive) == 0)
-                        ctEdit.replace(t.begin, t.end, QByteArray());
+                for (const Tag& tag : overridesOf(target.ct, part))
+                    ctEdit.replace(tag.begin, tag.end, QByteArray());
             }
         Xml::Scanner sc(target.wb);
         Tag t;

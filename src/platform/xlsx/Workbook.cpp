@@ -148,6 +148,17 @@ struct Worksheet::Private {
     QString name;
     const bool* closed = nullptr;
     long lastRow = -1;
+
+    // In constant-memory mode rows are written in order: the rows before
+    // the last one reached are finished.
+    void reach(int row)
+    {
+        if (mode != Workbook::ConstantMemory)
+            return;
+        if (row < lastRow)
+            throw Error(QStringLiteral("内部错误：行未按顺序写入"));
+        lastRow = row;
+    }
 };
 
 struct Workbook::Private {
@@ -192,18 +203,19 @@ void checkOpen(const bool* closed)
         throw Error(QStringLiteral("工作簿已经保存"));
 }
 
+void checkCell(int row, int col)
+{
+    if (row < 0 || col < 0)
+        throw Error(describe(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+}
+
 } // namespace
 
 void Worksheet::writeText(int row, int col, const QString& text, const Format* format)
 {
     checkOpen(d_->closed);
-    if (row < 0 || col < 0)
-        throw Error(describe(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
-    if (d_->mode == Workbook::ConstantMemory) {
-        if (row < d_->lastRow)
-            throw Error(QStringLiteral("内部错误：行未按顺序写入"));
-        d_->lastRow = row;
-    }
+    checkCell(row, col);
+    d_->reach(row);
     if (text.isEmpty()) {
         if (format)
             check(worksheet_write_blank(d_->sheet, lxw_row_t(row), lxw_col_t(col), raw(format)));
@@ -216,13 +228,8 @@ void Worksheet::writeText(int row, int col, const QString& text, const Format* f
 void Worksheet::writeNumber(int row, int col, double value, const Format* format)
 {
     checkOpen(d_->closed);
-    if (row < 0 || col < 0)
-        throw Error(describe(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
-    if (d_->mode == Workbook::ConstantMemory) {
-        if (row < d_->lastRow)
-            throw Error(QStringLiteral("内部错误：行未按顺序写入"));
-        d_->lastRow = row;
-    }
+    checkCell(row, col);
+    d_->reach(row);
     check(worksheet_write_number(d_->sheet, lxw_row_t(row), lxw_col_t(col), value, raw(format)));
 }
 
@@ -241,11 +248,7 @@ void Worksheet::mergeRange(int firstRow, int firstCol, int lastRow, int lastCol,
     }
     if (firstRow < 0 || firstCol < 0 || lastRow < firstRow || lastCol < firstCol)
         throw Error(describe(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
-    if (d_->mode == Workbook::ConstantMemory) {
-        if (lastRow < d_->lastRow)
-            throw Error(QStringLiteral("内部错误：行未按顺序写入"));
-        d_->lastRow = lastRow;
-    }
+    d_->reach(lastRow);
     QByteArray utf8 = text.toUtf8();
     check(worksheet_merge_range(d_->sheet, lxw_row_t(firstRow), lxw_col_t(firstCol), lxw_row_t(lastRow),
                                 lxw_col_t(lastCol), utf8.constData(), raw(format)));
@@ -263,11 +266,7 @@ void Worksheet::setColumnWidth(int firstCol, int lastCol, double width, const Fo
 void Worksheet::setRowFormat(int row, const Format* format, double height)
 {
     checkOpen(d_->closed);
-    if (d_->mode == Workbook::ConstantMemory) {
-        if (row < d_->lastRow)
-            throw Error(QStringLiteral("内部错误：行未按顺序写入"));
-        d_->lastRow = row;
-    }
+    d_->reach(row);
     check(worksheet_set_row(d_->sheet, lxw_row_t(row), height < 0 ? LXW_DEF_ROW_HEIGHT : height, raw(format)));
 }
 

@@ -58,7 +58,6 @@ public:
     void replace(qsizetype begin, qsizetype end, const QByteArray& with);
     void insert(qsizetype at, const QByteArray& text) { replace(at, at, text); }
     QByteArray apply(const QByteArray& original) const;
-    bool empty() const { return edits_.isEmpty(); }
 
 private:
     struct Edit {

@@ -169,7 +169,6 @@ QByteArray ZipReader::read(int index) const
 
 struct ZipWriter::Private {
     zipFile zip = nullptr;
-    bool open = false;
 };
 
 ZipWriter::ZipWriter(const QString& path) : d_(std::make_unique<Private>())
@@ -242,7 +241,6 @@ void ZipWriter::begin(const QByteArray& name, int level)
     if (zipOpenNewFileInZip4_64(d_->zip, name.constData(), &fi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level, 0,
                                 -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 20, 0x0800, 0) != ZIP_OK)
         throw Error(QStringLiteral("写入文件失败"));
-    d_->open = true;
 }
 
 void ZipWriter::write(const char* data, qsizetype size)
@@ -258,7 +256,6 @@ void ZipWriter::write(const char* data, qsizetype size)
 
 void ZipWriter::end()
 {
-    d_->open = false;
     if (zipCloseFileInZip(d_->zip) != ZIP_OK)
         throw Error(QStringLiteral("写入文件失败"));
 }

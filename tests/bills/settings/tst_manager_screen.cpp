@@ -3,20 +3,16 @@
 // grids. With KARSODEL_SCREENSHOTS naming a folder, the screen is also
 // saved there as PNG pictures.
 
-#include "TestSupport.h"
+#include "SettingsTestSupport.h"
 #include "bills/settings/BillManagerScreen.h"
-#include "bills/settings/BillsSettings.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
-#include "platform/Fonts.h"
-#include "platform/db/Db.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Commands.h"
 #include "shell/DeptTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,23 +20,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-using TestSupport::Fixture;
+using namespace SettingsTests;
 
 namespace {
-
-QStringList column(const QString& sql)
-{
-    Db::Query q(sql);
-    q.exec();
-    QStringList out;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.columnCount(); ++i)
-            cells << (q.isNull(i) ? QStringLiteral("NULL") : q.text(i));
-        out << cells.join('|');
-    }
-    return out;
-}
 
 // Everything of the bill-manager tables, for "nothing else changed".
 QStringList allRows(const QString& exceptWhere)
@@ -50,14 +32,6 @@ QStringList allRows(const QString& exceptWhere)
         all +=
             column(QStringLiteral("SELECT * FROM %1 WHERE NOT (%2) ORDER BY 1").arg(QString::fromUtf8(t), exceptWhere));
     return all;
-}
-
-QStringList listTexts(QListWidget* list)
-{
-    QStringList t;
-    for (int i = 0; i < list->count(); ++i)
-        t << list->item(i)->text();
-    return t;
 }
 
 // Rows of a grid as "number|text|id-present".
@@ -106,21 +80,10 @@ void clickGridRow(FlexGrid* g, int row)
     QCOMPARE(g->Row(), row);
 }
 
-void saveShot(QWidget* w, const QString& name)
-{
-    QString dir = qEnvironmentVariable("KARSODEL_SCREENSHOTS");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QVERIFY(w->grab().save(QDir(dir).filePath(name + ".png")));
-}
-
 } // namespace
 
-class TestManagerScreen : public QObject {
+class TestManagerScreen : public ScreenTestCase {
     Q_OBJECT
-
-    std::unique_ptr<Fixture> f;
 
     frm票据管理人员设置* open()
     {
@@ -139,27 +102,6 @@ class TestManagerScreen : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        Platform::installFonts();
-        BillsSettings::registerCommands();
-    }
-
-    void init()
-    {
-        f = std::make_unique<Fixture>(Fixture::Demo);
-        Dialogs::clearShown();
-    }
-
-    void cleanup()
-    {
-        for (Screens::Screen* s : Screens::loaded())
-            Screens::unload(s, false);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(Dialogs::pendingAnswers(), 0);
-        f.reset();
-    }
-
     void loads()
     {
         auto* s = open();

@@ -1,7 +1,7 @@
 // The bill settings' rules and storage, and the readers the bill screens
 // call, over the demo data.
 
-#include "TestSupport.h"
+#include "SettingsTestSupport.h"
 #include "bills/settings/BookSharing.h"
 #include "bills/settings/ManagerGroups.h"
 #include "bills/settings/Readers.h"
@@ -28,17 +28,8 @@ QStringList groupIds(const std::vector<ManagerGroup>& groups)
 // Every row of a table as "col|col|..." lines, sorted by its first column.
 QStringList rows(const QString& table, const QString& columns, const QString& where = QString())
 {
-    Db::Query q(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY 1")
-                    .arg(columns, table, where.isEmpty() ? QString() : " WHERE " + where));
-    q.exec();
-    QStringList out;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.columnCount(); ++i)
-            cells << (q.isNull(i) ? QStringLiteral("NULL") : q.text(i));
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
+    return SettingsTests::column(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY 1")
+                                     .arg(columns, table, where.isEmpty() ? QString() : " WHERE " + where));
 }
 
 QStringList billTypeCodes(const std::vector<BillType>& types)

@@ -2,21 +2,17 @@
 // through the menu commands, over the demo data. With KARSODEL_SCREENSHOTS
 // naming a folder, the screens are also saved there as PNG pictures.
 
-#include "TestSupport.h"
-#include "bills/settings/BillsSettings.h"
+#include "SettingsTestSupport.h"
 #include "bills/settings/BookSharingScreen.h"
 #include "bills/settings/TaxMachineScreen.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
-#include "platform/Fonts.h"
-#include "platform/db/Db.h"
 #include "shell/Commands.h"
 #include "shell/DeptTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,37 +23,15 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-using TestSupport::Fixture;
+using namespace SettingsTests;
 
 namespace {
-
-QStringList column(const QString& sql)
-{
-    Db::Query q(sql);
-    q.exec();
-    QStringList out;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.columnCount(); ++i)
-            cells << (q.isNull(i) ? QStringLiteral("NULL") : q.text(i));
-        out << cells.join('|');
-    }
-    return out;
-}
 
 QStringList childTexts(QTreeWidgetItem* item)
 {
     QStringList t;
     for (int i = 0; i < item->childCount(); ++i)
         t << item->child(i)->text(0);
-    return t;
-}
-
-QStringList listTexts(QListWidget* list)
-{
-    QStringList t;
-    for (int i = 0; i < list->count(); ++i)
-        t << list->item(i)->text();
     return t;
 }
 
@@ -87,21 +61,10 @@ void chooseCombo(QComboBox* combo, const QString& textStart)
     QFAIL(qPrintable("no item " + textStart));
 }
 
-void saveShot(QWidget* w, const QString& name)
-{
-    QString dir = qEnvironmentVariable("KARSODEL_SCREENSHOTS");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QVERIFY(w->grab().save(QDir(dir).filePath(name + ".png")));
-}
-
 } // namespace
 
-class TestScreens : public QObject {
+class TestScreens : public ScreenTestCase {
     Q_OBJECT
-
-    std::unique_ptr<Fixture> f;
 
     frm税控机设置* openMachines()
     {
@@ -116,27 +79,6 @@ class TestScreens : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        Platform::installFonts();
-        BillsSettings::registerCommands();
-    }
-
-    void init()
-    {
-        f = std::make_unique<Fixture>(Fixture::Demo);
-        Dialogs::clearShown();
-    }
-
-    void cleanup()
-    {
-        for (Screens::Screen* s : Screens::loaded())
-            Screens::unload(s, false);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(Dialogs::pendingAnswers(), 0);
-        f.reset();
-    }
-
     // ---- Machine register ----
 
     void machineScreenLoads()

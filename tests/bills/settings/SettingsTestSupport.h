@@ -1,0 +1,41 @@
+#pragma once
+// What the bill-settings tests share: rows read back as text, and for the
+// screen tests the demo database around each case, list texts and
+// screenshots.
+
+#include "TestSupport.h"
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+class QListWidget;
+class QWidget;
+
+namespace SettingsTests {
+
+// Every row of the query as "col|col|..." lines, Null as "NULL".
+QStringList column(const QString& sql);
+
+QStringList listTexts(QListWidget* list);
+
+// With KARSODEL_SCREENSHOTS naming a folder, saves the widget there as
+// "<name>.png".
+void saveShot(QWidget* w, const QString& name);
+
+// Base of the screen tests: the fonts and the menu commands once; a fresh
+// demo database and no shown messages before each case; after it every
+// screen unloaded and no queued answer left over.
+class ScreenTestCase : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<TestSupport::Fixture> f;
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+};
+
+} // namespace SettingsTests
