@@ -36,22 +36,21 @@ Db::DbConnection& database()
         c->target.kind = Db::Target::SqliteFile;
         c->target.sqlitePath = QStringLiteral(":memory:");
         c->Open();
-        Db::Query(*c,
-                  "CREATE TABLE 报销清单 (ID INTEGER PRIMARY KEY, 单号 TEXT, 部门 TEXT, 姓名 TEXT, 摘要 TEXT, "
-                  "日期 TEXT, 金额 NUMERIC, 税额 NUMERIC, 合计 NUMERIC, 数量 INTEGER, 状态 TEXT, 备注 TEXT)")
+        Db::Query(*c, "CREATE TABLE 报销清单 (ID INTEGER PRIMARY KEY, 单号 TEXT, 部门 TEXT, 姓名 TEXT, 摘要 TEXT, "
+                      "日期 TEXT, 金额 NUMERIC, 税额 NUMERIC, 合计 NUMERIC, 数量 INTEGER, 状态 TEXT, 备注 TEXT)")
             .exec();
         Db::Transaction tx(*c);
         Db::Query insert(*c, "INSERT INTO 报销清单 VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
         const QDate start(2024, 1, 1);
         for (int i = 1; i <= QueryRows; ++i) {
-            insert.run(i, QStringLiteral("BX%1").arg(i, 8, 10, QLatin1Char('0')),
-                       QStringLiteral("财务部%1").arg(i % 23), QStringLiteral("员工%1").arg(i % 997),
-                       QStringLiteral("差旅费报销"), start.addDays(i % 365),
-                       Money::fromText(QStringLiteral("%1.%2").arg(i * 7 % 50000).arg(i % 100, 2, 10, QLatin1Char('0'))),
-                       Money::fromText(QStringLiteral("%1.06").arg(i % 900)),
-                       Money::fromText(QStringLiteral("%1.50").arg(i * 7 % 50000 + i % 900)), i % 12 + 1,
-                       i % 5 ? QStringLiteral("已确认") : QStringLiteral("未确认"),
-                       i % 3 ? QString() : QStringLiteral("附件%1张").arg(i % 9));
+            insert.run(
+                i, QStringLiteral("BX%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("财务部%1").arg(i % 23),
+                QStringLiteral("员工%1").arg(i % 997), QStringLiteral("差旅费报销"), start.addDays(i % 365),
+                Money::fromText(QStringLiteral("%1.%2").arg(i * 7 % 50000).arg(i % 100, 2, 10, QLatin1Char('0'))),
+                Money::fromText(QStringLiteral("%1.06").arg(i % 900)),
+                Money::fromText(QStringLiteral("%1.50").arg(i * 7 % 50000 + i % 900)), i % 12 + 1,
+                i % 5 ? QStringLiteral("已确认") : QStringLiteral("未确认"),
+                i % 3 ? QString() : QStringLiteral("附件%1张").arg(i % 9));
         }
         tx.commit();
         return c;
@@ -60,8 +59,7 @@ Db::DbConnection& database()
 }
 
 // Reads every value of the list as text; `row` receives each row's texts.
-template <typename F>
-void readList(F&& row)
+template <typename F> void readList(F&& row)
 {
     Db::Query q(database(), QString::fromUtf8(ListSql));
     q.exec();
@@ -188,8 +186,8 @@ void BM_AddItemRows(benchmark::State& state)
             grid.AddItem(QStringLiteral("%1\tBX%1\t财务部\t员工\t100.00\t已确认").arg(r));
         benchmark::DoNotOptimize(grid.Rows());
     }
-    state.counters["per_row"] =
-        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_row"] = benchmark::Counter(double(rows) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 } // namespace

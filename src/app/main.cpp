@@ -1,7 +1,7 @@
 // The finance client: starts at the sign-in screen.
 
-#include "platform/Fonts.h"
 #include "bills/settings/BillsSettings.h"
+#include "platform/Fonts.h"
 #include "platform/db/Connection.h"
 #include "shell/frmLogin.h"
 

@@ -1,9 +1,9 @@
 #include "platform/App.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
-#include <QCursor>
 #include <QGuiApplication>
 #include <cstdlib>
 
@@ -23,7 +23,10 @@ std::function<void()>& endHandler()
 int hourglassDepth = 0;
 } // namespace
 
-QString appTitle() { return QStringLiteral("财务处理"); }
+QString appTitle()
+{
+    return QStringLiteral("财务处理");
+}
 
 QString exeBaseName()
 {
@@ -38,13 +41,28 @@ QString programFolder()
     return QCoreApplication::applicationDirPath();
 }
 
-void setProgramFolder(const QString& folder) { folderOverride() = folder; }
+void setProgramFolder(const QString& folder)
+{
+    folderOverride() = folder;
+}
 
-QString programFile(const QString& name) { return QDir(programFolder()).filePath(name); }
+QString programFile(const QString& name)
+{
+    return QDir(programFolder()).filePath(name);
+}
 
-int versionMajor() { return KARSODEL_VERSION_MAJOR; }
-int versionMinor() { return KARSODEL_VERSION_MINOR; }
-int versionRevision() { return KARSODEL_VERSION_PATCH; }
+int versionMajor()
+{
+    return KARSODEL_VERSION_MAJOR;
+}
+int versionMinor()
+{
+    return KARSODEL_VERSION_MINOR;
+}
+int versionRevision()
+{
+    return KARSODEL_VERSION_PATCH;
+}
 
 void EndProgram()
 {
@@ -55,7 +73,10 @@ void EndProgram()
     std::_Exit(0);
 }
 
-void setEndHandler(std::function<void()> handler) { endHandler() = std::move(handler); }
+void setEndHandler(std::function<void()> handler)
+{
+    endHandler() = std::move(handler);
+}
 
 Hourglass::Hourglass()
 {
@@ -69,7 +90,10 @@ Hourglass::~Hourglass()
         QGuiApplication::restoreOverrideCursor();
 }
 
-int Hourglass::depth() { return hourglassDepth; }
+int Hourglass::depth()
+{
+    return hourglassDepth;
+}
 
 Hourglass::suspend::suspend() : depth_(hourglassDepth)
 {

@@ -31,8 +31,14 @@ void setEndHandler(std::function<void()> handler);
 
 // Twips: 15 per pixel.
 constexpr int TwipsPerPixel = 15;
-constexpr int toPixels(double twips) { return static_cast<int>(twips / TwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
-constexpr int toTwips(int pixels) { return pixels * TwipsPerPixel; }
+constexpr int toPixels(double twips)
+{
+    return static_cast<int>(twips / TwipsPerPixel + (twips >= 0 ? 0.5 : -0.5));
+}
+constexpr int toTwips(int pixels)
+{
+    return pixels * TwipsPerPixel;
+}
 
 // The hourglass pointer for the time the object lives.
 class Hourglass {
@@ -46,6 +52,7 @@ public:
     public:
         suspend();
         ~suspend();
+
     private:
         int depth_;
     };

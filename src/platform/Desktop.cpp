@@ -15,7 +15,10 @@ std::function<bool(const Request&)>& recorder()
 }
 } // namespace
 
-void setRecorder(std::function<bool(const Request&)> r) { recorder() = std::move(r); }
+void setRecorder(std::function<bool(const Request&)> r)
+{
+    recorder() = std::move(r);
+}
 
 bool openFile(const QString& path)
 {

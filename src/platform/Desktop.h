@@ -20,7 +20,7 @@ bool activateWindowByTitle(const QString& title);
 
 // Tests record the requests instead of reaching the desktop.
 struct Request {
-    QString kind;  // "file", "url", "program", "activate"
+    QString kind; // "file", "url", "program", "activate"
     QString target;
     QStringList arguments;
 };

@@ -28,15 +28,17 @@ ScriptState& state()
     return s;
 }
 
-QString titleOr(const QString& title) { return title.isEmpty() ? Platform::appTitle() : title; }
+QString titleOr(const QString& title)
+{
+    return title.isEmpty() ? Platform::appTitle() : title;
+}
 
 int defaultAnswer(int buttons)
 {
     int kind = buttons & 7;
     int def = (buttons & vbDefaultButton3) ? 2 : (buttons & vbDefaultButton2) ? 1 : 0;
-    static const int order[6][3] = {{vbOK, vbOK, vbOK},       {vbOK, vbCancel, vbCancel},
-                                    {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel},
-                                    {vbYes, vbNo, vbNo},       {vbRetry, vbCancel, vbCancel}};
+    static const int order[6][3] = {{vbOK, vbOK, vbOK},      {vbOK, vbCancel, vbCancel}, {vbAbort, vbRetry, vbIgnore},
+                                    {vbYes, vbNo, vbCancel}, {vbYes, vbNo, vbNo},        {vbRetry, vbCancel, vbCancel}};
     return kind < 6 ? order[kind][def] : vbOK;
 }
 
@@ -74,19 +76,35 @@ int MsgBox(const QString& prompt, int buttons, const QString& title)
     box.setWindowTitle(t);
     box.setText(prompt);
     switch (buttons & 0x70) {
-    case vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case vbInformation: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case vbCritical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case vbQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case vbExclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case vbInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
-    struct B { int result; const char* text; QMessageBox::ButtonRole role; };
+    struct B {
+        int result;
+        const char* text;
+        QMessageBox::ButtonRole role;
+    };
     static const std::vector<B> sets[6] = {
         {{vbOK, "确定", QMessageBox::AcceptRole}},
         {{vbOK, "确定", QMessageBox::AcceptRole}, {vbCancel, "取消", QMessageBox::RejectRole}},
-        {{vbAbort, "中止", QMessageBox::RejectRole}, {vbRetry, "重试", QMessageBox::AcceptRole},
+        {{vbAbort, "中止", QMessageBox::RejectRole},
+         {vbRetry, "重试", QMessageBox::AcceptRole},
          {vbIgnore, "忽略", QMessageBox::AcceptRole}},
-        {{vbYes, "是(&Y)", QMessageBox::YesRole}, {vbNo, "否(&N)", QMessageBox::NoRole},
+        {{vbYes, "是(&Y)", QMessageBox::YesRole},
+         {vbNo, "否(&N)", QMessageBox::NoRole},
          {vbCancel, "取消", QMessageBox::RejectRole}},
         {{vbYes, "是(&Y)", QMessageBox::YesRole}, {vbNo, "否(&N)", QMessageBox::NoRole}},
         {{vbRetry, "重试", QMessageBox::AcceptRole}, {vbCancel, "取消", QMessageBox::RejectRole}},
@@ -195,12 +213,30 @@ void setScripted(bool on)
     s.shown.clear();
 }
 
-bool scripted() { return state().on; }
-void queueAnswer(int button) { state().answers.push_back(button); }
-void queueText(const QString& text) { state().texts.push_back(text); }
-void queueFont(const QFont& font) { state().fonts.push_back(font); }
-void queuePrinterAccepted(bool accepted) { state().printers.push_back(accepted); }
-const std::vector<Shown>& shown() { return state().shown; }
+bool scripted()
+{
+    return state().on;
+}
+void queueAnswer(int button)
+{
+    state().answers.push_back(button);
+}
+void queueText(const QString& text)
+{
+    state().texts.push_back(text);
+}
+void queueFont(const QFont& font)
+{
+    state().fonts.push_back(font);
+}
+void queuePrinterAccepted(bool accepted)
+{
+    state().printers.push_back(accepted);
+}
+const std::vector<Shown>& shown()
+{
+    return state().shown;
+}
 
 QStringList shownPrompts()
 {
@@ -210,7 +246,10 @@ QStringList shownPrompts()
     return l;
 }
 
-void clearShown() { state().shown.clear(); }
+void clearShown()
+{
+    state().shown.clear();
+}
 
 int pendingAnswers()
 {

@@ -53,7 +53,7 @@ bool printerSetup(QWidget* parent, QPrinter& printer);
 
 // What a box showed, for tests.
 struct Shown {
-    QString kind;  // "MsgBox", "InputBox", "Open", "Save", "Font", "Printer"
+    QString kind; // "MsgBox", "InputBox", "Open", "Save", "Font", "Printer"
     QString prompt;
     QString title;
     int buttons = 0;
@@ -65,7 +65,7 @@ struct Shown {
 void setScripted(bool on);
 bool scripted();
 void queueAnswer(int button);
-void queueText(const QString& text);  // InputBox and the file dialogs
+void queueText(const QString& text); // InputBox and the file dialogs
 void queueFont(const QFont& font);
 void queuePrinterAccepted(bool accepted);
 const std::vector<Shown>& shown();

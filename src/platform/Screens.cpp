@@ -56,7 +56,7 @@ struct Registry : QObject {
                         return true;
                     }
                     forget(s);
-                    return false;  // the widget closes and is deleted
+                    return false; // the widget closes and is deleted
                 }
             }
         } else if (ev->type() == QEvent::WindowActivate) {
@@ -105,7 +105,10 @@ Screen::~Screen()
         r.lastActive = nullptr;
 }
 
-QWidget* Screen::widget() { return dynamic_cast<QWidget*>(this); }
+QWidget* Screen::widget()
+{
+    return dynamic_cast<QWidget*>(this);
+}
 
 void setMdiArea(QMdiArea* area)
 {
@@ -124,7 +127,10 @@ void setMdiArea(QMdiArea* area)
         });
 }
 
-QMdiArea* mdiArea() { return Registry::get().area; }
+QMdiArea* mdiArea()
+{
+    return Registry::get().area;
+}
 
 Screen* find(std::type_index type)
 {

@@ -52,7 +52,10 @@ void showModeless(Screen* s);
 int showModal(Screen* s);
 
 // The screen if it is loaded.
-template <class T> T* existing() { return dynamic_cast<T*>(find(typeid(T))); }
+template <class T> T* existing()
+{
+    return dynamic_cast<T*>(find(typeid(T)));
+}
 // Loads the screen (without showing it) and returns it.
 template <class T> T* load()
 {

@@ -17,7 +17,10 @@ QString settingsFilePath()
     return QDir(base).filePath(QStringLiteral("Karsodel2011/settings.ini"));
 }
 
-QString settingsFolder() { return QFileInfo(settingsFilePath()).absolutePath(); }
+QString settingsFolder()
+{
+    return QFileInfo(settingsFilePath()).absolutePath();
+}
 
 } // namespace Platform
 

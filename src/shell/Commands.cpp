@@ -28,6 +28,9 @@ bool runCommand(const QString& controlName)
     return true;
 }
 
-void clearCommands() { openers().clear(); }
+void clearCommands()
+{
+    openers().clear();
+}
 
 } // namespace Shell

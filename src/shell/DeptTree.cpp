@@ -47,11 +47,10 @@ std::vector<Department> read(const Options& options)
 {
     // The parent is the smallest parent code among the department's rows
     // that share the latest start date, so a tie still gives one row.
-    QString sql = QStringLiteral(
-                      "SELECT d.职能部门编号, d.职能部门名称,"
-                      " (SELECT MIN(p.上级部门编号) FROM 上级部门new p WHERE %1"
-                      " AND p.起始日期 = (SELECT MAX(q.起始日期) FROM 上级部门new q WHERE %2))"
-                      " FROM 职能部门new d WHERE ")
+    QString sql = QStringLiteral("SELECT d.职能部门编号, d.职能部门名称,"
+                                 " (SELECT MIN(p.上级部门编号) FROM 上级部门new p WHERE %1"
+                                 " AND p.起始日期 = (SELECT MAX(q.起始日期) FROM 上级部门new q WHERE %2))"
+                                 " FROM 职能部门new d WHERE ")
                       .arg(parentRowCondition(QStringLiteral("p"), options.parents),
                            parentRowCondition(QStringLiteral("q"), options.parents));
     if (options.departments == Departments::ValidOnDay)
@@ -121,7 +120,10 @@ std::vector<Node> arrange(const std::vector<Department>& departments, const Opti
     return nodes;
 }
 
-std::vector<Node> build(const Options& options) { return arrange(read(options), options); }
+std::vector<Node> build(const Options& options)
+{
+    return arrange(read(options), options);
+}
 
 std::vector<QTreeWidgetItem*> fill(QTreeWidget* tree, const std::vector<Node>& nodes, const QIcon& rootIcon,
                                    const QIcon& childIcon)
@@ -149,7 +151,10 @@ std::vector<QTreeWidgetItem*> fill(QTreeWidget* tree, const std::vector<Node>& n
     return items;
 }
 
-QString keyOf(const QTreeWidgetItem* item) { return item ? item->data(0, KeyRole).toString() : QString(); }
+QString keyOf(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, KeyRole).toString() : QString();
+}
 
 QTreeWidgetItem* findKey(QTreeWidget* tree, const QString& key)
 {

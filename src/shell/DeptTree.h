@@ -18,27 +18,27 @@ namespace DeptTree {
 
 // Which departments count.
 enum class Departments {
-    Open,        // 终止日期 Null
-    ValidOnDay,  // 起始日期 on or before the day, 终止日期 Null or after it
+    Open,       // 终止日期 Null
+    ValidOnDay, // 起始日期 on or before the day, 终止日期 Null or after it
 };
 
 // Which row of 上级部门new gives a department its parent.
 enum class Parents {
-    Latest,      // the row with the latest 起始日期
-    ValidOnDay,  // the row valid on the day (the latest of them if several)
+    Latest,     // the row with the latest 起始日期
+    ValidOnDay, // the row valid on the day (the latest of them if several)
 };
 
 // Order of the departments, and so of siblings.
 enum class SiblingOrder {
-    Code,             // 职能部门编号
-    Seq,              // 序号
-    DisplayPosition,  // 显示协调位置
+    Code,            // 职能部门编号
+    Seq,             // 序号
+    DisplayPosition, // 显示协调位置
 };
 
 struct Department {
     QString code;
     QString name;
-    QString parentCode;  // empty: a top-level department
+    QString parentCode; // empty: a top-level department
 };
 
 struct Options {
@@ -57,7 +57,7 @@ struct Node {
     QString key;
     QString text;
     Department department;
-    int parent = -1;  // index of the parent node in the list; -1 at the top
+    int parent = -1; // index of the parent node in the list; -1 at the top
     int depth = 0;
     bool hasChildren = false;
 };
@@ -82,8 +82,8 @@ constexpr int KeyRole = Qt::UserRole;
 // Clears the tree and fills it with the nodes (in one pass); top-level
 // nodes show rootIcon, the others childIcon. Returns the items in node
 // order.
-std::vector<QTreeWidgetItem*> fill(QTreeWidget* tree, const std::vector<Node>& nodes,
-                                   const QIcon& rootIcon = QIcon(), const QIcon& childIcon = QIcon());
+std::vector<QTreeWidgetItem*> fill(QTreeWidget* tree, const std::vector<Node>& nodes, const QIcon& rootIcon = QIcon(),
+                                   const QIcon& childIcon = QIcon());
 
 // The key of an item, and the item of a key (nullptr when none).
 QString keyOf(const QTreeWidgetItem* item);

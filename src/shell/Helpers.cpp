@@ -35,8 +35,8 @@ void CenterForm(QWidget* form)
 
 int NumKeyFilter(int keyAscii, QLineEdit* box)
 {
-    bool accepted = (keyAscii >= '0' && keyAscii <= '9') || keyAscii == 8 || keyAscii == '.' || keyAscii == 13 ||
-                    keyAscii == '-';
+    bool accepted =
+        (keyAscii >= '0' && keyAscii <= '9') || keyAscii == 8 || keyAscii == '.' || keyAscii == 13 || keyAscii == '-';
     if (!accepted) {
         MsgBox(QStringLiteral("只能输入数字和小数点"), vbOKOnly);
         return 0;

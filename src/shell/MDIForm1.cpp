@@ -13,14 +13,14 @@
 #include "shell/frmLogin.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
-#include <QVBoxLayout>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QVBoxLayout>
 #include <optional>
 
 using Platform::toPixels;
@@ -74,7 +74,7 @@ const MenuEntry menuTable[] = {
 };
 
 // Menus the rights never disable (其它模块 names no control here).
-const QStringList fixedMenus = {QStringLiteral("注销"),   QStringLiteral("关于"),     QStringLiteral("关于软件"),
+const QStringList fixedMenus = {QStringLiteral("注销"),     QStringLiteral("关于"), QStringLiteral("关于软件"),
                                 QStringLiteral("联系我们"), QStringLiteral("退出"), QStringLiteral("退出系统"),
                                 QStringLiteral("其它模块")};
 
@@ -348,9 +348,15 @@ void MDIForm1::runMenuCommand(const QString& name)
     }
 }
 
-void MDIForm1::退出_Click() { Platform::EndProgram(); }
+void MDIForm1::退出_Click()
+{
+    Platform::EndProgram();
+}
 
-void MDIForm1::关于软件_Click() { Screens::show<frmAbout>(); }
+void MDIForm1::关于软件_Click()
+{
+    Screens::show<frmAbout>();
+}
 
 void MDIForm1::联系我们_Click()
 {
@@ -434,7 +440,10 @@ void MDIForm1::MDIForm_Resize()
         mdiArea->setBackground(QBrush(background_));
 }
 
-void Frmtu::Form_Load() { size_ = main_.mdiArea->viewport()->size(); }
+void Frmtu::Form_Load()
+{
+    size_ = main_.mdiArea->viewport()->size();
+}
 
 QImage Frmtu::Form_Activate()
 {
@@ -452,7 +461,10 @@ QImage Frmtu::Form_Activate()
     return canvas;
 }
 
-static void initShellResources() { Q_INIT_RESOURCE(shell); }
+static void initShellResources()
+{
+    Q_INIT_RESOURCE(shell);
+}
 
 namespace Shell {
 

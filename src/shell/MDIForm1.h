@@ -5,9 +5,9 @@
 #include "platform/Screens.h"
 
 #include <QImage>
-#include <functional>
 #include <QMainWindow>
 #include <QPixmap>
+#include <functional>
 #include <vector>
 
 class QAction;

@@ -17,8 +17,8 @@ QString CompanyNameEng;
 
 std::array<QString*, 10> loginRecord()
 {
-    return {&LoginUserCode,     &LoginUserName,     &LoginDeptCode,     &LoginDeptName,     &LoginPostCode,
-            &LoginPostName,     &LoginDeptTypeCode, &LoginDeptTypeName, &LoginPostTypeCode, &LoginPostTypeName};
+    return {&LoginUserCode, &LoginUserName,     &LoginDeptCode,     &LoginDeptName,     &LoginPostCode,
+            &LoginPostName, &LoginDeptTypeCode, &LoginDeptTypeName, &LoginPostTypeCode, &LoginPostTypeName};
 }
 
 } // namespace Module1

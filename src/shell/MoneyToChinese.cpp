@@ -22,7 +22,7 @@ QString MoneyToChinese(const QString& amount)
         return QString();
 
     QString t;
-    QChar last;  // the item put in front most recently; null while empty
+    QChar last; // the item put in front most recently; null while empty
     for (int p = 1; p <= digits.size(); ++p) {
         int d = digits.at(digits.size() - p).unicode() - '0';
         QChar capital = capitals.at(d);

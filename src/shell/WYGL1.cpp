@@ -3,8 +3,8 @@
 #include "platform/grid/FlexGrid.h"
 
 #include <QHash>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 #include <QWheelEvent>
 #include <QWidget>
 

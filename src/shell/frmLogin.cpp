@@ -62,11 +62,11 @@ frmLogin::frmLogin()
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
         b->setAutoDefault(true);
-        b->setStyleSheet(QStringLiteral(
-            "QPushButton { color: white; border: 1px solid #2b5f8f; border-radius: 3px;"
-            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5b9bd5, stop:1 #2e75b6); }"
-            "QPushButton:focus { border: 1px solid #0b2a4a; }"
-            "QPushButton:pressed { background: #245d91; }"));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { color: white; border: 1px solid #2b5f8f; border-radius: 3px;"
+                           " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5b9bd5, stop:1 #2e75b6); }"
+                           "QPushButton:focus { border: 1px solid #0b2a4a; }"
+                           "QPushButton:pressed { background: #245d91; }"));
         place(b, left, 1860, 746, 300);
         return b;
     };
@@ -138,7 +138,10 @@ void frmLogin::paintEvent(QPaintEvent*)
                QStringLiteral("用户密码"));
 }
 
-bool frmLogin::reloginMode() const { return Tag == QStringLiteral("切换"); }
+bool frmLogin::reloginMode() const
+{
+    return Tag == QStringLiteral("切换");
+}
 
 void frmLogin::Form_Load()
 {
@@ -267,8 +270,7 @@ void frmLogin::confirm()
     PostRecords.clear();
     while (q.next()) {
         QString entry = q.text(6) + QLatin1Char(' ') + q.text(8) + QLatin1Char('(') +
-                        (Db::toBool(q.value(9)) ? QStringLiteral("主要") : QStringLiteral("兼职")) +
-                        QLatin1Char(')');
+                        (Db::toBool(q.value(9)) ? QStringLiteral("主要") : QStringLiteral("兼职")) + QLatin1Char(')');
         LoginPost post;
         post.fields = {user,      q.text(0), q.text(5), q.text(6), q.text(7),
                        q.text(8), q.text(1), q.text(2), q.text(3), q.text(4)};
@@ -293,7 +295,7 @@ void frmLogin::List1_DblClick()
 {
     int row = List1->currentRow();
     if (row < 0 || row >= static_cast<int>(PostRecords.size()))
-        return;  // no entry chosen: nothing to sign in with
+        return; // no entry chosen: nothing to sign in with
     auto record = Module1::loginRecord();
     for (int i = 0; i < 10; ++i)
         *record[i] = PostRecords[row].fields[i].trimmed();
@@ -302,7 +304,10 @@ void frmLogin::List1_DblClick()
     Screens::unload(this, false);
 }
 
-void frmLogin::cmdCancel_Click() { Platform::EndProgram(); }
+void frmLogin::cmdCancel_Click()
+{
+    Platform::EndProgram();
+}
 
 void frmLogin::reject()
 {

@@ -76,9 +76,9 @@ private slots:
         QCOMPARE(q.money(0), Money::fromText("0.1"));
         QCOMPARE(q.dateTimeAt(1), QDateTime(QDate(2024, 5, 3), QTime(23, 59, 59)));
         // A day is selected as >= day and < next day, times included.
-        QCOMPARE(scalar("SELECT COUNT(*) FROM t WHERE 日期 >= ? AND 日期 < ?", QDate(2024, 5, 3), QDate(2024, 5, 4))
-                     .toInt(),
-                 2);
+        QCOMPARE(
+            scalar("SELECT COUNT(*) FROM t WHERE 日期 >= ? AND 日期 < ?", QDate(2024, 5, 3), QDate(2024, 5, 4)).toInt(),
+            2);
     }
 
     void collationLikeServer()
@@ -106,7 +106,7 @@ private slots:
             Query ins("INSERT INTO t (no) VALUES (?)");
             ins.run(QStringLiteral("A1"));
             ins.run(QStringLiteral("A2"));
-            ins.run(QStringLiteral("A1"));  // unique key fails midway
+            ins.run(QStringLiteral("A1")); // unique key fails midway
             tx.commit();
             QFAIL("the duplicate must fail");
         } catch (const DbError& e) {
@@ -139,7 +139,7 @@ private slots:
             execute("INSERT INTO t (no) VALUES ('D1')");
             try {
                 Transaction inner;
-                execute("INSERT INTO t (no) VALUES ('D1')");  // duplicate
+                execute("INSERT INTO t (no) VALUES ('D1')"); // duplicate
                 inner.commit();
             } catch (const DbError&) {
             }
@@ -178,7 +178,7 @@ private slots:
         try {
             takeRecordNumber("r", "no", "Q", 4);
         } catch (const DbError&) {
-            threw = true;  // only inside a transaction
+            threw = true; // only inside a transaction
         }
         QVERIFY(threw);
     }
@@ -239,7 +239,7 @@ private slots:
         execute("INSERT INTO t (v) VALUES ('a')");
         execute("INSERT INTO t (v) VALUES ('  b  ')");
         QCOMPARE(lastIdentity(), 2LL);
-        QCOMPARE(scalar("SELECT " + Sql::len("v") + " FROM t WHERE id = 2").toInt(), 3);  // trailing blanks do not count
+        QCOMPARE(scalar("SELECT " + Sql::len("v") + " FROM t WHERE id = 2").toInt(), 3); // trailing blanks do not count
     }
 };
 

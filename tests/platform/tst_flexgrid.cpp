@@ -202,15 +202,33 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("horizontal");
         QTest::addColumn<QString>("vertical");
-        QTest::newRow("0 left top") << 0 << "abc" << "left" << "top";
-        QTest::newRow("1 left centre") << 1 << "123" << "left" << "middle";
-        QTest::newRow("2 left bottom") << 2 << "abc" << "left" << "bottom";
-        QTest::newRow("4 centre") << 4 << "abc" << "centre" << "middle";
-        QTest::newRow("7 right centre") << 7 << "abc" << "right" << "middle";
-        QTest::newRow("8 right bottom") << 8 << "abc" << "right" << "bottom";
-        QTest::newRow("9 text") << 9 << "abc" << "left" << "middle";
-        QTest::newRow("9 number") << 9 << "-1,234.50" << "right" << "middle";
-        QTest::newRow("9 number and text") << 9 << "12 元" << "left" << "middle";
+        QTest::newRow("0 left top") << 0 << "abc"
+                                    << "left"
+                                    << "top";
+        QTest::newRow("1 left centre") << 1 << "123"
+                                       << "left"
+                                       << "middle";
+        QTest::newRow("2 left bottom") << 2 << "abc"
+                                       << "left"
+                                       << "bottom";
+        QTest::newRow("4 centre") << 4 << "abc"
+                                  << "centre"
+                                  << "middle";
+        QTest::newRow("7 right centre") << 7 << "abc"
+                                        << "right"
+                                        << "middle";
+        QTest::newRow("8 right bottom") << 8 << "abc"
+                                        << "right"
+                                        << "bottom";
+        QTest::newRow("9 text") << 9 << "abc"
+                                << "left"
+                                << "middle";
+        QTest::newRow("9 number") << 9 << "-1,234.50"
+                                  << "right"
+                                  << "middle";
+        QTest::newRow("9 number and text") << 9 << "12 元"
+                                           << "left"
+                                           << "middle";
     }
 
     void alignmentCodes()
@@ -269,10 +287,12 @@ private slots:
         QTest::addColumn<bool>("fixedCol");
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("col");
-        QTest::addColumn<QList<int>>("span");  // first row, last row, first col, last col
+        QTest::addColumn<QList<int>>("span"); // first row, last row, first col, last col
         const QStringList book = {"序|本|票", "1|B1|001", "2|B1|001", "3|B1|002", "4|B2|002", "5|B2|002"};
-        QTest::newRow("never") << 0 << book << QList<int>{1, 2} << QList<int>{} << true << 1 << 1 << QList<int>{1, 1, 1, 1};
-        QTest::newRow("free run") << 1 << book << QList<int>{1, 2} << QList<int>{} << true << 2 << 1 << QList<int>{1, 3, 1, 1};
+        QTest::newRow("never") << 0 << book << QList<int>{1, 2} << QList<int>{} << true << 1 << 1
+                               << QList<int>{1, 1, 1, 1};
+        QTest::newRow("free run") << 1 << book << QList<int>{1, 2} << QList<int>{} << true << 2 << 1
+                                  << QList<int>{1, 3, 1, 1};
         QTest::newRow("free run ignores the left column")
             << 1 << book << QList<int>{1, 2} << QList<int>{} << true << 3 << 2 << QList<int>{3, 5, 2, 2};
         QTest::newRow("restricted by the merged column to the left")
@@ -281,28 +301,25 @@ private slots:
             << 3 << book << QList<int>{1, 2} << QList<int>{} << true << 5 << 2 << QList<int>{4, 5, 2, 2};
         QTest::newRow("a fixed column does not restrict")
             << 3 << book << QList<int>{1, 2} << QList<int>{} << true << 1 << 1 << QList<int>{1, 3, 1, 1};
-        QTest::newRow("column not flagged") << 1 << book << QList<int>{2} << QList<int>{} << true << 1 << 1 << QList<int>{1, 1, 1, 1};
-        QTest::newRow("empty cells never merge")
-            << 1 << QStringList{"h|h|h", "|x|", "|x|", "|y|"} << QList<int>{0, 1} << QList<int>{} << false << 1 << 0
-            << QList<int>{1, 1, 0, 0};
-        QTest::newRow("case and blanks count")
-            << 1 << QStringList{"h|h|h", "a|a|", "A|a |", "a|a|"} << QList<int>{0, 1} << QList<int>{} << false << 2 << 0
-            << QList<int>{2, 2, 0, 0};
+        QTest::newRow("column not flagged")
+            << 1 << book << QList<int>{2} << QList<int>{} << true << 1 << 1 << QList<int>{1, 1, 1, 1};
+        QTest::newRow("empty cells never merge") << 1 << QStringList{"h|h|h", "|x|", "|x|", "|y|"} << QList<int>{0, 1}
+                                                 << QList<int>{} << false << 1 << 0 << QList<int>{1, 1, 0, 0};
+        QTest::newRow("case and blanks count") << 1 << QStringList{"h|h|h", "a|a|", "A|a |", "a|a|"} << QList<int>{0, 1}
+                                               << QList<int>{} << false << 2 << 0 << QList<int>{2, 2, 0, 0};
         QTest::newRow("fixed and scrollable rows stay apart")
             << 1 << QStringList{"x|h|h", "x|a|", "x|b|"} << QList<int>{0} << QList<int>{} << false << 1 << 0
             << QList<int>{1, 2, 0, 0};
-        QTest::newRow("header run over two columns")
-            << 1 << QStringList{"金额|金额|日期", "1|2|3"} << QList<int>{} << QList<int>{0} << false << 0 << 1
-            << QList<int>{0, 0, 0, 1};
+        QTest::newRow("header run over two columns") << 1 << QStringList{"金额|金额|日期", "1|2|3"} << QList<int>{}
+                                                     << QList<int>{0} << false << 0 << 1 << QList<int>{0, 0, 0, 1};
         QTest::newRow("block of equal runs")
             << 1 << QStringList{"h|h|h", "x|x|y", "x|x|z", "w|x|z"} << QList<int>{0, 1, 2} << QList<int>{1, 2, 3}
             << false << 2 << 1 << QList<int>{1, 2, 0, 1};
         QTest::newRow("vertical run of single cells")
             << 1 << QStringList{"h|h|h", "x|x|y", "x|x|z", "w|x|z"} << QList<int>{0, 1, 2} << QList<int>{1, 2, 3}
             << false << 3 << 2 << QList<int>{2, 3, 2, 2};
-        QTest::newRow("restricted rows")
-            << 2 << QStringList{"a|a|b", "c|c|c"} << QList<int>{} << QList<int>{0, 1} << false << 1 << 1
-            << QList<int>{1, 1, 0, 1};
+        QTest::newRow("restricted rows") << 2 << QStringList{"a|a|b", "c|c|c"} << QList<int>{} << QList<int>{0, 1}
+                                         << false << 1 << 1 << QList<int>{1, 1, 0, 1};
     }
 
     void mergedSpans()
@@ -421,7 +438,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(g.get()));
         g->setTopRow(6);
         QStringList events;
-        g->onMouseDown = [&](int b, int, int) { events << QStringLiteral("down%1 %2,%3").arg(b).arg(g->Row()).arg(g->Col()); };
+        g->onMouseDown = [&](int b, int, int) {
+            events << QStringLiteral("down%1 %2,%3").arg(b).arg(g->Row()).arg(g->Col());
+        };
         g->onMouseUp = [&](int b, int, int) { events << QStringLiteral("up%1").arg(b); };
         g->onClick = [&] { events << QStringLiteral("click %1,%2").arg(g->Row()).arg(g->Col()); };
         g->onDblClick = [&] { events << QStringLiteral("dbl %1,%2").arg(g->Row()).arg(g->Col()); };
@@ -470,7 +489,7 @@ private slots:
     void keysMoveTheCurrentCell()
     {
         auto g = makeGrid(20, 4, 1, 1);
-        g->setColWidth(3, 0);  // a hidden key column
+        g->setColWidth(3, 0); // a hidden key column
         fill(*g);
         g->show();
         QVERIFY(QTest::qWaitForWindowExposed(g.get()));
@@ -490,10 +509,10 @@ private slots:
         events.clear();
         QTest::keyClick(g.get(), Qt::Key_Right);
         QTest::keyClick(g.get(), Qt::Key_Right);
-        QCOMPARE(g->Col(), 2);  // the hidden column is passed over
+        QCOMPARE(g->Col(), 2); // the hidden column is passed over
         QTest::keyClick(g.get(), Qt::Key_Left);
         QTest::keyClick(g.get(), Qt::Key_Left);
-        QCOMPARE(g->Col(), 1);  // the fixed column is not entered
+        QCOMPARE(g->Col(), 1); // the fixed column is not entered
         events.clear();
 
         QTest::keyClick(g.get(), Qt::Key_X);

@@ -37,17 +37,37 @@ private slots:
                               "[CompanyName]\r\n"
                               "Name=和美物业, 有限公司\r\n"
                               "Name_ENG=\"  Hemei \\\"HK\\\" Ltd.  \"\r\n";
-        QTest::newRow("named server instance") << db << "DBConfig" << "Svr" << "HOST\\SQLEXPRESS";
-        QTest::newRow("semicolon and hash") << db << "DBConfig" << "PWD" << "pw;x#y";
-        QTest::newRow("path, blanks around") << db << "DBConfig" << "DBname" << "D:\\data\\new.db";
-        QTest::newRow("present but empty") << db << "DBConfig" << "UID" << "";
-        QTest::newRow("comment line") << db << "DBConfig" << "Edition" << "(missing)";
-        QTest::newRow("comma") << db << "CompanyName" << "Name" << "和美物业, 有限公司";
-        QTest::newRow("quoted keeps blanks") << db << "CompanyName" << "Name_ENG" << "  Hemei \"HK\" Ltd.  ";
-        QTest::newRow("case of names") << db << "dbconfig" << "svr" << "HOST\\SQLEXPRESS";
-        QTest::newRow("other section") << db << "CompanyName" << "Svr" << "(missing)";
+        QTest::newRow("named server instance") << db << "DBConfig"
+                                               << "Svr"
+                                               << "HOST\\SQLEXPRESS";
+        QTest::newRow("semicolon and hash") << db << "DBConfig"
+                                            << "PWD"
+                                            << "pw;x#y";
+        QTest::newRow("path, blanks around") << db << "DBConfig"
+                                             << "DBname"
+                                             << "D:\\data\\new.db";
+        QTest::newRow("present but empty") << db << "DBConfig"
+                                           << "UID"
+                                           << "";
+        QTest::newRow("comment line") << db << "DBConfig"
+                                      << "Edition"
+                                      << "(missing)";
+        QTest::newRow("comma") << db << "CompanyName"
+                               << "Name"
+                               << "和美物业, 有限公司";
+        QTest::newRow("quoted keeps blanks") << db << "CompanyName"
+                                             << "Name_ENG"
+                                             << "  Hemei \"HK\" Ltd.  ";
+        QTest::newRow("case of names") << db << "dbconfig"
+                                       << "svr"
+                                       << "HOST\\SQLEXPRESS";
+        QTest::newRow("other section") << db << "CompanyName"
+                                       << "Svr"
+                                       << "(missing)";
         QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[Web]\nContactUrl=https://a.example/?x=1&y=2\n")
-                                         << "Web" << "ContactUrl" << "https://a.example/?x=1&y=2";
+                                         << "Web"
+                                         << "ContactUrl"
+                                         << "https://a.example/?x=1&y=2";
     }
     void valuesAsWritten()
     {

@@ -67,8 +67,8 @@ private slots:
             << Departments::Open << Parents::Latest << none << SiblingOrder::Seq
             << "D01,.D04,.D0101,..D010102,..D010101,.D0102,.D02,..D0201,..D0202,.D03,..D0301";
         QTest::newRow("by 显示协调位置")
-            << "UPDATE 职能部门new SET 显示协调位置 = 100 - 序号;"
-            << Departments::Open << Parents::Latest << none << SiblingOrder::DisplayPosition
+            << "UPDATE 职能部门new SET 显示协调位置 = 100 - 序号;" << Departments::Open << Parents::Latest << none
+            << SiblingOrder::DisplayPosition
             << "D01,.D04,.D03,..D0301,.D02,..D0202,..D0201,.D0102,.D0101,..D010102,..D010101";
         QTest::newRow("valid on a day: the parent of that day, ended departments of that day")
             << "" << Departments::ValidOnDay << Parents::ValidOnDay << QDate(2015, 6, 1) << SiblingOrder::Code

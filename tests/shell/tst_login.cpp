@@ -146,18 +146,33 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("buttons");
-        QTest::newRow("empty user") << "" << "1234" << "用户名不能为空!" << int(vbInformation);
-        QTest::newRow("empty password") << "E001" << "" << "密码不能为空!" << int(vbInformation);
-        QTest::newRow("wrong password") << "E001" << "4321" << "用户名或密码不正确,请重新输入!" << int(vbInformation);
-        QTest::newRow("password case") << "E001" << "1234X" << "用户名或密码不正确,请重新输入!" << int(vbInformation);
-        QTest::newRow("left employee") << "E009" << "1234" << "对不起，您没有岗位，请选择系统管理员" << int(vbOKOnly);
-        QTest::newRow("ended post") << "E010" << "1234" << "对不起，您没有岗位，请选择系统管理员" << int(vbOKOnly);
-        QTest::newRow("quote in user") << "' or '1'='1" << "1234" << "用户名或密码不正确,请重新输入!"
-                                       << int(vbInformation);
-        QTest::newRow("quote in password") << "E001" << "' or '1'='1" << "用户名或密码不正确,请重新输入!"
-                                           << int(vbInformation);
-        QTest::newRow("quote in both") << "' or '1'='1" << "' or '1'='1" << "用户名或密码不正确,请重新输入!"
-                                       << int(vbInformation);
+        QTest::newRow("empty user") << ""
+                                    << "1234"
+                                    << "用户名不能为空!" << int(vbInformation);
+        QTest::newRow("empty password") << "E001"
+                                        << ""
+                                        << "密码不能为空!" << int(vbInformation);
+        QTest::newRow("wrong password") << "E001"
+                                        << "4321"
+                                        << "用户名或密码不正确,请重新输入!" << int(vbInformation);
+        QTest::newRow("password case") << "E001"
+                                       << "1234X"
+                                       << "用户名或密码不正确,请重新输入!" << int(vbInformation);
+        QTest::newRow("left employee") << "E009"
+                                       << "1234"
+                                       << "对不起，您没有岗位，请选择系统管理员" << int(vbOKOnly);
+        QTest::newRow("ended post") << "E010"
+                                    << "1234"
+                                    << "对不起，您没有岗位，请选择系统管理员" << int(vbOKOnly);
+        QTest::newRow("quote in user") << "' or '1'='1"
+                                       << "1234"
+                                       << "用户名或密码不正确,请重新输入!" << int(vbInformation);
+        QTest::newRow("quote in password") << "E001"
+                                           << "' or '1'='1"
+                                           << "用户名或密码不正确,请重新输入!" << int(vbInformation);
+        QTest::newRow("quote in both") << "' or '1'='1"
+                                       << "' or '1'='1"
+                                       << "用户名或密码不正确,请重新输入!" << int(vbInformation);
     }
     void refusals()
     {
@@ -247,8 +262,8 @@ private slots:
         QTest::newRow("ten fields") << "E001,张伟,D0101,财务部,P001,财务经理,01,职能部门,01,管理岗" << true << "张伟";
         QTest::newRow("eleven fields") << "E001,张伟,D0101,财务部,P001,财务经理,01,职能部门,01,管理岗,extra" << true
                                        << "张伟";
-        QTest::newRow("leading space kept") << "E001, 张伟,D0101,财务部,P001,财务经理,01,职能部门,01,管理岗" << true
-                                            << " 张伟";
+        QTest::newRow("leading space kept")
+            << "E001, 张伟,D0101,财务部,P001,财务经理,01,职能部门,01,管理岗" << true << " 张伟";
         QTest::newRow("part-time post") << "E002,李娜,D0101,财务部,P004,票据管理员,01,职能部门,02,财务岗" << true
                                         << "李娜";
         QTest::newRow("nine fields") << "E001,张伟,D0101,财务部,P001,财务经理,01,职能部门,01" << false << "";

@@ -74,16 +74,41 @@ public:
     void Form_Activate() override { Screens::unload(this, false); }
 };
 
-const QStringList allCommands = {
-    "票据管理", "票据入库", "票据领用", "票据簿共用设置", "票据核销", "税务注销", "财务处理C", "报销支付确认",
-    "报销支付清单", "收入凭证审核", "封帐及解封", "薪资支付确认", "奖金财务处理", "统计报表CW", "票据使用情况",
-    "管理处现有票据查询", "票据库存情况统计", "部门票据领用汇总", "支付确认清单查询和打印", "设置", "税控机设置",
-    "票据管理人员设置", "报销凭证格式设置", "退出系统", "退出", "注销", "关于", "关于软件", "联系我们"};
+const QStringList allCommands = {"票据管理",
+                                 "票据入库",
+                                 "票据领用",
+                                 "票据簿共用设置",
+                                 "票据核销",
+                                 "税务注销",
+                                 "财务处理C",
+                                 "报销支付确认",
+                                 "报销支付清单",
+                                 "收入凭证审核",
+                                 "封帐及解封",
+                                 "薪资支付确认",
+                                 "奖金财务处理",
+                                 "统计报表CW",
+                                 "票据使用情况",
+                                 "管理处现有票据查询",
+                                 "票据库存情况统计",
+                                 "部门票据领用汇总",
+                                 "支付确认清单查询和打印",
+                                 "设置",
+                                 "税控机设置",
+                                 "票据管理人员设置",
+                                 "报销凭证格式设置",
+                                 "退出系统",
+                                 "退出",
+                                 "注销",
+                                 "关于",
+                                 "关于软件",
+                                 "联系我们"};
 const QStringList fixedOnly = {"退出系统", "退出", "注销", "关于", "关于软件", "联系我们"};
-const QStringList billCommands = {"票据管理", "票据入库", "票据领用", "票据簿共用设置", "票据核销", "税务注销",
-                                  "设置",     "税控机设置", "票据管理人员设置"};
-const QStringList financeCommands = {"财务处理C",   "报销支付确认", "报销支付清单", "收入凭证审核", "封帐及解封",
-                                     "薪资支付确认", "奖金财务处理", "统计报表CW",   "支付确认清单查询和打印"};
+const QStringList billCommands = {"票据管理", "票据入库", "票据领用",   "票据簿共用设置",  "票据核销",
+                                  "税务注销", "设置",     "税控机设置", "票据管理人员设置"};
+const QStringList financeCommands = {"财务处理C",    "报销支付确认", "报销支付清单",
+                                     "收入凭证审核", "封帐及解封",   "薪资支付确认",
+                                     "奖金财务处理", "统计报表CW",   "支付确认清单查询和打印"};
 const QStringList statsCommands = {"统计报表CW", "票据使用情况", "管理处现有票据查询", "票据库存情况统计",
                                    "部门票据领用汇总"};
 
@@ -194,23 +219,32 @@ private slots:
         QTest::addColumn<QString>("extraSql");
         QTest::addColumn<QStringList>("enabled");
         // No rows: only the fixed menus.
-        QTest::newRow("no rows") << "E005" << "P006" << "" << unite({fixedOnly});
+        QTest::newRow("no rows") << "E005"
+                                 << "P006"
+                                 << "" << unite({fixedOnly});
         // Every group, including the voucher layout that the layout disables.
-        QTest::newRow("all groups") << "E001" << "P001" << ""
-                                    << unite({fixedOnly, billCommands, financeCommands, statsCommands,
-                                              {"报销凭证格式设置"}});
+        QTest::newRow("all groups")
+            << "E001"
+            << "P001"
+            << "" << unite({fixedOnly, billCommands, financeCommands, statsCommands, {"报销凭证格式设置"}});
         // One group grants write-off and tax cancellation, another denies
         // them: the grant wins.
-        QTest::newRow("grant beats deny") << "E004" << "P005" << ""
-                                          << unite({fixedOnly, billCommands, statsCommands});
+        QTest::newRow("grant beats deny") << "E004"
+                                          << "P005"
+                                          << "" << unite({fixedOnly, billCommands, statsCommands});
         // Rows not granted (授权 = 0) do not count.
-        QTest::newRow("unauthorised rows") << "E006" << "P007" << "" << unite({fixedOnly, billCommands});
+        QTest::newRow("unauthorised rows") << "E006"
+                                           << "P007"
+                                           << "" << unite({fixedOnly, billCommands});
         // A top-level menu with its commands.
-        QTest::newRow("top-level menu rows") << "E012" << "P008" << "" << unite({fixedOnly, statsCommands});
+        QTest::newRow("top-level menu rows") << "E012"
+                                             << "P008"
+                                             << "" << unite({fixedOnly, statsCommands});
         // A command without its top-level menu stays unreachable; unknown
         // names change nothing; a fixed menu can be disabled by a row.
         QTest::newRow("command without its menu")
-            << "E007" << "P009"
+            << "E007"
+            << "P009"
             << "INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G09', '票据入库', 1), "
                "('G09', '不存在的菜单', 1), ('G09', '退出', 0);"
                "INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('G09', 'P009', 1);"
@@ -427,7 +461,7 @@ private slots:
             frmLogin* l = Screens::existing<frmLogin>();
             l->cmdCancel->click();
             QCOMPARE(f->ended(), 1);
-            Screens::unload(l, false);  // the test goes on where the program would end
+            Screens::unload(l, false); // the test goes on where the program would end
         });
         m->menuControl("注销")->trigger();
         QCOMPARE(f->ended(), 1);
@@ -456,7 +490,7 @@ private slots:
     {
         MDIForm1* m = signInAs("E001");
         m->menuControl("联系我们")->trigger();
-        QCOMPARE(Dialogs::shown().size(), size_t(1));  // no address set
+        QCOMPARE(Dialogs::shown().size(), size_t(1)); // no address set
         f->writeSettings({{"Web/ContactUrl", "https://www.example.com/"}});
         m->menuControl("联系我们")->trigger();
         QCOMPARE(requests.back().kind, QStringLiteral("url"));
@@ -498,7 +532,7 @@ private slots:
         QVERIFY(qAlpha(canvas.pixel(canvas.width() - 5, 10)) == 255);
         QImage bg = m->backgroundImage();
         QCOMPARE(bg.size(), m->mdiArea->viewport()->size());
-        QVERIFY(bg.pixel(5, 5) != bg.pixel(5, bg.height() - 5));  // the picture, not a blank fill
+        QVERIFY(bg.pixel(5, 5) != bg.pixel(5, bg.height() - 5)); // the picture, not a blank fill
         m->resize(900, 600);
         QCoreApplication::processEvents();
         QCOMPARE(m->backgroundImage().size(), m->mdiArea->viewport()->size());
@@ -559,7 +593,7 @@ private slots:
         QWidget big;
         big.resize(inner.width() + 400, inner.height() + 200);
         Connection::CenterForm(&big);
-        QCOMPARE(big.pos(), QPoint(-200, -100));  // no clamping
+        QCOMPARE(big.pos(), QPoint(-200, -100)); // no clamping
     }
 
     void numKeyFilter_data()

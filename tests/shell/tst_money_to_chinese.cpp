@@ -13,7 +13,7 @@ private slots:
             {"0", ""},
             {"", ""},
             {"abc", ""},
-            {"0.00001", ""},  // rounds to zero at four decimals
+            {"0.00001", ""}, // rounds to zero at four decimals
             {"0.05", "伍分"},
             {"0.5", "伍角"},
             {"1.2345", "壹圆贰角叁分肆厘伍毫"},
@@ -32,13 +32,13 @@ private slots:
             {"-100", "壹佰圆整"},
             {"1,234.50", "壹圆整"},
             {" 1 2.5x", "壹拾贰圆伍角"},
-            {"0.00005", "壹毫"},  // half rounds away from zero
+            {"0.00005", "壹毫"}, // half rounds away from zero
             {"1e3", "壹仟圆整"},
             {"0.0001", "壹毫"},
             {"1000000000000", "壹万亿圆整"},
             {"900000000000000", "玖佰万亿圆整"},
             {"922337203685477.5807", "玖佰贰拾贰万叁仟叁佰柒拾贰亿零叁佰陆拾捌万伍仟肆佰柒拾柒圆伍角捌分零柒毫"},
-            {"1000000000000000", ""},  // beyond the money type: no text
+            {"1000000000000000", ""}, // beyond the money type: no text
         };
         for (auto& row : table)
             QTest::newRow(row[0]) << QString::fromUtf8(row[0]) << QString::fromUtf8(row[1]);

@@ -266,8 +266,7 @@ private slots:
 
         Connection::AutoColWidth(grid, &form);
 
-        int expected = keeps ? before
-                             : int(std::lround(QFontMetricsF(formFont).horizontalAdvance(widest) * 15 + 90));
+        int expected = keeps ? before : int(std::lround(QFontMetricsF(formFont).horizontalAdvance(widest) * 15 + 90));
         QCOMPARE(grid.ColWidth(0), expected);
         QCOMPARE(grid.ColWidth(1), 1111);
     }

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "platform/App.h"
-#include "platform/db/ServerCollation.h"
 #include "platform/Dialogs.h"
+#include "platform/db/ServerCollation.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,8 +108,14 @@ void Fixture::connectShared()
     Connection::DbConnection = c;
 }
 
-void Fixture::exec(const QString& sql) { Db::executeScript(*Connection::DbConnection, sql); }
+void Fixture::exec(const QString& sql)
+{
+    Db::executeScript(*Connection::DbConnection, sql);
+}
 
-int Fixture::ended() const { return endCount; }
+int Fixture::ended() const
+{
+    return endCount;
+}
 
 } // namespace TestSupport

@@ -85,5 +85,8 @@ void Reconnect(std::optional<int> commandTimeout)
 } // namespace Connection
 
 namespace Db {
-DbConnection& shared() { return *Connection::DbConnection; }
+DbConnection& shared()
+{
+    return *Connection::DbConnection;
+}
 } // namespace Db

@@ -100,8 +100,7 @@ void DbConnection::Open()
         // The ODBC route also reaches SQLite files (the tests do); the
         // dialect follows the server that answers.
         QSqlQuery probe(db_);
-        dialect_ = probe.exec(QStringLiteral("SELECT sqlite_version()")) ? Dialect::Sqlite
-                                                                          : Dialect::SqlServer;
+        dialect_ = probe.exec(QStringLiteral("SELECT sqlite_version()")) ? Dialect::Sqlite : Dialect::SqlServer;
         break;
     }
     }
@@ -113,7 +112,10 @@ void DbConnection::Close()
         db_.close();
 }
 
-bool DbConnection::isOpen() const { return db_.isValid() && db_.isOpen(); }
+bool DbConnection::isOpen() const
+{
+    return db_.isValid() && db_.isOpen();
+}
 
 QVariant bindValue(const QVariant& v, Dialect d)
 {
@@ -250,8 +252,10 @@ Query& Query::exec()
     return *this;
 }
 
-int Query::columnCount() const { return q_.record().count(); }
-
+int Query::columnCount() const
+{
+    return q_.record().count();
+}
 
 Transaction::Transaction(DbConnection& conn) : conn_(conn), outer_(conn.txDepth_ == 0)
 {
@@ -390,13 +394,14 @@ QString takeRecordNumber(const QString& table, const QString& column, const QStr
     return takeRecordNumberAfter(largest, table, column, prefix, width, conn);
 }
 
-QString takeRecordNumberAfter(qint64 largestSerial, const QString& table, const QString& column,
-                              const QString& prefix, int width, DbConnection& conn)
+QString takeRecordNumberAfter(qint64 largestSerial, const QString& table, const QString& column, const QString& prefix,
+                              int width, DbConnection& conn)
 {
     if (!conn.inTransaction())
         throw DbError(QStringLiteral("取新编号必须在事务中进行"));
-    Query exists(conn, QStringLiteral("SELECT COUNT(*) FROM %1%2 WHERE %3 = ?")
-                           .arg(table, Sql::updateLock(conn.dialect()), column));
+    Query exists(
+        conn,
+        QStringLiteral("SELECT COUNT(*) FROM %1%2 WHERE %3 = ?").arg(table, Sql::updateLock(conn.dialect()), column));
     for (qint64 serial = largestSerial + 1;; ++serial) {
         QString number = prefix + QString::number(serial).rightJustified(width, QLatin1Char('0'));
         exists.bind(number).exec();

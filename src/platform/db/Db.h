@@ -21,7 +21,9 @@ namespace Db {
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString& text, int number = -1)
-        : std::runtime_error(text.toStdString()), text_(text), number_(number) {}
+        : std::runtime_error(text.toStdString()), text_(text), number_(number)
+    {
+    }
     const QString& text() const { return text_; }
     int number() const { return number_; }
 
@@ -36,8 +38,8 @@ enum class Dialect { Sqlite, SqlServer };
 // layer is kept as text; the opening itself uses this.
 struct Target {
     enum Kind { None, SqliteFile, Odbc } kind = None;
-    QString sqlitePath;      // SqliteFile
-    QString odbcConnection;  // Odbc: the escaped ODBC connection text
+    QString sqlitePath;     // SqliteFile
+    QString odbcConnection; // Odbc: the escaped ODBC connection text
 };
 
 class DbConnection {
@@ -55,7 +57,7 @@ public:
 
     Target target;
 
-    void Open();   // throws DbError
+    void Open(); // throws DbError
     void Close();
     bool isOpen() const;
     Dialect dialect() const { return dialect_; }
@@ -105,14 +107,21 @@ public:
     Query& bind(int v) { return bind(QVariant(v)); }
     Query& bind(qint64 v) { return bind(QVariant(v)); }
     Query& bind(bool v) { return bind(QVariant(v ? 1 : 0)); }
-    template <typename... Ts>
-    Query& binds(const Ts&... vs) { (bind(vs), ...); return *this; }
+    template <typename... Ts> Query& binds(const Ts&... vs)
+    {
+        (bind(vs), ...);
+        return *this;
+    }
 
     // Runs the statement; throws DbError. Re-running keeps the preparation.
     Query& exec();
     // Binds the given values (replacing earlier ones) and runs again.
-    template <typename... Ts>
-    Query& run(const Ts&... vs) { values_.clear(); (bind(vs), ...); return exec(); }
+    template <typename... Ts> Query& run(const Ts&... vs)
+    {
+        values_.clear();
+        (bind(vs), ...);
+        return exec();
+    }
 
     bool next() { return q_.next(); }
     QVariant value(int i) const { return q_.value(i); }
@@ -138,8 +147,7 @@ private:
 };
 
 // Runs one statement; returns the rows it changed.
-template <typename... Ts>
-int execute(const QString& sql, const Ts&... vs)
+template <typename... Ts> int execute(const QString& sql, const Ts&... vs)
 {
     Query q(sql);
     (q.bind(vs), ...);
@@ -148,8 +156,7 @@ int execute(const QString& sql, const Ts&... vs)
 }
 
 // First column of the first row, or an invalid QVariant without rows.
-template <typename... Ts>
-QVariant scalar(const QString& sql, const Ts&... vs)
+template <typename... Ts> QVariant scalar(const QString& sql, const Ts&... vs)
 {
     Query q(sql);
     (q.bind(vs), ...);
@@ -197,11 +204,11 @@ qint64 lastIdentity(DbConnection& conn = shared());
 // largest stored one of that prefix and width plus one (1 when none);
 // a number that already exists is passed over. Must run inside a
 // Transaction. `table` and `column` are fixed names from the code.
-QString takeRecordNumber(const QString& table, const QString& column, const QString& prefix,
-                         int width, DbConnection& conn = shared());
+QString takeRecordNumber(const QString& table, const QString& column, const QString& prefix, int width,
+                         DbConnection& conn = shared());
 // The same with the largest serial given by the caller's own scheme.
-QString takeRecordNumberAfter(qint64 largestSerial, const QString& table, const QString& column,
-                              const QString& prefix, int width, DbConnection& conn = shared());
+QString takeRecordNumberAfter(qint64 largestSerial, const QString& table, const QString& column, const QString& prefix,
+                              int width, DbConnection& conn = shared());
 
 // Runs a script of ';'-separated statements (used for schema files).
 void executeScript(DbConnection& conn, const QString& script);

@@ -9,7 +9,7 @@ namespace {
 std::optional<Money> toMoney(const DecimalText& d)
 {
     QString digits = d.digits;
-    int exp = d.exponent + 4;  // now value in units = digits * 10^exp
+    int exp = d.exponent + 4; // now value in units = digits * 10^exp
     bool roundUp = false;
     if (exp < 0) {
         int drop = -exp;
@@ -36,7 +36,10 @@ std::optional<Money> toMoney(const DecimalText& d)
     return Money::fromUnits(d.negative ? -units : units);
 }
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
 // Scans a number starting at i; returns the end position, or -1 without digits.
 int scanNumber(const QString& t, int i, bool allowExponent, DecimalText& out)
@@ -167,8 +170,8 @@ QString Money::toString(int decimals) const
     int64_t div = 1;
     for (int i = decimals; i < 4; ++i)
         div *= 10;
-    unsigned long long a = units_ < 0 ? 0ULL - static_cast<unsigned long long>(units_)
-                                      : static_cast<unsigned long long>(units_);
+    unsigned long long a =
+        units_ < 0 ? 0ULL - static_cast<unsigned long long>(units_) : static_cast<unsigned long long>(units_);
     unsigned long long q = a / div, r = a % div;
     if (r * 2 >= static_cast<unsigned long long>(div))
         ++q;

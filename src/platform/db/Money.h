@@ -13,7 +13,12 @@ public:
     static constexpr int64_t Scale = 10000;
 
     constexpr Money() = default;
-    static constexpr Money fromUnits(int64_t units) { Money m; m.units_ = units; return m; }
+    static constexpr Money fromUnits(int64_t units)
+    {
+        Money m;
+        m.units_ = units;
+        return m;
+    }
     static constexpr Money fromInt(int64_t whole) { return fromUnits(whole * Scale); }
 
     // Strict parse of a cell or column text: optional blanks, sign, digits,
@@ -45,8 +50,16 @@ public:
     constexpr Money operator+(Money o) const { return fromUnits(units_ + o.units_); }
     constexpr Money operator-(Money o) const { return fromUnits(units_ - o.units_); }
     constexpr Money operator-() const { return fromUnits(-units_); }
-    Money& operator+=(Money o) { units_ += o.units_; return *this; }
-    Money& operator-=(Money o) { units_ -= o.units_; return *this; }
+    Money& operator+=(Money o)
+    {
+        units_ += o.units_;
+        return *this;
+    }
+    Money& operator-=(Money o)
+    {
+        units_ -= o.units_;
+        return *this;
+    }
     // Multiplication by a whole count.
     constexpr Money operator*(int64_t n) const { return fromUnits(units_ * n); }
     constexpr auto operator<=>(const Money&) const = default;
@@ -59,8 +72,8 @@ private:
 // the money parser and the amount-in-words writer.
 struct DecimalText {
     bool negative = false;
-    QString digits;    // without leading zeros; empty means 0
-    int exponent = 0;  // value = digits * 10^exponent
+    QString digits;   // without leading zeros; empty means 0
+    int exponent = 0; // value = digits * 10^exponent
 };
 // Strict: the whole text must be one number (blanks around allowed).
 std::optional<DecimalText> parseDecimal(const QString& text, bool allowExponent);

@@ -49,10 +49,9 @@ int buttonCode(Qt::MouseButton b)
     return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
 }
 
-template <typename F, typename... A>
-void fire(const F& handler, A&&... args)
+template <typename F, typename... A> void fire(const F& handler, A&&... args)
 {
-    F copy = handler;  // the handler may replace itself
+    F copy = handler; // the handler may replace itself
     if (copy)
         copy(std::forward<A>(args)...);
 }
@@ -489,10 +488,7 @@ struct FlexGrid::Private {
     }
 
     // ---- views ----
-    FlexGridView* viewOfCell(int r, int c) const
-    {
-        return views[(r < FR() ? 0 : 2) + (c < FC() ? 0 : 1)];
-    }
+    FlexGridView* viewOfCell(int r, int c) const { return views[(r < FR() ? 0 : 2) + (c < FC() ? 0 : 1)]; }
 
     void syncColumns(FlexGridView* v)
     {
@@ -523,8 +519,7 @@ struct FlexGrid::Private {
         }
     }
 
-    template <typename F>
-    void resetAll(F&& change)
+    template <typename F> void resetAll(F&& change)
     {
         for (FlexGridRegion* r : regions)
             r->beginReset();
@@ -812,8 +807,7 @@ struct FlexGrid::Private {
 
     // Changes one cell's format and redraws; cells outside the grid are
     // left alone.
-    template <typename F>
-    void changeFormat(int r, int c, F&& change)
+    template <typename F> void changeFormat(int r, int c, F&& change)
     {
         if (!m->contains(r, c))
             return;
@@ -865,8 +859,8 @@ void FlexGrid::Private::paintCell(QPainter* p, FlexGridView* v, const QRect& rec
 
     QPalette pal = q->palette();
     QColor bg = (f.flags & FlexGridModel::Format::BackSet) ? QColor::fromRgba(f.back)
-                : fixed                                     ? fixedBackColor()
-                                                            : QColor(Qt::white);
+                : fixed                                    ? fixedBackColor()
+                                                           : QColor(Qt::white);
     QColor fg = (f.flags & FlexGridModel::Format::ForeSet) ? QColor::fromRgba(f.fore) : QColor(Qt::black);
     if (highlight) {
         bg = pal.color(QPalette::Active, QPalette::Highlight);
@@ -925,7 +919,8 @@ void FlexGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
 
 // ---------------------------------------------------------------------------
 
-FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent), model_(std::make_unique<FlexGridModel>()), d_(std::make_unique<Private>())
+FlexGrid::FlexGrid(QWidget* parent)
+    : QWidget(parent), model_(std::make_unique<FlexGridModel>()), d_(std::make_unique<Private>())
 {
     d_->q = this;
     d_->m = model_.get();
@@ -985,7 +980,10 @@ FlexGrid::~FlexGrid()
 
 // ---- size ----
 
-int FlexGrid::Rows() const { return model_->rows(); }
+int FlexGrid::Rows() const
+{
+    return model_->rows();
+}
 
 void FlexGrid::setRows(int rows)
 {
@@ -1004,7 +1002,10 @@ void FlexGrid::setRows(int rows)
     }
 }
 
-int FlexGrid::Cols() const { return model_->cols(); }
+int FlexGrid::Cols() const
+{
+    return model_->cols();
+}
 
 void FlexGrid::setCols(int cols)
 {
@@ -1017,7 +1018,10 @@ void FlexGrid::setCols(int cols)
     d_->afterStructureChange();
 }
 
-int FlexGrid::FixedRows() const { return model_->fixedRows; }
+int FlexGrid::FixedRows() const
+{
+    return model_->fixedRows;
+}
 
 void FlexGrid::setFixedRows(int n)
 {
@@ -1033,7 +1037,10 @@ void FlexGrid::setFixedRows(int n)
     d_->afterStructureChange();
 }
 
-int FlexGrid::FixedCols() const { return model_->fixedCols; }
+int FlexGrid::FixedCols() const
+{
+    return model_->fixedCols;
+}
 
 void FlexGrid::setFixedCols(int n)
 {
@@ -1051,7 +1058,10 @@ void FlexGrid::setFixedCols(int n)
 
 // ---- texts ----
 
-QString FlexGrid::TextMatrix(int row, int col) const { return model_->text(row, col); }
+QString FlexGrid::TextMatrix(int row, int col) const
+{
+    return model_->text(row, col);
+}
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
@@ -1064,9 +1074,15 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
         d_->viewOfCell(row, col)->viewport()->update();
 }
 
-QString FlexGrid::Text() const { return TextMatrix(d_->row, d_->col); }
+QString FlexGrid::Text() const
+{
+    return TextMatrix(d_->row, d_->col);
+}
 
-void FlexGrid::setText(const QString& text) { setTextMatrix(d_->row, d_->col, text); }
+void FlexGrid::setText(const QString& text)
+{
+    setTextMatrix(d_->row, d_->col, text);
+}
 
 void FlexGrid::AddItem(const QString& tabSeparated, int index)
 {
@@ -1107,7 +1123,10 @@ void FlexGrid::setRowTexts(int firstRow, const std::vector<QStringList>& rows)
 
 // ---- current cell and selection ----
 
-int FlexGrid::Row() const { return d_->row; }
+int FlexGrid::Row() const
+{
+    return d_->row;
+}
 
 void FlexGrid::setRow(int row)
 {
@@ -1118,7 +1137,10 @@ void FlexGrid::setRow(int row)
     d_->moveTo(row, d_->col, row, d_->col);
 }
 
-int FlexGrid::Col() const { return d_->col; }
+int FlexGrid::Col() const
+{
+    return d_->col;
+}
 
 void FlexGrid::setCol(int col)
 {
@@ -1129,7 +1151,10 @@ void FlexGrid::setCol(int col)
     d_->moveTo(d_->row, col, d_->row, col);
 }
 
-int FlexGrid::RowSel() const { return d_->rowSel; }
+int FlexGrid::RowSel() const
+{
+    return d_->rowSel;
+}
 
 void FlexGrid::setRowSel(int row)
 {
@@ -1138,7 +1163,10 @@ void FlexGrid::setRowSel(int row)
     d_->moveTo(d_->row, d_->col, row, d_->colSel);
 }
 
-int FlexGrid::ColSel() const { return d_->colSel; }
+int FlexGrid::ColSel() const
+{
+    return d_->colSel;
+}
 
 void FlexGrid::setColSel(int col)
 {
@@ -1147,7 +1175,10 @@ void FlexGrid::setColSel(int col)
     d_->moveTo(d_->row, d_->col, d_->rowSel, col);
 }
 
-FlexSelectionMode FlexGrid::SelectionMode() const { return d_->selMode; }
+FlexSelectionMode FlexGrid::SelectionMode() const
+{
+    return d_->selMode;
+}
 
 void FlexGrid::setSelectionMode(FlexSelectionMode mode)
 {
@@ -1222,10 +1253,22 @@ int FlexGrid::RowPos(int row) const
     return pos;
 }
 
-int FlexGrid::CellLeft() { return toTwips(d_->currentCellRect().left()); }
-int FlexGrid::CellTop() { return toTwips(d_->currentCellRect().top()); }
-int FlexGrid::CellWidth() { return toTwips(d_->currentCellRect().width()); }
-int FlexGrid::CellHeight() { return toTwips(d_->currentCellRect().height()); }
+int FlexGrid::CellLeft()
+{
+    return toTwips(d_->currentCellRect().left());
+}
+int FlexGrid::CellTop()
+{
+    return toTwips(d_->currentCellRect().top());
+}
+int FlexGrid::CellWidth()
+{
+    return toTwips(d_->currentCellRect().width());
+}
+int FlexGrid::CellHeight()
+{
+    return toTwips(d_->currentCellRect().height());
+}
 
 // ---- alignments ----
 
@@ -1269,7 +1312,10 @@ void FlexGrid::setCellAlignment(int row, int col, int align)
 
 // ---- merging ----
 
-int FlexGrid::MergeCells() const { return d_->mergeCells; }
+int FlexGrid::MergeCells() const
+{
+    return d_->mergeCells;
+}
 
 void FlexGrid::setMergeCells(int mode)
 {
@@ -1279,7 +1325,10 @@ void FlexGrid::setMergeCells(int mode)
     d_->updateViews();
 }
 
-bool FlexGrid::MergeCol(int col) const { return col >= 0 && col < Cols() && model_->column(col).merge; }
+bool FlexGrid::MergeCol(int col) const
+{
+    return col >= 0 && col < Cols() && model_->column(col).merge;
+}
 
 void FlexGrid::setMergeCol(int col, bool merge)
 {
@@ -1289,7 +1338,10 @@ void FlexGrid::setMergeCol(int col, bool merge)
     d_->updateViews();
 }
 
-bool FlexGrid::MergeRow(int row) const { return row >= 0 && row < Rows() && model_->mergeRow(row); }
+bool FlexGrid::MergeRow(int row) const
+{
+    return row >= 0 && row < Rows() && model_->mergeRow(row);
+}
 
 void FlexGrid::setMergeRow(int row, bool merge)
 {
@@ -1328,7 +1380,10 @@ void FlexGrid::setCellForeColor(int row, int col, const QColor& color)
     d_->changeFormat(row, col, [&](CellFormat& f) { setColour(f, CellFormat::ForeSet, f.fore, color); });
 }
 
-QColor FlexGrid::BackColorFixed() const { return d_->fixedBackColor(); }
+QColor FlexGrid::BackColorFixed() const
+{
+    return d_->fixedBackColor();
+}
 
 void FlexGrid::setBackColorFixed(const QColor& color)
 {
@@ -1358,13 +1413,25 @@ void FlexGrid::setCellTick(int row, int col, bool ticked)
 
 // ---- scrolling ----
 
-int FlexGrid::TopRow() const { return d_->effectiveTop(); }
+int FlexGrid::TopRow() const
+{
+    return d_->effectiveTop();
+}
 
-void FlexGrid::setTopRow(int row) { d_->scrollTo(row, d_->leftCol); }
+void FlexGrid::setTopRow(int row)
+{
+    d_->scrollTo(row, d_->leftCol);
+}
 
-int FlexGrid::LeftCol() const { return d_->effectiveLeft(); }
+int FlexGrid::LeftCol() const
+{
+    return d_->effectiveLeft();
+}
 
-void FlexGrid::setLeftCol(int col) { d_->scrollTo(d_->topRow, col); }
+void FlexGrid::setLeftCol(int col)
+{
+    d_->scrollTo(d_->topRow, col);
+}
 
 bool FlexGrid::RowIsVisible(int row) const
 {
@@ -1380,11 +1447,20 @@ bool FlexGrid::ColIsVisible(int col) const
 
 // ---- font, redraw, windows ----
 
-QFont FlexGrid::gridFont() const { return font(); }
+QFont FlexGrid::gridFont() const
+{
+    return font();
+}
 
-void FlexGrid::setGridFont(const QFont& font) { setFont(font); }
+void FlexGrid::setGridFont(const QFont& font)
+{
+    setFont(font);
+}
 
-bool FlexGrid::Redraw() const { return d_->redraw; }
+bool FlexGrid::Redraw() const
+{
+    return d_->redraw;
+}
 
 void FlexGrid::setRedraw(bool on)
 {
@@ -1398,15 +1474,30 @@ void FlexGrid::setRedraw(bool on)
     }
 }
 
-QWidget* FlexGrid::hWnd() const { return const_cast<FlexGrid*>(this); }
+QWidget* FlexGrid::hWnd() const
+{
+    return const_cast<FlexGrid*>(this);
+}
 
-QTableView* FlexGrid::view() const { return d_->views[Main]; }
+QTableView* FlexGrid::view() const
+{
+    return d_->views[Main];
+}
 
-int FlexGrid::MouseRow() const { return d_->mouseRow; }
+int FlexGrid::MouseRow() const
+{
+    return d_->mouseRow;
+}
 
-int FlexGrid::MouseCol() const { return d_->mouseCol; }
+int FlexGrid::MouseCol() const
+{
+    return d_->mouseCol;
+}
 
-size_t FlexGrid::modelBytes() const { return model_->bytes(); }
+size_t FlexGrid::modelBytes() const
+{
+    return model_->bytes();
+}
 
 // ---- events ----
 
@@ -1417,8 +1508,8 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::Wheel && (watched == d_->vbar || watched == d_->hbar)) {
         auto* we = static_cast<QWheelEvent*>(e);
         QPointF pos = static_cast<QWidget*>(watched)->mapTo(this, we->position().toPoint());
-        QWheelEvent copy(pos, we->globalPosition(), we->pixelDelta(), we->angleDelta(), we->buttons(),
-                         we->modifiers(), we->phase(), we->inverted(), we->source());
+        QWheelEvent copy(pos, we->globalPosition(), we->pixelDelta(), we->angleDelta(), we->buttons(), we->modifiers(),
+                         we->phase(), we->inverted(), we->source());
         QCoreApplication::sendEvent(this, &copy);
         e->accept();
         return true;
@@ -1481,10 +1572,18 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
     int c = shift ? d_->colSel : d_->col;
     bool navigation = true;
     switch (e->key()) {
-    case Qt::Key_Up: r = step(r, -1, fr, lastRow, visibleRow); break;
-    case Qt::Key_Down: r = step(r, 1, fr, lastRow, visibleRow); break;
-    case Qt::Key_Left: c = step(c, -1, fc, lastCol, visibleCol); break;
-    case Qt::Key_Right: c = step(c, 1, fc, lastCol, visibleCol); break;
+    case Qt::Key_Up:
+        r = step(r, -1, fr, lastRow, visibleRow);
+        break;
+    case Qt::Key_Down:
+        r = step(r, 1, fr, lastRow, visibleRow);
+        break;
+    case Qt::Key_Left:
+        c = step(c, -1, fc, lastCol, visibleCol);
+        break;
+    case Qt::Key_Right:
+        c = step(c, 1, fc, lastCol, visibleCol);
+        break;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
         auto g = d_->geometry();
@@ -1509,7 +1608,9 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
         if (ctrl)
             r = edge(1, fr, lastRow, r, visibleRow);
         break;
-    default: navigation = false; break;
+    default:
+        navigation = false;
+        break;
     }
     if (navigation) {
         if (lastRow >= fr && lastCol >= fc && r >= 0 && c >= 0) {
@@ -1527,9 +1628,15 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
     int keyAscii = 0;
     switch (e->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: keyAscii = 13; break;
-    case Qt::Key_Escape: keyAscii = 27; break;
-    case Qt::Key_Backspace: keyAscii = 8; break;
+    case Qt::Key_Enter:
+        keyAscii = 13;
+        break;
+    case Qt::Key_Escape:
+        keyAscii = 27;
+        break;
+    case Qt::Key_Backspace:
+        keyAscii = 8;
+        break;
     default:
         if (ctrl && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
             keyAscii = e->key() - Qt::Key_A + 1;

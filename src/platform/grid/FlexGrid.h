@@ -29,7 +29,7 @@ enum FlexAlign : int {
     flexAlignRightTop = 6,
     flexAlignRightCenter = 7,
     flexAlignRightBottom = 8,
-    flexAlignGeneral = 9,  // text left, numbers right, vertically centred
+    flexAlignGeneral = 9, // text left, numbers right, vertically centred
 };
 
 // How merge flags act (MergeCells).

@@ -54,17 +54,28 @@ bool flexLooksNumeric(QStringView t)
 Qt::Alignment flexQtAlignment(int code, QStringView text)
 {
     switch (code) {
-    case 0: return Qt::AlignLeft | Qt::AlignTop;
-    case 1: return Qt::AlignLeft | Qt::AlignVCenter;
-    case 2: return Qt::AlignLeft | Qt::AlignBottom;
-    case 3: return Qt::AlignHCenter | Qt::AlignTop;
-    case 4: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case 5: return Qt::AlignHCenter | Qt::AlignBottom;
-    case 6: return Qt::AlignRight | Qt::AlignTop;
-    case 7: return Qt::AlignRight | Qt::AlignVCenter;
-    case 8: return Qt::AlignRight | Qt::AlignBottom;
-    case 9: return (flexLooksNumeric(text) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case 0:
+        return Qt::AlignLeft | Qt::AlignTop;
+    case 1:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case 2:
+        return Qt::AlignLeft | Qt::AlignBottom;
+    case 3:
+        return Qt::AlignHCenter | Qt::AlignTop;
+    case 4:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case 5:
+        return Qt::AlignHCenter | Qt::AlignBottom;
+    case 6:
+        return Qt::AlignRight | Qt::AlignTop;
+    case 7:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case 8:
+        return Qt::AlignRight | Qt::AlignBottom;
+    case 9:
+        return (flexLooksNumeric(text) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
@@ -365,6 +376,6 @@ size_t FlexGridModel::bytes() const
     return sizeof(*this) + cells_.capacity() * sizeof(Cell) + pool_.capacity() * sizeof(char16_t) +
            formatIndex_.capacity() * sizeof(std::uint32_t) + formats_.capacity() * sizeof(Format) +
            formatIds_.size() * (sizeof(Format) + 2 * sizeof(void*) + sizeof(std::uint32_t)) +
-           formatIds_.bucket_count() * sizeof(void*) + rowHeights_.capacity() * sizeof(int) +
-           mergeRows_.capacity() + columns_.capacity() * sizeof(Column);
+           formatIds_.bucket_count() * sizeof(void*) + rowHeights_.capacity() * sizeof(int) + mergeRows_.capacity() +
+           columns_.capacity() * sizeof(Column);
 }

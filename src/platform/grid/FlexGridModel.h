@@ -25,7 +25,7 @@ public:
         QRgb back = 0;
         QRgb fore = 0;
         std::uint8_t flags = 0;
-        std::int8_t align = -1;  // -1: the column's alignment
+        std::int8_t align = -1; // -1: the column's alignment
         bool operator==(const Format& o) const
         {
             return back == o.back && fore == o.fore && flags == o.flags && align == o.align;
@@ -33,7 +33,7 @@ public:
     };
 
     struct Column {
-        int widthTwips = -1;  // -1: default width
+        int widthTwips = -1; // -1: default width
         std::int8_t align = 9;
         std::int8_t fixedAlign = 1;
         bool merge = false;
@@ -50,7 +50,7 @@ public:
 
     // Texts.
     QString text(int r, int c) const;
-    QStringView textView(int r, int c) const;  // valid until the next change
+    QStringView textView(int r, int c) const; // valid until the next change
     bool textEmpty(int r, int c) const { return cell(r, c).len == 0; }
     bool textsEqual(int r1, int c1, int r2, int c2) const;
     void setText(int r, int c, QStringView text);
@@ -111,13 +111,13 @@ private:
     std::vector<char16_t> pool_;
     size_t garbage_ = 0;
 
-    std::vector<std::uint32_t> formatIndex_;  // empty until a cell is formatted
-    std::vector<Format> formats_;             // [0] is the default
+    std::vector<std::uint32_t> formatIndex_; // empty until a cell is formatted
+    std::vector<Format> formats_;            // [0] is the default
     std::unordered_map<Format, std::uint32_t, FormatHash> formatIds_;
 
-    std::vector<int> rowHeights_;          // empty: all default
+    std::vector<int> rowHeights_; // empty: all default
     int customHeights_ = 0;
-    std::vector<std::uint8_t> mergeRows_;  // empty: none set
+    std::vector<std::uint8_t> mergeRows_; // empty: none set
     int mergeRowCount_ = 0;
     std::vector<Column> columns_;
 };

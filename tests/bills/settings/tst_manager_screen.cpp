@@ -3,8 +3,9 @@
 // grids. With KARSODEL_SCREENSHOTS naming a folder, the screen is also
 // saved there as PNG pictures.
 
-#include "SettingsTestSupport.h"
+#include "ScreenTestCase.h"
 #include "bills/settings/BillManagerScreen.h"
+#include "bills/settings/BillsSettings.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/FlexGrid.h"
@@ -20,7 +21,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-using namespace SettingsTests;
+using namespace TestSupport;
 
 namespace {
 
@@ -85,6 +86,10 @@ void clickGridRow(FlexGrid* g, int row)
 class TestManagerScreen : public ScreenTestCase {
     Q_OBJECT
 
+public:
+    TestManagerScreen() : ScreenTestCase(BillsSettings::registerCommands) {}
+
+private:
     frm票据管理人员设置* open()
     {
         Shell::runCommand(QStringLiteral("票据管理人员设置"));

@@ -1,7 +1,8 @@
 // The bill settings' rules and storage, and the readers the bill screens
 // call, over the demo data.
 
-#include "SettingsTestSupport.h"
+#include "ScreenTestCase.h"
+#include "bills/settings/BillsSettings.h"
 #include "bills/settings/BookSharing.h"
 #include "bills/settings/ManagerGroups.h"
 #include "bills/settings/Readers.h"
@@ -28,8 +29,8 @@ QStringList groupIds(const std::vector<ManagerGroup>& groups)
 // Every row of a table as "col|col|..." lines, sorted by its first column.
 QStringList rows(const QString& table, const QString& columns, const QString& where = QString())
 {
-    return SettingsTests::column(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY 1")
-                                     .arg(columns, table, where.isEmpty() ? QString() : " WHERE " + where));
+    return TestSupport::column(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY 1")
+                                   .arg(columns, table, where.isEmpty() ? QString() : " WHERE " + where));
 }
 
 QStringList billTypeCodes(const std::vector<BillType>& types)
@@ -447,12 +448,14 @@ private slots:
 
         // Once the bill books exist, a book that carries the number keeps
         // the machine.
-        f.exec("CREATE TABLE IF NOT EXISTS 票据入库单 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 管理人ID INTEGER,"
-               " 入库单编号 TEXT, 票据类型编号 TEXT, 份数 INTEGER, 起始编号 TEXT, 终止编号 TEXT, 入库时间 TEXT,"
-               " 税控机编号 TEXT COLLATE NOCASE, 税控 INTEGER, 状态 TEXT);"
-               "INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号, 入库时间, 税控机编号,"
-               " 税控, 状态) VALUES (1, '2023-00000001', '01', 50, '00000001', '00000050', '2023-01-05', '499000103', 1,"
-               " '在库');");
+        f.exec(
+            "CREATE TABLE IF NOT EXISTS 票据入库单 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 管理人ID INTEGER,"
+            " 入库单编号 TEXT, 票据类型编号 TEXT, 份数 INTEGER, 起始编号 TEXT, 终止编号 TEXT, 入库时间 TEXT,"
+            " 税控机编号 TEXT COLLATE NOCASE, 税控 INTEGER, 状态 TEXT);"
+            "INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号, 入库时间, "
+            "税控机编号,"
+            " 税控, 状态) VALUES (1, '2023-00000001', '01', 50, '00000001', '00000050', '2023-01-05', '499000103', 1,"
+            " '在库');");
         QCOMPARE(deleteMachine("499000103"), DeleteResult::UsedByBook);
         QVERIFY(machineExists("499000103"));
         f.exec("DELETE FROM 票据入库单;");

@@ -2,7 +2,8 @@
 // through the menu commands, over the demo data. With KARSODEL_SCREENSHOTS
 // naming a folder, the screens are also saved there as PNG pictures.
 
-#include "SettingsTestSupport.h"
+#include "ScreenTestCase.h"
+#include "bills/settings/BillsSettings.h"
 #include "bills/settings/BookSharingScreen.h"
 #include "bills/settings/TaxMachineScreen.h"
 #include "platform/App.h"
@@ -23,7 +24,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-using namespace SettingsTests;
+using namespace TestSupport;
 
 namespace {
 
@@ -66,6 +67,10 @@ void chooseCombo(QComboBox* combo, const QString& textStart)
 class TestScreens : public ScreenTestCase {
     Q_OBJECT
 
+public:
+    TestScreens() : ScreenTestCase(BillsSettings::registerCommands) {}
+
+private:
     frm税控机设置* openMachines()
     {
         Shell::runCommand(QStringLiteral("税控机设置"));

@@ -1,6 +1,5 @@
-#include "SettingsTestSupport.h"
+#include "ScreenTestCase.h"
 
-#include "bills/settings/BillsSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Screens.h"
@@ -10,7 +9,7 @@
 #include <QListWidget>
 #include <QtTest>
 
-namespace SettingsTests {
+namespace TestSupport {
 
 QStringList column(const QString& sql)
 {
@@ -46,7 +45,8 @@ void saveShot(QWidget* w, const QString& name)
 void ScreenTestCase::initTestCase()
 {
     Platform::installFonts();
-    BillsSettings::registerCommands();
+    if (registerCommands_)
+        registerCommands_();
 }
 
 void ScreenTestCase::init()
@@ -64,4 +64,4 @@ void ScreenTestCase::cleanup()
     f.reset();
 }
 
-} // namespace SettingsTests
+} // namespace TestSupport

@@ -1,18 +1,18 @@
 #pragma once
-// What the bill-settings tests share: rows read back as text, and for the
-// screen tests the demo database around each case, list texts and
-// screenshots.
+// What the screen tests share: rows read back as text, the demo database
+// around each case, list texts and screenshots.
 
 #include "TestSupport.h"
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QListWidget;
 class QWidget;
 
-namespace SettingsTests {
+namespace TestSupport {
 
 // Every row of the query as "col|col|..." lines, Null as "NULL".
 QStringList column(const QString& sql);
@@ -23,11 +23,14 @@ QStringList listTexts(QListWidget* list);
 // "<name>.png".
 void saveShot(QWidget* w, const QString& name);
 
-// Base of the screen tests: the fonts and the menu commands once; a fresh
+// Base of the screen tests: the fonts and the area's menu commands once; a fresh
 // demo database and no shown messages before each case; after it every
 // screen unloaded and no queued answer left over.
 class ScreenTestCase : public QObject {
     Q_OBJECT
+
+public:
+    explicit ScreenTestCase(std::function<void()> registerCommands) : registerCommands_(std::move(registerCommands)) {}
 
 protected:
     std::unique_ptr<TestSupport::Fixture> f;
@@ -36,6 +39,9 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+
+private:
+    std::function<void()> registerCommands_;
 };
 
-} // namespace SettingsTests
+} // namespace TestSupport

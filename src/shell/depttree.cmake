@@ -1,2 +1,0 @@
-# The shared department tree builder.
-list(APPEND SHELL_SOURCES DeptTree.cpp)

@@ -1,1 +1,0 @@
-karsodel_test(tst_draw SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_draw.cpp LIBS platform)

@@ -1,1 +1,0 @@
-karsodel_test(tst_flexgrid SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_flexgrid.cpp LIBS platform)
