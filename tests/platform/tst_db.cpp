@@ -12,6 +12,28 @@ using namespace Db;
 class TestDb : public QObject {
     Q_OBJECT
 private slots:
+    // A value stored with or without a time of day falls in the same ranges.
+    void dayRanges()
+    {
+        TestSupport::Fixture f;
+        f.exec("CREATE TABLE d (k TEXT, at DATETIME, stop DATETIME);"
+               "INSERT INTO d VALUES ('bare', '2026-03-05', NULL), ('timed', '2026-03-05 09:30:00', '2026-03-07 "
+               "18:00:00');");
+        auto keys = [](const QString& where, const QVariantList& values) {
+            return readRows("SELECT k FROM d WHERE " + where + " ORDER BY k", values,
+                            [](const Query& q) { return q.text(0); });
+        };
+        const QDate d5(2026, 3, 5), d6(2026, 3, 6), d7(2026, 3, 7), d8(2026, 3, 8);
+        QCOMPARE(keys(daysWithin("at"), daysWithinValues(d5, d5)), QStringList({"bare", "timed"}));
+        QCOMPARE(keys(daysWithin("at"), daysWithinValues(d6, d7)), QStringList());
+        QCOMPARE(keys(startedBy("at"), startedByValues(d5)), QStringList({"bare", "timed"}));
+        QCOMPARE(keys(startedBy("at"), startedByValues(QDateTime(d5, QTime(9, 29)))), QStringList({"bare"}));
+        QCOMPARE(keys(startedBy("at"), startedByValues(QDateTime(d5, QTime(9, 30)))), QStringList({"bare", "timed"}));
+        QCOMPARE(keys(notEndedBy("stop"), notEndedByValues(d7, End::Inclusive)), QStringList({"bare", "timed"}));
+        QCOMPARE(keys(notEndedBy("stop"), notEndedByValues(d7, End::Exclusive)), QStringList({"bare"}));
+        QCOMPARE(keys(notEndedBy("stop"), notEndedByValues(d8, End::Inclusive)), QStringList({"bare"}));
+    }
+
     void moneyParse_data()
     {
         QTest::addColumn<QString>("text");
@@ -171,7 +193,7 @@ private slots:
             QCOMPARE(takeRecordNumber("r", "no", "LY202406", 4), QStringLiteral("LY2024060001"));
             // A taken number is passed over.
             execute("INSERT INTO r VALUES ('Q0006')");
-            QCOMPARE(takeRecordNumberAfter(5, "r", "no", "Q", 4), QStringLiteral("Q0007"));
+            QCOMPARE(takeRecordNumberAfter(5, "r", "no", "Q", 4).number, QStringLiteral("Q0007"));
             tx.commit();
         }
         bool threw = false;
@@ -237,8 +259,7 @@ private slots:
         TestSupport::Fixture f;
         f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);");
         execute("INSERT INTO t (v) VALUES ('a')");
-        execute("INSERT INTO t (v) VALUES ('  b  ')");
-        QCOMPARE(lastIdentity(), 2LL);
+        QCOMPARE(insertReturningId("INSERT INTO t (v) VALUES (?)", {QStringLiteral("  b  ")}), 2LL);
         QCOMPARE(scalar("SELECT " + Sql::len("v") + " FROM t WHERE id = 2").toInt(), 3); // trailing blanks do not count
     }
 };

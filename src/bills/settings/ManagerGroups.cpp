@@ -83,8 +83,8 @@ int listedNameIndex(const QStringList& listedNames, const QString& name)
 int addGroup(const QString& name)
 {
     Db::Transaction tx;
-    Db::execute(QStringLiteral("INSERT INTO 票据管理人组 (名称) VALUES (?)"), name);
-    int id = static_cast<int>(Db::lastIdentity());
+    int id =
+        static_cast<int>(Db::insertReturningId(QStringLiteral("INSERT INTO 票据管理人组 (名称) VALUES (?)"), {name}));
     tx.commit();
     return id;
 }
@@ -142,10 +142,11 @@ qint64 addMember(int groupId, const QString& deptText, const QString& postCode, 
                  const Rights& rights)
 {
     Db::Transaction tx;
-    Db::execute(QStringLiteral("INSERT INTO 票据管理人员 (管理人ID, 部门, 岗位, 姓名, 入库, 领用, 核销, 凭证审核)"
-                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                groupId, deptText, postCode, holderValue(holder), rights[0], rights[1], rights[2], rights[3]);
-    qint64 id = Db::lastIdentity();
+    qint64 id = Db::insertReturningId(
+        QStringLiteral("INSERT INTO 票据管理人员 (管理人ID, 部门, 岗位, 姓名, 入库, 领用, 核销, 凭证审核)"
+                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {groupId, deptText, postCode, holderValue(holder), rights[0] ? 1 : 0, rights[1] ? 1 : 0, rights[2] ? 1 : 0,
+         rights[3] ? 1 : 0});
     tx.commit();
     return id;
 }

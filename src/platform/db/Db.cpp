@@ -351,12 +351,69 @@ QString Sql::len(const QString& expr, Dialect d)
                                    : QStringLiteral("LENGTH(RTRIM(%1))").arg(expr);
 }
 
-qint64 lastIdentity(DbConnection& conn)
+qint64 insertReturningId(const QString& insertSql, const QVariantList& values, DbConnection& conn)
 {
-    Query q(conn, conn.dialect() == Dialect::Sqlite ? QStringLiteral("SELECT last_insert_rowid()")
-                                                    : QStringLiteral("SELECT @@IDENTITY"));
+    if (conn.dialect() == Dialect::Sqlite) {
+        Query q(conn, insertSql);
+        for (const QVariant& v : values)
+            q.bind(v);
+        q.exec();
+        Query id(conn, QStringLiteral("SELECT last_insert_rowid()"));
+        id.exec();
+        return id.next() ? id.value(0).toLongLong() : 0;
+    }
+    // One batch: SCOPE_IDENTITY() in a separate statement is another scope.
+    Query q(conn, QStringLiteral("SET NOCOUNT ON; ") + insertSql +
+                      QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS BIGINT)"));
+    for (const QVariant& v : values)
+        q.bind(v);
     q.exec();
-    return q.next() ? q.value(0).toLongLong() : 0;
+    do {
+        if (q.raw().isSelect() && q.next())
+            return q.value(0).toLongLong();
+    } while (q.raw().nextResult());
+    throw DbError(QStringLiteral("新记录的编号未能取得"));
+}
+
+namespace {
+// A bare date is the start of its day on both databases (SQLite compares the
+// text "yyyy-MM-dd", which sorts before any time of that day).
+QVariant dayStart(const QDate& d)
+{
+    return QVariant(d);
+}
+} // namespace
+
+QString daysWithin(const QString& column)
+{
+    return QStringLiteral("(%1 >= ? AND %1 < ?)").arg(column);
+}
+QVariantList daysWithinValues(const QDate& from, const QDate& to)
+{
+    return {dayStart(from), dayStart(to.addDays(1))};
+}
+QString startedBy(const QString& column)
+{
+    return QStringLiteral("(%1 < ?)").arg(column);
+}
+QVariantList startedByValues(const QDate& day)
+{
+    return {dayStart(day.addDays(1))};
+}
+QVariantList startedByValues(const QDateTime& moment)
+{
+    // Stored moments have whole seconds: "before the next second" is "at or before".
+    QDateTime m = moment;
+    m.setTime(QTime(m.time().hour(), m.time().minute(), m.time().second()));
+    return {QVariant(m.addSecs(1))};
+}
+QString notEndedBy(const QString& column)
+{
+    return QStringLiteral("(%1 IS NULL OR %1 >= ?)").arg(column);
+}
+QVariantList notEndedByValues(const QDate& day, End end)
+{
+    return {dayStart(end == End::Inclusive ? day : day.addDays(1))};
 }
 
 namespace {
@@ -391,11 +448,11 @@ QString takeRecordNumber(const QString& table, const QString& column, const QStr
         if (ok && n > largest)
             largest = n;
     }
-    return takeRecordNumberAfter(largest, table, column, prefix, width, conn);
+    return takeRecordNumberAfter(largest, table, column, prefix, width, conn).number;
 }
 
-QString takeRecordNumberAfter(qint64 largestSerial, const QString& table, const QString& column, const QString& prefix,
-                              int width, DbConnection& conn)
+TakenNumber takeRecordNumberAfter(qint64 largestSerial, const QString& table, const QString& column,
+                                  const QString& prefix, int width, DbConnection& conn)
 {
     if (!conn.inTransaction())
         throw DbError(QStringLiteral("取新编号必须在事务中进行"));
@@ -406,7 +463,7 @@ QString takeRecordNumberAfter(qint64 largestSerial, const QString& table, const 
         QString number = prefix + QString::number(serial).rightJustified(width, QLatin1Char('0'));
         exists.bind(number).exec();
         if (exists.next() && exists.value(0).toLongLong() == 0)
-            return number;
+            return {number, serial};
     }
 }
 

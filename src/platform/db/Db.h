@@ -7,12 +7,15 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace Db {
@@ -197,8 +200,47 @@ struct Sql {
     static QString len(const QString& expr) { return len(expr, shared().dialect()); }
 };
 
-// Identity of the row the last INSERT of this connection added.
-qint64 lastIdentity(DbConnection& conn = shared());
+// Every row of a query, each turned into a value by `map` (called with the
+// query on its current row), in the order the query gives.
+template <typename F>
+auto readRows(const QString& sql, const QVariantList& values, F map, DbConnection& conn = shared())
+    -> QList<std::invoke_result_t<F&, const Query&>>
+{
+    Query q(conn, sql);
+    for (const QVariant& v : values)
+        q.bind(v);
+    q.exec();
+    QList<std::invoke_result_t<F&, const Query&>> out;
+    while (q.next())
+        out.push_back(map(static_cast<const Query&>(q)));
+    return out;
+}
+
+// Runs one INSERT into a table with an identity column and returns the ID
+// it added: on the server the insert and SCOPE_IDENTITY() go as one batch
+// (a trigger's insert cannot change it), on SQLite last_insert_rowid().
+qint64 insertReturningId(const QString& insertSql, const QVariantList& values, DbConnection& conn = shared());
+
+// Day ranges, written once so that a stored value with or without a time of
+// day gives the same answer on both databases. Each returns a condition
+// with two (daysWithin) or one (the others) '?' to bind with the matching
+// values function, in that order.
+//
+// "dated within from..to": column >= start of `from` AND column < start of
+// the day after `to`.
+QString daysWithin(const QString& column);
+QVariantList daysWithinValues(const QDate& from, const QDate& to);
+// "started by a day": column < start of the day after `day` (anything on
+// that day counts); by a moment: at or before it.
+QString startedBy(const QString& column);
+QVariantList startedByValues(const QDate& day);
+QVariantList startedByValues(const QDateTime& moment);
+// "not ended before a day": column IS NULL OR column >= start of `day`
+// (inclusive end: ended on that day still counts); exclusive end: column IS
+// NULL OR column >= start of the day after `day`.
+enum class End { Inclusive, Exclusive };
+QString notEndedBy(const QString& column);
+QVariantList notEndedByValues(const QDate& day, End end);
 
 // A new record number: prefix + zero-padded serial. The serial is the
 // largest stored one of that prefix and width plus one (1 when none);
@@ -206,9 +248,15 @@ qint64 lastIdentity(DbConnection& conn = shared());
 // Transaction. `table` and `column` are fixed names from the code.
 QString takeRecordNumber(const QString& table, const QString& column, const QString& prefix, int width,
                          DbConnection& conn = shared());
-// The same with the largest serial given by the caller's own scheme.
-QString takeRecordNumberAfter(qint64 largestSerial, const QString& table, const QString& column, const QString& prefix,
-                              int width, DbConnection& conn = shared());
+// A number and its serial, as takeRecordNumberAfter finds them.
+struct TakenNumber {
+    QString number;
+    qint64 serial = 0;
+};
+// The same probing, starting after a serial the caller read in its own
+// transaction (e.g. MAX of a serial column); gives the number and its serial.
+TakenNumber takeRecordNumberAfter(qint64 largestSerial, const QString& table, const QString& column,
+                                  const QString& prefix, int width, DbConnection& conn = shared());
 
 // Runs a script of ';'-separated statements (used for schema files).
 void executeScript(DbConnection& conn, const QString& script);
