@@ -4,6 +4,7 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/xlsx/Workbook.h"
 #include "shell/Helpers.h"
@@ -26,16 +27,13 @@
 
 using Platform::toPixels;
 
+using Forms::place;
+
 namespace {
 
 const QString Mark = QStringLiteral("√");
 const QString ExportKey = QStringLiteral("输出");
 const QString QuitKey = QStringLiteral("退出");
-
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
-}
 
 // Blanks trimmed from both ends (spaces only, not other white space).
 QString trimBlanks(const QString& s)

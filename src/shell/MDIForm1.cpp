@@ -3,6 +3,7 @@
 #include "platform/App.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "platform/db/Connection.h"
@@ -297,8 +298,7 @@ void MDIForm1::权限设置()
             rows.push_back({q.text(4), q.value(5).toDouble() != 0});
         }
     } catch (const Db::DbError& e) {
-        MsgBox(QStringLiteral("错误号：") + QString::number(e.number()) + QStringLiteral("\r\n错误描述：") + e.text(),
-               vbInformation, QStringLiteral("提示"));
+        MsgBox(Forms::errorBoxText(e), vbInformation, QStringLiteral("提示"));
         return;
     }
 
@@ -339,7 +339,7 @@ void MDIForm1::runMenuCommand(const QString& name)
         } catch (const Db::DbError& e) {
             // A screen that fails while it loads reports it; the program goes on.
             hourglass.reset();
-            MsgBox(QString::number(e.number()) + QLatin1Char(' ') + e.text(), vbInformation, Platform::exeBaseName());
+            MsgBox(Forms::errorNumberAndText(e, QStringLiteral(" ")), vbInformation, Platform::exeBaseName());
         }
         return;
     }

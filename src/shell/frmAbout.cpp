@@ -2,6 +2,7 @@
 
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "shell/Helpers.h"
 #include "shell/MainWindow.h"
 
@@ -23,13 +24,13 @@ frmAbout::frmAbout()
 
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(0, 0, toPixels(8640), toPixels(810));
+    Forms::place(Picture1, 0, 0, 8640, 810);
     Picture1->setPixmap(QPixmap(QStringLiteral(":/shell/banner.png")));
     Picture1->setScaledContents(false);
 
     Label7 = new QLabel(this);
     Label7->setObjectName(QStringLiteral("Label7"));
-    Label7->setGeometry(toPixels(240), toPixels(1080), toPixels(4935), toPixels(255));
+    Forms::place(Label7, 240, 1080, 4935, 255);
 
     // The etched rule: a grey line with a white one below it.
     for (int i = 0; i < 2; ++i) {
@@ -46,11 +47,11 @@ frmAbout::frmAbout()
 
     cmdOK = new QPushButton(QStringLiteral("确定"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(toPixels(7395), toPixels(6075), toPixels(1140), toPixels(345));
+    Forms::place(cmdOK, 7395, 6075, 1140, 345);
     cmdOK->setDefault(true);
     cmdSysInfo = new QPushButton(QStringLiteral("系统信息"), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    cmdSysInfo->setGeometry(toPixels(7410), toPixels(6525), toPixels(1125), toPixels(345));
+    Forms::place(cmdSysInfo, 7410, 6525, 1125, 345);
     cmdSysInfo->setAutoDefault(false);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { Screens::unload(this); });

@@ -2,6 +2,7 @@
 
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "platform/Settings.h"
 #include "platform/db/Connection.h"
 #include "shell/MainWindow.h"
@@ -21,6 +22,8 @@ using Platform::toPixels;
 
 QString frmLogin::StartupCommandLine;
 
+using Forms::place;
+
 namespace {
 
 const QString App = QStringLiteral("Karsodel2011");
@@ -28,11 +31,6 @@ const QString App = QStringLiteral("Karsodel2011");
 QString setting(const QString& section, const QString& key, const QString& def = QString())
 {
     return GetSetting(App, section, key, def);
-}
-
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
 }
 
 } // namespace
@@ -225,7 +223,7 @@ void frmLogin::cmdOK_Click()
     try {
         confirm();
     } catch (const Db::DbError& e) {
-        MsgBox(QString::number(e.number()) + QLatin1Char(' ') + e.text(), vbInformation, Platform::exeBaseName());
+        MsgBox(Forms::errorNumberAndText(e, QStringLiteral(" ")), vbInformation, Platform::exeBaseName());
     }
 }
 

@@ -1,8 +1,8 @@
 #include "bills/settings/BillManagerScreen.h"
 
 #include "bills/settings/ManagerGroups.h"
-#include "bills/settings/ScreenSupport.h"
 #include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/DeptTree.h"
@@ -21,6 +21,7 @@
 #include <algorithm>
 
 using namespace BillsSettings;
+using namespace Forms;
 using Platform::toPixels;
 using Platform::toTwips;
 
@@ -37,16 +38,6 @@ Side tableSide(int which)
 }
 
 // A control's place in the screen, in twips.
-QRect twipsRect(const QWidget* w)
-{
-    return QRect(toTwips(w->x()), toTwips(w->y()), toTwips(w->width()), toTwips(w->height()));
-}
-
-void placeRect(QWidget* w, const QRect& twips)
-{
-    place(w, twips.x(), twips.y(), twips.width(), twips.height());
-}
-
 // A picture button with a small down-pointing arrow.
 QPushButton* arrowButton(QWidget* parent, const QString& name)
 {
@@ -702,7 +693,7 @@ void frm票据管理人员设置::openEditor(int which)
     g->setCol(1);
     QRect grid = twipsRect(g);
     QRect cell(g->CellLeft(), g->CellTop(), g->CellWidth(), g->CellHeight());
-    placeRect(s.editor, QRect(grid.left() + cell.left(), grid.top() + cell.top(), cell.width(), cell.height()));
+    place(s.editor, QRect(grid.left() + cell.left(), grid.top() + cell.top(), cell.width(), cell.height()));
     s.editor->setText(g->TextMatrix(g->Row(), 1));
     QRect editor = twipsRect(s.editor);
     place(s.picker, editor.left() + editor.width() + 30, editor.top() + 30, toTwips(s.picker->width()),

@@ -2,7 +2,7 @@
 
 #include "bills/settings/BookSharing.h"
 #include "bills/settings/ManagerGroups.h"
-#include "bills/settings/ScreenSupport.h"
+#include "platform/Forms.h"
 #include "shell/DeptTree.h"
 #include "shell/Helpers.h"
 
@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 using namespace BillsSettings;
+using namespace Forms;
 
 frm票据簿共用设置::frm票据簿共用设置()
 {

@@ -1,9 +1,9 @@
 #include "bills/settings/TaxMachineScreen.h"
 
 #include "bills/settings/ManagerGroups.h"
-#include "bills/settings/ScreenSupport.h"
 #include "bills/settings/TaxMachines.h"
 #include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "shell/DeptTree.h"
 #include "shell/Helpers.h"
 
@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 using namespace BillsSettings;
+using namespace Forms;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bills/settings/ScreenSupport.h"
+#include "platform/Forms.h"
 
 #include "platform/Dialogs.h"
 
@@ -7,7 +7,13 @@
 #include <QStyle>
 #include <QTreeWidget>
 
-namespace BillsSettings {
+namespace Forms {
+
+QRect twipsRect(const QWidget* w)
+{
+    return QRect(Platform::toTwips(w->x()), Platform::toTwips(w->y()), Platform::toTwips(w->width()),
+                 Platform::toTwips(w->height()));
+}
 
 void fixDialogFrame(QWidget* form, int widthTwips, int heightTwips)
 {
@@ -36,6 +42,11 @@ QString errorNumberAndText(const Db::DbError& e, const QString& separator)
     return QString::number(e.number()) + separator + e.text();
 }
 
+QString errorBoxText(const Db::DbError& e)
+{
+    return QStringLiteral("错误号：") + QString::number(e.number()) + QStringLiteral("\r\n错误描述：") + e.text();
+}
+
 QIcon folderIcon()
 {
     return QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -54,4 +65,4 @@ void setUpTree(QTreeWidget* tree)
     tree->setUniformRowHeights(true);
 }
 
-} // namespace BillsSettings
+} // namespace Forms

@@ -1,30 +1,44 @@
 #pragma once
-// Small pieces the bill-settings screens share: placing controls in
-// twips, the fixed frame of a child dialog, error boxes and texts, and tree
-// pictures.
+// The screen kit every screen uses: placing controls in twips, looking
+// controls up by name, the fixed frame of a dialog, database error boxes and
+// texts, and trees with their pictures.
 
 #include "platform/App.h"
 #include "platform/db/Db.h"
 
 #include <QIcon>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
 class QTreeWidget;
 
-namespace BillsSettings {
+namespace Forms {
 
+// Places a control by its position and size in twips.
 inline void place(QWidget* w, int left, int top, int width, int height)
 {
     w->setGeometry(Platform::toPixels(left), Platform::toPixels(top), Platform::toPixels(width),
                    Platform::toPixels(height));
 }
+inline void place(QWidget* w, const QRect& twips)
+{
+    place(w, twips.x(), twips.y(), twips.width(), twips.height());
+}
+// A control's position and size in twips.
+QRect twipsRect(const QWidget* w);
 
 // Names a control as the screens' code does.
 template <class W> W* named(W* w, const QString& name)
 {
     w->setObjectName(name);
     return w;
+}
+
+// The control of that name (objectName) under `root`, or null.
+template <class W> W* find(const QWidget* root, const QString& name)
+{
+    return root->findChild<W*>(name);
 }
 
 // A fixed-size dialog frame without minimise and maximise buttons, as a
@@ -37,6 +51,9 @@ void showDbError(const Db::DbError& e);
 // "<number><description>" (the number left out when the driver gives none),
 // and "<number> <description>".
 QString errorNumberAndText(const Db::DbError& e, const QString& separator = QString());
+// "错误号：<number>\r\n错误描述：<description>", the box text of the screens
+// that show both.
+QString errorBoxText(const Db::DbError& e);
 
 // The two pictures of tree nodes: a folder and a leaf.
 QIcon folderIcon();
@@ -45,4 +62,4 @@ QIcon leafIcon();
 // A tree without header, in the system's look of a tree view.
 void setUpTree(QTreeWidget* tree);
 
-} // namespace BillsSettings
+} // namespace Forms
