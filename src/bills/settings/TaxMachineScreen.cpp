@@ -124,7 +124,7 @@ frm税控机设置::frm税控机设置()
     place(Label2, 120, 180, 960, 300);
     DTPicker1 = named(new QDateEdit(QDate::currentDate(), Frame1), QStringLiteral("DTPicker1"));
     DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // Shown in the client's short date, as the application's locale gives it.
     place(DTPicker1, 1140, 180, 2220, 300);
     Command7 = button(QStringLiteral("Command7"), QStringLiteral("确定"), 1140, 750, Frame1);
     Command8 = button(QStringLiteral("Command8"), QStringLiteral("取消"), 2280, 750, Frame1);
