@@ -117,9 +117,7 @@ frm票据管理人员设置::frm票据管理人员设置()
     Command19 = button(QStringLiteral("Command19"), QStringLiteral("票据保存"), 10320, 7050, 885);
     Command11 = button(QStringLiteral("Command11"), QStringLiteral("删除票据"), 11250, 7050, 885);
     Command8 = button(QStringLiteral("Command8"), QStringLiteral("退出"), 12270, 7050, 885);
-    for (QPushButton* b :
-         {Command4, Command18, Command7, Command10, Command19, Command11, Command3, Command5, Command6})
-        b->setEnabled(false);
+    enableAll({Command4, Command18, Command7, Command10, Command19, Command11, Command3, Command5, Command6}, false);
 
     // Cell editors in the selection colours, with their picker buttons.
     auto editor = [this](const QString& name) {
@@ -244,8 +242,7 @@ void frm票据管理人员设置::fillGroups()
 void frm票据管理人员设置::groupCommands()
 {
     bool group = chosenGroup() != 0 && chosenGroup() == loadedGroup_;
-    for (QPushButton* b : {Command3, Command4, Command18, Command10, Command19})
-        b->setEnabled(group);
+    enableAll({Command3, Command4, Command18, Command10, Command19}, group);
     if (!group) {
         Command7->setEnabled(false);
         Command11->setEnabled(false);
@@ -280,10 +277,7 @@ void frm票据管理人员设置::Combo1_Click()
     clearMember();
     Command5->setEnabled(false);
     Command6->setEnabled(false);
-    for (QWidget* w : {static_cast<QWidget*>(List2), static_cast<QWidget*>(TreeView1), static_cast<QWidget*>(Command1),
-                       static_cast<QWidget*>(Text2), static_cast<QWidget*>(Text4), static_cast<QWidget*>(Command2),
-                       static_cast<QWidget*>(Command12), static_cast<QWidget*>(List3)})
-        w->hide();
+    hideAll({List2, TreeView1, Command1, Text2, Text4, Command2, Command12, List3});
 }
 
 void frm票据管理人员设置::showPanel(bool on)
@@ -547,9 +541,7 @@ void frm票据管理人员设置::Command5_Click()
         } else {
             if (!保存数据())
                 return;
-            for (QWidget* w : {static_cast<QWidget*>(Text2), static_cast<QWidget*>(Command2),
-                               static_cast<QWidget*>(Text4), static_cast<QWidget*>(Command12)})
-                w->hide();
+            hideAll({Text2, Command2, Text4, Command12});
         }
     } catch (const Db::DbError& e) {
         showDbError(e);
@@ -649,9 +641,7 @@ void frm票据管理人员设置::Command6_Click()
     }
     Text1->clear();
     Text3->clear();
-    for (QWidget* w : {static_cast<QWidget*>(TreeView1), static_cast<QWidget*>(List2), static_cast<QWidget*>(List3),
-                       static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command9)})
-        w->hide();
+    hideAll({TreeView1, List2, List3, Command1, Command9});
     Command6->setEnabled(false);
     Command5->setEnabled(Command3Tag == AddMode);
 }

@@ -179,17 +179,11 @@ void frm税控机设置::刷新税控机列表()
 {
     const QStringList numbers = machineNumbers(Check1->isChecked());
     TreeView1->clear();
-    auto* root = new QTreeWidgetItem(QStringList{QStringLiteral("税控机列表")});
-    root->setData(0, DeptTree::KeyRole, RootKey);
     // Every node of the screen's trees shows its one tree picture.
-    root->setIcon(0, leafIcon());
+    QTreeWidgetItem* root = treeNode(QStringLiteral("税控机列表"), DeptTree::KeyRole, RootKey, leafIcon());
     QList<QTreeWidgetItem*> children;
-    for (const QString& n : numbers) {
-        auto* item = new QTreeWidgetItem(QStringList{n});
-        item->setData(0, DeptTree::KeyRole, n + MachineKeySuffix);
-        item->setIcon(0, leafIcon());
-        children.push_back(item);
-    }
+    for (const QString& n : numbers)
+        children.push_back(treeNode(n, DeptTree::KeyRole, n + MachineKeySuffix, leafIcon()));
     root->addChildren(children);
     TreeView1->addTopLevelItem(root);
     root->setExpanded(true);
