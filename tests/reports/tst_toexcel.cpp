@@ -1,6 +1,7 @@
 // The export dialog driven as a user drives it; the workbooks it writes are
 // read back.
 
+#include "ScreenTestCase.h"
 #include "TestSupport.h"
 #include "XlsxFixture.h"
 #include "XlsxReader.h"
@@ -164,6 +165,8 @@ private slots:
         QVERIFY(d->Tag.isEmpty());
         QVERIFY(!d->isModal());
         QCOMPARE(d->windowTitle(), QStringLiteral("输出到Excel表"));
+        d->Text1[0]->setText(QStringLiteral("/home/财务/文档/票据清单.xlsx"));
+        TestSupport::saveShot(d, QStringLiteral("frmToExcel"));
 
         // A click marks and centres a column; a double-click unmarks it.
         clickPicker(d, 1, true);
