@@ -3,11 +3,12 @@
 // BM_IterateQuery reads every value of a 100,000-row x 12-column query as
 // text; BM_FillGridFromQuery does the same and fills a grid with the texts
 // (one bulk fill after cutting the grid back to its header row). Its counter
-// x_iterate is its time over that of only iterating (goal: at most 1.2), and
-// bytes_per_cell the memory of the grid's cells. BM_FirstFillFromQuery is the
-// first fill of a fresh process, timed before anything else touched a grid
-// (what a user waits for on opening a list); its x_iterate is over the same
-// bare iteration (goal: at most 1.5). BM_RenderAtTopRow draws a
+// x_iterate is its time over that of only iterating, each fill paired with an
+// iteration (goal: at most 1.2), and bytes_per_cell the memory of the grid's
+// cells. BM_FirstFillFromQuery is the first fill of a fresh process, timed
+// before anything else touched a grid (what a user waits for on opening a
+// list); its x_iterate is over the best of three bare iterations that follow
+// it (goal: at most 1.5). BM_RenderAtTopRow draws a
 // 1,000 / 10,000 / 100,000-row grid at its first, middle and last top row:
 // the time stays the same whatever the row count, since only the rows in
 // view are drawn. BM_AddItemRows fills row by row, as many screens do; its
@@ -75,9 +76,6 @@ template <typename F> void readList(F&& row)
     }
 }
 
-// Time of one iteration of the list, as BM_IterateQuery last measured it.
-double iterateNs = 0;
-
 double iterateOnce()
 {
     QElapsedTimer t;
@@ -91,10 +89,8 @@ double iterateOnce()
 void BM_IterateQuery(benchmark::State& state)
 {
     database();
-    double total = 0;
     for (auto _ : state)
-        total += iterateOnce();
-    iterateNs = total / double(state.iterations());
+        iterateOnce();
     state.counters["rows"] = QueryRows;
 }
 
@@ -114,27 +110,20 @@ double fillOnce(FlexGrid& grid)
     return double(t.nsecsElapsed());
 }
 
-void measureIterate()
-{
-    if (iterateNs != 0)
-        return;
-    double best = 1e18;
-    for (int i = 0; i < 3; ++i)
-        best = std::min(best, iterateOnce());
-    iterateNs = best;
-}
-
-// The first fill of the process (set in main before any benchmark runs).
+// The first fill of the process and the bare iteration measured right after
+// it (both set in main before any benchmark runs).
 double firstFillNs = 0;
+double firstIterateNs = 0;
 
 void BM_FirstFillFromQuery(benchmark::State& state)
 {
-    measureIterate();
     for (auto _ : state)
         state.SetIterationTime(firstFillNs / 1e9);
-    state.counters["x_iterate"] = firstFillNs / iterateNs;
+    state.counters["x_iterate"] = firstFillNs / firstIterateNs;
 }
 
+// Each fill is paired with a bare iteration timed just before it (outside
+// the measured time), so that both see the same load of the machine.
 void BM_FillGridFromQuery(benchmark::State& state)
 {
     database();
@@ -142,13 +131,16 @@ void BM_FillGridFromQuery(benchmark::State& state)
     grid.resize(1000, 600);
     grid.setCols(QueryCols);
     grid.setFixedCols(0);
-    measureIterate();
-    double fill = 0;
-    for (auto _ : state)
+    double fill = 0, iterate = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        iterate += iterateOnce();
+        state.ResumeTiming();
         fill += fillOnce(grid);
+    }
     if (grid.Rows() != QueryRows + 1)
         state.SkipWithError("the grid did not get every row");
-    state.counters["x_iterate"] = fill / double(state.iterations()) / iterateNs;
+    state.counters["x_iterate"] = fill / iterate;
     state.counters["bytes_per_cell"] = double(grid.modelBytes()) / (double(grid.Rows()) * grid.Cols());
 }
 
@@ -242,6 +234,9 @@ int main(int argc, char** argv)
         grid.setFixedCols(0);
         firstFillNs = fillOnce(grid);
     }
+    firstIterateNs = 1e18;
+    for (int i = 0; i < 3; ++i)
+        firstIterateNs = std::min(firstIterateNs, iterateOnce());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
