@@ -31,6 +31,24 @@ int buttonCode(Qt::MouseButton b)
     return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
 }
 
+// The character code a key press gives (0: none).
+int keyAsciiOf(const QKeyEvent& e)
+{
+    switch (e.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Backspace:
+        return 8;
+    default:
+        if ((e.modifiers() & Qt::ControlModifier) && e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z)
+            return e.key() - Qt::Key_A + 1;
+        return e.text().isEmpty() ? 0 : e.text().at(0).unicode();
+    }
+}
+
 } // namespace
 
 void FlexGrid::Private::selection(int& r0, int& r1, int& c0, int& c1) const
@@ -215,25 +233,7 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
         return;
     }
 
-    int keyAscii = 0;
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        keyAscii = 13;
-        break;
-    case Qt::Key_Escape:
-        keyAscii = 27;
-        break;
-    case Qt::Key_Backspace:
-        keyAscii = 8;
-        break;
-    default:
-        if (ctrl && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
-            keyAscii = e->key() - Qt::Key_A + 1;
-        else if (!e->text().isEmpty())
-            keyAscii = e->text().at(0).unicode();
-        break;
-    }
+    int keyAscii = keyAsciiOf(*e);
     if (keyAscii == 0) {
         e->ignore();
         return;

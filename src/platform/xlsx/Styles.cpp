@@ -113,6 +113,45 @@ QByteArray remapAttributes(const QByteArray& raw, const std::map<QByteArray, std
     return sp.apply(raw);
 }
 
+// Number formats: the generated custom ids (164 and up) get the target's id
+// of the same code, or a new id with the format added to `added`. Returns
+// the map of generated ids to the target's.
+std::map<int, int> mergeNumberFormats(Styles& target, Styles& gen, const QByteArray& prefix, QList<QByteArray>& added)
+{
+    std::map<int, int> numFmtMap;
+    Section& tsec = target.sections["numFmts"];
+    int maxId = 163;
+    std::map<QString, int> byCode;
+    for (const QByteArray& c : tsec.children) {
+        Xml::Scanner sc(c);
+        Tag t;
+        if (sc.next(t)) {
+            int id = Xml::attribute(c, t, "numFmtId").value_or(QString()).toInt();
+            maxId = std::max(maxId, id);
+            byCode.emplace(Xml::attribute(c, t, "formatCode").value_or(QString()), id);
+        }
+    }
+    for (const QByteArray& c : gen.sections["numFmts"].children) {
+        Xml::Scanner sc(c);
+        Tag t;
+        if (!sc.next(t))
+            continue;
+        int id = Xml::attribute(c, t, "numFmtId").value_or(QString()).toInt();
+        QString code = Xml::attribute(c, t, "formatCode").value_or(QString());
+        auto it = byCode.find(code);
+        if (it != byCode.end()) {
+            numFmtMap[id] = it->second;
+            continue;
+        }
+        int newId = ++maxId;
+        numFmtMap[id] = newId;
+        byCode.emplace(code, newId);
+        added.append(
+            withPrefix(remapAttributes(c, {{"numFmtId", [newId](int) { return QString::number(newId); }}}), prefix));
+    }
+    return numFmtMap;
+}
+
 } // namespace
 
 Merge merge(const QByteArray& targetXml, const QByteArray& generatedXml)
@@ -151,41 +190,7 @@ Merge merge(const QByteArray& targetXml, const QByteArray& generatedXml)
         return map;
     };
 
-    // Number formats: custom ids (164 and up) get the target's id of the same
-    // code or a new id.
-    std::map<int, int> numFmtMap;
-    {
-        Section& tsec = target.sections["numFmts"];
-        int maxId = 163;
-        std::map<QString, int> byCode;
-        for (const QByteArray& c : tsec.children) {
-            Xml::Scanner sc(c);
-            Tag t;
-            if (sc.next(t)) {
-                int id = Xml::attribute(c, t, "numFmtId").value_or(QString()).toInt();
-                maxId = std::max(maxId, id);
-                byCode.emplace(Xml::attribute(c, t, "formatCode").value_or(QString()), id);
-            }
-        }
-        for (const QByteArray& c : gen.sections["numFmts"].children) {
-            Xml::Scanner sc(c);
-            Tag t;
-            if (!sc.next(t))
-                continue;
-            int id = Xml::attribute(c, t, "numFmtId").value_or(QString()).toInt();
-            QString code = Xml::attribute(c, t, "formatCode").value_or(QString());
-            auto it = byCode.find(code);
-            if (it != byCode.end()) {
-                numFmtMap[id] = it->second;
-                continue;
-            }
-            int newId = ++maxId;
-            numFmtMap[id] = newId;
-            byCode.emplace(code, newId);
-            additions["numFmts"].append(withPrefix(
-                remapAttributes(c, {{"numFmtId", [newId](int) { return QString::number(newId); }}}), prefix));
-        }
-    }
+    std::map<int, int> numFmtMap = mergeNumberFormats(target, gen, prefix, additions["numFmts"]);
     auto same = [](const QByteArray& c) { return c; };
     std::vector<int> fontMap = appendSection("fonts", same);
     std::vector<int> fillMap = appendSection("fills", same);
