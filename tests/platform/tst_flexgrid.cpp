@@ -2,6 +2,7 @@
 // scrolling, the current cell and its events, hidden columns, cell pictures
 // and the bulk fill.
 
+#include "ScreenTestCase.h"
 #include "platform/grid/FlexGrid.h"
 
 #include <QApplication>
@@ -711,6 +712,31 @@ private slots:
         g.setFormatString(QString());
         QCOMPARE(g.Rows(), 3);
         QCOMPARE(g.TextMatrix(2, 0), QStringLiteral("很长很长的行标题"));
+    }
+
+    // A list laid out by its format string, with the standard pictures, for
+    // looking at (KARSODEL_SCREENSHOTS).
+    void formatStringAndPicturesShot()
+    {
+        FlexGrid g;
+        g.setFormatString(QStringLiteral("^序 |<报销部门        |>报销金额     |^选|^打印|^附件"));
+        g.setRows(4);
+        const Draw::Picture box[] = {Draw::Picture::TickedBox, Draw::Picture::EmptyBox, Draw::Picture::TickedBox};
+        for (int r = 1; r <= 3; ++r) {
+            g.setTextMatrix(r, 0, QString::number(r));
+            g.setTextMatrix(r, 1, QStringLiteral("财务部"));
+            g.setTextMatrix(r, 2, QStringLiteral("%1.00").arg(r * 120));
+            g.setCellPicture(r, 3, box[r - 1]);
+            if (r != 2)
+                g.setCellPicture(r, 4, Draw::Picture::Printer);
+            if (r == 3)
+                g.setCellPicture(r, 5, Draw::Picture::Attachment);
+        }
+        g.resize(g.ColPos(5) / 15 + g.ColWidth(5) / 15 + 20, 100);
+        g.setRow(1);
+        g.setCol(1);
+        QVERIFY(g.TextMatrix(0, 5) == QStringLiteral("附件"));
+        TestSupport::saveShot(&g, QStringLiteral("flexgrid-format-pictures"));
     }
 
     void coloursAndBold()
