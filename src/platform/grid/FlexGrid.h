@@ -79,7 +79,7 @@ public:
     void AddItem(const QString& tabSeparated, int index = -1);
     // Removes one row.
     void RemoveItem(int row);
-    // Empties every cell: texts and cell formats (colours, bold, ticks, cell
+    // Empties every cell: texts and cell formats (colours, bold, pictures, cell
     // alignments). Sizes, widths, heights and column settings stay.
     void Clear();
     // Fills many rows at once (one model reset); each row's texts by column
