@@ -1,6 +1,7 @@
 // The tree with check boxes: keys, texts, pictures, expanding, and the
 // node-check notice raised by the user's ticks only.
 
+#include "ScreenTestCase.h"
 #include "platform/CheckTree.h"
 #include "platform/draw/Pictures.h"
 
@@ -115,6 +116,7 @@ private slots:
         QCOMPARE(notices.size(), 2);
         QCOMPARE(notices[1].key, QStringLiteral("P1"));
         QVERIFY(t.Checked(QStringLiteral("P1")));
+        TestSupport::saveShot(&t, QStringLiteral("checktree"));
     }
 };
 
