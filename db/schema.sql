@@ -165,3 +165,101 @@ CREATE TABLE 票据共用设置 (
     共用部门编号 TEXT COLLATE NOCASE NOT NULL,
     PRIMARY KEY (领用部门编号, 共用部门编号)
 );
+
+-- Reimbursements and their lines, contract payments, cost allocations and
+-- accounts (kept by the firm's other modules; the payment screens stamp
+-- payment, voucher and return columns of 报销单表).
+CREATE TABLE 报销单表 (
+    报销单ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+    报销单编号       TEXT COLLATE NOCASE,
+    报销单类型       TEXT COLLATE NOCASE,
+    部门类别编号     TEXT COLLATE NOCASE,
+    部门代号         TEXT COLLATE NOCASE,
+    流水号           INTEGER,
+    报销费用类别     TEXT,
+    报销类型         TEXT,
+    付款方式         TEXT COLLATE NOCASE,
+    报销日期         TEXT,
+    报批日期         TEXT,
+    审批日期         TEXT,
+    审批通过         INTEGER,
+    作废日期         TEXT,
+    金额             NUMERIC,
+    报销人           TEXT,
+    制单人           TEXT,
+    发卡银行         TEXT,
+    银行卡种类       TEXT,
+    银行卡号         TEXT,
+    对方单位名称     TEXT,
+    对方银行         TEXT,
+    对方帐号         TEXT,
+    出纳退回         INTEGER DEFAULT 0,
+    出纳退回原因     TEXT,
+    出纳             TEXT,
+    出纳退回日期     TEXT,
+    财务支付确认日期 TEXT,
+    报销支付单编号   TEXT COLLATE NOCASE,
+    凭证编号         TEXT COLLATE NOCASE,
+    凭证流水号       INTEGER,
+    凭证打印日期     TEXT,
+    打印人           TEXT
+);
+CREATE INDEX ix_报销单表_付款方式 ON 报销单表 (付款方式, 财务支付确认日期);
+CREATE INDEX ix_报销单表_凭证流水号 ON 报销单表 (凭证流水号);
+CREATE UNIQUE INDEX ux_报销单表_凭证编号 ON 报销单表 (凭证编号) WHERE 凭证编号 IS NOT NULL AND 凭证编号 <> '';
+CREATE INDEX ix_报销单表_凭证编号 ON 报销单表 (凭证编号);
+CREATE INDEX ix_报销单表_报销单编号 ON 报销单表 (报销单编号);
+
+CREATE TABLE 报销单明细 (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    报销单ID INTEGER NOT NULL,
+    摘要     TEXT,
+    金额     NUMERIC,
+    税额     NUMERIC,
+    科目代号 TEXT COLLATE NOCASE
+);
+CREATE INDEX ix_报销单明细_报销单ID ON 报销单明细 (报销单ID);
+
+CREATE TABLE 财务科目 (
+    科目代号 TEXT COLLATE NOCASE PRIMARY KEY,
+    科目名称 TEXT COLLATE NOCASE NOT NULL
+);
+
+-- 凭证编号 here holds the paying reimbursement's 报销单编号.
+CREATE TABLE 合同付款记录 (
+    ID             INTEGER PRIMARY KEY AUTOINCREMENT,
+    合同编号       TEXT COLLATE NOCASE,
+    付款金额       NUMERIC,
+    凭证编号       TEXT COLLATE NOCASE,
+    支付确认单编号 TEXT COLLATE NOCASE
+);
+CREATE INDEX ix_合同付款记录_凭证编号 ON 合同付款记录 (凭证编号);
+
+CREATE TABLE 分摊单表 (
+    分摊单编号 TEXT COLLATE NOCASE PRIMARY KEY,
+    报销单ID   INTEGER NOT NULL,
+    分摊方式   TEXT,
+    分摊说明   TEXT
+);
+CREATE INDEX ix_分摊单表_报销单ID ON 分摊单表 (报销单ID);
+
+CREATE TABLE 分摊单明细表 (
+    ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+    分摊单编号 TEXT COLLATE NOCASE NOT NULL,
+    部门编号   TEXT COLLATE NOCASE,
+    分摊比例   NUMERIC,
+    分摊金额   NUMERIC,
+    报销单编号 TEXT COLLATE NOCASE
+);
+CREATE INDEX ix_分摊单明细表_分摊单编号 ON 分摊单明细表 (分摊单编号);
+
+CREATE TABLE 分摊单表附件 (
+    id         INTEGER PRIMARY KEY AUTOINCREMENT,
+    报销单ID   INTEGER NOT NULL,
+    附件类型   TEXT,
+    附件文件名 TEXT,
+    上传日期   TEXT,
+    上传人     TEXT,
+    附件       BLOB
+);
+CREATE INDEX ix_分摊单表附件_报销单ID ON 分摊单表附件 (报销单ID);
