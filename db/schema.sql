@@ -166,6 +166,84 @@ CREATE TABLE 票据共用设置 (
     PRIMARY KEY (领用部门编号, 共用部门编号)
 );
 
+-- Voucher layout: one printed page drawn in the layout designer, with its
+-- ruled lines, fixed texts and data fields (lengths in mm, sizes in points).
+CREATE TABLE 凭证自定义格式 (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    格式代号 TEXT,
+    格式名称 TEXT,
+    高       REAL,
+    宽       REAL
+);
+
+CREATE TABLE 凭证自定义格式线 (
+    ID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    格式ID INTEGER NOT NULL,
+    X1     REAL,
+    Y1     REAL,
+    X2     REAL,
+    Y2     REAL,
+    W      INTEGER
+);
+CREATE INDEX ix_凭证自定义格式线_格式ID ON 凭证自定义格式线 (格式ID);
+
+CREATE TABLE 凭证自定义格式文字 (
+    ID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    格式ID INTEGER NOT NULL,
+    内容   TEXT,
+    L      REAL,
+    T      REAL,
+    字体   TEXT,
+    字号   REAL,
+    粗体   INTEGER
+);
+CREATE INDEX ix_凭证自定义格式文字_格式ID ON 凭证自定义格式文字 (格式ID);
+
+CREATE TABLE 凭证自定义格式内容 (
+    ID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    格式ID INTEGER NOT NULL,
+    内容   TEXT,
+    L      REAL,
+    T      REAL,
+    W      REAL,
+    行     INTEGER,
+    字体   TEXT,
+    字号   REAL,
+    粗体   INTEGER
+);
+CREATE INDEX ix_凭证自定义格式内容_格式ID ON 凭证自定义格式内容 (格式ID);
+
+-- Approval steps of a reimbursement (kept by the approval module).
+CREATE TABLE 报销单审批 (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    报销单ID     INTEGER NOT NULL,
+    审批环节序号 INTEGER,
+    部门代号     TEXT COLLATE NOCASE,
+    岗位代号     TEXT COLLATE NOCASE,
+    审批人       TEXT,
+    审批日期     TEXT,
+    审批意见     TEXT
+);
+CREATE INDEX ix_报销单审批_报销单ID ON 报销单审批 (报销单ID);
+
+-- Attachment records of reimbursement lines.
+CREATE TABLE 报销附件 (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    报销单明细ID INTEGER NOT NULL,
+    附件类型     TEXT,
+    签报号       TEXT,
+    金额         NUMERIC,
+    附件数量     NUMERIC,
+    票据编号     TEXT,
+    合同编号     TEXT COLLATE NOCASE,
+    备注         TEXT,
+    CzyDH        TEXT,
+    updatedate   TEXT
+);
+CREATE INDEX ix_报销附件_报销单明细ID ON 报销附件 (报销单明细ID);
+
+-- The day a post holder took the post up (read by the voucher approvals).
+ALTER TABLE 岗位员工new ADD COLUMN 入岗日期 TEXT;
 -- Reimbursements and their lines, contract payments, cost allocations and
 -- accounts (kept by the firm's other modules; the payment screens stamp
 -- payment, voucher and return columns of 报销单表).

@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 #include "platform/db/Connection.h"
 #include "shell/frmLogin.h"
+#include "vouchers/ReimbursementPrintScreen.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     // What the menu commands open.
     BillsSettings::registerCommands();
     Payments::registerCommands();
+    Vouchers::registerCommands();
 
     // The launcher passes its ten fields; arguments split by the shell are
     // joined back with single blanks.
