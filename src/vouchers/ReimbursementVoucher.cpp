@@ -134,12 +134,12 @@ Totals bindLines(VoucherSheet& sheet, const std::vector<VoucherLine>& lines, Bin
         int column;
         std::optional<double> size;
     };
-    const Bound summary{摘要, fieldSize(sheet, QStringLiteral("摘要"))};
-    const Bound code{科目代码, fieldSize(sheet, QStringLiteral("科目代码"))};
-    const Bound name{科目名称, fieldSize(sheet, QStringLiteral("科目名称"))};
-    const Bound debit{借方金额, fieldSize(sheet, QStringLiteral("借方金额"))};
-    const Bound tax{税额, fieldSize(sheet, QStringLiteral("税额"))};
-    const Bound total{合计, fieldSize(sheet, QStringLiteral("合计"))};
+    const Bound summary{SummaryCol, fieldSize(sheet, QStringLiteral("摘要"))};
+    const Bound code{AccountCodeCol, fieldSize(sheet, QStringLiteral("科目代码"))};
+    const Bound name{AccountNameCol, fieldSize(sheet, QStringLiteral("科目名称"))};
+    const Bound debit{DebitCol, fieldSize(sheet, QStringLiteral("借方金额"))};
+    const Bound tax{TaxCol, fieldSize(sheet, QStringLiteral("税额"))};
+    const Bound total{TotalCol, fieldSize(sheet, QStringLiteral("合计"))};
     Totals t;
     int row = 0;
     for (const VoucherLine& line : lines) {

@@ -95,8 +95,8 @@ void VoucherSheet::load(const Layout& layout)
 std::array<int, 3> VoucherSheet::amountColumns() const
 {
     if (variant_ == Variant::Receipt)
-        return {借方金额, 贷方金额, 合计};
-    return {借方金额, 税额, 合计};
+        return {DebitCol, CreditCol, TotalCol};
+    return {DebitCol, TaxCol, TotalCol};
 }
 
 bool VoucherSheet::hasEdges(int column, int row) const
@@ -140,11 +140,11 @@ bool VoucherSheet::placeTextCell(int column, int row, const QString& text, doubl
     // The receipt measures its account codes with "款", a character of the
     // same width.
     const QString probe =
-        variant_ == Variant::Receipt && column == 科目代码 ? QStringLiteral("款") : QStringLiteral("宽");
+        variant_ == Variant::Receipt && column == AccountCodeCol ? QStringLiteral("款") : QStringLiteral("宽");
     const double h = pageTextHeight();
     c.twoLine = pageTextWidth(probe + text) > w;
     if (c.twoLine) {
-        c.top = y + (variant_ == Variant::Receipt && column == 科目名称 ? 0.3 : 0.5);
+        c.top = y + (variant_ == Variant::Receipt && column == AccountNameCol ? 0.3 : 0.5);
         c.height = 2 * h;
         c.fontSize = 9;
     } else {
@@ -209,7 +209,7 @@ void VoucherSheet::render(Draw::Surface& s) const
 
     // Text cells in their own font; one too wide for its column on this
     // device is split after k characters, the rest a line lower.
-    for (int column : {摘要, 科目代码, 科目名称}) {
+    for (int column : {SummaryCol, AccountCodeCol, AccountNameCol}) {
         auto it = cells_.find(column);
         if (it == cells_.end())
             continue;

@@ -42,8 +42,9 @@ struct TableCell {
     bool visible = false;
 };
 
-// Line-table columns, named by their data fields.
-enum Column { 摘要 = 1, 科目代码, 科目名称, 借方金额, 贷方金额, 税额, 合计 };
+// Line-table columns: 1 摘要, 2 科目代码, 3 科目名称, 4 借方金额, 5 贷方金额,
+// 6 税额, 7 合计.
+enum Column { SummaryCol = 1, AccountCodeCol, AccountNameCol, DebitCol, CreditCol, TaxCol, TotalCol };
 
 class VoucherSheet {
 public:
