@@ -137,12 +137,20 @@ void frm财务凭证打印::resizeEvent(QResizeEvent* e)
 void frm财务凭证打印::Form_Activate()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
-    if (已显示)
+    if (已显示 || opening_)
         return;
+    opening_ = true;
+    open();
+    opening_ = false;
+}
+
+void frm财务凭证打印::open()
+{
     if (!engine->sheet.loaded() && !engine->读取格式())
         return;
-    // The maximised window and the page are painted before the queries.
-    QCoreApplication::processEvents();
+    // The maximised window and the page are painted before the queries;
+    // the user's clicks wait until the sheet is there.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
         报销单ID列表.clear();
         if (request.origin == QStringLiteral("支付确认清单")) {

@@ -46,6 +46,9 @@ public:
     // The line whose attachments the icon opens (0: none).
     qint64 Picture4Tag = 0;
 
+    // True while the opening runs (it lets pending paint events through).
+    bool opening() const { return opening_; }
+
     // Binds the sheet with that number (throws; callers report).
     void 凭证内容填写(int sheet);
     void Image1_Click();
@@ -53,12 +56,16 @@ public:
     void Command6_Click();
     void Command3_Click();
 
+    // The close box (and Esc): ends the hand-off like 退出.
+    void reject() override;
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
-    void reject() override;
 
 private:
     void placeIcon();
+    void open();
+    bool opening_ = false;
 };
 
 namespace Vouchers {

@@ -196,9 +196,9 @@ void SheetView::placeStrip()
     const double w = innerWidth();
     const double h = innerHeight();
     const double stripH = Picture4->height() / PixelsPerMm;
-    const double hsHeight = HScroll1->height() / PixelsPerMm;
     const double vsWidth = VScroll1->width() / PixelsPerMm;
-    const double top = std::max(0.0, std::min(pageTop_ + sheet.pageHeight, h - hsHeight - stripH));
+    const double bottom = std::min(h, HScroll1->geometry().top() / PixelsPerMm);
+    const double top = std::max(0.0, std::min(pageTop_ + sheet.pageHeight, bottom - stripH));
     const double left = std::max(0.0, pageLeft_);
     const double width = std::min(sheet.pageWidth, w - vsWidth - left);
     Picture4->setGeometry(px(left), px(top), std::max(px(width), Picture5->width()), Picture4->height());

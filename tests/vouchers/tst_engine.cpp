@@ -437,7 +437,7 @@ private slots:
         QCOMPARE(v.VScroll1->maximum(), static_cast<int>(std::nearbyint(tall - inner + bar + 45)));
         v.VScroll1->setValue(30);
         QCOMPARE(v.pageTop(), -30.0);
-        QVERIFY(v.Picture4->geometry().bottom() <= v.Picture1->height());
+        QVERIFY(v.Picture4->geometry().bottom() < v.HScroll1->geometry().top());
     }
 };
 
