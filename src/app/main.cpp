@@ -1,11 +1,10 @@
 // The finance client: starts at the sign-in screen.
 
-#include "bills/settings/BillsSettings.h"
-#include "payments/Payments.h"
+#include "app/Areas.h"
+#include "platform/App.h"
 #include "platform/Fonts.h"
 #include "platform/db/Connection.h"
 #include "shell/frmLogin.h"
-#include "vouchers/ReimbursementPrintScreen.h"
 
 #include <QApplication>
 
@@ -14,10 +13,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Karsodel2011"));
     Platform::installFonts();
+    Platform::setUpApplication();
     // What the menu commands open.
-    BillsSettings::registerCommands();
-    Payments::registerCommands();
-    Vouchers::registerCommands();
+    App::registerAreaCommands();
 
     // The launcher passes its ten fields; arguments split by the shell are
     // joined back with single blanks.
