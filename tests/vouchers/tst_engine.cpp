@@ -223,6 +223,29 @@ private slots:
         QCOMPARE(page.ops[firstLine].lineWidthTwips, 15.0);
     }
 
+    // The receipt prints no approval labels or payee lines, its credit
+    // column, and the whole-voucher totals after the column totals.
+    void receiptPrintWalk()
+    {
+        VoucherSheet s(Variant::Receipt);
+        s.load(gridLayout(ExampleXs, ExampleYs));
+        s.approval[0].text = QStringLiteral("审批:甲");
+        s.approval[0].visible = true;
+        s.payeeCash1.text = QStringLiteral("王芳");
+        s.payeeCash1.visible = true;
+        QVERIFY(s.placeAmountCell(CreditCol, 1, QStringLiteral("5.00"), 9));
+        QVERIFY(s.placeTotal(2, QStringLiteral("x"), 80, 9));
+        s.wholeTotals[0] = {QString(), QStringLiteral("借方总计：5.00元"), 5, 90, 0, VoucherSheet::pageFont(), true};
+        s.wholeTotals[1] = {QString(), QStringLiteral("贷方总计：5.00元"), 5, 85, 0, VoucherSheet::pageFont(), true};
+        s.rowsBelow = {{QStringLiteral("不打印")}};
+        s.render(*recorder);
+        recorder->EndDoc();
+        QCOMPARE(Draw::Recorder::texts(printedPage()),
+                 (QStringList{QStringLiteral("5.00"), QStringLiteral("x"), QStringLiteral("贷方总计：5.00元"),
+                              QStringLiteral("借方总计：5.00元")}));
+        QCOMPARE(s.amountColumns(), (std::array<int, 3>{DebitCol, CreditCol, TotalCol}));
+    }
+
     // The approval rows below the page: tab stops every 1200 twips from
     // x 10 mm, 5 and 10 mm below the page.
     void rowsBelowThePage()

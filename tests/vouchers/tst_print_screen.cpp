@@ -404,6 +404,19 @@ private slots:
             QStringList{QStringLiteral("错误号:0 错误描述: 报销单（报销单ID 999）不存在，或其部门不在职能部门表中")});
     }
 
+    // A sheet that fails while paging is reported; the screen stays.
+    void failingPage()
+    {
+        handOff({QStringLiteral("报销支付确认"), QStringLiteral("现金"), {1, 999}}, [](frm财务凭证打印* s) {
+            QTest::mouseClick(s->engine->Command4[3], Qt::LeftButton);
+            QCOMPARE(s->engine->Label1->text(), QStringLiteral("第 2 张 共 2 张"));
+            QVERIFY(s->isVisible());
+        });
+        QCOMPARE(
+            Dialogs::shownPrompts(),
+            QStringList{QStringLiteral("错误号:0 错误描述: 报销单（报销单ID 999）不存在，或其部门不在职能部门表中")});
+    }
+
     // The demo voucher through the real printer into a PDF, with the
     // approval rows below the page at the tab stops.
     void demoVoucherToPdf()
