@@ -35,7 +35,9 @@ void printAt(Draw::Surface& s, double x, double y, const QString& text)
             continue;
         s.setCurrentX(x);
         s.setCurrentY(y + step * i);
-        s.PrintNoLineEnd(parts[i]);
+        // With a line end: the position after the text is not needed, and
+        // only a text that stays on its line is measured.
+        s.Print(parts[i]);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Fonts.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QStringList>
 #include <cmath>
 #include <map>
@@ -20,6 +21,21 @@ struct FaceMetrics {
     std::unique_ptr<QFontMetricsF> metrics;
     double ascent = 0;     // at the reference size
     double lineHeight = 0; // at the reference size
+    // Widths of texts measured before, at the reference size: measuring a
+    // text shapes it from the outlines, which costs far more than a look-up.
+    QHash<QString, double> widths;
+
+    double advance(const QString& text)
+    {
+        auto it = widths.constFind(text);
+        if (it != widths.cend())
+            return *it;
+        if (widths.size() > 50000)
+            widths.clear();
+        const double w = metrics->horizontalAdvance(text);
+        widths.insert(text, w);
+        return w;
+    }
 };
 
 FaceMetrics& faceFor(const Font& font)
@@ -82,11 +98,11 @@ QStringList linesOf(const QString& text)
 double lineWidthWithTabs(FaceMetrics& m, const QString& line, double scale)
 {
     if (!line.contains(QLatin1Char('\t')))
-        return m.metrics->horizontalAdvance(line) * scale;
+        return m.advance(line) * scale;
     const QStringList pieces = line.split(QLatin1Char('\t'));
     double x = 0;
     for (int i = 0; i < pieces.size(); ++i) {
-        x += m.metrics->horizontalAdvance(pieces[i]) * scale;
+        x += m.advance(pieces[i]) * scale;
         if (i + 1 < pieces.size())
             x = (std::floor(x / TabStopTwips) + 1) * TabStopTwips;
     }
