@@ -344,6 +344,41 @@ INSERT INTO 分摊单表附件 (报销单ID, 附件类型, 附件文件名, 上�
  (8, '合同', '绿化养护合同.pdf', date('now','-34 days'), '王芳', X'255044462D312E340A'),
  (8, '分摊依据', '管理面积统计表.xlsx', date('now','-34 days'), '王芳', X'504B0304');
 
+-- Paid reimbursements and their confirmation records of recent weeks in
+-- the three modes, two of them made today; lines of one record span
+-- several departments, cheque lines carry their purpose.
+INSERT INTO 报销单表 (报销单ID, 报销单编号, 报销单类型, 部门代号, 付款方式, 报销日期, 审批日期, 审批通过, 报销人, 制单人, 发卡银行, 银行卡种类, 银行卡号, 对方单位名称, 对方银行, 对方帐号, 出纳退回, 凭证编号, 凭证流水号, 凭证打印日期, 打印人, 报销支付单编号, 财务支付确认日期) VALUES
+ (47, 'BX0047', '日常报销', 'D0201', '现金', date('now','-20 days'), date('now','-18 days'), 1, '陈静', '王芳', '交通银行', '借记卡', '6222021000009001', NULL, NULL, NULL, 0, 'o' || strftime('%Y%m','now','-15 days') || '000101', 101, date('now','-15 days'), 'E002 李娜', '现金-' || strftime('%Y','now') || '-00001', date('now','-14 days')),
+ (48, 'BX0048', '日常报销', 'D0201', '现金', date('now','-19 days'), date('now','-18 days'), 1, '陈静', '王芳', '交通银行', '借记卡', '6222021000009001', NULL, NULL, NULL, 0, 'o' || strftime('%Y%m','now','-15 days') || '000102', 102, date('now','-15 days'), 'E002 李娜', '现金-' || strftime('%Y','now') || '-00001', date('now','-14 days')),
+ (49, 'BX0049', '日常报销', 'D04', '现金', date('now','-19 days'), date('now','-17 days'), 1, '吴婷', '王芳', '招商银行', '信用卡', NULL, NULL, NULL, NULL, 0, 'o' || strftime('%Y%m','now','-15 days') || '000103', 103, date('now','-15 days'), 'E002 李娜', '现金-' || strftime('%Y','now') || '-00001', date('now','-14 days')),
+ (50, 'BX0050', '日常报销', 'D0102', '现金', date('now','-3 days'), date('now','-2 days'), 1, '黄敏', '王芳', '中国银行', '借记卡', '6222021000009050', NULL, NULL, NULL, 0, 'o' || strftime('%Y%m','now','-1 days') || '000104', 104, date('now','-1 days'), 'E002 李娜', '现金-' || strftime('%Y','now') || '-00002', date('now')),
+ (51, 'BX0051', '日常报销', 'D0202', '支票', date('now','-12 days'), date('now','-11 days'), 1, '赵磊', '王芳', NULL, NULL, NULL, '申城电梯维保有限公司', NULL, NULL, 0, 'o' || strftime('%Y%m','now','-11 days') || '000105', 105, date('now','-11 days'), 'E002 李娜', '支票-' || strftime('%Y','now') || '-00001', date('now','-10 days')),
+ (52, 'BX0052', '日常报销', 'D0301', '支票', date('now','-12 days'), date('now','-11 days'), 1, '刘洋', '王芳', NULL, NULL, NULL, '东方消防器材公司', NULL, NULL, 0, 'o' || strftime('%Y%m','now','-11 days') || '000106', 106, date('now','-11 days'), 'E002 李娜', '支票-' || strftime('%Y','now') || '-00001', date('now','-10 days')),
+ (53, 'BX0053', '日常报销', 'D0201', '银行-网上银行', date('now','-9 days'), date('now','-8 days'), 1, '陈静', '王芳', NULL, NULL, NULL, '明亮保洁服务有限公司', '中国工商银行', '310066661001', 0, 'o' || strftime('%Y%m','now','-8 days') || '000107', 107, date('now','-8 days'), 'E002 李娜', '网上银行-' || strftime('%Y','now') || '-00001', date('now','-7 days')),
+ (54, 'BX0054', '日常报销', 'D0202', '银行-网上银行', date('now','-9 days'), date('now','-8 days'), 1, '赵磊', '王芳', NULL, NULL, NULL, '明亮保洁服务有限公司', '中国工商银行', '310066661001', 0, 'o' || strftime('%Y%m','now','-8 days') || '000108', 108, date('now','-8 days'), 'E002 李娜', '网上银行-' || strftime('%Y','now') || '-00001', date('now','-7 days')),
+ (55, 'BX0055', '日常报销', 'D0301', '银行-网上银行', date('now','-9 days'), date('now','-8 days'), 1, '刘洋', '王芳', NULL, NULL, NULL, '华安保安服务公司', '中国建设银行', '310077772002', 0, 'o' || strftime('%Y%m','now','-8 days') || '000109', 109, date('now','-8 days'), 'E002 李娜', '网上银行-' || strftime('%Y','now') || '-00001', date('now','-7 days')),
+ (56, 'BX0056', '日常报销', 'D04', '银行-网上银行', date('now','-2 days'), date('now','-1 days'), 1, '吴婷', '王芳', NULL, NULL, NULL, '浦东绿化养护服务社', '交通银行', '310088883003', 0, 'o' || strftime('%Y%m','now','-1 days') || '000110', 110, date('now','-1 days'), 'E002 李娜', '网上银行-' || strftime('%Y','now') || '-00002', date('now'));
+INSERT INTO 报销单明细 (报销单ID, 摘要, 金额, 税额, 科目代号) VALUES
+ (47, '出差交通住宿', 320.00, 0, '6603'), (48, '出差交通住宿', 180.50, 0, '6603'),
+ (49, '办公用品采购', 96.00, 0, '6602'), (50, '电话宽带费', 199.00, 0, '6607'),
+ (51, '电梯维修', 4800.00, 288.00, '6604'), (52, '消防器材', 2600.00, 156.00, '6604'),
+ (53, '公共区域保洁', 3000.00, 180.00, '6606'), (54, '公共区域保洁', 2500.00, 150.00, '6606'),
+ (55, '保安服务费', 6000.00, 360.00, '6602'), (56, '小区绿化养护', 1200.00, 72.00, '6605');
+INSERT INTO 报销支付确认单 (报销支付单编号, 流水号, 支付日期, 确认人, 支付方式, 金额) VALUES
+ ('现金-' || strftime('%Y','now') || '-00001', 1, strftime('%Y-%m-%d %H:%M:%S','now','localtime','-14 days'), '李娜', '现金', 596.50),
+ ('支票-' || strftime('%Y','now') || '-00001', 1, strftime('%Y-%m-%d %H:%M:%S','now','localtime','-10 days'), '李娜', '支票', 7844.00),
+ ('网上银行-' || strftime('%Y','now') || '-00001', 1, strftime('%Y-%m-%d %H:%M:%S','now','localtime','-7 days'), '李娜', '网上银行', 12190.00),
+ ('现金-' || strftime('%Y','now') || '-00002', 2, strftime('%Y-%m-%d %H:%M:%S','now','localtime'), '李娜', '现金', 199.00),
+ ('网上银行-' || strftime('%Y','now') || '-00002', 2, strftime('%Y-%m-%d %H:%M:%S','now','localtime'), '李娜', '网上银行', 1272.00);
+INSERT INTO 报销支付确认清单 (报销支付单编号, 凭证编号, 银行, 卡号, 姓名, 单位, 金额, 支票号码, 用途)
+ SELECT b.报销支付单编号, b.凭证编号,
+  CASE b.付款方式 WHEN '现金' THEN b.发卡银行 WHEN '银行-网上银行' THEN b.对方银行 END,
+  CASE b.付款方式 WHEN '现金' THEN b.银行卡号 WHEN '银行-网上银行' THEN b.对方帐号 END,
+  CASE b.付款方式 WHEN '现金' THEN b.报销人 END,
+  CASE b.付款方式 WHEN '现金' THEN NULL ELSE b.对方单位名称 END,
+  (SELECT SUM(m.金额 + m.税额) FROM 报销单明细 m WHERE m.报销单ID = b.报销单ID), NULL,
+  CASE b.报销单ID WHEN 51 THEN '电梯年度维保款' WHEN 52 THEN '消防器材采购款' END
+ FROM 报销单表 b WHERE b.报销单ID BETWEEN 47 AND 56 ORDER BY b.报销单ID;
 -- Voucher layout shared by the payment and receipt vouchers: title, header
 -- fields, a ruled table of seven columns and seven rows with a totals
 -- band, approvals and signatures (mm, 200 x 150).

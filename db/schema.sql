@@ -341,3 +341,31 @@ CREATE TABLE 分摊单表附件 (
     附件       BLOB
 );
 CREATE INDEX ix_分摊单表附件_报销单ID ON 分摊单表附件 (报销单ID);
+
+-- Payment confirmation records and their lines, one line per paid
+-- reimbursement (joined to 报销单表 by 凭证编号).
+CREATE TABLE 报销支付确认单 (
+    ID             INTEGER PRIMARY KEY AUTOINCREMENT,
+    报销支付单编号 TEXT COLLATE NOCASE NOT NULL UNIQUE,
+    流水号         INTEGER,
+    支付日期       TEXT,
+    确认人         TEXT,
+    支付方式       TEXT COLLATE NOCASE,
+    金额           NUMERIC
+);
+CREATE INDEX ix_报销支付确认单_支付方式 ON 报销支付确认单 (支付方式, 支付日期);
+
+CREATE TABLE 报销支付确认清单 (
+    ID             INTEGER PRIMARY KEY AUTOINCREMENT,
+    报销支付单编号 TEXT COLLATE NOCASE NOT NULL,
+    凭证编号       TEXT COLLATE NOCASE,
+    银行           TEXT,
+    卡号           TEXT,
+    姓名           TEXT,
+    单位           TEXT,
+    金额           NUMERIC,
+    支票号码       TEXT,
+    用途           TEXT
+);
+CREATE INDEX ix_报销支付确认清单_编号 ON 报销支付确认清单 (报销支付单编号);
+CREATE INDEX ix_报销支付确认清单_凭证编号 ON 报销支付确认清单 (凭证编号);

@@ -4,6 +4,7 @@
 #include "platform/grid/FlexGrid.h"
 
 #include <QFontMetrics>
+#include <unordered_map>
 
 namespace Payments {
 
@@ -15,6 +16,29 @@ int textTwips(const QFontMetrics& fm, const QString& text)
 {
     return Platform::toTwips(fm.horizontalAdvance(text)) + 90;
 }
+
+// Widths of long lists: each text's width estimated from its characters'
+// advances (measured once per character), and only the widest text of a
+// column measured as a whole.
+class WidthEstimate {
+public:
+    explicit WidthEstimate(const QFontMetrics& fm) : fm_(fm) {}
+    int operator()(const QString& text)
+    {
+        int w = 0;
+        for (QChar ch : text) {
+            auto it = advances_.find(ch.unicode());
+            if (it == advances_.end())
+                it = advances_.emplace(ch.unicode(), fm_.horizontalAdvance(ch)).first;
+            w += it->second;
+        }
+        return w;
+    }
+
+private:
+    const QFontMetrics& fm_;
+    std::unordered_map<char16_t, int> advances_;
+};
 
 } // namespace
 
@@ -120,16 +144,24 @@ Money fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, cons
         total += rows[i].total();
     }
     grid.setRowTexts(1, texts);
-    // Widths: the widest text of each visible column, measured once per cell.
+    // Widths: each visible column to its widest text.
     const QFontMetrics fm(font);
-    std::vector<int> widths(info.detailCol + 1, 0);
+    WidthEstimate estimate(fm);
+    std::vector<int> widest(info.detailCol + 1, 0);
+    std::vector<const QString*> widestText(info.detailCol + 1, nullptr);
     for (const QStringList& t : texts)
         for (int c = 0; c <= info.detailCol; ++c)
-            if (!t[c].isEmpty())
-                widths[c] = std::max(widths[c], textTwips(fm, t[c]));
+            if (!t[c].isEmpty()) {
+                const int w = estimate(t[c]);
+                if (w > widest[c])
+                    widest[c] = w, widestText[c] = &t[c];
+            }
     for (int c = 0; c <= info.detailCol; ++c)
-        if (widths[c] > grid.ColWidth(c))
-            grid.setColWidth(c, widths[c]);
+        if (widestText[c]) {
+            const int w = textTwips(fm, *widestText[c]);
+            if (w > grid.ColWidth(c))
+                grid.setColWidth(c, w);
+        }
     for (int r = 1; r <= int(rows.size()); ++r) {
         grid.setCellAlignment(r, ColPayTick, flexAlignCenterCenter);
         grid.setCellAlignment(r, ColPrintTick, flexAlignCenterCenter);

@@ -298,8 +298,9 @@ void frm报销支付确认::connectHandlers()
         c.grid->onLostFocus = [this, m] { Grid_LostFocus(m); };
         QObject::connect(c.ret, &QPushButton::clicked, this, [this, m] { ReturnButton_Click(m); });
         QObject::connect(c.excel, &QPushButton::clicked, this, [this, m] { ExportList(m); });
-        for (QPushButton* b : {c.print, c.confirm, c.file})
-            QObject::connect(b, &QPushButton::clicked, this, [this] { NotInstalled(); });
+        QObject::connect(c.print, &QPushButton::clicked, this, [this, m] { NumberAndPrint(m); });
+        QObject::connect(c.confirm, &QPushButton::clicked, this, [this, m] { Confirm(m); });
+        QObject::connect(c.file, &QPushButton::clicked, this, [this, m] { WritePaymentFile(m); });
     }
     QObject::connect(Command9, &QPushButton::clicked, this, [this] { NotInstalled(); });
     QObject::connect(Command10, &QPushButton::clicked, this, [this] { NotInstalled(); });

@@ -6,8 +6,10 @@
 #include "payments/PendingLists.h"
 #include "platform/Screens.h"
 
+#include <QDateTime>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class FlexGrid;
 class QCheckBox;
@@ -133,6 +135,16 @@ public:
     void Command19_Click();
     void Command24_Click();
     void NotInstalled();
+    // Confirmation, voucher numbering with the hand-off to printing, and
+    // the payment file of each mode.
+    void Confirm(Payments::Mode m);
+    void NumberAndPrint(Payments::Mode m);
+    void WritePaymentFile(Payments::Mode m);
+    // The number of the mode's latest confirmation (the tag of its 支付确认
+    // button): what its file button writes.
+    QString confirmationNumber(Payments::Mode m) const { return confirmTags_[int(m)]; }
+    // The clock of the confirmations and numberings (tests replace it).
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     // The row the user last clicked in a list (0 when none): the row a
     // return acts on.
@@ -151,8 +163,10 @@ private:
     void layoutPanel(int i);
     void forgetClickedRow(Payments::Mode m);
     void updateClock();
+    void showWaitPanel(bool on);
 
     bool loaded_ = false;
     std::array<qint64, 3> clickedId_{0, 0, 0};
+    std::array<QString, 3> confirmTags_;
     QTimer* clock_ = nullptr;
 };

@@ -29,20 +29,38 @@ const ModeInfo modes[] = {
      14, 18, true, true},
 };
 
+// Stored dates are "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" text, read here
+// without the general parser (long lists); anything else goes through the
+// data layer.
+QDateTime storedDateTime(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        auto num = [&](int from, int len) { return QStringView(s).mid(from, len).toInt(); };
+        if ((s.size() == 10 || s.size() == 19) && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
+            const QDate d(num(0, 4), num(5, 2), num(8, 2));
+            const QTime t = s.size() == 19 ? QTime(num(11, 2), num(14, 2), num(17, 2)) : QTime(0, 0);
+            if (d.isValid() && t.isValid())
+                return QDateTime(d, t);
+        }
+    }
+    return Db::toDateTime(v);
+}
+
 // The reimbursement date of the cash and online lists: the short date,
 // with the time of day when the value has one.
 QString reimbursedText(const QVariant& v)
 {
     if (v.isNull())
         return QString();
-    return Shell::shortDateTime(Db::toDateTime(v));
+    return Shell::shortDateTime(storedDateTime(v));
 }
 
 QString dateText(const QVariant& v, const QString& format)
 {
     if (v.isNull())
         return QString();
-    return Db::toDate(v).toString(format);
+    return storedDateTime(v).date().toString(format);
 }
 
 } // namespace

@@ -1,10 +1,7 @@
 #pragma once
-// The hand-off to voucher printing: the payment screens ask for the
-// payment vouchers of some reimbursements without knowing the print
-// screen. The voucher area installs the printer at start-up; without it
-// the request answers that the function is not installed.
-
-#include "platform/Dialogs.h"
+// The hand-off to reimbursement voucher printing: the payment screens name
+// the reimbursements to print, the voucher area installs the screen that
+// prints them. Neither depends on the other.
 
 #include <QList>
 #include <QString>
@@ -13,37 +10,15 @@
 namespace Shell {
 
 struct VoucherPrintRequest {
-    // "报销支付确认" (the workbench) or "支付确认清单" (the record browser).
-    QString origin;
-    // With "报销支付确认": "现金", "支票支付" or "网上银行"; empty otherwise.
-    QString mode;
-    // One sheet per ID, in this order: the print-ticked rows of the list,
-    // or the browser's one reimbursement.
-    QList<qint64> reimbursementIds;
+    QString origin;                 // "报销支付确认" or "支付确认清单"
+    QString mode;                   // "现金", "支票支付", "网上银行" (empty from the record browser)
+    QList<qint64> reimbursementIds; // in the caller's row order
 };
 
-using VoucherPrinter = std::function<void(const VoucherPrintRequest&)>;
-
-inline VoucherPrinter& voucherPrinterSlot()
-{
-    static VoucherPrinter printer;
-    return printer;
-}
-
-// Installs (or with an empty function removes) the voucher print.
-inline void setVoucherPrinter(VoucherPrinter printer)
-{
-    voucherPrinterSlot() = std::move(printer);
-}
-
-// Shows the voucher print modally for the request and returns when it is
-// closed.
-inline void printVouchers(const VoucherPrintRequest& request)
-{
-    if (voucherPrinterSlot())
-        voucherPrinterSlot()(request);
-    else
-        MsgBox(QStringLiteral("该功能尚未安装"), vbInformation);
-}
+// Installed by the voucher area: shows its print screen modally for the
+// request and returns when it is closed.
+void setVoucherPrintHandler(std::function<void(const VoucherPrintRequest&)> handler);
+// Runs the installed handler; false when none is installed.
+bool openVoucherPrint(const VoucherPrintRequest& request);
 
 } // namespace Shell

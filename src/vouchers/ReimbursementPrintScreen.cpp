@@ -257,7 +257,7 @@ void openReimbursementPrint(const Shell::VoucherPrintRequest& request)
 
 void registerCommands()
 {
-    Shell::setVoucherPrinter([](const Shell::VoucherPrintRequest& r) { openReimbursementPrint(r); });
+    Shell::setVoucherPrintHandler([](const Shell::VoucherPrintRequest& r) { openReimbursementPrint(r); });
 }
 
 } // namespace Vouchers

@@ -366,11 +366,13 @@ private slots:
     void notInstalledYet()
     {
         frm报销支付确认* s = open();
-        for (QPushButton* b : {s->Command7, s->Command2, s->Command9, s->Command10, s->Command23, s->Command8})
+        for (QPushButton* b : {s->Command9, s->Command10})
             b->click();
-        QCOMPARE(Dialogs::shownPrompts(), QStringList(6, "该功能尚未安装"));
-        s->Command17->click();
-        QCOMPARE(Dialogs::shown().size(), size_t(6));
+        QCOMPARE(Dialogs::shownPrompts(), QStringList(2, "该功能尚未安装"));
+        // Buttons of empty lists and without a confirmation do nothing.
+        for (QPushButton* b : {s->Command17, s->Command7, s->Command23, s->Command8})
+            b->click();
+        QCOMPARE(Dialogs::shown().size(), size_t(2));
     }
 
     void screenshots()

@@ -118,7 +118,7 @@ private:
                 s->Command3_Click();
         });
         poll.start();
-        Shell::printVouchers(r);
+        QVERIFY(Shell::openVoucherPrint(r));
     }
 
     static QString fieldText(frm财务凭证打印* s, const QString& tag)
