@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
-#include "shell/LineAttachments.h"
+#include "shell/AttachmentHandOff.h"
 #include "shell/Module1.h"
 #include "vouchers/ReimbursementVoucher.h"
 #include "vouchers/VoucherError.h"
@@ -216,7 +216,8 @@ void frm财务凭证打印::Image1_Click()
     const qint64 id = engine->currentSheet >= 1 && engine->currentSheet <= 报销单ID列表.size()
                           ? 报销单ID列表[engine->currentSheet - 1]
                           : 0;
-    Shell::OpenLineAttachments(Picture4Tag, id);
+    if (!Shell::openLineAttachments(Picture4Tag, id))
+        MsgBox(QStringLiteral("该功能尚未安装"), vbInformation);
 }
 
 void frm财务凭证打印::Command5_Click()

@@ -10,8 +10,8 @@
 #include "platform/draw/QtPrinter.h"
 #include "platform/draw/Recorder.h"
 #include "platform/grid/FlexGrid.h"
+#include "shell/AttachmentHandOff.h"
 #include "shell/Helpers.h"
-#include "shell/LineAttachments.h"
 #include "shell/VoucherPrint.h"
 #include "vouchers/ReimbursementPrintScreen.h"
 #include "vouchers/ReimbursementVoucher.h"
@@ -354,7 +354,7 @@ private slots:
         handOff({QStringLiteral("报销支付确认"), QStringLiteral("现金"), {4, 1}}, [&](frm财务凭证打印* s) {
             s->engine->Command4_Click(1);
             const int activations = s->activations();
-            Shell::setLineAttachmentsOpener([&](qint64 line, qint64 id) {
+            Shell::setLineAttachmentsHandler([&](qint64 line, qint64 id) {
                 opened << line << id;
                 // A modal screen over this one, then back.
                 QDialog other;
@@ -366,7 +366,7 @@ private slots:
             QVERIFY(s->activations() >= activations);
             QCOMPARE(s->engine->currentSheet, 2);
             QCOMPARE(fieldText(s, QStringLiteral("报销单号")), QStringLiteral("报销单号:BX0001"));
-            Shell::setLineAttachmentsOpener({});
+            Shell::setLineAttachmentsHandler({});
             s->Image1_Click();
         });
         QCOMPARE(opened, (QList<qint64>{1, 1}));
@@ -453,6 +453,16 @@ private slots:
               QStringLiteral("工程款（7月）"), QStringLiteral("2,343.67"), QStringLiteral("华安保安服务公司"),
               QStringLiteral("合同付款金额与合同约定一致")})
             QVERIFY2(text.contains(expected.normalized(QString::NormalizationForm_KC)), qPrintable(expected));
+        // Only the mapped CJK faces are embedded.
+        const QString pdffonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
+        if (pdffonts.isEmpty())
+            return;
+        p.start(pdffonts, {pdf});
+        QVERIFY(p.waitForFinished(30000));
+        const QStringList fonts = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')).mid(2);
+        QVERIFY(!fonts.join(QString()).trimmed().isEmpty());
+        for (const QString& line : fonts)
+            QVERIFY2(line.trimmed().isEmpty() || line.contains(QStringLiteral("CJK")), qPrintable(line));
     }
 };
 
