@@ -242,3 +242,206 @@ CREATE TABLE 票据领用清单 (
 );
 CREATE INDEX ix_票据领用清单_入库单编号 ON 票据领用清单 (入库单编号);
 CREATE INDEX ix_票据领用清单_领用记录编号 ON 票据领用清单 (领用记录编号);
+-- Voucher layout: one printed page drawn in the layout designer, with its
+-- ruled lines, fixed texts and data fields (lengths in mm, sizes in points).
+CREATE TABLE 凭证自定义格式 (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    格式代号 TEXT,
+    格式名称 TEXT,
+    高       REAL,
+    宽       REAL
+);
+
+CREATE TABLE 凭证自定义格式线 (
+    ID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    格式ID INTEGER NOT NULL,
+    X1     REAL,
+    Y1     REAL,
+    X2     REAL,
+    Y2     REAL,
+    W      INTEGER
+);
+CREATE INDEX ix_凭证自定义格式线_格式ID ON 凭证自定义格式线 (格式ID);
+
+CREATE TABLE 凭证自定义格式文字 (
+    ID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    格式ID INTEGER NOT NULL,
+    内容   TEXT,
+    L      REAL,
+    T      REAL,
+    字体   TEXT,
+    字号   REAL,
+    粗体   INTEGER
+);
+CREATE INDEX ix_凭证自定义格式文字_格式ID ON 凭证自定义格式文字 (格式ID);
+
+CREATE TABLE 凭证自定义格式内容 (
+    ID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    格式ID INTEGER NOT NULL,
+    内容   TEXT,
+    L      REAL,
+    T      REAL,
+    W      REAL,
+    行     INTEGER,
+    字体   TEXT,
+    字号   REAL,
+    粗体   INTEGER
+);
+CREATE INDEX ix_凭证自定义格式内容_格式ID ON 凭证自定义格式内容 (格式ID);
+
+-- Approval steps of a reimbursement (kept by the approval module).
+CREATE TABLE 报销单审批 (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    报销单ID     INTEGER NOT NULL,
+    审批环节序号 INTEGER,
+    部门代号     TEXT COLLATE NOCASE,
+    岗位代号     TEXT COLLATE NOCASE,
+    审批人       TEXT,
+    审批日期     TEXT,
+    审批意见     TEXT
+);
+CREATE INDEX ix_报销单审批_报销单ID ON 报销单审批 (报销单ID);
+
+-- Attachment records of reimbursement lines.
+CREATE TABLE 报销附件 (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    报销单明细ID INTEGER NOT NULL,
+    附件类型     TEXT,
+    签报号       TEXT,
+    金额         NUMERIC,
+    附件数量     NUMERIC,
+    票据编号     TEXT,
+    合同编号     TEXT COLLATE NOCASE,
+    备注         TEXT,
+    CzyDH        TEXT,
+    updatedate   TEXT
+);
+CREATE INDEX ix_报销附件_报销单明细ID ON 报销附件 (报销单明细ID);
+
+-- The day a post holder took the post up (read by the voucher approvals).
+ALTER TABLE 岗位员工new ADD COLUMN 入岗日期 TEXT;
+-- Reimbursements and their lines, contract payments, cost allocations and
+-- accounts (kept by the firm's other modules; the payment screens stamp
+-- payment, voucher and return columns of 报销单表).
+CREATE TABLE 报销单表 (
+    报销单ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+    报销单编号       TEXT COLLATE NOCASE,
+    报销单类型       TEXT COLLATE NOCASE,
+    部门类别编号     TEXT COLLATE NOCASE,
+    部门代号         TEXT COLLATE NOCASE,
+    流水号           INTEGER,
+    报销费用类别     TEXT,
+    报销类型         TEXT,
+    付款方式         TEXT COLLATE NOCASE,
+    报销日期         TEXT,
+    报批日期         TEXT,
+    审批日期         TEXT,
+    审批通过         INTEGER,
+    作废日期         TEXT,
+    金额             NUMERIC,
+    报销人           TEXT,
+    制单人           TEXT,
+    发卡银行         TEXT,
+    银行卡种类       TEXT,
+    银行卡号         TEXT,
+    对方单位名称     TEXT,
+    对方银行         TEXT,
+    对方帐号         TEXT,
+    出纳退回         INTEGER DEFAULT 0,
+    出纳退回原因     TEXT,
+    出纳             TEXT,
+    出纳退回日期     TEXT,
+    财务支付确认日期 TEXT,
+    报销支付单编号   TEXT COLLATE NOCASE,
+    凭证编号         TEXT COLLATE NOCASE,
+    凭证流水号       INTEGER,
+    凭证打印日期     TEXT,
+    打印人           TEXT
+);
+CREATE INDEX ix_报销单表_付款方式 ON 报销单表 (付款方式, 财务支付确认日期);
+CREATE INDEX ix_报销单表_凭证流水号 ON 报销单表 (凭证流水号);
+CREATE UNIQUE INDEX ux_报销单表_凭证编号 ON 报销单表 (凭证编号) WHERE 凭证编号 IS NOT NULL AND 凭证编号 <> '';
+CREATE INDEX ix_报销单表_凭证编号 ON 报销单表 (凭证编号);
+CREATE INDEX ix_报销单表_报销单编号 ON 报销单表 (报销单编号);
+
+CREATE TABLE 报销单明细 (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    报销单ID INTEGER NOT NULL,
+    摘要     TEXT,
+    金额     NUMERIC,
+    税额     NUMERIC,
+    科目代号 TEXT COLLATE NOCASE
+);
+CREATE INDEX ix_报销单明细_报销单ID ON 报销单明细 (报销单ID);
+
+CREATE TABLE 财务科目 (
+    科目代号 TEXT COLLATE NOCASE PRIMARY KEY,
+    科目名称 TEXT COLLATE NOCASE NOT NULL
+);
+
+-- 凭证编号 here holds the paying reimbursement's 报销单编号.
+CREATE TABLE 合同付款记录 (
+    ID             INTEGER PRIMARY KEY AUTOINCREMENT,
+    合同编号       TEXT COLLATE NOCASE,
+    付款金额       NUMERIC,
+    凭证编号       TEXT COLLATE NOCASE,
+    支付确认单编号 TEXT COLLATE NOCASE
+);
+CREATE INDEX ix_合同付款记录_凭证编号 ON 合同付款记录 (凭证编号);
+
+CREATE TABLE 分摊单表 (
+    分摊单编号 TEXT COLLATE NOCASE PRIMARY KEY,
+    报销单ID   INTEGER NOT NULL,
+    分摊方式   TEXT,
+    分摊说明   TEXT
+);
+CREATE INDEX ix_分摊单表_报销单ID ON 分摊单表 (报销单ID);
+
+CREATE TABLE 分摊单明细表 (
+    ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+    分摊单编号 TEXT COLLATE NOCASE NOT NULL,
+    部门编号   TEXT COLLATE NOCASE,
+    分摊比例   NUMERIC,
+    分摊金额   NUMERIC,
+    报销单编号 TEXT COLLATE NOCASE
+);
+CREATE INDEX ix_分摊单明细表_分摊单编号 ON 分摊单明细表 (分摊单编号);
+
+CREATE TABLE 分摊单表附件 (
+    id         INTEGER PRIMARY KEY AUTOINCREMENT,
+    报销单ID   INTEGER NOT NULL,
+    附件类型   TEXT,
+    附件文件名 TEXT,
+    上传日期   TEXT,
+    上传人     TEXT,
+    附件       BLOB
+);
+CREATE INDEX ix_分摊单表附件_报销单ID ON 分摊单表附件 (报销单ID);
+
+-- Payment confirmation records and their lines, one line per paid
+-- reimbursement (joined to 报销单表 by 凭证编号).
+CREATE TABLE 报销支付确认单 (
+    ID             INTEGER PRIMARY KEY AUTOINCREMENT,
+    报销支付单编号 TEXT COLLATE NOCASE NOT NULL UNIQUE,
+    流水号         INTEGER,
+    支付日期       TEXT,
+    确认人         TEXT,
+    支付方式       TEXT COLLATE NOCASE,
+    金额           NUMERIC
+);
+CREATE INDEX ix_报销支付确认单_支付方式 ON 报销支付确认单 (支付方式, 支付日期);
+
+CREATE TABLE 报销支付确认清单 (
+    ID             INTEGER PRIMARY KEY AUTOINCREMENT,
+    报销支付单编号 TEXT COLLATE NOCASE NOT NULL,
+    凭证编号       TEXT COLLATE NOCASE,
+    银行           TEXT,
+    卡号           TEXT,
+    姓名           TEXT,
+    单位           TEXT,
+    金额           NUMERIC,
+    支票号码       TEXT,
+    用途           TEXT
+);
+CREATE INDEX ix_报销支付确认清单_编号 ON 报销支付确认清单 (报销支付单编号);
+CREATE INDEX ix_报销支付确认清单_凭证编号 ON 报销支付确认清单 (凭证编号);

@@ -2,6 +2,8 @@
 
 #include "bills/settings/BillsSettings.h"
 #include "bills/stock/BillsStock.h"
+#include "payments/Payments.h"
+#include "vouchers/ReimbursementPrintScreen.h"
 
 namespace App {
 
@@ -9,6 +11,8 @@ void registerAreaCommands()
 {
     BillsSettings::registerCommands();
     BillsStock::registerCommands();
+    Payments::registerCommands();
+    Vouchers::registerCommands();
 }
 
 } // namespace App

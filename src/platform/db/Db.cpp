@@ -345,6 +345,21 @@ QString Sql::updateLock(Dialect d)
     return d == Dialect::SqlServer ? QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)") : QString();
 }
 
+bool Sql::tableExists(const QString& table, DbConnection& conn)
+{
+    if (conn.dialect() == Dialect::SqlServer) {
+        Query q(conn, QStringLiteral("SELECT id FROM sysobjects WHERE id = object_id(?) AND "
+                                     "OBJECTPROPERTY(id, N'IsUserTable') = 1"));
+        q.bind(QStringLiteral("[dbo].[%1]").arg(QString(table).replace(QLatin1Char(']'), QStringLiteral("]]"))));
+        q.exec();
+        return q.next();
+    }
+    Query q(conn, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    q.bind(table);
+    q.exec();
+    return q.next();
+}
+
 QString Sql::len(const QString& expr, Dialect d)
 {
     return d == Dialect::SqlServer ? QStringLiteral("LEN(%1)").arg(expr)

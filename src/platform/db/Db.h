@@ -194,6 +194,9 @@ struct Sql {
     static QString updateLock(Dialect d);
     // Length of a text expression.
     static QString len(const QString& expr, Dialect d);
+    // Whether a user table of that name exists (the server's catalog or
+    // SQLite's schema); the name is bound, not spliced.
+    static bool tableExists(const QString& table, DbConnection& conn = shared());
     static QString top(int n) { return top(n, shared().dialect()); }
     static QString limit(int n) { return limit(n, shared().dialect()); }
     static QString updateLock() { return updateLock(shared().dialect()); }

@@ -66,7 +66,10 @@ void PictureBox::paint(const Op& op)
         double baseline = op.y1 * unit + ascentTwips(op.font);
         p.drawText(QPointF(op.x1 * k, baseline / Platform::TwipsPerPixel), op.text);
     } else {
-        p.setPen(QPen(fore_, op.drawWidth <= 1 ? 0 : op.drawWidth));
+        if (op.lineWidthTwips > 0)
+            p.setPen(QPen(fore_, op.lineWidthTwips / Platform::TwipsPerPixel));
+        else
+            p.setPen(QPen(fore_, op.drawWidth <= 1 ? 0 : op.drawWidth));
         p.drawLine(QPointF(op.x1 * k, op.y1 * k), QPointF(op.x2 * k, op.y2 * k));
     }
     update();

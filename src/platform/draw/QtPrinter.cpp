@@ -202,10 +202,12 @@ void QtPrinter::paint(const Op& op)
         double baseline = op.y1 * unit + ascentTwips(op.font);
         painter_.drawText(QPointF(op.x1 * k, baseline * dotsPerTwip_), op.text);
     } else {
-        if (penWidth_ != op.drawWidth) {
-            // One unit of width is half a point on paper.
-            painter_.setPen(QPen(Qt::black, op.drawWidth * 10 * dotsPerTwip_, Qt::SolidLine, Qt::SquareCap));
-            penWidth_ = op.drawWidth;
+        // One unit of DrawWidth is half a point on paper; a width in twips
+        // is taken as it is.
+        const double twips = op.lineWidthTwips > 0 ? op.lineWidthTwips : op.drawWidth * 10.0;
+        if (penWidth_ != twips) {
+            painter_.setPen(QPen(Qt::black, twips * dotsPerTwip_, Qt::SolidLine, Qt::SquareCap));
+            penWidth_ = twips;
         }
         painter_.drawLine(QPointF(op.x1 * k, op.y1 * k), QPointF(op.x2 * k, op.y2 * k));
     }

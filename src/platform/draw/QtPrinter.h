@@ -59,7 +59,7 @@ private:
     double dotsPerTwip_ = 1;
     Font painterFont_;
     bool painterFontSet_ = false;
-    int penWidth_ = -1;
+    double penWidth_ = -1; // twips
 };
 
 } // namespace Draw

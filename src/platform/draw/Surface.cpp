@@ -3,6 +3,7 @@
 #include "platform/Fonts.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QStringList>
 #include <cmath>
 #include <map>
@@ -20,6 +21,21 @@ struct FaceMetrics {
     std::unique_ptr<QFontMetricsF> metrics;
     double ascent = 0;     // at the reference size
     double lineHeight = 0; // at the reference size
+    // Widths of texts measured before, at the reference size: measuring a
+    // text shapes it from the outlines, which costs far more than a look-up.
+    QHash<QString, double> widths;
+
+    double advance(const QString& text)
+    {
+        auto it = widths.constFind(text);
+        if (it != widths.cend())
+            return *it;
+        if (widths.size() > 50000)
+            widths.clear();
+        const double w = metrics->horizontalAdvance(text);
+        widths.insert(text, w);
+        return w;
+    }
 };
 
 FaceMetrics& faceFor(const Font& font)
@@ -77,6 +93,22 @@ QStringList linesOf(const QString& text)
     return t.split(QLatin1Char('\n'));
 }
 
+// A line's width with its tabs: each piece but the last ends at the next
+// stop after it.
+double lineWidthWithTabs(FaceMetrics& m, const QString& line, double scale)
+{
+    if (!line.contains(QLatin1Char('\t')))
+        return m.advance(line) * scale;
+    const QStringList pieces = line.split(QLatin1Char('\t'));
+    double x = 0;
+    for (int i = 0; i < pieces.size(); ++i) {
+        x += m.advance(pieces[i]) * scale;
+        if (i + 1 < pieces.size())
+            x = (std::floor(x / TabStopTwips) + 1) * TabStopTwips;
+    }
+    return x;
+}
+
 } // namespace
 
 double twipsPerUnit(int scaleMode)
@@ -108,8 +140,8 @@ double textWidthTwips(const Font& font, const QString& text)
     FaceMetrics& m = faceFor(font);
     double widest = 0;
     for (const QString& line : linesOf(text))
-        widest = std::max(widest, m.metrics->horizontalAdvance(line));
-    return widest * scaleOf(font);
+        widest = std::max(widest, lineWidthWithTabs(m, line, scaleOf(font)));
+    return widest;
 }
 
 double lineHeightTwips(const Font& font)
@@ -198,6 +230,12 @@ void Surface::setFont(const Draw::Font& font)
 void Surface::setDrawWidth(int width)
 {
     drawWidth_ = std::max(1, width);
+    lineWidthTwips_ = 0;
+}
+
+void Surface::setDrawWidthTwips(double twips)
+{
+    lineWidthTwips_ = std::max(0.0, twips);
 }
 
 void Surface::Print(const QString& text)
@@ -222,15 +260,24 @@ void Surface::printText(const QString& text, bool lineEnd)
         }
         if (lines[i].isEmpty())
             continue;
-        Op op;
-        op.kind = Op::Text;
-        op.x1 = x_;
-        op.y1 = y_;
-        op.text = lines[i];
-        op.font = font;
-        op.drawWidth = drawWidth_;
-        op.scaleMode = scaleMode_;
-        paint(op);
+        // Each piece between tabs is drawn at its stop.
+        const QStringList pieces = lines[i].split(QLatin1Char('\t'));
+        double offset = 0; // twips from the line's start
+        for (int p = 0; p < pieces.size(); ++p) {
+            if (!pieces[p].isEmpty()) {
+                Op op;
+                op.kind = Op::Text;
+                op.x1 = x_ + offset / unit_;
+                op.y1 = y_;
+                op.text = pieces[p];
+                op.font = font;
+                op.drawWidth = drawWidth_;
+                op.scaleMode = scaleMode_;
+                paint(op);
+            }
+            if (p + 1 < pieces.size())
+                offset = (std::floor((offset + textWidthTwips(font, pieces[p])) / TabStopTwips) + 1) * TabStopTwips;
+        }
         // Only a text that stays on its line moves x on (measuring is the
         // costly part of printing).
         if (!lineEnd || i + 1 < lines.size())
@@ -262,6 +309,7 @@ void Surface::Line(double x1, double y1, double x2, double y2)
     op.y2 = y2;
     op.font = font_;
     op.drawWidth = drawWidth_;
+    op.lineWidthTwips = lineWidthTwips_;
     op.scaleMode = scaleMode_;
     paint(op);
     x_ = x2;

@@ -62,6 +62,10 @@ double textHeightTwips(const Font& font, const QString& text);
 // without hinting so the device keeps the measured widths).
 QFont deviceFont(const Font& font);
 
+// A tab in a printed or measured text moves to the next multiple of this
+// distance from where the text starts.
+constexpr double TabStopTwips = 1200;
+
 // Nearest whole number, halves to the even neighbour (the rounding the
 // layouts use for "to whole twips").
 double roundHalfEven(double value);
@@ -75,6 +79,7 @@ struct Op {
     QString text;
     Font font;
     int drawWidth = 1;
+    double lineWidthTwips = 0; // a line: its width in twips when set (> 0)
     int scaleMode = vbTwips;
 };
 
@@ -116,6 +121,10 @@ public:
     // rule; on paper 1 is half a point).
     int DrawWidth() const { return drawWidth_; }
     void setDrawWidth(int width);
+    // Line width in twips, the same on every device (0 goes back to
+    // DrawWidth). Setting DrawWidth clears it.
+    double DrawWidthTwips() const { return lineWidthTwips_; }
+    void setDrawWidthTwips(double twips);
 
     // Prints the text with its top-left corner at the current position and
     // ends the line: x becomes 0 and y grows by the text's height. An empty
@@ -147,6 +156,7 @@ private:
     Draw::Font font_;
     double x_ = 0, y_ = 0;
     int drawWidth_ = 1;
+    double lineWidthTwips_ = 0;
 };
 
 } // namespace Draw

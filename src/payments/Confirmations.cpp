@@ -1,0 +1,176 @@
+#include "payments/Confirmations.h"
+
+namespace Payments {
+
+namespace {
+
+QVariant textOrNull(const QString& s)
+{
+    return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+}
+
+Money cellAmount(const QString& text)
+{
+    return Money::parseLeading(text).value_or(Money());
+}
+
+// Thrown inside the transaction when a row was taken meanwhile.
+struct RowTaken {
+    QString number;
+};
+
+} // namespace
+
+QString confirmationMode(Mode m)
+{
+    switch (m) {
+    case Mode::Cash:
+        return QStringLiteral("现金");
+    case Mode::Cheque:
+        return QStringLiteral("支票");
+    case Mode::Online:
+        break;
+    }
+    return QStringLiteral("网上银行");
+}
+
+int serialYear(Mode m, const ConfirmDates& d)
+{
+    switch (m) {
+    case Mode::Cash:
+        return d.cashPicker.date().year();
+    case Mode::Cheque:
+        return d.chequePicker.date().year();
+    case Mode::Online:
+        break;
+    }
+    return d.onlinePicker.date().year();
+}
+
+int numberYear(Mode m, const ConfirmDates& d)
+{
+    return m == Mode::Cheque ? d.chequePicker.date().year() : d.now.date().year();
+}
+
+QDateTime paymentDate(Mode m, const ConfirmDates& d)
+{
+    switch (m) {
+    case Mode::Cash:
+        return d.cashPicker;
+    case Mode::Cheque:
+        return d.now;
+    case Mode::Online:
+        break;
+    }
+    return d.onlinePicker;
+}
+
+WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const ConfirmDates& dates, const QString& user,
+                           Db::DbConnection& conn)
+{
+    WriteResult result;
+    try {
+        Db::Transaction t(conn);
+        const QString word = confirmationMode(m);
+        const int year = serialYear(m, dates);
+        Db::Query largest(conn, QStringLiteral("SELECT MAX(流水号) FROM 报销支付确认单") +
+                                    Db::Sql::updateLock(conn.dialect()) + QStringLiteral(" WHERE 支付方式 = ? AND ") +
+                                    Db::daysWithin(QStringLiteral("支付日期")));
+        largest.bind(word);
+        for (const QVariant& v : Db::daysWithinValues(QDate(year, 1, 1), QDate(year, 12, 31)))
+            largest.bind(v);
+        largest.exec();
+        const qint64 serial = largest.next() ? largest.value(0).toLongLong() : 0;
+        const QString prefix = word + QLatin1Char('-') + QString::number(numberYear(m, dates)) + QLatin1Char('-');
+        const Db::TakenNumber taken = Db::takeRecordNumberAfter(serial, QStringLiteral("报销支付确认单"),
+                                                                QStringLiteral("报销支付单编号"), prefix, 5, conn);
+
+        Money sum;
+        for (const PayRow& r : rows)
+            sum += cellAmount(r.total);
+        Db::Query header(
+            conn, QStringLiteral("INSERT INTO 报销支付确认单 (报销支付单编号, 流水号, 支付日期, 确认人, 支付方式, 金额)"
+                                 " VALUES (?, ?, ?, ?, ?, ?)"));
+        header.binds(taken.number, taken.serial, paymentDate(m, dates), user, word, sum).exec();
+
+        Db::Query line(
+            conn, QStringLiteral("INSERT INTO 报销支付确认清单 (报销支付单编号, 凭证编号, 银行, 卡号, 姓名, 单位, 金额)"
+                                 " VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        Db::Query contract(conn, QStringLiteral("UPDATE 合同付款记录 SET 支付确认单编号 = ? WHERE 凭证编号 = ?"));
+        Db::Query pay(conn, QStringLiteral("UPDATE 报销单表 SET 报销支付单编号 = ?, 财务支付确认日期 = ?"
+                                           " WHERE 报销单ID = ? AND 财务支付确认日期 IS NULL AND 出纳退回 = 0"));
+        Db::Query children(conn,
+                           QStringLiteral("UPDATE 报销单表 SET 报销支付单编号 = ?, 财务支付确认日期 = ?"
+                                          " WHERE 报销单编号 IN (SELECT d.报销单编号 FROM 分摊单表 a INNER JOIN"
+                                          " 分摊单明细表 d ON a.分摊单编号 = d.分摊单编号 WHERE a.报销单ID = ?)"));
+        const QDate today = dates.now.date();
+        const QVariant null(QMetaType(QMetaType::QString));
+        for (const PayRow& r : rows) {
+            switch (m) {
+            case Mode::Cash:
+                line.binds(taken.number, textOrNull(r.voucher), textOrNull(r.col12), textOrNull(r.col14), r.col11,
+                           null);
+                break;
+            case Mode::Cheque:
+                line.binds(taken.number, textOrNull(r.voucher), null, null, null, textOrNull(r.col11));
+                break;
+            case Mode::Online:
+                line.binds(taken.number, textOrNull(r.voucher), textOrNull(r.col12), textOrNull(r.col13), null,
+                           r.col11);
+                break;
+            }
+            line.bind(cellAmount(r.total)).exec();
+            if (r.type == QStringLiteral("合同付款"))
+                contract.run(taken.number, r.number);
+            if (pay.run(taken.number, today, r.id).numRowsAffected() == 0)
+                throw RowTaken{r.number};
+            children.run(taken.number, today, r.id);
+        }
+        t.commit();
+        result.number = taken.number;
+    } catch (const RowTaken& e) {
+        result.kind = WriteResult::Taken;
+        result.reimbursement = e.number;
+    } catch (const Db::DbError& e) {
+        result.kind = WriteResult::Failed;
+        result.error = e.text();
+    }
+    return result;
+}
+
+WriteResult numberVouchers(const std::vector<std::pair<qint64, QString>>& rows, const QDateTime& now,
+                           const QString& printer, Db::DbConnection& conn)
+{
+    WriteResult result;
+    try {
+        Db::Transaction t(conn);
+        Db::Query max(conn,
+                      QStringLiteral("SELECT MAX(凭证流水号) FROM 报销单表") + Db::Sql::updateLock(conn.dialect()));
+        max.exec();
+        qint64 serial = max.next() ? max.value(0).toLongLong() : 0;
+        const QString prefix = QStringLiteral("o") + now.toString(QStringLiteral("yyyyMM"));
+        Db::Query update(conn,
+                         QStringLiteral("UPDATE 报销单表 SET 凭证编号 = ?, 凭证打印日期 = ?, 打印人 = ?, 凭证流水号 = ?"
+                                        " WHERE 报销单ID = ? AND (凭证编号 IS NULL OR 凭证编号 = ?)"));
+        for (const auto& [id, number] : rows) {
+            const Db::TakenNumber taken = Db::takeRecordNumberAfter(serial, QStringLiteral("报销单表"),
+                                                                    QStringLiteral("凭证编号"), prefix, 6, conn);
+            if (update.run(taken.number, now, printer, taken.serial, id, QString()).numRowsAffected() == 0)
+                throw RowTaken{number};
+            result.numbers.push_back(taken.number);
+            serial = taken.serial;
+        }
+        t.commit();
+    } catch (const RowTaken& e) {
+        result = WriteResult{};
+        result.kind = WriteResult::Taken;
+        result.reimbursement = e.number;
+    } catch (const Db::DbError& e) {
+        result = WriteResult{};
+        result.kind = WriteResult::Failed;
+        result.error = e.text();
+    }
+    return result;
+}
+
+} // namespace Payments

@@ -1,0 +1,65 @@
+#pragma once
+// Payment confirmation and voucher numbering: the writes behind the
+// workbench's 支付确认 and 财务凭证打印 buttons, without the screen. Each
+// runs as one transaction on the given connection and reports what
+// happened; nothing is left behind when it does not succeed.
+
+#include "payments/PendingLists.h"
+
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+namespace Payments {
+
+// One pay-ticked row of a list, as its cells read.
+struct PayRow {
+    qint64 id = 0;
+    QString number; // 报销单编号
+    QString type;   // 报销单类型
+    QString voucher;
+    QString total; // column 9
+    QString col11, col12, col13, col14;
+};
+
+// The dates a confirmation reads; `now` is read once per press.
+struct ConfirmDates {
+    QDateTime now;
+    QDateTime cashPicker, chequePicker, onlinePicker; // DTPicker1..3
+};
+
+// What differs between the modes.
+QString confirmationMode(Mode m); // 支付方式 and the number's prefix word
+int serialYear(Mode m, const ConfirmDates& d);
+int numberYear(Mode m, const ConfirmDates& d);
+QDateTime paymentDate(Mode m, const ConfirmDates& d);
+
+struct WriteResult {
+    enum Kind {
+        Done,
+        Taken,  // a reimbursement was paid, returned or numbered meanwhile
+        Failed, // a database error
+    } kind = Done;
+    QString number;               // Done (confirmation): the record's number
+    std::vector<QString> numbers; // Done (numbering): one per row
+    QString reimbursement;        // Taken: its 报销单编号
+    QString error;                // Failed: the driver's text
+};
+
+// Writes one confirmation record for the rows (grid order): the number
+// (mode word-year-serial, the serial counted per mode within the serial
+// year, taken numbers passed over), the header with the sum of the lines,
+// one line per row with the mode's Null rules, the contract, pay and
+// allocation-children stamps. A row already paid or returned ends it as
+// Taken.
+WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const ConfirmDates& dates, const QString& user,
+                           Db::DbConnection& conn = Db::shared());
+
+// Gives each reimbursement (ID, 报销单编号; grid order) a voucher number
+// "o" + yyyyMM of `now` + the serial: the first after the largest stored
+// 凭证流水号, each next after the previous, a number that exists passed
+// over. A row numbered meanwhile ends it as Taken.
+WriteResult numberVouchers(const std::vector<std::pair<qint64, QString>>& rows, const QDateTime& now,
+                           const QString& printer, Db::DbConnection& conn = Db::shared());
+
+} // namespace Payments

@@ -1,0 +1,68 @@
+#pragma once
+// The workbench's three list grids read and written through named
+// accessors: the hidden keys, the two tick cells, the total cell, the
+// column layout and the one-pass fill. Later screens use these instead of
+// counting columns.
+
+#include "payments/PendingLists.h"
+
+#include <QFont>
+#include <vector>
+
+class FlexGrid;
+
+namespace Payments {
+
+// Grid columns shared by the three lists.
+enum Column : int {
+    ColNumber = 0,
+    ColPayTick = 1,
+    ColPrintTick = 2,
+    ColVoucher = 3,
+    ColSummary = 4,
+    ColReimbursed = 5,
+    ColApproved = 6,
+    ColAmount = 7,
+    ColTax = 8,
+    ColTotal = 9,
+    ColDept = 10,
+};
+
+// Sets the grid's columns from a format string: columns split by "|",
+// a leading "<", ">" or "^" aligns the column's cells left, right or
+// centred; the header text with its trailing blanks sets the width. One
+// fixed row and column; header cells centred.
+void applyFormatString(FlexGrid& grid, const QString& format);
+
+// The hidden keys of a data row (found from the last column).
+qint64 reimbursementId(const FlexGrid& grid, int row);
+QString reimbursementNumber(const FlexGrid& grid, int row);
+QString reimbursementType(const FlexGrid& grid, int row);
+QString voucherNumber(const FlexGrid& grid, int row);
+QString rowTotal(const FlexGrid& grid, int row);
+
+// The tick pictures of a row's two tick cells.
+bool isPayTicked(const FlexGrid& grid, int row);
+bool isPrintTicked(const FlexGrid& grid, int row);
+void setPayTick(FlexGrid& grid, int row, bool ticked);
+void setPrintTick(FlexGrid& grid, int row, bool ticked);
+
+// The rows ticked for payment / for printing, top to bottom.
+std::vector<int> payTickedRows(const FlexGrid& grid);
+std::vector<int> printTickedRows(const FlexGrid& grid);
+
+// Replaces the data rows with the reimbursements, both ticks off, stripes
+// on odd rows from column 3 to the 查看 column, each column widened (never
+// narrowed) to its widest text in `font` plus 90 twips. Painting is held
+// off meanwhile; the current cell ends on the last row's 查看 cell.
+// Returns the unpaid total.
+Money fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const QFont& font);
+
+// Widens columns [0, lastCol] to the texts of one row (never narrows).
+void widenToRow(FlexGrid& grid, int row, int lastCol, const QFont& font);
+
+// Removes one data row and renumbers column 0 from there on; the only data
+// row leaves the header alone.
+void removeListRow(FlexGrid& grid, int row);
+
+} // namespace Payments

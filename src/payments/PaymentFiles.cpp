@@ -1,0 +1,189 @@
+#include "payments/PaymentFiles.h"
+
+#include "platform/App.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/TextFile.h"
+
+namespace Payments {
+
+namespace {
+
+QString text(const QVariant& v)
+{
+    return Db::toText(v);
+}
+
+QString orStars(const QVariant& v, int stars)
+{
+    return v.isNull() ? QString(stars, QLatin1Char('*')) : Db::toText(v);
+}
+
+// Columns of the cheque list in GBK bytes.
+int gbkWidth(const QString& s)
+{
+    int w = 0;
+    for (QChar c : s)
+        w += c.unicode() < 0x80 ? 1 : (c.isLowSurrogate() ? 0 : 2);
+    return w;
+}
+
+// Puts `item` at column `col` (from 1) of the last line, or of a new line
+// when the text already reaches that column.
+void at(QStringList& lines, int col, const QString& item)
+{
+    int w = gbkWidth(lines.back());
+    if (w >= col) {
+        lines.push_back(QString());
+        w = 0;
+    }
+    lines.back() += QString(col - 1 - w, QLatin1Char(' ')) + item;
+}
+
+QString rightIn20(const QString& s)
+{
+    return (QString(20, QLatin1Char(' ')) + s).right(20);
+}
+
+QString rule()
+{
+    return QString(125, QLatin1Char('-'));
+}
+
+} // namespace
+
+QString filePrefix(FileKind k)
+{
+    switch (k) {
+    case FileKind::Cash:
+        return QStringLiteral("现金_");
+    case FileKind::Transfer:
+        return QStringLiteral("转账_");
+    case FileKind::Cheque:
+        break;
+    }
+    return QStringLiteral("支票_");
+}
+
+QString paymentFilePath(FileKind k, const QString& stamp)
+{
+    return Platform::programFile(filePrefix(k) + stamp + QStringLiteral(".TXT"));
+}
+
+QString cashLine(const FileGroup& g)
+{
+    return g.amount.toString(2) + QLatin1Char('|') + orStars(g.account, 20) + QLatin1Char('|') + orStars(g.card, 19) +
+           QLatin1Char('|') + text(g.name) + QStringLiteral("|上海分行|GRHH00310");
+}
+
+QString transferLine(const FileGroup& g)
+{
+    const Money fen = Money::fromUnits(g.amount.units() * 100);
+    return QStringLiteral("001|") + text(g.deptName) + QLatin1Char('|') + orStars(g.account, 20) +
+           QStringLiteral("|310000000|") + text(g.card) + QLatin1Char('|') + text(g.unit) + QStringLiteral("||") +
+           text(g.bank) + QStringLiteral("|||0|") + fen.toPlainString() + QStringLiteral("|01|********");
+}
+
+QStringList chequeList(const QString& number, const std::vector<ChequeLine>& lines)
+{
+    QStringList out{QStringLiteral("支票开票清单"), QString(), QString()};
+    at(out, 80, QStringLiteral("编号：") + number);
+    out << rule() << QStringLiteral("单位");
+    at(out, 50, QStringLiteral("用途"));
+    at(out, 100, rightIn20(QStringLiteral("金额")));
+    at(out, 125, QStringLiteral("支票编号"));
+    out << rule();
+    for (const ChequeLine& l : lines) {
+        out << text(l.unit);
+        at(out, 50, text(l.purpose));
+        at(out, 100, rightIn20(l.amount.toString(2)));
+    }
+    out << rule();
+    return out;
+}
+
+std::vector<FileGroup> readGroups(const QString& number, bool byDepartment)
+{
+    const QString groupBy = QStringLiteral("l.银行, l.卡号, l.姓名, l.单位, l.支票号码, d.帐号") +
+                            (byDepartment ? QStringLiteral(", d.职能部门名称") : QString());
+    const QString sql =
+        QStringLiteral("SELECT ") + groupBy +
+        QStringLiteral(", SUM(l.金额) FROM 报销支付确认清单 l INNER JOIN 报销单表 b ON l.凭证编号 = b.凭证编号"
+                       " INNER JOIN 职能部门new d ON b.部门代号 = d.职能部门编号"
+                       " WHERE l.报销支付单编号 = ? GROUP BY ") +
+        groupBy + QStringLiteral(" ORDER BY ") + groupBy;
+    const int sumCol = byDepartment ? 7 : 6;
+    const auto rows = Db::readRows(sql, {number}, [&](const Db::Query& q) {
+        FileGroup g;
+        g.bank = q.value(0);
+        g.card = q.value(1);
+        g.name = q.value(2);
+        g.unit = q.value(3);
+        g.chequeNo = q.value(4);
+        g.account = q.value(5);
+        if (byDepartment)
+            g.deptName = q.value(6);
+        g.amount = q.money(sumCol);
+        return g;
+    });
+    return {rows.begin(), rows.end()};
+}
+
+std::vector<ChequeLine> readChequeLines(const QString& number)
+{
+    const auto rows = Db::readRows(QStringLiteral("SELECT 单位, 用途, 金额 FROM 报销支付确认清单"
+                                                  " WHERE 报销支付单编号 = ? ORDER BY ID"),
+                                   {number}, [](const Db::Query& q) {
+                                       return ChequeLine{q.value(0), q.value(1), q.money(2)};
+                                   });
+    return {rows.begin(), rows.end()};
+}
+
+Money recordTotal(const QString& number)
+{
+    return Money::fromVariant(
+        Db::scalar(QStringLiteral("SELECT SUM(金额) FROM 报销支付确认清单 WHERE 报销支付单编号 = ?"), number));
+}
+
+FileContent paymentFileContent(FileKind k, const QString& number)
+{
+    FileContent c;
+    if (k == FileKind::Cheque) {
+        c.lines = chequeList(number, readChequeLines(number));
+        return c;
+    }
+    for (const FileGroup& g : readGroups(number, k == FileKind::Transfer)) {
+        c.lines << (k == FileKind::Cash ? cashLine(g) : transferLine(g));
+        c.fileTotal += g.amount;
+    }
+    c.recordTotal = recordTotal(number);
+    c.totalsDiffer = c.fileTotal != c.recordTotal;
+    return c;
+}
+
+void writeAndOpenPaymentFile(FileKind k, const QString& number, const QString& path)
+{
+    if (number.isEmpty())
+        return;
+    FileContent c;
+    try {
+        c = paymentFileContent(k, number);
+    } catch (const Db::DbError& e) {
+        Forms::showDbError(e);
+        return;
+    }
+    QString error;
+    if (!TextFile::writeGbkLines(path, c.lines, &error)) {
+        MsgBox(QStringLiteral("文件“%1”未能生成：").arg(path) + error, vbExclamation, QStringLiteral("系统提示"));
+        return;
+    }
+    if (c.totalsDiffer)
+        MsgBox(QStringLiteral("文件合计金额%1与支付确认单%2的明细合计金额%3不符，请核对！")
+                   .arg(c.fileTotal.toString(2), number, c.recordTotal.toString(2)),
+               vbExclamation, QStringLiteral("系统提示"));
+    if (!Desktop::openFile(path))
+        MsgBox(QStringLiteral("无法打开文件“%1”").arg(path), vbExclamation, QStringLiteral("系统提示"));
+}
+
+} // namespace Payments

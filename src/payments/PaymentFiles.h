@@ -1,0 +1,66 @@
+#pragma once
+// The payment text files of a confirmation record: the cash-to-card file,
+// the transfer file for the bank and the cheque issue list. The formatters
+// are pure; the readers run on the shared connection and throw
+// Db::DbError. Both the workbench and the record browser write them.
+
+#include "platform/db/Db.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace Payments {
+
+enum class FileKind { Cash, Transfer, Cheque };
+
+// "现金_", "转账_", "支票_".
+QString filePrefix(FileKind k);
+// The file in the program's folder: prefix + stamp + ".TXT".
+QString paymentFilePath(FileKind k, const QString& stamp);
+
+// One group of a record's lines: equal payee bank, card, name, unit,
+// cheque number and department account (and, for the transfer file,
+// department name), with the summed amount. Null values stay Null.
+struct FileGroup {
+    QVariant bank, card, name, unit, chequeNo, account, deptName;
+    Money amount;
+};
+// One line of the cheque issue list.
+struct ChequeLine {
+    QVariant unit, purpose;
+    Money amount;
+};
+
+QString cashLine(const FileGroup& g);
+QString transferLine(const FileGroup& g);
+// The whole cheque issue list. Columns count GBK bytes (a Chinese
+// character takes two); a text that reaches an item's column moves the
+// item to that column of a new line.
+QStringList chequeList(const QString& number, const std::vector<ChequeLine>& lines);
+
+// The record's lines reaching the cash or transfer file (joined to their
+// reimbursement by voucher number and to its department), grouped, in
+// the order of the grouping columns.
+std::vector<FileGroup> readGroups(const QString& number, bool byDepartment);
+// The record's lines for the cheque list, by line ID.
+std::vector<ChequeLine> readChequeLines(const QString& number);
+// The sum of all the record's lines.
+Money recordTotal(const QString& number);
+
+// A file's lines and, for the cash and transfer files, its total.
+struct FileContent {
+    QStringList lines;
+    Money fileTotal, recordTotal;
+    bool totalsDiffer = false;
+};
+FileContent paymentFileContent(FileKind k, const QString& number);
+
+// Writes the file of the record and opens it with its program, telling the
+// user of every failure (naming the file or the text) and of a file total
+// that differs from the record's lines. An empty number does nothing.
+void writeAndOpenPaymentFile(FileKind k, const QString& number, const QString& path);
+
+} // namespace Payments

@@ -1,0 +1,174 @@
+// The workbench's confirmation, voucher numbering and payment file buttons.
+
+#include "payments/Confirmations.h"
+#include "payments/ListGrid.h"
+#include "payments/PaymentFiles.h"
+#include "payments/PaymentWorkbenchScreen.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/grid/FlexGrid.h"
+#include "shell/Module1.h"
+#include "shell/VoucherPrint.h"
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+using namespace Payments;
+
+namespace {
+
+const QString systemTitle = QStringLiteral("系统提示");
+
+PayRow payRow(const FlexGrid& g, int r)
+{
+    PayRow p;
+    p.id = reimbursementId(g, r);
+    p.number = reimbursementNumber(g, r);
+    p.type = reimbursementType(g, r);
+    p.voucher = voucherNumber(g, r);
+    p.total = rowTotal(g, r);
+    p.col11 = g.TextMatrix(r, 11);
+    p.col12 = g.TextMatrix(r, 12);
+    p.col13 = g.TextMatrix(r, 13);
+    p.col14 = g.TextMatrix(r, 14);
+    return p;
+}
+
+FileKind fileKind(Mode m)
+{
+    switch (m) {
+    case Mode::Cash:
+        return FileKind::Cash;
+    case Mode::Cheque:
+        return FileKind::Cheque;
+    case Mode::Online:
+        break;
+    }
+    return FileKind::Transfer;
+}
+
+// The mode the voucher print screen is given.
+QString printMode(Mode m)
+{
+    switch (m) {
+    case Mode::Cash:
+        return QStringLiteral("现金");
+    case Mode::Cheque:
+        return QStringLiteral("支票支付");
+    case Mode::Online:
+        break;
+    }
+    return QStringLiteral("网上银行");
+}
+
+} // namespace
+
+void frm报销支付确认::showWaitPanel(bool on)
+{
+    // The rest of the window takes no input while the panel shows.
+    for (QWidget* w :
+         {static_cast<QWidget*>(Picture2[0]), static_cast<QWidget*>(TabStrip1), static_cast<QWidget*>(Picture3[0]),
+          static_cast<QWidget*>(Picture3[1]), static_cast<QWidget*>(Picture3[2])})
+        w->setEnabled(!on);
+    if (!on) {
+        Picture6->hide();
+        return;
+    }
+    const QRect panel = Forms::twipsRect(Picture6);
+    Forms::place(Picture6, (Platform::toTwips(width()) - panel.width()) / 2,
+                 (Platform::toTwips(height()) - panel.height()) / 2, panel.width(), panel.height());
+    Picture6->show();
+    Picture6->raise();
+    // Painted once before the writes.
+    Picture6->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frm报销支付确认::Confirm(Mode m)
+{
+    ModeControls c = controls(m);
+    const std::vector<int> ticked = payTickedRows(*c.grid);
+    if (ticked.empty()) {
+        MsgBox(QStringLiteral("您没有勾选要做支付确认的报销单！"), vbInformation, systemTitle);
+        return;
+    }
+    if (MsgBox(QStringLiteral("您确定要做报销支付确认处理吗？"), vbQuestion | vbYesNo, systemTitle) != vbYes)
+        return;
+    showWaitPanel(true);
+    std::vector<PayRow> rows;
+    rows.reserve(ticked.size());
+    for (int r : ticked)
+        rows.push_back(payRow(*c.grid, r));
+    const ConfirmDates dates{clock(), DTPicker1->dateTime(), DTPicker2->dateTime(), DTPicker3->dateTime()};
+    const WriteResult result = confirmPayment(m, rows, dates, Module1::LoginUserName);
+    if (result.kind != WriteResult::Done) {
+        showWaitPanel(false);
+        MsgBox(result.kind == WriteResult::Taken
+                   ? QStringLiteral("报销单") + result.reimbursement +
+                         QStringLiteral("已被其他工作站支付或退回，本次支付确认未保存，请刷新！")
+                   : QStringLiteral("支付确认失败，数据未保存：") + result.error,
+               vbExclamation, systemTitle);
+        return;
+    }
+    c.total->setText(m == Mode::Cash ? QStringLiteral("0") : QStringLiteral("0.00"));
+    confirmTags_[int(m)] = result.number;
+    c.file->setEnabled(true);
+    LoadList(m);
+    showWaitPanel(false);
+}
+
+void frm报销支付确认::NumberAndPrint(Mode m)
+{
+    FlexGrid* g = grid(m);
+    if (g->Rows() <= 1)
+        return;
+    const std::vector<int> printed = printTickedRows(*g);
+    if (printed.empty()) {
+        MsgBox(QStringLiteral("您没有要打印的财务凭证，请选择！"), vbInformation, systemTitle);
+        return;
+    }
+    std::vector<int> unnumbered;
+    std::vector<std::pair<qint64, QString>> keys;
+    for (int r : printed)
+        if (voucherNumber(*g, r).isEmpty()) {
+            unnumbered.push_back(r);
+            keys.emplace_back(reimbursementId(*g, r), reimbursementNumber(*g, r));
+        }
+    if (!unnumbered.empty()) {
+        if (MsgBox(QStringLiteral(
+                       "打印凭证之前必须先获得凭证编号！\r\n是否要生成凭证编号？\r\n\r\n*如果选择否，则退出打印*"),
+                   vbQuestion | vbYesNo, systemTitle) != vbYes)
+            return;
+        const WriteResult result =
+            numberVouchers(keys, clock(), Module1::LoginUserCode + QLatin1Char(' ') + Module1::LoginUserName);
+        if (result.kind != WriteResult::Done) {
+            MsgBox(result.kind == WriteResult::Taken
+                       ? QStringLiteral("报销单") + result.reimbursement + QStringLiteral("已有凭证编号，请刷新！")
+                       : QStringLiteral("生成凭证编号失败，数据未保存：") + result.error,
+                   vbExclamation, systemTitle);
+            return;
+        }
+        // The grid shows the numbers only once they are stored.
+        for (size_t i = 0; i < unnumbered.size(); ++i) {
+            g->setTextMatrix(unnumbered[i], ColVoucher, result.numbers[i]);
+            widenToRow(*g, unnumbered[i], g->Cols() - 4, font());
+        }
+    }
+    Shell::VoucherPrintRequest request{QStringLiteral("报销支付确认"), printMode(m), {}};
+    for (int r : printed)
+        request.reimbursementIds << reimbursementId(*g, r);
+    if (!Shell::openVoucherPrint(request))
+        NotInstalled();
+    Screens::activate(this);
+}
+
+void frm报销支付确认::WritePaymentFile(Mode m)
+{
+    const FileKind k = fileKind(m);
+    writeAndOpenPaymentFile(k, confirmTags_[int(m)],
+                            paymentFilePath(k, DTPicker1->dateTime().toString(QStringLiteral("yyyyMMddHHmmss"))));
+}

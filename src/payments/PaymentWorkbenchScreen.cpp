@@ -1,0 +1,359 @@
+#include "payments/PaymentWorkbenchScreen.h"
+
+#include "payments/ListGrid.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/db/Connection.h"
+#include "platform/grid/FlexGrid.h"
+#include "reports/frmToExcel.h"
+#include "shell/DeptTree.h"
+#include "shell/Helpers.h"
+#include "shell/Module1.h"
+#include "shell/WYGL1.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace Payments;
+
+namespace {
+
+const QString systemTitle = QStringLiteral("系统提示");
+
+void askForDepartment()
+{
+    MsgBox(QStringLiteral("请选择部门"), vbExclamation);
+}
+
+} // namespace
+
+frm报销支付确认::ModeControls frm报销支付确认::controls(Mode m) const
+{
+    switch (m) {
+    case Mode::Cash:
+        return {MSFlexGrid1, Label2, Text1, DTPicker1, Command7, Command2, Command9, Command1, Command14, Command20};
+    case Mode::Cheque:
+        return {MSFlexGrid2, Label4, Text2, DTPicker2, Command23, Command4, Command17, Command3, Command15, Command21};
+    case Mode::Online:
+        break;
+    }
+    return {MSFlexGrid3, Label3, Text3, DTPicker3, Command8, Command6, Command10, Command5, Command16, Command22};
+}
+
+void frm报销支付确认::Form_Load()
+{
+    // The screen works on a fresh connection; without one it does not open.
+    try {
+        Connection::Reconnect();
+    } catch (const Db::DbError& e) {
+        Forms::showDbError(e);
+        return;
+    }
+    Panels[1]->setText(Module1::LoginUserName);
+    Panels[3]->setText(Module1::LoginDeptName);
+    Panels[5]->setText(Module1::LoginPostName);
+    updateClock();
+    clock_->start();
+    try {
+        LoadDeptTree();
+    } catch (const Db::DbError& e) {
+        Forms::showDbError(e);
+        return;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    for (QDateTimeEdit* p : {DTPicker1, DTPicker2, DTPicker3, DTPicker4})
+        p->setDateTime(now);
+    for (Mode m : AllModes)
+        applyFormatString(*grid(m), modeInfo(m).formatString);
+    MSFlexGrid4->setRows(1);
+    TabStrip1->setCurrentIndex(0);
+    TabStrip1_Click();
+    layoutForm();
+    loaded_ = true;
+}
+
+void frm报销支付确认::Form_Activate()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->showMaximized();
+    else
+        showMaximized();
+}
+
+void frm报销支付确认::Form_Unload()
+{
+    clock_->stop();
+    for (Mode m : AllModes)
+        WYGL1::UnhookWheel(grid(m)->hWnd());
+    WheelHooked = false;
+}
+
+void frm报销支付确认::updateClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    Panels[7]->setText(Shell::shortDate(now.date()));
+    Panels[8]->setText(now.time().toString(QStringLiteral("H:mm:ss")));
+}
+
+void frm报销支付确认::LoadDeptTree()
+{
+    DeptTree::fill(TreeView1, DeptTree::build(workbenchTreeOptions()), Forms::folderIcon(), Forms::leafIcon());
+}
+
+void frm报销支付确认::LoadList(Mode m)
+{
+    if (!Check1->isChecked() && Text10Tag.isEmpty()) {
+        askForDepartment();
+        return;
+    }
+    Platform::Hourglass wait;
+    // A reload forgets the clicked row; a return panel for this list closes.
+    forgetClickedRow(m);
+    if (Picture1->isVisible() && Command18Tag == QString::number(int(m) + 1))
+        Picture1->hide();
+    ModeControls c = controls(m);
+    ListFilter f{Check1->isChecked(), Text10Tag, DTPicker4->date()};
+    try {
+        const std::vector<PendingRow> rows = loadPending(m, f);
+        c.unpaid->setText(unpaidLabel(fillList(*c.grid, m, rows, font())));
+    } catch (const Db::DbError& e) {
+        c.grid->setRedraw(true);
+        Platform::Hourglass::suspend normal;
+        MsgBox(modeInfo(m).listError + QStringLiteral("\r\n错误代码：") + QString::number(e.number()) +
+                   QStringLiteral(" 错误描述：") + e.text(),
+               vbInformation, systemTitle);
+    }
+}
+
+void frm报销支付确认::Command12_Click()
+{
+    if (!Check1->isChecked() && Text10Tag.isEmpty()) {
+        askForDepartment();
+        return;
+    }
+    for (Mode m : AllModes)
+        LoadList(m);
+    for (QLineEdit* t : {Text1, Text2, Text3})
+        t->setText(QStringLiteral("0.00"));
+}
+
+void frm报销支付确认::Command11_Click()
+{
+    if (TreeView1->isVisible()) {
+        TreeView1->hide();
+        return;
+    }
+    // Just below the department box, in front.
+    const QPoint below = Text10->mapTo(this, QPoint(0, Text10->height()));
+    TreeView1->move(below);
+    TreeView1->show();
+    TreeView1->raise();
+}
+
+void frm报销支付确认::Check1_Click()
+{
+    Command11->setEnabled(!Check1->isChecked());
+    TreeView1->hide();
+}
+
+void frm报销支付确认::Command13_Click()
+{
+    Screens::unload(this);
+}
+
+void frm报销支付确认::TabStrip1_Click()
+{
+    for (int i = 0; i < 3; ++i) {
+        Picture3[i]->hide();
+        Picture4[i]->hide();
+    }
+    TreeView1->hide();
+    const int i = TabStrip1->currentIndex();
+    if (i < 0)
+        return;
+    Picture3[i]->show();
+    Picture3[i]->raise();
+    Picture4[i]->show();
+    Picture4[i]->raise();
+    if (i > 0) {
+        const QRect frame0 = Forms::twipsRect(Frame1[0]);
+        const QRect frame = Forms::twipsRect(Frame1[i]);
+        Forms::place(Frame1[i], frame0.x(), frame.y(), frame.width(), frame.height());
+        const QRect grid0 = Forms::twipsRect(MSFlexGrid1);
+        const QRect g = Forms::twipsRect(grid(Mode(i)));
+        Forms::place(grid(Mode(i)), grid0.x(), grid0.y(), g.width(), g.height());
+    }
+    // Panels over the lists stay in front of them.
+    for (QWidget* w : {static_cast<QWidget*>(Picture1), static_cast<QWidget*>(Picture5)})
+        if (w->isVisible())
+            w->raise();
+}
+
+void frm报销支付确认::TreeView1_NodeClick(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    Text10->setText(node->text(0));
+    Text10Tag = DeptTree::keyOf(node).mid(1);
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+        (*it)->setBackground(0, QBrush());
+    node->setBackground(0, QColor(0, 192, 192));
+}
+
+void frm报销支付确认::TreeView1_DblClick()
+{
+    Command12_Click();
+    TreeView1->hide();
+}
+
+void frm报销支付确认::Grid_Click(Mode m)
+{
+    ModeControls c = controls(m);
+    FlexGrid* g = c.grid;
+    if (g->Rows() <= 1)
+        return;
+    const int row = g->Row();
+    if (row < 1)
+        return;
+    c.ret->setEnabled(true);
+    clickedId_[int(m)] = reimbursementId(*g, row);
+    const int col = g->Col();
+    if (col == ColPayTick) {
+        if (voucherNumber(*g, row).isEmpty()) {
+            MsgBox(m == Mode::Online ? QStringLiteral("凭证未打印，不能做支付处理")
+                                     : QStringLiteral("凭证未打印，不能做支付处理！"),
+                   vbInformation | vbOKOnly, systemTitle);
+            return;
+        }
+        const bool ticked = isPayTicked(*g, row);
+        setPayTick(*g, row, !ticked);
+        c.total->setText(tickedTotal(c.total->text(), rowTotal(*g, row), !ticked));
+    } else if (col == ColPrintTick) {
+        setPrintTick(*g, row, !isPrintTicked(*g, row));
+    } else if (col == modeInfo(m).detailCol) {
+        Grid_DblClick(m);
+    }
+    if (m != Mode::Cheque) {
+        g->setCol(ColPrintTick);
+        g->setRowSel(row);
+        g->setColSel(g->Cols() - 3);
+    }
+    if (!WheelHooked) {
+        WYGL1::HookWheel(g->hWnd());
+        WheelHooked = true;
+    }
+    WYGL1::WheelGrid = g;
+}
+
+void frm报销支付确认::Grid_LostFocus(Mode m)
+{
+    if (!WheelHooked)
+        return;
+    WYGL1::UnhookWheel(grid(m)->hWnd());
+    WheelHooked = false;
+}
+
+void frm报销支付确认::Grid_DblClick(Mode)
+{
+    // The reimbursement's detail panel opens here once it is built.
+}
+
+void frm报销支付确认::ExportList(Mode m)
+{
+    const QString title = modeInfo(m).excelTitle;
+    frmToExcel* x = Screens::load<frmToExcel>();
+    x->Config(grid(m), title, title);
+    Screens::showModeless(x);
+}
+
+int frm报销支付确认::clickedRow(Mode m) const
+{
+    const qint64 id = clickedId_[int(m)];
+    if (id == 0)
+        return 0;
+    FlexGrid* g = grid(m);
+    for (int r = 1; r < g->Rows(); ++r)
+        if (reimbursementId(*g, r) == id)
+            return r;
+    return 0;
+}
+
+void frm报销支付确认::forgetClickedRow(Mode m)
+{
+    clickedId_[int(m)] = 0;
+    controls(m).ret->setEnabled(false);
+}
+
+void frm报销支付确认::ReturnButton_Click(Mode m)
+{
+    if (grid(m)->Rows() <= 1)
+        return;
+    Command18Tag = QString::number(int(m) + 1);
+    Picture1->show();
+    Picture1->raise();
+    Text4->clear();
+    Text4->setFocus();
+}
+
+void frm报销支付确认::Command18_Click()
+{
+    if (Text4->text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("请输入退回原因"), vbOKOnly);
+        return;
+    }
+    const int tag = Command18Tag.toInt();
+    if (tag < 1 || tag > 3)
+        return;
+    const Mode m = Mode(tag - 1);
+    ModeControls c = controls(m);
+    const int row = clickedRow(m);
+    if (row < 1)
+        return;
+    Platform::Hourglass wait;
+    ReturnResult result;
+    try {
+        result = returnReimbursement(reimbursementId(*c.grid, row), Text4->text(), Module1::LoginUserName,
+                                     QDate::currentDate());
+    } catch (const Db::DbError& e) {
+        Platform::Hourglass::suspend normal;
+        Forms::showDbError(e);
+        return;
+    }
+    if (result == ReturnResult::Taken) {
+        Platform::Hourglass::suspend normal;
+        MsgBox(QStringLiteral("报销单") + reimbursementNumber(*c.grid, row) +
+                   QStringLiteral("已被其他工作站支付或退回，请刷新！"),
+               vbInformation, systemTitle);
+        return;
+    }
+    // The ticked total no longer holds a row that has left the list.
+    if (isPayTicked(*c.grid, row))
+        c.total->setText(tickedTotal(c.total->text(), rowTotal(*c.grid, row), false));
+    removeListRow(*c.grid, row);
+    forgetClickedRow(m);
+    Picture1->hide();
+}
+
+void frm报销支付确认::Command19_Click()
+{
+    Picture1->hide();
+}
+
+void frm报销支付确认::Command24_Click()
+{
+    Picture5->hide();
+}
+
+void frm报销支付确认::NotInstalled()
+{
+    MsgBox(QStringLiteral("该功能尚未安装"), vbInformation);
+}

@@ -1,0 +1,202 @@
+#include "payments/PendingLists.h"
+
+#include "shell/Helpers.h"
+
+namespace Payments {
+
+namespace {
+
+const ModeInfo modes[] = {
+    {QStringLiteral("现金"), QStringLiteral("现金支付"), QStringLiteral("现金支付报销单列表出错！"),
+     QStringLiteral("现金支付明细列表"),
+     QStringLiteral(
+         "序  |选择|打印|<凭证编号     |<摘要                    |<报销日期    |<批准日期    |>报销金额    "
+         "|>税额          |>合计金额    |<报销部门          |<报销人  |<开户银行  |<银行卡类别|<银行卡帐号     "
+         " |^查看 |||"),
+     15, 19, false, true},
+    {QStringLiteral("支票"), QStringLiteral("支票支付"), QStringLiteral("支票支付报销单列表出错！"),
+     QStringLiteral("支票支付明细列表"),
+     QStringLiteral(
+         "序  |选择|<打印|<凭证编号     |<摘要                    |<报销日期    |<批准日期    |>报销金额     "
+         "|>税额        |>合计金额    |<报销部门          |<对方单位                         |^查看 |||"),
+     12, 16, true, false},
+    {QStringLiteral("银行-网上银行"), QStringLiteral("网上银行"), QStringLiteral("网银支付报销单列表出错！"),
+     QStringLiteral("网上银行支付明细列表"),
+     QStringLiteral(
+         "序  |选择|打印|<凭证编号     |<摘要                    |<报销日期     |<批准日期     |>报销金额      "
+         "|>税额        |>合计金额      |<报销部门          |<对方单位名称         |<开户银行  |<银行帐号  "
+         "|^查看 |||"),
+     14, 18, true, true},
+};
+
+// Stored dates are "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" text, read here
+// without the general parser (long lists); anything else goes through the
+// data layer.
+QDateTime storedDateTime(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        auto num = [&](int from, int len) { return QStringView(s).mid(from, len).toInt(); };
+        if ((s.size() == 10 || s.size() == 19) && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
+            const QDate d(num(0, 4), num(5, 2), num(8, 2));
+            const QTime t = s.size() == 19 ? QTime(num(11, 2), num(14, 2), num(17, 2)) : QTime(0, 0);
+            if (d.isValid() && t.isValid())
+                return QDateTime(d, t);
+        }
+    }
+    return Db::toDateTime(v);
+}
+
+// The reimbursement date of the cash and online lists: the short date,
+// with the time of day when the value has one.
+QString reimbursedText(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    return Shell::shortDateTime(storedDateTime(v));
+}
+
+QString dateText(const QVariant& v, const QString& format)
+{
+    if (v.isNull())
+        return QString();
+    return storedDateTime(v).date().toString(format);
+}
+
+} // namespace
+
+const ModeInfo& modeInfo(Mode m)
+{
+    return modes[int(m)];
+}
+
+QString pendingCondition(Mode m, const ListFilter& f)
+{
+    QString c = QStringLiteral("b.付款方式 = ? AND b.财务支付确认日期 IS NULL AND b.审批日期 IS NOT NULL"
+                               " AND b.审批通过 = 1 AND b.出纳退回 = 0 AND b.报销单类型 <> ?");
+    if (modeInfo(m).cutOff)
+        c += QStringLiteral(" AND ") + Db::startedBy(QStringLiteral("b.报销日期"));
+    if (modeInfo(m).linesRequired)
+        c += QStringLiteral(" AND EXISTS (SELECT 1 FROM 报销单明细 x WHERE x.报销单ID = b.报销单ID)");
+    if (!f.allDepartments)
+        c += QStringLiteral(" AND b.部门代号 = ?");
+    return c;
+}
+
+QVariantList pendingValues(Mode m, const ListFilter& f)
+{
+    QVariantList v{modeInfo(m).payMode, QStringLiteral("分摊自动生成")};
+    if (modeInfo(m).cutOff)
+        v += Db::startedByValues(f.cutOff);
+    if (!f.allDepartments)
+        v << f.deptCode;
+    return v;
+}
+
+QString pendingSql(Mode m, const ListFilter& f)
+{
+    // Line sums for the listed rows only, each through the lines' index.
+    return QStringLiteral(
+               "SELECT b.报销单ID, b.报销单编号, b.报销单类型, b.凭证编号, b.报销日期, b.审批日期, d.职能部门名称,"
+               " b.报销人, b.发卡银行, b.银行卡种类, b.银行卡号, b.对方单位名称, b.对方银行, b.对方帐号,"
+               " (SELECT SUM(s.金额) FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID),"
+               " (SELECT SUM(s.税额) FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID),"
+               " (SELECT f.摘要 FROM 报销单明细 f WHERE f.ID ="
+               " (SELECT MIN(g.ID) FROM 报销单明细 g WHERE g.报销单ID = b.报销单ID))"
+               " FROM 报销单表 b INNER JOIN 职能部门new d ON b.部门代号 = d.职能部门编号 WHERE ") +
+           pendingCondition(m, f) + QStringLiteral(" ORDER BY b.报销日期, b.报销单ID");
+}
+
+std::vector<PendingRow> loadPending(Mode m, const ListFilter& f)
+{
+    Db::Query q(pendingSql(m, f));
+    for (const QVariant& v : pendingValues(m, f))
+        q.bind(v);
+    q.exec();
+    std::vector<PendingRow> rows;
+    while (q.next()) {
+        PendingRow r;
+        r.id = q.value(0).toLongLong();
+        r.number = q.text(1);
+        r.type = q.text(2);
+        r.voucher = q.text(3);
+        r.reimbursedOn = q.value(4);
+        r.approvedOn = q.value(5);
+        r.deptName = q.text(6);
+        r.person = q.text(7);
+        r.cardBank = q.text(8);
+        r.cardKind = q.text(9);
+        r.cardNo = q.text(10);
+        r.payee = q.text(11);
+        r.payeeBank = q.text(12);
+        r.payeeAccount = q.text(13);
+        r.amount = q.money(14);
+        r.tax = q.money(15);
+        r.summary = q.text(16);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+QStringList rowCells(Mode m, const PendingRow& r, int rowNumber)
+{
+    const ModeInfo& info = modeInfo(m);
+    QStringList c;
+    c.reserve(info.cols);
+    c << QString::number(rowNumber) << QString() << QString() << r.voucher << r.summary;
+    if (m == Mode::Cheque)
+        c << dateText(r.reimbursedOn, QStringLiteral("yyyy-MM-dd"))
+          << dateText(r.approvedOn, QStringLiteral("yyyy-MM-dd"));
+    else
+        c << reimbursedText(r.reimbursedOn) << dateText(r.approvedOn, QStringLiteral("yyyy/MM/dd"));
+    c << r.amount.toString(2) << r.tax.toString(2) << r.total().toString(2) << r.deptName;
+    switch (m) {
+    case Mode::Cash:
+        c << r.person << r.cardBank << r.cardKind << r.cardNo;
+        break;
+    case Mode::Cheque:
+        c << r.payee;
+        break;
+    case Mode::Online:
+        c << r.payee << r.payeeBank << r.payeeAccount;
+        break;
+    }
+    c << QStringLiteral("…") << r.number << r.type << QString::number(r.id);
+    return c;
+}
+
+QString unpaidLabel(const Money& total)
+{
+    return QStringLiteral("合计未支付金额：") + total.toString(2);
+}
+
+QString tickedTotal(const QString& box, const QString& rowTotal, bool add)
+{
+    Money current = Money::parseLeading(box).value_or(Money());
+    Money row = Money::parseLeading(rowTotal).value_or(Money());
+    return (add ? current + row : current - row).toString(2);
+}
+
+DeptTree::Options workbenchTreeOptions()
+{
+    DeptTree::Options o;
+    o.departments = DeptTree::Departments::Open;
+    o.parents = DeptTree::Parents::Latest;
+    o.order = DeptTree::SiblingOrder::DisplayPosition;
+    o.keyPrefix = QStringLiteral("$");
+    return o;
+}
+
+ReturnResult returnReimbursement(qint64 id, const QString& reason, const QString& cashier, const QDate& today)
+{
+    Db::Transaction t;
+    int n = Db::execute(QStringLiteral("UPDATE 报销单表 SET 出纳退回 = 1, 出纳退回原因 = ?, 出纳 = ?, 出纳退回日期 = ?"
+                                       " WHERE 报销单ID = ? AND 财务支付确认日期 IS NULL AND 出纳退回 = 0"),
+                        reason, cashier, today, id);
+    if (n == 0)
+        return ReturnResult::Taken;
+    t.commit();
+    return ReturnResult::Returned;
+}
+
+} // namespace Payments

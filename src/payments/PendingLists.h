@@ -1,0 +1,89 @@
+#pragma once
+// The reimbursements waiting for payment, by payment mode: which rows are
+// pending, how one list is read and how its rows read in the grid, the
+// department tree of the workbench and the cashier's return. Database
+// functions run on the shared connection and throw Db::DbError.
+
+#include "platform/db/Db.h"
+#include "shell/DeptTree.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace Payments {
+
+enum class Mode { Cash = 0, Cheque = 1, Online = 2 };
+constexpr Mode AllModes[] = {Mode::Cash, Mode::Cheque, Mode::Online};
+
+// What differs between the three lists.
+struct ModeInfo {
+    QString payMode;    // 报销单表.付款方式
+    QString tabCaption; // "现金支付", ...
+    QString listError;  // first line of a load error
+    QString excelTitle;
+    QString formatString; // the grid's columns
+    int detailCol;        // the 查看 column
+    int cols;             // columns with the three hidden keys
+    bool linesRequired;   // a row without lines is not listed
+    bool cutOff;          // 报销日期 limited by the cut-off day
+};
+const ModeInfo& modeInfo(Mode m);
+
+// Which rows a list shows.
+struct ListFilter {
+    bool allDepartments = false;
+    QString deptCode;
+    QDate cutOff;
+};
+
+// The pending condition over 报销单表 (alias b) joined to 职能部门new (alias
+// d), with '?' for the values of pendingValues in order.
+QString pendingCondition(Mode m, const ListFilter& f);
+QVariantList pendingValues(Mode m, const ListFilter& f);
+// The list's whole query (rows in 报销日期 order, then by key).
+QString pendingSql(Mode m, const ListFilter& f);
+
+// One pending reimbursement as its list shows it.
+struct PendingRow {
+    qint64 id = 0;
+    QString number; // 报销单编号
+    QString type;   // 报销单类型
+    QString voucher;
+    QString summary; // 摘要 of the line with the smallest ID
+    QVariant reimbursedOn, approvedOn;
+    Money amount, tax;
+    QString deptName;
+    // cash
+    QString person, cardBank, cardKind, cardNo;
+    // cheque and online
+    QString payee, payeeBank, payeeAccount;
+    Money total() const { return amount + tax; }
+};
+std::vector<PendingRow> loadPending(Mode m, const ListFilter& f);
+
+// The grid texts of a row: every column from 0 to the last hidden one; the
+// tick columns stay empty (their pictures are cell states).
+QStringList rowCells(Mode m, const PendingRow& r, int rowNumber);
+// "合计未支付金额：" + the total.
+QString unpaidLabel(const Money& total);
+
+// The pay-tick total box after a tick (add) or untick: the box's leading
+// number (0 when it has none) plus or minus the row total, "0.00".
+QString tickedTotal(const QString& box, const QString& rowTotal, bool add);
+
+// The workbench's department tree: departments not ended, each under the
+// parent of its latest start date, in display order.
+DeptTree::Options workbenchTreeOptions();
+
+// The cashier's return of one reimbursement.
+enum class ReturnResult {
+    Returned,
+    Taken, // paid or returned meanwhile by another workstation
+};
+ReturnResult returnReimbursement(qint64 id, const QString& reason, const QString& cashier, const QDate& today);
+
+} // namespace Payments

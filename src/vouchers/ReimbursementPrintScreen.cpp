@@ -1,0 +1,264 @@
+#include "vouchers/ReimbursementPrintScreen.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/grid/FlexGrid.h"
+#include "shell/AttachmentHandOff.h"
+#include "shell/Module1.h"
+#include "vouchers/ReimbursementVoucher.h"
+#include "vouchers/VoucherError.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+
+using Forms::named;
+using Forms::place;
+
+namespace {
+
+constexpr double PixelsPerMm = 96 / 25.4;
+
+// The approvals grid's columns: 环节, 审批人, 审批日期, 审批意见, each as
+// wide as its padded heading, left-aligned with centred headings.
+void setUpApprovalGrid(FlexGrid* grid)
+{
+    const QStringList headings = {QStringLiteral("环节 "), QStringLiteral("审批人            "),
+                                  QStringLiteral("审批日期                                "),
+                                  QStringLiteral("审批意见                                        ")};
+    grid->setCols(static_cast<int>(headings.size()));
+    grid->setRows(1);
+    grid->setFixedRows(1);
+    grid->setFixedCols(0);
+    const QFontMetricsF m(grid->gridFont());
+    for (int c = 0; c < headings.size(); ++c) {
+        grid->setTextMatrix(0, c, headings[c].trimmed());
+        grid->setColWidth(c, static_cast<int>(m.horizontalAdvance(headings[c]) * 15) + 120);
+        grid->setColAlignment(c, flexAlignLeftCenter);
+        grid->setFixedAlignment(c, flexAlignCenterCenter);
+    }
+}
+
+// The icon reacts to a click.
+class ClickLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && onClick)
+            onClick();
+    }
+};
+
+} // namespace
+
+frm财务凭证打印::frm财务凭证打印()
+{
+    setObjectName(QStringLiteral("frm财务凭证打印"));
+    setWindowTitle(QStringLiteral("财务凭证打印"));
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    resize(Platform::toPixels(15360), Platform::toPixels(10800));
+
+    engine = std::make_unique<Vouchers::SheetView>(this, Vouchers::Variant::Reimbursement);
+    engine->bind = [this](int sheet) { 凭证内容填写(sheet); };
+    engine->closeScreen = [this] { Screens::unload(this, false); };
+    engine->afterRefresh = [this] { placeIcon(); };
+
+    Command5 = named(new QPushButton(QStringLiteral("查看审批"), engine->Picture4), QStringLiteral("Command5"));
+    place(Command5, 60, 30, 1200, 390);
+
+    auto* icon = named(new ClickLabel(engine->Picture2), QStringLiteral("Image1"));
+    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
+    icon->setCursor(Qt::PointingHandCursor);
+    icon->setToolTip(QStringLiteral("查看附件"));
+    icon->onClick = [this] { Image1_Click(); };
+    icon->hide();
+    Image1 = icon;
+
+    Picture6 = named(new QFrame(this), QStringLiteral("Picture6"));
+    Picture6->setFrameShape(QFrame::Box);
+    Picture6->setAutoFillBackground(true);
+    place(Picture6, 0, 0, 9600, 4200);
+    Label5 = named(new QLabel(QStringLiteral("报销单审批内容"), Picture6), QStringLiteral("Label5"));
+    place(Label5, 120, 90, 4000, 300);
+    MSFlexGrid1 = named(new FlexGrid(Picture6), QStringLiteral("MSFlexGrid1"));
+    place(MSFlexGrid1, 120, 450, 9360, 3120);
+    Command6 = named(new QPushButton(QStringLiteral("关闭"), Picture6), QStringLiteral("Command6"));
+    place(Command6, 8280, 3660, 1200, 420);
+    Picture6->hide();
+
+    StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    const QStringList captions = {QStringLiteral("操作员:"), QString(), QStringLiteral("部门:"), QString(),
+                                  QStringLiteral("岗位:"),   QString()};
+    for (int i = 0; i < 6; ++i) {
+        statusPanels[static_cast<size_t>(i)] =
+            named(new QLabel(captions[i], StatusBar1), QStringLiteral("StatusBar1.Panel%1").arg(i + 1));
+        StatusBar1->addWidget(statusPanels[static_cast<size_t>(i)], i % 2 ? 1 : 0);
+    }
+    engine->bottomReserved = Platform::toPixels(330);
+
+    connect(engine->Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+}
+
+frm财务凭证打印::~frm财务凭证打印() = default;
+
+void frm财务凭证打印::Form_Load()
+{
+    try {
+        statusPanels[1]->setText(Module1::LoginUserName);
+        statusPanels[3]->setText(Module1::LoginDeptName);
+        statusPanels[5]->setText(Module1::LoginPostName);
+        setUpApprovalGrid(MSFlexGrid1);
+    } catch (const std::exception& e) {
+        Vouchers::showErrorBox(e);
+    }
+}
+
+void frm财务凭证打印::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    StatusBar1->setGeometry(0, height() - engine->bottomReserved, width(), engine->bottomReserved);
+    engine->Form_Resize();
+    if (Picture6->isVisible())
+        Command5_Click();
+}
+
+void frm财务凭证打印::Form_Activate()
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+    if (已显示 || opening_)
+        return;
+    opening_ = true;
+    open();
+    opening_ = false;
+}
+
+void frm财务凭证打印::open()
+{
+    if (!engine->sheet.loaded() && !engine->读取格式())
+        return;
+    // The maximised window and the page are painted before the queries;
+    // the user's clicks wait until the sheet is there.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    try {
+        报销单ID列表.clear();
+        if (request.origin == QStringLiteral("支付确认清单")) {
+            engine->currentSheet = 1;
+            for (QPushButton* b : engine->Command4)
+                b->setEnabled(false);
+            engine->sheetCount = 1;
+            engine->Label1->hide();
+            if (!request.reimbursementIds.isEmpty())
+                报销单ID列表 << request.reimbursementIds.front();
+        } else {
+            报销单ID列表 = request.reimbursementIds;
+            if (报销单ID列表.isEmpty()) {
+                engine->currentSheet = 0;
+                engine->sheetCount = 0;
+                engine->showCounter();
+                return;
+            }
+            engine->currentSheet = 1;
+            engine->sheetCount = static_cast<int>(报销单ID列表.size());
+            engine->showCounter();
+        }
+        凭证内容填写(engine->currentSheet);
+        engine->refresh();
+        已显示 = true;
+    } catch (const std::exception& e) {
+        engine->refresh();
+        Vouchers::showErrorBox(e);
+    }
+}
+
+void frm财务凭证打印::凭证内容填写(int sheet)
+{
+    if (sheet < 1 || sheet > 报销单ID列表.size())
+        throw Vouchers::VoucherError(QStringLiteral("没有第 %1 张凭证").arg(sheet));
+    const qint64 id = 报销单ID列表[sheet - 1];
+    const Vouchers::SheetData data = Vouchers::readSheetData(id, QDate::currentDate());
+    const Vouchers::BindOutcome out = Vouchers::bindReimbursement(engine->sheet, data);
+    Picture4Tag = out.attachmentLineId;
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setRowTexts(1, out.approvalRows);
+    engine->sheet.rowsBelowFont =
+        Draw::Font{MSFlexGrid1->gridFont().family(),
+                   MSFlexGrid1->gridFont().pointSizeF() > 0 ? MSFlexGrid1->gridFont().pointSizeF() : 9,
+                   MSFlexGrid1->gridFont().bold()};
+    if (out.cellsLeftOff)
+        MsgBox(QStringLiteral("凭证格式的表格线不够，部分明细未显示！"), vbInformation, QStringLiteral("系统提示"));
+}
+
+void frm财务凭证打印::placeIcon()
+{
+    const auto& icon = engine->sheet.icon;
+    Image1->move(static_cast<int>(icon.left * PixelsPerMm), static_cast<int>(icon.top * PixelsPerMm));
+    Image1->adjustSize();
+    Image1->setVisible(icon.visible);
+    Image1->raise();
+}
+
+void frm财务凭证打印::Image1_Click()
+{
+    if (Picture4Tag == 0)
+        return;
+    const qint64 id = engine->currentSheet >= 1 && engine->currentSheet <= 报销单ID列表.size()
+                          ? 报销单ID列表[engine->currentSheet - 1]
+                          : 0;
+    if (!Shell::openLineAttachments(Picture4Tag, id))
+        MsgBox(QStringLiteral("该功能尚未安装"), vbInformation);
+}
+
+void frm财务凭证打印::Command5_Click()
+{
+    Picture6->move((width() - Picture6->width()) / 2, (height() - engine->bottomReserved - Picture6->height()) / 2);
+    Picture6->show();
+    Picture6->raise();
+    engine->Picture1->setEnabled(false);
+}
+
+void frm财务凭证打印::Command6_Click()
+{
+    Picture6->hide();
+    engine->Picture1->setEnabled(true);
+}
+
+void frm财务凭证打印::Command3_Click()
+{
+    已显示 = false;
+    Screens::unload(this, false);
+}
+
+void frm财务凭证打印::reject()
+{
+    // The close box ends the hand-off like 退出, so the next one opens anew.
+    Command3_Click();
+}
+
+namespace Vouchers {
+
+void openReimbursementPrint(const Shell::VoucherPrintRequest& request)
+{
+    auto* s = Screens::load<frm财务凭证打印>();
+    s->request = request;
+    s->已显示 = false;
+    Screens::showModal<frm财务凭证打印>();
+}
+
+void registerCommands()
+{
+    Shell::setVoucherPrintHandler([](const Shell::VoucherPrintRequest& r) { openReimbursementPrint(r); });
+}
+
+} // namespace Vouchers

@@ -1,0 +1,362 @@
+#include "vouchers/ReimbursementVoucher.h"
+
+#include "platform/db/Db.h"
+#include "shell/Helpers.h"
+#include "vouchers/VoucherError.h"
+
+#include <algorithm>
+
+namespace Vouchers {
+
+namespace {
+
+constexpr double TwipsPerMm = 1440 / 25.4;
+// An approval line is finished once it is this wide.
+constexpr double ApprovalLineMm = 108;
+// Approval labels are this many text heights apart.
+constexpr double ApprovalLabelStep = 2.8;
+
+QString withoutLineBreaks(QString s)
+{
+    return s.remove(QStringLiteral("\r\n"));
+}
+
+// A label's width once its text is set: as wide as the text.
+double labelWidth(const PageLabel& l)
+{
+    return Draw::textWidthTwips(l.font, l.text) / TwipsPerMm;
+}
+
+QString afterFirstBlank(const QString& s)
+{
+    const qsizetype blank = s.indexOf(QLatin1Char(' '));
+    return blank < 0 ? s : s.mid(blank + 1);
+}
+
+void bindFixedTexts(VoucherSheet& sheet, const QString& payMode)
+{
+    const bool cash = payMode == QStringLiteral("现金");
+    for (PageLabel& l : sheet.fixedTexts) {
+        if (l.tag == QStringLiteral("付款")) {
+            if (cash)
+                l.text = QStringLiteral("现金");
+            else if (payMode.contains(QStringLiteral("银行")))
+                l.text = QStringLiteral("银行");
+            else if (payMode.contains(QStringLiteral("支票")))
+                l.text = QStringLiteral("支票");
+        } else if (l.tag == QStringLiteral("结算账号:") || l.tag == QStringLiteral("网银编号:")) {
+            l.visible = !cash;
+        }
+    }
+}
+
+void placePayee(VoucherSheet& sheet, const PageLabel& field, const VoucherHeader& h)
+{
+    const double x = field.left + labelWidth(field) + 0.5;
+    const double th = VoucherSheet::pageTextHeight();
+    auto set = [x](PageLabel& l, const QString& text, double top) {
+        l.text = text;
+        l.left = x;
+        l.top = top;
+        l.visible = true;
+    };
+    if (h.payMode == QStringLiteral("现金")) {
+        set(sheet.payeeCash1, h.claimant, field.top - th / 2);
+        set(sheet.payeeCash2, h.cardNumber, field.top + th / 2);
+    } else {
+        set(sheet.payeeUnit[0], h.unitName, field.top - th);
+        set(sheet.payeeUnit[1], h.unitAccount, field.top);
+        set(sheet.payeeUnit[2], h.unitBank, field.top + th);
+    }
+}
+
+void bindHeaderFields(VoucherSheet& sheet, const SheetData& d, BindOutcome& out)
+{
+    const VoucherHeader& h = d.header;
+    const QString colon = QStringLiteral(":");
+    for (PageLabel& f : sheet.fields) {
+        const QString& tag = f.tag;
+        if (tag == QStringLiteral("凭证类型")) {
+            f.text = tag + colon + QStringLiteral("付款凭证");
+        } else if (tag == QStringLiteral("凭证日期")) {
+            f.text = QStringLiteral("报销日期") + colon + h.date.toString(QStringLiteral("yyyy-MM-dd"));
+        } else if (tag == QStringLiteral("凭证编号")) {
+            f.text = tag + colon + h.voucherNumber;
+        } else if (tag == QStringLiteral("报销单号")) {
+            f.text = tag + colon + h.number;
+        } else if (tag == QStringLiteral("附件张数")) {
+            f.text = tag + colon + (h.attachmentCount ? h.attachmentCount->toPlainString() : QString());
+            if (h.attachmentCount && !h.attachmentCount->isZero()) {
+                sheet.icon.left = f.left + labelWidth(f) + 1;
+                sheet.icon.top = f.top - 1;
+                sheet.icon.visible = true;
+                out.attachmentLineId = h.attachmentLineId;
+            } else {
+                sheet.icon.visible = false;
+                out.attachmentLineId = 0;
+            }
+        } else if (tag == QStringLiteral("核算单位")) {
+            f.text = tag + colon + withoutLineBreaks(h.deptName);
+        } else if (tag == QStringLiteral("打印人")) {
+            f.text = tag + colon + afterFirstBlank(h.printedBy);
+        } else if (tag == QStringLiteral("打印日期")) {
+            f.text = tag + colon + d.today.toString(QStringLiteral("yyyy-MM-dd"));
+        } else if (tag == QStringLiteral("单位(个人)")) {
+            f.text =
+                (h.payMode == QStringLiteral("现金") ? QStringLiteral("受 款 人") : QStringLiteral("对方单位")) + colon;
+            placePayee(sheet, f, h);
+        } else if (tag == QStringLiteral("制单人")) {
+            f.text = tag + colon + h.preparer;
+        } else if (tag == QStringLiteral("报销人")) {
+            f.text = tag + colon + h.claimant;
+        } else if (tag == QStringLiteral("收/付款方式")) {
+            f.text = h.payMode;
+        }
+    }
+}
+
+// The font size of the first data field of that name; nullopt without one.
+std::optional<double> fieldSize(const VoucherSheet& sheet, const QString& name)
+{
+    for (const PageLabel& f : sheet.fields)
+        if (f.tag == name)
+            return f.font.size;
+    return std::nullopt;
+}
+
+struct Totals {
+    Money debit, tax, total;
+};
+
+Totals bindLines(VoucherSheet& sheet, const std::vector<VoucherLine>& lines, BindOutcome& out)
+{
+    struct Bound {
+        int column;
+        std::optional<double> size;
+    };
+    const Bound summary{SummaryCol, fieldSize(sheet, QStringLiteral("摘要"))};
+    const Bound code{AccountCodeCol, fieldSize(sheet, QStringLiteral("科目代码"))};
+    const Bound name{AccountNameCol, fieldSize(sheet, QStringLiteral("科目名称"))};
+    const Bound debit{DebitCol, fieldSize(sheet, QStringLiteral("借方金额"))};
+    const Bound tax{TaxCol, fieldSize(sheet, QStringLiteral("税额"))};
+    const Bound total{TotalCol, fieldSize(sheet, QStringLiteral("合计"))};
+    Totals t;
+    int row = 0;
+    for (const VoucherLine& line : lines) {
+        ++row;
+        auto text = [&](const Bound& b, const QString& value) {
+            if (b.size && !sheet.placeTextCell(b.column, row, value, *b.size))
+                out.cellsLeftOff = true;
+        };
+        auto amount = [&](const Bound& b, const Money& value) {
+            if (b.size && !sheet.placeAmountCell(b.column, row, standardAmount(value), *b.size))
+                out.cellsLeftOff = true;
+        };
+        text(summary, line.summary);
+        text(code, line.accountCode);
+        text(name, line.accountName);
+        // Every figure adds what is printed, so each total equals its column.
+        const Money a = shownAmount(line.amount);
+        const Money b = shownAmount(line.tax);
+        const Money c = a + b;
+        amount(debit, a);
+        amount(tax, b);
+        amount(total, c);
+        t.debit += a;
+        t.tax += b;
+        t.total += c;
+    }
+    return t;
+}
+
+void bindApprovals(VoucherSheet& sheet, const std::vector<ApprovalStep>& approvals)
+{
+    for (PageLabel& l : sheet.approval)
+        l.visible = false;
+    const QStringList summary = approvalSummary(approvals);
+    const double h = VoucherSheet::pageTextHeight();
+    for (PageLabel& f : sheet.fields) {
+        if (f.tag != QStringLiteral("审批"))
+            continue;
+        f.visible = false;
+        // Three labels; a longer summary shows its first three lines (the
+        // pane lists every step).
+        const int shown = std::min<int>(static_cast<int>(summary.size()), static_cast<int>(sheet.approval.size()));
+        for (int j = 0; j < shown; ++j) {
+            PageLabel& l = sheet.approval[static_cast<size_t>(j)];
+            l.left = f.left;
+            l.top = f.top + j * ApprovalLabelStep * h;
+            l.text = j == 0 ? QStringLiteral("审批:") + summary[0] : summary[j];
+            l.visible = true;
+        }
+    }
+}
+
+} // namespace
+
+Money shownAmount(const Money& m)
+{
+    return Money::parse(m.toString(2)).value_or(Money());
+}
+
+std::optional<VoucherHeader> readHeader(qint64 reimbursementId)
+{
+    Db::Query q(QStringLiteral(
+        "SELECT 报销单表.报销单ID, 报销单表.报销单编号, 报销单表.付款方式, 报销单表.报销日期, "
+        "职能部门new.职能部门名称, 报销单表.制单人, 报销单表.报销人, 报销单表.银行卡号, 报销单表.对方单位名称, "
+        "报销单表.对方帐号, 报销单表.对方银行, 报销单表.凭证编号, 报销单表.打印人 "
+        "FROM 报销单表 INNER JOIN 职能部门new ON 报销单表.部门代号 = 职能部门new.职能部门编号 "
+        "WHERE 报销单表.报销单ID = ?"));
+    q.bind(reimbursementId).exec();
+    if (!q.next())
+        return std::nullopt;
+    VoucherHeader h;
+    h.id = q.value(0).toLongLong();
+    h.number = q.text(1);
+    h.payMode = q.text(2);
+    h.date = q.dateAt(3);
+    h.deptName = q.text(4);
+    h.preparer = q.text(5);
+    h.claimant = q.text(6);
+    h.cardNumber = q.text(7);
+    h.unitName = q.text(8);
+    h.unitAccount = q.text(9);
+    h.unitBank = q.text(10);
+    h.voucherNumber = q.text(11);
+    h.printedBy = q.text(12);
+
+    Db::Query a(QStringLiteral("SELECT 报销单明细.ID, SUM(报销附件.附件数量) FROM 报销附件 "
+                               "INNER JOIN 报销单明细 ON 报销附件.报销单明细ID = 报销单明细.ID "
+                               "WHERE 报销单明细.报销单ID = ? GROUP BY 报销单明细.ID ORDER BY 报销单明细.ID"));
+    a.bind(reimbursementId).exec();
+    while (a.next()) {
+        const Money count = a.money(1);
+        h.attachmentCount = h.attachmentCount.value_or(Money()) + count;
+        if (h.attachmentLineId == 0 && !count.isZero())
+            h.attachmentLineId = a.value(0).toLongLong();
+    }
+    return h;
+}
+
+std::vector<VoucherLine> readLines(qint64 reimbursementId)
+{
+    auto rows = Db::readRows(
+        QStringLiteral(
+            "SELECT 报销单明细.摘要, 报销单明细.科目代号, 财务科目.科目名称, 报销单明细.金额, 报销单明细.税额 "
+            "FROM 报销单明细 INNER JOIN 财务科目 ON 报销单明细.科目代号 = 财务科目.科目代号 "
+            "WHERE 报销单明细.报销单ID = ? ORDER BY 报销单明细.ID"),
+        {reimbursementId}, [](const Db::Query& q) {
+            VoucherLine l;
+            l.summary = q.text(0);
+            l.accountCode = q.text(1);
+            l.accountName = q.text(2);
+            l.amount = q.money(3);
+            l.tax = q.money(4);
+            return l;
+        });
+    return {rows.begin(), rows.end()};
+}
+
+QString 名称查询(const QString& code, int kind, const QDate& day)
+{
+    if (kind == 1) {
+        QVariant name = Db::scalar(QStringLiteral("SELECT 职能部门名称 FROM 职能部门new WHERE 职能部门编号 = ?"), code);
+        return withoutLineBreaks(Db::toText(name));
+    }
+    QVariantList values{code};
+    values += Db::startedByValues(day);
+    values += Db::notEndedByValues(day, Db::End::Inclusive);
+    auto names = Db::readRows(QStringLiteral("SELECT 员工档案.姓名 FROM 岗位员工new "
+                                             "INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号 "
+                                             "WHERE 岗位员工new.岗位代号 = ? AND %1 AND %2 "
+                                             "ORDER BY 岗位员工new.入岗日期, 岗位员工new.ID")
+                                  .arg(Db::startedBy(QStringLiteral("岗位员工new.入岗日期")),
+                                       Db::notEndedBy(QStringLiteral("岗位员工new.离岗日期"))),
+                              values, [](const Db::Query& q) { return q.text(0); });
+    return names.isEmpty() ? QString() : names.front();
+}
+
+std::vector<ApprovalStep> readApprovals(qint64 reimbursementId)
+{
+    auto rows = Db::readRows(QStringLiteral("SELECT 审批环节序号, 部门代号, 岗位代号, 审批人, 审批日期, 审批意见 "
+                                            "FROM 报销单审批 WHERE 报销单ID = ? AND 审批日期 IS NOT NULL "
+                                            "ORDER BY 审批环节序号, ID"),
+                             {reimbursementId}, [](const Db::Query& q) {
+                                 ApprovalStep s;
+                                 s.step = q.value(0).toInt();
+                                 s.deptCode = q.text(1);
+                                 s.postCode = q.text(2);
+                                 s.approver = q.text(3);
+                                 s.date = q.dateTimeAt(4);
+                                 s.opinion = q.text(5);
+                                 return s;
+                             });
+    std::vector<ApprovalStep> steps(rows.begin(), rows.end());
+    for (ApprovalStep& s : steps) {
+        s.deptName = 名称查询(s.deptCode, 1);
+        s.holder = 名称查询(s.postCode, 2, s.date.date());
+    }
+    return steps;
+}
+
+SheetData readSheetData(qint64 reimbursementId, const QDate& today)
+{
+    SheetData d;
+    std::optional<VoucherHeader> h = readHeader(reimbursementId);
+    if (!h)
+        throw VoucherError(
+            QStringLiteral("报销单（报销单ID %1）不存在，或其部门不在职能部门表中").arg(reimbursementId));
+    d.header = *h;
+    d.lines = readLines(reimbursementId);
+    d.approvals = readApprovals(reimbursementId);
+    d.today = today;
+    return d;
+}
+
+QStringList approvalSummary(const std::vector<ApprovalStep>& ascending)
+{
+    QStringList finished;
+    QString line;
+    for (auto it = ascending.rbegin(); it != ascending.rend(); ++it) {
+        const QString entry = it->deptName + QLatin1Char(' ') + it->holder;
+        line = line.isEmpty() ? entry : line + QStringLiteral(" / ") + entry;
+        if (VoucherSheet::pageTextWidth(line) >= ApprovalLineMm) {
+            finished << line;
+            line.clear();
+        }
+    }
+    finished << line;
+    return finished;
+}
+
+std::vector<QStringList> approvalRows(const std::vector<ApprovalStep>& ascending)
+{
+    std::vector<QStringList> rows;
+    for (const ApprovalStep& s : ascending)
+        rows.push_back({QString::number(s.step), s.approver, s.date.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                        withoutLineBreaks(s.opinion)});
+    return rows;
+}
+
+BindOutcome bindReimbursement(VoucherSheet& sheet, const SheetData& data)
+{
+    BindOutcome out;
+    bindFixedTexts(sheet, data.header.payMode);
+    bindHeaderFields(sheet, data, out);
+    const Totals t = bindLines(sheet, data.lines, out);
+    for (PageLabel& f : sheet.fields) {
+        if (f.tag != QStringLiteral("合计(大写)"))
+            continue;
+        f.text = QStringLiteral("合计(大写):") + Connection::MoneyToChinese(t.total.toString(2));
+        const Money values[] = {t.debit, t.tax, t.total};
+        for (int i = 0; i < 3; ++i)
+            if (!sheet.placeTotal(i, standardAmount(values[i]), f.top, f.font.size))
+                out.cellsLeftOff = true;
+    }
+    bindApprovals(sheet, data.approvals);
+    out.approvalRows = approvalRows(data.approvals);
+    sheet.rowsBelow = out.approvalRows;
+    return out;
+}
+
+} // namespace Vouchers

@@ -1,0 +1,299 @@
+#include "vouchers/Sheet.h"
+
+#include <cmath>
+
+namespace Vouchers {
+
+namespace {
+
+constexpr double TwipsPerMm = 1440 / 25.4;
+// A layout line's width is in screen pixels; paper gets the same width.
+constexpr double TwipsPerLinePixel = 15;
+
+PageLabel labelFrom(const QString& text, double left, double top, const QString& fontName, double size, bool bold)
+{
+    PageLabel l;
+    l.tag = text;
+    l.text = text;
+    l.left = left;
+    l.top = top;
+    l.font = Draw::Font{fontName, size > 0 ? size : 9, bold};
+    l.visible = true;
+    return l;
+}
+
+// Prints a text with its top-left corner at (x, y); further lines of a
+// text with line breaks start at x too.
+void printAt(Draw::Surface& s, double x, double y, const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList parts = t.split(QLatin1Char('\n'));
+    const double step = parts.size() > 1 ? s.TextHeight(QStringLiteral("高")) : 0;
+    for (int i = 0; i < parts.size(); ++i) {
+        if (parts[i].isEmpty())
+            continue;
+        s.setCurrentX(x);
+        s.setCurrentY(y + step * i);
+        // With a line end: the position after the text is not needed, and
+        // only a text that stays on its line is measured.
+        s.Print(parts[i]);
+    }
+}
+
+void printLabel(Draw::Surface& s, const PageLabel& l)
+{
+    s.setFont(l.font);
+    if (l.visible)
+        printAt(s, l.left, l.top, l.text);
+}
+
+} // namespace
+
+Draw::Font VoucherSheet::pageFont()
+{
+    return Draw::Font{QStringLiteral("宋体"), 9, false};
+}
+
+double VoucherSheet::pageTextWidth(const QString& text)
+{
+    return Draw::textWidthTwips(pageFont(), text) / TwipsPerMm;
+}
+
+double VoucherSheet::pageTextHeight()
+{
+    return Draw::textHeightTwips(pageFont(), QStringLiteral("高")) / TwipsPerMm;
+}
+
+void VoucherSheet::load(const Layout& layout)
+{
+    pageWidth = layout.width;
+    pageHeight = layout.height;
+    lines = layout.lines;
+    fixedTexts.clear();
+    for (const LayoutText& t : layout.texts) {
+        PageLabel l = labelFrom(t.text, t.left, t.top, t.fontName, t.fontSize, t.bold);
+        if (variant_ == Variant::Receipt)
+            l.tag.clear();
+        fixedTexts.push_back(l);
+    }
+    fields.clear();
+    for (const LayoutField& f : layout.fields) {
+        PageLabel l = labelFrom(f.name, f.left, f.top, f.fontName, f.fontSize, f.bold);
+        l.width = f.width;
+        fields.push_back(l);
+    }
+    geometry = tableGeometry(lines);
+    for (PageLabel& l : totals)
+        l.font = pageFont();
+    for (PageLabel& l : approval)
+        l.font = pageFont();
+    for (PageLabel* l :
+         {&payeeCash1, &payeeCash2, &payeeUnit[0], &payeeUnit[1], &payeeUnit[2], &wholeTotals[0], &wholeTotals[1]})
+        l->font = pageFont();
+    loaded_ = true;
+}
+
+std::array<int, 3> VoucherSheet::amountColumns() const
+{
+    if (variant_ == Variant::Receipt)
+        return {DebitCol, CreditCol, TotalCol};
+    return {DebitCol, TaxCol, TotalCol};
+}
+
+bool VoucherSheet::hasEdges(int column, int row) const
+{
+    return geometry.hasColumn(column) && geometry.hasRowEdge(row + 1);
+}
+
+TableCell& VoucherSheet::cellAt(int column, int row)
+{
+    std::vector<TableCell>& rows = cells_[column];
+    if (static_cast<int>(rows.size()) < row)
+        rows.resize(static_cast<size_t>(row));
+    return rows[static_cast<size_t>(row - 1)];
+}
+
+const TableCell* VoucherSheet::cell(int column, int row) const
+{
+    auto it = cells_.find(column);
+    if (it == cells_.end() || row < 1 || row > static_cast<int>(it->second.size()))
+        return nullptr;
+    return &it->second[static_cast<size_t>(row - 1)];
+}
+
+int VoucherSheet::cellRows(int column) const
+{
+    auto it = cells_.find(column);
+    return it == cells_.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+bool VoucherSheet::placeTextCell(int column, int row, const QString& text, double fieldSize)
+{
+    if (!hasEdges(column, row))
+        return false;
+    TableCell& c = cellAt(column, row);
+    const double x = geometry.X(column);
+    const double w = geometry.W(column);
+    const double y = geometry.Y(row + 1);
+    c.text = text;
+    c.left = x + 1;
+    c.width = w - 1.25;
+    // The receipt measures its account codes with "款", a character of the
+    // same width.
+    const QString probe =
+        variant_ == Variant::Receipt && column == AccountCodeCol ? QStringLiteral("款") : QStringLiteral("宽");
+    const double h = pageTextHeight();
+    c.twoLine = pageTextWidth(probe + text) > w;
+    if (c.twoLine) {
+        c.top = y + (variant_ == Variant::Receipt && column == AccountNameCol ? 0.3 : 0.5);
+        c.height = 2 * h;
+        c.fontSize = 9;
+    } else {
+        c.top = y + 2;
+        c.height = h;
+        c.fontSize = fieldSize > 0 ? fieldSize : 9;
+    }
+    c.visible = !text.trimmed().isEmpty();
+    return true;
+}
+
+bool VoucherSheet::placeAmountCell(int column, int row, const QString& text, double fieldSize)
+{
+    if (!hasEdges(column, row))
+        return false;
+    TableCell& c = cellAt(column, row);
+    c.text = text;
+    c.left = geometry.X(column) + 1;
+    c.top = geometry.Y(row + 1) + 2.25;
+    c.width = geometry.W(column) - 1;
+    c.height = pageTextHeight();
+    c.fontSize = fieldSize > 0 ? fieldSize : 9;
+    c.visible = true;
+    return true;
+}
+
+bool VoucherSheet::placeTotal(int index, const QString& text, double top, double fieldSize)
+{
+    const int column = amountColumns()[static_cast<size_t>(index)];
+    PageLabel& l = totals[static_cast<size_t>(index)];
+    if (!geometry.hasColumn(column)) {
+        l.visible = false;
+        return false;
+    }
+    l.text = text;
+    l.left = geometry.X(column) + 1;
+    l.top = top;
+    l.width = geometry.W(column) - 1;
+    l.font = pageFont();
+    l.font.size = fieldSize > 0 ? fieldSize : 9;
+    l.visible = true;
+    return true;
+}
+
+void VoucherSheet::clearCells()
+{
+    for (auto& [column, rows] : cells_)
+        for (TableCell& c : rows)
+            c.text.clear();
+}
+
+void VoucherSheet::render(Draw::Surface& s) const
+{
+    s.setScaleMode(Draw::vbMillimeters);
+    for (const PageLabel& l : fixedTexts)
+        printLabel(s, l);
+    for (const PageLabel& l : fields)
+        printLabel(s, l);
+    if (variant_ == Variant::Reimbursement)
+        for (const PageLabel& l : approval)
+            printLabel(s, l);
+
+    // Text cells in their own font; one too wide for its column on this
+    // device is split after k characters, the rest a line lower.
+    for (int column : {SummaryCol, AccountCodeCol, AccountNameCol}) {
+        auto it = cells_.find(column);
+        if (it == cells_.end())
+            continue;
+        const double w = geometry.W(column);
+        for (const TableCell& c : it->second) {
+            if (!c.visible || c.text.isEmpty())
+                continue;
+            Draw::Font f = pageFont();
+            f.size = c.fontSize;
+            s.setFont(f);
+            if (s.TextWidth(c.text) > w) {
+                f.size = 9;
+                s.setFont(f);
+                const double average = s.TextWidth(c.text) / static_cast<double>(c.text.size());
+                const qsizetype k =
+                    std::max<qsizetype>(1, static_cast<qsizetype>(Draw::roundHalfEven(w / average - 1)));
+                const double top = c.top + 0.5;
+                printAt(s, c.left, top, c.text.left(k));
+                if (k < c.text.size())
+                    printAt(s, c.left, top + s.TextHeight(QStringLiteral("高")), c.text.mid(k));
+            } else {
+                printAt(s, c.left, c.top, c.text);
+            }
+        }
+    }
+
+    for (int column : amountColumns()) {
+        auto it = cells_.find(column);
+        if (it == cells_.end())
+            continue;
+        for (const TableCell& c : it->second) {
+            if (!c.visible || c.text.isEmpty())
+                continue;
+            Draw::Font f = pageFont();
+            f.size = c.fontSize;
+            s.setFont(f);
+            printAt(s, c.left, c.top, c.text);
+        }
+    }
+
+    for (const LayoutLine& l : lines) {
+        s.setDrawWidthTwips(l.width * TwipsPerLinePixel);
+        s.Line(l.x1, l.y1, l.x2, l.y2);
+    }
+
+    if (variant_ == Variant::Reimbursement) {
+        if (payeeCash1.visible) {
+            printLabel(s, payeeCash1);
+            printLabel(s, payeeCash2);
+        } else {
+            for (const PageLabel& l : payeeUnit)
+                printLabel(s, l);
+        }
+    }
+    for (const PageLabel& l : totals)
+        printLabel(s, l);
+    if (variant_ == Variant::Receipt) {
+        printLabel(s, wholeTotals[1]);
+        printLabel(s, wholeTotals[0]);
+    }
+    if (variant_ == Variant::Reimbursement && !rowsBelow.empty()) {
+        s.setFont(rowsBelowFont);
+        for (size_t r = 0; r < rowsBelow.size(); ++r) {
+            QString line;
+            for (const QString& cellText : rowsBelow[r])
+                line += cellText + QLatin1Char('\t');
+            printAt(s, 10, pageHeight + 5.0 * static_cast<double>(r + 1), line);
+        }
+    }
+}
+
+QString standardAmount(const Money& m)
+{
+    QString plain = m.toString(2);
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    if (negative)
+        plain.remove(0, 1);
+    const qsizetype dot = plain.indexOf(QLatin1Char('.'));
+    QString whole = plain.left(dot);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
+    return (negative ? QStringLiteral("-") : QString()) + whole + plain.mid(dot);
+}
+
+} // namespace Vouchers

@@ -1,0 +1,104 @@
+#pragma once
+// The sheet engine's screen parts, shared by both voucher print screens:
+// the viewport with the page and its scroll bars, the paging strip under
+// the page, the button bar, the loading of the layout onto the page, the
+// printer set-up and the print walk of the sheet shown. The screen binds
+// its own voucher into `sheet` through `bind`, which paging calls.
+
+#include "platform/draw/PictureBox.h"
+#include "vouchers/Sheet.h"
+
+#include <QString>
+#include <array>
+#include <exception>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QWidget;
+
+namespace Vouchers {
+
+// "错误号:<n> 错误描述: <text>" in a 系统提示 information box; a failure
+// without a driver number shows 0.
+void showErrorBox(const std::exception& e);
+// The number and the description of a failure, as the boxes show them.
+int errorNumber(const std::exception& e);
+QString errorDescription(const std::exception& e);
+
+class SheetView {
+public:
+    // Builds the controls on `form`.
+    SheetView(QWidget* form, Variant variant);
+
+    VoucherSheet sheet;
+
+    QFrame* Picture1;           // viewport
+    Draw::PictureBox* Picture2; // the page
+    QScrollBar* VScroll1;
+    QScrollBar* HScroll1;
+    QFrame* Picture4;                     // strip under the page
+    QFrame* Picture5;                     // paging box
+    std::array<QPushButton*, 4> Command4; // <, >, |<, >|
+    QLabel* Label1;                       // sheet counter
+    QFrame* Picture3;                     // button bar
+    QPushButton* Command1;                // 打印
+    QPushButton* Command2;                // 打印机设置
+    QPushButton* Command3;                // 退出
+
+    // Pixels at the bottom of the form kept for the screen (a status bar).
+    int bottomReserved = 0;
+
+    // Paging state: the sheet shown (from 1) and the number of sheets.
+    int currentSheet = 0;
+    int sheetCount = 0;
+    // The screen's binding of a sheet (its number); may throw.
+    std::function<void(int)> bind;
+    // Closes the screen (when the layout cannot be loaded).
+    std::function<void()> closeScreen;
+    // Called after the page was drawn anew (the screen places its icon).
+    std::function<void()> afterRefresh;
+
+    // Loads the layout onto the page. A missing layout table or layout row
+    // shows its message, closes the screen and gives false; any other
+    // failure is shown and the page stays as far as it was built (true).
+    bool 读取格式();
+
+    // "第 n 张 共 m 张".
+    void showCounter();
+    // Draws the page anew from the sheet.
+    void refresh();
+
+    void Form_Resize();
+    void Picture1_Resize();
+    void VScroll1_Change();
+    void HScroll1_Change();
+    void Command4_Click(int index);
+    void Command2_Click();
+    // The print walk of the sheet shown as one printer document; a failure
+    // abandons the document and is shown. False then.
+    bool 打印当前凭证();
+
+    // Millimetres of the viewport's inside.
+    double innerWidth() const;
+    double innerHeight() const;
+    // The page's place in the viewport, mm.
+    double pageLeft() const { return pageLeft_; }
+    double pageTop() const { return pageTop_; }
+
+private:
+    // Places the page across and down; `resized` gives the resize's
+    // ranges (45 mm and a scroll bar beyond the page).
+    void placePage(bool resized);
+    void placeStrip();
+    void movePage();
+
+    QWidget* form_;
+    Variant variant_;
+    double pageLeft_ = 0;
+    double pageTop_ = 0;
+};
+
+} // namespace Vouchers

@@ -1,0 +1,405 @@
+// The payment workbench driven as the cashier drives it, over the demo
+// data: the department tree, the three lists, ticks and totals, the
+// cashier's return, the wheel hook and the Excel export. With
+// KARSODEL_SCREENSHOTS naming a folder, the screen is saved there.
+
+#include "ScreenTestCase.h"
+#include "payments/ListGrid.h"
+#include "payments/PaymentWorkbenchScreen.h"
+#include "payments/Payments.h"
+#include "platform/Dialogs.h"
+#include "platform/grid/FlexGrid.h"
+#include "reports/frmToExcel.h"
+#include "shell/Commands.h"
+#include "shell/DeptTree.h"
+#include "shell/WYGL1.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace Payments;
+using namespace TestSupport;
+
+Q_DECLARE_METATYPE(Payments::Mode)
+
+namespace {
+
+void clickCell(FlexGrid* g, int row, int col)
+{
+    g->setRow(row);
+    g->setCol(col);
+    g->onClick();
+}
+
+void clickNode(QTreeWidget* tree, const QString& key)
+{
+    QTreeWidgetItem* item = DeptTree::findKey(tree, key);
+    QVERIFY2(item, qPrintable(key));
+    tree->setCurrentItem(item);
+    emit tree->itemClicked(item, 0);
+}
+
+// The first data row with (or without) a voucher number.
+int rowWithVoucher(FlexGrid* g, bool numbered, int from = 1)
+{
+    for (int r = from; r < g->Rows(); ++r)
+        if (voucherNumber(*g, r).isEmpty() != numbered)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+class TestWorkbench : public ScreenTestCase {
+    Q_OBJECT
+
+public:
+    TestWorkbench() : ScreenTestCase(Payments::registerCommands) {}
+
+private:
+    frm报销支付确认* open()
+    {
+        Shell::runCommand(QStringLiteral("报销支付确认"));
+        return Screens::existing<frm报销支付确认>();
+    }
+
+    // All departments, listed.
+    frm报销支付确认* openAll()
+    {
+        frm报销支付确认* s = open();
+        s->Check1->click();
+        s->Command12->click();
+        return s;
+    }
+
+private slots:
+    void opensWithTreeAndEmptyLists()
+    {
+        frm报销支付确认* s = open();
+        QVERIFY(s);
+        QStringList top;
+        for (int i = 0; i < s->TreeView1->topLevelItemCount(); ++i)
+            top << s->TreeView1->topLevelItem(i)->text(0);
+        // 南湾 ended in 2020 and is not offered.
+        QCOMPARE(top, QStringList{"D01 公司总部"});
+        QVERIFY(!DeptTree::findKey(s->TreeView1, "$D05"));
+        QVERIFY(DeptTree::findKey(s->TreeView1, "$D0301"));
+        for (Mode m : AllModes) {
+            QCOMPARE(s->grid(m)->Rows(), 1);
+            QCOMPARE(s->grid(m)->Cols(), modeInfo(m).cols);
+            QCOMPARE(s->grid(m)->ColWidth(modeInfo(m).cols - 1), 0);
+            QVERIFY(!s->controls(m).file->isEnabled());
+            QVERIFY(!s->controls(m).ret->isEnabled());
+        }
+        QCOMPARE(s->Text1->text(), QStringLiteral("0"));
+        QCOMPARE(s->Panels[0]->text(), QStringLiteral("操作员"));
+        QVERIFY(!s->Panels[8]->text().isEmpty());
+        QVERIFY(s->Picture3[0]->isVisibleTo(s) && !s->Picture3[1]->isVisibleTo(s));
+    }
+
+    void failedReconnectDoesNotOpen()
+    {
+        Connection::DbConnection->target.sqlitePath = f->dir() + "/missing/folder/x.db";
+        QVERIFY(!open());
+        QCOMPARE(Dialogs::shown().size(), size_t(1));
+    }
+
+    void refreshNeedsDepartment()
+    {
+        frm报销支付确认* s = open();
+        s->Command12->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"请选择部门"});
+        QCOMPARE(Dialogs::shown().back().buttons, vbExclamation);
+        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+    }
+
+    void listsAllDepartments()
+    {
+        frm报销支付确认* s = openAll();
+        for (Mode m : AllModes) {
+            FlexGrid* g = s->grid(m);
+            const QStringList ids = column(
+                QStringLiteral(
+                    "SELECT b.报销单ID FROM 报销单表 b JOIN 职能部门new d ON d.职能部门编号 = b.部门代号 WHERE "
+                    "b.付款方式 = '%1' AND b.财务支付确认日期 IS NULL AND b.审批日期 IS NOT NULL AND b.审批通过 = 1 "
+                    "AND b.出纳退回 = 0 AND b.报销单类型 <> '分摊自动生成' %2 ORDER BY b.报销日期, b.报销单ID")
+                    .arg(modeInfo(m).payMode, modeInfo(m).linesRequired
+                                                  ? "AND EXISTS (SELECT 1 FROM 报销单明细 x WHERE "
+                                                    "x.报销单ID = b.报销单ID)"
+                                                  : ""));
+            QStringList got;
+            Money total;
+            for (int r = 1; r < g->Rows(); ++r) {
+                got << QString::number(reimbursementId(*g, r));
+                total += Money::fromText(rowTotal(*g, r));
+                QVERIFY(!isPayTicked(*g, r) && !isPrintTicked(*g, r));
+            }
+            QVERIFY(!ids.isEmpty());
+            QCOMPARE(got, ids);
+            QCOMPARE(s->controls(m).unpaid->text(), unpaidLabel(total));
+            // Stripes on odd rows from the voucher column to 查看.
+            QCOMPARE(g->CellBackColor(1, ColVoucher), QColor(208, 248, 255));
+            QCOMPARE(g->CellBackColor(1, modeInfo(m).detailCol), QColor(208, 248, 255));
+            QVERIFY(!g->CellBackColor(2, ColVoucher).isValid());
+            QVERIFY(!g->CellBackColor(1, ColPrintTick).isValid());
+            QCOMPARE(s->controls(m).total->text(), QStringLiteral("0.00"));
+        }
+        // The allocation's generated shares are never listed; the allocation is.
+        QCOMPARE(reimbursementType(*s->MSFlexGrid2, 3), QStringLiteral("分摊"));
+    }
+
+    void departmentChoice()
+    {
+        frm报销支付确认* s = open();
+        s->Command11->click();
+        QVERIFY(s->TreeView1->isVisible());
+        clickNode(s->TreeView1, "$D0201");
+        QCOMPARE(s->Text10->text(), QStringLiteral("D0201 华庭客服中心"));
+        QCOMPARE(s->Text10Tag, QStringLiteral("D0201"));
+        QCOMPARE(DeptTree::findKey(s->TreeView1, "$D0201")->background(0).color(), QColor(0, 192, 192));
+        emit s->TreeView1->itemDoubleClicked(DeptTree::findKey(s->TreeView1, "$D0201"), 0);
+        QVERIFY(!s->TreeView1->isVisible());
+        QCOMPARE(
+            column("SELECT COUNT(*) FROM 报销单表 WHERE 部门代号 = 'D0201' AND 付款方式 = '现金' AND 报销单ID <= 40"),
+            QStringList{QString::number(s->MSFlexGrid1->Rows() - 1)});
+        // A department without pending rows.
+        clickNode(s->TreeView1, "$D0101");
+        s->Command12->click();
+        for (Mode m : AllModes) {
+            QCOMPARE(s->grid(m)->Rows(), 1);
+            QCOMPARE(s->controls(m).unpaid->text(), QStringLiteral("合计未支付金额：0.00"));
+        }
+        s->Check1->click();
+        QVERIFY(!s->Command11->isEnabled());
+    }
+
+    // 100.00 + 23.45, untick, both, a typed box, a refusal, the print tick.
+    void ticksAndTotals()
+    {
+        frm报销支付确认* s = openAll();
+        FlexGrid* g = s->MSFlexGrid1;
+        const int a = rowWithVoucher(g, true);
+        const int b = rowWithVoucher(g, true, a + 1);
+        g->setTextMatrix(a, ColTotal, "100.00");
+        g->setTextMatrix(b, ColTotal, "23.45");
+        struct Step {
+            int row, col;
+            QString box;
+        };
+        const Step steps[] = {
+            {a, ColPayTick, "100.00"}, {b, ColPayTick, "123.45"}, {a, ColPayTick, "23.45"}, {b, ColPayTick, "0.00"}};
+        for (const Step& st : steps) {
+            clickCell(g, st.row, st.col);
+            QCOMPARE(s->Text1->text(), st.box);
+        }
+        s->Text1->setText("1000");
+        clickCell(g, a, ColPayTick);
+        QCOMPARE(s->Text1->text(), QStringLiteral("1100.00"));
+        QVERIFY(isPayTicked(*g, a));
+        // After a cash click the current cell is column 2, selected to the keys.
+        QCOMPARE(g->Col(), int(ColPrintTick));
+        QCOMPARE(g->ColSel(), g->Cols() - 3);
+        // No voucher number: refused, both message forms.
+        const int c = rowWithVoucher(g, false);
+        clickCell(g, c, ColPayTick);
+        QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("凭证未打印，不能做支付处理！"));
+        QVERIFY(!isPayTicked(*g, c));
+        QCOMPARE(s->Text1->text(), QStringLiteral("1100.00"));
+        FlexGrid* online = s->MSFlexGrid3;
+        clickCell(online, rowWithVoucher(online, false), ColPayTick);
+        QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("凭证未打印，不能做支付处理"));
+        QCOMPARE(Dialogs::shown().back().title, QStringLiteral("系统提示"));
+        // The print tick toggles and leaves the total alone.
+        clickCell(g, c, ColPrintTick);
+        QVERIFY(isPrintTicked(*g, c));
+        clickCell(g, c, ColPrintTick);
+        QVERIFY(!isPrintTicked(*g, c));
+        QCOMPARE(s->Text1->text(), QStringLiteral("1100.00"));
+        // The cheque grid keeps the clicked cell.
+        clickCell(s->MSFlexGrid2, 2, 5);
+        QCOMPARE(s->MSFlexGrid2->Col(), 5);
+        // Tab changes keep ticks and totals.
+        s->TabStrip1->setCurrentIndex(1);
+        s->TabStrip1_Click();
+        QVERIFY(s->Picture3[1]->isVisibleTo(s) && !s->Picture3[0]->isVisibleTo(s));
+        s->TabStrip1->setCurrentIndex(0);
+        s->TabStrip1_Click();
+        QVERIFY(isPayTicked(*g, a));
+        QCOMPARE(s->Text1->text(), QStringLiteral("1100.00"));
+    }
+
+    void cashierReturn()
+    {
+        frm报销支付确认* s = openAll();
+        FlexGrid* g = s->MSFlexGrid2;
+        const int rows = g->Rows();
+        const qint64 middle = reimbursementId(*g, 2);
+        const qint64 third = reimbursementId(*g, 3);
+        // Pay-tick the middle row, then ask for its return.
+        const int ticked = rowWithVoucher(g, true);
+        clickCell(g, ticked, ColPayTick);
+        const QString boxBefore = s->Text2->text();
+        clickCell(g, 2, 5);
+        QVERIFY(s->Command15->isEnabled());
+        s->Command15->click();
+        QVERIFY(s->Picture1->isVisible());
+        QCOMPARE(s->Command18Tag, QStringLiteral("2"));
+        s->Text4->setText("   ");
+        s->Command18->click();
+        QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("请输入退回原因"));
+        QVERIFY(s->Picture1->isVisible());
+        s->Text4->setText("发票'不全");
+        s->Command18->click();
+        QVERIFY(!s->Picture1->isVisible());
+        QCOMPARE(g->Rows(), rows - 1);
+        QCOMPARE(reimbursementId(*g, 2), third);
+        for (int r = 1; r < g->Rows(); ++r)
+            QCOMPARE(g->TextMatrix(r, ColNumber), QString::number(r));
+        QCOMPARE(column(QStringLiteral("SELECT 出纳退回, 出纳退回原因 FROM 报销单表 WHERE 报销单ID = %1").arg(middle)),
+                 QStringList{"1|发票'不全"});
+        if (ticked == 2)
+            QCOMPARE(s->Text2->text(), QStringLiteral("0.00"));
+        else
+            QCOMPARE(s->Text2->text(), boxBefore);
+        QVERIFY(!s->Command15->isEnabled());
+        // A row paid by another workstation meanwhile: the message, the row kept.
+        clickCell(g, 1, 5);
+        const qint64 first = reimbursementId(*g, 1);
+        Db::DbConnection other;
+        other.target.kind = Db::Target::SqliteFile;
+        other.target.sqlitePath = f->dbPath();
+        other.Open();
+        Db::Query(other,
+                  QStringLiteral("UPDATE 报销单表 SET 财务支付确认日期 = '2024-03-12' WHERE 报销单ID = %1").arg(first))
+            .exec();
+        s->Command15->click();
+        s->Text4->setText("x");
+        s->Command18->click();
+        QCOMPARE(Dialogs::shownPrompts().back(),
+                 QStringLiteral("报销单") + reimbursementNumber(*g, 1) + "已被其他工作站支付或退回，请刷新！");
+        QCOMPARE(reimbursementId(*g, 1), first);
+        QCOMPARE(column(QStringLiteral("SELECT 出纳退回 FROM 报销单表 WHERE 报销单ID = %1").arg(first)),
+                 QStringList{"0"});
+        // A reload forgets the clicked row and closes the panel aimed at it.
+        s->Command19->click();
+        clickCell(g, 1, 5);
+        s->Command15->click();
+        s->Command12->click();
+        QVERIFY(!s->Picture1->isVisible());
+        QVERIFY(!s->Command15->isEnabled());
+    }
+
+    void returnOnlyRow()
+    {
+        f->exec("UPDATE 报销单表 SET 出纳退回 = 1 WHERE 付款方式 = '银行-网上银行' AND 报销单ID > 3");
+        frm报销支付确认* s = openAll();
+        FlexGrid* g = s->MSFlexGrid3;
+        QCOMPARE(g->Rows(), 2);
+        clickCell(g, 1, 4);
+        s->Command16->click();
+        s->Text4->setText("退回");
+        s->Command18->click();
+        QCOMPARE(g->Rows(), 1);
+        QCOMPARE(g->TextMatrix(0, ColVoucher), QStringLiteral("凭证编号"));
+        // An empty list opens no panel.
+        s->Command16->click();
+        QVERIFY(!s->Picture1->isVisible());
+    }
+
+    void wheelHook()
+    {
+        frm报销支付确认* s = openAll();
+        QWidget* cash = s->MSFlexGrid1->hWnd();
+        QWidget* cheque = s->MSFlexGrid2->hWnd();
+        // Focus by keyboard alone hooks nothing and its loss changes nothing.
+        s->MSFlexGrid2->onLostFocus();
+        QVERIFY(!WYGL1::isHooked(cheque) && !s->WheelHooked);
+        clickCell(s->MSFlexGrid1, 1, 4);
+        QVERIFY(WYGL1::isHooked(cash));
+        QCOMPARE(WYGL1::WheelGrid.data(), s->MSFlexGrid1);
+        s->MSFlexGrid1->onLostFocus();
+        QVERIFY(!WYGL1::isHooked(cash));
+        clickCell(s->MSFlexGrid2, 1, 4);
+        QVERIFY(WYGL1::isHooked(cheque) && !WYGL1::isHooked(cash));
+        QCOMPARE(WYGL1::WheelGrid.data(), s->MSFlexGrid2);
+        s->MSFlexGrid2->onLostFocus();
+        QVERIFY(!WYGL1::isHooked(cheque));
+    }
+
+    void emptyListClickDoesNothing()
+    {
+        frm报销支付确认* s = open();
+        clickCell(s->MSFlexGrid1, 0, 1);
+        QVERIFY(!s->Command14->isEnabled());
+        QVERIFY(!s->WheelHooked);
+    }
+
+    void excelExport_data()
+    {
+        QTest::addColumn<Mode>("mode");
+        QTest::newRow("cash") << Mode::Cash;
+        QTest::newRow("cheque") << Mode::Cheque;
+        QTest::newRow("online") << Mode::Online;
+    }
+    void excelExport()
+    {
+        QFETCH(Mode, mode);
+        frm报销支付确认* s = openAll();
+        s->controls(mode).excel->click();
+        auto* x = Screens::existing<frmToExcel>();
+        QVERIFY(x && x->isVisible());
+        QCOMPARE(x->Grid.data(), s->grid(mode));
+        QCOMPARE(x->Text1[1]->text(), modeInfo(mode).excelTitle);
+        QCOMPARE(x->Text1[2]->text(), modeInfo(mode).excelTitle);
+        // The key columns are not marked for export.
+        QCOMPARE(x->Grid1->TextMatrix(1, s->grid(mode)->Cols() - 1), QString());
+        QVERIFY(!x->Grid1->TextMatrix(1, ColVoucher).isEmpty());
+    }
+
+    void notInstalledYet()
+    {
+        frm报销支付确认* s = open();
+        for (QPushButton* b : {s->Command9, s->Command10})
+            b->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList(2, "该功能尚未安装"));
+        // Buttons of empty lists and without a confirmation do nothing.
+        for (QPushButton* b : {s->Command17, s->Command7, s->Command23, s->Command8})
+            b->click();
+        QCOMPARE(Dialogs::shown().size(), size_t(2));
+    }
+
+    void screenshots()
+    {
+        frm报销支付确认* s = openAll();
+        s->resize(1400, 720);
+        s->show();
+        for (Mode m : {Mode::Cash, Mode::Online}) {
+            FlexGrid* g = s->grid(m);
+            for (int r = 1; r < g->Rows(); ++r) {
+                if (r % 3 != 0)
+                    clickCell(g, r, ColPrintTick);
+                if (r % 4 == 0 && !voucherNumber(*g, r).isEmpty())
+                    clickCell(g, r, ColPayTick);
+            }
+        }
+        Dialogs::clearShown();
+        saveShot(s, "workbench-cash");
+        s->TabStrip1->setCurrentIndex(2);
+        s->TabStrip1_Click();
+        saveShot(s, "workbench-online");
+        clickCell(s->MSFlexGrid3, 2, 4);
+        s->Command16->click();
+        s->Text4->setText("发票金额与明细不符");
+        saveShot(s, "workbench-return");
+    }
+};
+
+QTEST_MAIN(TestWorkbench)
+#include "tst_workbench.moc"

@@ -1,0 +1,470 @@
+// The reimbursement voucher print over the demo data: the binding of a
+// sheet (payment modes, amounts, approvals), the hand-offs from the
+// workbench and the browser, the attachment icon, closing, and the demo
+// voucher printed to PDF. With KARSODEL_SCREENSHOTS naming a folder the
+// screen and the PDF are also saved there.
+
+#include "ScreenTestCase.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/draw/QtPrinter.h"
+#include "platform/draw/Recorder.h"
+#include "platform/grid/FlexGrid.h"
+#include "shell/AttachmentHandOff.h"
+#include "shell/Helpers.h"
+#include "shell/VoucherPrint.h"
+#include "vouchers/ReimbursementPrintScreen.h"
+#include "vouchers/ReimbursementVoucher.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+using namespace TestSupport;
+using namespace Vouchers;
+
+namespace {
+
+constexpr double TwipsPerMm = 1440 / 25.4;
+
+const PageLabel* labelTagged(const std::vector<PageLabel>& labels, const QString& tag)
+{
+    for (const PageLabel& l : labels)
+        if (l.tag == tag)
+            return &l;
+    return nullptr;
+}
+
+double widthOf(const PageLabel& l)
+{
+    return Draw::textWidthTwips(l.font, l.text) / TwipsPerMm;
+}
+
+VoucherSheet demoSheet()
+{
+    VoucherSheet s(Variant::Reimbursement);
+    s.load(*readFirstLayout(Children::All));
+    return s;
+}
+
+SheetData sheetWith(const QString& payMode, std::vector<VoucherLine> lines = {},
+                    std::vector<ApprovalStep> approvals = {})
+{
+    SheetData d;
+    d.header.id = 1;
+    d.header.number = QStringLiteral("BX9001");
+    d.header.payMode = payMode;
+    d.header.date = QDate(2024, 5, 6);
+    d.header.deptName = QStringLiteral("华庭\r\n客服中心");
+    d.header.claimant = QStringLiteral("王芳");
+    d.header.cardNumber = QStringLiteral("6222021000001037");
+    d.header.unitName = QStringLiteral("申城电梯维保有限公司");
+    d.header.unitAccount = QStringLiteral("31000000023757");
+    d.header.unitBank = QStringLiteral("交通银行");
+    d.header.printedBy = QStringLiteral("E002 李娜");
+    d.lines = std::move(lines);
+    d.approvals = std::move(approvals);
+    d.today = QDate(2024, 5, 8);
+    return d;
+}
+
+ApprovalStep step(int n, const QString& dept, const QString& holder)
+{
+    ApprovalStep s;
+    s.step = n;
+    s.deptName = dept;
+    s.holder = holder;
+    s.approver = holder;
+    s.date = QDateTime(QDate(2024, 5, n), QTime(9, 0));
+    s.opinion = QStringLiteral("同意\r\n报销");
+    return s;
+}
+
+Money money(const char* text)
+{
+    return *Money::parse(QString::fromLatin1(text));
+}
+
+} // namespace
+
+class TestPrintScreen : public ScreenTestCase {
+    Q_OBJECT
+
+public:
+    TestPrintScreen() : ScreenTestCase(Vouchers::registerCommands) {}
+
+private:
+    // Runs a hand-off; `during` runs while the modal screen is open, and
+    // closes it unless it already did.
+    void handOff(const Shell::VoucherPrintRequest& r, const std::function<void(frm财务凭证打印*)>& during)
+    {
+        // Waits for the opening to finish inside the modal loop.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* s = Screens::existing<frm财务凭证打印>();
+            if (!s) {
+                poll.stop();
+                return;
+            }
+            if (s->opening() || !s->isVisible())
+                return;
+            poll.stop();
+            during(s);
+            if (Screens::existing<frm财务凭证打印>())
+                s->Command3_Click();
+        });
+        poll.start();
+        QVERIFY(Shell::openVoucherPrint(r));
+    }
+
+    static QString fieldText(frm财务凭证打印* s, const QString& tag)
+    {
+        const PageLabel* l = labelTagged(s->engine->sheet.fields, tag);
+        return l ? l->text : QString();
+    }
+
+private slots:
+    // 付款 reads the payment mode, the account texts show for bank and
+    // cheque, and the payee block sits beside the 单位(个人) field.
+    void payModes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("accountsShown");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("cash") << QStringLiteral("现金") << QStringLiteral("现金") << false
+                              << QStringLiteral("受 款 人:");
+        QTest::newRow("cheque") << QStringLiteral("支票") << QStringLiteral("支票") << true
+                                << QStringLiteral("对方单位:");
+        QTest::newRow("online bank") << QStringLiteral("银行-网上银行") << QStringLiteral("银行") << true
+                                     << QStringLiteral("对方单位:");
+        QTest::newRow("other") << QStringLiteral("汇票") << QStringLiteral("付款") << true
+                               << QStringLiteral("对方单位:");
+    }
+    void payModes()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, word);
+        QFETCH(bool, accountsShown);
+        QFETCH(QString, caption);
+        VoucherSheet s = demoSheet();
+        bindReimbursement(s, sheetWith(mode));
+        QCOMPARE(labelTagged(s.fixedTexts, QStringLiteral("付款"))->text, word);
+        QCOMPARE(labelTagged(s.fixedTexts, QStringLiteral("结算账号:"))->visible, accountsShown);
+        QCOMPARE(labelTagged(s.fixedTexts, QStringLiteral("网银编号:"))->visible, accountsShown);
+        const PageLabel& unit = *labelTagged(s.fields, QStringLiteral("单位(个人)"));
+        QCOMPARE(unit.text, caption);
+        QCOMPARE(labelTagged(s.fields, QStringLiteral("收/付款方式"))->text, mode);
+        const double x = unit.left + widthOf(unit) + 0.5;
+        const double h = VoucherSheet::pageTextHeight();
+        if (mode == QStringLiteral("现金")) {
+            QCOMPARE(s.payeeCash1.text, QStringLiteral("王芳"));
+            QCOMPARE(s.payeeCash1.left, x);
+            QCOMPARE(s.payeeCash1.top, unit.top - h / 2);
+            QCOMPARE(s.payeeCash2.text, QStringLiteral("6222021000001037"));
+            QCOMPARE(s.payeeCash2.top, unit.top + h / 2);
+            QVERIFY(!s.payeeUnit[0].visible);
+        } else {
+            const QStringList texts{QStringLiteral("申城电梯维保有限公司"), QStringLiteral("31000000023757"),
+                                    QStringLiteral("交通银行")};
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(s.payeeUnit[i].text, texts[i]);
+                QCOMPARE(s.payeeUnit[i].left, x);
+                QCOMPARE(s.payeeUnit[i].top, unit.top + (i - 1) * h);
+                QVERIFY(s.payeeUnit[i].visible);
+            }
+            QVERIFY(!s.payeeCash1.visible);
+        }
+        QCOMPARE(labelTagged(s.fields, QStringLiteral("凭证类型"))->text, QStringLiteral("凭证类型:付款凭证"));
+        QCOMPARE(labelTagged(s.fields, QStringLiteral("凭证日期"))->text, QStringLiteral("报销日期:2024-05-06"));
+        QCOMPARE(labelTagged(s.fields, QStringLiteral("核算单位"))->text, QStringLiteral("核算单位:华庭客服中心"));
+        QCOMPARE(labelTagged(s.fields, QStringLiteral("打印人"))->text, QStringLiteral("打印人:李娜"));
+        QCOMPARE(labelTagged(s.fields, QStringLiteral("打印日期"))->text, QStringLiteral("打印日期:2024-05-08"));
+    }
+
+    // Amounts as printed: separators, Null tax as 0.00, and totals that
+    // equal the printed columns even with more than two decimals.
+    void amounts_data()
+    {
+        QTest::addColumn<std::vector<VoucherLine>>("lines");
+        QTest::addColumn<QStringList>("debit");
+        QTest::addColumn<QStringList>("tax");
+        QTest::addColumn<QStringList>("total");
+        QTest::addColumn<QStringList>("totals");
+        QTest::newRow("1234.5, tax 0") << std::vector<VoucherLine>{{QStringLiteral("物业费"), QStringLiteral("6602"),
+                                                                    QStringLiteral("办公费"), money("1234.5"), Money()}}
+                                       << QStringList{QStringLiteral("1,234.50")} << QStringList{QStringLiteral("0.00")}
+                                       << QStringList{QStringLiteral("1,234.50")}
+                                       << QStringList{QStringLiteral("1,234.50"), QStringLiteral("0.00"),
+                                                      QStringLiteral("1,234.50")};
+        QTest::newRow("three decimals")
+            << std::vector<VoucherLine>{{QStringLiteral("甲"), QStringLiteral("6602"), QStringLiteral("办公费"),
+                                         money("1.005"), money("0.005")},
+                                        {QStringLiteral("乙"), QStringLiteral("6602"), QStringLiteral("办公费"),
+                                         money("2.004"), money("0.004")}}
+            << QStringList{QStringLiteral("1.01"), QStringLiteral("2.00")}
+            << QStringList{QStringLiteral("0.01"), QStringLiteral("0.00")}
+            << QStringList{QStringLiteral("1.02"), QStringLiteral("2.00")}
+            << QStringList{QStringLiteral("3.01"), QStringLiteral("0.01"), QStringLiteral("3.02")};
+    }
+    void amounts()
+    {
+        QFETCH(std::vector<VoucherLine>, lines);
+        QFETCH(QStringList, debit);
+        QFETCH(QStringList, tax);
+        QFETCH(QStringList, total);
+        QFETCH(QStringList, totals);
+        VoucherSheet s = demoSheet();
+        BindOutcome out = bindReimbursement(s, sheetWith(QStringLiteral("现金"), lines));
+        QVERIFY(!out.cellsLeftOff);
+        for (int r = 1; r <= static_cast<int>(lines.size()); ++r) {
+            QCOMPARE(s.cell(DebitCol, r)->text, debit[r - 1]);
+            QCOMPARE(s.cell(TaxCol, r)->text, tax[r - 1]);
+            QCOMPARE(s.cell(TotalCol, r)->text, total[r - 1]);
+            QCOMPARE(s.cell(SummaryCol, r)->text, lines[size_t(r - 1)].summary);
+        }
+        QVERIFY(!s.cell(CreditCol, 1));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(s.totals[i].text, totals[i]);
+        const PageLabel& capitals = *labelTagged(s.fields, QStringLiteral("合计(大写)"));
+        QCOMPARE(capitals.text, QStringLiteral("合计(大写):") +
+                                    Connection::MoneyToChinese(QString(totals[2]).remove(QLatin1Char(','))));
+        QCOMPARE(s.totals[0].top, capitals.top);
+    }
+
+    // More lines than the table has rows: the rest is left off and said.
+    void linesBeyondTheTable()
+    {
+        VoucherSheet s = demoSheet();
+        std::vector<VoucherLine> lines(10, VoucherLine{QStringLiteral("行"), QStringLiteral("6602"),
+                                                       QStringLiteral("办公费"), money("1"), Money()});
+        BindOutcome out = bindReimbursement(s, sheetWith(QStringLiteral("现金"), lines));
+        QVERIFY(out.cellsLeftOff);
+        QCOMPARE(s.totals[0].text, QStringLiteral("10.00"));
+    }
+
+    // The approval summary: none, two (latest first), and enough for four
+    // lines (three labels kept, 2.8 text heights apart).
+    void approvals()
+    {
+        VoucherSheet s = demoSheet();
+        const PageLabel field = *labelTagged(s.fields, QStringLiteral("审批"));
+        bindReimbursement(s, sheetWith(QStringLiteral("现金")));
+        QVERIFY(!labelTagged(s.fields, QStringLiteral("审批"))->visible);
+        QCOMPARE(s.approval[0].text, QStringLiteral("审批:"));
+        QVERIFY(s.approval[0].visible && !s.approval[1].visible);
+        QVERIFY(s.rowsBelow.empty());
+
+        bindReimbursement(s, sheetWith(QStringLiteral("现金"), {},
+                                       {step(1, QStringLiteral("客服中心"), QStringLiteral("陈静")),
+                                        step(2, QStringLiteral("财务部"), QStringLiteral("张伟"))}));
+        QCOMPARE(s.approval[0].text, QStringLiteral("审批:财务部 张伟 / 客服中心 陈静"));
+        QCOMPARE(s.approval[0].left, field.left);
+        QCOMPARE(s.approval[0].top, field.top);
+        QCOMPARE(s.rowsBelow.size(), size_t(2));
+        QCOMPARE(s.rowsBelow[0], (QStringList{QStringLiteral("1"), QStringLiteral("陈静"),
+                                              QStringLiteral("2024-05-01 09:00:00"), QStringLiteral("同意报销")}));
+
+        std::vector<ApprovalStep> many;
+        for (int i = 1; i <= 24; ++i)
+            many.push_back(step(i, QStringLiteral("华庭物业管理处"), QStringLiteral("刘洋")));
+        const QStringList summary = approvalSummary(many);
+        QVERIFY(summary.size() >= 4);
+        for (int i = 0; i + 1 < summary.size(); ++i) {
+            QVERIFY(VoucherSheet::pageTextWidth(summary[i]) >= 108);
+            // The entry that reached the width stays on its line.
+            const QString shorter = summary[i].left(summary[i].lastIndexOf(QStringLiteral(" / ")));
+            QVERIFY(VoucherSheet::pageTextWidth(shorter) < 108);
+        }
+        bindReimbursement(s, sheetWith(QStringLiteral("现金"), {}, many));
+        const double h = VoucherSheet::pageTextHeight();
+        for (int j = 0; j < 3; ++j) {
+            QVERIFY(s.approval[j].visible);
+            QVERIFY(qAbs(s.approval[j].top - (field.top + j * 2.8 * h)) < 1e-9);
+        }
+        QCOMPARE(s.approval[2].text, summary[2]);
+    }
+
+    // 名称查询: the department's name and the post's holder on a day (the
+    // first to take it up among several), with day ranges.
+    void nameLookup()
+    {
+        QCOMPARE(名称查询(QStringLiteral("D0201"), 1), QStringLiteral("华庭客服中心"));
+        QCOMPARE(名称查询(QStringLiteral("D99"), 1), QString());
+        // 客服主管: 吴婷 until 2024-03-31, 陈静 from 2024-04-01.
+        QCOMPARE(名称查询(QStringLiteral("P006"), 2, QDate(2024, 3, 31)), QStringLiteral("吴婷"));
+        QCOMPARE(名称查询(QStringLiteral("P006"), 2, QDate(2024, 4, 1)), QStringLiteral("陈静"));
+        QCOMPARE(名称查询(QStringLiteral("P006"), 2, QDate(2010, 1, 1)), QString());
+        f->exec(QStringLiteral("UPDATE 岗位员工new SET 入岗日期 = '2024-04-01 08:30:00' WHERE 员工代号 = 'E005';"));
+        QCOMPARE(名称查询(QStringLiteral("P006"), 2, QDate(2024, 4, 1)), QStringLiteral("陈静"));
+        // The one who took the post up first is named.
+        QCOMPARE(名称查询(QStringLiteral("P007"), 2, QDate(2024, 4, 1)), QStringLiteral("刘洋"));
+    }
+
+    // The workbench's three ticked rows give three sheets in list order.
+    void workbenchHandOff()
+    {
+        int seen = 0;
+        handOff({QStringLiteral("报销支付确认"), QStringLiteral("现金"), {7, 1, 4}}, [&](frm财务凭证打印* s) {
+            ++seen;
+            QCOMPARE(s->windowTitle(), QStringLiteral("财务凭证打印"));
+            QCOMPARE(s->engine->Label1->text(), QStringLiteral("第 1 张 共 3 张"));
+            QCOMPARE(fieldText(s, QStringLiteral("报销单号")), QStringLiteral("报销单号:BX0007"));
+            QTest::mouseClick(s->engine->Command4[1], Qt::LeftButton);
+            QCOMPARE(s->engine->Label1->text(), QStringLiteral("第 2 张 共 3 张"));
+            QCOMPARE(fieldText(s, QStringLiteral("报销单号")), QStringLiteral("报销单号:BX0001"));
+            // Reimbursement 1: bills on two lines, three in all.
+            QCOMPARE(fieldText(s, QStringLiteral("附件张数")), QStringLiteral("附件张数:3"));
+            QVERIFY(s->Image1->isVisibleTo(s));
+            QCOMPARE(s->MSFlexGrid1->Rows(), 3);
+            QCOMPARE(s->MSFlexGrid1->TextMatrix(2, 1), QStringLiteral("张伟"));
+            saveShot(s, QStringLiteral("frm财务凭证打印"));
+            QTest::mouseClick(s->Command5, Qt::LeftButton);
+            QVERIFY(s->Picture6->isVisible());
+            QVERIFY(!s->engine->Picture1->isEnabled());
+            QTest::mouseClick(s->Command6, Qt::LeftButton);
+            QVERIFY(s->engine->Picture1->isEnabled());
+        });
+        QCOMPARE(seen, 1);
+        QVERIFY(!Screens::existing<frm财务凭证打印>());
+        QVERIFY(Dialogs::shownPrompts().isEmpty());
+    }
+
+    // From the browser: one sheet, no counter, no paging.
+    void browserHandOff()
+    {
+        handOff({QStringLiteral("支付确认清单"), QString(), {2}}, [&](frm财务凭证打印* s) {
+            QVERIFY(!s->engine->Label1->isVisibleTo(s));
+            for (QPushButton* b : s->engine->Command4)
+                QVERIFY(!b->isEnabled());
+            QCOMPARE(fieldText(s, QStringLiteral("报销单号")), QStringLiteral("报销单号:BX0002"));
+            QVERIFY(fieldText(s, QStringLiteral("凭证编号")).startsWith(QStringLiteral("凭证编号:o")));
+        });
+    }
+
+    // The icon opens the lowest line with bills; coming back keeps the
+    // sheet. Without the attachment screen the placeholder answers.
+    void attachmentIcon()
+    {
+        QList<qint64> opened;
+        handOff({QStringLiteral("报销支付确认"), QStringLiteral("现金"), {4, 1}}, [&](frm财务凭证打印* s) {
+            s->engine->Command4_Click(1);
+            const int activations = s->activations();
+            Shell::setLineAttachmentsHandler([&](qint64 line, qint64 id) {
+                opened << line << id;
+                // A modal screen over this one, then back.
+                QDialog other;
+                QTimer::singleShot(0, &other, &QDialog::accept);
+                other.exec();
+            });
+            s->Image1_Click();
+            Screens::activate(s);
+            QVERIFY(s->activations() >= activations);
+            QCOMPARE(s->engine->currentSheet, 2);
+            QCOMPARE(fieldText(s, QStringLiteral("报销单号")), QStringLiteral("报销单号:BX0001"));
+            Shell::setLineAttachmentsHandler({});
+            s->Image1_Click();
+        });
+        QCOMPARE(opened, (QList<qint64>{1, 1}));
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("该功能尚未安装")});
+    }
+
+    // A close-box close ends the hand-off: the next one opens anew.
+    void closeBoxThenNewHandOff()
+    {
+        handOff({QStringLiteral("报销支付确认"), QStringLiteral("现金"), {1}}, [](frm财务凭证打印* s) { s->reject(); });
+        QVERIFY(!Screens::existing<frm财务凭证打印>());
+        handOff({QStringLiteral("报销支付确认"), QStringLiteral("现金"), {4}}, [&](frm财务凭证打印* s) {
+            QCOMPARE(fieldText(s, QStringLiteral("报销单号")), QStringLiteral("报销单号:BX0004"));
+        });
+    }
+
+    // No layout: its message, and the screen closes without a sheet.
+    void noLayout()
+    {
+        f->exec(QStringLiteral("DELETE FROM 凭证自定义格式;"));
+        bool opened = false;
+        handOff({QStringLiteral("报销支付确认"), QStringLiteral("现金"), {1}},
+                [&](frm财务凭证打印*) { opened = true; });
+        QVERIFY(!opened);
+        QCOMPARE(Dialogs::shownPrompts(),
+                 QStringList{QStringLiteral("您还没有设置凭证自定义格式!\r\n请先进行凭证自定义格式设置!")});
+    }
+
+    // A reimbursement gone from the database: 错误号 0 and its ID.
+    void missingReimbursement()
+    {
+        handOff({QStringLiteral("支付确认清单"), QString(), {999}}, [](frm财务凭证打印*) {});
+        QCOMPARE(
+            Dialogs::shownPrompts(),
+            QStringList{QStringLiteral("错误号:0 错误描述: 报销单（报销单ID 999）不存在，或其部门不在职能部门表中")});
+    }
+
+    // A sheet that fails while paging is reported; the screen stays.
+    void failingPage()
+    {
+        handOff({QStringLiteral("报销支付确认"), QStringLiteral("现金"), {1, 999}}, [](frm财务凭证打印* s) {
+            QTest::mouseClick(s->engine->Command4[3], Qt::LeftButton);
+            QCOMPARE(s->engine->Label1->text(), QStringLiteral("第 2 张 共 2 张"));
+            QVERIFY(s->isVisible());
+        });
+        QCOMPARE(
+            Dialogs::shownPrompts(),
+            QStringList{QStringLiteral("错误号:0 错误描述: 报销单（报销单ID 999）不存在，或其部门不在职能部门表中")});
+    }
+
+    // The demo voucher through the real printer into a PDF, with the
+    // approval rows below the page at the tab stops.
+    void demoVoucherToPdf()
+    {
+        f->writeSettings({{QStringLiteral("Printer/OutputFolder"), QStringLiteral("pdf")}});
+        QStringList openedFiles;
+        Desktop::setRecorder([&](const Desktop::Request& r) {
+            openedFiles << r.target;
+            return true;
+        });
+        auto* qp = new Draw::QtPrinter();
+        Draw::setPrinter(std::unique_ptr<Draw::Printer>(qp));
+        handOff({QStringLiteral("支付确认清单"), QString(), {5}},
+                [](frm财务凭证打印* s) { QTest::mouseClick(s->engine->Command1, Qt::LeftButton); });
+        QVERIFY(Dialogs::shownPrompts().isEmpty());
+        QCOMPARE(openedFiles.size(), 1);
+        const QString pdf = openedFiles.front();
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+        const QString shots = qEnvironmentVariable("KARSODEL_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            QFile::remove(QDir(shots).filePath(QStringLiteral("付款凭证.pdf")));
+            QFile::copy(pdf, QDir(shots).filePath(QStringLiteral("付款凭证.pdf")));
+        }
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        for (const QString& expected :
+             {QStringLiteral("付款凭证"), QStringLiteral("合计(大写):肆仟柒佰陆拾捌圆玖"),
+              QStringLiteral("工程款（7月）"), QStringLiteral("2,343.67"), QStringLiteral("华安保安服务公司"),
+              QStringLiteral("合同付款金额与合同约定一致")})
+            QVERIFY2(text.contains(expected.normalized(QString::NormalizationForm_KC)), qPrintable(expected));
+        // Only the mapped CJK faces are embedded.
+        const QString pdffonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
+        if (pdffonts.isEmpty())
+            return;
+        p.start(pdffonts, {pdf});
+        QVERIFY(p.waitForFinished(30000));
+        const QStringList fonts = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')).mid(2);
+        QVERIFY(!fonts.join(QString()).trimmed().isEmpty());
+        for (const QString& line : fonts)
+            QVERIFY2(line.trimmed().isEmpty() || line.contains(QStringLiteral("CJK")), qPrintable(line));
+    }
+};
+
+QTEST_MAIN(TestPrintScreen)
+#include "tst_print_screen.moc"
