@@ -165,3 +165,77 @@ CREATE TABLE 票据共用设置 (
     共用部门编号 TEXT COLLATE NOCASE NOT NULL,
     PRIMARY KEY (领用部门编号, 共用部门编号)
 );
+
+-- Bill stock: books (one row per book) and their bills (one row per bill),
+-- issue records and their lines (one line per book issued). Book and record
+-- numbers are unique; 使用 is kept by other modules and starts false.
+CREATE TABLE 票据入库单 (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    管理人ID     INTEGER,
+    入库单编号   TEXT COLLATE NOCASE NOT NULL UNIQUE,
+    票据类型编号 TEXT COLLATE NOCASE,
+    份数         INTEGER,
+    起始编号     TEXT,
+    终止编号     TEXT,
+    入库时间     TEXT,
+    税控机编号   TEXT COLLATE NOCASE,
+    税控         INTEGER NOT NULL DEFAULT 0,
+    状态         TEXT COLLATE NOCASE,
+    流水号       INTEGER,
+    备注         TEXT,
+    使用         INTEGER NOT NULL DEFAULT 0,
+    税务注销日期 TEXT
+);
+CREATE INDEX ix_票据入库单_管理人类型 ON 票据入库单 (管理人ID, 票据类型编号);
+
+CREATE TABLE 票据 (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    入库单编号   TEXT COLLATE NOCASE NOT NULL,
+    票据编号     TEXT COLLATE NOCASE NOT NULL,
+    金额         NUMERIC,
+    开票日期     TEXT,
+    收款日期     TEXT,
+    开票部门编号 TEXT COLLATE NOCASE,
+    预开         INTEGER,
+    付款人       TEXT,
+    开票人       TEXT,
+    收款人       TEXT,
+    退票日期     TEXT,
+    内换日期     TEXT,
+    收款凭证编号 TEXT COLLATE NOCASE,
+    退票凭证编号 TEXT COLLATE NOCASE,
+    内换凭证编号 TEXT COLLATE NOCASE,
+    税额凭证编号 TEXT COLLATE NOCASE,
+    作废日期     TEXT,
+    作废原因     TEXT,
+    核销日期     TEXT,
+    核销人       TEXT,
+    UNIQUE (入库单编号, 票据编号)
+);
+CREATE INDEX ix_票据_票据编号 ON 票据 (票据编号);
+
+-- Line items of written bills and the income vouchers that collect them
+-- (kept by the suite's billing and income modules; the book viewer reads them).
+CREATE TABLE 票据开票数据 (
+    ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+    入库单编号 TEXT COLLATE NOCASE NOT NULL,
+    票据编号   TEXT COLLATE NOCASE NOT NULL,
+    品名       TEXT,
+    规格       TEXT,
+    项目       TEXT,
+    摘要       TEXT,
+    单位       TEXT,
+    数量       NUMERIC,
+    单价       NUMERIC,
+    金额       NUMERIC
+);
+CREATE INDEX ix_票据开票数据_票据 ON 票据开票数据 (入库单编号, 票据编号);
+
+CREATE TABLE 收入凭证 (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    凭证编号 TEXT COLLATE NOCASE NOT NULL,
+    交审日期 TEXT,
+    审批日期 TEXT,
+    审批同意 INTEGER
+);
+CREATE INDEX ix_收入凭证_凭证编号 ON 收入凭证 (凭证编号);

@@ -1,6 +1,7 @@
 // The finance client: starts at the sign-in screen.
 
 #include "bills/settings/BillsSettings.h"
+#include "bills/stock/books/BillBooks.h"
 #include "platform/Fonts.h"
 #include "platform/db/Connection.h"
 #include "shell/frmLogin.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     Platform::installFonts();
     // What the menu commands open.
     BillsSettings::registerCommands();
+    BillBooks::registerCommands();
 
     // The launcher passes its ten fields; arguments split by the shell are
     // joined back with single blanks.
