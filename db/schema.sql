@@ -214,6 +214,35 @@ CREATE TABLE 票据 (
 );
 CREATE INDEX ix_票据_票据编号 ON 票据 (票据编号);
 
+CREATE TABLE 票据领用记录 (
+    票据领用记录编号 TEXT COLLATE NOCASE NOT NULL UNIQUE,
+    管理人ID         INTEGER,
+    领用日期         TEXT,
+    领用部门代号     TEXT COLLATE NOCASE,
+    领用人代号       TEXT COLLATE NOCASE,
+    领用数量         INTEGER,
+    领用票面金额合计 NUMERIC,
+    领用时核销       INTEGER,
+    流水号           INTEGER
+);
+CREATE INDEX ix_票据领用记录_管理人日期 ON 票据领用记录 (管理人ID, 领用日期);
+
+CREATE TABLE 票据领用清单 (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    领用记录编号 TEXT COLLATE NOCASE NOT NULL,
+    入库单编号   TEXT COLLATE NOCASE NOT NULL,
+    领用份数     INTEGER,
+    起始编号     TEXT,
+    金额         NUMERIC,
+    核销日期     TEXT,
+    归还日期     TEXT,
+    开票份数     INTEGER,
+    作废份数     INTEGER,
+    未用份数     INTEGER
+);
+CREATE INDEX ix_票据领用清单_入库单编号 ON 票据领用清单 (入库单编号);
+CREATE INDEX ix_票据领用清单_领用记录编号 ON 票据领用清单 (领用记录编号);
+
 -- Line items of written bills and the income vouchers that collect them
 -- (kept by the suite's billing and income modules; the book viewer reads them).
 CREATE TABLE 票据开票数据 (

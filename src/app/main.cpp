@@ -1,6 +1,7 @@
 // The finance client: starts at the sign-in screen.
 
 #include "bills/settings/BillsSettings.h"
+#include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
 #include "platform/Fonts.h"
 #include "platform/db/Connection.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     Platform::installFonts();
     // What the menu commands open.
     BillsSettings::registerCommands();
+    BillsStock::registerCommands();
     BillBooks::registerCommands();
 
     // The launcher passes its ten fields; arguments split by the shell are

@@ -187,4 +187,24 @@ std::vector<TaxMachine> machinesValidOn(const QDate& day, std::optional<int> gro
     return list;
 }
 
+std::vector<TaxMachine> machinesValidAt(const QDateTime& moment, std::optional<int> groupId)
+{
+    QString sql =
+        QStringLiteral("SELECT ") + taxMachineColumns() +
+        QStringLiteral(" FROM 票据税控机 m LEFT JOIN 职能部门new d ON m.使用单位 = d.职能部门编号"
+                       " WHERE m.启用日期 IS NOT NULL AND m.启用日期 <= ? AND (m.终止日期 IS NULL OR m.终止日期 > ?)");
+    if (groupId)
+        sql += QStringLiteral(" AND d.职能部门编号 IN (SELECT 部门 FROM 票据管理人管理部门 WHERE 管理人ID = ?)");
+    sql += QStringLiteral(" ORDER BY %1, m.税控机编号").arg(Db::Sql::len(QStringLiteral("m.税控机编号")));
+    Db::Query q(sql);
+    q.binds(moment, moment);
+    if (groupId)
+        q.bind(*groupId);
+    q.exec();
+    std::vector<TaxMachine> list;
+    while (q.next())
+        list.push_back(taxMachineAt(q));
+    return list;
+}
+
 } // namespace BillsSettings

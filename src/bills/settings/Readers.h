@@ -7,6 +7,7 @@
 // connection and throws Db::DbError.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -112,5 +113,9 @@ bool machineValidOn(const QDate& start, const QDate& end, const QDate& day);
 // (a department the department table knows), as the bill screens offer
 // them.
 std::vector<TaxMachine> machinesValidOn(const QDate& day, std::optional<int> groupId = std::nullopt);
+
+// The same at a moment with its time of day: started at or before it and
+// not stopped at or before it (a machine stopping today is not in service).
+std::vector<TaxMachine> machinesValidAt(const QDateTime& moment, std::optional<int> groupId = std::nullopt);
 
 } // namespace BillsSettings

@@ -1,24 +1,13 @@
 #include "bills/stock/books/BatchGenerate.h"
 
+#include "bills/stock/BillNumbers.h"
+
 #include <QRegularExpression>
 #include <limits>
 
 namespace BillBooks {
 
 namespace {
-
-QString stripZeros(const QString& digits)
-{
-    int i = 0;
-    while (i < digits.size() - 1 && digits.at(i) == QLatin1Char('0'))
-        ++i;
-    return digits.mid(i);
-}
-
-QString padded(const QString& digits, int width)
-{
-    return digits.size() >= width ? digits : QString(width - digits.size(), QLatin1Char('0')) + digits;
-}
 
 // The leading decimal digits of a text after its blanks ("2023-0001": "2023").
 QString leadingDigits(const QString& text)
@@ -88,41 +77,19 @@ std::optional<Refusal> checkCount(const QString& text, const QString& blankMessa
     return std::nullopt;
 }
 
+// `digits` plus `add`, zero-filled to `width` (a longer number keeps all
+// its digits).
+QString plus(const QString& digits, quint64 add, int width)
+{
+    return BillsStock::padded(BillsStock::added(digits, QString::number(add)), width);
+}
+
 } // namespace
-
-QString addToDigits(const QString& digits, quint64 add, int width)
-{
-    QString out = digits.isEmpty() ? QStringLiteral("0") : digits;
-    int i = out.size() - 1;
-    quint64 carry = add;
-    while (carry > 0) {
-        if (i < 0) {
-            out.prepend(QLatin1Char('0'));
-            i = 0;
-        }
-        const quint64 sum = static_cast<quint64>(out.at(i).unicode() - '0') + carry % 10;
-        out[i] = QChar(static_cast<char16_t>('0' + sum % 10));
-        carry = carry / 10 + sum / 10;
-        --i;
-    }
-    return padded(stripZeros(out), width);
-}
-
-void incrementDigits(QString& digits)
-{
-    for (int i = digits.size() - 1; i >= 0; --i) {
-        if (digits.at(i) != QLatin1Char('9')) {
-            digits[i] = QChar(static_cast<char16_t>(digits.at(i).unicode() + 1));
-            return;
-        }
-        digits[i] = QLatin1Char('0');
-    }
-    digits.prepend(QLatin1Char('1'));
-}
 
 QString formatSerial(qint64 value, int width)
 {
-    const QString digits = padded(QString::number(value < 0 ? -static_cast<quint64>(value) : value), width);
+    const QString digits =
+        QString::number(value < 0 ? -static_cast<quint64>(value) : value).rightJustified(width, QLatin1Char('0'));
     return value < 0 ? QLatin1Char('-') + digits : digits;
 }
 
@@ -134,8 +101,8 @@ std::vector<BatchBook> batchBooks(const Batch& b)
     for (qint64 i = 0; i < b.books; ++i) {
         BatchBook book;
         const quint64 offset = static_cast<quint64>(i) * static_cast<quint64>(b.perBook);
-        book.firstBill = addToDigits(b.firstBill, offset, width);
-        book.lastBill = addToDigits(b.firstBill, offset + static_cast<quint64>(b.perBook) - 1, width);
+        book.firstBill = plus(b.firstBill, offset, width);
+        book.lastBill = plus(b.firstBill, offset + static_cast<quint64>(b.perBook) - 1, width);
         book.number =
             b.prefix + (b.rule == BookRule::Serial ? formatSerial(b.firstSerial + i, b.serialWidth) : book.firstBill);
         books.push_back(std::move(book));
@@ -147,11 +114,8 @@ QStringList billsOf(const BatchBook& book, const Batch& b)
 {
     QStringList bills;
     bills.reserve(static_cast<int>(b.perBook));
-    QString n = book.firstBill;
-    for (qint64 k = 0; k < b.perBook; ++k) {
-        bills.push_back(n);
-        incrementDigits(n);
-    }
+    BillsStock::forEachBillNumber(book.firstBill, book.lastBill, static_cast<int>(b.firstBill.size()),
+                                  [&](const QString& n) { bills.push_back(n); });
     return bills;
 }
 
@@ -160,26 +124,24 @@ QString proposedLastBill(const QString& firstBill, const QString& perBook, const
     if (firstBill.trimmed().isEmpty())
         return QString();
     const int width = static_cast<int>(firstBill.size());
-    const QString first =
-        stripZeros(leadingDigits(firstBill).isEmpty() ? QStringLiteral("0") : leadingDigits(firstBill));
+    const QString first = BillsStock::numericDigits(leadingDigits(firstBill));
     qint64 product = 0;
     if (__builtin_mul_overflow(leadingInteger(books), leadingInteger(perBook), &product))
         product = std::numeric_limits<qint64>::max();
     if (product >= 1)
-        return addToDigits(first, static_cast<quint64>(product - 1), width);
+        return plus(first, static_cast<quint64>(product - 1), width);
     // No bill at all: the number before the first, as the form's arithmetic gives it.
     bool ok = false;
     const qint64 b = first.toLongLong(&ok);
     qint64 last = 0;
     if (!ok || __builtin_add_overflow(b, product - 1, &last))
-        return padded(first, width);
+        return BillsStock::padded(first, width);
     return formatSerial(last, width);
 }
 
 QString serialAfter(const QString& greatestBookNumber)
 {
-    const QString lead = leadingDigits(greatestBookNumber);
-    return addToDigits(lead.isEmpty() ? QStringLiteral("0") : lead, 1, 0);
+    return BillsStock::incremented(leadingDigits(greatestBookNumber));
 }
 
 QString proposedFirstSerial()
@@ -255,6 +217,7 @@ GenerateResult generateBatch(const Batch& b, const BatchTarget& t, const Generat
         numbers.push_back(book.number);
     const QVariant machine = t.machine.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t.machine);
     const int taxControlled = t.machine.isEmpty() ? 0 : 1;
+    const int width = static_cast<int>(b.firstBill.size());
     GenerateResult result;
     try {
         Db::Transaction tx(conn);
@@ -280,11 +243,9 @@ GenerateResult generateBatch(const Batch& b, const BatchTarget& t, const Generat
                 bookInsert.run(t.groupId, book.number, t.typeCode, b.perBook, book.firstBill, book.lastBill,
                                t.stockInDate, stored, machine, taxControlled);
                 bookWritten = true;
-                QString bill = book.firstBill;
-                for (qint64 k = 0; k < b.perBook; ++k) {
+                BillsStock::forEachBillNumber(book.firstBill, book.lastBill, width, [&](const QString& bill) {
                     billInsert.run(book.number, bill, t.faceValue);
-                    incrementDigits(bill);
-                }
+                });
             } catch (const Db::DbError&) {
                 // A number stored meanwhile hits the unique key: name it
                 // among the books not written by this batch.

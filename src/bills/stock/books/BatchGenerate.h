@@ -16,13 +16,6 @@
 
 namespace BillBooks {
 
-// ---- Digit strings ----
-
-// `digits` (decimal digits only) plus `add`, zero-filled to `width`; a longer
-// number keeps all its digits. Any length of `digits`.
-QString addToDigits(const QString& digits, quint64 add, int width);
-// The next number of the same width (a longer number keeps all its digits).
-void incrementDigits(QString& digits);
 // A whole number in a pattern of `width` "0" places: 5 in "0000" is
 // "0005", -5 is "-0005".
 QString formatSerial(qint64 value, int width);
@@ -53,7 +46,8 @@ struct BatchBook {
 };
 
 // Every book of the batch in order: bills run without gap from the first
-// bill number, each book holding `perBook` of them.
+// bill number, each book holding `perBook` of them, numbered on their
+// digits as a single book's bills are.
 std::vector<BatchBook> batchBooks(const Batch& b);
 
 // The bill numbers of one book, first to last.

@@ -150,7 +150,8 @@ void frm批量生成票据::Form_Activate()
         Combo1->setCurrentIndex(-1);
         Combo2->clear();
         Combo2->addItem(NoMachine);
-        for (const BillsSettings::TaxMachine& m : BillsSettings::machinesValidOn(QDate::currentDate(), Frame1Tag))
+        for (const BillsSettings::TaxMachine& m :
+             BillsSettings::machinesValidAt(QDateTime::currentDateTime(), Frame1Tag))
             Combo2->addItem(m.number);
         Combo2->setCurrentIndex(0);
     } catch (const Db::DbError& e) {

@@ -1,5 +1,7 @@
 #include "bills/stock/books/BillBookViewer.h"
 
+#include "bills/stock/BillNumbers.h"
+
 #include "platform/grid/FlexGrid.h"
 #include "shell/Helpers.h"
 
@@ -42,7 +44,7 @@ BillRow billAt(const Db::Query& q, int first)
     const bool paid = !q.isNull(first + 2);
     const bool voided = !q.isNull(first + 3);
     const bool writtenOff = !q.isNull(first + 4);
-    b.state = billState(writtenOff, voided, invoiced, paid);
+    b.state = BillsStock::billState(writtenOff, voided, invoiced, paid);
     b.id = q.value(first + 5).toLongLong();
     b.exchanged = !q.isNull(first + 6);
     b.collecting = voucherAt(q, first + 7);
@@ -138,19 +140,6 @@ std::optional<QDate> parseFilterDate(const QString& text)
         }
     }
     return std::nullopt;
-}
-
-QString billState(bool writtenOff, bool voided, bool invoiced, bool paid)
-{
-    if (writtenOff)
-        return QStringLiteral("已核销");
-    if (voided)
-        return QStringLiteral("已作废");
-    if (!invoiced)
-        return QStringLiteral("未使用");
-    if (!paid)
-        return QStringLiteral("预开");
-    return QStringLiteral("已使用");
 }
 
 QString voucherMark(const Voucher& v)

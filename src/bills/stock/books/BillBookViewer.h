@@ -50,10 +50,6 @@ std::optional<QDate> parseFilterDate(const QString& text);
 
 // ---- States ----
 
-// The state of one bill from its dates (the first test that holds):
-// 已核销, 已作废, 未使用, 预开, 已使用.
-QString billState(bool writtenOff, bool voided, bool invoiced, bool paid);
-
 // An income voucher as a bill's join finds it.
 struct Voucher {
     bool found = false;

@@ -1,5 +1,7 @@
 #include "bills/stock/books/BillBookViewerScreen.h"
 
+#include "bills/stock/StockCommon.h"
+
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -37,15 +39,12 @@ QColor colourOf(CellColour c)
     return QColor();
 }
 
-// Header texts and cell alignments of a grid's first row.
-void setHeaders(FlexGrid* grid, const QStringList& texts, const QList<int>& alignments)
+// A grid's columns as designed, with `fixedCols` fixed columns and every
+// header cell centred.
+void setUpGrid(FlexGrid* grid, const std::vector<BillsStock::GridColumn>& columns, int fixedCols)
 {
-    grid->setCols(static_cast<int>(texts.size()));
-    for (int c = 0; c < texts.size(); ++c) {
-        grid->setTextMatrix(0, c, texts.at(c));
-        grid->setColAlignment(c, alignments.value(c, flexAlignLeftCenter));
-        grid->setFixedAlignment(c, flexAlignCenterCenter);
-    }
+    BillsStock::setUpColumns(grid, columns, static_cast<int>(columns.size()));
+    grid->setFixedCols(fixedCols);
 }
 
 // Errors of the detail list and the export: number, blank, description.
@@ -76,13 +75,9 @@ frm票据详细::frm票据详细()
     label(1, QStringLiteral("票据列表"), this, 120, 570, 1500);
     MSFlexGrid3 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid3"));
     place(MSFlexGrid3, 120, 870, 3060, 5010);
-    MSFlexGrid3->setRows(1);
-    MSFlexGrid3->setFixedRows(1);
-    MSFlexGrid3->setFixedCols(1);
-    setHeaders(MSFlexGrid3, {QStringLiteral("序"), QStringLiteral("票据编号")},
-               {flexAlignLeftCenter, flexAlignLeftCenter});
-    MSFlexGrid3->setColWidth(0, 600);
-    MSFlexGrid3->setColWidth(1, 2100);
+    setUpGrid(MSFlexGrid3,
+              {{QStringLiteral("序"), flexAlignLeftCenter, 3}, {QStringLiteral("票据编号"), flexAlignLeftCenter, 18}},
+              1);
     MSFlexGrid3->setSelectionMode(flexSelectionByRow);
 
     label(14, QStringLiteral("图例："), this, 120, 5970, 600);
@@ -115,9 +110,7 @@ frm票据详细::frm票据详细()
     }
     MSFlexGrid1 = named(new FlexGrid(Picture1), QStringLiteral("MSFlexGrid1"));
     place(MSFlexGrid1, 0, 1290, 7755, 3210);
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(0);
+    setUpGrid(MSFlexGrid1, {{QString(), flexAlignLeftCenter, 0}}, 0);
 
     Picture2 = named(new QFrame(this), QStringLiteral("Picture2"));
     static_cast<QFrame*>(Picture2)->setFrameShape(QFrame::Box);
@@ -168,18 +161,19 @@ frm票据详细::frm票据详细()
     place(Picture3, 3360, 870, 7755, 5670);
     MSFlexGrid2 = named(new FlexGrid(Picture3), QStringLiteral("MSFlexGrid2"));
     place(MSFlexGrid2, 60, 60, 7635, 5040);
-    MSFlexGrid2->setRows(1);
-    MSFlexGrid2->setFixedRows(1);
-    MSFlexGrid2->setFixedCols(2);
-    setHeaders(MSFlexGrid2,
-               {QStringLiteral("序"), QStringLiteral("票据号码"), QStringLiteral("付款人"), QStringLiteral("付款金额"),
-                QStringLiteral("开票日期"), QStringLiteral("收款日期"), QStringLiteral("收款部门"),
-                QStringLiteral("收款人"), QStringLiteral("退票日期"), QStringLiteral("作废日期"),
-                QStringLiteral("票据状态")},
-               {flexAlignLeftCenter, flexAlignLeftCenter, flexAlignLeftCenter, flexAlignRightCenter});
-    const int detailWidths[] = {500, 1100, 2400, 1000, 1100, 1100, 1200, 900, 1100, 1100, 2200};
-    for (int c = 0; c < 11; ++c)
-        MSFlexGrid2->setColWidth(c, detailWidths[c]);
+    setUpGrid(MSFlexGrid2,
+              {{QStringLiteral("序"), flexAlignLeftCenter, 2},
+               {QStringLiteral("票据号码"), flexAlignLeftCenter, 4},
+               {QStringLiteral("付款人"), flexAlignLeftCenter, 24},
+               {QStringLiteral("付款金额"), flexAlignRightCenter, 2},
+               {QStringLiteral("开票日期"), flexAlignLeftCenter, 8},
+               {QStringLiteral("收款日期"), flexAlignLeftCenter, 8},
+               {QStringLiteral("收款部门"), flexAlignLeftCenter, 6},
+               {QStringLiteral("收款人"), flexAlignLeftCenter, 2},
+               {QStringLiteral("退票日期"), flexAlignLeftCenter, 4},
+               {QStringLiteral("作废日期"), flexAlignLeftCenter, 4},
+               {QStringLiteral("票据状态"), flexAlignLeftCenter, 16}},
+              2);
     Command6 = named(new QPushButton(QStringLiteral("输出EXCEL"), Picture3), QStringLiteral("Command6"));
     place(Command6, 5340, 5190, 1155, 375);
     Command4 = named(new QPushButton(QStringLiteral("关闭"), Picture3), QStringLiteral("Command4"));
@@ -236,23 +230,17 @@ void frm票据详细::applyLayout(const BookLayout& layout)
     MSFlexGrid1->setCols(1);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setFixedCols(0);
-    QStringList headers;
-    QList<int> alignments;
-    for (const ItemColumn& c : columns_) {
-        headers << c.name;
-        alignments << c.alignment;
-    }
-    headers << QString();
-    setHeaders(MSFlexGrid1, headers, alignments);
-    for (int c = 0; c < static_cast<int>(columns_.size()); ++c) {
-        const ItemColumn& column = columns_[static_cast<size_t>(c)];
-        MSFlexGrid1->setColWidth(c, textWidth(column.name + QString(column.blanks, QLatin1Char(' '))));
-        if (column.name == QStringLiteral("摘要")) {
+    std::vector<BillsStock::GridColumn> design;
+    for (const ItemColumn& c : columns_)
+        design.push_back({c.name, c.alignment, c.blanks});
+    // One more column without header closes the row.
+    design.push_back({QString(), flexAlignLeftCenter, 0});
+    setUpGrid(MSFlexGrid1, design, 0);
+    for (int c = 0; c < static_cast<int>(columns_.size()); ++c)
+        if (columns_[static_cast<size_t>(c)].name == QStringLiteral("摘要")) {
             summaryCol_ = c;
             summaryMinWidth_ = MSFlexGrid1->ColWidth(c);
         }
-    }
-    MSFlexGrid1->setColWidth(MSFlexGrid1->Cols() - 1, 0);
     fitSummaryColumn();
     // A type without item columns still shows one empty line.
     if (columns_.empty())

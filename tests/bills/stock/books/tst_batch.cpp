@@ -75,8 +75,10 @@ public:
     TestBatch() : ScreenTestCase(BillBooks::registerCommands) {}
 
 private:
+    // The screen for the group, over the demo data without its books.
     frm批量生成票据* open(int group = 1)
     {
+        f->exec("DELETE FROM 票据; DELETE FROM 票据领用清单; DELETE FROM 票据入库单;");
         auto* s = Screens::load<frm批量生成票据>();
         s->Frame1Tag = group;
         Screens::showModeless(s);
@@ -324,8 +326,8 @@ private slots:
 
     void entryAids()
     {
-        f->exec("INSERT INTO 票据入库单 (入库单编号, 状态) VALUES ('2023-00000012', '在库'), ('0999', '在库');");
         auto* s = open();
+        f->exec("INSERT INTO 票据入库单 (入库单编号, 状态) VALUES ('2023-00000012', '在库'), ('0999', '在库');");
         const int type = s->Combo1->findText("停车费定额发票");
         s->Combo1->setCurrentIndex(type);
         emit s->Combo1->activated(type);
@@ -420,8 +422,8 @@ private slots:
 
     void storedNumberRefused()
     {
-        f->exec("INSERT INTO 票据入库单 (入库单编号, 状态) VALUES ('A0006', '在库');");
         auto* s = open();
+        f->exec("INSERT INTO 票据入库单 (入库单编号, 状态) VALUES ('A0006', '在库');");
         fill(s, {.type = "收款收据",
                  .prefix = "A",
                  .rule = 0,
@@ -439,6 +441,7 @@ private slots:
 
     void duplicateTestInChunks()
     {
+        auto* s = open();
         // 1,200 numbers: three IN lists of at most 500 values.
         QStringList numbers;
         for (int i = 1; i <= 1200; ++i)
@@ -447,7 +450,6 @@ private slots:
                 " ('1201', '在库');");
         QCOMPARE(storedBookNumbers(numbers, 500), QStringList({"3", "777", "1200"}));
 
-        auto* s = open();
         fill(s, {.type = "收款收据", .rule = 1, .perBook = "1", .firstBill = "1", .books = "1200"});
         QCOMPARE(generate(s).prompt, QStringLiteral("下列编号已经存在，请核对！\r\n3\r\n777\r\n1200"));
         f->exec("DELETE FROM 票据入库单;");

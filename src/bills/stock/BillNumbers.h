@@ -1,0 +1,52 @@
+#pragma once
+// Bill numbering and the states the screens show. Numbers are digit
+// strings of any length and are computed on their digits, never through a
+// machine integer, so a 30-digit range numbers exactly.
+
+#include <QString>
+#include <functional>
+
+namespace BillsStock {
+
+// True for a non-empty text of the digits 0-9 only.
+bool isDigits(const QString& text);
+
+// The digits without leading zeros ("0" for zero; "" and "000" give "0").
+QString numericDigits(const QString& digits);
+
+// Compares two digit strings by value: <0, 0, >0.
+int compareNumbers(const QString& a, const QString& b);
+
+// The digit string plus one ("0099" -> "100", without leading zeros).
+QString incremented(const QString& digits);
+// The digit string minus one, or "-1" below zero ("0" -> "-1").
+QString decremented(const QString& digits);
+// Sum of two digit strings (without leading zeros).
+QString added(const QString& a, const QString& b);
+
+// A number written with leading zeros to `width` digits; a longer number is
+// written in full.
+QString padded(const QString& digits, int width);
+
+// The bills of a book: every number from the value of `first` to that of
+// `last`, ascending, zero-filled to `width` (the length of the first number
+// as entered, or of the batch's first number). A last number below the first
+// gives none. Texts that are not digits give none. Each number goes to
+// `sink`; returns how many were emitted.
+qint64 forEachBillNumber(const QString& first, const QString& last, int width,
+                         const std::function<void(const QString&)>& sink);
+
+// The last number the entry panel proposes: count + first - 1, zero-filled
+// to the length of `first` (a count of 0 gives the first number minus one).
+// Empty when `first` is empty or either text is not a whole number.
+QString proposedLastNumber(const QString& countText, const QString& first);
+
+// What a single bill shows, from its dates (the first test that holds):
+// 已核销, 已作废, 未使用, 预开, 已使用.
+QString billState(bool writtenOff, bool voided, bool invoiced, bool paid);
+
+// The state a book list shows: "税务注销" for a '核销' book with a tax
+// cancellation date, otherwise the stored state.
+QString displayedBookState(const QString& state, bool taxCancelled);
+
+} // namespace BillsStock

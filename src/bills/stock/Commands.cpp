@@ -1,0 +1,17 @@
+#include "shell/Commands.h"
+#include "bills/stock/BillsStock.h"
+#include "bills/stock/StockInScreen.h"
+#include "platform/App.h"
+
+namespace BillsStock {
+
+void registerCommands()
+{
+    // The hourglass covers the screen's loading.
+    Shell::registerCommand(QStringLiteral("票据入库"), [] {
+        Platform::Hourglass wait;
+        Screens::show<frm票据入库>();
+    });
+}
+
+} // namespace BillsStock
