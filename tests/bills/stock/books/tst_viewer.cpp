@@ -94,9 +94,10 @@ public:
     TestViewer() : ScreenTestCase(BillBooks::registerCommands) {}
 
 private:
-    frm票据详细* open(const QString& book)
+    frm票据详细* open(const QString& book, bool ownBooks = true)
     {
-        f->exec(Books);
+        if (ownBooks)
+            f->exec(Books);
         auto* s = Screens::load<frm票据详细>();
         s->Text1->setText(book);
         Screens::showModeless(s);
@@ -428,6 +429,41 @@ private slots:
         QCOMPARE(rowTexts(s->MSFlexGrid3, 1), QStringList({"001", "007", "008"}));
         QVERIFY(!s->Picture3->isHidden());
         QCOMPARE(s->MSFlexGrid2->Rows(), 3);
+    }
+
+    // ---- Demo data (and, with KARSODEL_SCREENSHOTS, the screen's pictures) ----
+
+    void demoBooks()
+    {
+        auto* s = open("2024-00000002", false);
+        s->resize(s->size());
+        QCOMPARE(s->MSFlexGrid3->TextMatrix(rowOf(s, "00000051"), 1), QStringLiteral("00000051"));
+        QCOMPARE(s->MSFlexGrid3->CellBackColor(rowOf(s, "00000051"), 1), QColor(192, 255, 192));
+        QCOMPARE(s->MSFlexGrid3->TextMatrix(rowOf(s, "00000052"), 1), QStringLiteral("00000052  已使用审批中"));
+        QCOMPARE(s->MSFlexGrid3->TextMatrix(rowOf(s, "00000055"), 1),
+                 QStringLiteral("00000055  已使用收款凭证未提交"));
+        QCOMPARE(s->MSFlexGrid3->CellBackColor(rowOf(s, "00000054"), 1), QColor(255, 255, 0));
+        clickRow(s->MSFlexGrid3, rowOf(s, "00000051"));
+        QCOMPARE(s->MSFlexGrid1->Rows(), 3);
+        QVERIFY(s->MSFlexGrid1->RowHeight(1) > s->MSFlexGrid1->RowHeight(2));
+        saveShot(s, "frm票据详细-明细");
+        s->Command3->click();
+        const int exchanged = rowTexts(s->MSFlexGrid2, 1).indexOf("00000057") + 1;
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(exchanged, 10), QStringLiteral(" (已使用审批未通过)"));
+        saveShot(s, "frm票据详细-票据明细");
+        s->Command1->click();
+
+        s = open("2024-00000003", false);
+        QVERIFY(!s->Picture2->isHidden());
+        clickRow(s->MSFlexGrid3, 2);
+        QCOMPARE(s->Label1[13]->text(), QStringLiteral("00000002"));
+        saveShot(s, "frm票据详细-定额");
+        s->Command1->click();
+
+        s = open("SJ-A01", false);
+        QCOMPARE(headers(s->MSFlexGrid1), QStringList({"项目", "摘要", "数量", "单价", "金额", ""}));
+        clickRow(s->MSFlexGrid3, 1);
+        QCOMPARE(s->Text3[2]->text(), QStringLiteral("2000"));
     }
 };
 
