@@ -3,8 +3,12 @@
 // BM_IterateQuery reads every value of a 100,000-row x 12-column query as
 // text; BM_FillGridFromQuery does the same and fills a grid with the texts
 // (one bulk fill after cutting the grid back to its header row). Its counter
-// x_iterate is its time over that of only iterating (goal: at most 1.5), and
-// bytes_per_cell the memory of the grid's cells. BM_RenderAtTopRow draws a
+// x_iterate is its time over that of only iterating, each fill paired with an
+// iteration (goal: at most 1.2), and bytes_per_cell the memory of the grid's
+// cells. BM_FirstFillFromQuery is the first fill of a fresh process, timed
+// before anything else touched a grid (what a user waits for on opening a
+// list); its x_iterate is over the best of three bare iterations that follow
+// it (goal: at most 1.5). BM_RenderAtTopRow draws a
 // 1,000 / 10,000 / 100,000-row grid at its first, middle and last top row:
 // the time stays the same whatever the row count, since only the rows in
 // view are drawn. BM_AddItemRows fills row by row, as many screens do; its
@@ -72,9 +76,6 @@ template <typename F> void readList(F&& row)
     }
 }
 
-// Time of one iteration of the list, as BM_IterateQuery last measured it.
-double iterateNs = 0;
-
 double iterateOnce()
 {
     QElapsedTimer t;
@@ -88,13 +89,41 @@ double iterateOnce()
 void BM_IterateQuery(benchmark::State& state)
 {
     database();
-    double total = 0;
     for (auto _ : state)
-        total += iterateOnce();
-    iterateNs = total / double(state.iterations());
+        iterateOnce();
     state.counters["rows"] = QueryRows;
 }
 
+// One fill of the grid from the list, as a list screen does it; returns its
+// time in nanoseconds.
+double fillOnce(FlexGrid& grid)
+{
+    QElapsedTimer t;
+    t.start();
+    grid.setRedraw(false);
+    grid.setRows(1);
+    std::vector<QStringList> rows;
+    rows.reserve(QueryRows);
+    readList([&](QStringList&& texts) { rows.push_back(std::move(texts)); });
+    grid.setRowTexts(1, rows);
+    grid.setRedraw(true);
+    return double(t.nsecsElapsed());
+}
+
+// The first fill of the process and the bare iteration measured right after
+// it (both set in main before any benchmark runs).
+double firstFillNs = 0;
+double firstIterateNs = 0;
+
+void BM_FirstFillFromQuery(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(firstFillNs / 1e9);
+    state.counters["x_iterate"] = firstFillNs / firstIterateNs;
+}
+
+// Each fill is paired with a bare iteration timed just before it (outside
+// the measured time), so that both see the same load of the machine.
 void BM_FillGridFromQuery(benchmark::State& state)
 {
     database();
@@ -102,30 +131,16 @@ void BM_FillGridFromQuery(benchmark::State& state)
     grid.resize(1000, 600);
     grid.setCols(QueryCols);
     grid.setFixedCols(0);
-    if (iterateNs == 0) {
-        double best = 1e18;
-        for (int i = 0; i < 3; ++i)
-            best = std::min(best, iterateOnce());
-        iterateNs = best;
-    }
-    double fill = 0;
+    double fill = 0, iterate = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        {
-            grid.setRedraw(false);
-            grid.setRows(1);
-            std::vector<QStringList> rows;
-            rows.reserve(QueryRows);
-            readList([&](QStringList&& texts) { rows.push_back(std::move(texts)); });
-            grid.setRowTexts(1, rows);
-            grid.setRedraw(true);
-        }
-        fill += double(t.nsecsElapsed());
+        state.PauseTiming();
+        iterate += iterateOnce();
+        state.ResumeTiming();
+        fill += fillOnce(grid);
     }
     if (grid.Rows() != QueryRows + 1)
         state.SkipWithError("the grid did not get every row");
-    state.counters["x_iterate"] = fill / double(state.iterations()) / iterateNs;
+    state.counters["x_iterate"] = fill / iterate;
     state.counters["bytes_per_cell"] = double(grid.modelBytes()) / (double(grid.Rows()) * grid.Cols());
 }
 
@@ -193,6 +208,7 @@ void BM_AddItemRows(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_IterateQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFillFromQuery)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillGridFromQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderAtTopRow)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})
@@ -208,6 +224,19 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // The first fill, in a process where no grid has been filled yet (the
+    // database is set up first: a screen finds it open).
+    database();
+    {
+        FlexGrid grid;
+        grid.resize(1000, 600);
+        grid.setCols(QueryCols);
+        grid.setFixedCols(0);
+        firstFillNs = fillOnce(grid);
+    }
+    firstIterateNs = 1e18;
+    for (int i = 0; i < 3; ++i)
+        firstIterateNs = std::min(firstIterateNs, iterateOnce());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

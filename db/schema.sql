@@ -106,11 +106,11 @@ CREATE TABLE 票据自定义格式 (
 );
 
 -- Bill-manager groups, their member posts with the four rights, and the
--- departments and bill types each group manages. A code may stand twice
--- for one group; names are checked by the settings screen.
+-- departments and bill types each group manages. Group names are unique;
+-- a department or a bill type stands once per group.
 CREATE TABLE 票据管理人组 (
     管理人ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    名称     TEXT COLLATE NOCASE NOT NULL
+    名称     TEXT COLLATE NOCASE NOT NULL UNIQUE
 );
 
 CREATE TABLE 票据管理人员 (
@@ -134,14 +134,14 @@ CREATE TABLE 票据管理人管理部门 (
     管理人ID INTEGER NOT NULL,
     部门     TEXT COLLATE NOCASE NOT NULL
 );
-CREATE INDEX ix_票据管理人管理部门_管理人ID ON 票据管理人管理部门 (管理人ID);
+CREATE UNIQUE INDEX ux_票据管理人管理部门 ON 票据管理人管理部门 (管理人ID, 部门);
 
 CREATE TABLE 票据管理人票据类型 (
     ID           INTEGER PRIMARY KEY AUTOINCREMENT,
     管理人ID     INTEGER NOT NULL,
     票据类型代号 TEXT COLLATE NOCASE NOT NULL
 );
-CREATE INDEX ix_票据管理人票据类型_管理人ID ON 票据管理人票据类型 (管理人ID);
+CREATE UNIQUE INDEX ux_票据管理人票据类型 ON 票据管理人票据类型 (管理人ID, 票据类型代号);
 
 -- Tax-control machines: the number is the key the screens use.
 CREATE TABLE 票据税控机 (

@@ -1,8 +1,7 @@
 // The finance client: starts at the sign-in screen.
 
-#include "bills/settings/BillsSettings.h"
-#include "bills/stock/BillsStock.h"
-#include "bills/stock/books/BillBooks.h"
+#include "app/Areas.h"
+#include "platform/App.h"
 #include "platform/Fonts.h"
 #include "platform/db/Connection.h"
 #include "shell/frmLogin.h"
@@ -14,10 +13,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Karsodel2011"));
     Platform::installFonts();
+    Platform::setUpApplication();
     // What the menu commands open.
-    BillsSettings::registerCommands();
-    BillsStock::registerCommands();
-    BillBooks::registerCommands();
+    App::registerAreaCommands();
 
     // The launcher passes its ten fields; arguments split by the shell are
     // joined back with single blanks.

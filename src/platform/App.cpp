@@ -5,7 +5,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <cstdlib>
+
+// Resources of a static library are registered by hand, outside any
+// namespace.
+static void initPlatformResources()
+{
+    Q_INIT_RESOURCE(platform);
+}
 
 namespace Platform {
 
@@ -26,6 +34,27 @@ int hourglassDepth = 0;
 QString appTitle()
 {
     return QStringLiteral("财务处理");
+}
+
+void setUpApplication()
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setWindowIcon(appIcon());
+}
+
+QIcon appIcon()
+{
+    initPlatformResources();
+    QIcon icon;
+    for (int size : {16, 32, 64})
+        icon.addFile(QStringLiteral(":/platform/client-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+QString shortDateFormat()
+{
+    return QStringLiteral("yyyy/M/d");
 }
 
 QString exeBaseName()

@@ -2,6 +2,7 @@
 // Program-wide services: titles, the program's folder, ending the program,
 // the hourglass pointer and twips.
 
+#include <QIcon>
 #include <QString>
 #include <functional>
 
@@ -9,6 +10,16 @@ namespace Platform {
 
 // "财务处理": the title of message boxes that give none.
 QString appTitle();
+// What every window shares, set once at start (main and the tests): the
+// Chinese (China) locale, so that date pickers and calendars are Chinese and
+// show the short date whatever the machine's locale, and the client's icon
+// as every window's icon.
+void setUpApplication();
+// The client's icon.
+QIcon appIcon();
+// The short date: "yyyy/M/d".
+QString shortDateFormat();
+
 // The running program file's name without extension (title of trapped errors).
 QString exeBaseName();
 // The program's folder (MDI.BMP, Command.Dll, written files). Tests point it

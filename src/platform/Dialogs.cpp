@@ -42,9 +42,10 @@ int defaultAnswer(int buttons)
     return kind < 6 ? order[kind][def] : vbOK;
 }
 
-void record(const QString& kind, const QString& prompt, const QString& title, int buttons = 0)
+void record(const QString& kind, const QString& prompt, const QString& title, int buttons = 0,
+            const QString& initialPath = QString())
 {
-    state().shown.push_back({kind, prompt, title, buttons});
+    state().shown.push_back({kind, prompt, title, buttons, initialPath});
 }
 
 QString nextText()
@@ -147,7 +148,7 @@ namespace Dialogs {
 QString openFileName(QWidget* parent, const QString& title, const QString& filter, const QString& initialPath)
 {
     if (state().on) {
-        record(QStringLiteral("Open"), filter, title);
+        record(QStringLiteral("Open"), filter, title, 0, initialPath);
         return nextText();
     }
     Platform::Hourglass::suspend pause;
@@ -158,7 +159,7 @@ QString saveFileName(QWidget* parent, const QString& title, const QString& filte
                      bool confirmOverwrite)
 {
     if (state().on) {
-        record(QStringLiteral("Save"), filter, title);
+        record(QStringLiteral("Save"), filter, title, 0, initialPath);
         return nextText();
     }
     Platform::Hourglass::suspend pause;

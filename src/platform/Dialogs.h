@@ -57,6 +57,7 @@ struct Shown {
     QString prompt;
     QString title;
     int buttons = 0;
+    QString initialPath; // where a file dialog opens
 };
 
 // Scripted mode: boxes are recorded, not shown; each takes the next queued

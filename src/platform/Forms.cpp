@@ -15,6 +15,18 @@ QRect twipsRect(const QWidget* w)
                  Platform::toTwips(w->height()));
 }
 
+void hideAll(std::initializer_list<QWidget*> controls)
+{
+    for (QWidget* w : controls)
+        w->hide();
+}
+
+void enableAll(std::initializer_list<QWidget*> controls, bool enabled)
+{
+    for (QWidget* w : controls)
+        w->setEnabled(enabled);
+}
+
 void fixDialogFrame(QWidget* form, int widthTwips, int heightTwips)
 {
     form->setFixedSize(Platform::toPixels(widthTwips), Platform::toPixels(heightTwips));
@@ -63,6 +75,14 @@ void setUpTree(QTreeWidget* tree)
     tree->setColumnCount(1);
     tree->setRootIsDecorated(true);
     tree->setUniformRowHeights(true);
+}
+
+QTreeWidgetItem* treeNode(const QString& text, int keyRole, const QString& key, const QIcon& icon)
+{
+    auto* item = new QTreeWidgetItem(QStringList{text});
+    item->setData(0, keyRole, key);
+    item->setIcon(0, icon);
+    return item;
 }
 
 } // namespace Forms

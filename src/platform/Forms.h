@@ -10,8 +10,10 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <initializer_list>
 
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace Forms {
 
@@ -41,6 +43,10 @@ template <class W> W* find(const QWidget* root, const QString& name)
     return root->findChild<W*>(name);
 }
 
+// Hides, or enables and disables, a set of controls at once.
+void hideAll(std::initializer_list<QWidget*> controls);
+void enableAll(std::initializer_list<QWidget*> controls, bool enabled);
+
 // A fixed-size dialog frame without minimise and maximise buttons, as a
 // child window of the main window or on its own.
 void fixDialogFrame(QWidget* form, int widthTwips, int heightTwips);
@@ -61,5 +67,7 @@ QIcon leafIcon();
 
 // A tree without header, in the system's look of a tree view.
 void setUpTree(QTreeWidget* tree);
+// A tree node with its text, its key under `keyRole` and its picture.
+QTreeWidgetItem* treeNode(const QString& text, int keyRole, const QString& key, const QIcon& icon);
 
 } // namespace Forms

@@ -80,8 +80,149 @@ double printTitleWith(const QString& firstLine, const QString& title, const QStr
     return top + r;
 }
 
+// The printed columns and the table's place across the page.
+struct ColumnLayout {
+    int last = -1; // the last printed column
+    std::vector<double> widths;
+    std::vector<bool> rightAligned, merged;
+    double width = 0; // the table's width
+    double left = 0;  // its left edge, centred; negative on too narrow paper
+};
+
+ColumnLayout layOutColumns(const FlexGrid& grid, int skipCols, double pageWidth)
+{
+    ColumnLayout cols;
+    cols.last = grid.Cols() - skipCols - 1;
+    for (int j = 0; j <= cols.last; ++j) {
+        cols.widths.push_back(grid.ColWidth(j));
+        cols.rightAligned.push_back(grid.ColAlignment(j) == flexAlignRightCenter);
+        cols.merged.push_back(grid.MergeCol(j));
+        cols.width += cols.widths.back();
+    }
+    cols.left = (pageWidth - cols.width) / 2;
+    return cols;
+}
+
+// The rows down a page: every row as high as the header row, and as many
+// row heights (each with 45 twips to spare, one of them the header's) as the
+// page holds below the heading and above the footer, four text lines kept
+// free. A capacity under 2 leaves no room for a data row.
+struct RowLayout {
+    QString fontName;
+    float fontSize = 0;
+    double height = 0;     // of every row
+    double textHeight = 0; // of a line of the grid font, for centring
+    int capacity = 0;      // row heights a page offers
+    int pages = 0;
+};
+
+RowLayout layOutRows(const FlexGrid& grid, const QString& subtitle, bool signatureLine, double pageHeight, int dataRows)
+{
+    Draw::Printer& prn = Draw::printer();
+    RowLayout rows;
+    rows.fontName = gridFontName(grid);
+    rows.fontSize = gridFontSize(grid);
+    rows.height = grid.RowHeight(0);
+    const float titleHeight = Module1::TitleHeight(!subtitle.isEmpty(), rows.fontName, rows.fontSize);
+    const float footerHeight = Module1::FooterHeight(signatureLine, rows.fontName, rows.fontSize);
+    prn.setFontName(rows.fontName);
+    prn.setFontSize(rows.fontSize);
+    rows.textHeight = prn.TextHeight(De);
+    rows.capacity = static_cast<int>(std::floor(
+        Draw::roundHalfEven(pageHeight - titleHeight - footerHeight - 4 * rows.textHeight) / (rows.height + 45)));
+    const int perPage = rows.capacity - 1;
+    if (perPage > 0)
+        rows.pages = dataRows <= perPage ? 1 : (dataRows + perPage - 1) / perPage;
+    return rows;
+}
+
 using Heading = std::function<double(const QString& title, const QString& subtitle, const QString& fontName,
                                      float fontSize, FlexGrid& grid, int skipCols, float leftX)>;
+
+// What a report prints besides the grid.
+struct ReportTexts {
+    const Heading& heading;
+    const QString& title;
+    const QString& subtitle;
+    bool signatureLine;
+    int skipCols;
+};
+
+// Prints the data rows page after page, each page under its heading and
+// above its footer. A flagged column draws equal non-empty texts of
+// neighbouring rows as one block, cut at each page end.
+void printPages(FlexGrid& grid, const ReportTexts& texts, const ColumnLayout& cols, const RowLayout& rows)
+{
+    Draw::Printer& prn = Draw::printer();
+    const int n = grid.Rows() - 1;
+    const double r = rows.height;
+    const float leftX = static_cast<float>(cols.left);
+    const float width = static_cast<float>(cols.width);
+    std::vector<bool> runOpen(cols.widths.size(), false);
+    std::vector<int> runStart(cols.widths.size(), 0);
+    int page = 0;
+    int k = 0;
+    double bodyTop = 0;
+
+    // The block of page positions s..e in printed column j, its text
+    // centred over it.
+    auto drawBlock = [&](int j, double x0, int s, int e, const QString& text) {
+        const double top = bodyTop + r * (s - 1);
+        const double bottom = bodyTop + r * e;
+        const double w = cols.widths[j];
+        prn.Line(x0, top, x0 + w, top);
+        prn.Line(x0, top, x0, bottom);
+        if (j == cols.last)
+            prn.Line(x0 + w, top, x0 + w, bottom);
+        prn.setCurrentY(top + (r * (e - s + 1) - rows.textHeight) / 2);
+        prn.setCurrentX(cols.rightAligned[j] ? x0 + w - prn.TextWidth(text) - 45 : x0 + 45);
+        prn.Print(text);
+    };
+
+    for (int i = 1; i <= n; ++i) {
+        if (i == 1 || k == rows.capacity) {
+            ++page;
+            bodyTop =
+                texts.heading(texts.title, texts.subtitle, rows.fontName, rows.fontSize, grid, texts.skipCols, leftX);
+            k = 1;
+            std::fill(runOpen.begin(), runOpen.end(), false);
+        }
+        const bool pageLastRow = k + 1 >= rows.capacity;
+        double x0 = cols.left;
+        for (int j = 0; j <= cols.last; ++j) {
+            const QString text = grid.TextMatrix(i, j);
+            if (!cols.merged[j]) {
+                drawBlock(j, x0, k, k, text);
+            } else if (i == n) {
+                drawBlock(j, x0, runOpen[j] ? runStart[j] : k, k, text);
+                runOpen[j] = false;
+            } else if (!text.isEmpty() && text == grid.TextMatrix(i + 1, j)) {
+                if (!runOpen[j]) {
+                    runOpen[j] = true;
+                    runStart[j] = k;
+                }
+                if (pageLastRow) {
+                    drawBlock(j, x0, runStart[j], k, text);
+                    runOpen[j] = false;
+                }
+            } else {
+                drawBlock(j, x0, runOpen[j] ? runStart[j] : k, k, text);
+                runOpen[j] = false;
+            }
+            x0 += cols.widths[j];
+        }
+        ++k;
+        if (k == rows.capacity) {
+            Module1::PrintFooter(width, leftX, texts.signatureLine, page, rows.pages,
+                                 static_cast<float>(bodyTop + r * (rows.capacity - 1)));
+            if (i < n)
+                prn.NewPage();
+        }
+    }
+    if (k != rows.capacity)
+        Module1::PrintFooter(width, leftX, texts.signatureLine, page, rows.pages,
+                             static_cast<float>(bodyTop + r * (k - 1)));
+}
 
 void printGridWith(const Heading& heading, FlexGrid& grid, int scaleMode, const QString& title, const QString& subtitle,
                    bool signatureLine, int skipCols)
@@ -100,117 +241,26 @@ void printGridWith(const Heading& heading, FlexGrid& grid, int scaleMode, const 
     Draw::Printer& prn = Draw::printer();
     Draw::runPrintJob([&] {
         prn.setScaleMode(scaleMode);
-        const double wp = prn.ScaleWidth();
-        const double hp = prn.ScaleHeight();
-
-        const int last = grid.Cols() - skipCols - 1; // last printed column
-        std::vector<double> widths;
-        std::vector<bool> rightAligned, merged;
-        double tableWidth = 0;
-        for (int j = 0; j <= last; ++j) {
-            widths.push_back(grid.ColWidth(j));
-            rightAligned.push_back(grid.ColAlignment(j) == flexAlignRightCenter);
-            merged.push_back(grid.MergeCol(j));
-            tableWidth += widths.back();
-        }
-        const double left = (wp - tableWidth) / 2;
-        if (left < 0) {
+        const ColumnLayout cols = layOutColumns(grid, skipCols, prn.ScaleWidth());
+        if (cols.left < 0) {
             int answer = MsgBox(
                 QStringLiteral("纸张宽度不够，请设置更宽的纸张或把纸张改成横向打印\r\n是否要修改打印设置？"), vbYesNo);
             if (answer == vbYes)
                 return;
         }
-
-        const QString fontName = gridFontName(grid);
-        const float fontSize = gridFontSize(grid);
-        const double r = grid.RowHeight(0);
-        const float titleHeight = Module1::TitleHeight(!subtitle.isEmpty(), fontName, fontSize);
-        const float footerHeight = Module1::FooterHeight(signatureLine, fontName, fontSize);
-        prn.setFontName(fontName);
-        prn.setFontSize(fontSize);
-        const double hd = prn.TextHeight(De);
-
-        // Row heights a page offers; one of them is the header row's.
-        const int capacity =
-            static_cast<int>(std::floor(Draw::roundHalfEven(hp - titleHeight - footerHeight - 4 * hd) / (r + 45)));
-        if (capacity < 2) {
+        const RowLayout rows = layOutRows(grid, subtitle, signatureLine, prn.ScaleHeight(), n);
+        if (rows.capacity < 2) {
             MsgBox(QStringLiteral("纸张高度不够，每页放不下表头和两行数据，请设置更长的纸张或把纸张改成纵向打印。"),
                    vbExclamation);
             return;
         }
-        const int perPage = capacity - 1;
-        const int pages = n <= perPage ? 1 : (n + perPage - 1) / perPage;
-
         prn.setDocumentName(title);
-        const float leftX = static_cast<float>(left);
-        const float width = static_cast<float>(tableWidth);
-        std::vector<bool> runOpen(widths.size(), false);
-        std::vector<int> runStart(widths.size(), 0);
-        int page = 0;
-        int k = 0;
-        double bodyTop = 0;
-
-        // The block of page positions s..e in printed column j, its text
-        // centred over it.
-        auto drawBlock = [&](int j, double x0, int s, int e, const QString& text) {
-            const double top = bodyTop + r * (s - 1);
-            const double bottom = bodyTop + r * e;
-            const double w = widths[j];
-            prn.Line(x0, top, x0 + w, top);
-            prn.Line(x0, top, x0, bottom);
-            if (j == last)
-                prn.Line(x0 + w, top, x0 + w, bottom);
-            prn.setCurrentY(top + (r * (e - s + 1) - hd) / 2);
-            prn.setCurrentX(rightAligned[j] ? x0 + w - prn.TextWidth(text) - 45 : x0 + 45);
-            prn.Print(text);
-        };
-
-        for (int i = 1; i <= n; ++i) {
-            if (i == 1 || k == capacity) {
-                ++page;
-                bodyTop = heading(title, subtitle, fontName, fontSize, grid, skipCols, leftX);
-                k = 1;
-                std::fill(runOpen.begin(), runOpen.end(), false);
-            }
-            const bool pageLastRow = k + 1 >= capacity;
-            double x0 = left;
-            for (int j = 0; j <= last; ++j) {
-                const QString text = grid.TextMatrix(i, j);
-                if (!merged[j]) {
-                    drawBlock(j, x0, k, k, text);
-                } else if (i == n) {
-                    drawBlock(j, x0, runOpen[j] ? runStart[j] : k, k, text);
-                    runOpen[j] = false;
-                } else if (!text.isEmpty() && text == grid.TextMatrix(i + 1, j)) {
-                    if (!runOpen[j]) {
-                        runOpen[j] = true;
-                        runStart[j] = k;
-                    }
-                    if (pageLastRow) {
-                        drawBlock(j, x0, runStart[j], k, text);
-                        runOpen[j] = false;
-                    }
-                } else {
-                    drawBlock(j, x0, runOpen[j] ? runStart[j] : k, k, text);
-                    runOpen[j] = false;
-                }
-                x0 += widths[j];
-            }
-            ++k;
-            if (k == capacity) {
-                Module1::PrintFooter(width, leftX, signatureLine, page, pages,
-                                     static_cast<float>(bodyTop + r * (capacity - 1)));
-                if (i < n)
-                    prn.NewPage();
-            }
-        }
-        if (k != capacity)
-            Module1::PrintFooter(width, leftX, signatureLine, page, pages, static_cast<float>(bodyTop + r * (k - 1)));
+        printPages(grid, ReportTexts{heading, title, subtitle, signatureLine, skipCols}, cols, rows);
         prn.EndDoc();
         // Cells are read as the current cell; the grid is left on the last.
-        if (last >= 0) {
+        if (cols.last >= 0) {
             grid.setRow(n);
-            grid.setCol(last);
+            grid.setCol(cols.last);
         }
     });
 }

@@ -17,12 +17,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
+#include <cmath>
 #include <vector>
 
 using Platform::toPixels;
@@ -110,6 +112,13 @@ private:
     std::array<const Xlsx::Format*, 11> bodyNumbers_{};
 };
 
+// The height in points of a row showing one line in a font of that size,
+// in quarter points as Excel keeps them.
+double rowHeightFor(double fontSize)
+{
+    return std::ceil(fontSize * 1.5 * 4) / 4;
+}
+
 // Amounts become numbers shown as the grid shows them; codes stay text.
 void writeCell(Xlsx::Worksheet& ws, SheetFormats& f, int row, int col, const QString& text, bool header)
 {
@@ -135,17 +144,19 @@ void writeExport(Xlsx::Workbook& book, Xlsx::Worksheet& ws, FlexGrid& grid, cons
         ws.setColumnWidth(k, k, twips <= 0 ? 0 : twips / 100.0);
     }
 
-    ws.setRowFormat(0, f.title);
+    // The heading rows are as tall as their fonts need; the default row
+    // height cuts the 14-point title.
+    ws.setRowFormat(0, f.title, rowHeightFor(14));
     ws.mergeRange(0, 0, 0, n - 1, title, f.title);
-    ws.setRowFormat(1, f.tag);
+    ws.setRowFormat(1, f.tag, rowHeightFor(10));
     ws.mergeRange(1, 0, 1, n - 1, tag, f.tag);
-    ws.setRowFormat(2, f.date);
+    ws.setRowFormat(2, f.date, rowHeightFor(10));
     ws.mergeRange(2, 0, 2, n - 1,
                   QStringLiteral("打印日期：") + QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")),
                   f.date);
     if (rows == 0)
         return;
-    ws.setRowFormat(3, f.headerRow);
+    ws.setRowFormat(3, f.headerRow, rowHeightFor(10.5));
 
     int firstData = 1;
     if (grid.FixedRows() == 2 && rows >= 2) {
@@ -342,12 +353,10 @@ void frmToExcel::Command1_Click()
 {
     QString name =
         Dialogs::saveFileName(this, QString(), QStringLiteral("Excel Flie *.xlsx (*.xlsx);;All flie *.* (*)"),
-                              Platform::programFolder(), false);
+                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), false);
     if (name.isEmpty())
         return;
-    if (QFileInfo(name).suffix().isEmpty())
-        name += QStringLiteral(".xlsx");
-    Text1[0]->setText(name);
+    Text1[0]->setText(workbookPath(name));
 }
 
 void frmToExcel::Toolbar1_ButtonClick(const QString& key)
@@ -359,7 +368,7 @@ void frmToExcel::Toolbar1_ButtonClick(const QString& key)
         }
         if (To_Execl(Grid, Text1[1]->text(), Text1[2]->text()))
             Screens::unload(this);
-        else
+        else if (!LastError.isEmpty()) // an empty path has been told already
             MsgBox(QStringLiteral("输出到Execl失败: ") + LastError, vbInformation);
     } else if (key == QuitKey) {
         Screens::unload(this);
@@ -369,11 +378,13 @@ void frmToExcel::Toolbar1_ButtonClick(const QString& key)
 bool frmToExcel::To_Execl(FlexGrid* Grid, const QString& Caption, const QString& ExName)
 {
     LastError.clear();
-    const QString path = Text1[0]->text();
+    const QString path = workbookPath(Text1[0]->text());
     if (path.isEmpty()) {
         MsgBox(QStringLiteral("请确定输出的文件名"), vbOKOnly, Platform::exeBaseName());
         return false;
     }
+    // The box shows the file that is written.
+    Text1[0]->setText(path);
     try {
         if (!Grid)
             throw Xlsx::Error(QStringLiteral("没有要输出的表格"));
@@ -435,6 +446,16 @@ void frmToExcel::exportSheet(FlexGrid& grid, const QString& path, const QString&
     ws.activate();
     writeExport(book, ws, grid, cols, title, Tag);
     book.saveAs(path);
+}
+
+QString frmToExcel::workbookPath(const QString& typed)
+{
+    const QString path = typed.trimmed();
+    if (path.isEmpty() || path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        return path;
+    if (path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+        return path.chopped(4) + QStringLiteral(".xlsx");
+    return path + QStringLiteral(".xlsx");
 }
 
 bool frmToExcel::ShowModal(QString* error)

@@ -43,6 +43,9 @@ public:
     // The failure's description is left in LastError.
     bool To_Execl(FlexGrid* Grid, const QString& Caption, const QString& ExName);
     QString LastError;
+    // The workbook file of a typed path: ".xlsx" added, a ".xls" ending
+    // made ".xlsx"; empty for a path of blanks.
+    static QString workbookPath(const QString& typed);
 
     void Grid1_Click();
     void Grid1_DblClick();

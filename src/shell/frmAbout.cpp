@@ -42,8 +42,9 @@ frmAbout::frmAbout()
         p.setColor(QPalette::Window, i == 1 ? QColor(128, 128, 128) : Qt::white);
         Line1[i]->setPalette(p);
     }
-    Line1[1]->setGeometry(toPixels(60), toPixels(5760), toPixels(8640 - 60), 1);
-    Line1[0]->setGeometry(toPixels(60), toPixels(5790), toPixels(8640 - 60), 1);
+    // One pixel high: 15 twips.
+    Forms::place(Line1[1], 60, 5760, 8640 - 60, Platform::TwipsPerPixel);
+    Forms::place(Line1[0], 60, 5790, 8640 - 60, Platform::TwipsPerPixel);
 
     cmdOK = new QPushButton(QStringLiteral("确定"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

@@ -1,9 +1,12 @@
-// The grid control: sizes, texts, alignments, merged runs, scrolling, the
-// current cell and its events, hidden columns and the bulk fill.
+// The grid control: sizes, texts, alignments, format strings, merged runs,
+// scrolling, the current cell and its events, hidden columns, cell pictures
+// and the bulk fill.
 
+#include "ScreenTestCase.h"
 #include "platform/grid/FlexGrid.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -593,6 +596,7 @@ private slots:
         g->setTextMatrix(1, 0, QStringLiteral("√"));
         g->setCellTick(2, 0, true);
         QVERIFY(g->CellTick(2, 0));
+        QCOMPARE(g->CellPicture(2, 0), Draw::Picture::Tick);
         QCOMPARE(g->TextMatrix(2, 0), QString());
         g->setRow(1);
         g->setCol(1);
@@ -600,6 +604,139 @@ private slots:
         QVERIFY(!ink(img, QRect(3, 43, 94, 16)).isEmpty());
         g->setCellTick(2, 0, false);
         QVERIFY(ink(render(*g), QRect(3, 43, 94, 16)).isEmpty());
+        // Untick leaves another picture alone.
+        g->setCellPicture(2, 0, Draw::Picture::Printer);
+        g->setCellTick(2, 0, false);
+        QCOMPARE(g->CellPicture(2, 0), Draw::Picture::Printer);
+    }
+
+    void cellPictures_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("ticked box") << int(Draw::Picture::TickedBox);
+        QTest::newRow("empty box") << int(Draw::Picture::EmptyBox);
+        QTest::newRow("printer") << int(Draw::Picture::Printer);
+        QTest::newRow("attachment") << int(Draw::Picture::Attachment);
+    }
+
+    // Each picture is read back as set, drawn centred in its cell beside its
+    // text, and gone with Clear or None; cells outside the grid read None.
+    void cellPictures()
+    {
+        QFETCH(int, code);
+        const auto picture = Draw::Picture(code);
+        auto g = makeGrid(3, 2, 1, 0, 2);
+        g->setCellPicture(2, 1, picture);
+        QCOMPARE(g->CellPicture(2, 1), picture);
+        QCOMPARE(g->CellPicture(2, 0), Draw::Picture::None);
+        QCOMPARE(g->CellPicture(9, 9), Draw::Picture::None);
+        g->setRow(1);
+        g->setCol(0);
+        QRect cell = cellRect(*g, 2, 1);
+        g->setRow(1);
+        QRect box = ink(render(*g), cell.adjusted(1, 1, -2, -2));
+        QVERIFY(!box.isEmpty());
+        QVERIFY(qAbs(box.center().x() - cell.center().x()) <= 2);
+        QVERIFY(qAbs(box.center().y() - cell.center().y()) <= 2);
+        g->setCellPicture(2, 1, Draw::Picture::None);
+        QCOMPARE(g->CellPicture(2, 1), Draw::Picture::None);
+        g->setCellPicture(2, 1, picture);
+        g->Clear();
+        QCOMPARE(g->CellPicture(2, 1), Draw::Picture::None);
+    }
+
+    void formatStrings_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<QStringList>("headers"); // row 0 (col part) or col 0 (row part)
+        QTest::addColumn<QList<int>>("aligns");   // ColAlignment of each column; 9 unchanged
+        // The detail list: nine captions and a trailing "|" for a hidden
+        // tenth column.
+        QTest::newRow("marks and trailing bar")
+            << "^序 |<报销部门        |>报销金额   |>附件|" << 2 << 5
+            << QStringList{"序", "报销部门", "报销金额", "附件", ""} << QList<int>{4, 1, 7, 7, 9};
+        QTest::newRow("no marks") << "序 |凭证编号|支付部门" << 2 << 3 << QStringList{"序", "凭证编号", "支付部门"}
+                                  << QList<int>{9, 9, 9};
+        // More rows and columns than the format names stay.
+        QTest::newRow("grid larger") << "<A|<B" << 2 << 4 << QStringList{"A", "B", "", ""} << QList<int>{1, 1, 9, 9};
+        // After ";" the row captions go into column 0.
+        QTest::newRow("row part") << "|甲|乙;|第一行|第二行|第三行" << 4 << 3 << QStringList{"", "甲", "乙"}
+                                  << QList<int>{9, 9, 9};
+    }
+
+    void formatStrings()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        QFETCH(QStringList, headers);
+        QFETCH(QList<int>, aligns);
+        FlexGrid g;
+        if (format == QLatin1String("<A|<B"))
+            g.setCols(4);
+        g.setFormatString(format);
+        QCOMPARE(g.FormatString(), format);
+        QCOMPARE(g.Rows(), rows);
+        QCOMPARE(g.Cols(), cols);
+        for (int c = 0; c < cols; ++c) {
+            QCOMPARE(g.TextMatrix(0, c), headers.value(c));
+            QCOMPARE(g.ColAlignment(c), aligns.value(c));
+            if (aligns.value(c) != 9)
+                QCOMPARE(g.FixedAlignment(c), aligns.value(c));
+        }
+        if (format.contains(QLatin1Char(';'))) {
+            QCOMPARE(g.TextMatrix(1, 0), QStringLiteral("第一行"));
+            QCOMPARE(g.TextMatrix(3, 0), QStringLiteral("第三行"));
+        }
+    }
+
+    // Widths follow the captions as written, padding blanks included; the
+    // widest row caption sets column 0.
+    void formatStringWidths()
+    {
+        FlexGrid g;
+        g.setFormatString(QStringLiteral("<序|<摘要                    |>金额"));
+        const QFontMetrics fm(g.font());
+        auto twips = [&](const QString& t) { return (fm.horizontalAdvance(t) + 8) * 15; };
+        QCOMPARE(g.ColWidth(0), twips(QStringLiteral("序")));
+        QCOMPARE(g.ColWidth(1), twips(QStringLiteral("摘要                    ")));
+        QVERIFY(g.ColWidth(1) > 3 * g.ColWidth(2));
+        // The header text fits its column.
+        QVERIFY(fm.horizontalAdvance(g.TextMatrix(0, 2)) + 7 <= g.ColWidth(2) / 15);
+
+        g.setFormatString(QStringLiteral(";|短|很长很长的行标题"));
+        QCOMPARE(g.ColWidth(0), twips(QStringLiteral("很长很长的行标题")));
+        // An empty format changes nothing.
+        g.setFormatString(QString());
+        QCOMPARE(g.Rows(), 3);
+        QCOMPARE(g.TextMatrix(2, 0), QStringLiteral("很长很长的行标题"));
+    }
+
+    // A list laid out by its format string, with the standard pictures, for
+    // looking at (KARSODEL_SCREENSHOTS).
+    void formatStringAndPicturesShot()
+    {
+        FlexGrid g;
+        g.setFormatString(QStringLiteral("^序 |<报销部门        |>报销金额     |^选|^打印|^附件"));
+        g.setRows(4);
+        const Draw::Picture box[] = {Draw::Picture::TickedBox, Draw::Picture::EmptyBox, Draw::Picture::TickedBox};
+        for (int r = 1; r <= 3; ++r) {
+            g.setTextMatrix(r, 0, QString::number(r));
+            g.setTextMatrix(r, 1, QStringLiteral("财务部"));
+            g.setTextMatrix(r, 2, QStringLiteral("%1.00").arg(r * 120));
+            g.setCellPicture(r, 3, box[r - 1]);
+            if (r != 2)
+                g.setCellPicture(r, 4, Draw::Picture::Printer);
+            if (r == 3)
+                g.setCellPicture(r, 5, Draw::Picture::Attachment);
+        }
+        g.resize(g.ColPos(5) / 15 + g.ColWidth(5) / 15 + 20, 100);
+        g.setRow(1);
+        g.setCol(1);
+        QVERIFY(g.TextMatrix(0, 5) == QStringLiteral("附件"));
+        TestSupport::saveShot(&g, QStringLiteral("flexgrid-format-pictures"));
     }
 
     void coloursAndBold()

@@ -1,6 +1,7 @@
 // The export dialog driven as a user drives it; the workbooks it writes are
 // read back.
 
+#include "ScreenTestCase.h"
 #include "TestSupport.h"
 #include "XlsxFixture.h"
 #include "XlsxReader.h"
@@ -17,6 +18,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
@@ -163,6 +165,8 @@ private slots:
         QVERIFY(d->Tag.isEmpty());
         QVERIFY(!d->isModal());
         QCOMPARE(d->windowTitle(), QStringLiteral("输出到Excel表"));
+        d->Text1[0]->setText(QStringLiteral("/home/财务/文档/票据清单.xlsx"));
+        TestSupport::saveShot(d, QStringLiteral("frmToExcel"));
 
         // A click marks and centres a column; a double-click unmarks it.
         clickPicker(d, 1, true);
@@ -192,6 +196,12 @@ private slots:
         QCOMPARE(d->Text1[0]->text(), path(QStringLiteral("月报.xlsx")));
         QCOMPARE(Dialogs::shown().back().kind, QStringLiteral("Save"));
         QVERIFY(Dialogs::shown().back().prompt.contains(QStringLiteral("*.xlsx")));
+        // The dialog opens in the user's documents folder.
+        QCOMPARE(Dialogs::shown().back().initialPath,
+                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        Dialogs::queueText(path(QStringLiteral("旧.XLS")));
+        QTest::mouseClick(d->Command1, Qt::LeftButton);
+        QCOMPARE(d->Text1[0]->text(), path(QStringLiteral("旧.xlsx")));
         Dialogs::queueText(path(QStringLiteral("old.xlsx")));
         QTest::mouseClick(d->Command1, Qt::LeftButton);
         QCOMPARE(d->Text1[0]->text(), path(QStringLiteral("old.xlsx")));
@@ -215,7 +225,7 @@ private slots:
                                        << "" << false << QStringList{"请输入标题内容"};
         QTest::newRow("no path") << ""
                                  << "t"
-                                 << "s" << false << QStringList{"请确定输出的文件名", "输出到Execl失败: "};
+                                 << "s" << false << QStringList{"请确定输出的文件名"};
         QTest::newRow("no column marked") << "a.xlsx"
                                           << "t"
                                           << "s" << true << QStringList{"输出到Execl失败: 没有选择要输出的列"};
@@ -243,7 +253,7 @@ private slots:
         Dialogs::clearShown();
         exportTo(d, file.isEmpty() ? QString() : path(file));
         QCOMPARE(Dialogs::shownPrompts(), messages);
-        if (messages.size() == 2)
+        if (file.isEmpty())
             QCOMPARE(Dialogs::shown().front().title, Platform::exeBaseName());
         if (messages.back().startsWith(QStringLiteral("输出到Execl失败")))
             QCOMPARE(Dialogs::shown().back().buttons, vbInformation);
@@ -251,6 +261,36 @@ private slots:
         // The dialog stays as it was.
         QCOMPARE(Screens::existing<frmToExcel>(), d);
         QCOMPARE(d->Text1[1]->text(), title);
+    }
+
+    void typedPathGetsTheWorkbookEnding_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no ending") << "月报"
+                                   << "月报.xlsx";
+        QTest::newRow("old ending") << "月报.xls"
+                                    << "月报.xlsx";
+        QTest::newRow("old ending, capitals") << "月报.XLS"
+                                              << "月报.xlsx";
+        QTest::newRow("right ending") << "月报.Xlsx"
+                                      << "月报.Xlsx";
+        QTest::newRow("another ending") << "月报.2023"
+                                        << "月报.2023.xlsx";
+    }
+    void typedPathGetsTheWorkbookEnding()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        frmToExcel* d =
+            open(grid({QStringLiteral("a"), QStringLiteral("1")}, 1, {1000}), QStringLiteral("s"), QStringLiteral("t"));
+        Dialogs::clearShown();
+        exportTo(d, path(typed));
+        QVERIFY2(Dialogs::shownPrompts().isEmpty(), qPrintable(Dialogs::shownPrompts().join('\n')));
+        QCOMPARE(opened, QStringList{path(written)});
+        QCOMPARE(XlsxRead::Book(path(written)).sheetNames().last(), QStringLiteral("s"));
+        if (typed != written)
+            QVERIFY(!QFile::exists(path(typed)));
     }
 
     void exportsANewWorkbook()
@@ -289,6 +329,15 @@ private slots:
                 QCOMPARE(cf.vAlign, QStringLiteral("distributed"));
                 QVERIFY(cf.left.isEmpty());
             }
+        }
+        // The heading rows are tall enough for their fonts (no height
+        // written: Excel's default of 15 points).
+        const QString xml = QString::fromUtf8(book.part(QString::fromUtf8(s.part)));
+        for (auto [row, height] : {std::pair{1, 21.0}, {2, 15.0}, {3, 15.0}, {4, 15.75}}) {
+            QRegularExpressionMatch m = QRegularExpression(QStringLiteral("<row r=\"%1\"[^>]*>").arg(row)).match(xml);
+            QVERIFY2(m.hasMatch(), qPrintable(QString::number(row)));
+            QRegularExpressionMatch ht = QRegularExpression(QStringLiteral(" ht=\"([0-9.]+)\"")).match(m.captured(0));
+            QCOMPARE(ht.hasMatch() ? ht.captured(1).toDouble() : 15.0, height);
         }
         QCOMPARE(s.rowFormat(4).hAlign, QStringLiteral("center"));
         QCOMPARE(s.rowFormat(4).vAlign, QStringLiteral("distributed"));

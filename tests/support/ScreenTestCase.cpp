@@ -1,5 +1,6 @@
 #include "ScreenTestCase.h"
 
+#include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Screens.h"
@@ -45,6 +46,8 @@ void saveShot(QWidget* w, const QString& name)
 void ScreenTestCase::initTestCase()
 {
     Platform::installFonts();
+    // The screens run as in the client: Chinese locale, the client's icon.
+    Platform::setUpApplication();
     if (registerCommands_)
         registerCommands_();
 }

@@ -23,9 +23,10 @@ QStringList listTexts(QListWidget* list);
 // "<name>.png".
 void saveShot(QWidget* w, const QString& name);
 
-// Base of the screen tests: the fonts and the area's menu commands once; a fresh
-// demo database and no shown messages before each case; after it every
-// screen unloaded and no queued answer left over.
+// Base of the screen tests: the fonts, the client's locale and icon, and the
+// area's menu commands once; a fresh demo database and no shown messages
+// before each case; after it every screen unloaded and no queued answer left
+// over.
 class ScreenTestCase : public QObject {
     Q_OBJECT
 

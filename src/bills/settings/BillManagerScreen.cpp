@@ -27,17 +27,9 @@ using Platform::toTwips;
 
 namespace {
 
-constexpr int DeptSide = 0;
-constexpr int TypeSide = 1;
 const QString AddMode = QStringLiteral("ADD");
 const QString TreeForMember = QStringLiteral("text1");
 
-Side tableSide(int which)
-{
-    return which == DeptSide ? Side::Departments : Side::BillTypes;
-}
-
-// A control's place in the screen, in twips.
 // A picture button with a small down-pointing arrow.
 QPushButton* arrowButton(QWidget* parent, const QString& name)
 {
@@ -125,14 +117,14 @@ frm票据管理人员设置::frm票据管理人员设置()
     Command19 = button(QStringLiteral("Command19"), QStringLiteral("票据保存"), 10320, 7050, 885);
     Command11 = button(QStringLiteral("Command11"), QStringLiteral("删除票据"), 11250, 7050, 885);
     Command8 = button(QStringLiteral("Command8"), QStringLiteral("退出"), 12270, 7050, 885);
-    for (QPushButton* b :
-         {Command4, Command18, Command7, Command10, Command19, Command11, Command3, Command5, Command6})
-        b->setEnabled(false);
+    enableAll({Command4, Command18, Command7, Command10, Command19, Command11, Command3, Command5, Command6}, false);
 
     // Cell editors in the selection colours, with their picker buttons.
     auto editor = [this](const QString& name) {
         auto* e = named(new QLineEdit(this), name);
         e->setFrame(false);
+        // The picker fills the cell; typed text would never be used.
+        e->setReadOnly(true);
         e->setStyleSheet(
             QStringLiteral("QLineEdit { background: palette(highlight); color: palette(highlighted-text); }"));
         e->hide();
@@ -250,8 +242,7 @@ void frm票据管理人员设置::fillGroups()
 void frm票据管理人员设置::groupCommands()
 {
     bool group = chosenGroup() != 0 && chosenGroup() == loadedGroup_;
-    for (QPushButton* b : {Command3, Command4, Command18, Command10, Command19})
-        b->setEnabled(group);
+    enableAll({Command3, Command4, Command18, Command10, Command19}, group);
     if (!group) {
         Command7->setEnabled(false);
         Command11->setEnabled(false);
@@ -282,13 +273,11 @@ void frm票据管理人员设置::Combo1_Click()
     groupCommands();
     Command7->setEnabled(false);
     Command11->setEnabled(false);
-    // No member is chosen in the new list.
+    // No member is chosen in the new list: nothing of the previous one stays.
+    clearMember();
     Command5->setEnabled(false);
     Command6->setEnabled(false);
-    for (QWidget* w : {static_cast<QWidget*>(List2), static_cast<QWidget*>(TreeView1), static_cast<QWidget*>(Command1),
-                       static_cast<QWidget*>(Text2), static_cast<QWidget*>(Text4), static_cast<QWidget*>(Command2),
-                       static_cast<QWidget*>(Command12), static_cast<QWidget*>(List3)})
-        w->hide();
+    hideAll({List2, TreeView1, Command1, Text2, Text4, Command2, Command12, List3});
 }
 
 void frm票据管理人员设置::showPanel(bool on)
@@ -335,30 +324,33 @@ void frm票据管理人员设置::Command16_Click()
 
 void frm票据管理人员设置::Command15_Click()
 {
-    const QString name = Text5->text();
+    // Names are stored trimmed; the database decides whether one is taken.
+    const QString name = Text5->text().trimmed();
     if (name.isEmpty()) {
         MsgBox(QStringLiteral("请输入组名称"));
         return;
     }
-    QStringList listed;
-    for (int i = 0; i < Combo1->count(); ++i)
-        listed << Combo1->itemText(i);
-    if (listedNameIndex(listed, name) >= 0) {
-        MsgBox(name + QStringLiteral(" 组名称已经存在，请重新输入新的名称"));
-        return;
-    }
+    const QString taken = name + QStringLiteral(" 组名称已经存在，请重新输入新的名称");
     try {
         if (Command16->text() == QStringLiteral("取消")) {
-            int id = addGroup(name);
+            std::optional<int> id = addGroup(name);
+            if (!id) {
+                MsgBox(taken);
+                return;
+            }
             // Appended, not chosen.
             QSignalBlocker block(Combo1);
             int index = Combo1->currentIndex();
             QString text = Combo1->currentText();
-            Combo1->addItem(name, id);
+            Combo1->addItem(name, *id);
             Combo1->setCurrentIndex(index);
             Combo1->setEditText(text);
         } else {
-            renameGroup(Command16Tag.toInt(), name);
+            // The group's own name, unchanged, is taken too.
+            if (name == Combo1->currentText() || !renameGroup(Command16Tag.toInt(), name)) {
+                MsgBox(taken);
+                return;
+            }
             QSignalBlocker block(Combo1);
             Combo1->setItemText(Combo1->currentIndex(), name);
             Combo1->setEditText(name);
@@ -429,6 +421,15 @@ void frm票据管理人员设置::Command3_Click()
     Text1->setFocus();
     Command5->setEnabled(true);
     Command6->setEnabled(false);
+}
+
+void frm票据管理人员设置::clearMember()
+{
+    Text1->clear();
+    Text3->clear();
+    List2->clear();
+    for (QCheckBox* c : Check1)
+        c->setChecked(false);
 }
 
 void frm票据管理人员设置::Command1_Click()
@@ -527,9 +528,8 @@ void frm票据管理人员设置::Command5_Click()
     }
     try {
         if (Command3Tag == AddMode) {
-            if (!chosenGroup())
+            if (!chosenGroup() || !新数据())
                 return;
-            新数据();
             Command3Tag.clear();
             TreeView1->hide();
             List2->hide();
@@ -539,10 +539,9 @@ void frm票据管理人员设置::Command5_Click()
             Command2->hide();
             Command7->setEnabled(false);
         } else {
-            保存数据();
-            for (QWidget* w : {static_cast<QWidget*>(Text2), static_cast<QWidget*>(Command2),
-                               static_cast<QWidget*>(Text4), static_cast<QWidget*>(Command12)})
-                w->hide();
+            if (!保存数据())
+                return;
+            hideAll({Text2, Command2, Text4, Command12});
         }
     } catch (const Db::DbError& e) {
         showDbError(e);
@@ -564,30 +563,57 @@ QString entryFromBoxes(const QString& deptText, const QString& postText)
     return word(deptText, 1) + QLatin1Char(' ') + word(postText, 1);
 }
 
+// Tells why a member was not stored; true when it was.
+bool memberSaved(MemberResult r)
+{
+    switch (r) {
+    case MemberResult::Saved:
+        return true;
+    case MemberResult::UnknownDepartment:
+        MsgBox(QStringLiteral("票据管理人所在部门不存在，请重新选择部门"));
+        break;
+    case MemberResult::UnknownPost:
+        MsgBox(QStringLiteral("所选岗位不属于票据管理人所在部门，请重新选择岗位"));
+        break;
+    case MemberResult::AlreadyMember:
+        MsgBox(QStringLiteral("该岗位已是本组的票据管理人"));
+        break;
+    case MemberResult::NotFound:
+        MsgBox(QStringLiteral("该票据管理人已不存在"));
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
-void frm票据管理人员设置::新数据()
+bool frm票据管理人员设置::新数据()
 {
     int group = chosenGroup();
     auto post = parsePostText(Text3->text());
     if (!group || !post)
-        return;
-    qint64 id = addMember(group, Text1->text(), post->code, post->holder, rightsOf(Check1));
+        return false;
+    MemberSave saved = addMember(group, Text1->text(), post->code, post->holder, rightsOf(Check1));
+    if (!memberSaved(saved.result))
+        return false;
     auto* item = new QListWidgetItem(entryFromBoxes(Text1->text(), Text3->text()));
-    item->setData(Qt::UserRole, id);
+    item->setData(Qt::UserRole, saved.id);
     List1->addItem(item);
     List1->setCurrentItem(item);
     chooseMember(item);
+    return true;
 }
 
-void frm票据管理人员设置::保存数据()
+bool frm票据管理人员设置::保存数据()
 {
     qint64 id = chosenMemberId();
     auto post = parsePostText(Text3->text());
     if (!id || !post)
-        return;
-    updateMember(id, post->code, post->holder, rightsOf(Check1));
+        return false;
+    if (!memberSaved(updateMember(id, post->code, post->holder, rightsOf(Check1))))
+        return false;
     List1->currentItem()->setText(entryFromBoxes(Text1->text(), Text3->text()));
+    return true;
 }
 
 void frm票据管理人员设置::Command6_Click()
@@ -605,12 +631,17 @@ void frm票据管理人员设置::Command6_Click()
     }
     delete List1->takeItem(List1->currentRow());
     List1->setCurrentItem(nullptr);
+    // The group keeps its departments and bill types.
     cutGrids();
+    try {
+        管理部门列表(loadedGroup_);
+        管理票据类型列表(loadedGroup_);
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
     Text1->clear();
     Text3->clear();
-    for (QWidget* w : {static_cast<QWidget*>(TreeView1), static_cast<QWidget*>(List2), static_cast<QWidget*>(List3),
-                       static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command9)})
-        w->hide();
+    hideAll({TreeView1, List2, List3, Command1, Command9});
     Command6->setEnabled(false);
     Command5->setEnabled(Command3Tag == AddMode);
 }
@@ -618,257 +649,4 @@ void frm票据管理人员设置::Command6_Click()
 void frm票据管理人员设置::Command8_Click()
 {
     Screens::unload(this);
-}
-
-// ---- Managed departments and bill types ------------------------------------
-
-void frm票据管理人员设置::prepareGrid(FlexGrid* grid, const QString& header)
-{
-    grid->setGridFont(font());
-    grid->setCols(3);
-    grid->setFixedCols(1);
-    grid->setRows(1);
-    grid->setFixedRows(1);
-    grid->setTextMatrix(0, 0, QStringLiteral("序 "));
-    grid->setTextMatrix(0, 1, header);
-    // The blanks of the header make the display column as wide as the grid
-    // beside the number column and a scroll bar.
-    QFontMetrics fm(font());
-    int number = toTwips(fm.horizontalAdvance(QStringLiteral("序 "))) + 240;
-    int scrollBar = toTwips(grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    grid->setColWidth(0, number);
-    grid->setColWidth(
-        1, std::max(toTwips(fm.horizontalAdvance(header)) + 120, toTwips(grid->width()) - number - scrollBar - 60));
-    grid->setColWidth(2, 0);
-    grid->setColAlignment(1, flexAlignLeftCenter);
-    grid->setFixedAlignment(0, flexAlignCenterCenter);
-    grid->setFixedAlignment(1, flexAlignCenterCenter);
-}
-
-void frm票据管理人员设置::管理部门列表(int group)
-{
-    loadGrid(DeptSide, group);
-}
-
-void frm票据管理人员设置::管理票据类型列表(int group)
-{
-    loadGrid(TypeSide, group);
-}
-
-void frm票据管理人员设置::loadGrid(int which, int group)
-{
-    FlexGrid* g = sides_[static_cast<size_t>(which)].grid;
-    std::vector<ManagedRow> rows = loadManagedRows(tableSide(which), group);
-    g->setRedraw(false);
-    g->setRows(1);
-    std::vector<QStringList> texts;
-    texts.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        texts.push_back({QString::number(i + 1), rows[i].text(), QString::number(rows[i].id)});
-    if (!texts.empty()) {
-        g->setRowTexts(1, texts);
-        g->setRow(static_cast<int>(texts.size()));
-    }
-    g->setRedraw(true);
-}
-
-void frm票据管理人员设置::cutGrids()
-{
-    for (const GridSide& s : sides_) {
-        s.grid->setRows(1);
-        s.editor->hide();
-        s.picker->hide();
-        s.remove->setEnabled(false);
-    }
-    List3->hide();
-    TreeView1->hide();
-}
-
-void frm票据管理人员设置::openEditor(int which)
-{
-    const GridSide& s = sides_[static_cast<size_t>(which)];
-    FlexGrid* g = s.grid;
-    if (g->Rows() <= 1)
-        return;
-    g->setCol(1);
-    QRect grid = twipsRect(g);
-    QRect cell(g->CellLeft(), g->CellTop(), g->CellWidth(), g->CellHeight());
-    place(s.editor, QRect(grid.left() + cell.left(), grid.top() + cell.top(), cell.width(), cell.height()));
-    s.editor->setText(g->TextMatrix(g->Row(), 1));
-    QRect editor = twipsRect(s.editor);
-    place(s.picker, editor.left() + editor.width() + 30, editor.top() + 30, toTwips(s.picker->width()),
-          toTwips(s.picker->height()));
-    TreeView1->hide();
-    List2->hide();
-    s.editor->show();
-    s.picker->show();
-    s.editor->raise();
-    s.picker->raise();
-    s.remove->setEnabled(!s.editor->text().isEmpty());
-}
-
-void frm票据管理人员设置::MSFlexGrid1_Click()
-{
-    openEditor(DeptSide);
-}
-
-void frm票据管理人员设置::MSFlexGrid2_Click()
-{
-    openEditor(TypeSide);
-}
-
-void frm票据管理人员设置::addRow(int which)
-{
-    const GridSide& s = sides_[static_cast<size_t>(which)];
-    FlexGrid* g = s.grid;
-    if (g->Rows() <= 1 || !g->TextMatrix(g->Rows() - 1, 1).isEmpty())
-        g->setRows(g->Rows() + 1);
-    g->setRow(g->Rows() - 1);
-    g->setCol(1);
-    openEditor(which);
-    s.remove->setEnabled(false);
-}
-
-void frm票据管理人员设置::Command4_Click()
-{
-    if (loadedGroup_)
-        addRow(DeptSide);
-}
-
-void frm票据管理人员设置::Command10_Click()
-{
-    if (loadedGroup_)
-        addRow(TypeSide);
-}
-
-void frm票据管理人员设置::togglePicker(int which)
-{
-    const GridSide& s = sides_[static_cast<size_t>(which)];
-    QRect grid = twipsRect(s.grid);
-    QRect editor = twipsRect(s.editor);
-    int width = editor.left() + editor.width() - grid.left();
-    if (which == DeptSide) {
-        if (TreeView1->isVisible()) {
-            TreeView1->hide();
-            return;
-        }
-        place(TreeView1, grid.left(), grid.top(), width, grid.height());
-        TreeView1Tag = QStringLiteral("text2");
-        TreeView1->show();
-        TreeView1->raise();
-    } else {
-        if (List3->isVisible()) {
-            List3->hide();
-            return;
-        }
-        // The list shows whole items only; it is centred on the grid.
-        int rowHeight = List3->sizeHintForRow(0) > 0 ? toTwips(List3->sizeHintForRow(0)) : 300;
-        int frame = toTwips(2 * List3->frameWidth());
-        int height = grid.height() - (grid.height() - frame) % rowHeight;
-        place(List3, grid.left(), grid.top() + (grid.height() - height) / 2, width, height);
-        List3->show();
-        List3->raise();
-    }
-}
-
-void frm票据管理人员设置::Command2_Click()
-{
-    togglePicker(DeptSide);
-}
-
-void frm票据管理人员设置::Command12_Click()
-{
-    togglePicker(TypeSide);
-}
-
-void frm票据管理人员设置::pick(int which, const QString& text)
-{
-    FlexGrid* g = sides_[static_cast<size_t>(which)].grid;
-    if (g->Rows() <= 1)
-        return;
-    g->setTextMatrix(g->Row(), 1, text);
-    addRow(which);
-}
-
-void frm票据管理人员设置::List3_Click()
-{
-    QListWidgetItem* item = List3->currentItem();
-    List3->hide();
-    if (!item)
-        return;
-    Text4->setText(item->text());
-    pick(TypeSide, Text4->text());
-}
-
-void frm票据管理人员设置::deleteRow(int which)
-{
-    FlexGrid* g = sides_[static_cast<size_t>(which)].grid;
-    if (g->Rows() <= 1)
-        return;
-    int row = g->Row();
-    QString text = g->TextMatrix(row, 1);
-    QString question = which == DeptSide ? QStringLiteral("确认要删除 ") + text + QStringLiteral(" 这个部门")
-                                         : QStringLiteral("确认要删除") + text + QStringLiteral(" 这个票据类型");
-    if (MsgBox(question, vbYesNo) != vbYes)
-        return;
-    QString id = g->TextMatrix(row, 2);
-    if (!id.isEmpty()) {
-        try {
-            deleteManagedRow(tableSide(which), loadedGroup_, id.toLongLong());
-        } catch (const Db::DbError& e) {
-            showDbError(e);
-            return;
-        }
-    }
-    if (g->Rows() < 3) {
-        g->setRows(1);
-    } else {
-        g->RemoveItem(row);
-        for (int r = std::min(row, g->Rows() - 1); r < g->Rows(); ++r)
-            g->setTextMatrix(r, 0, QString::number(r));
-    }
-    addRow(which);
-}
-
-void frm票据管理人员设置::Command7_Click()
-{
-    deleteRow(DeptSide);
-}
-
-void frm票据管理人员设置::Command11_Click()
-{
-    deleteRow(TypeSide);
-}
-
-void frm票据管理人员设置::saveGrid(int which)
-{
-    int group = chosenGroup();
-    if (!group || group != loadedGroup_)
-        return;
-    FlexGrid* g = sides_[static_cast<size_t>(which)].grid;
-    std::vector<GridRow> rows;
-    for (int r = 1; r < g->Rows(); ++r)
-        rows.push_back({g->TextMatrix(r, 2), g->TextMatrix(r, 1)});
-    bool any = false;
-    for (const GridRow& r : rows)
-        any = any || !r.id.isEmpty() || !r.text.isEmpty();
-    if (!any)
-        return;
-    try {
-        Connection::Reconnect();
-        saveManagedRows(tableSide(which), group, rows);
-        loadGrid(which, group);
-    } catch (const Db::DbError& e) {
-        showDbError(e);
-    }
-}
-
-void frm票据管理人员设置::Command18_Click()
-{
-    saveGrid(DeptSide);
-}
-
-void frm票据管理人员设置::Command19_Click()
-{
-    saveGrid(TypeSide);
 }

@@ -68,9 +68,10 @@ public:
     QString Command3Tag;  // "ADD" while a new member is entered
     QString TreeView1Tag; // "text1": the tree serves the member's department
 
-    // Public procedures.
-    void 新数据();
-    void 保存数据();
+    // Public procedures. The two saves return whether the member was stored
+    // (a refusal has been told).
+    bool 新数据();
+    bool 保存数据();
     void 岗位列表();
     void 管理部门列表(int group);
     void 管理票据类型列表(int group);
@@ -107,9 +108,11 @@ public:
     // other text typed into the chooser).
     int chosenGroup() const;
 
+    // The two grids with their editors and buttons.
+    static constexpr int DeptSide = 0;
+    static constexpr int TypeSide = 1;
+
 private:
-    // The two grids with their editors and buttons: 0 departments, 1 bill
-    // types.
     struct GridSide {
         FlexGrid* grid = nullptr;
         QLineEdit* editor = nullptr;
@@ -133,6 +136,7 @@ private:
     void showPanel(bool on);
     void groupCommands();
     void chooseMember(QListWidgetItem* item);
+    void clearMember();
     qint64 chosenMemberId() const;
 
     // The group whose rows the grids and the member list show.

@@ -9,25 +9,18 @@ namespace BillsSettings {
 
 QStringList issuingDepartmentItems()
 {
-    Db::Query q(
-        QStringLiteral("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 发票领用 = 1 ORDER BY 职能部门编号"));
-    q.exec();
-    QStringList items;
-    while (q.next())
-        items << departmentText(q.text(0), q.text(1));
-    return items;
+    return Db::readRows(
+        QStringLiteral("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 发票领用 = 1 ORDER BY 职能部门编号"),
+        {}, [](const Db::Query& q) { return departmentText(q.text(0), q.text(1)); });
 }
 
 QStringList sharingItems(const QString& issuingCode)
 {
-    Db::Query q(QStringLiteral("SELECT s.共用部门编号, d.职能部门名称 FROM 票据共用设置 s"
-                               " INNER JOIN 职能部门new d ON s.共用部门编号 = d.职能部门编号"
-                               " WHERE s.领用部门编号 = ?"));
-    q.run(issuingCode);
-    QStringList items;
-    while (q.next())
-        items << departmentText(q.text(0).trimmed(), q.text(1));
-    return items;
+    return Db::readRows(QStringLiteral("SELECT s.共用部门编号, d.职能部门名称 FROM 票据共用设置 s"
+                                       " INNER JOIN 职能部门new d ON s.共用部门编号 = d.职能部门编号"
+                                       " WHERE s.领用部门编号 = ? ORDER BY s.共用部门编号"),
+                        {issuingCode},
+                        [](const Db::Query& q) { return departmentText(q.text(0).trimmed(), q.text(1)); });
 }
 
 bool canAddSharing(const QStringList& items, const QString& nodeText, const QString& issuingItem)

@@ -13,7 +13,7 @@ namespace BillsSettings {
 QStringList issuingDepartmentItems();
 
 // The sharing departments of the issuing department that the department
-// table knows, as items: the trimmed code, one blank, the name.
+// table knows, as items by code: the trimmed code, one blank, the name.
 QStringList sharingItems(const QString& issuingCode);
 
 // Whether a tree node's text may join the list: not already an item and

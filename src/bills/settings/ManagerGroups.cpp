@@ -3,6 +3,8 @@
 #include "bills/settings/Readers.h"
 #include "platform/db/Db.h"
 
+#include <QSet>
+
 namespace BillsSettings {
 
 namespace {
@@ -67,31 +69,47 @@ QString memberEntryText(const QString& deptText, const QString& postName, const 
 
 std::vector<GroupItem> loadGroups()
 {
-    Db::Query q(QStringLiteral("SELECT 管理人ID, 名称 FROM 票据管理人组 ORDER BY 管理人ID"));
-    q.exec();
-    std::vector<GroupItem> groups;
-    while (q.next())
-        groups.push_back({q.value(0).toInt(), q.text(1)});
-    return groups;
+    return toVector(Db::readRows(QStringLiteral("SELECT 管理人ID, 名称 FROM 票据管理人组 ORDER BY 管理人ID"), {},
+                                 [](const Db::Query& q) {
+                                     return GroupItem{q.value(0).toInt(), q.text(1)};
+                                 }));
 }
 
-int listedNameIndex(const QStringList& listedNames, const QString& name)
+namespace {
+
+// Whether a group other than `exceptId` bears the name; the rows read stay
+// locked until the caller's transaction ends.
+bool groupNameTaken(const QString& name, int exceptId)
 {
-    return static_cast<int>(listedNames.indexOf(name));
+    return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM 票据管理人组%1 WHERE 名称 = ? AND 管理人ID <> ?")
+                          .arg(Db::Sql::updateLock()),
+                      name, exceptId)
+               .toInt() > 0;
 }
 
-int addGroup(const QString& name)
+} // namespace
+
+std::optional<int> addGroup(const QString& name)
 {
+    const QString trimmed = name.trimmed();
     Db::Transaction tx;
-    int id =
-        static_cast<int>(Db::insertReturningId(QStringLiteral("INSERT INTO 票据管理人组 (名称) VALUES (?)"), {name}));
+    if (groupNameTaken(trimmed, 0))
+        return std::nullopt;
+    int id = static_cast<int>(
+        Db::insertReturningId(QStringLiteral("INSERT INTO 票据管理人组 (名称) VALUES (?)"), {trimmed}));
     tx.commit();
     return id;
 }
 
-void renameGroup(int groupId, const QString& name)
+bool renameGroup(int groupId, const QString& name)
 {
-    Db::execute(QStringLiteral("UPDATE 票据管理人组 SET 名称 = ? WHERE 管理人ID = ?"), name, groupId);
+    const QString trimmed = name.trimmed();
+    Db::Transaction tx;
+    if (groupNameTaken(trimmed, groupId))
+        return false;
+    Db::execute(QStringLiteral("UPDATE 票据管理人组 SET 名称 = ? WHERE 管理人ID = ?"), trimmed, groupId);
+    tx.commit();
+    return true;
 }
 
 void deleteGroup(int groupId)
@@ -108,14 +126,13 @@ void deleteGroup(int groupId)
 
 std::vector<MemberItem> groupMemberEntries(int groupId)
 {
-    Db::Query q(QStringLiteral("SELECT m.ID, m.部门, p.岗位名称, m.姓名 FROM 票据管理人员 m"
-                               " INNER JOIN 岗位信息new p ON m.岗位 = p.岗位代号"
-                               " WHERE m.结束日期 IS NULL AND m.管理人ID = ? ORDER BY m.ID"));
-    q.run(groupId);
-    std::vector<MemberItem> list;
-    while (q.next())
-        list.push_back({q.value(0).toLongLong(), memberEntryText(q.text(1), q.text(2), q.text(3))});
-    return list;
+    return toVector(
+        Db::readRows(QStringLiteral("SELECT m.ID, m.部门, p.岗位名称, m.姓名 FROM 票据管理人员 m"
+                                    " INNER JOIN 岗位信息new p ON m.岗位 = p.岗位代号"
+                                    " WHERE m.结束日期 IS NULL AND m.管理人ID = ? ORDER BY m.ID"),
+                     {groupId}, [](const Db::Query& q) {
+                         return MemberItem{q.value(0).toLongLong(), memberEntryText(q.text(1), q.text(2), q.text(3))};
+                     }));
 }
 
 std::optional<MemberRow> readMember(qint64 memberId)
@@ -138,24 +155,67 @@ std::optional<MemberRow> readMember(qint64 memberId)
     return r;
 }
 
-qint64 addMember(int groupId, const QString& deptText, const QString& postCode, const QString& holder,
-                 const Rights& rights)
+namespace {
+
+// The checks a member passes before it is stored: its department known, its
+// post one of that department's, and no other member of the group in force
+// holding the post. Runs inside the caller's transaction, the member rows
+// read under the update lock.
+MemberResult checkMember(int groupId, const QString& deptText, const QString& postCode, qint64 exceptMemberId)
+{
+    const QString deptCode = word(deptText, 0);
+    if (Db::scalar(QStringLiteral("SELECT COUNT(*) FROM 职能部门new WHERE 职能部门编号 = ?"), deptCode).toInt() == 0)
+        return MemberResult::UnknownDepartment;
+    if (Db::scalar(QStringLiteral("SELECT COUNT(*) FROM 岗位信息new WHERE 岗位代号 = ? AND 职能部门代号 = ?"), postCode,
+                   deptCode)
+            .toInt() == 0)
+        return MemberResult::UnknownPost;
+    if (Db::scalar(QStringLiteral("SELECT COUNT(*) FROM 票据管理人员%1"
+                                  " WHERE 管理人ID = ? AND 岗位 = ? AND 结束日期 IS NULL AND ID <> ?")
+                       .arg(Db::Sql::updateLock()),
+                   groupId, postCode, exceptMemberId)
+            .toInt() > 0)
+        return MemberResult::AlreadyMember;
+    return MemberResult::Saved;
+}
+
+} // namespace
+
+MemberSave addMember(int groupId, const QString& deptText, const QString& postCode, const QString& holder,
+                     const Rights& rights)
 {
     Db::Transaction tx;
+    MemberResult check = checkMember(groupId, deptText, postCode, 0);
+    if (check != MemberResult::Saved)
+        return {check, 0};
     qint64 id = Db::insertReturningId(
         QStringLiteral("INSERT INTO 票据管理人员 (管理人ID, 部门, 岗位, 姓名, 入库, 领用, 核销, 凭证审核)"
                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
         {groupId, deptText, postCode, holderValue(holder), rights[0] ? 1 : 0, rights[1] ? 1 : 0, rights[2] ? 1 : 0,
          rights[3] ? 1 : 0});
     tx.commit();
-    return id;
+    return {MemberResult::Saved, id};
 }
 
-void updateMember(qint64 memberId, const QString& postCode, const QString& holder, const Rights& rights)
+MemberResult updateMember(qint64 memberId, const QString& postCode, const QString& holder, const Rights& rights)
 {
+    Db::Transaction tx;
+    Db::Query stored(
+        QStringLiteral("SELECT 管理人ID, 部门 FROM 票据管理人员%1 WHERE ID = ?").arg(Db::Sql::updateLock()));
+    stored.run(memberId);
+    if (!stored.next())
+        return MemberResult::NotFound;
+    const int groupId = stored.value(0).toInt();
+    const QString deptText = stored.text(1);
+    stored.raw().finish();
+    MemberResult check = checkMember(groupId, deptText, postCode, memberId);
+    if (check != MemberResult::Saved)
+        return check;
     Db::execute(QStringLiteral("UPDATE 票据管理人员 SET 岗位 = ?, 姓名 = ?, 入库 = ?, 领用 = ?, 核销 = ?, 凭证审核 = ?"
                                " WHERE ID = ?"),
                 postCode, holderValue(holder), rights[0], rights[1], rights[2], rights[3], memberId);
+    tx.commit();
+    return MemberResult::Saved;
 }
 
 bool deleteMember(qint64 memberId)
@@ -165,14 +225,10 @@ bool deleteMember(qint64 memberId)
 
 QStringList departmentPostTexts(const QString& deptCode)
 {
-    Db::Query q(QStringLiteral("SELECT p.岗位代号, p.岗位名称, e.姓名 FROM 岗位信息new p"
-                               " LEFT JOIN 员工档案 e ON p.工号 = e.工号"
-                               " WHERE p.职能部门代号 = ? ORDER BY p.岗位代号"));
-    q.run(deptCode);
-    QStringList items;
-    while (q.next())
-        items << postText(q.text(0), q.text(1), q.text(2));
-    return items;
+    return Db::readRows(QStringLiteral("SELECT p.岗位代号, p.岗位名称, e.姓名 FROM 岗位信息new p"
+                                       " LEFT JOIN 员工档案 e ON p.工号 = e.工号"
+                                       " WHERE p.职能部门代号 = ? ORDER BY p.岗位代号"),
+                        {deptCode}, [](const Db::Query& q) { return postText(q.text(0), q.text(1), q.text(2)); });
 }
 
 // ---- Managed departments and bill types ----
@@ -195,32 +251,48 @@ std::vector<ManagedRow> loadManagedRows(Side side, int groupId)
                              " INNER JOIN (%1) t ON g.票据类型代号 = t.票据类型代号"
                              " WHERE g.管理人ID = ? ORDER BY g.ID")
                   .arg(billTypeSourceSql());
-    Db::Query q(sql);
-    q.run(groupId);
-    std::vector<ManagedRow> rows;
-    while (q.next())
-        rows.push_back({q.value(0).toLongLong(), q.text(1), q.text(2)});
-    return rows;
+    return toVector(Db::readRows(sql, {groupId}, [](const Db::Query& q) {
+        return ManagedRow{q.value(0).toLongLong(), q.text(1), q.text(2)};
+    }));
 }
 
-int saveManagedRows(Side side, int groupId, const std::vector<GridRow>& rows)
+QString duplicateRow(const std::vector<GridRow>& rows)
 {
+    // Codes compare as the database's keys do: case and trailing blanks
+    // ignored.
+    QSet<QString> seen;
+    for (const GridRow& r : rows) {
+        const QString code = codeOfText(r.text).trimmed().toUpper();
+        if (code.isEmpty())
+            continue;
+        if (seen.contains(code))
+            return r.text;
+        seen.insert(code);
+    }
+    return QString();
+}
+
+ManagedSave saveManagedRows(Side side, int groupId, const std::vector<GridRow>& rows)
+{
+    ManagedSave result;
+    result.duplicate = duplicateRow(rows);
+    if (!result.duplicate.isEmpty())
+        return result;
     SideTables t = tablesOf(side);
     Db::Transaction tx;
     Db::Query update(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ? AND 管理人ID = ?").arg(t.table, t.codeColumn));
     Db::Query insert(QStringLiteral("INSERT INTO %1 (管理人ID, %2) VALUES (?, ?)").arg(t.table, t.codeColumn));
-    int statements = 0;
     for (const GridRow& r : rows) {
         if (!r.id.isEmpty()) {
             update.run(codeOfText(r.text), r.id.toLongLong(), groupId);
-            ++statements;
+            ++result.statements;
         } else if (!r.text.isEmpty()) {
             insert.run(groupId, codeOfText(r.text));
-            ++statements;
+            ++result.statements;
         }
     }
     tx.commit();
-    return statements;
+    return result;
 }
 
 bool deleteManagedRow(Side side, int groupId, qint64 rowId)
@@ -236,12 +308,11 @@ QString BillTypeItem::text() const
 
 std::vector<BillTypeItem> loadBillTypeItems()
 {
-    Db::Query q(QStringLiteral("SELECT 票据类型代号, 票据类型, 定额 FROM (%1) t").arg(billTypeSourceSql()));
-    q.exec();
-    std::vector<BillTypeItem> items;
-    while (q.next())
-        items.push_back({q.text(0), q.text(1), q.value(2).toInt() == 1});
-    return items;
+    return toVector(Db::readRows(QStringLiteral("SELECT t.票据类型代号, t.票据类型, t.定额 FROM (%1) t ORDER BY %2")
+                                     .arg(billTypeSourceSql(), billTypeSourceOrder()),
+                                 {}, [](const Db::Query& q) {
+                                     return BillTypeItem{q.text(0), q.text(1), q.value(2).toInt() == 1};
+                                 }));
 }
 
 } // namespace BillsSettings

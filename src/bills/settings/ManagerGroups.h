@@ -41,12 +41,13 @@ struct GroupItem {
 };
 // Every group, in key order.
 std::vector<GroupItem> loadGroups();
-// The index of the first listed name equal to `name` (exactly: case and
-// blanks count), -1 when none.
-int listedNameIndex(const QStringList& listedNames, const QString& name);
-// Adds a group; returns the key the insert made.
-int addGroup(const QString& name);
-void renameGroup(int groupId, const QString& name);
+// Adds a group under the trimmed name and returns the key the insert made;
+// nullopt, with nothing stored, when a group bears that name (compared as
+// the database compares). The check and the insert are one transaction.
+std::optional<int> addGroup(const QString& name);
+// Renames the group to the trimmed name; false, with nothing stored, when
+// another group bears it.
+bool renameGroup(int groupId, const QString& name);
 // Deletes the group with its members, managed departments and bill types
 // in one transaction. Bill books and records keep the group's key.
 void deleteGroup(int groupId);
@@ -75,11 +76,25 @@ struct MemberRow {
 // The member with its post's name; nullopt when the row or its post is
 // missing.
 std::optional<MemberRow> readMember(qint64 memberId);
-// Adds a member; an empty holder is stored as Null. Returns the new key.
-qint64 addMember(int groupId, const QString& deptText, const QString& postCode, const QString& holder,
-                 const Rights& rights);
-// Rewrites post, holder and rights of one member (the department stays).
-void updateMember(qint64 memberId, const QString& postCode, const QString& holder, const Rights& rights);
+// Why a member was not stored.
+enum class MemberResult {
+    Saved,
+    UnknownDepartment, // the department's code is not in 职能部门new
+    UnknownPost,       // the post is not in 岗位信息new under that department
+    AlreadyMember,     // the post is a member of the group in force already
+    NotFound,          // the member row is gone
+};
+struct MemberSave {
+    MemberResult result = MemberResult::Saved;
+    qint64 id = 0; // the new key when saved
+};
+// Adds a member after checking department, post and the group's members in
+// the same transaction; an empty holder is stored as Null.
+MemberSave addMember(int groupId, const QString& deptText, const QString& postCode, const QString& holder,
+                     const Rights& rights);
+// Rewrites post, holder and rights of one member (the department stays),
+// with the checks of addMember against the stored department.
+MemberResult updateMember(qint64 memberId, const QString& postCode, const QString& holder, const Rights& rights);
 // Deletes that one member row; false when it was not there.
 bool deleteMember(qint64 memberId);
 
@@ -108,10 +123,18 @@ struct GridRow {
     QString id;
     QString text;
 };
+struct ManagedSave {
+    int statements = 0; // statements run (0: nothing was sent)
+    QString duplicate;  // the text of a code listed twice; nothing stored
+};
 // Stores a grid for the group in one transaction: every stored row is
 // rewritten with its code, every new row with a text is added, empty rows
-// are skipped. Returns the statements run (0: nothing was sent).
-int saveManagedRows(Side side, int groupId, const std::vector<GridRow>& rows);
+// are skipped. A code listed twice (compared as the database compares)
+// stores nothing.
+ManagedSave saveManagedRows(Side side, int groupId, const std::vector<GridRow>& rows);
+// The text of the first row whose code an earlier row already lists; empty
+// when every code is listed once.
+QString duplicateRow(const std::vector<GridRow>& rows);
 // Deletes one stored row of the group; false when it was not there.
 bool deleteManagedRow(Side side, int groupId, qint64 rowId);
 
@@ -123,7 +146,7 @@ struct BillTypeItem {
     QString text() const;
 };
 // The bill-type source in its order: the bill types, then the admitted
-// receipt formats.
+// receipt formats, each by code.
 std::vector<BillTypeItem> loadBillTypeItems();
 
 } // namespace BillsSettings

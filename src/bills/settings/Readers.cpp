@@ -34,37 +34,29 @@ QString rightColumn(Right right)
 
 std::vector<ManagerGroup> groupsOfPost(const QString& postCode, Right right)
 {
-    Db::Query q(QStringLiteral("SELECT g.管理人ID, g.名称 FROM 票据管理人员 m"
-                               " INNER JOIN 票据管理人组 g ON m.管理人ID = g.管理人ID"
-                               " WHERE %1 ORDER BY m.ID")
-                    .arg(grantingMembers(right)));
-    q.run(postCode);
-    std::vector<ManagerGroup> groups;
-    while (q.next())
-        groups.push_back({q.value(0).toInt(), q.text(1)});
-    return groups;
+    return toVector(Db::readRows(QStringLiteral("SELECT g.管理人ID, g.名称 FROM 票据管理人员 m"
+                                                " INNER JOIN 票据管理人组 g ON m.管理人ID = g.管理人ID"
+                                                " WHERE %1 ORDER BY m.ID")
+                                     .arg(grantingMembers(right)),
+                                 {postCode}, [](const Db::Query& q) {
+                                     return ManagerGroup{q.value(0).toInt(), q.text(1)};
+                                 }));
 }
 
 QStringList groupBillTypeCodes(int groupId)
 {
-    Db::Query q(QStringLiteral("SELECT 票据类型代号 FROM 票据管理人票据类型 WHERE 管理人ID = ? ORDER BY ID"));
-    q.run(groupId);
-    QStringList codes;
-    while (q.next())
-        codes << q.text(0);
-    return codes;
+    return Db::readRows(QStringLiteral("SELECT 票据类型代号 FROM 票据管理人票据类型 WHERE 管理人ID = ? ORDER BY ID"),
+                        {groupId}, [](const Db::Query& q) { return q.text(0); });
 }
 
 std::vector<ManagedDepartment> groupDepartments(int groupId)
 {
-    Db::Query q(QStringLiteral("SELECT d.职能部门编号, d.职能部门名称 FROM 票据管理人管理部门 g"
-                               " INNER JOIN 职能部门new d ON g.部门 = d.职能部门编号"
-                               " WHERE g.管理人ID = ? ORDER BY g.ID"));
-    q.run(groupId);
-    std::vector<ManagedDepartment> list;
-    while (q.next())
-        list.push_back({q.text(0), q.text(1)});
-    return list;
+    return toVector(Db::readRows(QStringLiteral("SELECT d.职能部门编号, d.职能部门名称 FROM 票据管理人管理部门 g"
+                                                " INNER JOIN 职能部门new d ON g.部门 = d.职能部门编号"
+                                                " WHERE g.管理人ID = ? ORDER BY g.ID"),
+                                 {groupId}, [](const Db::Query& q) {
+                                     return ManagedDepartment{q.text(0), q.text(1)};
+                                 }));
 }
 
 namespace {
@@ -75,58 +67,49 @@ QString billTypeColumns()
     return QStringLiteral("t.票据类型代号, t.票据类型, t.类别, t.无票据编号, t.税控, t.定额, t.面值, t.份数");
 }
 
-std::vector<BillType> readBillTypes(Db::Query& q)
+BillType billTypeAt(const Db::Query& q)
 {
-    std::vector<BillType> types;
-    while (q.next()) {
-        BillType t;
-        t.code = q.text(0);
-        t.name = q.text(1);
-        t.category = q.text(2);
-        t.noNumber = Db::toBool(q.value(3));
-        t.taxControlled = Db::toBool(q.value(4));
-        t.fixedValue = Db::toBool(q.value(5));
-        t.faceValue = q.money(6);
-        t.count = q.value(7).toInt();
-        types.push_back(t);
-    }
-    return types;
+    BillType t;
+    t.code = q.text(0);
+    t.name = q.text(1);
+    t.category = q.text(2);
+    t.noNumber = Db::toBool(q.value(3));
+    t.taxControlled = Db::toBool(q.value(4));
+    t.fixedValue = Db::toBool(q.value(5));
+    t.faceValue = q.money(6);
+    t.count = q.value(7).toInt();
+    return t;
 }
 
 } // namespace
 
 std::vector<BillType> groupBillTypes(int groupId)
 {
-    Db::Query q(QStringLiteral("SELECT %1 FROM (%2) t WHERE t.票据类型代号 IN"
-                               " (SELECT 票据类型代号 FROM 票据管理人票据类型 WHERE 管理人ID = ?)")
-                    .arg(billTypeColumns(), billTypeSourceSql()));
-    q.run(groupId);
-    return readBillTypes(q);
+    return toVector(Db::readRows(QStringLiteral("SELECT %1 FROM (%2) t WHERE t.票据类型代号 IN"
+                                                " (SELECT 票据类型代号 FROM 票据管理人票据类型 WHERE 管理人ID = ?)"
+                                                " ORDER BY %3")
+                                     .arg(billTypeColumns(), billTypeSourceSql(), billTypeSourceOrder()),
+                                 {groupId}, billTypeAt));
 }
 
 std::vector<BillType> billTypesOfPost(const QString& postCode, Right right)
 {
-    Db::Query q(QStringLiteral("SELECT %1 FROM 票据管理人员 m"
-                               " INNER JOIN 票据管理人票据类型 g ON m.管理人ID = g.管理人ID"
-                               " INNER JOIN (%2) t ON g.票据类型代号 = t.票据类型代号"
-                               " WHERE %3 ORDER BY %4, g.票据类型代号, g.ID")
-                    .arg(billTypeColumns(), billTypeSourceSql(), grantingMembers(right),
-                         Db::Sql::len(QStringLiteral("g.票据类型代号"))));
-    q.run(postCode);
-    return readBillTypes(q);
+    return toVector(Db::readRows(QStringLiteral("SELECT %1 FROM 票据管理人员 m"
+                                                " INNER JOIN 票据管理人票据类型 g ON m.管理人ID = g.管理人ID"
+                                                " INNER JOIN (%2) t ON g.票据类型代号 = t.票据类型代号"
+                                                " WHERE %3 ORDER BY %4, g.票据类型代号, g.ID")
+                                     .arg(billTypeColumns(), billTypeSourceSql(), grantingMembers(right),
+                                          Db::Sql::len(QStringLiteral("g.票据类型代号"))),
+                                 {postCode}, billTypeAt));
 }
 
 QStringList departmentCodesOfPost(const QString& postCode, Right right)
 {
-    Db::Query q(QStringLiteral("SELECT d.部门 FROM 票据管理人员 m"
-                               " INNER JOIN 票据管理人管理部门 d ON m.管理人ID = d.管理人ID"
-                               " WHERE %1 ORDER BY m.ID, d.ID")
-                    .arg(grantingMembers(right)));
-    q.run(postCode);
-    QStringList codes;
-    while (q.next())
-        codes << q.text(0);
-    return codes;
+    return Db::readRows(QStringLiteral("SELECT d.部门 FROM 票据管理人员 m"
+                                       " INNER JOIN 票据管理人管理部门 d ON m.管理人ID = d.管理人ID"
+                                       " WHERE %1 ORDER BY m.ID, d.ID")
+                            .arg(grantingMembers(right)),
+                        {postCode}, [](const Db::Query& q) { return q.text(0); });
 }
 
 QString billTypeSourceSql()
@@ -135,6 +118,12 @@ QString billTypeSourceSql()
                           " UNION ALL"
                           " SELECT 编号字 AS 票据类型代号, 格式名称 AS 票据类型, 'Z收据' AS 类别, 0 AS 无票据编号,"
                           " 0 AS 税控, 0 AS 定额, 0 AS 面值, 份数 FROM 票据自定义格式 WHERE 票据管理 = 1");
+}
+
+QString billTypeSourceOrder()
+{
+    return QStringLiteral("CASE WHEN t.票据类型代号 IN (SELECT 票据类型代号 FROM 票据类型) THEN 0 ELSE 1 END,"
+                          " t.票据类型代号");
 }
 
 QString taxMachineColumns()
@@ -169,22 +158,18 @@ bool machineValidOn(const QDate& start, const QDate& end, const QDate& day)
 
 std::vector<TaxMachine> machinesValidOn(const QDate& day, std::optional<int> groupId)
 {
-    QString sql =
-        QStringLiteral("SELECT ") + taxMachineColumns() +
-        QStringLiteral(" FROM 票据税控机 m LEFT JOIN 职能部门new d ON m.使用单位 = d.职能部门编号"
-                       " WHERE m.启用日期 IS NOT NULL AND m.启用日期 <= ? AND (m.终止日期 IS NULL OR m.终止日期 > ?)");
-    if (groupId)
+    // Started at any time of the day counts; stopped on the day does not.
+    QString sql = QStringLiteral("SELECT ") + taxMachineColumns() +
+                  QStringLiteral(" FROM 票据税控机 m LEFT JOIN 职能部门new d ON m.使用单位 = d.职能部门编号 WHERE ") +
+                  Db::startedBy(QStringLiteral("m.启用日期")) + QStringLiteral(" AND ") +
+                  Db::notEndedBy(QStringLiteral("m.终止日期"));
+    QVariantList values = Db::startedByValues(day) + Db::notEndedByValues(day, Db::End::Exclusive);
+    if (groupId) {
         sql += QStringLiteral(" AND d.职能部门编号 IN (SELECT 部门 FROM 票据管理人管理部门 WHERE 管理人ID = ?)");
+        values << *groupId;
+    }
     sql += QStringLiteral(" ORDER BY %1, m.税控机编号").arg(Db::Sql::len(QStringLiteral("m.税控机编号")));
-    Db::Query q(sql);
-    q.binds(day, day);
-    if (groupId)
-        q.bind(*groupId);
-    q.exec();
-    std::vector<TaxMachine> list;
-    while (q.next())
-        list.push_back(taxMachineAt(q));
-    return list;
+    return toVector(Db::readRows(sql, values, taxMachineAt));
 }
 
 std::vector<TaxMachine> machinesValidAt(const QDateTime& moment, std::optional<int> groupId)

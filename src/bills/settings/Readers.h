@@ -15,6 +15,12 @@
 
 namespace BillsSettings {
 
+// The rows Db::readRows gives, as the lists these functions return.
+template <class T> std::vector<T> toVector(const QList<T>& list)
+{
+    return std::vector<T>(list.begin(), list.end());
+}
+
 // The four rights of a group member.
 enum class Right {
     StockIn,  // 入库
@@ -62,8 +68,8 @@ struct BillType {
 };
 
 // The group's bill types from the bill-type source, each once: the bill
-// types first, then the admitted receipt formats. A stored code the source
-// does not know is left out.
+// types first, then the admitted receipt formats, each by code. A stored
+// code the source does not know is left out.
 std::vector<BillType> groupBillTypes(int groupId);
 
 // The bill types of every group in which the post holds the right, one per
@@ -82,6 +88,9 @@ QStringList departmentCodesOfPost(const QString& postCode, Right right);
 // 类别, 无票据编号, 税控, 定额, 面值, 份数. Fixed SQL text, for use as a
 // derived table.
 QString billTypeSourceSql();
+// The order of the source as `t`: the bill types, then the receipt formats,
+// each by code.
+QString billTypeSourceOrder();
 
 struct TaxMachine {
     qint64 id = 0;
@@ -104,8 +113,8 @@ struct TaxMachine {
 QString taxMachineColumns();
 TaxMachine taxMachineAt(const Db::Query& q);
 
-// A machine is valid on a day when it was started on or before the day and
-// has not stopped on or before it.
+// A machine is valid on a day when it was started on or before the day
+// (any time of that day) and has not stopped on or before it.
 bool machineValidOn(const QDate& start, const QDate& end, const QDate& day);
 
 // The machines valid on the day, shortest number first, then by number;

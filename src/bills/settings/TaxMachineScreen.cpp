@@ -124,7 +124,7 @@ frm税控机设置::frm税控机设置()
     place(Label2, 120, 180, 960, 300);
     DTPicker1 = named(new QDateEdit(QDate::currentDate(), Frame1), QStringLiteral("DTPicker1"));
     DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // Shown in the client's short date, as the application's locale gives it.
     place(DTPicker1, 1140, 180, 2220, 300);
     Command7 = button(QStringLiteral("Command7"), QStringLiteral("确定"), 1140, 750, Frame1);
     Command8 = button(QStringLiteral("Command8"), QStringLiteral("取消"), 2280, 750, Frame1);
@@ -179,17 +179,11 @@ void frm税控机设置::刷新税控机列表()
 {
     const QStringList numbers = machineNumbers(Check1->isChecked());
     TreeView1->clear();
-    auto* root = new QTreeWidgetItem(QStringList{QStringLiteral("税控机列表")});
-    root->setData(0, DeptTree::KeyRole, RootKey);
     // Every node of the screen's trees shows its one tree picture.
-    root->setIcon(0, leafIcon());
+    QTreeWidgetItem* root = treeNode(QStringLiteral("税控机列表"), DeptTree::KeyRole, RootKey, leafIcon());
     QList<QTreeWidgetItem*> children;
-    for (const QString& n : numbers) {
-        auto* item = new QTreeWidgetItem(QStringList{n});
-        item->setData(0, DeptTree::KeyRole, n + MachineKeySuffix);
-        item->setIcon(0, leafIcon());
-        children.push_back(item);
-    }
+    for (const QString& n : numbers)
+        children.push_back(treeNode(n, DeptTree::KeyRole, n + MachineKeySuffix, leafIcon()));
     root->addChildren(children);
     TreeView1->addTopLevelItem(root);
     root->setExpanded(true);
@@ -201,7 +195,8 @@ void frm税控机设置::TreeView1_NodeClick(QTreeWidgetItem* node)
 {
     Command2->setText(captionAdd());
     Command4->setEnabled(true);
-    Command5->setEnabled(true);
+    // 启用 waits for a machine; showing one sets it by the machine's state.
+    Command5->setEnabled(false);
     if (!node || !DeptTree::keyOf(node).endsWith(MachineKeySuffix))
         return;
     try {
@@ -300,9 +295,10 @@ void frm税控机设置::Command2_Click()
         Command4->setEnabled(false);
         Command5->setEnabled(false);
     } else {
+        // The fields were cleared for the new machine: none is chosen.
         Command2->setText(captionAdd());
         Command4->setEnabled(true);
-        Command5->setEnabled(true);
+        Command5->setEnabled(false);
     }
 }
 
@@ -326,9 +322,8 @@ void frm税控机设置::Command3_Click()
     f.bank = Text5->text().trimmed();
     f.account = Text6->text().trimmed();
     try {
-        bool exists = machineExists(number);
         if (adding()) {
-            if (exists) {
+            if (machineExists(number)) {
                 notice(QStringLiteral("已存在相同编号的税控机，请重新设置！"));
                 return;
             }
@@ -336,17 +331,26 @@ void frm税控机设置::Command3_Click()
                 notice(QStringLiteral("请选择税控机对应票据类型！"));
                 return;
             }
-            addMachine(f);
+            // Another client may have added the number meanwhile.
+            if (!addMachine(f)) {
+                notice(QStringLiteral("已存在相同编号的税控机，请重新设置！"));
+                return;
+            }
             Command2->setText(captionAdd());
             showStored(number);
             return;
         }
-        if (!exists) {
+        std::optional<TaxMachine> stored = readMachine(number);
+        if (!stored) {
             刷新税控机列表();
             return;
         }
         if (Combo1->currentIndex() < 0) {
             notice(QStringLiteral("请选择税控机对应票据类型！"));
+            return;
+        }
+        if (!changesMachine(*stored, f)) {
+            notice(QStringLiteral("税控机信息没有改变，不需要保存"));
             return;
         }
         if (MsgBox(QStringLiteral("确定要修改当前税控机信息吗？"), vbInformation | vbYesNo, QStringLiteral("提醒")) ==
@@ -409,7 +413,10 @@ void frm税控机设置::Command7_Click()
     const QString number = Text1->text().trimmed();
     MachineDate which = Command5->text() == QStringLiteral("启用") ? MachineDate::Start : MachineDate::Stop;
     try {
-        setMachineDate(number, Text2Tag, which, DTPicker1->date());
+        if (setMachineDate(number, Text2Tag, which, DTPicker1->date()) == DateResult::StopBeforeStart) {
+            notice(QStringLiteral("停用日期不能早于启用日期，请重新选择！"));
+            return;
+        }
         Frame1->hide();
         showStored(number);
     } catch (const Db::DbError& e) {

@@ -20,12 +20,7 @@ QStringList machineNumbers(bool withStopped)
     if (!withStopped)
         sql += QStringLiteral(" WHERE m.终止日期 IS NULL");
     sql += QStringLiteral(" ORDER BY %1, m.税控机编号").arg(Db::Sql::len(QStringLiteral("m.税控机编号")));
-    Db::Query q(sql);
-    q.exec();
-    QStringList numbers;
-    while (q.next())
-        numbers << q.text(0);
-    return numbers;
+    return Db::readRows(sql, {}, [](const Db::Query& q) { return q.text(0); });
 }
 
 std::optional<TaxMachine> readMachine(const QString& number)
@@ -44,13 +39,28 @@ bool machineExists(const QString& number)
     return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM 票据税控机 WHERE 税控机编号 = ?"), number).toInt() > 0;
 }
 
-void addMachine(const MachineFields& f)
+bool addMachine(const MachineFields& f)
 {
+    // The number is read under the update lock so that two clients adding
+    // the same number cannot both pass the check.
+    Db::Transaction tx;
+    if (Db::scalar(QStringLiteral("SELECT COUNT(*) FROM 票据税控机%1 WHERE 税控机编号 = ?").arg(Db::Sql::updateLock()),
+                   f.number)
+            .toInt() > 0)
+        return false;
     Db::execute(
         QStringLiteral(
             "INSERT INTO 票据税控机 (税控机编号, 对应票据类型, 使用单位, 税控码, 税务登记号, 开户银行, 银行帐号)"
             " VALUES (?, ?, ?, ?, ?, ?, ?)"),
         f.number, f.billType, f.deptCode, f.taxCode, f.taxRegNo, f.bank, f.account);
+    tx.commit();
+    return true;
+}
+
+bool changesMachine(const TaxMachine& stored, const MachineFields& f)
+{
+    return stored.deptCode != f.deptCode || stored.billType != f.billType || stored.taxCode != f.taxCode ||
+           stored.taxRegNo != f.taxRegNo || stored.bank != f.bank || stored.account != f.account;
 }
 
 bool updateMachine(const MachineFields& f)
@@ -77,29 +87,41 @@ DeleteResult deleteMachine(const QString& number)
     // use the machine.
     const QStringList tables = Db::shared().db().tables();
     if (tables.contains(QStringLiteral("票据入库单"), Qt::CaseInsensitive) &&
-        Db::scalar(QStringLiteral("SELECT COUNT(*) FROM 票据入库单 WHERE 税控机编号 = ?"), number).toInt() > 0)
+        Db::scalar(QStringLiteral("SELECT COUNT(*) FROM 票据入库单%1 WHERE 税控机编号 = ?").arg(Db::Sql::updateLock()),
+                   number)
+                .toInt() > 0)
         return DeleteResult::UsedByBook;
     Db::execute(QStringLiteral("DELETE FROM 票据税控机 WHERE 税控机编号 = ?"), number);
     tx.commit();
     return DeleteResult::Deleted;
 }
 
-int setMachineDate(const QString& number, const QString& deptCode, MachineDate which, const QDate& date)
+DateResult setMachineDate(const QString& number, const QString& deptCode, MachineDate which, const QDate& date)
 {
+    Db::Transaction tx;
+    Db::Query q(QStringLiteral("SELECT 启用日期 FROM 票据税控机%1 WHERE 税控机编号 = ? AND 使用单位 = ?")
+                    .arg(Db::Sql::updateLock()));
+    q.run(number, deptCode);
+    if (!q.next())
+        return DateResult::NotFound;
+    const QDate start = q.dateAt(0);
+    q.raw().finish();
+    if (which == MachineDate::Stop && start.isValid() && date < start)
+        return DateResult::StopBeforeStart;
     QString column = which == MachineDate::Start ? QStringLiteral("启用日期") : QStringLiteral("终止日期");
-    return Db::execute(QStringLiteral("UPDATE 票据税控机 SET %1 = ? WHERE 税控机编号 = ? AND 使用单位 = ?").arg(column),
-                       date, number, deptCode);
+    Db::execute(QStringLiteral("UPDATE 票据税控机 SET %1 = ? WHERE 税控机编号 = ? AND 使用单位 = ?").arg(column), date,
+                number, deptCode);
+    tx.commit();
+    return DateResult::Written;
 }
 
 std::vector<BillTypeName> loadBillTypeNames()
 {
-    Db::Query q(QStringLiteral("SELECT 票据类型代号, 票据类型 FROM 票据类型 ORDER BY %1, 票据类型代号")
-                    .arg(Db::Sql::len(QStringLiteral("票据类型代号"))));
-    q.exec();
-    std::vector<BillTypeName> list;
-    while (q.next())
-        list.push_back({q.text(0), q.text(1)});
-    return list;
+    return toVector(Db::readRows(QStringLiteral("SELECT 票据类型代号, 票据类型 FROM 票据类型 ORDER BY %1, 票据类型代号")
+                                     .arg(Db::Sql::len(QStringLiteral("票据类型代号"))),
+                                 {}, [](const Db::Query& q) {
+                                     return BillTypeName{q.text(0), q.text(1)};
+                                 }));
 }
 
 } // namespace BillsSettings

@@ -40,8 +40,11 @@ struct MachineFields {
     QString account;
 };
 bool machineExists(const QString& number);
-// Adds a machine; the dates stay unset.
-void addMachine(const MachineFields& f);
+// Adds a machine (the dates stay unset); false, with nothing stored, when a
+// machine has that number. The check and the insert are one transaction.
+bool addMachine(const MachineFields& f);
+// Whether saving the fields would change the stored machine.
+bool changesMachine(const TaxMachine& stored, const MachineFields& f);
 // Rewrites department, bill type and the four particulars of the machine
 // with that number; false when there is none.
 bool updateMachine(const MachineFields& f);
@@ -53,13 +56,19 @@ enum class DeleteResult {
     UsedByBook, // a bill book carries its number
 };
 // Deletes the machine unless it is in service or a bill book uses it; the
-// test and the deletion are one transaction.
+// test and the deletion are one transaction, the rows read under the update
+// lock.
 DeleteResult deleteMachine(const QString& number);
 
 enum class MachineDate { Start, Stop };
+enum class DateResult {
+    Written,
+    NotFound,        // no machine of that number and department
+    StopBeforeStart, // a stop date before the stored start date
+};
 // Writes the start or stop date of the machine with that number and
-// department; returns the rows changed (0 when the department differs).
-int setMachineDate(const QString& number, const QString& deptCode, MachineDate which, const QDate& date);
+// department; a stop date before the start date is refused.
+DateResult setMachineDate(const QString& number, const QString& deptCode, MachineDate which, const QDate& date);
 
 // Bill types for the machine's chooser: code and name, shortest code first.
 struct BillTypeName {

@@ -1,10 +1,12 @@
 #pragma once
 // The grid control of every list screen: fixed rows and columns, a text
 // matrix, current cell and selection, widths and heights in twips, column
-// and fixed-cell alignments, merged runs, cell colours, the tick picture,
-// the top row and its window. Cells live in the grid's own model behind a
+// and fixed-cell alignments, the format string, merged runs, cell colours,
+// cell pictures, the top row and its window. Cells live in the grid's own model behind a
 // QTableView; the grid works without being shown (tests, printing) and
 // stays fast at 100,000 rows.
+
+#include "platform/draw/Pictures.h"
 
 #include <QColor>
 #include <QFont>
@@ -77,7 +79,7 @@ public:
     void AddItem(const QString& tabSeparated, int index = -1);
     // Removes one row.
     void RemoveItem(int row);
-    // Empties every cell: texts and cell formats (colours, bold, ticks, cell
+    // Empties every cell: texts and cell formats (colours, bold, pictures, cell
     // alignments). Sizes, widths, heights and column settings stay.
     void Clear();
     // Fills many rows at once (one model reset); each row's texts by column
@@ -138,7 +140,10 @@ public:
     bool MergeRow(int row) const;
     void setMergeRow(int row, bool merge);
     // The merged run a cell belongs to (first..last row and column); a cell
-    // outside any run gives itself. Printing and exports use it.
+    // outside any run gives itself. Only the grid's own drawing follows these
+    // rules: the report printer keeps its simpler one (equal texts down a
+    // flagged column, whatever MergeCells says, cut at each page end) and
+    // exports write every cell on its own.
     struct Span {
         int firstRow, lastRow, firstCol, lastCol;
     };
@@ -155,10 +160,27 @@ public:
     bool CellFontBold(int row, int col) const;
     void setCellFontBold(int row, int col, bool bold);
 
-    // The tick picture: a cell state drawn as a tick mark. Its text is
-    // independent of it.
+    // A cell's picture, drawn centred in the cell (over its merged run);
+    // its text is independent of it. Screens read back which picture a cell
+    // shows (a ticked or an empty box, a printer, an attachment) instead of
+    // keeping a state of their own beside the grid.
+    Draw::Picture CellPicture(int row, int col) const;
+    void setCellPicture(int row, int col, Draw::Picture picture);
+    // The bare tick mark: CellPicture == Draw::Picture::Tick. Clearing it
+    // leaves another picture alone.
     bool CellTick(int row, int col) const;
     void setCellTick(int row, int col, bool ticked);
+
+    // The layout of a list in one text, as the old grid read it: column
+    // captions separated by "|", each optionally led by an alignment mark
+    // for the whole column ("<" left, "^" centred, ">" right; header cell
+    // included); a caption goes into row 0 (trimmed of blanks) and its width
+    // as written, padding blanks included, in the grid's font sets the
+    // column's width. After a ";" come the row captions, into column 0, the
+    // widest setting column 0's width. Rows and columns are added to hold
+    // every caption, never removed. An empty text changes nothing.
+    QString FormatString() const;
+    void setFormatString(const QString& format);
 
     // Scrolling: the first scrollable row shown at the top. Requests out of
     // range give the nearest allowed row (from FixedRows to the top row at

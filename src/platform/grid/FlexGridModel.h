@@ -21,14 +21,15 @@ bool flexLooksNumeric(QStringView text);
 class FlexGridModel {
 public:
     struct Format {
-        enum : std::uint8_t { BackSet = 1, ForeSet = 2, Bold = 4, Tick = 8 };
+        enum : std::uint8_t { BackSet = 1, ForeSet = 2, Bold = 4 };
         QRgb back = 0;
         QRgb fore = 0;
         std::uint8_t flags = 0;
-        std::int8_t align = -1; // -1: the column's alignment
+        std::int8_t align = -1;   // -1: the column's alignment
+        std::uint8_t picture = 0; // a Draw::Picture
         bool operator==(const Format& o) const
         {
-            return back == o.back && fore == o.fore && flags == o.flags && align == o.align;
+            return back == o.back && fore == o.fore && flags == o.flags && align == o.align && picture == o.picture;
         }
     };
 
@@ -94,7 +95,7 @@ private:
         size_t operator()(const Format& f) const
         {
             return (size_t(f.back) * 1000003u) ^ (size_t(f.fore) * 7919u) ^ (size_t(f.flags) << 8) ^
-                   size_t(std::uint8_t(f.align));
+                   size_t(std::uint8_t(f.align)) ^ (size_t(f.picture) << 16);
         }
     };
 

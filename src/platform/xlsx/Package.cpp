@@ -1,6 +1,8 @@
 #include "platform/xlsx/Package.h"
 
 #include "platform/xlsx/Error.h"
+#include "platform/xlsx/SheetRewriter.h"
+#include "platform/xlsx/Styles.h"
 #include "platform/xlsx/XmlScan.h"
 #include "platform/xlsx/Zip.h"
 
@@ -263,350 +265,6 @@ Opened open(const QString& path)
     return o;
 }
 
-// ---- styles -------------------------------------------------------------
-
-const char* const StyleSections[] = {"numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs"};
-
-struct Section {
-    bool present = false;
-    Tag open;                  // its start (or empty) tag
-    qsizetype closeBegin = -1; // start of its end tag
-    qsizetype closeEnd = -1;
-    QList<QByteArray> children; // raw direct children
-};
-
-struct Styles {
-    QByteArray xml;
-    Tag root;
-    std::map<QByteArray, Section> sections;
-};
-
-Styles parseStyles(const QByteArray& xml)
-{
-    Styles s;
-    s.xml = xml;
-    Xml::Scanner sc(xml);
-    Tag t;
-    Section* current = nullptr;
-    qsizetype childBegin = -1;
-    while (sc.next(t)) {
-        if (t.depth == 1 && t.isOpen())
-            s.root = t;
-        if (t.depth == 2 && t.kind != Tag::Other) {
-            QByteArray local = t.local();
-            bool known = false;
-            for (const char* n : StyleSections)
-                known = known || local == n;
-            if (!known)
-                continue;
-            Section& sec = s.sections[local];
-            if (t.isOpen()) {
-                sec.present = true;
-                sec.open = t;
-                if (t.kind == Tag::Empty) {
-                    sec.closeBegin = sec.closeEnd = t.end;
-                } else {
-                    current = &sec;
-                }
-            } else {
-                sec.closeBegin = t.begin;
-                sec.closeEnd = t.end;
-                current = nullptr;
-            }
-            continue;
-        }
-        if (current && t.depth == 3) {
-            if (t.kind == Tag::Empty)
-                current->children.append(xml.mid(t.begin, t.end - t.begin));
-            else if (t.kind == Tag::Start)
-                childBegin = t.begin;
-            else if (t.kind == Tag::End && childBegin >= 0)
-                current->children.append(xml.mid(childBegin, t.end - childBegin));
-        }
-    }
-    return s;
-}
-
-// The element text with every tag of it given the prefix.
-QByteArray withPrefix(const QByteArray& raw, const QByteArray& prefix)
-{
-    if (prefix.isEmpty())
-        return raw;
-    Xml::Scanner sc(raw);
-    Xml::Splicer sp;
-    Tag t;
-    while (sc.next(t)) {
-        if (t.kind == Tag::Other || !t.prefix().isEmpty())
-            continue;
-        sp.insert(t.begin + (t.kind == Tag::End ? 2 : 1), prefix + ':');
-    }
-    return sp.apply(raw);
-}
-
-// Rewrites numeric attributes of the element's first tag through maps.
-QByteArray remapAttributes(const QByteArray& raw, const std::map<QByteArray, std::function<QString(int)>>& maps)
-{
-    Xml::Scanner sc(raw);
-    Tag t;
-    if (!sc.next(t))
-        return raw;
-    Xml::Splicer sp;
-    for (const Xml::Attribute& a : Xml::attributes(raw, t)) {
-        auto it = maps.find(a.qname);
-        if (it != maps.end())
-            sp.replace(a.valueBegin, a.valueEnd, Xml::escape(it->second(a.value.toInt())));
-    }
-    return sp.apply(raw);
-}
-
-struct StyleMerge {
-    QByteArray xml;         // the target's new styles part
-    std::vector<int> xfMap; // generated xf index -> target xf index
-};
-
-StyleMerge mergeStyles(const QByteArray& targetXml, const QByteArray& generatedXml)
-{
-    Styles target = parseStyles(targetXml);
-    Styles gen = parseStyles(generatedXml);
-    if (!target.root.isOpen())
-        throw Error(Damaged);
-    QByteArray prefix = target.root.prefix();
-    Xml::Splicer sp;
-    StyleMerge result;
-
-    // Appends the generated children of a section that the target lacks
-    // (a child equal byte for byte to one of the target's is shared);
-    // returns the index map.
-    std::map<QByteArray, QList<QByteArray>> additions;
-    auto appendSection = [&](const char* name, const std::function<QByteArray(const QByteArray&)>& adapt) {
-        Section& tsec = target.sections[name];
-        const Section& gsec = gen.sections[name];
-        QHash<QByteArray, int> existing;
-        for (int i = 0; i < tsec.children.size(); ++i)
-            existing.insert(tsec.children[i], i);
-        std::vector<int> map;
-        int next = int(tsec.children.size());
-        for (const QByteArray& child : gsec.children) {
-            QByteArray mine = withPrefix(adapt(child), prefix);
-            auto it = existing.find(mine);
-            if (it != existing.end()) {
-                map.push_back(it.value());
-                continue;
-            }
-            existing.insert(mine, next);
-            map.push_back(next++);
-            additions[name].append(mine);
-        }
-        return map;
-    };
-
-    // Number formats: custom ids (164 and up) get the target's id of the same
-    // code or a new id.
-    std::map<int, int> numFmtMap;
-    {
-        Section& tsec = target.sections["numFmts"];
-        int maxId = 163;
-        std::map<QString, int> byCode;
-        for (const QByteArray& c : tsec.children) {
-            Xml::Scanner sc(c);
-            Tag t;
-            if (sc.next(t)) {
-                int id = Xml::attribute(c, t, "numFmtId").value_or(QString()).toInt();
-                maxId = std::max(maxId, id);
-                byCode.emplace(Xml::attribute(c, t, "formatCode").value_or(QString()), id);
-            }
-        }
-        for (const QByteArray& c : gen.sections["numFmts"].children) {
-            Xml::Scanner sc(c);
-            Tag t;
-            if (!sc.next(t))
-                continue;
-            int id = Xml::attribute(c, t, "numFmtId").value_or(QString()).toInt();
-            QString code = Xml::attribute(c, t, "formatCode").value_or(QString());
-            auto it = byCode.find(code);
-            if (it != byCode.end()) {
-                numFmtMap[id] = it->second;
-                continue;
-            }
-            int newId = ++maxId;
-            numFmtMap[id] = newId;
-            byCode.emplace(code, newId);
-            additions["numFmts"].append(withPrefix(
-                remapAttributes(c, {{"numFmtId", [newId](int) { return QString::number(newId); }}}), prefix));
-        }
-    }
-    auto same = [](const QByteArray& c) { return c; };
-    std::vector<int> fontMap = appendSection("fonts", same);
-    std::vector<int> fillMap = appendSection("fills", same);
-    std::vector<int> borderMap = appendSection("borders", same);
-    auto through = [](const std::vector<int>& m) {
-        return [&m](int i) { return QString::number(i >= 0 && size_t(i) < m.size() ? m[size_t(i)] : i); };
-    };
-    result.xfMap = appendSection("cellXfs", [&](const QByteArray& xf) {
-        return remapAttributes(xf, {{"fontId", through(fontMap)},
-                                    {"fillId", through(fillMap)},
-                                    {"borderId", through(borderMap)},
-                                    {"xfId", [](int) { return QStringLiteral("0"); }},
-                                    {"numFmtId", [&numFmtMap](int id) {
-                                         auto it = numFmtMap.find(id);
-                                         return QString::number(it == numFmtMap.end() ? id : it->second);
-                                     }}});
-    });
-
-    // Splices the additions in, in the order of the sections.
-    qsizetype after = target.root.end; // where a missing section goes
-    for (const char* name : StyleSections) {
-        Section& sec = target.sections[name];
-        const QList<QByteArray>& add = additions[name];
-        if (!add.isEmpty()) {
-            QByteArray body = add.join(QByteArray());
-            int total = int(sec.children.size() + add.size());
-            QByteArray qn = withColon(prefix) + name;
-            if (!sec.present) {
-                sp.insert(after, "<" + qn + " count=\"" + QByteArray::number(total) + "\">" + body + "</" + qn + ">");
-            } else if (sec.open.kind == Tag::Empty) {
-                Xml::Splicer inner;
-                qsizetype slash = sec.open.end - 2;
-                QByteArray open = targetXml.mid(sec.open.begin, slash - sec.open.begin);
-                while (open.endsWith(' '))
-                    open.chop(1);
-                QByteArray rebuilt = open + ">" + body + "</" + sec.open.qname + ">";
-                // The count of the rebuilt tag.
-                Xml::Scanner sc(rebuilt);
-                Tag t;
-                sc.next(t);
-                Xml::setAttribute(inner, rebuilt, t, "count", QString::number(total));
-                sp.replace(sec.open.begin, sec.open.end, inner.apply(rebuilt));
-            } else {
-                if (Xml::attribute(targetXml, sec.open, "count"))
-                    Xml::setAttribute(sp, targetXml, sec.open, "count", QString::number(total));
-                sp.insert(sec.closeBegin, body);
-            }
-        }
-        if (sec.present)
-            after = sec.closeEnd;
-    }
-    result.xml = sp.apply(targetXml);
-    return result;
-}
-
-// ---- worksheet stream ---------------------------------------------------
-
-// Copies a generated worksheet, giving its cells, rows and columns the
-// target's format indexes and its sheet view the target's selection.
-class SheetRewriter {
-public:
-    SheetRewriter(const std::vector<int>& xfMap, bool selected, ZipWriter& out)
-        : xfMap_(xfMap), selected_(selected), out_(out)
-    {
-        buf_.reserve(1 << 20);
-    }
-
-    void feed(const char* p, qsizetype n)
-    {
-        const char* end = p + n;
-        while (p < end) {
-            if (!inTag_) {
-                const char* lt = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
-                if (!lt) {
-                    put(p, end - p);
-                    return;
-                }
-                put(p, lt - p);
-                inTag_ = true;
-                tag_.assign(1, '<');
-                p = lt + 1;
-                continue;
-            }
-            char c = *p++;
-            tag_.push_back(c);
-            if (quote_) {
-                if (c == quote_)
-                    quote_ = 0;
-            } else if (c == '"' || c == '\'') {
-                quote_ = c;
-            } else if (c == '>') {
-                inTag_ = false;
-                processTag();
-            }
-        }
-    }
-
-    void finish()
-    {
-        if (!tag_.empty() && inTag_)
-            put(tag_.data(), qsizetype(tag_.size()));
-        flush();
-    }
-
-private:
-    void put(const char* p, qsizetype n)
-    {
-        if (n <= 0)
-            return;
-        buf_.append(p, size_t(n));
-        if (buf_.size() >= (1 << 20))
-            flush();
-    }
-    void flush()
-    {
-        out_.write(buf_.data(), qsizetype(buf_.size()));
-        buf_.clear();
-    }
-
-    // The value of attribute `name` in the tag: [begin, end) of its digits.
-    bool findAttr(const char* name, size_t& begin, size_t& end) const
-    {
-        std::string key = std::string(" ") + name + "=\"";
-        size_t at = tag_.find(key);
-        if (at == std::string::npos)
-            return false;
-        begin = at + key.size();
-        end = tag_.find('"', begin);
-        return end != std::string::npos;
-    }
-
-    void remap(const char* name)
-    {
-        size_t b, e;
-        if (!findAttr(name, b, e))
-            return;
-        int v = std::atoi(tag_.c_str() + b);
-        if (v >= 0 && size_t(v) < xfMap_.size())
-            tag_.replace(b, e - b, std::to_string(xfMap_[size_t(v)]));
-    }
-
-    void processTag()
-    {
-        // The element name.
-        size_t i = 1;
-        while (i < tag_.size() && tag_[i] != ' ' && tag_[i] != '>' && tag_[i] != '/')
-            ++i;
-        std::string_view name(tag_.data() + 1, i - 1);
-        if (name == "c" || name == "row") {
-            remap("s");
-        } else if (name == "col") {
-            remap("style");
-        } else if (name == "sheetView") {
-            size_t b, e;
-            bool has = findAttr("tabSelected", b, e);
-            if (has && !selected_)
-                tag_.erase(b - std::strlen(" tabSelected=\""), e + 1 - (b - std::strlen(" tabSelected=\"")));
-            else if (!has && selected_)
-                tag_.insert(i, " tabSelected=\"1\"");
-        }
-        put(tag_.data(), qsizetype(tag_.size()));
-    }
-
-    const std::vector<int>& xfMap_;
-    bool selected_;
-    ZipWriter& out_;
-    std::string buf_;
-    std::string tag_;
-    bool inTag_ = false;
-    char quote_ = 0;
-};
-
 // Whether the worksheet part is the selected tab (looks only at its head).
 bool isTabSelected(const ZipReader& zip, int index)
 {
@@ -648,30 +306,19 @@ QString freeRelId(const QList<Rel>& rels, int& next)
     }
 }
 
-} // namespace
+// What becomes of each generated worksheet.
+struct Placed {
+    const Sheet* gen;
+    const Sheet* replaces = nullptr; // or null: added
+    QByteArray part;                 // its part in the output
+    bool selected = false;
+};
 
-QStringList worksheetNames(const QString& path)
+// Pairs each generated worksheet with the target's worksheet of the same
+// name, which it replaces, or with none: it is added. A name that differs
+// from a target's sheet only in letter case is refused.
+std::vector<Placed> placeSheets(const Opened& target, const Opened& gen)
 {
-    Opened o = open(path);
-    QStringList names;
-    for (const Sheet& s : o.sheets)
-        if (s.isWorksheet())
-            names.append(s.name);
-    return names;
-}
-
-void merge(const QString& targetPath, const QString& generatedPath, const QString& output)
-{
-    Opened target = open(targetPath);
-    Opened gen = open(generatedPath);
-
-    // What happens to each generated sheet.
-    struct Placed {
-        const Sheet* gen;
-        const Sheet* replaces; // or null: added
-        QByteArray part;       // its part in the output
-        bool selected = false;
-    };
     std::vector<Placed> placed;
     for (const Sheet& g : gen.sheets) {
         if (!g.isWorksheet())
@@ -688,49 +335,47 @@ void merge(const QString& targetPath, const QString& generatedPath, const QStrin
         }
         placed.push_back(p);
     }
+    return placed;
+}
 
-    // Styles.
-    const Rel* genStylesRel = gen.relOfType("styles");
-    if (!genStylesRel)
+// The output's styles: the target's part with the generated formats added,
+// or the generated part taken over whole where the target has none.
+struct StylesPlan {
+    const Rel* genRel = nullptr;
+    Styles::Merge merged;
+    QByteArray targetPart; // the target's styles part (empty: none)
+    QByteArray newPart;    // the part added when the target has none
+};
+
+StylesPlan planStyles(const Opened& target, const Opened& gen)
+{
+    StylesPlan plan;
+    plan.genRel = gen.relOfType("styles");
+    if (!plan.genRel)
         throw Error(QStringLiteral("内部错误：生成的工作簿没有样式"));
-    QByteArray genStyles = gen.read(resolve(dirOf(gen.wbPart), genStylesRel->target));
-    const Rel* targetStylesRel = target.relOfType("styles");
-    QByteArray targetStylesPart;
-    StyleMerge styles;
-    bool newStylesPart = false;
-    if (targetStylesRel) {
-        targetStylesPart = resolve(dirOf(target.wbPart), targetStylesRel->target);
-        int i = target.zip->find(targetStylesPart);
-        if (i < 0)
-            throw Error(Damaged);
-        targetStylesPart = target.zip->name(i);
-        QByteArray xml = target.zip->read(i);
-        checkXml(xml);
-        styles = mergeStyles(xml, genStyles);
-    } else {
-        newStylesPart = true;
-        styles.xml = genStyles;
-        Styles g = parseStyles(genStyles);
-        for (int i = 0; i < g.sections["cellXfs"].children.size(); ++i)
-            styles.xfMap.push_back(i);
+    QByteArray genStyles = gen.read(resolve(dirOf(gen.wbPart), plan.genRel->target));
+    const Rel* targetRel = target.relOfType("styles");
+    if (!targetRel) {
+        plan.merged.xml = genStyles;
+        plan.merged.xfMap = Styles::identityMap(genStyles);
+        return plan;
     }
+    int i = target.zip->find(resolve(dirOf(target.wbPart), targetRel->target));
+    if (i < 0)
+        throw Error(Damaged);
+    plan.targetPart = target.zip->name(i);
+    QByteArray xml = target.zip->read(i);
+    checkXml(xml);
+    plan.merged = Styles::merge(xml, genStyles);
+    return plan;
+}
 
-    // Names of the parts to add.
-    QByteArray wbDir = dirOf(target.wbPart);
-    QByteArray relPrefix = rootStart(target.wbRels).prefix();
-    QByteArray ctPrefix = rootStart(target.ct).prefix();
-    QByteArray wbPrefix = rootStart(target.wb).prefix();
-    // A worksheet's relationship and content types as the target declares
-    // them.
-    QString sheetType = WorksheetType;
-    QString sheetContentType = WorksheetContentType;
-    for (const Sheet& s : target.sheets)
-        if (s.isWorksheet()) {
-            sheetType = s.type;
-            for (const Tag& tag : overridesOf(target.ct, s.part))
-                sheetContentType = Xml::attribute(target.ct, tag, "ContentType").value_or(sheetContentType);
-            break;
-        }
+// Names the output part of every added sheet (and of a new styles part),
+// never one the package or another added part already uses; a replacing
+// sheet takes the replaced one's part and its tab selection.
+void nameParts(const Opened& target, std::vector<Placed>& placed, StylesPlan& styles)
+{
+    const QByteArray wbDir = dirOf(target.wbPart);
     auto partTaken = [&](const QByteArray& name) {
         if (target.zip->find(name) >= 0)
             return true;
@@ -755,13 +400,44 @@ void merge(const QString& targetPath, const QString& generatedPath, const QStrin
         while (partTaken(name));
         p.part = name;
     }
-    QByteArray stylesPart;
-    if (newStylesPart) {
-        stylesPart = wbDir + "styles.xml";
-        for (int n = 2; partTaken(stylesPart); ++n)
-            stylesPart = wbDir + "styles" + QByteArray::number(n) + ".xml";
+    if (styles.targetPart.isEmpty()) {
+        styles.newPart = wbDir + "styles.xml";
+        for (int n = 2; partTaken(styles.newPart); ++n)
+            styles.newPart = wbDir + "styles" + QByteArray::number(n) + ".xml";
     }
+}
 
+// The edits of the workbook part, its relationships and the content types,
+// and the parts left out of the output.
+struct Edits {
+    Xml::Splicer wb, rels, ct;
+    QList<QByteArray> dropped;
+    int nextRel = 1;
+};
+
+// A worksheet's relationship type and content type as the target declares
+// them (the standard ones where it has no worksheet).
+std::pair<QString, QString> worksheetTypes(const Opened& target)
+{
+    for (const Sheet& s : target.sheets)
+        if (s.isWorksheet()) {
+            QString contentType = WorksheetContentType;
+            for (const Tag& tag : overridesOf(target.ct, s.part))
+                contentType = Xml::attribute(target.ct, tag, "ContentType").value_or(contentType);
+            return {s.type, contentType};
+        }
+    return {WorksheetType, WorksheetContentType};
+}
+
+// Lists the added sheets (after the last one) and a new styles part; shows
+// the replaced sheets again, as the export makes its sheet visible.
+void addEntries(const Opened& target, const std::vector<Placed>& placed, const StylesPlan& styles, Edits& e)
+{
+    const QByteArray wbDir = dirOf(target.wbPart);
+    const QByteArray relPrefix = rootStart(target.wbRels).prefix();
+    const QByteArray ctPrefix = rootStart(target.ct).prefix();
+    const QByteArray wbPrefix = rootStart(target.wb).prefix();
+    const auto [sheetType, sheetContentType] = worksheetTypes(target);
     // The relationship prefix and the next sheet id of the workbook part.
     QByteArray ridPrefix = "r";
     for (const Sheet& s : target.sheets)
@@ -772,101 +448,107 @@ void merge(const QString& targetPath, const QString& generatedPath, const QStrin
     for (const Sheet& s : target.sheets)
         nextSheetId = std::max(nextSheetId, s.sheetId + 1);
 
-    bool anyReplaced = false;
-    for (const Placed& p : placed)
-        anyReplaced = anyReplaced || p.replaces;
-
-    // The edits of the workbook part, its relationships and content types.
-    Xml::Splicer wbEdit, relEdit, ctEdit;
-    int nextRel = 1;
+    auto addPart = [&](const QByteArray& part, const QString& contentType) {
+        e.ct.insert(rootEnd(target.ct).begin, "<" + withColon(ctPrefix) + "Override PartName=\"/" +
+                                                  Xml::escape(QString::fromUtf8(part)) + "\" ContentType=\"" +
+                                                  Xml::escape(contentType) + "\"/>");
+    };
     QByteArray newSheets;
     for (const Placed& p : placed) {
         if (p.replaces) {
-            // Shown again, as the export makes its sheet visible.
-            Xml::removeAttribute(wbEdit, target.wb, p.replaces->tag, "state");
+            Xml::removeAttribute(e.wb, target.wb, p.replaces->tag, "state");
             continue;
         }
-        QString rid = freeRelId(target.rels, nextRel);
-        QString relTarget = QString::fromUtf8(p.part.mid(wbDir.size()));
-        relEdit.insert(rootEnd(target.wbRels).begin, relationship(relPrefix, rid, sheetType, relTarget));
-        ctEdit.insert(rootEnd(target.ct).begin, "<" + withColon(ctPrefix) + "Override PartName=\"/" +
-                                                    Xml::escape(QString::fromUtf8(p.part)) + "\" ContentType=\"" +
-                                                    Xml::escape(sheetContentType) + "\"/>");
+        QString rid = freeRelId(target.rels, e.nextRel);
+        e.rels.insert(rootEnd(target.wbRels).begin,
+                      relationship(relPrefix, rid, sheetType, QString::fromUtf8(p.part.mid(wbDir.size()))));
+        addPart(p.part, sheetContentType);
         newSheets += "<" + withColon(wbPrefix) + "sheet name=\"" + Xml::escape(p.gen->name) + "\" sheetId=\"" +
                      QByteArray::number(nextSheetId++) + "\" " + ridPrefix + ":id=\"" + Xml::escape(rid) + "\"/>";
     }
     if (!newSheets.isEmpty())
-        wbEdit.insert(target.sheetsEnd.begin, newSheets);
-    if (newStylesPart) {
-        QString rid = freeRelId(target.rels, nextRel);
-        relEdit.insert(rootEnd(target.wbRels).begin, relationship(relPrefix, rid, genStylesRel->type,
-                                                                  QString::fromUtf8(stylesPart.mid(wbDir.size()))));
-        ctEdit.insert(
-            rootEnd(target.ct).begin,
-            "<" + withColon(ctPrefix) + "Override PartName=\"/" + Xml::escape(QString::fromUtf8(stylesPart)) +
-                "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>");
+        e.wb.insert(target.sheetsEnd.begin, newSheets);
+    if (!styles.newPart.isEmpty()) {
+        QString rid = freeRelId(target.rels, e.nextRel);
+        e.rels.insert(rootEnd(target.wbRels).begin, relationship(relPrefix, rid, styles.genRel->type,
+                                                                 QString::fromUtf8(styles.newPart.mid(wbDir.size()))));
+        addPart(styles.newPart,
+                QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"));
     }
+}
 
-    // The parts left out of the output.
-    QList<QByteArray> dropped;
-    if (anyReplaced) {
-        // The replaced sheets' own relationships (drawings, comments) no
-        // longer apply to them.
-        for (const Placed& p : placed)
-            if (p.replaces)
-                dropped.append(relsOf(p.part));
-        // Formulas elsewhere may refer to the replaced cells: the calculation
-        // chain goes and the workbook recalculates when opened.
-        for (const Rel& r : target.rels)
-            if (endsWithType(r.type, "calcChain")) {
-                QByteArray part = resolve(wbDir, r.target);
-                dropped.append(part);
-                relEdit.replace(r.tag.begin, r.tag.end, QByteArray());
-                for (const Tag& tag : overridesOf(target.ct, part))
-                    ctEdit.replace(tag.begin, tag.end, QByteArray());
-            }
-        Xml::Scanner sc(target.wb);
-        Tag t;
-        std::optional<Tag> calcPr, before;
-        static const char* const After[] = {"oleSize",        "customWorkbookViews", "pivotCaches",
-                                            "smartTagPr",     "smartTagTypes",       "webPublishing",
-                                            "fileRecoveryPr", "webPublishObjects",   "extLst"};
-        while (sc.next(t)) {
-            if (t.depth != 2 || !t.isOpen())
-                continue;
-            if (t.local() == "calcPr")
-                calcPr = t;
-            for (const char* a : After)
-                if (!before && t.local() == a)
-                    before = t;
+// After a replacement: the replaced sheets' own relationships (drawings,
+// comments) no longer apply to them, and formulas elsewhere may refer to the
+// replaced cells, so the calculation chain goes and the workbook
+// recalculates when opened.
+void dropReplacedDependents(const Opened& target, const std::vector<Placed>& placed, Edits& e)
+{
+    bool anyReplaced = false;
+    for (const Placed& p : placed)
+        if (p.replaces) {
+            anyReplaced = true;
+            e.dropped.append(relsOf(p.part));
         }
-        if (calcPr)
-            Xml::setAttribute(wbEdit, target.wb, *calcPr, "fullCalcOnLoad", QStringLiteral("1"));
-        else
-            wbEdit.insert(before ? before->begin : rootEnd(target.wb).begin,
-                          "<" + withColon(wbPrefix) + "calcPr fullCalcOnLoad=\"1\"/>");
+    if (!anyReplaced)
+        return;
+    const QByteArray wbDir = dirOf(target.wbPart);
+    for (const Rel& r : target.rels)
+        if (endsWithType(r.type, "calcChain")) {
+            QByteArray part = resolve(wbDir, r.target);
+            e.dropped.append(part);
+            e.rels.replace(r.tag.begin, r.tag.end, QByteArray());
+            for (const Tag& tag : overridesOf(target.ct, part))
+                e.ct.replace(tag.begin, tag.end, QByteArray());
+        }
+    Xml::Scanner sc(target.wb);
+    Tag t;
+    std::optional<Tag> calcPr, before;
+    static const char* const After[] = {"oleSize",        "customWorkbookViews", "pivotCaches",
+                                        "smartTagPr",     "smartTagTypes",       "webPublishing",
+                                        "fileRecoveryPr", "webPublishObjects",   "extLst"};
+    while (sc.next(t)) {
+        if (t.depth != 2 || !t.isOpen())
+            continue;
+        if (t.local() == "calcPr")
+            calcPr = t;
+        for (const char* a : After)
+            if (!before && t.local() == a)
+                before = t;
     }
-    // The first window is shown, as the export makes it visible.
-    {
-        Xml::Scanner sc(target.wb);
-        Tag t;
-        while (sc.next(t))
-            if (t.isOpen() && t.local() == "workbookView") {
-                Xml::removeAttribute(wbEdit, target.wb, t, "visibility");
-                break;
-            }
-    }
+    if (calcPr)
+        Xml::setAttribute(e.wb, target.wb, *calcPr, "fullCalcOnLoad", QStringLiteral("1"));
+    else
+        e.wb.insert(before ? before->begin : rootEnd(target.wb).begin,
+                    "<" + withColon(rootStart(target.wb).prefix()) + "calcPr fullCalcOnLoad=\"1\"/>");
+}
 
-    QByteArray newWb = wbEdit.apply(target.wb);
-    QByteArray newRels = relEdit.apply(target.wbRels);
-    QByteArray newCt = ctEdit.apply(target.ct);
+// The first window is shown, as the export makes it visible.
+void showFirstWindow(const Opened& target, Edits& e)
+{
+    Xml::Scanner sc(target.wb);
+    Tag t;
+    while (sc.next(t))
+        if (t.isOpen() && t.local() == "workbookView") {
+            Xml::removeAttribute(e.wb, target.wb, t, "visibility");
+            return;
+        }
+}
+
+// Writes the output: the target's parts in order (edited, replaced, dropped
+// or copied raw), then the added sheets and styles.
+void writePackage(const QString& output, const Opened& target, const Opened& gen, const std::vector<Placed>& placed,
+                  const StylesPlan& styles, Edits& e)
+{
+    const QByteArray newWb = e.wb.apply(target.wb);
+    const QByteArray newRels = e.rels.apply(target.wbRels);
+    const QByteArray newCt = e.ct.apply(target.ct);
     checkXml(newWb);
     checkXml(newRels);
     checkXml(newCt);
-    checkXml(styles.xml);
+    checkXml(styles.merged.xml);
 
     auto isDropped = [&](const QByteArray& name) {
-        for (const QByteArray& d : dropped)
+        for (const QByteArray& d : e.dropped)
             if (d.compare(name, Qt::CaseInsensitive) == 0)
                 return true;
         return false;
@@ -876,7 +558,7 @@ void merge(const QString& targetPath, const QString& generatedPath, const QStrin
         if (gi < 0)
             throw Error(QStringLiteral("内部错误：生成的工作表缺失"));
         out.begin(p.part);
-        SheetRewriter rw(styles.xfMap, p.selected, out);
+        SheetRewriter rw(styles.merged.xfMap, p.selected, out);
         gen.zip->read(gi, [&rw](const char* data, qsizetype size) {
             rw.feed(data, size);
             return true;
@@ -887,43 +569,63 @@ void merge(const QString& targetPath, const QString& generatedPath, const QStrin
 
     ZipWriter out(output);
     for (int i = 0; i < target.zip->count(); ++i) {
-        QByteArray name = target.zip->name(i);
+        const QByteArray name = target.zip->name(i);
         if (isDropped(name))
             continue;
         if (name == target.wbPart) {
             out.add(name, newWb);
-            continue;
-        }
-        if (name == target.wbRelsPart) {
+        } else if (name == target.wbRelsPart) {
             out.add(name, newRels);
-            continue;
-        }
-        if (name == "[Content_Types].xml") {
+        } else if (name == "[Content_Types].xml") {
             out.add(name, newCt);
-            continue;
-        }
-        if (!targetStylesPart.isEmpty() && name == targetStylesPart) {
-            if (styles.xml == target.zip->read(i))
+        } else if (!styles.targetPart.isEmpty() && name == styles.targetPart) {
+            if (styles.merged.xml == target.zip->read(i))
                 target.zip->copyRaw(i, out);
             else
-                out.add(name, styles.xml);
-            continue;
+                out.add(name, styles.merged.xml);
+        } else {
+            bool replaced = false;
+            for (const Placed& p : placed)
+                if (p.replaces && p.part == name) {
+                    writeSheet(out, p);
+                    replaced = true;
+                }
+            if (!replaced)
+                target.zip->copyRaw(i, out);
         }
-        bool replaced = false;
-        for (const Placed& p : placed)
-            if (p.replaces && p.part == name) {
-                writeSheet(out, p);
-                replaced = true;
-            }
-        if (!replaced)
-            target.zip->copyRaw(i, out);
     }
     for (const Placed& p : placed)
         if (!p.replaces)
             writeSheet(out, p);
-    if (newStylesPart)
-        out.add(stylesPart, styles.xml);
+    if (!styles.newPart.isEmpty())
+        out.add(styles.newPart, styles.merged.xml);
     out.close();
+}
+
+} // namespace
+
+QStringList worksheetNames(const QString& path)
+{
+    Opened o = open(path);
+    QStringList names;
+    for (const Sheet& s : o.sheets)
+        if (s.isWorksheet())
+            names.append(s.name);
+    return names;
+}
+
+void merge(const QString& targetPath, const QString& generatedPath, const QString& output)
+{
+    Opened target = open(targetPath);
+    Opened gen = open(generatedPath);
+    std::vector<Placed> placed = placeSheets(target, gen);
+    StylesPlan styles = planStyles(target, gen);
+    nameParts(target, placed, styles);
+    Edits edits;
+    addEntries(target, placed, styles, edits);
+    dropReplacedDependents(target, placed, edits);
+    showFirstWindow(target, edits);
+    writePackage(output, target, gen, placed, styles, edits);
 }
 
 } // namespace Xlsx::Package

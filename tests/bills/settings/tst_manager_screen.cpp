@@ -168,16 +168,27 @@ private slots:
                  QStringList({"请输入组名称", "华庭管理处票据组 组名称已经存在，请重新输入新的名称"}));
         QVERIFY(s->Picture1->isVisible());
 
-        // Case and blanks make another name; a quote is stored as typed.
-        for (QString name : {"华庭管理处票据组 ", "O'Neil组"}) {
+        // Blanks around and letter case make no other name, whatever the
+        // chooser lists: the database decides.
+        Dialogs::clearShown();
+        f->exec("INSERT INTO 票据管理人组 (名称) VALUES ('Abc');");
+        for (QString name : {" 华庭管理处票据组 ", "ABC"}) {
+            s->Text5->setText(name);
+            click(s->Command15);
+            QVERIFY(s->Picture1->isVisible());
+        }
+        QCOMPARE(Dialogs::shownPrompts(), QStringList({"华庭管理处票据组 组名称已经存在，请重新输入新的名称",
+                                                       "ABC 组名称已经存在，请重新输入新的名称"}));
+        // Stored trimmed; a quote is stored as typed.
+        for (QString name : {" 新组 ", "O'Neil组"}) {
             if (!s->Picture1->isVisible())
                 click(s->Command13);
             s->Text5->setText(name);
             click(s->Command15);
             QVERIFY(!s->Picture1->isVisible());
         }
-        QCOMPARE(column("SELECT 名称 FROM 票据管理人组 WHERE 管理人ID > 3 ORDER BY 管理人ID"),
-                 QStringList({"华庭管理处票据组 ", "O'Neil组"}));
+        QCOMPARE(column("SELECT 名称 FROM 票据管理人组 WHERE 管理人ID > 4 ORDER BY 管理人ID"),
+                 QStringList({"新组", "O'Neil组"}));
         // Appended with the key of the insert, not chosen.
         QCOMPARE(s->Combo1->count(), 5);
         QCOMPARE(s->Combo1->itemText(4), QStringLiteral("O'Neil组"));
@@ -313,6 +324,56 @@ private slots:
         QCOMPARE(s->List1->currentItem()->text(), QStringLiteral("翠湖收费中心 收费员[]"));
     }
 
+    void memberRefusals_data()
+    {
+        QTest::addColumn<QString>("dept");
+        QTest::addColumn<QString>("post");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown department") << "D9 不存在"
+                                            << "P009 工程主管[]"
+                                            << "票据管理人所在部门不存在，请重新选择部门";
+        QTest::newRow("post of another department") << "D0202 华庭工程部"
+                                                    << "P001 财务经理[张伟]"
+                                                    << "所选岗位不属于票据管理人所在部门，请重新选择岗位";
+        QTest::newRow("post already a member") << "D02 华庭物业管理处"
+                                               << "P007 收费员[杨帆]"
+                                               << "该岗位已是本组的票据管理人";
+    }
+    void memberRefusals()
+    {
+        QFETCH(QString, dept);
+        QFETCH(QString, post);
+        QFETCH(QString, message);
+        auto* s = open();
+        QStringList before = allRows("0 = 1");
+        chooseGroup(s, 2);
+        QStringList members = listTexts(s->List1);
+        click(s->Command3);
+        s->Text1->setText(dept);
+        s->Text3->setText(post);
+        click(s->Command5);
+        QCOMPARE(Dialogs::shownPrompts(), QStringList({message}));
+        QCOMPARE(allRows("0 = 1"), before);
+        QCOMPARE(listTexts(s->List1), members);
+        // Still adding: nothing typed is lost.
+        QCOMPARE(s->Command3Tag, QStringLiteral("ADD"));
+        QCOMPARE(s->Text3->text(), post);
+    }
+
+    void groupChangeClearsTheMember()
+    {
+        auto* s = open();
+        chooseGroup(s, 2);
+        clickItem(s->List1, "华庭物业管理处 收费员");
+        QVERIFY(!s->Text1->text().isEmpty() && s->Check1[2]->isChecked());
+        chooseGroup(s, 1);
+        QCOMPARE(s->Text1->text(), QString());
+        QCOMPARE(s->Text3->text(), QString());
+        QCOMPARE(s->List2->count(), 0);
+        for (QCheckBox* c : s->Check1)
+            QVERIFY(!c->isChecked());
+    }
+
     void memberEditAndDelete()
     {
         auto* s = open();
@@ -325,6 +386,8 @@ private slots:
             return all;
         };
         const QStringList before = others();
+        const QStringList depts = gridRows(s->MSFlexGrid1), types = gridRows(s->MSFlexGrid2);
+        QVERIFY(!depts.isEmpty() && !types.isEmpty());
         clickItem(s->List1, "华庭物业管理处 收费员");
         QCOMPARE(s->Text1->text(), QStringLiteral("D02 华庭物业管理处"));
         QCOMPARE(s->Text3->text(), QStringLiteral("P007 收费员[杨帆]"));
@@ -347,7 +410,9 @@ private slots:
         QCOMPARE(others(), before);
         QCOMPARE(column("SELECT COUNT(*) FROM 票据管理人员 WHERE ID = 6"), QStringList({"0"}));
         QCOMPARE(listTexts(s->List1), QStringList({"华庭物业管理处 管理处主任[刘洋]"}));
-        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+        // The grids show the group's rows again.
+        QCOMPARE(gridRows(s->MSFlexGrid1), depts);
+        QCOMPARE(gridRows(s->MSFlexGrid2), types);
         QCOMPARE(s->Text3->text(), QString());
         QVERIFY(!s->Command6->isEnabled());
         QVERIFY(s->Check1[1]->isChecked()); // the boxes keep their ticks
@@ -369,10 +434,14 @@ private slots:
         QTest::newRow("add twice leaves one empty row; saving it sends nothing") << 4 << 0 << "add add save"
                                                                                  << ""
                                                                                  << "||new";
-        QTest::newRow("the same department picked twice is stored twice")
+        QTest::newRow("the same department picked twice is refused at the save")
             << 3 << 0 << "add pick:D04 pick:D04 save"
-            << "D03,D0301,D04,D04"
-            << "1|D03 翠湖物业管理处|id;2|D0301 翠湖收费中心|id;3|D04 东城物业管理处|id;4|D04 东城物业管理处|id";
+            << "D03,D0301"
+            << "1|D03 翠湖物业管理处|id;2|D0301 翠湖收费中心|id;|D04 东城物业管理处|new;|D04 东城物业管理处|new;||new";
+        QTest::newRow("a stored bill type picked again is refused at the save")
+            << 3 << 1 << "add pick:03 save"
+            << "03,ZS02"
+            << "1|03 收款收据|id;2|ZS02 装修保证金收据|id;|03 收款收据|new;||new";
         QTest::newRow("picking over a stored row changes it at the save")
             << 3 << 0 << "click:1 pick:D0202 save"
             << "D0202,D0301"
@@ -470,6 +539,10 @@ private slots:
                  stored);
         QCOMPARE(gridRows(g).join(';'), grid);
         QCOMPARE(allRows(QStringLiteral("管理人ID = %1").arg(group)), others);
+        const bool refused = QString(QTest::currentDataTag()).contains("refused");
+        QCOMPARE(Dialogs::shownPrompts().filter("重复列出").size(), refused ? 1 : 0);
+        // The cell shows what the picker put there; typing is not offered.
+        QVERIFY(editor->isReadOnly());
     }
 
     void deleteQuestions()

@@ -15,6 +15,7 @@ using namespace BillsSettings;
 using TestSupport::Fixture;
 
 Q_DECLARE_METATYPE(BillsSettings::Right)
+Q_DECLARE_METATYPE(BillsSettings::MemberResult)
 
 namespace {
 
@@ -120,8 +121,8 @@ private slots:
     void groupBillTypesFromTheSource()
     {
         Fixture f(Fixture::Demo);
-        // A code the source does not know, and a code stored twice.
-        f.exec("INSERT INTO 票据管理人票据类型 (管理人ID, 票据类型代号) VALUES (1, 'X9'), (1, '04');");
+        // A code the source does not know.
+        f.exec("INSERT INTO 票据管理人票据类型 (管理人ID, 票据类型代号) VALUES (1, 'X9');");
         auto types = groupBillTypes(1);
         QCOMPARE(billTypeCodes(types), QStringList({"01", "02", "03", "04", "ZS01"}));
         const BillType& vat = types[0];
@@ -185,6 +186,20 @@ private slots:
         QCOMPARE(machineNumbersOf(list).join(','), machines);
     }
 
+    void machineStartedDuringTheDay()
+    {
+        // A start or stop stored with a time of day counts for the whole day.
+        Fixture f(Fixture::Demo);
+        f.exec("INSERT INTO 票据税控机 (税控机编号, 使用单位, 启用日期, 终止日期) VALUES"
+               " ('T1', 'D02', '2024-05-01 09:30:00', NULL), ('T2', 'D02', '2024-01-01', '2024-05-01 18:00:00');");
+        auto numbers = [](const QDate& d) {
+            QStringList n = machineNumbersOf(machinesValidOn(d));
+            return QStringList({n.contains("T1") ? "T1" : "", n.contains("T2") ? "T2" : ""}).join(',');
+        };
+        QCOMPARE(numbers(QDate(2024, 4, 30)), QStringLiteral(",T2"));
+        QCOMPARE(numbers(QDate(2024, 5, 1)), QStringLiteral("T1,"));
+    }
+
     void machineReaderColumns()
     {
         Fixture f(Fixture::Demo);
@@ -239,15 +254,6 @@ private slots:
         QCOMPARE((BillTypeItem{"04", "停车费定额发票", true}.text()), QStringLiteral("04 停车费定额发票[定额]"));
     }
 
-    void groupNameIsListed()
-    {
-        QStringList names{"财务部票据组", "华庭管理处票据组"};
-        QCOMPARE(listedNameIndex(names, "华庭管理处票据组"), 1);
-        // Case and blanks count.
-        QCOMPARE(listedNameIndex(names, "华庭管理处票据组 "), -1);
-        QCOMPARE(listedNameIndex({"Abc"}, "abc"), -1);
-    }
-
     // ---- Groups and members ----
 
     void groupLifecycle()
@@ -257,14 +263,14 @@ private slots:
         QStringList deptsBefore = rows("票据管理人管理部门", "ID, 部门", "管理人ID <> 1");
         QStringList typesBefore = rows("票据管理人票据类型", "ID, 票据类型代号", "管理人ID <> 1");
 
-        // A name with a quote is stored as typed; the key comes from the
-        // insert even when another group has the same name.
-        int a = addGroup("O'Neil's 组");
-        int b = addGroup("O'Neil's 组");
-        QVERIFY(a > 3 && b == a + 1);
-        renameGroup(b, "新 '组'");
+        // A name with a quote is stored trimmed; the key comes from the
+        // insert.
+        std::optional<int> a = addGroup(" O'Neil's 组 ");
+        std::optional<int> b = addGroup("Abc");
+        QVERIFY(a && *a > 3 && b && *b == *a + 1);
+        QVERIFY(renameGroup(*b, "新 '组'  "));
         QCOMPARE(rows("票据管理人组", "管理人ID, 名称", "管理人ID > 3"),
-                 QStringList({QString("%1|O'Neil's 组").arg(a), QString("%1|新 '组'").arg(b)}));
+                 QStringList({QString("%1|O'Neil's 组").arg(*a), QString("%1|新 '组'").arg(*b)}));
 
         deleteGroup(1);
         QCOMPARE(rows("票据管理人组", "管理人ID", "管理人ID <= 3"), QStringList({"2", "3"}));
@@ -287,12 +293,35 @@ private slots:
         QCOMPARE(rows("票据管理人管理部门", "COUNT(*)", "管理人ID = 1"), QStringList({"5"}));
     }
 
+    void groupNamesAreUnique_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("same") << "华庭管理处票据组";
+        QTest::newRow("blanks around") << "  华庭管理处票据组 ";
+        QTest::newRow("letter case") << "o'NEIL";
+    }
+    void groupNamesAreUnique()
+    {
+        QFETCH(QString, name);
+        Fixture f(Fixture::Demo);
+        f.exec("INSERT INTO 票据管理人组 (名称) VALUES ('O''Neil');");
+        QStringList before = rows("票据管理人组", "管理人ID, 名称");
+        // Checked against the database, not a list the screen holds.
+        QVERIFY(!addGroup(name));
+        QVERIFY(!renameGroup(1, name));
+        QCOMPARE(rows("票据管理人组", "管理人ID, 名称"), before);
+        // Keeping its own name is no clash.
+        QVERIFY(renameGroup(2, "华庭管理处票据组"));
+    }
+
     void memberLifecycle()
     {
         Fixture f(Fixture::Demo);
         QStringList others = rows("票据管理人员", "ID, 部门, 岗位, 姓名, 入库, 领用, 核销, 凭证审核");
 
-        qint64 id = addMember(2, "D0202 华庭工程部", "P009", "", {false, true, false, true});
+        MemberSave saved = addMember(2, "D0202 华庭工程部", "P009", "", {false, true, false, true});
+        QCOMPARE(saved.result, MemberResult::Saved);
+        qint64 id = saved.id;
         QCOMPARE(rows("票据管理人员", "管理人ID, 部门, 岗位, 姓名, 入库, 领用, 核销, 凭证审核, 结束日期",
                       QString("ID = %1").arg(id)),
                  QStringList({"2|D0202 华庭工程部|P009|NULL|0|1|0|1|NULL"}));
@@ -301,7 +330,7 @@ private slots:
         QCOMPARE(m->postName, QStringLiteral("工程主管"));
         QCOMPARE(m->rights, (Rights{false, true, false, true}));
 
-        updateMember(id, "P009", "O'Hara", {true, false, true, false});
+        QCOMPARE(updateMember(id, "P009", "O'Hara", {true, false, true, false}), MemberResult::Saved);
         QCOMPARE(rows("票据管理人员", "部门, 姓名, 入库, 领用, 核销, 凭证审核", QString("ID = %1").arg(id)),
                  QStringList({"D0202 华庭工程部|O'Hara|1|0|1|0"}));
 
@@ -309,6 +338,46 @@ private slots:
         QVERIFY(deleteMember(id));
         QVERIFY(!deleteMember(id));
         QCOMPARE(rows("票据管理人员", "ID, 部门, 岗位, 姓名, 入库, 领用, 核销, 凭证审核"), others);
+    }
+
+    void memberChecks_data()
+    {
+        QTest::addColumn<QString>("dept");
+        QTest::addColumn<QString>("post");
+        QTest::addColumn<MemberResult>("result");
+        QTest::newRow("unknown department") << "D9999 不存在"
+                                            << "P009" << MemberResult::UnknownDepartment;
+        QTest::newRow("post of another department") << "D0202 华庭工程部"
+                                                    << "P001" << MemberResult::UnknownPost;
+        QTest::newRow("unknown post") << "D0202 华庭工程部"
+                                      << "P999" << MemberResult::UnknownPost;
+        QTest::newRow("post already a member") << "D0101 财务部"
+                                               << "P004" << MemberResult::AlreadyMember;
+    }
+    void memberChecks()
+    {
+        QFETCH(QString, dept);
+        QFETCH(QString, post);
+        QFETCH(MemberResult, result);
+        Fixture f(Fixture::Demo);
+        QStringList before = rows("票据管理人员", "ID, 管理人ID, 部门, 岗位, 姓名, 入库");
+        QCOMPARE(addMember(1, dept, post, "", {true, false, false, false}).result, result);
+        QCOMPARE(rows("票据管理人员", "ID, 管理人ID, 部门, 岗位, 姓名, 入库"), before);
+    }
+
+    void memberUpdateChecks()
+    {
+        Fixture f(Fixture::Demo);
+        qint64 id = addMember(2, "D0202 华庭工程部", "P009", "", {false, true, false, false}).id;
+        QVERIFY(id > 0);
+        QStringList before = rows("票据管理人员", "ID, 岗位, 姓名, 领用");
+        // The stored department holds: a post of another one is refused.
+        QCOMPARE(updateMember(id, "P001", "X", {true, true, true, true}), MemberResult::UnknownPost);
+        QCOMPARE(updateMember(id + 1000, "P009", "X", {}), MemberResult::NotFound);
+        QCOMPARE(rows("票据管理人员", "ID, 岗位, 姓名, 领用"), before);
+        // A member who left does not hold the post any more.
+        f.exec(QString("UPDATE 票据管理人员 SET 结束日期 = '2024-01-01' WHERE ID = %1;").arg(id));
+        QCOMPARE(addMember(2, "D0202 华庭工程部", "P009", "", {}).result, MemberResult::Saved);
     }
 
     void memberList()
@@ -343,15 +412,41 @@ private slots:
                                   {"", "D0202 华庭工程部"},
                                   {"1", "D0102 综合办公室"},
                                   {"", ""}};
-        QCOMPARE(saveManagedRows(Side::Departments, 3, grid), 4);
+        QCOMPARE(saveManagedRows(Side::Departments, 3, grid).statements, 4);
         QCOMPARE(rows("票据管理人管理部门", "部门", "管理人ID = 3"), QStringList({"D0202", "D0301", "D04"}));
         QCOMPARE(rows("票据管理人管理部门", "ID, 管理人ID, 部门", "管理人ID <> 3"), otherGroups);
-        QCOMPARE(saveManagedRows(Side::Departments, 3, {{"", ""}}), 0);
+        QCOMPARE(saveManagedRows(Side::Departments, 3, {{"", ""}}).statements, 0);
 
         // Delete by key within the group only.
         QVERIFY(!deleteManagedRow(Side::Departments, 3, 1));
         QVERIFY(deleteManagedRow(Side::Departments, 3, stored[1].id));
         QCOMPARE(rows("票据管理人管理部门", "部门", "管理人ID = 3"), QStringList({"D0202", "D04"}));
+    }
+
+    void managedCodesListedOnce_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("department twice") << int(Side::Departments) << "D04 东城物业管理处";
+        QTest::newRow("department, other case") << int(Side::Departments) << "d04 东城物业管理处";
+        QTest::newRow("bill type twice") << int(Side::BillTypes) << "01 增值税普通发票";
+    }
+    void managedCodesListedOnce()
+    {
+        QFETCH(int, side);
+        QFETCH(QString, second);
+        Fixture f(Fixture::Demo);
+        const Side s = Side(side);
+        const QString first = s == Side::Departments ? "D04 东城物业管理处" : "01 增值税普通发票";
+        const QString table = s == Side::Departments ? "票据管理人管理部门" : "票据管理人票据类型";
+        QStringList before = rows(table, "*");
+        ManagedSave saved = saveManagedRows(s, 3, {{"", first}, {"", "X1"}, {"", second}});
+        QCOMPARE(saved.duplicate, second);
+        QCOMPARE(saved.statements, 0);
+        QCOMPARE(rows(table, "*"), before);
+        // The database keeps the rule too.
+        QVERIFY(saveManagedRows(s, 3, {{"", first}}).duplicate.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(Db::DbError, saveManagedRows(s, 3, {{"", second}}));
     }
 
     void managedSaveIsAllOrNothing()
@@ -414,12 +509,16 @@ private slots:
         Fixture f(Fixture::Demo);
         MachineFields m{"Q'1", "D04", "02", "", "", "", ""};
         QVERIFY(!machineExists("Q'1"));
-        addMachine(m);
+        QVERIFY(addMachine(m));
         QVERIFY(machineExists("q'1")); // numbers compare as the server does
         QCOMPARE(
             rows("票据税控机", "税控机编号, 使用单位, 对应票据类型, 税控码, 银行帐号, 启用日期", "税控机编号 = 'Q''1'"),
             QStringList({"Q'1|D04|02|||NULL"}));
-        QVERIFY_THROWS_EXCEPTION(Db::DbError, addMachine(m)); // the number is a key
+        QStringList stored = rows("票据税控机", "*");
+        m.number = "q'1"; // numbers compare as the server does
+        QVERIFY(!addMachine(m));
+        QCOMPARE(rows("票据税控机", "*"), stored);
+        m.number = "Q'1";
 
         m.deptCode = "D03";
         m.bank = "农业银行";
@@ -427,13 +526,16 @@ private slots:
         QVERIFY(!updateMachine(MachineFields{"nope", "D03", "01", "", "", "", ""}));
 
         // Start and stop: only with the stored department.
-        QCOMPARE(setMachineDate("Q'1", "D04", MachineDate::Start, QDate(2024, 2, 1)), 0);
-        QCOMPARE(setMachineDate("Q'1", "D03", MachineDate::Start, QDate(2024, 2, 1)), 1);
+        QCOMPARE(setMachineDate("Q'1", "D04", MachineDate::Start, QDate(2024, 2, 1)), DateResult::NotFound);
+        QCOMPARE(setMachineDate("Q'1", "D03", MachineDate::Start, QDate(2024, 2, 1)), DateResult::Written);
         auto r = readMachine("Q'1");
         QCOMPARE(machineState(r->start, r->end), MachineState::InService);
-        QCOMPARE(setMachineDate("Q'1", "D03", MachineDate::Stop, QDate(2024, 1, 15)), 1);
+        // A stop before the start is refused; on the start day it is taken.
+        QCOMPARE(setMachineDate("Q'1", "D03", MachineDate::Stop, QDate(2024, 1, 31)), DateResult::StopBeforeStart);
+        QCOMPARE(readMachine("Q'1")->end, QDate());
+        QCOMPARE(setMachineDate("Q'1", "D03", MachineDate::Stop, QDate(2024, 2, 1)), DateResult::Written);
         r = readMachine("Q'1");
-        QCOMPARE(r->end, QDate(2024, 1, 15)); // stored as picked
+        QCOMPARE(r->end, QDate(2024, 2, 1)); // stored as picked
         QCOMPARE(machineState(r->start, r->end), MachineState::Stopped);
         QCOMPARE(r->bank, QStringLiteral("农业银行"));
     }
@@ -471,8 +573,8 @@ private slots:
         QCOMPARE(issuingDepartmentItems(),
                  QStringList({"D02 华庭物业管理处", "D0201 华庭客服中心", "D03 翠湖物业管理处", "D0301 翠湖收费中心",
                               "D04 东城物业管理处", "D05 南湾物业管理处"}));
+        // Listed by code, whatever order the rows were stored in.
         QStringList items = sharingItems("D02");
-        items.sort();
         QCOMPARE(items, QStringList({"D0102 综合办公室", "D0202 华庭工程部"}));
 
         QVERIFY(canAddSharing(items, "D0201 华庭客服中心", "D02 华庭物业管理处"));

@@ -112,7 +112,8 @@ private slots:
         QCOMPARE(s->Combo1->currentIndex(), -1);
         QCOMPARE(s->Combo1->itemText(3), QStringLiteral("04 停车费定额发票"));
         QCOMPARE(s->Command2->text(), QStringLiteral("新增"));
-        QVERIFY(s->Command4->isEnabled() && s->Command5->isEnabled());
+        // 启用 waits until a machine is chosen.
+        QVERIFY(s->Command4->isEnabled() && !s->Command5->isEnabled());
         QCOMPARE(s->Command5->text(), QStringLiteral("启用"));
         QVERIFY(!s->TreeView2->isVisible() && !s->Frame1->isVisible());
         // The department picker: departments valid today under their parent
@@ -232,6 +233,12 @@ private slots:
         QCOMPARE(s->Text2->text(), QStringLiteral("华庭客服中心"));
         QCOMPARE(s->Text5->text(), QStringLiteral("农业银行"));
 
+        // 确定 with nothing changed says so and asks nothing.
+        Dialogs::clearShown();
+        s->Text5->setText("农业银行 ");
+        click(s->Command3);
+        QCOMPARE(Dialogs::shownPrompts(), QStringList({"税控机信息没有改变，不需要保存"}));
+
         // Editing a number that is not stored writes nothing and says nothing.
         Dialogs::clearShown();
         s->Text1->setText("nope");
@@ -259,11 +266,19 @@ private slots:
 
         click(s->Command5);
         QCOMPARE(s->Label2->text(), QStringLiteral("停用日期"));
-        s->DTPicker1->setDate(QDate(2024, 2, 1)); // before the start: stored as picked
+        // A stop before the start is refused, the frame stays open.
+        Dialogs::clearShown();
+        s->DTPicker1->setDate(QDate(2024, 2, 29));
+        click(s->Command7);
+        QCOMPARE(Dialogs::shownPrompts(), QStringList({"停用日期不能早于启用日期，请重新选择！"}));
+        QVERIFY(s->Frame1->isVisible());
+        QCOMPARE(column("SELECT 启用日期, 终止日期 FROM 票据税控机 WHERE 税控机编号 = '499000104'"),
+                 QStringList({"2024-03-01|NULL"}));
+        s->DTPicker1->setDate(QDate(2024, 3, 1));
         click(s->Command7);
         QCOMPARE(column("SELECT 启用日期, 终止日期 FROM 票据税控机 WHERE 税控机编号 = '499000104'"),
-                 QStringList({"2024-03-01|2024-02-01"}));
-        QCOMPARE(s->Text8->text(), QStringLiteral("2024/2/1"));
+                 QStringList({"2024-03-01|2024-03-01"}));
+        QCOMPARE(s->Text8->text(), QStringLiteral("2024/3/1"));
         QCOMPARE(s->Command5->text(), QStringLiteral("启用"));
         QVERIFY(!s->Command5->isEnabled());
         // Stopped: off the tree while stopped machines are not shown.

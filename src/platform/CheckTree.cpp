@@ -1,0 +1,173 @@
+#include "platform/CheckTree.h"
+
+#include "platform/Forms.h"
+
+namespace {
+
+constexpr int KeyRole = Qt::UserRole;
+// The state last seen, to tell a tick from other changes of the item.
+constexpr int SeenRole = Qt::UserRole + 1;
+
+} // namespace
+
+CheckTree::CheckTree(QWidget* parent) : QTreeWidget(parent)
+{
+    Forms::setUpTree(this);
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int) { itemChanged(it); });
+}
+
+QTreeWidgetItem* CheckTree::item(const QString& key) const
+{
+    return items_.value(key, nullptr);
+}
+
+bool CheckTree::addNode(const QString& parentKey, const QString& key, const QString& text, const QIcon& picture)
+{
+    QTreeWidgetItem* parent = parentKey.isEmpty() ? nullptr : item(parentKey);
+    if (items_.contains(key) || (!parentKey.isEmpty() && !parent))
+        return false;
+    ++settingInCode_;
+    auto* it = new QTreeWidgetItem(QStringList(text));
+    it->setData(0, KeyRole, key);
+    it->setData(0, SeenRole, false);
+    it->setIcon(0, picture);
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    it->setCheckState(0, Qt::Unchecked);
+    if (parent)
+        parent->addChild(it);
+    else
+        addTopLevelItem(it);
+    items_.insert(key, it);
+    --settingInCode_;
+    return true;
+}
+
+void CheckTree::clearNodes()
+{
+    ++settingInCode_;
+    clear();
+    items_.clear();
+    --settingInCode_;
+}
+
+bool CheckTree::contains(const QString& key) const
+{
+    return items_.contains(key);
+}
+
+QStringList CheckTree::keys() const
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(const_cast<CheckTree*>(this)); *it; ++it)
+        out.append((*it)->data(0, KeyRole).toString());
+    return out;
+}
+
+QStringList CheckTree::childKeys(const QString& key) const
+{
+    QStringList out;
+    if (key.isEmpty()) {
+        for (int i = 0; i < topLevelItemCount(); ++i)
+            out.append(topLevelItem(i)->data(0, KeyRole).toString());
+    } else if (QTreeWidgetItem* it = item(key)) {
+        for (int i = 0; i < it->childCount(); ++i)
+            out.append(it->child(i)->data(0, KeyRole).toString());
+    }
+    return out;
+}
+
+QString CheckTree::parentKey(const QString& key) const
+{
+    QTreeWidgetItem* it = item(key);
+    return it && it->parent() ? it->parent()->data(0, KeyRole).toString() : QString();
+}
+
+QString CheckTree::nodeText(const QString& key) const
+{
+    QTreeWidgetItem* it = item(key);
+    return it ? it->text(0) : QString();
+}
+
+void CheckTree::setNodeText(const QString& key, const QString& text)
+{
+    if (QTreeWidgetItem* it = item(key))
+        it->setText(0, text);
+}
+
+QIcon CheckTree::nodePicture(const QString& key) const
+{
+    QTreeWidgetItem* it = item(key);
+    return it ? it->icon(0) : QIcon();
+}
+
+void CheckTree::setNodePicture(const QString& key, const QIcon& picture)
+{
+    if (QTreeWidgetItem* it = item(key))
+        it->setIcon(0, picture);
+}
+
+bool CheckTree::Checked(const QString& key) const
+{
+    QTreeWidgetItem* it = item(key);
+    return it && it->checkState(0) == Qt::Checked;
+}
+
+void CheckTree::setChecked(const QString& key, bool checked)
+{
+    QTreeWidgetItem* it = item(key);
+    if (!it)
+        return;
+    ++settingInCode_;
+    it->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    it->setData(0, SeenRole, checked);
+    --settingInCode_;
+}
+
+QStringList CheckTree::checkedKeys() const
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(const_cast<CheckTree*>(this)); *it; ++it)
+        if ((*it)->checkState(0) == Qt::Checked)
+            out.append((*it)->data(0, KeyRole).toString());
+    return out;
+}
+
+bool CheckTree::Expanded(const QString& key) const
+{
+    QTreeWidgetItem* it = item(key);
+    return it && it->isExpanded();
+}
+
+void CheckTree::setExpanded(const QString& key, bool expanded)
+{
+    if (QTreeWidgetItem* it = item(key))
+        it->setExpanded(expanded);
+}
+
+QString CheckTree::selectedKey() const
+{
+    QTreeWidgetItem* it = currentItem();
+    return it ? it->data(0, KeyRole).toString() : QString();
+}
+
+void CheckTree::setSelectedKey(const QString& key)
+{
+    if (QTreeWidgetItem* it = item(key))
+        setCurrentItem(it);
+}
+
+void CheckTree::itemChanged(QTreeWidgetItem* it)
+{
+    const bool checked = it->checkState(0) == Qt::Checked;
+    if (it->data(0, SeenRole).toBool() == checked)
+        return; // a text or picture change
+    ++settingInCode_;
+    it->setData(0, SeenRole, checked);
+    --settingInCode_;
+    if (settingInCode_ > 0)
+        return;
+    // The handler may tick other nodes in code; those raise nothing.
+    auto handler = onNodeCheck;
+    if (handler)
+        handler(it->data(0, KeyRole).toString(), checked);
+}

@@ -1,0 +1,347 @@
+#include "platform/grid/FlexGridPrivate.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
+
+// Input: the current cell and selection, keys, mouse, wheel and focus.
+
+namespace {
+
+// A wheel notch as the desktop reports it.
+constexpr int Notch = 120;
+
+// Whole notches in a wheel turn; finer turns add up until they make one.
+int takeNotches(int& acc, int delta)
+{
+    if ((acc > 0 && delta < 0) || (acc < 0 && delta > 0))
+        acc = 0;
+    acc += delta;
+    int n = acc / Notch;
+    acc -= n * Notch;
+    return n;
+}
+
+// The control's code of a mouse button: 1 left, 2 right, 4 middle.
+int buttonCode(Qt::MouseButton b)
+{
+    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+}
+
+// The character code a key press gives (0: none).
+int keyAsciiOf(const QKeyEvent& e)
+{
+    switch (e.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Backspace:
+        return 8;
+    default:
+        if ((e.modifiers() & Qt::ControlModifier) && e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z)
+            return e.key() - Qt::Key_A + 1;
+        return e.text().isEmpty() ? 0 : e.text().at(0).unicode();
+    }
+}
+
+} // namespace
+
+void FlexGrid::Private::selection(int& r0, int& r1, int& c0, int& c1) const
+{
+    r0 = std::min(row, rowSel);
+    r1 = std::max(row, rowSel);
+    c0 = std::min(col, colSel);
+    c1 = std::max(col, colSel);
+    if (selMode == flexSelectionByRow) {
+        c0 = 0;
+        c1 = cols() - 1;
+    } else if (selMode == flexSelectionByColumn) {
+        r0 = 0;
+        r1 = rows() - 1;
+    }
+}
+
+void FlexGrid::Private::moveTo(int r, int c, int rSel, int cSel)
+{
+    bool cellChanges = r != row || c != col;
+    bool selChanges = cellChanges || rSel != rowSel || cSel != colSel;
+    if (cellChanges)
+        fire(q->onLeaveCell);
+    row = r;
+    col = c;
+    rowSel = rSel;
+    colSel = cSel;
+    updateViews();
+    if (cellChanges) {
+        fire(q->onEnterCell);
+        fire(q->onRowColChange);
+    }
+    if (selChanges)
+        fire(q->onSelChange);
+}
+
+std::pair<int, int> FlexGrid::Private::cellAt(QPoint p) const
+{
+    Geometry g = geometry();
+    int x = p.x() - Border, y = p.y() - Border;
+    int r = -1, c = -1;
+    if (y >= 0 && y < g.fixedH) {
+        for (int i = 0, sum = 0; i < FR(); ++i)
+            if (y < (sum += rowPx(i))) {
+                r = i;
+                break;
+            }
+    } else if (y >= g.fixedH && y < g.fixedH + g.scrollH) {
+        int yy = y - g.fixedH;
+        qint64 sum = 0;
+        for (int i = clampTop(topRow, g); i < rows(); ++i)
+            if (yy < (sum += rowPx(i))) {
+                r = i;
+                break;
+            }
+    }
+    if (x >= 0 && x < g.fixedW) {
+        for (int i = 0, sum = 0; i < FC(); ++i)
+            if (x < (sum += colPx(i))) {
+                c = i;
+                break;
+            }
+    } else if (x >= g.fixedW && x < g.fixedW + g.scrollW) {
+        int xx = x - g.fixedW;
+        qint64 sum = 0;
+        for (int i = clampLeft(leftCol, g); i < cols(); ++i)
+            if (xx < (sum += colPx(i))) {
+                c = i;
+                break;
+            }
+    }
+    if (r < 0 || c < 0)
+        return {-1, -1};
+    return {r, c};
+}
+
+std::pair<int, int> FlexGrid::Private::trackMouse(QPointF p)
+{
+    auto rc = cellAt(p.toPoint());
+    mouseRow = rc.first;
+    mouseCol = rc.second;
+    return rc;
+}
+
+// ---- events ----
+
+bool FlexGrid::eventFilter(QObject* watched, QEvent* e)
+{
+    // A wheel turn over a scroll bar scrolls the grid the way a turn over
+    // its cells does (and reaches the wheel hook of the grid's window).
+    if (e->type() == QEvent::Wheel && (watched == d_->vbar || watched == d_->hbar)) {
+        auto* we = static_cast<QWheelEvent*>(e);
+        QPointF pos = static_cast<QWidget*>(watched)->mapTo(this, we->position().toPoint());
+        QWheelEvent copy(pos, we->globalPosition(), we->pixelDelta(), we->angleDelta(), we->buttons(), we->modifiers(),
+                         we->phase(), we->inverted(), we->source());
+        QCoreApplication::sendEvent(this, &copy);
+        e->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* e)
+{
+    QPointer<FlexGrid> alive(this);
+    fire(onKeyDown, e->key(), e->modifiers());
+    if (!alive)
+        return;
+
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    auto visibleRow = [&](int r) { return d_->rowPx(r) > 0; };
+    auto visibleCol = [&](int c) { return d_->colPx(c) > 0; };
+    auto step = [&](int from, int dir, int lo, int hi, auto visible) {
+        for (int i = from + dir; i >= lo && i <= hi; i += dir)
+            if (visible(i))
+                return i;
+        return from;
+    };
+    auto edge = [&](int dir, int lo, int hi, int fallback, auto visible) {
+        for (int i = dir > 0 ? hi : lo; i >= lo && i <= hi; i -= dir)
+            if (visible(i))
+                return i;
+        return fallback;
+    };
+    const int fr = FixedRows(), fc = FixedCols(), lastRow = Rows() - 1, lastCol = Cols() - 1;
+    // The moving corner: the current cell, or the far corner when extending.
+    int r = shift ? d_->rowSel : d_->row;
+    int c = shift ? d_->colSel : d_->col;
+    bool navigation = true;
+    switch (e->key()) {
+    case Qt::Key_Up:
+        r = step(r, -1, fr, lastRow, visibleRow);
+        break;
+    case Qt::Key_Down:
+        r = step(r, 1, fr, lastRow, visibleRow);
+        break;
+    case Qt::Key_Left:
+        c = step(c, -1, fc, lastCol, visibleCol);
+        break;
+    case Qt::Key_Right:
+        c = step(c, 1, fc, lastCol, visibleCol);
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        auto g = d_->geometry();
+        int page = 0, sum = 0;
+        for (int i = d_->clampTop(d_->topRow, g); i <= lastRow && (sum += d_->rowPx(i)) <= g.scrollH; ++i)
+            ++page;
+        page = std::max(1, page);
+        r = std::clamp(r + (e->key() == Qt::Key_PageDown ? page : -page), std::min(fr, lastRow), lastRow);
+        if (e->key() == Qt::Key_PageDown)
+            setTopRow(TopRow() + page);
+        else
+            setTopRow(TopRow() - page);
+        break;
+    }
+    case Qt::Key_Home:
+        c = edge(-1, fc, lastCol, c, visibleCol);
+        if (ctrl)
+            r = edge(-1, fr, lastRow, r, visibleRow);
+        break;
+    case Qt::Key_End:
+        c = edge(1, fc, lastCol, c, visibleCol);
+        if (ctrl)
+            r = edge(1, fr, lastRow, r, visibleRow);
+        break;
+    default:
+        navigation = false;
+        break;
+    }
+    if (navigation) {
+        if (lastRow >= fr && lastCol >= fc && r >= 0 && c >= 0) {
+            if (shift && d_->selMode == flexSelectionFree)
+                d_->moveTo(d_->row, d_->col, r, c);
+            else
+                d_->moveTo(r, c, r, c);
+            if (alive)
+                d_->ensureVisible(r, c);
+        }
+        e->accept();
+        return;
+    }
+
+    int keyAscii = keyAsciiOf(*e);
+    if (keyAscii == 0) {
+        e->ignore();
+        return;
+    }
+    fire(onKeyPress, keyAscii);
+    if (!alive)
+        return;
+    // A key the handler swallowed goes no further; others reach the form
+    // (Enter for its default button, Esc for its cancel button).
+    if (keyAscii == 0)
+        e->accept();
+    else
+        e->ignore();
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent* e)
+{
+    QPointer<FlexGrid> alive(this);
+    auto [r, c] = d_->trackMouse(e->position());
+    d_->afterDoubleClick = false;
+    if (e->button() == Qt::LeftButton) {
+        d_->leftDown = true;
+        const int fr = FixedRows(), fc = FixedCols();
+        const bool free = d_->selMode == flexSelectionFree;
+        if (r >= fr && c >= fc) {
+            if (e->modifiers() & Qt::ShiftModifier && free)
+                d_->moveTo(d_->row, d_->col, r, c);
+            else
+                d_->moveTo(r, c, r, c);
+        } else if (r >= 0 && c >= 0) {
+            // A fixed cell selects its column (fixed row), its row (fixed
+            // column) or everything (corner), when there are cells to select.
+            bool haveRows = Rows() > fr, haveCols = Cols() > fc;
+            if (r < fr && c >= fc) {
+                if (free && haveRows)
+                    d_->moveTo(fr, c, Rows() - 1, c);
+                else if (haveRows)
+                    d_->moveTo(d_->row, c, d_->row, c);
+            } else if (r >= fr && c < fc) {
+                if (haveCols)
+                    d_->moveTo(r, fc, r, free ? Cols() - 1 : fc);
+            } else if (free && haveRows && haveCols) {
+                d_->moveTo(fr, fc, Rows() - 1, Cols() - 1);
+            }
+        }
+        if (!alive)
+            return;
+        if (r >= fr && c >= fc)
+            d_->ensureVisible(r, c);
+    }
+    fire(onMouseDown, buttonCode(e->button()), toTwips(int(e->position().x())), toTwips(int(e->position().y())));
+    e->accept();
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent* e)
+{
+    auto [r, c] = d_->trackMouse(e->position());
+    if (d_->leftDown && (e->buttons() & Qt::LeftButton) && d_->selMode == flexSelectionFree && r >= FixedRows() &&
+        c >= FixedCols() && (r != d_->rowSel || c != d_->colSel))
+        d_->moveTo(d_->row, d_->col, r, c);
+    e->accept();
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
+{
+    QPointer<FlexGrid> alive(this);
+    d_->trackMouse(e->position());
+    bool click = e->button() == Qt::LeftButton && d_->leftDown && !d_->afterDoubleClick;
+    if (e->button() == Qt::LeftButton)
+        d_->leftDown = false;
+    d_->afterDoubleClick = false;
+    fire(onMouseUp, buttonCode(e->button()), toTwips(int(e->position().x())), toTwips(int(e->position().y())));
+    if (alive && click)
+        fire(onClick);
+    e->accept();
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    d_->trackMouse(e->position());
+    if (e->button() == Qt::LeftButton) {
+        d_->leftDown = true;
+        d_->afterDoubleClick = true;
+        fire(onDblClick);
+    }
+    e->accept();
+}
+
+void FlexGrid::wheelEvent(QWheelEvent* e)
+{
+    QPoint delta = e->angleDelta();
+    if (int n = delta.y() ? takeNotches(d_->wheelAcc, delta.y()) : 0)
+        setTopRow(TopRow() - n * QApplication::wheelScrollLines());
+    if (int n = delta.x() ? takeNotches(d_->hWheelAcc, delta.x()) : 0)
+        setLeftCol(LeftCol() - n);
+    e->accept();
+}
+
+void FlexGrid::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    d_->updateViews();
+    fire(onGotFocus);
+}
+
+void FlexGrid::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    d_->updateViews();
+    fire(onLostFocus);
+}

@@ -1,0 +1,471 @@
+#include "platform/grid/FlexGridPrivate.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QStyle>
+
+// The views: geometry, scrolling, header sync and painting of the cells.
+
+// Sets one section's size. The headers are never shown; with their updates
+// held off a resize does not look up the section's position, which would
+// cost a pass over all rows after every resize.
+void FlexGridParts::setSectionSize(QHeaderView* h, int index, int px)
+{
+    bool updates = h->updatesEnabled();
+    h->setUpdatesEnabled(false);
+    if (px <= 0) {
+        h->setSectionHidden(index, true);
+    } else {
+        if (h->isSectionHidden(index))
+            h->setSectionHidden(index, false);
+        h->resizeSection(index, px);
+    }
+    h->setUpdatesEnabled(updates);
+}
+
+bool FlexGrid::Private::rowsFit(int first, int height) const
+{
+    if (uniformRows())
+        return qint64(rows() - first) * defaultRowPx <= height;
+    qint64 sum = 0;
+    for (int r = first; r < rows(); ++r)
+        if ((sum += rowPx(r)) > height)
+            return false;
+    return true;
+}
+
+bool FlexGrid::Private::colsFit(int first, int width) const
+{
+    qint64 sum = 0;
+    for (int c = first; c < cols(); ++c)
+        if ((sum += colPx(c)) > width)
+            return false;
+    return true;
+}
+
+FlexGrid::Private::Geometry FlexGrid::Private::geometry() const
+{
+    Geometry g;
+    g.innerW = std::max(0, q->width() - 2 * Border);
+    g.innerH = std::max(0, q->height() - 2 * Border);
+    for (int r = 0; r < FR(); ++r)
+        g.fixedH += rowPx(r);
+    for (int c = 0; c < FC(); ++c)
+        g.fixedW += colPx(c);
+    int ext = q->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, q);
+    bool vb = false, hb = false;
+    for (int pass = 0; pass < 3; ++pass) {
+        bool nvb = !rowsFit(FR(), g.innerH - g.fixedH - (hb ? ext : 0));
+        bool nhb = !colsFit(FC(), g.innerW - g.fixedW - (nvb ? ext : 0));
+        if (nvb == vb && nhb == hb)
+            break;
+        vb = nvb;
+        hb = nhb;
+    }
+    g.vbar = vb;
+    g.hbar = hb;
+    g.scrollH = std::max(0, g.innerH - g.fixedH - (hb ? ext : 0));
+    g.scrollW = std::max(0, g.innerW - g.fixedW - (vb ? ext : 0));
+    g.maxTop = lastTop(g.scrollH);
+    g.maxLeft = lastLeft(g.scrollW);
+    return g;
+}
+
+int FlexGrid::Private::lastTop(int height) const
+{
+    if (rows() <= FR())
+        return FR();
+    if (uniformRows()) {
+        int fit = defaultRowPx > 0 ? std::max(1, height / defaultRowPx) : rows();
+        return std::max(FR(), rows() - fit);
+    }
+    int t = rows() - 1;
+    qint64 sum = rowPx(t);
+    while (t - 1 >= FR() && sum + rowPx(t - 1) <= height)
+        sum += rowPx(--t);
+    return t;
+}
+
+int FlexGrid::Private::lastLeft(int width) const
+{
+    if (cols() <= FC())
+        return FC();
+    int t = cols() - 1;
+    qint64 sum = colPx(t);
+    while (t - 1 >= FC() && sum + colPx(t - 1) <= width)
+        sum += colPx(--t);
+    return t;
+}
+
+bool FlexGrid::Private::rowVisible(int r, int top, const Geometry& g) const
+{
+    if (r < 0 || r >= rows())
+        return false;
+    if (r < FR())
+        return true;
+    if (r < top)
+        return false;
+    if (uniformRows())
+        return qint64(r - top + 1) * defaultRowPx <= g.scrollH;
+    qint64 sum = 0;
+    for (int i = top; i <= r; ++i)
+        if ((sum += rowPx(i)) > g.scrollH)
+            return false;
+    return true;
+}
+
+bool FlexGrid::Private::colVisible(int c, int left, const Geometry& g) const
+{
+    if (c < 0 || c >= cols())
+        return false;
+    if (c < FC())
+        return true;
+    if (c < left)
+        return false;
+    qint64 sum = 0;
+    for (int i = left; i <= c; ++i)
+        if ((sum += colPx(i)) > g.scrollW)
+            return false;
+    return true;
+}
+
+void FlexGrid::Private::syncColumns(FlexGridView* v)
+{
+    QHeaderView* h = v->horizontalHeader();
+    int c0 = v->region()->firstCol();
+    int n = v->region()->columnCount();
+    for (int i = 0; i < n; ++i)
+        setSectionSize(h, i, colPx(c0 + i));
+}
+
+void FlexGrid::Private::syncRows(FlexGridView* v, bool defaults)
+{
+    QHeaderView* h = v->verticalHeader();
+    if (defaults)
+        h->setDefaultSectionSize(defaultRowPx);
+    if (uniformRows())
+        return;
+    int r0 = v->region()->firstRow();
+    int n = v->region()->rowCount();
+    for (int i = 0; i < n; ++i)
+        if (m->rowHeightTwips(r0 + i) >= 0)
+            setSectionSize(h, i, rowPx(r0 + i));
+}
+
+void FlexGrid::Private::syncHeaders(bool defaults)
+{
+    for (FlexGridView* v : views) {
+        syncColumns(v);
+        syncRows(v, defaults);
+    }
+}
+
+void FlexGrid::Private::insertRows(int at, int n)
+{
+    if (n <= 0)
+        return;
+    if (at >= FR()) {
+        for (int i : {Left, Main})
+            regions[i]->beginInsert(at - FR(), at - FR() + n - 1);
+        m->insertRowsAt(at, n);
+        for (int i : {Left, Main})
+            regions[i]->endInsert();
+    } else {
+        resetAll([&] { m->insertRowsAt(at, n); });
+    }
+    afterStructureChange();
+}
+
+void FlexGrid::Private::removeRows(int at, int n)
+{
+    if (n <= 0)
+        return;
+    if (at >= FR()) {
+        for (int i : {Left, Main})
+            regions[i]->beginRemove(at - FR(), at - FR() + n - 1);
+        m->removeRowsAt(at, n);
+        for (int i : {Left, Main})
+            regions[i]->endRemove();
+    } else {
+        resetAll([&] {
+            m->removeRowsAt(at, n);
+            m->fixedRows = std::min(m->fixedRows, m->rows());
+        });
+    }
+    afterStructureChange();
+}
+
+void FlexGrid::Private::afterStructureChange()
+{
+    auto clampTo = [](int& x, int count) { x = std::clamp(x, 0, std::max(0, count - 1)); };
+    clampTo(row, rows());
+    clampTo(rowSel, rows());
+    clampTo(col, cols());
+    clampTo(colSel, cols());
+    layout();
+}
+
+void FlexGrid::Private::updateViews()
+{
+    if (!redraw)
+        return;
+    for (FlexGridView* v : views)
+        v->viewport()->update();
+}
+
+void FlexGrid::Private::layout()
+{
+    if (!redraw) {
+        layoutPending = true;
+        return;
+    }
+    layoutPending = false;
+    Geometry g = geometry();
+    topRow = clampTop(topRow, g);
+    leftCol = clampLeft(leftCol, g);
+    int fw = std::min(g.fixedW, g.innerW);
+    int fh = std::min(g.fixedH, g.innerH);
+    const QRect rects[4] = {
+        QRect(Border, Border, fw, fh),
+        QRect(Border + fw, Border, g.scrollW, fh),
+        QRect(Border, Border + fh, fw, g.scrollH),
+        QRect(Border + fw, Border + fh, g.scrollW, g.scrollH),
+    };
+    for (int i = 0; i < 4; ++i) {
+        views[i]->setGeometry(rects[i]);
+        bool show = !rects[i].isEmpty() && regions[i]->rowCount() > 0 && regions[i]->columnCount() > 0;
+        if (views[i]->isHidden() == show)
+            views[i]->setVisible(show);
+    }
+    int ext = q->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, q);
+    vbar->setGeometry(Border + g.innerW - ext, Border, ext, g.innerH - (g.hbar ? ext : 0));
+    hbar->setGeometry(Border, Border + g.innerH - ext, g.innerW - (g.vbar ? ext : 0), ext);
+    if (vbar->isHidden() == g.vbar)
+        vbar->setVisible(g.vbar);
+    if (hbar->isHidden() == g.hbar)
+        hbar->setVisible(g.hbar);
+    syncBars(g);
+    applyScroll();
+    q->update();
+}
+
+void FlexGrid::Private::syncBars(const Geometry& g)
+{
+    syncingBars = true;
+    vbar->setRange(FR(), std::max(FR(), g.maxTop));
+    vbar->setPageStep(std::max(1, uniformRows() && defaultRowPx > 0 ? g.scrollH / defaultRowPx : 1));
+    vbar->setValue(topRow);
+    hbar->setRange(FC(), std::max(FC(), g.maxLeft));
+    hbar->setPageStep(1);
+    hbar->setValue(leftCol);
+    syncingBars = false;
+}
+
+void FlexGrid::Private::applyScroll()
+{
+    FlexGridView* main = views[Main];
+    int y = 0, x = 0;
+    if (topRow > FR() && topRow - FR() < main->verticalHeader()->count())
+        y = main->verticalHeader()->sectionPosition(topRow - FR());
+    if (leftCol > FC() && leftCol - FC() < main->horizontalHeader()->count())
+        x = main->horizontalHeader()->sectionPosition(leftCol - FC());
+    views[Corner]->setOffsets(0, 0);
+    views[Top]->setOffsets(x, 0);
+    views[Left]->setOffsets(0, y);
+    views[Main]->setOffsets(x, y);
+}
+
+void FlexGrid::Private::scrollTo(int top, int left)
+{
+    Geometry g = geometry();
+    int t = clampTop(top, g);
+    int l = clampLeft(left, g);
+    bool changed = t != clampTop(topRow, g) || l != clampLeft(leftCol, g);
+    topRow = t;
+    leftCol = l;
+    if (!changed)
+        return;
+    if (redraw) {
+        syncBars(g);
+        applyScroll();
+    } else {
+        layoutPending = true;
+    }
+    fire(q->onScroll);
+}
+
+void FlexGrid::Private::ensureVisible(int r, int c)
+{
+    Geometry g = geometry();
+    int top = clampTop(topRow, g);
+    int left = clampLeft(leftCol, g);
+    if (r >= FR() && r < rows()) {
+        if (r < top) {
+            top = r;
+        } else if (!rowVisible(r, top, g)) {
+            int t = r;
+            qint64 sum = rowPx(r);
+            while (t - 1 >= FR() && sum + rowPx(t - 1) <= g.scrollH)
+                sum += rowPx(--t);
+            top = t;
+        }
+    }
+    if (c >= FC() && c < cols()) {
+        if (c < left) {
+            left = c;
+        } else if (!colVisible(c, left, g)) {
+            int t = c;
+            qint64 sum = colPx(c);
+            while (t - 1 >= FC() && sum + colPx(t - 1) <= g.scrollW)
+                sum += colPx(--t);
+            left = t;
+        }
+    }
+    scrollTo(top, left);
+}
+
+QRect FlexGrid::Private::currentCellRect()
+{
+    ensureVisible(row, col);
+    Geometry g = geometry();
+    int x = Border, y = Border;
+    if (col < FC()) {
+        for (int i = 0; i < col; ++i)
+            x += colPx(i);
+    } else {
+        x += g.fixedW;
+        for (int i = clampLeft(leftCol, g); i < col; ++i)
+            x += colPx(i);
+    }
+    if (row < FR()) {
+        for (int i = 0; i < row; ++i)
+            y += rowPx(i);
+    } else {
+        y += g.fixedH;
+        for (int i = clampTop(topRow, g); i < row; ++i)
+            y += rowPx(i);
+    }
+    if (!m->contains(row, col))
+        return QRect(x, y, 0, 0);
+    return QRect(x, y, colPx(col), rowPx(row));
+}
+
+void FlexGrid::Private::updateDefaultRowHeight()
+{
+    int px = QFontMetrics(q->font()).height() + 4;
+    if (px == defaultRowPx)
+        return;
+    defaultRowPx = px;
+    syncHeaders(true);
+    layout();
+}
+
+void FlexGrid::Private::paintCell(QPainter* p, FlexGridView* v, const QRect& rect, int r, int c) const
+{
+    if (!m->contains(r, c))
+        return;
+    const int ro = v->region()->firstRow(), co = v->region()->firstCol();
+    const bool fixed = r < FR() || c < FC();
+
+    Span s{r, r, c, c};
+    if (mergingActive()) {
+        // Only the part of a run in view matters for drawing.
+        int vh = v->viewport()->height(), vw = v->viewport()->width();
+        int rLo = v->rowAt(0), rHi = v->rowAt(vh - 1);
+        int cLo = v->columnAt(0), cHi = v->columnAt(vw - 1);
+        rLo = rLo < 0 ? ro : ro + rLo;
+        rHi = rHi < 0 ? ro + v->region()->rowCount() - 1 : ro + rHi;
+        cLo = cLo < 0 ? co : co + cLo;
+        cHi = cHi < 0 ? co + v->region()->columnCount() - 1 : co + cHi;
+        s = span(r, c, std::min(rLo, r), std::max(rHi, r), std::min(cLo, c), std::max(cHi, c));
+    }
+    QRect spanRect = rect;
+    if (s.firstRow != s.lastRow || s.firstCol != s.lastCol) {
+        int y0 = v->rowViewportPosition(s.firstRow - ro);
+        int y1 = v->rowViewportPosition(s.lastRow - ro) + v->rowHeight(s.lastRow - ro);
+        int x0 = v->columnViewportPosition(s.firstCol - co);
+        int x1 = v->columnViewportPosition(s.lastCol - co) + v->columnWidth(s.lastCol - co);
+        spanRect = QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+    }
+
+    const FlexGridModel::Format& f = m->format(s.firstRow, s.firstCol);
+    int r0, r1, c0, c1;
+    selection(r0, r1, c0, c1);
+    bool selected = !fixed && s.firstRow <= r1 && s.lastRow >= r0 && s.firstCol <= c1 && s.lastCol >= c0;
+    bool current = row >= s.firstRow && row <= s.lastRow && col >= s.firstCol && col <= s.lastCol;
+    bool highlight = selected && !(current && selMode == flexSelectionFree);
+
+    QPalette pal = q->palette();
+    QColor bg = (f.flags & FlexGridModel::Format::BackSet) ? QColor::fromRgba(f.back)
+                : fixed                                    ? fixedBackColor()
+                                                           : QColor(Qt::white);
+    QColor fg = (f.flags & FlexGridModel::Format::ForeSet) ? QColor::fromRgba(f.fore) : QColor(Qt::black);
+    if (highlight) {
+        bg = pal.color(QPalette::Active, QPalette::Highlight);
+        fg = pal.color(QPalette::Active, QPalette::HighlightedText);
+    }
+    p->fillRect(rect, bg);
+
+    p->setPen(fixed ? QColor(0x80, 0x80, 0x80) : QColor(0xC0, 0xC0, 0xC0));
+    if (c >= s.lastCol)
+        p->drawLine(rect.topRight(), rect.bottomRight());
+    if (r >= s.lastRow)
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+
+    p->save();
+    p->setClipRect(rect);
+    if (f.picture)
+        Draw::paintPicture(*p, QRectF(spanRect), Draw::Picture(f.picture), fg);
+    QStringView text = m->textView(s.firstRow, s.firstCol);
+    if (!text.isEmpty()) {
+        QFont font = q->font();
+        if (f.flags & FlexGridModel::Format::Bold)
+            font.setBold(true);
+        p->setFont(font);
+        p->setPen(fg);
+        QRect textRect = spanRect.adjusted(3, 1, -4, -2);
+        Qt::Alignment a = flexQtAlignment(m->alignmentCode(s.firstRow, s.firstCol), text);
+        p->drawText(textRect, int(a | Qt::TextSingleLine), text.toString());
+    }
+    if (current && !fixed && q->hasFocus()) {
+        QPen pen(highlight ? fg : QColor(Qt::black));
+        pen.setStyle(Qt::DotLine);
+        p->setPen(pen);
+        p->drawRect(spanRect.adjusted(1, 1, -2, -2));
+    }
+    p->restore();
+}
+
+void FlexGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!view || !index.isValid())
+        return;
+    grid_->d_->paintCell(p, view, option.rect, view->region()->firstRow() + index.row(),
+                         view->region()->firstCol() + index.column());
+}
+
+void FlexGrid::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0xA0, 0xA0, 0xA0));
+    if (d_->vbar->isVisible() && d_->hbar->isVisible())
+        p.fillRect(QRect(d_->vbar->x(), d_->hbar->y(), d_->vbar->width(), d_->hbar->height()),
+                   palette().color(QPalette::Window));
+    p.setPen(QColor(0x64, 0x64, 0x64));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void FlexGrid::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    d_->layout();
+}
+
+void FlexGrid::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        d_->updateDefaultRowHeight();
+    else if (e->type() == QEvent::StyleChange)
+        d_->layout();
+}

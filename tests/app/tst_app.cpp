@@ -1,0 +1,119 @@
+// The client as a whole: every menu command that opens a screen has its
+// opener, and every window speaks Chinese dates and carries the client's
+// icon.
+
+#include "ScreenTestCase.h"
+#include "app/Areas.h"
+#include "bills/settings/BillManagerScreen.h"
+#include "bills/settings/BookSharingScreen.h"
+#include "bills/settings/TaxMachineScreen.h"
+#include "platform/App.h"
+#include "platform/Screens.h"
+#include "reports/frmToExcel.h"
+#include "shell/Commands.h"
+#include "shell/MDIForm1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+
+using namespace TestSupport;
+
+namespace {
+
+// Commands the main window carries out itself.
+const QStringList OwnCommands = {"退出", "注销", "关于软件", "联系我们"};
+
+// Menu commands whose screens are not built yet; each later piece of work
+// removes its own from this list.
+const QStringList NotBuiltYet = {
+    "票据领用",           "票据核销",         "税务注销",         "报销支付确认",           "报销支付清单",
+    "收入凭证审核",       "封帐及解封",       "薪资支付确认",     "奖金财务处理",           "票据使用情况",
+    "管理处现有票据查询", "票据库存情况统计", "部门票据领用汇总", "支付确认清单查询和打印", "报销凭证格式设置"};
+
+QImage iconImage(const QIcon& icon)
+{
+    return icon.pixmap(32, 32).toImage();
+}
+
+} // namespace
+
+class TestApp : public ScreenTestCase {
+    Q_OBJECT
+
+public:
+    TestApp() : ScreenTestCase(App::registerAreaCommands) {}
+
+private slots:
+    void everyMenuCommandHasItsScreen()
+    {
+        MDIForm1 main;
+        QStringList commands;
+        for (QAction* a : main.menuControls)
+            if (!a->isSeparator() && !a->menu() && !OwnCommands.contains(a->objectName()))
+                commands << a->objectName();
+        for (const QString& name : NotBuiltYet)
+            QVERIFY2(commands.contains(name), qPrintable(name + " is no menu command"));
+
+        // A screen shown modally is closed as soon as it waits.
+        QTimer closer;
+        closer.setInterval(0);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        closer.start();
+        for (const QString& name : commands) {
+            const bool opened = Shell::runCommand(name);
+            if (NotBuiltYet.contains(name))
+                QVERIFY2(!opened, qPrintable(name + " has its screen now: take it off the list"));
+            else
+                QVERIFY2(opened, qPrintable(name + " opens nothing"));
+        }
+        closer.stop();
+    }
+
+    void datesAreChinese()
+    {
+        // Whatever the machine's locale, set up as the client starts.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Platform::setUpApplication();
+        QDateEdit picker(QDate(2024, 3, 1));
+        QCOMPARE(picker.text(), QStringLiteral("2024/3/1"));
+        QCOMPARE(picker.displayFormat(), Platform::shortDateFormat());
+        QCalendarWidget calendar;
+        QCOMPARE(calendar.locale().language(), QLocale::Chinese);
+        QCOMPARE(calendar.locale().territory(), QLocale::China);
+        QCOMPARE(calendar.locale().standaloneMonthName(3), QStringLiteral("三月"));
+
+        // The machine screen's picker too.
+        Shell::runCommand("税控机设置");
+        auto* s = Screens::existing<frm税控机设置>();
+        QVERIFY(s);
+        s->DTPicker1->setDate(QDate(2024, 12, 25));
+        QCOMPARE(s->DTPicker1->text(), QStringLiteral("2024/12/25"));
+    }
+
+    void everyWindowCarriesTheClientsIcon()
+    {
+        const QImage client = iconImage(Platform::appIcon());
+        QVERIFY(!client.isNull());
+        MDIForm1 main;
+        for (const char* name : {"税控机设置", "票据簿共用设置", "票据管理人员设置"})
+            QVERIFY(Shell::runCommand(QString::fromUtf8(name)));
+        auto* excel = Screens::load<frmToExcel>();
+        QList<QWidget*> windows{&main, Screens::existing<frm税控机设置>(), Screens::existing<frm票据簿共用设置>(),
+                                Screens::existing<frm票据管理人员设置>(), excel};
+        for (QWidget* w : windows) {
+            QVERIFY(w);
+            QVERIFY2(iconImage(w->window()->windowIcon()) == client, qPrintable(w->objectName()));
+        }
+    }
+};
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"

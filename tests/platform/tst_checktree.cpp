@@ -1,0 +1,124 @@
+// The tree with check boxes: keys, texts, pictures, expanding, and the
+// node-check notice raised by the user's ticks only.
+
+#include "ScreenTestCase.h"
+#include "platform/CheckTree.h"
+#include "platform/draw/Pictures.h"
+
+#include <QtTest>
+
+class TestCheckTree : public QObject {
+    Q_OBJECT
+
+    struct Notice {
+        QString key;
+        bool checked;
+    };
+
+    // 公司 > 财务部 > 出纳, 公司 > 工程部.
+    static void fill(CheckTree& t)
+    {
+        QVERIFY(t.addNode(QString(), QStringLiteral("D1"), QStringLiteral("公司"),
+                          Draw::pictureIcon(Draw::Picture::Attachment)));
+        QVERIFY(t.addNode(QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("财务部")));
+        QVERIFY(t.addNode(QStringLiteral("D2"), QStringLiteral("P1"), QStringLiteral("出纳")));
+        QVERIFY(t.addNode(QStringLiteral("D1"), QStringLiteral("D3"), QStringLiteral("工程部")));
+    }
+
+    // The point of a node's check box.
+    static QPoint checkBoxOf(CheckTree& t, const QString& key)
+    {
+        for (QTreeWidgetItemIterator it(&t); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == key) {
+                QRect r = t.visualItemRect(*it);
+                QStyleOptionViewItem opt;
+                opt.initFrom(&t);
+                opt.rect = r;
+                opt.features = QStyleOptionViewItem::HasCheckIndicator;
+                QRect box = t.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, &t);
+                return box.isValid() ? box.center() : QPoint(r.left() + 10, r.center().y());
+            }
+        return {};
+    }
+
+private slots:
+    void keysTextsAndPictures()
+    {
+        CheckTree t;
+        fill(t);
+        QCOMPARE(t.keys(), (QStringList{"D1", "D2", "P1", "D3"}));
+        QCOMPARE(t.childKeys(QString()), QStringList{"D1"});
+        QCOMPARE(t.childKeys(QStringLiteral("D1")), (QStringList{"D2", "D3"}));
+        QCOMPARE(t.parentKey(QStringLiteral("P1")), QStringLiteral("D2"));
+        QCOMPARE(t.nodeText(QStringLiteral("D2")), QStringLiteral("财务部"));
+        QVERIFY(!t.nodePicture(QStringLiteral("D1")).isNull());
+        QVERIFY(t.nodePicture(QStringLiteral("D2")).isNull());
+        t.setNodePicture(QStringLiteral("D2"), Draw::pictureIcon(Draw::Picture::Printer));
+        QVERIFY(!t.nodePicture(QStringLiteral("D2")).isNull());
+        // A used key or an unknown parent adds nothing.
+        QVERIFY(!t.addNode(QString(), QStringLiteral("D2"), QStringLiteral("重复")));
+        QVERIFY(!t.addNode(QStringLiteral("X"), QStringLiteral("D9"), QStringLiteral("无上级")));
+        QCOMPARE(t.keys().size(), 4);
+        t.clearNodes();
+        QVERIFY(t.keys().isEmpty());
+        QVERIFY(!t.contains(QStringLiteral("D1")));
+        // Keys are free again after clearing.
+        QVERIFY(t.addNode(QString(), QStringLiteral("D1"), QStringLiteral("公司")));
+    }
+
+    void expandAndCollapse()
+    {
+        CheckTree t;
+        fill(t);
+        QVERIFY(!t.Expanded(QStringLiteral("D1")));
+        t.setExpanded(QStringLiteral("D1"), true);
+        QVERIFY(t.Expanded(QStringLiteral("D1")));
+        t.setExpanded(QStringLiteral("D1"), false);
+        QVERIFY(!t.Expanded(QStringLiteral("D1")));
+        t.setSelectedKey(QStringLiteral("D3"));
+        QCOMPARE(t.selectedKey(), QStringLiteral("D3"));
+    }
+
+    // Ticks set in code raise nothing, also from inside the handler; the
+    // user's ticks (mouse, space bar) raise one notice each.
+    void nodeCheckOnlyForTheUsersTicks()
+    {
+        CheckTree t;
+        fill(t);
+        t.setExpanded(QStringLiteral("D1"), true);
+        t.setExpanded(QStringLiteral("D2"), true);
+        t.resize(300, 200);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QList<Notice> notices;
+        t.onNodeCheck = [&](const QString& key, bool checked) {
+            notices.append({key, checked});
+            // A screen ticks the children in code.
+            for (const QString& child : t.childKeys(key))
+                t.setChecked(child, checked);
+        };
+
+        t.setChecked(QStringLiteral("D2"), true);
+        t.setNodeText(QStringLiteral("D2"), QStringLiteral("财务科"));
+        QVERIFY(t.Checked(QStringLiteral("D2")));
+        QVERIFY(notices.isEmpty());
+
+        QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, checkBoxOf(t, QStringLiteral("D1")));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0].key, QStringLiteral("D1"));
+        QVERIFY(notices[0].checked);
+        QVERIFY(t.Checked(QStringLiteral("D3")));
+        QCOMPARE(t.checkedKeys(), (QStringList{"D1", "D2", "D3"}));
+
+        t.setSelectedKey(QStringLiteral("P1"));
+        t.setFocus();
+        QTest::keyClick(&t, Qt::Key_Space);
+        QCOMPARE(notices.size(), 2);
+        QCOMPARE(notices[1].key, QStringLiteral("P1"));
+        QVERIFY(t.Checked(QStringLiteral("P1")));
+        TestSupport::saveShot(&t, QStringLiteral("checktree"));
+    }
+};
+
+QTEST_MAIN(TestCheckTree)
+#include "tst_checktree.moc"
