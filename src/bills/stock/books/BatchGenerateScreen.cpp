@@ -49,56 +49,56 @@ frm批量生成票据::frm批量生成票据()
     Frame1->setFrameShape(QFrame::Box);
     place(Frame1, 120, 60, 7335, 4650);
 
-    auto label = [&](const QString& caption, int left, int top, int width = 1200) {
+    auto label = [&](const QString& caption, int left, int top, int width = 1320) {
         auto* l = new QLabel(caption, Frame1);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         place(l, left, top, width, 300);
         return l;
     };
-    auto box = [&](const QString& name, int left, int top, int width = 2100) {
+    auto box = [&](const QString& name, int left, int top, int width = 2040) {
         auto* e = named(new QLineEdit(Frame1), name);
         place(e, left, top, width, 300);
         return e;
     };
 
-    label(QStringLiteral("票据类型"), 120, 240);
+    label(QStringLiteral("票据类型"), 60, 240);
     Combo1 = named(new QComboBox(Frame1), QStringLiteral("Combo1"));
-    place(Combo1, 1380, 240, 2100, 300);
-    label(QStringLiteral("税控机"), 3600, 240);
+    place(Combo1, 1440, 240, 2040, 300);
+    label(QStringLiteral("税控机"), 3480, 240);
     Combo2 = named(new QComboBox(Frame1), QStringLiteral("Combo2"));
     place(Combo2, 4860, 240, 2100, 300);
 
-    label(QStringLiteral("票据本编号字"), 120, 720);
-    Text6 = box(QStringLiteral("Text6"), 1380, 720);
+    label(QStringLiteral("票据本编号字"), 60, 720);
+    Text6 = box(QStringLiteral("Text6"), 1440, 720);
 
-    label(QStringLiteral("票据本编号规则"), 120, 1200);
+    label(QStringLiteral("票据本编号规则"), 60, 1200);
     Option1[0] = named(new QRadioButton(QStringLiteral("按流水号生成"), Frame1), QStringLiteral("Option1(0)"));
-    place(Option1[0], 1380, 1200, 1800, 300);
+    place(Option1[0], 1440, 1200, 1800, 300);
     Option1[1] =
         named(new QRadioButton(QStringLiteral("按每本首张票据编号为编号"), Frame1), QStringLiteral("Option1(1)"));
     place(Option1[1], 3300, 1200, 3600, 300);
 
-    Label1_0 = named(label(QStringLiteral("票据本起始编号"), 120, 1680), QStringLiteral("Label1(0)"));
-    Text1[0] = box(QStringLiteral("Text1(0)"), 1380, 1680);
-    Label1_10 = named(label(QStringLiteral("格式"), 3600, 1680), QStringLiteral("Label1(10)"));
+    Label1_0 = named(label(QStringLiteral("票据本起始编号"), 60, 1680), QStringLiteral("Label1(0)"));
+    Text1[0] = box(QStringLiteral("Text1(0)"), 1440, 1680);
+    Label1_10 = named(label(QStringLiteral("格式"), 3480, 1680), QStringLiteral("Label1(10)"));
     Text1[1] = box(QStringLiteral("Text1(1)"), 4860, 1680);
     Text1[1]->setText(QStringLiteral("00000000"));
 
-    label(QStringLiteral("每本份数"), 120, 2160);
-    Text2 = box(QStringLiteral("Text2"), 1380, 2160);
-    label(QStringLiteral("本数"), 3600, 2160);
+    label(QStringLiteral("每本份数"), 60, 2160);
+    Text2 = box(QStringLiteral("Text2"), 1440, 2160);
+    label(QStringLiteral("本数"), 3480, 2160);
     Text5 = box(QStringLiteral("Text5"), 4860, 2160);
 
-    label(QStringLiteral("票据起始号码"), 120, 2640);
-    Text4 = box(QStringLiteral("Text4"), 1380, 2640);
-    label(QStringLiteral("票据终止号码"), 3600, 2640);
+    label(QStringLiteral("票据起始号码"), 60, 2640);
+    Text4 = box(QStringLiteral("Text4"), 1440, 2640);
+    label(QStringLiteral("票据终止号码"), 3480, 2640);
     Text3 = box(QStringLiteral("Text3"), 4860, 2640);
 
-    label(QStringLiteral("入库时间"), 120, 3120);
+    label(QStringLiteral("入库时间"), 60, 3120);
     dtDate = named(new QDateEdit(Frame1), QStringLiteral("dtDate"));
     dtDate->setCalendarPopup(true);
     dtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    place(dtDate, 1380, 3120, 2100, 300);
+    place(dtDate, 1440, 3120, 2040, 300);
 
     auto* help1 =
         new QLabel(QStringLiteral("说明：如票选择按流水号生成，系统将按输入的票据本起始编号开始逐一编号。"), Frame1);
@@ -175,10 +175,7 @@ void frm批量生成票据::Combo1_Click()
 
 void frm批量生成票据::Option1_Click(int index)
 {
-    const bool serial = index == 0;
-    for (QWidget* w : {static_cast<QWidget*>(Text1[0]), static_cast<QWidget*>(Text1[1]),
-                       static_cast<QWidget*>(Label1_0), static_cast<QWidget*>(Label1_10)})
-        w->setEnabled(serial);
+    enableAll({Text1[0], Text1[1], Label1_0, Label1_10}, index == 0);
 }
 
 void frm批量生成票据::Text5_Change()

@@ -23,6 +23,7 @@ using namespace Forms;
 namespace {
 
 const QString ExportName = QStringLiteral("票据开票明细");
+const int CellPadding = 7 * Platform::TwipsPerPixel;
 
 QColor colourOf(CellColour c)
 {
@@ -80,15 +81,16 @@ frm票据详细::frm票据详细()
               1);
     MSFlexGrid3->setSelectionMode(flexSelectionByRow);
 
-    label(14, QStringLiteral("图例："), this, 120, 5970, 600);
-    int left = 720;
-    for (auto [index, caption, colour] : {std::tuple{15, QStringLiteral("已核销"), CellColour::WrittenOff},
-                                          std::tuple{16, QStringLiteral("凭证已获取"), CellColour::VoucherDone},
-                                          std::tuple{17, QStringLiteral("票据已作废"), CellColour::Voided}}) {
-        QLabel* l = label(index, caption, this, left, 5970, 900);
+    label(14, QStringLiteral("图例："), this, 120, 5970, 540);
+    int left = 660;
+    for (auto [index, caption, colour, width] :
+         {std::tuple{15, QStringLiteral("已核销"), CellColour::WrittenOff, 690},
+          std::tuple{16, QStringLiteral("凭证已获取"), CellColour::VoucherDone, 990},
+          std::tuple{17, QStringLiteral("票据已作废"), CellColour::Voided, 990}}) {
+        QLabel* l = label(index, caption, this, left, 5970, width);
         l->setAlignment(Qt::AlignCenter);
         l->setStyleSheet(QStringLiteral("background-color: %1;").arg(colourOf(colour).name()));
-        left += 960;
+        left += width + 15;
     }
 
     // The line-item panel and the fixed-value card share one place.
@@ -98,7 +100,7 @@ frm票据详细::frm票据详细()
     const QString headerCaptions[] = {QStringLiteral("付款人（单位）"), QStringLiteral("开票日期"),
                                       QStringLiteral("合计金额"), QStringLiteral("开票部门"), QStringLiteral("开票人")};
     const QRect headerPlaces[] = {
-        {0, 0, 7755, 330}, {0, 420, 2500, 330}, {2600, 420, 2500, 330}, {0, 840, 5100, 330}, {5200, 840, 2555, 330}};
+        {0, 0, 7755, 330}, {0, 420, 3600, 330}, {3720, 420, 4035, 330}, {0, 840, 5100, 330}, {5220, 840, 2535, 330}};
     for (int i = 0; i < 5; ++i) {
         const QRect& r = headerPlaces[i];
         const int captionWidth = i == 0 ? 1500 : 900;
@@ -110,6 +112,8 @@ frm票据详细::frm票据详细()
     }
     MSFlexGrid1 = named(new FlexGrid(Picture1), QStringLiteral("MSFlexGrid1"));
     place(MSFlexGrid1, 0, 1290, 7755, 3210);
+    // A long "摘要" breaks into lines in its taller row.
+    MSFlexGrid1->setWordWrap(true);
     setUpGrid(MSFlexGrid1, {{QString(), flexAlignLeftCenter, 0}}, 0);
 
     Picture2 = named(new QFrame(this), QStringLiteral("Picture2"));
@@ -312,12 +316,16 @@ void frm票据详细::fillBills(const std::vector<BillRow>& bills)
     std::vector<QStringList> texts;
     std::vector<BillCell> cells;
     texts.reserve(bills.size());
+    BillsStock::ColumnWidener widen(MSFlexGrid3, MSFlexGrid3->gridFont(), 2);
     for (size_t i = 0; i < bills.size(); ++i) {
         cells.push_back(billCell(bills[i]));
         texts.push_back({QString::number(i + 1), cells.back().text});
         billIds_.push_back(bills[i].id);
+        widen.fit(0, texts.back().at(0));
+        widen.fit(1, texts.back().at(1));
     }
     MSFlexGrid3->setRowTexts(1, texts);
+    widen.apply();
     for (size_t i = 0; i < cells.size(); ++i)
         if (cells[i].colour != CellColour::Plain)
             MSFlexGrid3->setCellBackColor(static_cast<int>(i) + 1, 1, colourOf(cells[i].colour));
@@ -362,10 +370,12 @@ void frm票据详细::showItems(const BillItems& items)
         MSFlexGrid1->setRows(r + 1);
         for (int c = 0; c < cols; ++c) {
             MSFlexGrid1->setTextMatrix(r, c, values.value(c));
-            // Columns grow to their texts; "摘要" wraps instead.
+            // Columns grow to their texts; "摘要" wraps instead. The grid
+            // draws a text 7 pixels inside its cell, a little more than
+            // the 90 twips of other lists, so a widened text never wraps.
             const int w = textWidth(values.value(c));
-            if (c != summaryCol_ && w > MSFlexGrid1->ColWidth(c) - 90)
-                MSFlexGrid1->setColWidth(c, w + 90);
+            if (c != summaryCol_ && w > MSFlexGrid1->ColWidth(c) - CellPadding)
+                MSFlexGrid1->setColWidth(c, w + CellPadding);
         }
     }
     fitSummaryColumn();
@@ -396,10 +406,15 @@ void frm票据详细::Command3_Click()
         const std::vector<DetailRow> rows = readDetail(Text1->text(), filter);
         std::vector<QStringList> texts;
         texts.reserve(rows.size());
-        for (size_t i = 0; i < rows.size(); ++i)
+        BillsStock::ColumnWidener widen(MSFlexGrid2, MSFlexGrid2->gridFont(), MSFlexGrid2->Cols());
+        for (size_t i = 0; i < rows.size(); ++i) {
             texts.push_back(QStringList{QString::number(i + 1)} + rows[i].cells + QStringList{rows[i].state});
+            for (int c = 0; c < texts.back().size(); ++c)
+                widen.fit(c, texts.back().at(c));
+        }
         MSFlexGrid2->setRows(1);
         MSFlexGrid2->setRowTexts(1, texts);
+        widen.apply();
         Picture3->move(Picture1->pos());
         Picture3->show();
         Picture3->raise();

@@ -502,12 +502,19 @@ private slots:
     void demoScreenshot()
     {
         auto* s = open();
-        fill(s, {.type = "增值税普通发票", .machine = "499000101", .prefix = "FP", .rule = 0, .serial = "1",
-                 .format = "000000", .perBook = "25", .firstBill = "30000001", .books = "4"});
+        fill(s, {.type = "增值税普通发票",
+                 .machine = "499000101",
+                 .prefix = "FP",
+                 .rule = 0,
+                 .serial = "1",
+                 .format = "000000",
+                 .perBook = "25",
+                 .firstBill = "30000001",
+                 .books = "4"});
         QCOMPARE(generate(s).prompt, QStringLiteral("票据生成完毕！"));
         QCOMPARE(column("SELECT 入库单编号, 税控机编号, 税控 FROM 票据入库单 ORDER BY 1"),
-                 QStringList({"FP000001|499000101|1", "FP000002|499000101|1", "FP000003|499000101|1",
-                              "FP000004|499000101|1"}));
+                 QStringList(
+                     {"FP000001|499000101|1", "FP000002|499000101|1", "FP000003|499000101|1", "FP000004|499000101|1"}));
         saveShot(s, "frm批量生成票据");
     }
 };

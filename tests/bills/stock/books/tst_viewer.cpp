@@ -436,12 +436,10 @@ private slots:
     void demoBooks()
     {
         auto* s = open("2024-00000002", false);
-        s->resize(s->size());
         QCOMPARE(s->MSFlexGrid3->TextMatrix(rowOf(s, "00000051"), 1), QStringLiteral("00000051"));
         QCOMPARE(s->MSFlexGrid3->CellBackColor(rowOf(s, "00000051"), 1), QColor(192, 255, 192));
         QCOMPARE(s->MSFlexGrid3->TextMatrix(rowOf(s, "00000052"), 1), QStringLiteral("00000052  已使用审批中"));
-        QCOMPARE(s->MSFlexGrid3->TextMatrix(rowOf(s, "00000055"), 1),
-                 QStringLiteral("00000055  已使用收款凭证未提交"));
+        QCOMPARE(s->MSFlexGrid3->TextMatrix(rowOf(s, "00000055"), 1), QStringLiteral("00000055  已使用收款凭证未提交"));
         QCOMPARE(s->MSFlexGrid3->CellBackColor(rowOf(s, "00000054"), 1), QColor(255, 255, 0));
         clickRow(s->MSFlexGrid3, rowOf(s, "00000051"));
         QCOMPARE(s->MSFlexGrid1->Rows(), 3);
