@@ -431,6 +431,31 @@ private slots:
         QCOMPARE(s->MSFlexGrid2->Rows(), 3);
     }
 
+    void databaseErrorsLeaveTheScreenUsable()
+    {
+        auto* s = open("V-ITEMS");
+        Dialogs::clearShown();
+        // Another client's schema change under the open viewer.
+        f->exec("DROP TABLE 票据开票数据; DROP TABLE 收入凭证;");
+        clickRow(s->MSFlexGrid3, rowOf(s, "003"));
+        QCOMPARE(s->MSFlexGrid1->Rows(), 2);
+        s->Command2->click();
+        s->Command3->click();
+        const auto& shown = Dialogs::shown();
+        QCOMPARE(int(shown.size()), 3);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(shown[i].buttons, vbCritical);
+            QVERIFY2(shown[i].prompt.contains(i == 0 ? "票据开票数据" : "收入凭证"), qPrintable(shown[i].prompt));
+        }
+        // The detail list's trapped form: number, blank, description.
+        QCOMPARE(shown[2].buttons, vbInformation);
+        QCOMPARE(shown[2].title, Platform::exeBaseName());
+        QVERIFY(shown[2].prompt.contains("收入凭证"));
+        QVERIFY(s->Picture3->isHidden());
+        QCOMPARE(s->MSFlexGrid3->Rows(), 11);
+        QVERIFY(s->isVisible() && s->Command1->isEnabled());
+    }
+
     // ---- Demo data (and, with KARSODEL_SCREENSHOTS, the screen's pictures) ----
 
     void demoBooks()
