@@ -63,12 +63,14 @@ void clearBooks()
     Db::execute(QStringLiteral("DELETE FROM 票据入库单"));
 }
 
+// The mean time of one raw run, for the ratio of the screen's run.
 double rawNsPerRun = 0;
 
 void BM_RawInserts(benchmark::State& state)
 {
     openDatabase();
     QSqlDatabase& db = Db::shared().db();
+    double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
         clearBooks();
@@ -106,8 +108,9 @@ void BM_RawInserts(benchmark::State& state)
             }
         }
         QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-        rawNsPerRun = double(t.nsecsElapsed());
+        total += double(t.nsecsElapsed());
     }
+    rawNsPerRun = total / double(state.iterations());
     state.counters["bills"] = Books * PerBook;
 }
 
