@@ -26,6 +26,22 @@ QString bookSelect(const QString& typeNameColumn)
         .arg(typeNameColumn);
 }
 
+// The day of a stored date; stored text is read by its digits, which long
+// lists need (a format parse per value costs more than the query).
+QDate dayOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
+            const QStringView view(s);
+            const QDate d(view.mid(0, 4).toInt(), view.mid(5, 2).toInt(), view.mid(8, 2).toInt());
+            if (d.isValid())
+                return d;
+        }
+    }
+    return Db::toDate(v);
+}
+
 BookRow bookAt(const Db::Query& q)
 {
     BookRow b;
@@ -37,12 +53,12 @@ BookRow bookAt(const Db::Query& q)
     b.last = q.text(5);
     b.machine = q.text(6);
     b.used = Db::toBool(q.value(7));
-    b.stockInDate = q.dateAt(8);
-    b.issueDate = q.dateTimeAt(9);
-    b.lineWriteOffDate = q.dateAt(10);
+    b.stockInDate = dayOf(q.value(8));
+    b.issueDay = dayOf(q.value(9));
+    b.lineWriteOffDate = dayOf(q.value(10));
     b.state = q.text(11);
     b.remark = q.text(12);
-    b.taxCancelDate = q.dateAt(13);
+    b.taxCancelDate = dayOf(q.value(13));
     b.id = q.value(14).toLongLong();
     return b;
 }
@@ -94,7 +110,7 @@ Db::TakenNumber takeBookNumber(const QDate& day)
                                      day.toString(QStringLiteral("yyyy")) + QLatin1Char('-'), 8);
 }
 
-std::vector<BookRow> listBooks(const BookQuery& query)
+Statement bookListStatement(const BookQuery& query)
 {
     QString sql;
     QVariantList values;
@@ -131,9 +147,15 @@ std::vector<BookRow> listBooks(const BookQuery& query)
         }
     }
     sql += orderClause(query.order);
+    return {sql, values};
+}
+
+std::vector<BookRow> listBooks(const BookQuery& query)
+{
+    const Statement s = bookListStatement(query);
     std::vector<BookRow> rows;
-    Db::Query q(sql);
-    for (const QVariant& v : values)
+    Db::Query q(s.sql);
+    for (const QVariant& v : s.values)
         q.bind(v);
     q.exec();
     while (q.next()) {

@@ -37,7 +37,7 @@ struct BookRow {
     QString machine;
     bool used = false;
     QDate stockInDate;
-    QDateTime issueDate;    // of the latest issue; invalid when never issued
+    QDate issueDay;         // of the latest issue; invalid when never issued
     QDate lineWriteOffDate; // of that issue's line
     QString state;          // as stored
     QString remark;
@@ -63,6 +63,12 @@ struct BookQuery {
     std::optional<QString> state;
     BookOrder order = BookOrder::Number;
 };
+// The statement of the list: fixed SQL text and its values.
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
+Statement bookListStatement(const BookQuery& query);
 // A book with two lines on its latest issue date comes twice.
 std::vector<BookRow> listBooks(const BookQuery& query);
 // One book with its latest issue (the first such row); nullopt when gone.

@@ -7,11 +7,7 @@ namespace BillsStock {
 
 void registerCommands()
 {
-    // The hourglass covers the screen's loading.
-    Shell::registerCommand(QStringLiteral("票据入库"), [] {
-        Platform::Hourglass wait;
-        Screens::show<frm票据入库>();
-    });
+    Shell::registerCommand(QStringLiteral("票据入库"), [] { Screens::show<frm票据入库>(); });
 }
 
 } // namespace BillsStock

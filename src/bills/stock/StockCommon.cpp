@@ -89,15 +89,23 @@ ColumnWidener::ColumnWidener(FlexGrid* grid, const QFont& font, int columns)
 {
     for (int c = 0; c < columns; ++c)
         widths_[c] = grid->ColWidth(c);
+    uniformDigits_ = true;
+    for (char d = '1'; d <= '9'; ++d)
+        uniformDigits_ = uniformDigits_ &&
+                         metrics_.horizontalAdvance(QLatin1Char(d)) == metrics_.horizontalAdvance(QLatin1Char('0'));
 }
 
 void ColumnWidener::fit(int col, const QString& text)
 {
-    auto it = measured_[col].constFind(text);
-    if (it != measured_[col].constEnd())
+    QString key = text;
+    if (uniformDigits_)
+        for (QChar& ch : key)
+            if (ch > QLatin1Char('0') && ch <= QLatin1Char('9'))
+                ch = QLatin1Char('0');
+    if (measured_[col].contains(key))
         return;
     const int w = static_cast<int>(std::lround(metrics_.horizontalAdvance(text) * Platform::TwipsPerPixel)) + 90;
-    measured_[col].insert(text, w);
+    measured_[col].insert(key, w);
     if (w > widths_[col])
         widths_[col] = w;
 }

@@ -44,7 +44,7 @@ const QColor TaxTypeColour(0, 0, 255);
 
 QString isoDate(const QDate& d)
 {
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
 }
 
 QIcon typeIcon(bool taxControlled)
@@ -154,9 +154,9 @@ frm票据入库::frm票据入库()
     Picture1->setFrameShadow(QFrame::Raised);
     Picture1->setAutoFillBackground(true);
     Picture1->setFont(panelFont);
-    place(Picture1, 4000, 1200, 6300, 4500);
+    place(Picture1, 4000, 1200, 6900, 4500);
     Frame2 = named(new QGroupBox(QStringLiteral("票据查询条件"), Picture1), QStringLiteral("Frame2"));
-    place(Frame2, 90, 60, 6120, 2520);
+    place(Frame2, 90, 60, 6720, 2520);
     const QStringList checks{QStringLiteral("按入库时间"), QStringLiteral("按税控机"), QStringLiteral("按票据号码范围"),
                              QStringLiteral("按票据号码"), QStringLiteral("按票据本状态")};
     for (int i = 0; i < 5; ++i) {
@@ -164,42 +164,42 @@ frm票据入库::frm票据入库()
         place(Check2[i], 120, 300 + i * 420, 1650, 300);
     }
     Label1[7] = label(QStringLiteral("入库时间"), Frame2, QStringLiteral("Label1(7)"));
-    place(Label1[7], 1800, 300, 800, 300);
+    place(Label1[7], 1760, 300, 1000, 300);
     DTPicker1 = named(new QDateEdit(QDate::currentDate(), Frame2), QStringLiteral("DTPicker1"));
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    place(DTPicker1, 2640, 300, 1380, 300);
+    place(DTPicker1, 2820, 300, 1400, 300);
     Label1[8] = label(QStringLiteral("入库时间"), Frame2, QStringLiteral("Label1(8)"));
-    place(Label1[8], 4020, 300, 700, 300);
+    place(Label1[8], 4260, 300, 850, 300);
     DTPicker2 = named(new QDateEdit(QDate::currentDate(), Frame2), QStringLiteral("DTPicker2"));
     DTPicker2->setCalendarPopup(true);
     DTPicker2->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    place(DTPicker2, 4740, 300, 1300, 300);
+    place(DTPicker2, 5160, 300, 1400, 300);
     Label1[9] = label(QStringLiteral("税控机"), Frame2, QStringLiteral("Label1(9)"));
-    place(Label1[9], 1800, 720, 800, 300);
+    place(Label1[9], 1760, 720, 1000, 300);
     Combo1 = named(new QComboBox(Frame2), QStringLiteral("Combo1"));
-    place(Combo1, 2640, 720, 3400, 300);
+    place(Combo1, 2820, 720, 3740, 300);
     Label1[10] = label(QStringLiteral("起始号码"), Frame2, QStringLiteral("Label1(10)"));
-    place(Label1[10], 1800, 1140, 800, 300);
+    place(Label1[10], 1760, 1140, 1000, 300);
     Text6 = named(new QLineEdit(Frame2), QStringLiteral("Text6"));
-    place(Text6, 2640, 1140, 1380, 300);
+    place(Text6, 2820, 1140, 1400, 300);
     Label1[11] = label(QStringLiteral("终止号码"), Frame2, QStringLiteral("Label1(11)"));
-    place(Label1[11], 4020, 1140, 700, 300);
+    place(Label1[11], 4260, 1140, 850, 300);
     Text7 = named(new QLineEdit(Frame2), QStringLiteral("Text7"));
-    place(Text7, 4740, 1140, 1300, 300);
+    place(Text7, 5160, 1140, 1400, 300);
     Label1[12] = label(QStringLiteral("票据号码"), Frame2, QStringLiteral("Label1(12)"));
-    place(Label1[12], 1800, 1560, 800, 300);
+    place(Label1[12], 1760, 1560, 1000, 300);
     Text8 = named(new QLineEdit(Frame2), QStringLiteral("Text8"));
-    place(Text8, 2640, 1560, 3400, 300);
+    place(Text8, 2820, 1560, 3740, 300);
     Label1[13] = label(QStringLiteral("票据本状态"), Frame2, QStringLiteral("Label1(13)"));
-    place(Label1[13], 1800, 1980, 800, 300);
+    place(Label1[13], 1760, 1980, 1000, 300);
     Combo3 = named(new QComboBox(Frame2), QStringLiteral("Combo3"));
     Combo3->addItems(
         {QStringLiteral("在库"), QStringLiteral("领用"), QStringLiteral("核销"), QStringLiteral("税务注销")});
     Combo3->setCurrentIndex(-1);
-    place(Combo3, 2640, 1980, 3400, 300);
+    place(Combo3, 2820, 1980, 3740, 300);
     Frame3 = named(new QGroupBox(QStringLiteral("排序"), Picture1), QStringLiteral("Frame3"));
-    place(Frame3, 90, 2640, 6120, 900);
+    place(Frame3, 90, 2640, 6720, 900);
     const QStringList orders{QStringLiteral("按票据本编号"), QStringLiteral("按入库时间"), QStringLiteral("按领用时间"),
                              QStringLiteral("按核销时间")};
     for (int i = 0; i < 4; ++i) {
@@ -208,9 +208,9 @@ frm票据入库::frm票据入库()
     }
     Option1[0]->setChecked(true);
     Command6 = button(QStringLiteral("Command6"), QStringLiteral("查询确定"), Picture1);
-    place(Command6, 3000, 3900, 1300, 375);
+    place(Command6, 3600, 3900, 1300, 375);
     Command8 = button(QStringLiteral("Command8"), QStringLiteral("关闭"), Picture1);
-    place(Command8, 4500, 3900, 1300, 375);
+    place(Command8, 5100, 3900, 1300, 375);
     Label1[16] = named(new QLabel(QStringLiteral("票据"), Picture1), QStringLiteral("Label1(16)"));
     place(Label1[16], 120, 3600, 2800, 300);
     Picture1->hide();
@@ -467,9 +467,9 @@ void frm票据入库::票据本列表()
         QStringList cells;
         cells.reserve(GridCols);
         cells << QString::number(rows.size() + 1) << b.typeName << b.number << b.machine << b.count
-              << b.first + QStringLiteral(" - ") + b.last << Shell::shortDate(b.stockInDate)
-              << isoDate(b.issueDate.date()) << isoDate(b.lineWriteOffDate) << isoDate(b.taxCancelDate)
-              << QStringLiteral("…") << b.remark << displayedBookState(b.state, b.taxCancelDate.isValid())
+              << b.first + QStringLiteral(" - ") + b.last << Shell::shortDate(b.stockInDate) << isoDate(b.issueDay)
+              << isoDate(b.lineWriteOffDate) << isoDate(b.taxCancelDate) << QStringLiteral("…") << b.remark
+              << displayedBookState(b.state, b.taxCancelDate.isValid())
               << (b.used ? QStringLiteral("True") : QStringLiteral("False")) << b.first << b.last << b.typeCode
               << QString::number(b.id);
         for (int c = 0; c < 9; ++c)
@@ -495,7 +495,7 @@ void frm票据入库::fillRow(int row, const BookRow& b)
                             b.count,
                             b.first + QStringLiteral(" - ") + b.last,
                             Shell::shortDate(b.stockInDate),
-                            isoDate(b.issueDate.date()),
+                            isoDate(b.issueDay),
                             isoDate(b.lineWriteOffDate),
                             isoDate(b.taxCancelDate),
                             QStringLiteral("…"),

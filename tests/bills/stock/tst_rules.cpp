@@ -399,6 +399,28 @@ private slots:
         QCOMPARE(column("SELECT 状态 FROM 票据入库单"), QStringList{"在库"});
     }
 
+    // The list reads the group's books of a type through their index, the
+    // bill-number search the bills through theirs.
+    void listPlans()
+    {
+        auto plan = [](const Statement& s) {
+            Db::Query q("EXPLAIN QUERY PLAN " + s.sql);
+            for (const QVariant& v : s.values)
+                q.bind(v);
+            q.exec();
+            QStringList steps;
+            while (q.next())
+                steps << q.text(3);
+            return steps.join('\n');
+        };
+        BookQuery query;
+        query.groupId = 1;
+        query.typeCode = "03";
+        QVERIFY(plan(bookListStatement(query)).contains("ix_票据入库单_管理人类型 (管理人ID=? AND 票据类型编号=?)"));
+        query.billNumber = "00000001";
+        QVERIFY(plan(bookListStatement(query)).contains("ix_票据_票据编号 (票据编号=?)"));
+    }
+
     // A second client holding its numbering transaction makes the first
     // wait; once it commits, the first gets the next number.
     void concurrentNumbers()
