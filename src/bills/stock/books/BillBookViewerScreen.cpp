@@ -61,12 +61,6 @@ frm票据详细::frm票据详细()
     setObjectName(QStringLiteral("frm票据详细"));
     setWindowTitle(QStringLiteral("票据详细"));
 
-    auto label = [&](int index, const QString& caption, QWidget* parent, int left, int top, int width) {
-        auto* l = named(new QLabel(caption, parent), QStringLiteral("Label1(%1)").arg(index));
-        place(l, left, top, width, 300);
-        Label1[index] = l;
-        return l;
-    };
     label(0, QStringLiteral("票据本编号"), this, 120, 150, 1080);
     Text1 = named(new QLineEdit(this), QStringLiteral("Text1"));
     place(Text1, 1200, 120, 2280, 330);
@@ -80,7 +74,31 @@ frm票据详细::frm票据详细()
               {{QStringLiteral("序"), flexAlignLeftCenter, 3}, {QStringLiteral("票据编号"), flexAlignLeftCenter, 18}},
               1);
     MSFlexGrid3->setSelectionMode(flexSelectionByRow);
+    buildLegend();
+    buildPanels();
+    buildFilters();
+    buildDetailPanel();
 
+    for (QPushButton* b : {Command1, Command2, Command3, Command4, Command6})
+        b->setAutoDefault(false);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    MSFlexGrid3->onClick = [this] { MSFlexGrid3_Click(); };
+}
+
+QLabel* frm票据详细::label(int index, const QString& caption, QWidget* parent, int left, int top, int width)
+{
+    auto* l = named(new QLabel(caption, parent), QStringLiteral("Label1(%1)").arg(index));
+    place(l, left, top, width, 300);
+    Label1[index] = l;
+    return l;
+}
+
+void frm票据详细::buildLegend()
+{
     label(14, QStringLiteral("图例："), this, 120, 5970, 540);
     int left = 660;
     for (auto [index, caption, colour, width] :
@@ -92,7 +110,10 @@ frm票据详细::frm票据详细()
         l->setStyleSheet(QStringLiteral("background-color: %1;").arg(colourOf(colour).name()));
         left += width + 15;
     }
+}
 
+void frm票据详细::buildPanels()
+{
     // The line-item panel and the fixed-value card share one place.
     const QRect panel(3360, 870, 7755, 4500);
     Picture1 = named(new QWidget(this), QStringLiteral("Picture1"));
@@ -132,7 +153,10 @@ frm票据详细::frm票据详细()
     number->setAlignment(Qt::AlignCenter);
     label(11, QString(), Picture2, 240, 3300, 7275);
     Picture2->hide();
+}
 
+void frm票据详细::buildFilters()
+{
     Frame1 = named(new QFrame(this), QStringLiteral("Frame1"));
     static_cast<QFrame*>(Frame1)->setFrameShape(QFrame::Box);
     place(Frame1, 3360, 5460, 7755, 1080);
@@ -157,7 +181,10 @@ frm票据详细::frm票据详细()
     place(Command2, 4200, 645, 1035, 360);
     Command3 = named(new QPushButton(QStringLiteral("显示票据明细"), Frame1), QStringLiteral("Command3"));
     place(Command3, 5400, 645, 1500, 360);
+}
 
+void frm票据详细::buildDetailPanel()
+{
     // The detail panel covers the line-item panel and the filters.
     Picture3 = named(new QFrame(this), QStringLiteral("Picture3"));
     static_cast<QFrame*>(Picture3)->setFrameShape(QFrame::Box);
@@ -183,15 +210,6 @@ frm票据详细::frm票据详细()
     Command4 = named(new QPushButton(QStringLiteral("关闭"), Picture3), QStringLiteral("Command4"));
     place(Command4, 6540, 5190, 1155, 375);
     Picture3->hide();
-
-    for (QPushButton* b : {Command1, Command2, Command3, Command4, Command6})
-        b->setAutoDefault(false);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    MSFlexGrid3->onClick = [this] { MSFlexGrid3_Click(); };
 }
 
 void frm票据详细::Form_Load()

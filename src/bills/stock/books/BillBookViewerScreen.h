@@ -53,6 +53,11 @@ public:
     void Command1_Click();
 
 private:
+    QLabel* label(int index, const QString& caption, QWidget* parent, int left, int top, int width);
+    void buildLegend();
+    void buildPanels();
+    void buildFilters();
+    void buildDetailPanel();
     void applyLayout(const BillBooks::BookLayout& layout);
     // The chosen filter; false (with its message) when a date is not one.
     bool readFilter(BillBooks::FilterChoice& filter);

@@ -275,6 +275,31 @@ private slots:
         QTEST(refusal.information, "information");
     }
 
+    void refusalOrder()
+    {
+        // From an empty form, each value put right in turn shows the next check.
+        BatchForm f;
+        f.taxControlled = true;
+        f.format = "";
+        const std::vector<std::function<void()>> fixes = {
+            [&] { f.typeChosen = true; },       [&] { f.perBook = "50"; },    [&] { f.firstBill = "001"; },
+            [&] { f.lastBill = "150"; },        [&] { f.books = "3"; },       [&] { f.machineChosen = true; },
+            [&] { f.rule = BookRule::Serial; }, [&] { f.firstSerial = "7"; }, [&] { f.format = "000"; }};
+        QStringList messages;
+        for (const auto& fix : fixes) {
+            const auto r = checkForm(f);
+            QVERIFY(std::holds_alternative<Refusal>(r));
+            messages << std::get<Refusal>(r).message;
+            fix();
+        }
+        QCOMPARE(messages, QStringList({"请选择票据类型！", "请输入每本份数！", "请输入起始编号！", "请输入终止编号！",
+                                        "请输入本数！", "请选择对应的税控机", "请选择票据本编号规则",
+                                        "请输入票据本起始编号", "编号格式只能由0组成！"}));
+        const auto passed = checkForm(f);
+        QVERIFY(std::holds_alternative<Batch>(passed));
+        QCOMPARE(describe(batchBooks(std::get<Batch>(passed))), QStringLiteral("007:001-050;008:051-100;009:101-150"));
+    }
+
     void refusalShownWithItsFormAndFocus()
     {
         auto* s = open();
