@@ -445,3 +445,29 @@ CREATE TABLE 报销支付确认清单 (
 );
 CREATE INDEX ix_报销支付确认清单_编号 ON 报销支付确认清单 (报销支付单编号);
 CREATE INDEX ix_报销支付确认清单_凭证编号 ON 报销支付确认清单 (凭证编号);
+
+-- Line items of written bills and the income vouchers that collect them
+-- (kept by the suite's billing and income modules; the book viewer reads them).
+CREATE TABLE 票据开票数据 (
+    ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+    入库单编号 TEXT COLLATE NOCASE NOT NULL,
+    票据编号   TEXT COLLATE NOCASE NOT NULL,
+    品名       TEXT,
+    规格       TEXT,
+    项目       TEXT,
+    摘要       TEXT,
+    单位       TEXT,
+    数量       NUMERIC,
+    单价       NUMERIC,
+    金额       NUMERIC
+);
+CREATE INDEX ix_票据开票数据_票据 ON 票据开票数据 (入库单编号, 票据编号);
+
+CREATE TABLE 收入凭证 (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    凭证编号 TEXT COLLATE NOCASE NOT NULL,
+    交审日期 TEXT,
+    审批日期 TEXT,
+    审批同意 INTEGER
+);
+CREATE INDEX ix_收入凭证_凭证编号 ON 收入凭证 (凭证编号);

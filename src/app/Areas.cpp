@@ -2,6 +2,7 @@
 
 #include "bills/settings/BillsSettings.h"
 #include "bills/stock/BillsStock.h"
+#include "bills/stock/books/BillBooks.h"
 #include "payments/Payments.h"
 #include "vouchers/ReimbursementPrintScreen.h"
 
@@ -13,6 +14,7 @@ void registerAreaCommands()
     BillsStock::registerCommands();
     Payments::registerCommands();
     Vouchers::registerCommands();
+    BillBooks::registerCommands();
 }
 
 } // namespace App

@@ -1,4 +1,5 @@
 #include "bills/stock/StockInScreen.h"
+#include "shell/BookHandOffs.h"
 
 #include "bills/settings/Readers.h"
 #include "bills/stock/BillNumbers.h"
@@ -585,8 +586,7 @@ void frm票据入库::查询()
 {
     if (MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), 2).isEmpty())
         return;
-    // The book viewer is not installed yet.
-    MsgBox(QStringLiteral("该功能尚未安装"), vbInformation);
+    Shell::openBookViewer(MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), 2));
 }
 
 void frm票据入库::MSFlexGrid1_LostFocus()
@@ -607,8 +607,7 @@ void frm票据入库::Command9_Click()
 
 void frm票据入库::Command5_Click()
 {
-    // Batch generation is not installed yet.
-    MsgBox(QStringLiteral("该功能尚未安装"), vbInformation);
+    Shell::openBatchGeneration(groupId);
 }
 
 void frm票据入库::Command4_Click()

@@ -569,6 +569,17 @@ void FlexGrid::setGridFont(const QFont& font)
     setFont(font);
 }
 
+bool FlexGrid::WordWrap() const
+{
+    return d_->wordWrap;
+}
+
+void FlexGrid::setWordWrap(bool on)
+{
+    d_->wordWrap = on;
+    d_->updateViews();
+}
+
 bool FlexGrid::Redraw() const
 {
     return d_->redraw;

@@ -201,6 +201,11 @@ public:
     bool Redraw() const;
     void setRedraw(bool on);
 
+    // Cell texts break into lines at the cell's width (rows as high as the
+    // caller sets them); off: one line, clipped.
+    bool WordWrap() const;
+    void setWordWrap(bool on);
+
     // The window that receives mouse and key input (what the wheel hook
     // attaches to): the grid itself. Its views only draw; wheel turns over
     // its scroll bars reach it too.

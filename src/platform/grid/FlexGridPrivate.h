@@ -193,6 +193,7 @@ struct FlexGrid::Private {
     QColor backFixed;
     int topRow = 1, leftCol = 1;
     bool redraw = true;
+    bool wordWrap = false;
     bool layoutPending = false;
     bool syncingBars = false;
     int mouseRow = -1, mouseCol = -1;

@@ -425,7 +425,7 @@ void FlexGrid::Private::paintCell(QPainter* p, FlexGridView* v, const QRect& rec
         p->setPen(fg);
         QRect textRect = spanRect.adjusted(3, 1, -4, -2);
         Qt::Alignment a = flexQtAlignment(m->alignmentCode(s.firstRow, s.firstCol), text);
-        p->drawText(textRect, int(a | Qt::TextSingleLine), text.toString());
+        p->drawText(textRect, int(a | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine)), text.toString());
     }
     if (current && !fixed && q->hasFocus()) {
         QPen pen(highlight ? fg : QColor(Qt::black));

@@ -1,0 +1,297 @@
+#include "bills/stock/books/BatchGenerateScreen.h"
+
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "shell/Helpers.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace BillBooks;
+using namespace Forms;
+
+namespace {
+
+const QString NoMachine = QStringLiteral("[无]");
+
+void refusalBox(const Refusal& r)
+{
+    if (r.information)
+        MsgBox(r.message, vbInformation, Platform::exeBaseName());
+    else
+        MsgBox(r.message);
+}
+
+QString duplicatesText(const QStringList& numbers)
+{
+    QString text = QStringLiteral("下列编号已经存在，请核对！");
+    for (const QString& n : numbers)
+        text += QStringLiteral("\r\n") + n;
+    return text;
+}
+
+} // namespace
+
+frm批量生成票据::frm批量生成票据()
+{
+    setObjectName(QStringLiteral("frm批量生成票据"));
+    setWindowTitle(QStringLiteral("批量生成票据"));
+
+    Frame1 = named(new QFrame(this), QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::Box);
+    place(Frame1, 120, 60, 7335, 4650);
+
+    auto label = [&](const QString& caption, int left, int top, int width = 1320) {
+        auto* l = new QLabel(caption, Frame1);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        place(l, left, top, width, 300);
+        return l;
+    };
+    auto box = [&](const QString& name, int left, int top, int width = 2040) {
+        auto* e = named(new QLineEdit(Frame1), name);
+        place(e, left, top, width, 300);
+        return e;
+    };
+
+    label(QStringLiteral("票据类型"), 60, 240);
+    Combo1 = named(new QComboBox(Frame1), QStringLiteral("Combo1"));
+    place(Combo1, 1440, 240, 2040, 300);
+    label(QStringLiteral("税控机"), 3480, 240);
+    Combo2 = named(new QComboBox(Frame1), QStringLiteral("Combo2"));
+    place(Combo2, 4860, 240, 2100, 300);
+
+    label(QStringLiteral("票据本编号字"), 60, 720);
+    Text6 = box(QStringLiteral("Text6"), 1440, 720);
+
+    label(QStringLiteral("票据本编号规则"), 60, 1200);
+    Option1[0] = named(new QRadioButton(QStringLiteral("按流水号生成"), Frame1), QStringLiteral("Option1(0)"));
+    place(Option1[0], 1440, 1200, 1800, 300);
+    Option1[1] =
+        named(new QRadioButton(QStringLiteral("按每本首张票据编号为编号"), Frame1), QStringLiteral("Option1(1)"));
+    place(Option1[1], 3300, 1200, 3600, 300);
+
+    Label1_0 = named(label(QStringLiteral("票据本起始编号"), 60, 1680), QStringLiteral("Label1(0)"));
+    Text1[0] = box(QStringLiteral("Text1(0)"), 1440, 1680);
+    Label1_10 = named(label(QStringLiteral("格式"), 3480, 1680), QStringLiteral("Label1(10)"));
+    Text1[1] = box(QStringLiteral("Text1(1)"), 4860, 1680);
+    Text1[1]->setText(QStringLiteral("00000000"));
+
+    label(QStringLiteral("每本份数"), 60, 2160);
+    Text2 = box(QStringLiteral("Text2"), 1440, 2160);
+    label(QStringLiteral("本数"), 3480, 2160);
+    Text5 = box(QStringLiteral("Text5"), 4860, 2160);
+
+    label(QStringLiteral("票据起始号码"), 60, 2640);
+    Text4 = box(QStringLiteral("Text4"), 1440, 2640);
+    label(QStringLiteral("票据终止号码"), 3480, 2640);
+    Text3 = box(QStringLiteral("Text3"), 4860, 2640);
+
+    label(QStringLiteral("入库时间"), 60, 3120);
+    dtDate = named(new QDateEdit(Frame1), QStringLiteral("dtDate"));
+    dtDate->setCalendarPopup(true);
+    dtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    place(dtDate, 1440, 3120, 2040, 300);
+
+    auto* help1 =
+        new QLabel(QStringLiteral("说明：如票选择按流水号生成，系统将按输入的票据本起始编号开始逐一编号。"), Frame1);
+    place(help1, 240, 3660, 6900, 300);
+    auto* help2 =
+        new QLabel(QStringLiteral("如果选择按每本首张票据编号为票据本编号，系统会自动用首张编号来编号"), Frame1);
+    place(help2, 240, 3990, 6900, 300);
+    help1->setStyleSheet(QStringLiteral("color: blue;"));
+    help2->setStyleSheet(QStringLiteral("color: blue;"));
+
+    Label2 = named(new QLabel(QStringLiteral("进度："), this), QStringLiteral("Label2"));
+    place(Label2, 120, 4830, 7335, 300);
+    ProgressBar1 = named(new QProgressBar(this), QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    place(ProgressBar1, 120, 5160, 7335, 255);
+
+    Command2 = named(new QPushButton(QStringLiteral("确定"), this), QStringLiteral("Command2"));
+    place(Command2, 4860, 5580, 1155, 375);
+    Command4 = named(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("Command4"));
+    place(Command4, 6300, 5580, 1155, 375);
+    Command2->setAutoDefault(false);
+    Command4->setAutoDefault(false);
+
+    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    for (int i = 0; i < 2; ++i)
+        connect(Option1[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+    connect(Text5, &QLineEdit::textChanged, this, [this] { Text5_Change(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+}
+
+void frm批量生成票据::Form_Load()
+{
+    fixDialogFrame(this, 7575, 6480);
+    Connection::CenterForm(this);
+    dtDate->setDate(QDate::currentDate());
+}
+
+void frm批量生成票据::Form_Activate()
+{
+    // Types and machines once per opening, however often it is activated.
+    if (loaded_)
+        return;
+    loaded_ = true;
+    try {
+        types_ = BillsSettings::groupBillTypes(Frame1Tag);
+        for (const BillsSettings::BillType& t : types_)
+            Combo1->addItem(t.name, t.taxControlled ? 1 : 0);
+        Combo1->setCurrentIndex(-1);
+        Combo2->clear();
+        Combo2->addItem(NoMachine);
+        for (const BillsSettings::TaxMachine& m :
+             BillsSettings::machinesValidAt(QDateTime::currentDateTime(), Frame1Tag))
+            Combo2->addItem(m.number);
+        Combo2->setCurrentIndex(0);
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+}
+
+void frm批量生成票据::Combo1_Click()
+{
+    const int i = Combo1->currentIndex();
+    if (i < 0 || i >= static_cast<int>(types_.size()))
+        return;
+    Text2->setText(QString::number(types_[static_cast<size_t>(i)].count));
+    try {
+        Text1[0]->setText(proposedFirstSerial());
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+    Text4->setFocus();
+}
+
+void frm批量生成票据::Option1_Click(int index)
+{
+    enableAll({Text1[0], Text1[1], Label1_0, Label1_10}, index == 0);
+}
+
+void frm批量生成票据::Text5_Change()
+{
+    if (Text4->text().trimmed().isEmpty())
+        return;
+    Text3->setText(proposedLastBill(Text4->text(), Text2->text(), Text5->text()));
+}
+
+BatchForm frm批量生成票据::formValues() const
+{
+    BatchForm f;
+    const int i = Combo1->currentIndex();
+    f.typeChosen = i >= 0;
+    f.taxControlled = f.typeChosen && Combo1->itemData(i).toInt() != 0;
+    f.machineChosen = Combo2->currentIndex() > 0;
+    f.perBook = Text2->text();
+    f.firstBill = Text4->text();
+    f.lastBill = Text3->text();
+    f.books = Text5->text();
+    if (Option1[0]->isChecked())
+        f.rule = BookRule::Serial;
+    else if (Option1[1]->isChecked())
+        f.rule = BookRule::FirstBill;
+    f.firstSerial = Text1[0]->text();
+    f.format = Text1[1]->text();
+    f.prefix = Text6->text();
+    return f;
+}
+
+void frm批量生成票据::refuse(const Refusal& r)
+{
+    refusalBox(r);
+    if (!r.focus.isEmpty())
+        if (auto* w = findChild<QWidget*>(r.focus))
+            w->setFocus();
+}
+
+int frm批量生成票据::票据编号核对()
+{
+    auto checked = checkForm(formValues());
+    if (const auto* r = std::get_if<Refusal>(&checked)) {
+        refuse(*r);
+        return -1;
+    }
+    checked_ = std::get<Batch>(checked);
+    QStringList numbers;
+    for (const BatchBook& b : batchBooks(checked_))
+        numbers.push_back(b.number);
+    try {
+        const QStringList stored = storedBookNumbers(numbers);
+        if (!stored.isEmpty()) {
+            MsgBox(duplicatesText(stored));
+            return -1;
+        }
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+        return -1;
+    }
+    return 0;
+}
+
+void frm批量生成票据::Command2_Click()
+{
+    if (票据编号核对() != 0)
+        return;
+    const auto& type = types_[static_cast<size_t>(Combo1->currentIndex())];
+    BatchTarget target;
+    target.groupId = Frame1Tag;
+    target.typeCode = type.code;
+    target.faceValue = type.faceValue;
+    target.machine = Combo2->currentIndex() > 0 ? Combo2->currentText() : QString();
+    target.stockInDate = dtDate->date();
+
+    GenerateResult result;
+    {
+        Platform::Hourglass wait;
+        ProgressBar1->setMaximum(static_cast<int>(checked_.books));
+        ProgressBar1->setMinimum(0);
+        ProgressBar1->setValue(0);
+        Label2->setText(QStringLiteral("进度："));
+        Label2->repaint();
+        const QString total = Text5->text().trimmed();
+        GenerateHooks hooks;
+        hooks.progress = [&](int i) {
+            Label2->setText(QStringLiteral("共") + total + QStringLiteral("本票据：正在生成第") + QString::number(i) +
+                            QStringLiteral("本票据..."));
+            ProgressBar1->setValue(i);
+            // Drawn once per book; the user's input waits until the end.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+        hooks.beforeBook = beforeBookHook;
+        result = generateBatch(checked_, target, hooks);
+        if (result.outcome == GenerateResult::Generated) {
+            ProgressBar1->setValue(ProgressBar1->maximum());
+            Label2->setText(QStringLiteral("票据已生成！"));
+        } else {
+            ProgressBar1->setValue(0);
+            Label2->setText(QStringLiteral("进度："));
+        }
+    }
+    switch (result.outcome) {
+    case GenerateResult::Generated:
+        MsgBox(QStringLiteral("票据生成完毕！"), vbOKOnly, QStringLiteral("提示"));
+        break;
+    case GenerateResult::Duplicates:
+        MsgBox(duplicatesText(result.duplicates));
+        break;
+    case GenerateResult::Failed:
+        MsgBox(QStringLiteral("票据生成失败，未生成任何票据本！\r\n") + result.errorText, vbInformation,
+               Platform::exeBaseName());
+        break;
+    }
+}
+
+void frm批量生成票据::Command4_Click()
+{
+    Screens::unload(this);
+}
