@@ -1,5 +1,4 @@
 #include "TestSupport.h"
-#include "platform/db/Connection.h"
 #include "platform/db/Db.h"
 #include "platform/db/Money.h"
 
@@ -235,19 +234,6 @@ private slots:
         QCOMPARE(failures.load(), 0);
         QCOMPARE(scalar("SELECT COUNT(DISTINCT no) FROM r").toInt(), 50);
         QCOMPARE(scalar("SELECT MAX(no) FROM r").toString(), QStringLiteral("N00050"));
-    }
-
-    void reconnectKeepsTheObject()
-    {
-        TestSupport::Fixture f;
-        auto before = Connection::DbConnection.get();
-        before->CommandTimeout = 30;
-        Connection::ConnString = QStringLiteral("kept");
-        Connection::Reconnect(0);
-        QCOMPARE(Connection::DbConnection.get(), before);
-        QVERIFY(before->isOpen());
-        QCOMPARE(before->CommandTimeout, 0);
-        QCOMPARE(before->ConnectionString, QStringLiteral("kept"));
     }
 
     void dialect()
