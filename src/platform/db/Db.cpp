@@ -53,7 +53,9 @@ int errorNumber(const QSqlError& e)
     return ok ? n : -1;
 }
 
-DbError::Kind kindOf(int number, const QString& text, Dialect d)
+} // namespace
+
+DbError::Kind errorKind(int number, const QString& text, Dialect d)
 {
     if (d == Dialect::Sqlite) {
         // SQLITE_BUSY / SQLITE_LOCKED and their extended codes.
@@ -76,11 +78,13 @@ DbError::Kind kindOf(int number, const QString& text, Dialect d)
     }
 }
 
+namespace {
+
 DbError makeError(const QSqlError& e, Dialect d)
 {
     int n = errorNumber(e);
     QString t = errorText(e);
-    return DbError(t, n, kindOf(n, t, d));
+    return DbError(t, n, errorKind(n, t, d));
 }
 
 // The statement time-out of an ODBC statement, set on its handle (the
@@ -90,7 +94,8 @@ void setStatementTimeout(QSqlQuery& q, int seconds)
     if (!q.result())
         return;
     QVariant h = q.result()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "SQLHANDLE") != 0)
+    // The ODBC driver gives its statement handle as a plain pointer.
+    if (!h.isValid() || h.typeId() != QMetaType::VoidStar)
         return;
     SQLHANDLE stmt = *static_cast<SQLHANDLE const*>(h.constData());
     if (stmt)

@@ -22,6 +22,8 @@
 
 namespace Db {
 
+enum class Dialect { Sqlite, SqlServer };
+
 // The statement trace: each statement's text and its time in
 // milliseconds, at debug level, off unless enabled (QT_LOGGING_RULES=
 // "karsodel.sql.debug=true"). Bound values and connection texts are never
@@ -52,12 +54,13 @@ private:
     Kind kind_;
 };
 
+// What a driver's error number (and text) means on that database.
+DbError::Kind errorKind(int number, const QString& text, Dialect d);
+
 // The text a screen shows for an error: the system's own words for a lock
 // wait that ran out or a text too long, followed by the driver's text;
 // otherwise the driver's text alone.
 QString userMessage(const DbError& e);
-
-enum class Dialect { Sqlite, SqlServer };
 
 // Where a connection really goes. The connection string of the old data
 // layer is kept as text; the opening itself uses this.
