@@ -386,8 +386,8 @@ private slots:
         QCOMPARE(serverSessionSetup(30), QStringList({"SET LOCK_TIMEOUT 30000"}));
         QCOMPARE(serverSessionSetup(0), QStringList({"SET LOCK_TIMEOUT -1"}));
         QCOMPARE(serverInsertBatch(" INSERT INTO t (v) VALUES (?); "),
-                 QStringLiteral("SET NOCOUNT ON; INSERT INTO t (v) VALUES (?); SELECT CAST(SCOPE_IDENTITY() AS "
-                                "BIGINT); SET NOCOUNT OFF"));
+                 QStringLiteral("SET NOCOUNT ON; INSERT INTO t (v) VALUES (?); SET NOCOUNT OFF; SELECT "
+                                "CAST(SCOPE_IDENTITY() AS BIGINT)"));
     }
 
     void insertWithoutARowGivesNoId()

@@ -460,13 +460,14 @@ QString Sql::len(const QString& expr, Dialect d)
 QString serverInsertBatch(const QString& insertSql)
 {
     // NOCOUNT keeps the insert's row count from coming before the ID; it is
-    // set back at the end, as it would stay on for the session otherwise and
-    // later statements would report no changed rows.
+    // set back before the ID is read (it would stay on for the session and
+    // later statements would report no changed rows), so the ID's result is
+    // the batch's last and reading it needs nothing after it to run.
     QString insert = insertSql.trimmed();
     while (insert.endsWith(QLatin1Char(';')))
         insert = insert.chopped(1).trimmed();
     return QStringLiteral("SET NOCOUNT ON; ") + insert +
-           QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS BIGINT); SET NOCOUNT OFF");
+           QStringLiteral("; SET NOCOUNT OFF; SELECT CAST(SCOPE_IDENTITY() AS BIGINT)");
 }
 
 qint64 insertReturningId(const QString& insertSql, const QVariantList& values, DbConnection& conn)
