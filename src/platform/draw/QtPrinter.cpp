@@ -76,7 +76,7 @@ QString QtPrinter::defaultPdfFolder()
     QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (docs.isEmpty())
         docs = QDir::homePath();
-    return QDir(docs).filePath(QStringLiteral("Karsodel2011"));
+    return QDir(docs).filePath(Platform::SettingsApp);
 }
 
 void QtPrinter::configure() const
