@@ -9,7 +9,7 @@
 
 #include "bills/stock/books/BatchGenerateScreen.h"
 #include "platform/Dialogs.h"
-#include "platform/db/Connection.h"
+#include "shell/Connection.h"
 #include "shell/Helpers.h"
 
 #include <QApplication>
@@ -54,7 +54,7 @@ void openDatabase()
                                          "('03', '收款收据', '收据', 10, 100);"
                                          "INSERT INTO 票据管理人组 (管理人ID, 名称) VALUES (1, '财务部票据组');"
                                          "INSERT INTO 票据管理人票据类型 (管理人ID, 票据类型代号) VALUES (1, '03');"));
-    Connection::DbConnection = c;
+    Db::setShared(c);
 }
 
 void clearBooks()
@@ -163,6 +163,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // Close the database before the driver layer goes away.
-    Connection::DbConnection = std::make_shared<Db::DbConnection>();
+    Db::setShared(std::make_shared<Db::DbConnection>());
     return 0;
 }

@@ -7,7 +7,7 @@
 // database (the suite's short run).
 
 #include "payments/Confirmations.h"
-#include "platform/db/Connection.h"
+#include "shell/Connection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,7 +37,7 @@ void database()
     c->target.kind = Db::Target::SqliteFile;
     c->target.sqlitePath = QStringLiteral(":memory:");
     c->Open();
-    Connection::DbConnection = c;
+    Db::setShared(c);
     QFile schema(QStringLiteral(KARSODEL_SOURCE_DIR "/db/schema.sql"));
     if (!schema.open(QIODevice::ReadOnly))
         qFatal("cannot read the schema");
@@ -223,6 +223,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    Connection::DbConnection = std::make_shared<Db::DbConnection>();
+    Db::setShared(std::make_shared<Db::DbConnection>());
     return 0;
 }

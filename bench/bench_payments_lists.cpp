@@ -10,8 +10,8 @@
 
 #include "payments/ListGrid.h"
 #include "payments/PendingLists.h"
-#include "platform/db/Connection.h"
 #include "platform/grid/FlexGrid.h"
+#include "shell/Connection.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -42,7 +42,7 @@ void database()
     c->target.kind = Db::Target::SqliteFile;
     c->target.sqlitePath = QStringLiteral(":memory:");
     c->Open();
-    Connection::DbConnection = c;
+    Db::setShared(c);
     QFile schema(QStringLiteral(KARSODEL_SOURCE_DIR "/db/schema.sql"));
     if (!schema.open(QIODevice::ReadOnly))
         qFatal("cannot read the schema");
@@ -152,6 +152,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    Connection::DbConnection = std::make_shared<Db::DbConnection>();
+    Db::setShared(std::make_shared<Db::DbConnection>());
     return 0;
 }

@@ -10,8 +10,8 @@
 #include "bills/stock/Books.h"
 #include "bills/stock/StockInScreen.h"
 #include "platform/Dialogs.h"
-#include "platform/db/Connection.h"
 #include "platform/grid/FlexGrid.h"
+#include "shell/Connection.h"
 #include "shell/Module1.h"
 
 #include <QApplication>
@@ -39,7 +39,7 @@ void createData(const QString& path)
     c->target.kind = Db::Target::SqliteFile;
     c->target.sqlitePath = path;
     c->Open();
-    Connection::DbConnection = c;
+    Db::setShared(c);
     QFile schema(QStringLiteral(KARSODEL_SOURCE_DIR "/db/schema.sql"));
     if (!schema.open(QIODevice::ReadOnly))
         qFatal("no schema");
@@ -175,6 +175,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    Connection::DbConnection = std::make_shared<Db::DbConnection>();
+    Db::setShared(std::make_shared<Db::DbConnection>());
     return 0;
 }

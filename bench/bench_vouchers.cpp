@@ -6,9 +6,9 @@
 // QPdfWriter. Goal: at most twice the raw cost.
 
 #include "platform/Desktop.h"
-#include "platform/db/Connection.h"
 #include "platform/draw/QtPrinter.h"
 #include "platform/draw/Recorder.h"
+#include "shell/Connection.h"
 #include "vouchers/ReimbursementVoucher.h"
 
 #include <QApplication>
@@ -37,7 +37,7 @@ void database()
     c->target.kind = Db::Target::SqliteFile;
     c->target.sqlitePath = QStringLiteral(":memory:");
     c->Open();
-    Connection::DbConnection = c;
+    Db::setShared(c);
     QFile schema(QStringLiteral(KARSODEL_SOURCE_DIR "/db/schema.sql"));
     if (!schema.open(QIODevice::ReadOnly))
         qFatal("cannot read the schema");
@@ -219,7 +219,7 @@ void BM_RawQueriesAndPdfWriter(benchmark::State& state)
         }
         pages.push_back(std::move(items));
     }
-    RawQueries queries(Connection::DbConnection->db());
+    RawQueries queries(Db::sharedPointer()->db());
     const QString path = QDir(tmp->path()).filePath(QStringLiteral("raw.pdf"));
     qint64 values = 0;
     for (auto _ : state) {
@@ -279,6 +279,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Draw::setPrinter(nullptr);
-    Connection::DbConnection = std::make_shared<Db::DbConnection>();
+    Db::setShared(std::make_shared<Db::DbConnection>());
     return 0;
 }

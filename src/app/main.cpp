@@ -3,7 +3,8 @@
 #include "app/Areas.h"
 #include "platform/App.h"
 #include "platform/Fonts.h"
-#include "platform/db/Connection.h"
+#include "platform/Settings.h"
+#include "platform/db/Db.h"
 #include "shell/frmLogin.h"
 
 #include <QApplication>
@@ -11,7 +12,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Karsodel2011"));
+    QApplication::setApplicationName(Platform::SettingsApp);
     Platform::installFonts();
     Platform::setUpApplication();
     // What the menu commands open.
@@ -23,6 +24,6 @@ int main(int argc, char** argv)
     frmLogin::StartUp();
     int rc = app.exec();
     // Close the database before the driver layer goes away.
-    Connection::DbConnection = std::make_shared<Db::DbConnection>();
+    Db::setShared(nullptr);
     return rc;
 }

@@ -14,7 +14,7 @@ QString settingsFilePath()
     if (!env.isEmpty())
         return QFileInfo(QString::fromLocal8Bit(env)).absoluteFilePath();
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return QDir(base).filePath(QStringLiteral("Karsodel2011/settings.ini"));
+    return QDir(base).filePath(SettingsApp + QStringLiteral("/settings.ini"));
 }
 
 QString settingsFolder()

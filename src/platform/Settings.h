@@ -6,6 +6,9 @@
 
 namespace Platform {
 
+// The application name the settings are kept under.
+inline const QString SettingsApp = QStringLiteral("Karsodel2011");
+
 // The INI file in use: KARSODEL_SETTINGS when set, otherwise the per-user
 // config folder's Karsodel2011/settings.ini.
 QString settingsFilePath();

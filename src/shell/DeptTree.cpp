@@ -11,13 +11,26 @@ namespace DeptTree {
 
 namespace {
 
+// Valid on the day: started by the day (any time of it) and not ended by
+// it (a row ended on the day no longer counts). Binds validOnValues.
+QString validOn(const QString& a)
+{
+    return Db::startedBy(a + QStringLiteral(".起始日期")) + QStringLiteral(" AND ") +
+           Db::notEndedBy(a + QStringLiteral(".终止日期"));
+}
+
+QVariantList validOnValues(const QDate& day)
+{
+    return Db::startedByValues(day) + Db::notEndedByValues(day, Db::End::Exclusive);
+}
+
 // A parent row that counts for the department of the outer query; `a` is
 // the row's alias.
 QString parentRowCondition(const QString& a, Parents parents)
 {
     QString c = QStringLiteral("%1.职能部门编号 = d.职能部门编号").arg(a);
     if (parents == Parents::ValidOnDay)
-        c += QStringLiteral(" AND %1.起始日期 <= ? AND (%1.终止日期 IS NULL OR %1.终止日期 > ?)").arg(a);
+        c += QStringLiteral(" AND ") + validOn(a);
     return c;
 }
 
@@ -54,21 +67,20 @@ std::vector<Department> read(const Options& options)
                       .arg(parentRowCondition(QStringLiteral("p"), options.parents),
                            parentRowCondition(QStringLiteral("q"), options.parents));
     if (options.departments == Departments::ValidOnDay)
-        sql += QStringLiteral("d.起始日期 <= ? AND (d.终止日期 IS NULL OR d.终止日期 > ?)");
+        sql += validOn(QStringLiteral("d"));
     else
         sql += QStringLiteral("d.终止日期 IS NULL");
     sql += orderBy(options.order);
 
-    Db::Query q(sql);
+    QVariantList values;
     if (options.parents == Parents::ValidOnDay)
-        q.binds(options.day, options.day, options.day, options.day);
+        values << validOnValues(options.day) << validOnValues(options.day);
     if (options.departments == Departments::ValidOnDay)
-        q.binds(options.day, options.day);
-    q.exec();
-    std::vector<Department> list;
-    while (q.next())
-        list.push_back({q.text(0), q.text(1), q.text(2).trimmed()});
-    return list;
+        values << validOnValues(options.day);
+    const auto rows = Db::readRows(sql, values, [](const Db::Query& q) {
+        return Department{q.text(0), q.text(1), q.text(2).trimmed()};
+    });
+    return {rows.begin(), rows.end()};
 }
 
 std::vector<Node> arrange(const std::vector<Department>& departments, const Options& options)

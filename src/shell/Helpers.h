@@ -12,7 +12,8 @@ class FlexGrid;
 namespace Connection {
 
 // The amount's absolute value, to four decimals, in Chinese financial
-// capitals ("壹拾圆零伍分"); zero and text without a number give "".
+// capitals ("壹拾圆零伍分"), for up to fifteen integer digits; zero, longer
+// amounts and text without a number give "".
 QString MoneyToChinese(const QString& amount);
 
 // Places the form in the middle of the main window's client area (a child

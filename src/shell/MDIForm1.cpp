@@ -6,10 +6,11 @@
 #include "platform/Forms.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
-#include "platform/db/Connection.h"
 #include "shell/Commands.h"
+#include "shell/Connection.h"
 #include "shell/MainWindow.h"
 #include "shell/Module1.h"
+#include "shell/Rights.h"
 #include "shell/frmAbout.h"
 #include "shell/frmLogin.h"
 
@@ -28,7 +29,9 @@ using Platform::toPixels;
 
 namespace {
 
-enum class Kind { Top, Open, OpenWithHourglass, Separator, Quit, LogOff, About, Contact };
+// OpenModal: the screen waits for its answer, so no hourglass stays on
+// over it.
+enum class Kind { Top, Open, OpenModal, OpenWithHourglass, Separator, Quit, LogOff, About, Contact };
 
 struct MenuEntry {
     const char* caption;
@@ -50,12 +53,12 @@ const MenuEntry menuTable[] = {
     {"报销支付确认", "报销支付确认", Kind::OpenWithHourglass},
     {"报销支付清单", "报销支付清单", Kind::OpenWithHourglass},
     {"收入凭证审核", "收入凭证审核", Kind::OpenWithHourglass},
-    {"封帐及解封", "封帐及解封", Kind::Open},
+    {"封帐及解封", "封帐及解封", Kind::OpenModal},
     {"薪资支付确认", "薪资支付确认", Kind::OpenWithHourglass},
     {"奖金财务处理", "奖金财务处理", Kind::Open},
     {"统计报表", "统计报表CW", Kind::Top},
     {"票据使用情况", "票据使用情况", Kind::OpenWithHourglass},
-    {"管理处现有票据查询", "管理处现有票据查询", Kind::Open},
+    {"管理处现有票据查询", "管理处现有票据查询", Kind::OpenModal},
     {"票据库存情况统计", "票据库存情况统计", Kind::OpenWithHourglass},
     {"部门票据领用汇总", "部门票据领用汇总", Kind::OpenWithHourglass},
     {"-", "d1", Kind::Separator},
@@ -242,6 +245,12 @@ void MDIForm1::rebuildWindowList()
     }
 }
 
+bool MDIForm1::opensModal(const QString& name)
+{
+    const MenuEntry* e = entryOf(name);
+    return e && e->kind == Kind::OpenModal;
+}
+
 QAction* MDIForm1::menuControl(const QString& name) const
 {
     for (QAction* a : menuControls)
@@ -279,32 +288,17 @@ void MDIForm1::权限设置()
             a->setEnabled(false);
 
     // 2.-3. The post's granted rows, disabling rows first, all read first.
-    struct Row {
-        QString name;
-        bool enabled;
-    };
-    std::vector<Row> rows;
+    std::vector<Rights::MenuRight> rows;
     try {
-        Db::Query q(QStringLiteral(
-            "SELECT DISTINCT 岗位权限设置.ID, 岗位权限设置.组代号, 岗位权限设置.岗位代号, 岗位权限设置.授权,"
-            " GroupPrivilege.FormName, GroupPrivilege.Popedom"
-            " FROM 岗位权限设置 INNER JOIN GroupPrivilege ON 岗位权限设置.组代号 = GroupPrivilege.GroupID"
-            " WHERE 岗位权限设置.授权 = 1 AND 岗位权限设置.岗位代号 = ?"
-            " ORDER BY GroupPrivilege.Popedom"));
-        q.bind(Module1::LoginPostCode).exec();
-        while (q.next()) {
-            if (q.isNull(4) || q.isNull(5))
-                throw Db::DbError(QStringLiteral("无效使用 Null"), 94);
-            rows.push_back({q.text(4), q.value(5).toDouble() != 0});
-        }
+        rows = Rights::menuRightsOf(Module1::LoginPostCode);
     } catch (const Db::DbError& e) {
         MsgBox(Forms::errorBoxText(e), vbInformation, QStringLiteral("提示"));
         return;
     }
 
     // 4. In order: a later row wins, so a grant beats a denial.
-    for (const Row& r : rows)
-        if (QAction* a = menuControl(r.name))
+    for (const Rights::MenuRight& r : rows)
+        if (QAction* a = menuControl(r.control))
             a->setEnabled(r.enabled);
 }
 
@@ -327,6 +321,7 @@ void MDIForm1::runMenuCommand(const QString& name)
         联系我们_Click();
         return;
     case Kind::Open:
+    case Kind::OpenModal:
     case Kind::OpenWithHourglass: {
         std::optional<Platform::Hourglass> hourglass;
         if (e->kind == Kind::OpenWithHourglass)
@@ -361,7 +356,7 @@ void MDIForm1::关于软件_Click()
 void MDIForm1::联系我们_Click()
 {
     // A fixed address from the settings, opened by the desktop's browser.
-    QString url = GetSetting(QStringLiteral("Karsodel2011"), QStringLiteral("Web"), QStringLiteral("ContactUrl"));
+    QString url = GetSetting(Platform::SettingsApp, QStringLiteral("Web"), QStringLiteral("ContactUrl"));
     if (url.isEmpty() || !Desktop::openUrl(url))
         MsgBox(QStringLiteral("无法打开联系我们的网页，请检查网页浏览器和联系网址的设置。"), vbInformation);
 }

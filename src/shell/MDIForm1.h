@@ -66,6 +66,10 @@ public:
     void 联系我们_Click();
     void 关于软件_Click();
 
+    // True for the commands whose screen opens modally (marked so in the
+    // menu table).
+    static bool opensModal(const QString& name);
+
     // The command of a menu control, as a click runs it.
     void runMenuCommand(const QString& name);
 

@@ -33,4 +33,5 @@ std::array<QString*, 10> loginRecord();
 // One post the user may sign in under: ten values in the record's order.
 struct LoginPost {
     std::array<QString, 10> fields;
+    bool main = false; // the employee's main post, not a part-time one
 };

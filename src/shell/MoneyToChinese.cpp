@@ -4,9 +4,49 @@
 
 namespace Connection {
 
-// Amounts beyond the range of the money type (which ends just below 10^15)
-// give the empty text, as zero does: the positions of the unit table end at
-// hundreds of trillions, and every caller passes a stored money value.
+namespace {
+
+// The amount's absolute value in ten-thousandths, as decimal digits read
+// from the text exactly (half rounds away from zero); "" for zero.
+QString unitsDigits(const QString& amount)
+{
+    DecimalText d = parseLeadingDecimal(amount);
+    QString digits = d.digits;
+    int exp = d.exponent + 4;
+    bool roundUp = false;
+    if (exp < 0) {
+        int drop = -exp;
+        if (drop > digits.size()) {
+            digits.clear();
+        } else {
+            roundUp = digits.at(digits.size() - drop) >= QLatin1Char('5');
+            digits.chop(drop);
+        }
+        exp = 0;
+    }
+    // An exponent far beyond the unit table needs no zeros written out.
+    if (digits.size() + exp > 64)
+        return QStringLiteral("X").repeated(64);
+    digits += QString(exp, QLatin1Char('0'));
+    if (roundUp) {
+        int i = static_cast<int>(digits.size()) - 1;
+        for (; i >= 0 && digits.at(i) == QLatin1Char('9'); --i)
+            digits[i] = QLatin1Char('0');
+        if (i < 0)
+            digits.prepend(QLatin1Char('1'));
+        else
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+    }
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    return digits;
+}
+
+} // namespace
+
+// The words for every amount the unit table covers, up to fifteen integer
+// digits, read from the text itself (not through the money type, whose
+// range ends lower). Longer amounts give the empty text, as zero does.
 QString MoneyToChinese(const QString& amount)
 {
     static const QString capitals = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
@@ -14,10 +54,10 @@ QString MoneyToChinese(const QString& amount)
     const QChar zero = capitals.at(0);
     const QString specialUnits = QStringLiteral("圆万亿");
 
-    std::optional<Money> parsed = Money::parseLeading(amount);
-    if (!parsed || parsed->isZero())
+    QString digits = unitsDigits(amount);
+    if (digits.isEmpty())
         return QString();
-    QString digits = QString::number(parsed->abs().units()).rightJustified(4, QLatin1Char('0'));
+    digits = digits.rightJustified(4, QLatin1Char('0'));
     if (digits.size() > units.size())
         return QString();
 

@@ -4,8 +4,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Settings.h"
-#include "platform/db/Connection.h"
+#include "shell/Connection.h"
 #include "shell/MainWindow.h"
+#include "shell/SignIn.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -26,11 +27,9 @@ using Forms::place;
 
 namespace {
 
-const QString App = QStringLiteral("Karsodel2011");
-
 QString setting(const QString& section, const QString& key, const QString& def = QString())
 {
-    return GetSetting(App, section, key, def);
+    return GetSetting(Platform::SettingsApp, section, key, def);
 }
 
 } // namespace
@@ -99,6 +98,7 @@ frmLogin::frmLogin()
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+    List1->installEventFilter(this);
 
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         QRect r = s->availableGeometry();
@@ -158,33 +158,27 @@ bool frmLogin::CommandLineSignOn()
     // Fewer than the record's ten fields is no sign-on: the dialog is shown.
     if (fields.size() < 10)
         return false;
-    auto record = Module1::loginRecord();
-    for (int i = 0; i < 10; ++i)
-        *record[i] = fields[i];
     if (!ReadSettingsAndConnect())
         return false;
-    if (commandLinePostIsCurrent())
-        return true;
-    for (QString* v : record)
-        v->clear();
-    MsgBox(QStringLiteral("启动参数中的用户或岗位无效，请输入用户名和密码登录。"), vbInformation);
-    return false;
-}
-
-// The launcher's line is only trusted for a current employee who holds the
-// named post now.
-bool frmLogin::commandLinePostIsCurrent()
-{
+    // Only the user code and the post are taken from the line; the rest of
+    // the record is read for them, so a forged name or department is never
+    // used. The line is only trusted for a current employee who holds the
+    // post now.
+    std::optional<LoginPost> post;
     try {
-        QVariant n = Db::scalar(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new"
-                                               " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
-                                               " WHERE 岗位员工new.员工代号 = ? AND 岗位员工new.岗位代号 = ?"
-                                               " AND 员工档案.离职日期 IS NULL AND 岗位员工new.离岗日期 IS NULL"),
-                                Module1::LoginUserCode, Module1::LoginPostCode);
-        return n.toLongLong() > 0;
-    } catch (const Db::DbError&) {
+        post = SignIn::currentPost(fields[0], fields[4]);
+    } catch (const Db::DbError& e) {
+        Forms::showDbError(e);
         return false;
     }
+    if (post) {
+        auto record = Module1::loginRecord();
+        for (int i = 0; i < 10; ++i)
+            *record[static_cast<size_t>(i)] = post->fields[static_cast<size_t>(i)];
+        return true;
+    }
+    MsgBox(QStringLiteral("启动参数中的用户或岗位无效，请输入用户名和密码登录。"), vbInformation);
+    return false;
 }
 
 bool frmLogin::ReadSettingsAndConnect()
@@ -232,10 +226,7 @@ void frmLogin::confirm()
     const QString user = TxtUser->text();
     const QString password = txtPassword->text();
 
-    // The built-in super user, from the settings; an empty name disables it.
-    QString superUser = setting(QStringLiteral("Login"), QStringLiteral("SuperUser"), QStringLiteral("rotUq"));
-    QString superPassword = setting(QStringLiteral("Login"), QStringLiteral("SuperPassword"), QStringLiteral("kavelo"));
-    if (!superUser.isEmpty() && user == superUser && password == superPassword) {
+    if (SignIn::isSuperUser(user, password)) {
         Module1::LoginUserCode = Module1::SuperUserMarker;
         if (reloginMode())
             Screens::unload(this, false);
@@ -244,37 +235,16 @@ void frmLogin::confirm()
         return;
     }
 
-    {
-        Db::Query q(QStringLiteral("SELECT 工号 FROM 员工档案 WHERE 工号 = ? AND 帐号密码 = ?"));
-        q.binds(user, password.trimmed()).exec();
-        if (!q.next()) {
-            MsgBox(QStringLiteral("用户名或密码不正确,请重新输入!"), vbInformation);
-            return;
-        }
+    const std::optional<QString> code = SignIn::checkPassword(user, password);
+    if (!code) {
+        MsgBox(QStringLiteral("用户名或密码不正确,请重新输入!"), vbInformation);
+        return;
     }
 
-    Db::Query q(QStringLiteral(
-        "SELECT 员工档案.姓名, 职能部门类别.部门类别代号, 职能部门类别.部门类别名称, 岗位类别.岗位类别编号,"
-        " 岗位类别.岗位类别名称, 职能部门new.职能部门编号, 职能部门new.职能部门名称, 岗位信息new.岗位代号,"
-        " 岗位信息new.岗位名称, 岗位员工new.主要岗位 FROM 岗位员工new"
-        " INNER JOIN 岗位信息new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
-        " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
-        " INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
-        " INNER JOIN 职能部门类别 ON 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
-        " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
-        " WHERE 岗位员工new.员工代号 = ? AND 员工档案.离职日期 IS NULL AND 岗位员工new.离岗日期 IS NULL"));
-    q.bind(user).exec();
+    PostRecords = SignIn::currentPosts(*code);
     List1->clear();
-    PostRecords.clear();
-    while (q.next()) {
-        QString entry = q.text(6) + QLatin1Char(' ') + q.text(8) + QLatin1Char('(') +
-                        (Db::toBool(q.value(9)) ? QStringLiteral("主要") : QStringLiteral("兼职")) + QLatin1Char(')');
-        LoginPost post;
-        post.fields = {user,      q.text(0), q.text(5), q.text(6), q.text(7),
-                       q.text(8), q.text(1), q.text(2), q.text(3), q.text(4)};
-        List1->addItem(entry);
-        PostRecords.push_back(post);
-    }
+    for (const LoginPost& post : PostRecords)
+        List1->addItem(SignIn::postEntry(post));
     if (PostRecords.empty()) {
         MsgBox(QStringLiteral("对不起，您没有岗位，请选择系统管理员"), vbOKOnly);
         return;
@@ -317,6 +287,14 @@ void frmLogin::reject()
 
 bool frmLogin::eventFilter(QObject* obj, QEvent* e)
 {
+    // Enter on a chosen post chooses it, as a double-click does.
+    if (obj == List1 && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && List1->currentItem()) {
+            List1_DblClick();
+            return true;
+        }
+    }
     if (obj == TxtUser || obj == txtPassword) {
         auto* box = static_cast<QLineEdit*>(obj);
         if (e->type() == QEvent::FocusIn) {

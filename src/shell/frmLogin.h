@@ -53,6 +53,5 @@ private:
     bool ReadSettingsAndConnect();
     bool reloginMode() const;
     bool CommandLineSignOn();
-    bool commandLinePostIsCurrent();
     void confirm();
 };

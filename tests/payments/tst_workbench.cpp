@@ -106,7 +106,7 @@ private slots:
 
     void failedReconnectDoesNotOpen()
     {
-        Connection::DbConnection->target.sqlitePath = f->dir() + "/missing/folder/x.db";
+        Db::sharedPointer()->target.sqlitePath = f->dir() + "/missing/folder/x.db";
         QVERIFY(!open());
         QCOMPARE(Dialogs::shown().size(), size_t(1));
     }

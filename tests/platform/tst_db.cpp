@@ -1,13 +1,69 @@
 #include "TestSupport.h"
-#include "platform/db/Connection.h"
 #include "platform/db/Db.h"
 #include "platform/db/Money.h"
 
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QtTest>
 #include <atomic>
 #include <thread>
 
 using namespace Db;
+
+namespace {
+
+// A second connection to the fixture's file: embedded, or through unixODBC
+// and the SQLite ODBC driver (the route the server takes).
+std::shared_ptr<DbConnection> openSecond(const QString& path, bool odbc, int commandTimeout)
+{
+    auto c = std::make_shared<DbConnection>();
+    c->CommandTimeout = commandTimeout;
+    if (odbc) {
+        c->target.kind = Target::Odbc;
+        // This driver takes its lock wait from the connection text, not from
+        // the statement time-out the server's driver honours.
+        c->target.odbcConnection =
+            QStringLiteral("DRIVER={SQLite3};DATABASE=%1;Timeout=%2;").arg(path).arg(commandTimeout * 1000);
+    } else {
+        c->target.kind = Target::SqliteFile;
+        c->target.sqlitePath = path;
+    }
+    c->Open();
+    return c;
+}
+
+QStringList traced;
+void traceHandler(QtMsgType, const QMessageLogContext& ctx, const QString& msg)
+{
+    if (qstrcmp(ctx.category, "karsodel.sql") == 0)
+        traced << msg;
+}
+
+// SQL forms one database does not take, in the text of string literals.
+// "||" counts only beside SQL words: grid format strings use "|" too.
+const QRegularExpression unportable(QStringLiteral(
+    "\\bLIMIT\\b|(?=.*\\b(?:SELECT|FROM|WHERE|SET|VALUES)\\b).*\\|\\||\\bIFNULL\\s*\\(|\\bISNULL\\s*\\(|\\bSUBSTR\\s*"
+    "\\(|\\bINSTR\\s*\\(|\\bdatetime\\s*\\(|"
+    "\\bRETURNING\\b|\\bON\\s+CONFLICT\\b|\\bINSERT\\s+OR\\b|\\bCONVERT\\s*\\(|\\bGETDATE\\s*\\(|\\bTOP\\s+(\\d|%)"));
+
+QStringList unportableLiterals(const QString& source)
+{
+    // A string literal's text: between quotes, with escaped characters.
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\\\n]|\\\\.)*)\""));
+    // Character literals first, so that '"' opens no string.
+    static const QRegularExpression character(QStringLiteral("'(?:[^'\\\\\\n]|\\\\.)+'"));
+    QString code = source;
+    code.replace(character, QStringLiteral("' '"));
+    QStringList hits;
+    for (auto it = literal.globalMatch(code); it.hasNext();) {
+        const QString text = it.next().captured(1);
+        if (unportable.match(text).hasMatch())
+            hits << text;
+    }
+    return hits;
+}
+
+} // namespace
 
 class TestDb : public QObject {
     Q_OBJECT
@@ -205,6 +261,175 @@ private slots:
         QVERIFY(threw);
     }
 
+    void recordNumberNamesAndOrder()
+    {
+        TestSupport::Fixture f;
+        f.exec("CREATE TABLE 记录_1 (编号 TEXT PRIMARY KEY);"
+               "INSERT INTO 记录_1 VALUES ('N00001'), ('N00002'), ('N0000X'), ('N00002-1'), ('N9');");
+        Transaction tx;
+        // Read from the largest down; forms that are not all digits are passed.
+        QCOMPARE(takeRecordNumber("记录_1", "编号", "N", 5), QStringLiteral("N00003"));
+        for (const char* bad : {"r; DROP TABLE r", "r--", "", "r r", "[r]"}) {
+            QVERIFY_THROWS_EXCEPTION(DbError, takeRecordNumber(QString::fromUtf8(bad), "编号", "N", 5));
+            QVERIFY_THROWS_EXCEPTION(DbError, takeRecordNumberAfter(0, "记录_1", QString::fromUtf8(bad), "N", 5));
+        }
+    }
+
+    void recordNumbersThroughOdbc()
+    {
+        // The read is finished before the probing statement runs.
+        TestSupport::Fixture f;
+        f.exec("CREATE TABLE r (no TEXT PRIMARY KEY); INSERT INTO r VALUES ('A0001'), ('A0002');");
+        auto c = openSecond(f.dbPath(), true, 5);
+        Transaction tx(*c);
+        QCOMPARE(takeRecordNumber("r", "no", "A", 4, *c), QStringLiteral("A0003"));
+        Query(*c, "INSERT INTO r VALUES (?)").run(QStringLiteral("A0003"));
+        QCOMPARE(takeRecordNumber("r", "no", "A", 4, *c), QStringLiteral("A0004"));
+        tx.commit();
+    }
+
+    void lockWaitRunsOut_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("odbc") << true;
+    }
+    void lockWaitRunsOut()
+    {
+        QFETCH(bool, odbc);
+        TestSupport::Fixture f;
+        f.exec("CREATE TABLE w (v TEXT);");
+        Transaction holder; // the other user's write lock
+        execute("INSERT INTO w VALUES ('theirs')");
+        auto c = openSecond(f.dbPath(), odbc, 1);
+        try {
+            Query(*c, "INSERT INTO w VALUES (?)").run(QStringLiteral("mine"));
+            QFAIL("the write went through a held lock");
+        } catch (const DbError& e) {
+            QCOMPARE(e.kind(), DbError::LockTimeout);
+            QVERIFY(userMessage(e).startsWith(QStringLiteral("数据库正被其他用户使用，请稍后再试\n")));
+            QVERIFY(userMessage(e).endsWith(e.text()));
+        }
+        holder.commit();
+        QCOMPARE(scalar("SELECT COUNT(*) FROM w WHERE v = 'mine'").toInt(), 0);
+    }
+
+    void errorKinds_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        const int srv = int(Dialect::SqlServer), lite = int(Dialect::Sqlite);
+        const QString busy = QStringLiteral("数据库正被其他用户使用，请稍后再试\n");
+        const QString tooLong = QStringLiteral("输入的内容过长\n");
+        QTest::newRow("server lock time-out")
+            << srv << 1222 << "Lock request time out" << int(DbError::LockTimeout) << busy + "Lock request time out";
+        QTest::newRow("server deadlock") << srv << 1205 << "deadlock victim" << int(DbError::LockTimeout)
+                                         << busy + "deadlock victim";
+        QTest::newRow("server too long") << srv << 8152 << "String or binary data would be truncated."
+                                         << int(DbError::TooLong)
+                                         << tooLong + "String or binary data would be truncated.";
+        QTest::newRow("server other") << srv << 547 << "conflict" << int(DbError::Other) << "conflict";
+        QTest::newRow("sqlite busy") << lite << 5 << "database is locked" << int(DbError::LockTimeout)
+                                     << busy + "database is locked";
+        QTest::newRow("sqlite busy snapshot") << lite << 517 << "x" << int(DbError::LockTimeout) << busy + "x";
+        QTest::newRow("sqlite constraint") << lite << 19 << "UNIQUE" << int(DbError::Other) << "UNIQUE";
+    }
+    void errorKinds()
+    {
+        QFETCH(int, dialect);
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        DbError e(text, number, errorKind(number, text, Dialect(dialect)));
+        QCOMPARE(int(e.kind()), kind);
+        QCOMPARE(userMessage(e), message);
+    }
+
+    void loneSurrogateIsRefused()
+    {
+        TestSupport::Fixture f;
+        f.exec("CREATE TABLE t (v TEXT);");
+        const QString bad = QStringLiteral("票据") + QChar(0xD800);
+        try {
+            Query("INSERT INTO t VALUES (?)").run(bad);
+            QFAIL("a lone surrogate was bound");
+        } catch (const DbError& e) {
+            QCOMPARE(e.kind(), DbError::BadText);
+            QVERIFY(!e.text().isEmpty());
+        }
+        QCOMPARE(scalar("SELECT COUNT(*) FROM t").toInt(), 0);
+        Query("INSERT INTO t VALUES (?)").run(QStringLiteral("𠀀 ok")); // a proper pair is kept
+        QCOMPARE(scalar("SELECT v FROM t").toString(), QStringLiteral("𠀀 ok"));
+    }
+
+    void traceLogsTextAndTimeOnly()
+    {
+        TestSupport::Fixture f;
+        f.exec("CREATE TABLE t (v TEXT);");
+        QVERIFY(!sqlTrace().isDebugEnabled()); // off unless enabled
+        traced.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("karsodel.sql.debug=true"));
+        auto previous = qInstallMessageHandler(traceHandler);
+        Query("INSERT INTO t VALUES (?)").run(QStringLiteral("secret-value"));
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(traced.size(), 1);
+        QVERIFY(traced[0].contains(QStringLiteral("INSERT INTO t VALUES (?)")));
+        QVERIFY(traced[0].contains(QStringLiteral(" ms")));
+        QVERIFY(!traced[0].contains(QStringLiteral("secret-value")));
+    }
+
+    void serverTexts()
+    {
+        QCOMPARE(serverSessionSetup(30), QStringList({"SET LOCK_TIMEOUT 30000"}));
+        QCOMPARE(serverSessionSetup(0), QStringList({"SET LOCK_TIMEOUT -1"}));
+        QCOMPARE(serverInsertBatch(" INSERT INTO t (v) VALUES (?); "),
+                 QStringLiteral("SET NOCOUNT ON; INSERT INTO t (v) VALUES (?); SET NOCOUNT OFF; SELECT "
+                                "CAST(SCOPE_IDENTITY() AS BIGINT)"));
+    }
+
+    void insertWithoutARowGivesNoId()
+    {
+        TestSupport::Fixture f;
+        f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT); INSERT INTO t (v) VALUES ('a');");
+        QVERIFY_THROWS_EXCEPTION(DbError, insertReturningId("INSERT INTO t (v) SELECT v FROM t WHERE v = ?", {"zz"}));
+        QVERIFY_THROWS_EXCEPTION(DbError, insertReturningId("UPDATE t SET v = ?", {"b"}));
+        QCOMPARE(scalar("SELECT v FROM t").toString(), QStringLiteral("a"));
+    }
+
+    void noUnportableSqlInTheSources()
+    {
+        // The checker itself finds each form.
+        for (const char* sql :
+             {"SELECT a FROM t LIMIT 5", "SELECT a || b", "IFNULL(a, 0)", "ISNULL(a, 0)", "SUBSTR(a, 1, 2)",
+              "INSTR(a, 'x')", "datetime('now')", "INSERT INTO t VALUES (1) RETURNING id", "ON CONFLICT DO NOTHING",
+              "INSERT OR REPLACE INTO t", "CONVERT(int, a)", "GETDATE()", "SELECT TOP 1 a"}) {
+            const QString line = QStringLiteral("q(QStringLiteral(\"%1\"));").arg(QString::fromUtf8(sql));
+            QVERIFY2(!unportableLiterals(line).isEmpty(), sql);
+        }
+        QVERIFY(unportableLiterals(QStringLiteral("q(\"SELECT a FROM t WHERE b = ? ORDER BY a\");")).isEmpty());
+
+        // Every source outside the dialect helper.
+        const QString dialectHelper = TestSupport::sourceFile("src/platform/db/Db.cpp");
+        const QString dialectHeader = TestSupport::sourceFile("src/platform/db/Db.h");
+        QStringList found;
+        QDirIterator it(TestSupport::sourceFile("src"), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (QFileInfo(path) == QFileInfo(dialectHelper) || QFileInfo(path) == QFileInfo(dialectHeader))
+                continue;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            for (const QString& hit : unportableLiterals(QString::fromUtf8(file.readAll())))
+                found << QFileInfo(path).fileName() + ": " + hit;
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
     void concurrentRecordNumbersNeverCollide()
     {
         TestSupport::Fixture f;
@@ -235,19 +460,6 @@ private slots:
         QCOMPARE(failures.load(), 0);
         QCOMPARE(scalar("SELECT COUNT(DISTINCT no) FROM r").toInt(), 50);
         QCOMPARE(scalar("SELECT MAX(no) FROM r").toString(), QStringLiteral("N00050"));
-    }
-
-    void reconnectKeepsTheObject()
-    {
-        TestSupport::Fixture f;
-        auto before = Connection::DbConnection.get();
-        before->CommandTimeout = 30;
-        Connection::ConnString = QStringLiteral("kept");
-        Connection::Reconnect(0);
-        QCOMPARE(Connection::DbConnection.get(), before);
-        QVERIFY(before->isOpen());
-        QCOMPARE(before->CommandTimeout, 0);
-        QCOMPARE(before->ConnectionString, QStringLiteral("kept"));
     }
 
     void dialect()

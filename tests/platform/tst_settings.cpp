@@ -76,13 +76,13 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, expected);
         writeFile(file);
-        QCOMPARE(GetSetting("Karsodel2011", section, key, "(missing)"), expected);
+        QCOMPARE(GetSetting(Platform::SettingsApp, section, key, "(missing)"), expected);
     }
 
     void missingFileGivesDefaults()
     {
         qputenv("KARSODEL_SETTINGS", dir.filePath(QStringLiteral("none.ini")).toUtf8());
-        QCOMPARE(GetSetting("Karsodel2011", "DBConfig", "Edition", "2000"), QStringLiteral("2000"));
+        QCOMPARE(GetSetting(Platform::SettingsApp, "DBConfig", "Edition", "2000"), QStringLiteral("2000"));
     }
 };
 

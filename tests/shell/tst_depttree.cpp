@@ -85,6 +85,11 @@ private slots:
         QTest::newRow("valid on a day: not yet started departments are left out")
             << "" << Departments::ValidOnDay << Parents::ValidOnDay << QDate(2012, 2, 1) << SiblingOrder::Code
             << "D01,.D0101,.D0102,.D02,..D0201,..D0202,.D05";
+        QTest::newRow("valid on a day: started at 09:30 that day counts, as a bare date does")
+            << "UPDATE 职能部门new SET 起始日期 = '2012-02-01 09:30:00' WHERE 职能部门编号 = 'D04';"
+               "UPDATE 上级部门new SET 起始日期 = '2012-02-01 09:30:00' WHERE 职能部门编号 = 'D04';"
+            << Departments::ValidOnDay << Parents::ValidOnDay << QDate(2012, 2, 1) << SiblingOrder::Code
+            << "D01,.D0101,.D0102,.D02,..D0201,..D0202,.D04,.D05";
         QTest::newRow("open departments under the parent valid on a day")
             << "" << Departments::Open << Parents::ValidOnDay << QDate(2015, 6, 1) << SiblingOrder::Code
             << "D01,.D0101,..D010101,..D010102,.D0102,.D02,..D0201,..D0202,..D03,...D0301,.D04";

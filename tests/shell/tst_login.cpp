@@ -5,8 +5,10 @@
 #include "TestSupport.h"
 #include "platform/Dialogs.h"
 #include "platform/Screens.h"
+#include "shell/Connection.h"
 #include "shell/MDIForm1.h"
 #include "shell/Module1.h"
+#include "shell/SignIn.h"
 #include "shell/frmLogin.h"
 
 #include <QLabel>
@@ -108,7 +110,7 @@ private slots:
         QVERIFY(!Screens::existing<frmLogin>());
         QVERIFY(Dialogs::shown().empty());
         if (!odbcDriver.isEmpty())
-            QCOMPARE(Connection::DbConnection->target.kind, Db::Target::Odbc);
+            QCOMPARE(Db::shared().target.kind, Db::Target::Odbc);
     }
 
     void twoPostsShowTheListAndTheChoiceIsTrimmed()
@@ -128,7 +130,7 @@ private slots:
         entries.sort();
         QCOMPARE(entries, QStringList({"出纳组 出纳(主要)", "财务部 票据管理员(兼职)"}));
         QCOMPARE(l->PostRecords.size(), size_t(2));
-        QCOMPARE(l->PostRecords[0].fields[0], user);
+        QCOMPARE(l->PostRecords[0].fields[0], QStringLiteral("E002")); // the stored code, not the typed one
         QVERIFY(Module1::LoginPostCode.isEmpty());
 
         int pick = l->List1->item(0)->text().contains("票据管理员") ? 0 : 1;
@@ -195,6 +197,7 @@ private slots:
 
     void superUserFromSettings()
     {
+        settings({{"Login/SuperUser", "rotUq"}, {"Login/SuperPassword", "kavelo"}});
         frmLogin* l = openDialog();
         signIn(l, "rotUq", "kavelo");
         QCOMPARE(Module1::LoginUserCode, QStringLiteral("总控人员"));
@@ -203,32 +206,112 @@ private slots:
         QVERIFY(!Screens::existing<frmLogin>());
     }
 
+    void superUserRules_data()
+    {
+        // The settings given, then what is typed; compared exactly as typed.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("admitted");
+        QTest::newRow("no settings, old default") << ""
+                                                  << ""
+                                                  << "rotUq"
+                                                  << "kavelo" << false;
+        QTest::newRow("name without password") << "chief"
+                                               << ""
+                                               << "chief"
+                                               << "x" << false;
+        QTest::newRow("password without name") << ""
+                                               << "s3cret"
+                                               << "x"
+                                               << "s3cret" << false;
+        QTest::newRow("both given") << "chief"
+                                    << "s3cret"
+                                    << "chief"
+                                    << "s3cret" << true;
+        QTest::newRow("blank before password") << "chief"
+                                               << "s3cret"
+                                               << "chief"
+                                               << " s3cret" << false;
+        QTest::newRow("name case") << "chief"
+                                   << "s3cret"
+                                   << "Chief"
+                                   << "s3cret" << false;
+    }
     void superUserRules()
     {
-        // Compared exactly as typed; a changed name in the settings counts;
-        // an empty name disables it.
+        QFETCH(QString, name);
+        QFETCH(QString, secret);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, admitted);
+        QMap<QString, QString> s;
+        if (!name.isEmpty())
+            s["Login/SuperUser"] = name;
+        if (!secret.isEmpty())
+            s["Login/SuperPassword"] = secret;
+        settings(s);
+        signIn(openDialog(), user, password);
+        QCOMPARE(Module1::LoginUserCode == QStringLiteral("总控人员"), admitted);
+        if (!admitted)
+            QCOMPARE(Dialogs::shown().back().prompt, QStringLiteral("用户名或密码不正确,请重新输入!"));
+    }
+
+    void passwordRule_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("same") << "Ab1"
+                              << "Ab1" << true;
+        QTest::newRow("case ignored") << "Ab1"
+                                      << "aB1" << true;
+        QTest::newRow("stored trailing blanks") << "Ab1   "
+                                                << "Ab1" << true;
+        QTest::newRow("typed blanks trimmed") << "Ab1"
+                                              << "  Ab1 " << true;
+        QTest::newRow("stored leading blank kept") << " Ab1"
+                                                   << "Ab1" << false;
+        QTest::newRow("other text") << "Ab1"
+                                    << "Ab12" << false;
+        QTest::newRow("empty stored") << ""
+                                      << "x" << false;
+    }
+    void passwordRule()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, matches);
+        QCOMPARE(SignIn::passwordMatches(stored, typed), matches);
+    }
+
+    void passwordComparedInTheClient()
+    {
+        // The same rule on every route: the row is read by code (case and end
+        // blanks ignored) and compared here; the record keeps the stored code.
+        f->exec("UPDATE 员工档案 SET 帐号密码 = 'PassWord  ' WHERE 工号 = 'E001';");
+        signIn(openDialog(), "e001 ", " password");
+        QCOMPARE(Module1::LoginUserCode, QStringLiteral("E001"));
+        QCOMPARE(Module1::LoginPostCode, QStringLiteral("P001"));
+    }
+
+    void enterOnTheListChoosesThePost()
+    {
         frmLogin* l = openDialog();
-        signIn(l, "rotUq", " kavelo");
-        QCOMPARE(Dialogs::shown().back().prompt, QStringLiteral("用户名或密码不正确,请重新输入!"));
-        signIn(l, "rotuq", "kavelo");
-        QCOMPARE(Dialogs::shown().back().prompt, QStringLiteral("用户名或密码不正确,请重新输入!"));
-
-        settings({{"Login/SuperUser", "chief"}, {"Login/SuperPassword", "s3cret"}});
-        signIn(l, "rotUq", "kavelo");
-        QCOMPARE(Dialogs::shown().back().prompt, QStringLiteral("用户名或密码不正确,请重新输入!"));
-        QVERIFY(Module1::LoginUserCode.isEmpty());
-
-        settings({{"Login/SuperUser", ""}});
-        signIn(l, "", "kavelo");
-        QCOMPARE(Dialogs::shown().back().prompt, QStringLiteral("用户名不能为空!"));
-
-        settings({{"Login/SuperUser", "chief"}, {"Login/SuperPassword", "s3cret"}});
-        signIn(l, "chief", "s3cret");
-        QCOMPARE(Module1::LoginUserCode, QStringLiteral("总控人员"));
+        signIn(l, "E002", "1234");
+        QVERIFY(!l->List1->isHidden());
+        l->List1->setCurrentRow(1);
+        const QString post = l->PostRecords[1].fields[4];
+        QTest::keyClick(l->List1, Qt::Key_Return);
+        QCOMPARE(Module1::LoginPostCode, post);
+        QVERIFY(Screens::existing<MDIForm1>());
+        QVERIFY(!Screens::existing<frmLogin>());
     }
 
     void superUserInReloginModeOnlyCloses()
     {
+        settings({{"Login/SuperUser", "rotUq"}, {"Login/SuperPassword", "kavelo"}});
         frmLogin* l = openDialog(QString(), QStringLiteral("切换"));
         signIn(l, "rotUq", "kavelo");
         QVERIFY(!Screens::existing<frmLogin>());
@@ -262,8 +345,9 @@ private slots:
         QTest::newRow("ten fields") << "E001,张伟,D0101,财务部,P001,财务经理,01,职能部门,01,管理岗" << true << "张伟";
         QTest::newRow("eleven fields") << "E001,张伟,D0101,财务部,P001,财务经理,01,职能部门,01,管理岗,extra" << true
                                        << "张伟";
-        QTest::newRow("leading space kept")
-            << "E001, 张伟,D0101,财务部,P001,财务经理,01,职能部门,01,管理岗" << true << " 张伟";
+        // Only the code and the post come from the line; the rest is read.
+        QTest::newRow("forged name and department")
+            << "E001,假名,D9999,假部门,P001,假岗位,99,假类别,99,假岗" << true << "张伟";
         QTest::newRow("part-time post") << "E002,李娜,D0101,财务部,P004,票据管理员,01,职能部门,02,财务岗" << true
                                         << "李娜";
         QTest::newRow("nine fields") << "E001,张伟,D0101,财务部,P001,财务经理,01,职能部门,01" << false << "";
@@ -285,6 +369,20 @@ private slots:
         QCOMPARE(Module1::LoginUserName, name);
         if (!signedOn)
             QVERIFY(Module1::LoginPostCode.isEmpty());
+        else if (Module1::LoginPostCode == "P001")
+            QCOMPARE(record(), QStringList({"E001", "张伟", "D0101", "财务部", "P001", "财务经理", "01", "职能部门",
+                                            "01", "管理岗"}));
+    }
+
+    void commandLineDatabaseErrorIsShown()
+    {
+        f->exec("DROP TABLE 岗位员工new;");
+        frmLogin* l = openDialog("E001,张伟,D0101,财务部,P001,财务经理,01,职能部门,01,管理岗");
+        QVERIFY(l);
+        QVERIFY(!Screens::existing<MDIForm1>());
+        QCOMPARE(Dialogs::shownPrompts().size(), 1);
+        QVERIFY2(Dialogs::shownPrompts()[0].contains("岗位员工new"), qPrintable(Dialogs::shownPrompts()[0]));
+        QVERIFY(Module1::LoginUserCode.isEmpty());
     }
 
     void connectionSettingsStep()
@@ -305,7 +403,7 @@ private slots:
         QCOMPARE(Dialogs::shown()[0].buttons, int(vbInformation));
         QCOMPARE(Dialogs::shown()[1].prompt, QStringLiteral("数据库连接失败!"));
         QCOMPARE(Dialogs::shown()[1].title, QStringLiteral("连接提示"));
-        QVERIFY(!Connection::DbConnection->isOpen());
+        QVERIFY(!Db::shared().isOpen());
         QCOMPARE(f->ended(), 1);
     }
 

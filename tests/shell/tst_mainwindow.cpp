@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Screens.h"
 #include "shell/Commands.h"
+#include "shell/Connection.h"
 #include "shell/Helpers.h"
 #include "shell/MDIForm1.h"
 #include "shell/MainWindow.h"
@@ -166,6 +167,8 @@ private slots:
     void init()
     {
         f = std::make_unique<Fixture>(Fixture::Demo);
+        // The built-in administrator exists only when the settings name it.
+        f->writeSettings({{"Login/SuperUser", "rotUq"}, {"Login/SuperPassword", "kavelo"}});
         for (QString* v : Module1::loginRecord())
             v->clear();
         Shell::clearCommands();
@@ -185,6 +188,15 @@ private slots:
         Desktop::setRecorder(nullptr);
         Connection::CommandLine.clear();
         f.reset();
+    }
+
+    void modalCommandsAreMarked()
+    {
+        QStringList modal;
+        for (const QString& name : allCommands)
+            if (MDIForm1::opensModal(name))
+                modal << name;
+        QCOMPARE(modal, QStringList({"封帐及解封", "管理处现有票据查询"}));
     }
 
     void menuBarAsLaidOut()

@@ -38,7 +38,13 @@ private slots:
             {"1000000000000", "壹万亿圆整"},
             {"900000000000000", "玖佰万亿圆整"},
             {"922337203685477.5807", "玖佰贰拾贰万叁仟叁佰柒拾贰亿零叁佰陆拾捌万伍仟肆佰柒拾柒圆伍角捌分零柒毫"},
-            {"1000000000000000", ""}, // beyond the money type: no text
+            // Beyond the money type, within the unit table: read exactly.
+            {"999999999999999.9999", "玖佰玖拾玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆玖角玖分玖厘玖毫"},
+            {"922337203685477.5808", "玖佰贰拾贰万叁仟叁佰柒拾贰亿零叁佰陆拾捌万伍仟肆佰柒拾柒圆伍角捌分零捌毫"},
+            {"999999999999999.99995", ""}, // rounds up to sixteen digits
+            {"1000000000000000", ""},      // sixteen integer digits: no text
+            {"1e100", ""},
+            {"99.99995", "壹佰圆整"},
         };
         for (auto& row : table)
             QTest::newRow(row[0]) << QString::fromUtf8(row[0]) << QString::fromUtf8(row[1]);

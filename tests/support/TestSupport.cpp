@@ -63,7 +63,7 @@ Fixture::Fixture(Data data)
 
 Fixture::~Fixture()
 {
-    Connection::DbConnection = std::make_shared<Db::DbConnection>();
+    Db::setShared(nullptr);
     // Ending the program outside a fixture is a fault of the test.
     Platform::setEndHandler([] {
         qCritical("the program was ended outside a test fixture");
@@ -105,12 +105,12 @@ void Fixture::connectShared()
     c->target.kind = Db::Target::SqliteFile;
     c->target.sqlitePath = dbPath_;
     c->Open();
-    Connection::DbConnection = c;
+    Db::setShared(c);
 }
 
 void Fixture::exec(const QString& sql)
 {
-    Db::executeScript(*Connection::DbConnection, sql);
+    Db::executeScript(Db::shared(), sql);
 }
 
 int Fixture::ended() const

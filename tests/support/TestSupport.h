@@ -3,7 +3,7 @@
 // db/demo.sql) made the shared connection, a settings file pointing at it,
 // a temporary program folder, scripted dialogs and a recorded program end.
 
-#include "platform/db/Connection.h"
+#include "platform/db/Db.h"
 
 #include <QMap>
 #include <QString>

@@ -6,8 +6,8 @@
 #include "bills/settings/ManagerGroups.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
-#include "platform/db/Connection.h"
 #include "platform/grid/FlexGrid.h"
+#include "shell/Connection.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 #include "bills/settings/ManagerGroups.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
-#include "platform/db/Connection.h"
 #include "platform/grid/FlexGrid.h"
+#include "shell/Connection.h"
 #include "shell/DeptTree.h"
 
 #include <QCheckBox>

@@ -2,15 +2,23 @@
 
 #include "platform/db/ServerCollation.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <algorithm>
 #include <atomic>
 #include <climits>
+#include <sql.h>
+#include <sqlext.h>
 #include <sqlite3.h>
 
 namespace Db {
+
+Q_LOGGING_CATEGORY(sqlTrace, "karsodel.sql", QtInfoMsg)
 
 namespace {
 
@@ -38,12 +46,81 @@ QString errorText(const QSqlError& e)
 
 int errorNumber(const QSqlError& e)
 {
+    // Some drivers give several codes; the first is the error's own.
+    QString code = e.nativeErrorCode().section(QLatin1Char(';'), 0, 0).trimmed();
     bool ok = false;
-    int n = e.nativeErrorCode().toInt(&ok);
+    int n = code.toInt(&ok);
     return ok ? n : -1;
 }
 
 } // namespace
+
+DbError::Kind errorKind(int number, const QString& text, Dialect d)
+{
+    if (d == Dialect::Sqlite) {
+        // SQLITE_BUSY / SQLITE_LOCKED and their extended codes.
+        int primary = number & 0xff;
+        if (number >= 0 && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED))
+            return DbError::LockTimeout;
+        if (text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive))
+            return DbError::LockTimeout;
+        return DbError::Other;
+    }
+    switch (number) {
+    case 1222: // lock request time out period exceeded
+    case 1205: // chosen as deadlock victim
+        return DbError::LockTimeout;
+    case 8152: // string or binary data would be truncated
+    case 2628:
+        return DbError::TooLong;
+    default:
+        return DbError::Other;
+    }
+}
+
+namespace {
+
+DbError makeError(const QSqlError& e, Dialect d)
+{
+    int n = errorNumber(e);
+    QString t = errorText(e);
+    return DbError(t, n, errorKind(n, t, d));
+}
+
+// The statement time-out of an ODBC statement, set on its handle (the
+// driver layer offers no setting for it).
+void setStatementTimeout(QSqlQuery& q, int seconds)
+{
+    if (!q.result())
+        return;
+    QVariant h = q.result()->handle();
+    // The ODBC driver gives its statement handle as a plain pointer.
+    if (!h.isValid() || h.typeId() != QMetaType::VoidStar)
+        return;
+    SQLHANDLE stmt = *static_cast<SQLHANDLE const*>(h.constData());
+    if (stmt)
+        SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
+}
+
+} // namespace
+
+QString userMessage(const DbError& e)
+{
+    switch (e.kind()) {
+    case DbError::LockTimeout:
+        return QStringLiteral("数据库正被其他用户使用，请稍后再试\n") + e.text();
+    case DbError::TooLong:
+        return QStringLiteral("输入的内容过长\n") + e.text();
+    default:
+        return e.text();
+    }
+}
+
+QStringList serverSessionSetup(int commandTimeoutSeconds)
+{
+    qint64 ms = commandTimeoutSeconds <= 0 ? -1 : qint64(commandTimeoutSeconds) * 1000;
+    return {QStringLiteral("SET LOCK_TIMEOUT %1").arg(ms)};
+}
 
 DbConnection::DbConnection() : name_(QStringLiteral("karsodel-%1").arg(++connectionCounter)) {}
 
@@ -82,7 +159,7 @@ void DbConnection::Open()
             options += QStringLiteral(";QSQLITE_OPEN_URI");
         db_.setConnectOptions(options);
         if (!db_.open())
-            throw DbError(errorText(db_.lastError()), errorNumber(db_.lastError()));
+            throw makeError(db_.lastError(), Dialect::Sqlite);
         if (sqlite3* h = sqliteHandle(db_))
             installServerCollation(h);
         dialect_ = Dialect::Sqlite;
@@ -96,11 +173,21 @@ void DbConnection::Open()
         db_.setDatabaseName(target.odbcConnection);
         db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(ConnectionTimeout));
         if (!db_.open())
-            throw DbError(errorText(db_.lastError()), errorNumber(db_.lastError()));
+            throw makeError(db_.lastError(), Dialect::SqlServer);
         // The ODBC route also reaches SQLite files (the tests do); the
         // dialect follows the server that answers.
         QSqlQuery probe(db_);
         dialect_ = probe.exec(QStringLiteral("SELECT sqlite_version()")) ? Dialect::Sqlite : Dialect::SqlServer;
+        probe.finish();
+        if (dialect_ == Dialect::SqlServer) {
+            for (const QString& sql : serverSessionSetup(CommandTimeout)) {
+                if (!probe.exec(sql)) {
+                    DbError e = makeError(probe.lastError(), dialect_);
+                    db_.close();
+                    throw e;
+                }
+            }
+        }
         break;
     }
     }
@@ -223,6 +310,8 @@ Query::Query(DbConnection& conn, const QString& sql) : conn_(conn), sql_(sql) {}
 
 Query& Query::bind(const QVariant& v)
 {
+    if (v.typeId() == QMetaType::QString && !v.toString().isValidUtf16())
+        throw DbError(QStringLiteral("输入的内容含有无效的字符，未能保存"), -1, DbError::BadText);
     values_.push_back(bindValue(v, conn_.dialect()));
     return *this;
 }
@@ -237,19 +326,36 @@ Query& Query::exec()
 {
     if (!conn_.isOpen())
         throw DbError(QStringLiteral("数据库连接未打开"));
+    QElapsedTimer timer;
+    timer.start();
     if (!prepared_) {
         q_ = QSqlQuery(conn_.db());
         q_.setForwardOnly(true);
         if (!q_.prepare(sql_))
-            throw DbError(errorText(q_.lastError()), errorNumber(q_.lastError()));
+            fail();
+        setStatementTimeout(q_, conn_.CommandTimeout);
         prepared_ = true;
+    } else {
+        q_.finish();
     }
     for (size_t i = 0; i < values_.size(); ++i)
         q_.bindValue(static_cast<int>(i), values_[i]);
     values_.clear();
-    if (!q_.exec())
-        throw DbError(errorText(q_.lastError()), errorNumber(q_.lastError()));
+    bool ok = q_.exec();
+    qCDebug(sqlTrace).noquote() << QStringLiteral("%1 ms").arg(timer.nsecsElapsed() / 1e6, 0, 'f', 3) << sql_;
+    if (!ok)
+        fail();
     return *this;
+}
+
+void Query::fail()
+{
+    DbError e = makeError(q_.lastError(), conn_.dialect());
+    // A lock wait that ran out leaves the whole transaction to be undone,
+    // even if a caller goes on after it.
+    if (e.kind() == DbError::LockTimeout && conn_.inTransaction())
+        conn_.txBroken_ = true;
+    throw e;
 }
 
 int Query::columnCount() const
@@ -265,9 +371,9 @@ Transaction::Transaction(DbConnection& conn) : conn_(conn), outer_(conn.txDepth_
         if (conn_.dialect() == Dialect::Sqlite) {
             QSqlQuery q(conn_.db());
             if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-                throw DbError(errorText(q.lastError()), errorNumber(q.lastError()));
+                throw makeError(q.lastError(), conn_.dialect());
         } else if (!conn_.db().transaction()) {
-            throw DbError(errorText(conn_.db().lastError()), errorNumber(conn_.db().lastError()));
+            throw makeError(conn_.db().lastError(), conn_.dialect());
         }
         conn_.txBroken_ = false;
     }
@@ -309,7 +415,7 @@ void Transaction::commit()
     }
     if (!ok) {
         conn_.rollbackNow();
-        throw DbError(errorText(e), errorNumber(e));
+        throw makeError(e, conn_.dialect());
     }
 }
 
@@ -366,28 +472,52 @@ QString Sql::len(const QString& expr, Dialect d)
                                    : QStringLiteral("LENGTH(RTRIM(%1))").arg(expr);
 }
 
+QString serverInsertBatch(const QString& insertSql)
+{
+    // NOCOUNT keeps the insert's row count from coming before the ID; it is
+    // set back before the ID is read (it would stay on for the session and
+    // later statements would report no changed rows), so the ID's result is
+    // the batch's last and reading it needs nothing after it to run.
+    QString insert = insertSql.trimmed();
+    while (insert.endsWith(QLatin1Char(';')))
+        insert = insert.chopped(1).trimmed();
+    return QStringLiteral("SET NOCOUNT ON; ") + insert +
+           QStringLiteral("; SET NOCOUNT OFF; SELECT CAST(SCOPE_IDENTITY() AS BIGINT)");
+}
+
 qint64 insertReturningId(const QString& insertSql, const QVariantList& values, DbConnection& conn)
 {
+    const DbError none(QStringLiteral("新记录未能保存，没有取得它的编号"));
+    if (!insertSql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("取新记录编号只能用于插入语句"));
     if (conn.dialect() == Dialect::Sqlite) {
         Query q(conn, insertSql);
         for (const QVariant& v : values)
             q.bind(v);
         q.exec();
+        // Without a new row last_insert_rowid() still gives an earlier ID.
+        if (q.numRowsAffected() < 1)
+            throw none;
         Query id(conn, QStringLiteral("SELECT last_insert_rowid()"));
         id.exec();
-        return id.next() ? id.value(0).toLongLong() : 0;
+        return id.next() ? id.value(0).toLongLong() : throw none;
     }
     // One batch: SCOPE_IDENTITY() in a separate statement is another scope.
-    Query q(conn, QStringLiteral("SET NOCOUNT ON; ") + insertSql +
-                      QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS BIGINT)"));
+    Query q(conn, serverInsertBatch(insertSql));
     for (const QVariant& v : values)
         q.bind(v);
     q.exec();
     do {
-        if (q.raw().isSelect() && q.next())
-            return q.value(0).toLongLong();
+        if (q.raw().isSelect() && q.next()) {
+            // Null: the insert added no row.
+            if (q.isNull(0))
+                throw none;
+            qint64 id = q.value(0).toLongLong();
+            q.raw().finish();
+            return id;
+        }
     } while (q.raw().nextResult());
-    throw DbError(QStringLiteral("新记录的编号未能取得"));
+    throw none;
 }
 
 namespace {
@@ -445,12 +575,29 @@ QString likePrefix(const QString& prefix)
 
 } // namespace
 
+namespace {
+
+// Table and column names are put into the statement's text.
+void checkName(const QString& name)
+{
+    bool ok = !name.isEmpty();
+    for (QChar c : name)
+        ok = ok && (c.isLetterOrNumber() || c == QLatin1Char('_'));
+    if (!ok)
+        throw DbError(QStringLiteral("表名或列名“%1”只能由字母、数字和下划线组成").arg(name));
+}
+
+} // namespace
+
 QString takeRecordNumber(const QString& table, const QString& column, const QString& prefix, int width,
                          DbConnection& conn)
 {
-    // One read of the prefix's numbers; the largest serial is found here, so
-    // a serial that outgrew its width still counts.
-    Query q(conn, QStringLiteral("SELECT %1 FROM %2%3 WHERE %1 LIKE ? ESCAPE '!'")
+    checkName(table);
+    checkName(column);
+    // Read from the largest down, so only the numbers above the first whose
+    // serial is all digits are read. A serial that outgrew its width sorts
+    // below; the probing below passes over it.
+    Query q(conn, QStringLiteral("SELECT %1 FROM %2%3 WHERE %1 LIKE ? ESCAPE '!' ORDER BY %1 DESC")
                       .arg(column, table, Sql::updateLock(conn.dialect())));
     q.bind(likePrefix(prefix)).exec();
     qint64 largest = 0;
@@ -458,17 +605,25 @@ QString takeRecordNumber(const QString& table, const QString& column, const QStr
         QString s = q.text(0).trimmed();
         if (s.size() < prefix.size() + width || s.left(prefix.size()).compare(prefix, Qt::CaseInsensitive) != 0)
             continue;
+        QStringView serial = QStringView(s).mid(prefix.size());
+        bool digits = std::all_of(serial.begin(), serial.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
         bool ok = false;
-        qint64 n = s.mid(prefix.size()).toLongLong(&ok);
-        if (ok && n > largest)
+        qint64 n = digits ? serial.toLongLong(&ok) : 0;
+        if (ok) {
             largest = n;
+            break;
+        }
     }
+    // Drivers without several open results need the read finished first.
+    q.raw().finish();
     return takeRecordNumberAfter(largest, table, column, prefix, width, conn).number;
 }
 
 TakenNumber takeRecordNumberAfter(qint64 largestSerial, const QString& table, const QString& column,
                                   const QString& prefix, int width, DbConnection& conn)
 {
+    checkName(table);
+    checkName(column);
     if (!conn.inTransaction())
         throw DbError(QStringLiteral("取新编号必须在事务中进行"));
     Query exists(
@@ -477,9 +632,41 @@ TakenNumber takeRecordNumberAfter(qint64 largestSerial, const QString& table, co
     for (qint64 serial = largestSerial + 1;; ++serial) {
         QString number = prefix + QString::number(serial).rightJustified(width, QLatin1Char('0'));
         exists.bind(number).exec();
-        if (exists.next() && exists.value(0).toLongLong() == 0)
+        bool taken = !exists.next() || exists.value(0).toLongLong() != 0;
+        exists.raw().finish();
+        if (!taken)
             return {number, serial};
     }
+}
+
+namespace {
+std::shared_ptr<DbConnection>& sharedSlot()
+{
+    static std::shared_ptr<DbConnection> slot = std::make_shared<DbConnection>();
+    return slot;
+}
+} // namespace
+
+DbConnection& shared()
+{
+    return *sharedSlot();
+}
+
+std::shared_ptr<DbConnection> sharedPointer()
+{
+    return sharedSlot();
+}
+
+void setShared(std::shared_ptr<DbConnection> conn)
+{
+    // The shared connection closes while the application still stands: at
+    // static destruction the driver layer may be gone already.
+    static bool closeAtExit = false;
+    if (!closeAtExit && QCoreApplication::instance()) {
+        qAddPostRoutine([] { sharedSlot() = std::make_shared<DbConnection>(); });
+        closeAtExit = true;
+    }
+    sharedSlot() = conn ? std::move(conn) : std::make_shared<DbConnection>();
 }
 
 void executeScript(DbConnection& conn, const QString& script)

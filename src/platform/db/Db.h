@@ -8,9 +8,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
@@ -20,22 +22,45 @@
 
 namespace Db {
 
+enum class Dialect { Sqlite, SqlServer };
+
+// The statement trace: each statement's text and its time in
+// milliseconds, at debug level, off unless enabled (QT_LOGGING_RULES=
+// "karsodel.sql.debug=true"). Bound values and connection texts are never
+// logged.
+Q_DECLARE_LOGGING_CATEGORY(sqlTrace)
+
 // A database error, carrying the driver's text. Screens show it.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& text, int number = -1)
-        : std::runtime_error(text.toStdString()), text_(text), number_(number)
+    // What went wrong, where the screens say it in their own words.
+    enum Kind {
+        Other,
+        LockTimeout, // another user's lock outlasted the wait (busy, 1222, 1205)
+        TooLong,     // text longer than its column (8152)
+        BadText,     // text that cannot be stored unchanged (lone surrogate)
+    };
+    explicit DbError(const QString& text, int number = -1, Kind kind = Other)
+        : std::runtime_error(text.toStdString()), text_(text), number_(number), kind_(kind)
     {
     }
     const QString& text() const { return text_; }
     int number() const { return number_; }
+    Kind kind() const { return kind_; }
 
 private:
     QString text_;
     int number_;
+    Kind kind_;
 };
 
-enum class Dialect { Sqlite, SqlServer };
+// What a driver's error number (and text) means on that database.
+DbError::Kind errorKind(int number, const QString& text, Dialect d);
+
+// The text a screen shows for an error: the system's own words for a lock
+// wait that ran out or a text too long, followed by the driver's text;
+// otherwise the driver's text alone.
+QString userMessage(const DbError& e);
 
 // Where a connection really goes. The connection string of the old data
 // layer is kept as text; the opening itself uses this.
@@ -72,6 +97,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class Query;
     void rollbackNow();
     QString name_;
     QSqlDatabase db_;
@@ -81,9 +107,20 @@ private:
     bool added_ = false;
 };
 
-// The shared connection (replaced at every sign-in). Defined with the
-// Connection module.
+// The shared connection every screen's queries run on (replaced at every
+// sign-in). Before the first setShared it is a connection that was never
+// opened.
 DbConnection& shared();
+std::shared_ptr<DbConnection> sharedPointer();
+// Makes `conn` the shared connection (null: a fresh unopened one). The
+// previous one closes once nothing else holds it.
+void setShared(std::shared_ptr<DbConnection> conn);
+
+// The statements run on a server connection right after it opens: lock
+// waits end after the command time-out (0: wait without end).
+QStringList serverSessionSetup(int commandTimeoutSeconds);
+// The batch insertReturningId sends to the server for `insertSql`.
+QString serverInsertBatch(const QString& insertSql);
 
 // Binding helpers: dates go to SQLite as sortable text.
 QVariant bindValue(const QVariant& v, Dialect d);
@@ -101,6 +138,8 @@ public:
     explicit Query(const QString& sql);
     Query(DbConnection& conn, const QString& sql);
 
+    // Text that is not valid UTF-16 (a lone surrogate) is refused with a
+    // DbError of kind BadText rather than stored changed.
     Query& bind(const QVariant& v);
     Query& bind(const QString& s) { return bind(QVariant(s)); }
     Query& bind(const char* s) { return bind(QVariant(QString::fromUtf8(s))); }
@@ -142,6 +181,7 @@ public:
     QSqlQuery& raw() { return q_; }
 
 private:
+    [[noreturn]] void fail();
     DbConnection& conn_;
     QString sql_;
     QSqlQuery q_;
@@ -219,9 +259,10 @@ auto readRows(const QString& sql, const QVariantList& values, F map, DbConnectio
     return out;
 }
 
-// Runs one INSERT into a table with an identity column and returns the ID
-// it added: on the server the insert and SCOPE_IDENTITY() go as one batch
-// (a trigger's insert cannot change it), on SQLite last_insert_rowid().
+// Runs one INSERT of one row into a table with an identity column and
+// returns the ID it added: on the server the insert and SCOPE_IDENTITY() go
+// as one batch (a trigger's insert cannot change it), on SQLite
+// last_insert_rowid(). An insert that added no row throws.
 qint64 insertReturningId(const QString& insertSql, const QVariantList& values, DbConnection& conn = shared());
 
 // Day ranges, written once so that a stored value with or without a time of
@@ -246,9 +287,11 @@ QString notEndedBy(const QString& column);
 QVariantList notEndedByValues(const QDate& day, End end);
 
 // A new record number: prefix + zero-padded serial. The serial is the
-// largest stored one of that prefix and width plus one (1 when none);
-// a number that already exists is passed over. Must run inside a
-// Transaction. `table` and `column` are fixed names from the code.
+// largest stored one of that prefix and width plus one (1 when none),
+// found by reading the numbers in descending order up to the first one
+// whose serial is all digits; a number that already exists is passed over.
+// Must run inside a Transaction. `table` and `column` are fixed names from
+// the code (letters, digits and "_" only, else DbError).
 QString takeRecordNumber(const QString& table, const QString& column, const QString& prefix, int width,
                          DbConnection& conn = shared());
 // A number and its serial, as takeRecordNumberAfter finds them.

@@ -76,7 +76,7 @@ QString QtPrinter::defaultPdfFolder()
     QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (docs.isEmpty())
         docs = QDir::homePath();
-    return QDir(docs).filePath(QStringLiteral("Karsodel2011"));
+    return QDir(docs).filePath(Platform::SettingsApp);
 }
 
 void QtPrinter::configure() const
@@ -84,7 +84,7 @@ void QtPrinter::configure() const
     if (configured_)
         return;
     QString folder =
-        GetSetting(QStringLiteral("Karsodel2011"), QStringLiteral("Printer"), QStringLiteral("OutputFolder")).trimmed();
+        GetSetting(Platform::SettingsApp, QStringLiteral("Printer"), QStringLiteral("OutputFolder")).trimmed();
     if (!folder.isEmpty()) {
         pdf_ = true;
         pdfFolder_ = QDir(Platform::settingsFolder()).absoluteFilePath(folder);

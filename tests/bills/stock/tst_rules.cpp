@@ -435,10 +435,10 @@ private slots:
         };
         auto a = open();
         auto b = open();
-        Connection::DbConnection = b;
+        Db::setShared(b);
         auto held = std::make_unique<Db::Transaction>(*b);
         const QString bNumber = addBook(entry("1", "0")).number;
-        Connection::DbConnection = a;
+        Db::setShared(a);
         QVERIFY_THROWS_EXCEPTION(Db::DbError, addBook(entry("1", "0")));
         held->commit();
         held.reset();

@@ -1,17 +1,14 @@
 #pragma once
-// The shared connection of the whole client: one object, replaced at every
-// sign-in, with the connection text kept so that a screen can close and
-// reopen the same object.
+// Opening the shared connection from the settings, with the connection text
+// kept so that a screen can close and reopen the same object. The
+// connection object itself is Db::shared().
 
 #include "platform/db/Db.h"
 
-#include <memory>
 #include <optional>
 
 namespace Connection {
 
-// Every query of every screen runs on it.
-extern std::shared_ptr<Db::DbConnection> DbConnection;
 // The connection text of the last opening attempt. Holds the password:
 // never shown or logged.
 extern QString ConnString;
@@ -22,17 +19,24 @@ extern QString DbEdition;
 extern QString CommandLine;
 
 // Opens a new shared connection; on failure shows "错误信息：" and the
-// error's description and returns false.
+// error's description and returns false (nothing opened).
 bool OpenConnection(const QString& UID, const QString& PWD, const QString& DBname, const QString& Svr);
 
 // The connection text in the form the client keeps it.
 QString buildConnString(const QString& UID, const QString& PWD, const QString& DBname, const QString& Svr);
 // Where the four values really lead: an embedded file when Svr is empty,
-// otherwise the server through ODBC (values escaped).
+// otherwise the server through ODBC (driver from DBConfig/Driver, default
+// FreeTDS; for FreeTDS also the port DBConfig/Port, default 1433, left out
+// for "host\instance", and the TDS version DBConfig/TdsVersion, default
+// from the edition). Throws Db::DbError, naming the setting, when a value
+// holds "};", which no braced ODBC value can carry.
 Db::Target resolveTarget(const QString& UID, const QString& PWD, const QString& DBname, const QString& Svr);
-// One ODBC attribute value, braced when it holds a character that would
-// end or change the attribute.
+// One ODBC attribute value, braced (a "}" inside as it stands) when it
+// holds a character that would end or change the attribute.
 QString odbcValue(const QString& value);
+// The TDS version for an "Edition" setting: 2000 7.1, 2005 7.2, 2008 and
+// 2008R2 7.3, later ones 7.4.
+QString tdsVersionFor(const QString& edition);
 
 // The screens' reconnect: close the shared object, set its text to
 // ConnString, optionally its command time-out (0 = no limit), open it

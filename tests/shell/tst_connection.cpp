@@ -1,0 +1,112 @@
+// Opening the shared connection from the settings: the ODBC text sent to
+// the server's driver, refused values, and the screens' reconnect.
+
+#include "TestSupport.h"
+#include "platform/Dialogs.h"
+#include "shell/Connection.h"
+
+#include <QtTest>
+
+using TestSupport::Fixture;
+
+class TestConnection : public QObject {
+    Q_OBJECT
+
+private slots:
+    void freeTdsText_data()
+    {
+        QTest::addColumn<QString>("svr");
+        QTest::addColumn<QString>("pwd");
+        QTest::addColumn<QString>("extra"); // settings "key=value;..."
+        QTest::addColumn<QString>("text");
+        QTest::newRow("defaults: port 1433, TDS from edition 2000")
+            << "db1"
+            << "pw"
+            << ""
+            << "DRIVER={FreeTDS};SERVER=db1;Port=1433;TDS_Version=7.1;DATABASE=firm;UID=sa;PWD=pw;";
+        QTest::newRow("named instance: no port")
+            << "db1\\SQLEXPRESS"
+            << "pw"
+            << ""
+            << "DRIVER={FreeTDS};SERVER=db1\\SQLEXPRESS;TDS_Version=7.1;DATABASE=firm;UID=sa;PWD=pw;";
+        QTest::newRow("port and TDS version from the settings")
+            << "db1"
+            << "pw"
+            << "Port=14330;TdsVersion=7.2"
+            << "DRIVER={FreeTDS};SERVER=db1;Port=14330;TDS_Version=7.2;DATABASE=firm;UID=sa;PWD=pw;";
+        QTest::newRow("edition 2008R2 gives 7.3")
+            << "db1"
+            << "pw"
+            << "Edition=2008R2"
+            << "DRIVER={FreeTDS};SERVER=db1;Port=1433;TDS_Version=7.3;DATABASE=firm;UID=sa;PWD=pw;";
+        QTest::newRow("edition 2019 gives 7.4")
+            << "db1"
+            << "pw"
+            << "Edition=2019"
+            << "DRIVER={FreeTDS};SERVER=db1;Port=1433;TDS_Version=7.4;DATABASE=firm;UID=sa;PWD=pw;";
+        QTest::newRow("braced value keeps a single }")
+            << "db1"
+            << "p;w}x"
+            << ""
+            << "DRIVER={FreeTDS};SERVER=db1;Port=1433;TDS_Version=7.1;DATABASE=firm;UID=sa;PWD={p;w}x};";
+        QTest::newRow("other drivers get neither")
+            << "db1"
+            << "pw"
+            << "Driver=ODBC Driver 18 for SQL Server"
+            << "DRIVER={ODBC Driver 18 for SQL Server};SERVER=db1;DATABASE=firm;UID=sa;PWD=pw;";
+    }
+    void freeTdsText()
+    {
+        QFETCH(QString, svr);
+        QFETCH(QString, pwd);
+        QFETCH(QString, extra);
+        QFETCH(QString, text);
+        Fixture f;
+        QMap<QString, QString> s;
+        for (const QString& kv : extra.split(';', Qt::SkipEmptyParts))
+            s["DBConfig/" + kv.section('=', 0, 0)] = kv.section('=', 1);
+        f.writeSettings(s);
+        Db::Target t = Connection::resolveTarget("sa", pwd, "firm", svr);
+        QCOMPARE(t.kind, Db::Target::Odbc);
+        QCOMPARE(t.odbcConnection, text);
+    }
+
+    void valueWithBraceSemicolonIsRefused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("password") << "PWD";
+        QTest::newRow("server") << "Svr";
+        QTest::newRow("user") << "UID";
+        QTest::newRow("database") << "DBname";
+    }
+    void valueWithBraceSemicolonIsRefused()
+    {
+        QFETCH(QString, key);
+        Fixture f;
+        QMap<QString, QString> v{{"Svr", "db1"}, {"UID", "sa"}, {"PWD", "pw"}, {"DBname", "firm"}};
+        v[key] = "a};DRIVER={Other}";
+        QVERIFY(!Connection::OpenConnection(v["UID"], v["PWD"], v["DBname"], v["Svr"]));
+        QCOMPARE(Dialogs::shownPrompts().size(), 1);
+        const QString prompt = Dialogs::shownPrompts()[0];
+        QVERIFY2(prompt.contains("DBConfig/" + key) && prompt.contains("};"), qPrintable(prompt));
+        QVERIFY(!prompt.contains("a};DRIVER")); // the value itself is not shown
+        QVERIFY(!Db::shared().isOpen());
+        QCOMPARE(Db::shared().target.kind, Db::Target::None); // nothing was opened
+    }
+
+    void reconnectKeepsTheObject()
+    {
+        Fixture f;
+        auto before = Db::sharedPointer();
+        before->CommandTimeout = 30;
+        Connection::ConnString = QStringLiteral("kept");
+        Connection::Reconnect(0);
+        QCOMPARE(Db::sharedPointer(), before);
+        QVERIFY(before->isOpen());
+        QCOMPARE(before->CommandTimeout, 0);
+        QCOMPARE(before->ConnectionString, QStringLiteral("kept"));
+    }
+};
+
+QTEST_MAIN(TestConnection)
+#include "tst_connection.moc"
