@@ -44,19 +44,20 @@ void fixDialogFrame(QWidget* form, int widthTwips, int heightTwips)
 
 void showDbError(const Db::DbError& e)
 {
-    MsgBox(e.text(), vbCritical);
+    MsgBox(Db::userMessage(e), vbCritical);
 }
 
 QString errorNumberAndText(const Db::DbError& e, const QString& separator)
 {
     if (e.number() < 0)
-        return e.text();
-    return QString::number(e.number()) + separator + e.text();
+        return Db::userMessage(e);
+    return QString::number(e.number()) + separator + Db::userMessage(e);
 }
 
 QString errorBoxText(const Db::DbError& e)
 {
-    return QStringLiteral("错误号：") + QString::number(e.number()) + QStringLiteral("\r\n错误描述：") + e.text();
+    return QStringLiteral("错误号：") + QString::number(e.number()) + QStringLiteral("\r\n错误描述：") +
+           Db::userMessage(e);
 }
 
 QIcon folderIcon()

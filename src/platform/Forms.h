@@ -51,7 +51,9 @@ void enableAll(std::initializer_list<QWidget*> controls, bool enabled);
 // child window of the main window or on its own.
 void fixDialogFrame(QWidget* form, int widthTwips, int heightTwips);
 
-// A database error in a critical message box.
+// A database error in a critical message box. Every text below gives a
+// lock wait that ran out or a text too long in the system's own words
+// before the driver's text (Db::userMessage).
 void showDbError(const Db::DbError& e);
 
 // "<number><description>" (the number left out when the driver gives none),
