@@ -91,7 +91,7 @@ void frm报销支付确认单::buildControls()
     place(Check1[2], 5400, 780, 1800, 300);
     Text1 = named(new QLineEdit(Frame1), QStringLiteral("Text1"));
     place(Text1, 7200, 780, 2100, 300);
-    Command2 = button(Frame1, QStringLiteral("Command2"), QStringLiteral("刷新"), 9600, 540);
+    Command2 = button(Frame1, QStringLiteral("Command2"), QStringLiteral("刷新"), 9150, 540);
 
     Frame2 = named(new QGroupBox(this), QStringLiteral("Frame2"));
     place(Frame2, 3120, 360, 11700, 900);
@@ -240,12 +240,15 @@ void frm报销支付确认单::ShouNotesToList()
         return;
     }
     const QSignalBlocker quiet(List1);
+    List1->setUpdatesEnabled(false);
     List1->clear();
     for (const RecordEntry& e : entries) {
-        auto* item = new QListWidgetItem(e.text(), List1);
+        auto* item = new QListWidgetItem(e.text());
         item->setData(Qt::UserRole, e.id);
+        List1->addItem(item);
     }
     List1->setCurrentRow(-1);
+    List1->setUpdatesEnabled(true);
 }
 
 void frm报销支付确认单::List1_Click()

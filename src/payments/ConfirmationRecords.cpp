@@ -19,6 +19,22 @@ QString modeWord(RecordQuery::ModeChoice m)
     return QString();
 }
 
+// Stored dates are "YYYY-MM-DD..." text on SQLite, read here without the
+// general parser (long lists); anything else goes through the data layer.
+QString listDay(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString();
+        if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
+            s.truncate(10);
+            s[4] = s[7] = QLatin1Char('/');
+            return s;
+        }
+    }
+    const QDate d = Db::toDate(v);
+    return d.isValid() ? d.toString(QStringLiteral("yyyy/MM/dd")) : QString();
+}
+
 QString amountText(const QVariant& v)
 {
     return v.isNull() ? QString() : Money::fromVariant(v).toString(2);
@@ -58,13 +74,13 @@ QVariantList recordListValues(const RecordQuery& q)
 
 QString RecordEntry::text() const
 {
-    return number + QStringLiteral(" [") + paidOn.date().toString(QStringLiteral("yyyy/MM/dd")) + QLatin1Char(']');
+    return number + QStringLiteral(" [") + paidOn + QLatin1Char(u']');
 }
 
 std::vector<RecordEntry> listRecords(const RecordQuery& q)
 {
     const auto rows = Db::readRows(recordListSql(q), recordListValues(q), [](const Db::Query& r) {
-        return RecordEntry{r.value(0).toLongLong(), r.text(1), r.dateTimeAt(2)};
+        return RecordEntry{r.value(0).toLongLong(), r.text(1), listDay(r.value(2))};
     });
     return {rows.begin(), rows.end()};
 }

@@ -36,8 +36,8 @@ QVariantList recordListValues(const RecordQuery& q);
 struct RecordEntry {
     qint64 id = 0;
     QString number;
-    QDateTime paidOn;
-    // number + " [" + yyyy/MM/dd + "]"
+    QString paidOn; // yyyy/MM/dd
+    // number + " [" + paidOn + "]"
     QString text() const;
 };
 std::vector<RecordEntry> listRecords(const RecordQuery& q);

@@ -9,6 +9,7 @@
 #include "payments/Payments.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/db/Db.h"
 #include "platform/grid/FlexGrid.h"
 #include "reports/frmToExcel.h"
 #include "shell/Commands.h"
@@ -179,6 +180,27 @@ private slots:
         modes.sort();
         QCOMPARE(all, modes);
         QCOMPARE(all.size(), 4);
+    }
+
+    // A mode's records of some days come by the mode and date index, their
+    // lines by record number, the reimbursements by the plain voucher-number
+    // index.
+    void queryPlanUsesTheIndexes()
+    {
+        RecordQuery q;
+        q.mode = RecordQuery::Cash;
+        q.from = q.to = QDate::currentDate();
+        Db::Query plan("EXPLAIN QUERY PLAN " + recordListSql(q));
+        for (const QVariant& v : recordListValues(q))
+            plan.bind(v);
+        plan.exec();
+        QStringList steps;
+        while (plan.next())
+            steps << plan.text(3);
+        const QString all = steps.join('\n');
+        QVERIFY2(all.contains("ix_报销支付确认单_支付方式"), qPrintable(all));
+        QVERIFY2(all.contains("ix_报销支付确认清单_编号"), qPrintable(all));
+        QVERIFY2(all.contains("ix_报销单表_凭证编号"), qPrintable(all));
     }
 
     void opening()
