@@ -30,6 +30,7 @@ const QStringList OwnCommands = {"退出", "注销", "关于软件", "联系我�
 
 // Menu commands whose screens are not built yet; each later piece of work
 // removes its own from this list.
+// clang-format off
 const QStringList NotBuiltYet = {
     "票据领用",
     "票据核销",
@@ -45,6 +46,7 @@ const QStringList NotBuiltYet = {
     "部门票据领用汇总",
     "报销凭证格式设置",
 };
+// clang-format on
 
 QImage iconImage(const QIcon& icon)
 {
