@@ -344,7 +344,7 @@ void frm自定义凭证格式::Form_Activate()
 
 void frm自定义凭证格式::显示格式()
 {
-    Forms::hideAll({Picture5[0], Picture5[1], List1, Command15, Command16, Text8, Text1, Text2});
+    Forms::hideAll({Picture5[0], Picture5[1], List1, Command15, Command16, Text8, Text1, Text2, Text7});
     Text3->setText(shortestNumber(当前格式.height));
     Text4->setText(shortestNumber(当前格式.width));
     纸张尺寸调整();

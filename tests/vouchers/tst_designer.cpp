@@ -4,6 +4,7 @@
 // folder the designer is also saved there.
 
 #include "ScreenTestCase.h"
+#include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/draw/Recorder.h"
@@ -155,36 +156,33 @@ private:
     }
 
 private slots:
-    void numbers_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("leading");
-        QTest::addColumn<double>("pageSize");
-        QTest::addColumn<bool>("number");
-        QTest::newRow("plain") << "290" << 290.0 << 290.0 << true;
-        QTest::newRow("fraction") << "297.5" << 297.5 << 297.5 << true;
-        QTest::newRow("blanks and tail") << "  12.5mm" << 12.5 << 12.5 << false;
-        QTest::newRow("letters") << "abc" << 0.0 << 0.0 << false;
-        QTest::newRow("empty") << "" << 0.0 << 0.0 << false;
-        QTest::newRow("minus only") << "-" << 0.0 << 0.0 << false;
-        QTest::newRow("point only") << "." << 0.0 << 0.0 << false;
-        QTest::newRow("negative") << "-20" << -20.0 << 0.0 << true;
-        QTest::newRow("lead point") << ".5" << 0.5 << 0.5 << true;
-        QTest::newRow("two points") << "1.2.3" << 1.2 << 1.2 << false;
-    }
     void numbers()
     {
-        QFETCH(QString, text);
-        QFETCH(double, leading);
-        QFETCH(double, pageSize);
-        QFETCH(bool, number);
-        QCOMPARE(leadingNumber(text), leading);
-        QCOMPARE(pageSizeOf(text), pageSize);
-        QCOMPARE(isNumber(text), number);
-    }
-
-    void shortestForms()
-    {
+        struct Case {
+            const char* text;
+            double leading;
+            double pageSize;
+            bool number;
+        };
+        const Case cases[] = {
+            {"290", 290, 290, true},
+            {"297.5", 297.5, 297.5, true},
+            {"  12.5mm", 12.5, 12.5, false},
+            {"abc", 0, 0, false},
+            {"", 0, 0, false},
+            {"-", 0, 0, false},
+            {".", 0, 0, false},
+            {"-20", -20, 0, true},
+            {".5", 0.5, 0.5, true},
+            {"1.2.3", 1.2, 1.2, false},
+        };
+        for (const Case& c : cases) {
+            const QString text = QString::fromUtf8(c.text);
+            QCOMPARE(leadingNumber(text), c.leading);
+            QCOMPARE(pageSizeOf(text), c.pageSize);
+            QVERIFY2(isNumber(text) == c.number, c.text);
+        }
+        QVERIFY(isWholeNumber("-3") && !isWholeNumber("1.5") && !isWholeNumber(""));
         QCOMPARE(shortestNumber(10.58), QStringLiteral("10.58"));
         QCOMPARE(shortestNumber(297.5), QStringLiteral("297.5"));
         QCOMPARE(shortestNumber(double(10.58f)), QStringLiteral("10.58"));
@@ -261,11 +259,14 @@ private slots:
         // The page: origin mark and the drawing grid every 5 and 10 mm.
         QCOMPARE(s->Picture4->texts(), QStringList({" 0,0"}));
         QCOMPARE(s->Picture4->ops().size(), size_t(1 + 30 + 20));
-        s->Check1->click();
-        QCOMPARE(s->Picture4->ops().size(), size_t(1));
         s->show();
         QApplication::processEvents();
         saveShot(s, QStringLiteral("layout_designer"));
+        s->Check1->click();
+        QCOMPARE(s->Picture4->texts(), QStringList({" 0,0"}));
+        QCOMPARE(s->Picture4->ops().size(), size_t(1));
+        s->Check1->click();
+        QCOMPARE(s->Picture4->ops().size(), size_t(1 + 30 + 20));
     }
 
     // Lines, a text with an apostrophe, fields with every name and the
@@ -675,12 +676,24 @@ private slots:
     {
         auto* s = open();
         s->show();
+        s->TabStrip1->setCurrentIndex(2);
         s->Command5->click();
         const int row = s->MSFlexGrid3->Rows() - 1;
+        // Under the cell of a first row, above the cell near the frame's
+        // bottom.
+        clickCell(s, ItemKind::Field, 1, FieldContent);
         s->Command16->click();
         QVERIFY(s->List1->isVisible());
-        // Near the bottom of the frame the list opens above the cell.
-        QVERIFY(s->List1->y() + s->List1->height() <= s->MSFlexGrid3->y() + s->MSFlexGrid3->height());
+        QCOMPARE(Platform::toTwips(s->List1->y()),
+                 Platform::toTwips(s->MSFlexGrid3->y()) + s->MSFlexGrid3->CellTop() + s->MSFlexGrid3->CellHeight());
+        s->Command16->click();
+        QVERIFY(!s->List1->isVisible());
+        clickCell(s, ItemKind::Field, row, FieldContent);
+        s->Command16->click();
+        QVERIFY(s->List1->isVisible());
+        QCOMPARE(Platform::toTwips(s->List1->y() + s->List1->height()),
+                 Platform::toTwips(s->MSFlexGrid3->y()) + s->MSFlexGrid3->CellTop());
+        saveShot(s, QStringLiteral("layout_designer_field_list"));
         s->List1->setCurrentRow(1);
         s->List1_Click();
         QCOMPARE(s->Label4[static_cast<size_t>(row)]->text(), QStringLiteral("凭证日期"));
