@@ -4,6 +4,7 @@
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
 #include "payments/Payments.h"
+#include "vouchers/LayoutDesignerScreen.h"
 #include "vouchers/ReimbursementPrintScreen.h"
 
 namespace App {
@@ -14,6 +15,7 @@ void registerAreaCommands()
     BillsStock::registerCommands();
     Payments::registerCommands();
     Vouchers::registerCommands();
+    Vouchers::registerDesignerCommand();
     BillBooks::registerCommands();
 }
 

@@ -44,7 +44,6 @@ const QStringList NotBuiltYet = {
     "票据库存情况统计",
     "部门票据领用汇总",
     "支付确认清单查询和打印",
-    "报销凭证格式设置",
 };
 
 QImage iconImage(const QIcon& icon)
