@@ -3,6 +3,7 @@
 #include "bills/settings/BillsSettings.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
+#include "bills/writeoff/BillWriteOff.h"
 #include "payments/Payments.h"
 #include "vouchers/ReimbursementPrintScreen.h"
 
@@ -15,6 +16,7 @@ void registerAreaCommands()
     Payments::registerCommands();
     Vouchers::registerCommands();
     BillBooks::registerCommands();
+    BillWriteOff::registerCommands();
 }
 
 } // namespace App
