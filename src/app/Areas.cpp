@@ -3,6 +3,7 @@
 #include "bills/settings/BillsSettings.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
+#include "bills/writeoff/BillWriteOff.h"
 #include "payments/Payments.h"
 #include "vouchers/LayoutDesignerScreen.h"
 #include "vouchers/ReimbursementPrintScreen.h"
@@ -17,6 +18,7 @@ void registerAreaCommands()
     Vouchers::registerCommands();
     Vouchers::registerDesignerCommand();
     BillBooks::registerCommands();
+    BillWriteOff::registerCommands();
 }
 
 } // namespace App
