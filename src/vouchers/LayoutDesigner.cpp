@@ -40,6 +40,13 @@ double cellNumber(const FlexGrid* g, int row, int col)
     return leadingNumber(g->TextMatrix(row, col));
 }
 
+// A stored size of 0 or less is drawn in 9 points, as the prints draw it;
+// its cell keeps the stored value.
+Draw::Font drawnFont(const QString& name, double size, bool bold)
+{
+    return Draw::Font{name, size > 0 ? size : 9, bold};
+}
+
 bool isBoldCell(const QString& cell)
 {
     return cell == QStringLiteral("是");
@@ -213,7 +220,7 @@ void DesignerModel::appendText(const LayoutText& t)
     l.caption = t.text;
     l.left = t.left;
     l.top = t.top;
-    l.font = Draw::Font{t.fontName, t.fontSize, t.bold};
+    l.font = drawnFont(t.fontName, t.fontSize, t.bold);
     texts.push_back(l);
 }
 
@@ -226,7 +233,7 @@ void DesignerModel::appendField(const LayoutField& f)
     l.caption = f.name;
     l.left = f.left;
     l.top = f.top;
-    l.font = Draw::Font{f.fontName, f.fontSize, f.bold};
+    l.font = drawnFont(f.fontName, f.fontSize, f.bold);
     // Sized once to its caption, then held at the stored width.
     l.autoSize = false;
     l.width = f.width;
