@@ -3,7 +3,9 @@
 #include "bills/settings/BillsSettings.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
+#include "bills/writeoff/BillWriteOff.h"
 #include "payments/Payments.h"
+#include "vouchers/LayoutDesignerScreen.h"
 #include "vouchers/ReimbursementPrintScreen.h"
 
 namespace App {
@@ -14,7 +16,9 @@ void registerAreaCommands()
     BillsStock::registerCommands();
     Payments::registerCommands();
     Vouchers::registerCommands();
+    Vouchers::registerDesignerCommand();
     BillBooks::registerCommands();
+    BillWriteOff::registerCommands();
 }
 
 } // namespace App

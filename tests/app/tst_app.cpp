@@ -33,7 +33,6 @@ const QStringList OwnCommands = {"退出", "注销", "关于软件", "联系我�
 // clang-format off
 const QStringList NotBuiltYet = {
     "票据领用",
-    "票据核销",
     "税务注销",
     "报销支付清单",
     "收入凭证审核",
@@ -44,7 +43,6 @@ const QStringList NotBuiltYet = {
     "管理处现有票据查询",
     "票据库存情况统计",
     "部门票据领用汇总",
-    "报销凭证格式设置",
 };
 // clang-format on
 
