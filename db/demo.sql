@@ -543,3 +543,29 @@ INSERT INTO 票据开票数据 (入库单编号, 票据编号, 项目, 摘要, �
  ('2024-00000002', '00000052', '装修垃圾清运费', '3栋1201室装修垃圾清运', 1, 300, 300),
  ('2024-00000002', '00000055', '水费', '2024年2月,15吨', 15, 3, 45),
  ('SJ-A01', '0001', '装修押金', '华庭5栋0301室装修押金,完工验收后退还', 1, 2000, 2000);
+
+-- Bill issue: in-stock books of the 华庭 office's group with typed numbers
+-- (10 sorts before 9 as text), a collector whose name is not on file and a
+-- post that has ended (its holder is no current staff).
+INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号, 入库时间,
+                        税控机编号, 税控, 状态, 流水号, 备注, 使用, 税务注销日期) VALUES
+ (2, 'HT-9',  '03', 50, '00000201', '00000250', '2024-06-10', NULL, 0, '在库', NULL, NULL, 0, NULL),
+ (2, 'HT-10', '04', 50, '00000101', '00000150', '2024-06-10', NULL, 0, '在库', NULL, NULL, 0, NULL),
+ (2, 'HT-11', '05', 30, '00000001', '00000030', '2024-06-12', NULL, 0, '在库', NULL, NULL, 0, NULL),
+ (2, 'HT-12', '03', 50, '00000251', '00000300', '2024-06-12', NULL, 0, '在库', NULL, NULL, 0, NULL);
+INSERT INTO 票据 (入库单编号, 票据编号, 金额)
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49)
+SELECT b.入库单编号,
+       substr('0000000000' || (CAST(b.起始编号 AS INTEGER) + n.i), -length(b.起始编号)),
+       CASE b.票据类型编号 WHEN '04' THEN 5 ELSE NULL END
+  FROM 票据入库单 b JOIN n ON n.i < b.份数
+ WHERE b.入库单编号 LIKE 'HT-%'
+ ORDER BY b.ID, n.i;
+UPDATE 票据 SET 开票日期 = '2024-06-15 09:00:00', 收款日期 = '2024-06-15 09:00:00', 开票部门编号 = 'D02'
+ WHERE 入库单编号 = 'HT-12' AND 票据编号 IN ('00000251', '00000252');
+INSERT INTO 员工档案 (工号, 姓名, 帐号密码, 离职日期) VALUES ('E013', NULL, NULL, NULL);
+INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号, 终止日期) VALUES
+ ('P012', '保洁主管', 'D0202', '03', 'E013', '2023-12-31');
+INSERT INTO 岗位员工new (员工代号, 岗位代号, 主要岗位, 离岗日期, 入岗日期) VALUES
+ ('E013', 'P009', 0, NULL, '2024-05-01'),
+ ('E013', 'P012', 1, NULL, '2020-01-01');

@@ -1,5 +1,6 @@
 #include "app/Areas.h"
 
+#include "bills/issue/BillsIssue.h"
 #include "bills/settings/BillsSettings.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
@@ -15,6 +16,7 @@ void registerAreaCommands()
     Payments::registerCommands();
     Vouchers::registerCommands();
     BillBooks::registerCommands();
+    BillsIssue::registerCommands();
 }
 
 } // namespace App
