@@ -545,8 +545,7 @@ INSERT INTO 票据开票数据 (入库单编号, 票据编号, 项目, 摘要, �
  ('SJ-A01', '0001', '装修押金', '华庭5栋0301室装修押金,完工验收后退还', 1, 2000, 2000);
 
 -- Bill issue: in-stock books of the 华庭 office's group with typed numbers
--- (10 sorts before 9 as text), a collector whose name is not on file and a
--- post that has ended (its holder is no current staff).
+-- (10 sorts before 9 as text), and an engineer whose name is not on file.
 INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号, 入库时间,
                         税控机编号, 税控, 状态, 流水号, 备注, 使用, 税务注销日期) VALUES
  (2, 'HT-9',  '03', 50, '00000201', '00000250', '2024-06-10', NULL, 0, '在库', NULL, NULL, 0, NULL),
@@ -564,8 +563,4 @@ SELECT b.入库单编号,
 UPDATE 票据 SET 开票日期 = '2024-06-15 09:00:00', 收款日期 = '2024-06-15 09:00:00', 开票部门编号 = 'D02'
  WHERE 入库单编号 = 'HT-12' AND 票据编号 IN ('00000251', '00000252');
 INSERT INTO 员工档案 (工号, 姓名, 帐号密码, 离职日期) VALUES ('E013', NULL, NULL, NULL);
-INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号, 终止日期) VALUES
- ('P012', '保洁主管', 'D0202', '03', 'E013', '2023-12-31');
-INSERT INTO 岗位员工new (员工代号, 岗位代号, 主要岗位, 离岗日期, 入岗日期) VALUES
- ('E013', 'P009', 0, NULL, '2024-05-01'),
- ('E013', 'P012', 1, NULL, '2020-01-01');
+INSERT INTO 岗位员工new (员工代号, 岗位代号, 主要岗位, 离岗日期, 入岗日期) VALUES ('E013', 'P009', 0, NULL, '2024-05-01');
