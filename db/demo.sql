@@ -571,3 +571,23 @@ INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数, 开
  ('00001',   '2024-00000004', 20, 20, 0,  0, 100, 0, 0),
  ('HX00001', '2024-00000007', 50, 39, 11, 0, 0,   0, 0),
  ('HX00002', '2024-00000006', 25, 25, 0,  0, 0,   0, 0);
+-- Bill issue: in-stock books of the 华庭 office's group with typed numbers
+-- (10 sorts before 9 as text), and an engineer whose name is not on file.
+INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号, 入库时间,
+                        税控机编号, 税控, 状态, 流水号, 备注, 使用, 税务注销日期) VALUES
+ (2, 'HT-9',  '03', 50, '00000201', '00000250', '2024-06-10', NULL, 0, '在库', NULL, NULL, 0, NULL),
+ (2, 'HT-10', '04', 50, '00000101', '00000150', '2024-06-10', NULL, 0, '在库', NULL, NULL, 0, NULL),
+ (2, 'HT-11', '05', 30, '00000001', '00000030', '2024-06-12', NULL, 0, '在库', NULL, NULL, 0, NULL),
+ (2, 'HT-12', '03', 50, '00000251', '00000300', '2024-06-12', NULL, 0, '在库', NULL, NULL, 0, NULL);
+INSERT INTO 票据 (入库单编号, 票据编号, 金额)
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49)
+SELECT b.入库单编号,
+       substr('0000000000' || (CAST(b.起始编号 AS INTEGER) + n.i), -length(b.起始编号)),
+       CASE b.票据类型编号 WHEN '04' THEN 5 ELSE NULL END
+  FROM 票据入库单 b JOIN n ON n.i < b.份数
+ WHERE b.入库单编号 LIKE 'HT-%'
+ ORDER BY b.ID, n.i;
+UPDATE 票据 SET 开票日期 = '2024-06-15 09:00:00', 收款日期 = '2024-06-15 09:00:00', 开票部门编号 = 'D02'
+ WHERE 入库单编号 = 'HT-12' AND 票据编号 IN ('00000251', '00000252');
+INSERT INTO 员工档案 (工号, 姓名, 帐号密码, 离职日期) VALUES ('E013', NULL, NULL, NULL);
+INSERT INTO 岗位员工new (员工代号, 岗位代号, 主要岗位, 离岗日期, 入岗日期) VALUES ('E013', 'P009', 0, NULL, '2024-05-01');

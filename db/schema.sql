@@ -6,7 +6,7 @@
 -- Organisation and menu rights (kept by the firm's other modules).
 CREATE TABLE 员工档案 (
     工号       TEXT COLLATE NOCASE PRIMARY KEY,
-    姓名       TEXT COLLATE NOCASE NOT NULL,
+    姓名       TEXT COLLATE NOCASE,
     帐号密码   TEXT COLLATE RTRIM,
     离职日期   TEXT
 );
@@ -281,6 +281,10 @@ CREATE TABLE 票据核销 (
     PRIMARY KEY (核销记录编号, 入库单编号)
 );
 CREATE INDEX ix_票据核销_入库单编号 ON 票据核销 (入库单编号);
+
+-- A post that no longer exists (the issue screen's current staff).
+ALTER TABLE 岗位信息new ADD COLUMN 终止日期 TEXT;
+
 -- Voucher layout: one printed page drawn in the layout designer, with its
 -- ruled lines, fixed texts and data fields (lengths in mm, sizes in points).
 CREATE TABLE 凭证自定义格式 (

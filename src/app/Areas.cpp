@@ -1,5 +1,6 @@
 #include "app/Areas.h"
 
+#include "bills/issue/BillsIssue.h"
 #include "bills/settings/BillsSettings.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
@@ -19,6 +20,7 @@ void registerAreaCommands()
     Vouchers::registerDesignerCommand();
     BillBooks::registerCommands();
     BillWriteOff::registerCommands();
+    BillsIssue::registerCommands();
 }
 
 } // namespace App
