@@ -4,6 +4,7 @@
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
 #include "payments/Payments.h"
+#include "payroll/Payroll.h"
 #include "vouchers/ReimbursementPrintScreen.h"
 
 namespace App {
@@ -15,6 +16,7 @@ void registerAreaCommands()
     Payments::registerCommands();
     Vouchers::registerCommands();
     BillBooks::registerCommands();
+    Payroll::registerCommands();
 }
 
 } // namespace App
