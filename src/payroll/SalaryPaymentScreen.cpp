@@ -80,16 +80,16 @@ frm工资财务处理::frm工资财务处理()
         auto* b = named(new QPushButton(caption, Frame1), name);
         b->setAutoDefault(false);
         b->setEnabled(false);
-        place(b, left, 135, 1500, 375);
+        place(b, left, 135, 1400, 375);
         return b;
     };
     Command1 = button(QStringLiteral("Command1"), QStringLiteral("工资单选择确定"), 120);
-    Command2 = button(QStringLiteral("Command2"), QStringLiteral("入卡清单"), 1740);
-    Command3 = button(QStringLiteral("Command3"), QStringLiteral("现金清单"), 3360);
-    Command4 = button(QStringLiteral("Command4"), QStringLiteral("清单打印"), 4980);
-    Command5 = button(QStringLiteral("Command5"), QStringLiteral("清单导出"), 6600);
-    Command6 = button(QStringLiteral("Command6"), QStringLiteral("支付确定"), 8220);
-    Command7 = button(QStringLiteral("Command7"), QStringLiteral("退出"), 8880);
+    Command2 = button(QStringLiteral("Command2"), QStringLiteral("入卡清单"), 1600);
+    Command3 = button(QStringLiteral("Command3"), QStringLiteral("现金清单"), 3080);
+    Command4 = button(QStringLiteral("Command4"), QStringLiteral("清单打印"), 4560);
+    Command5 = button(QStringLiteral("Command5"), QStringLiteral("清单导出"), 6040);
+    Command6 = button(QStringLiteral("Command6"), QStringLiteral("支付确定"), 7520);
+    Command7 = button(QStringLiteral("Command7"), QStringLiteral("退出"), 8980);
     Command7->setEnabled(true);
 
     StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
