@@ -591,3 +591,73 @@ UPDATE 票据 SET 开票日期 = '2024-06-15 09:00:00', 收款日期 = '2024-06-
  WHERE 入库单编号 = 'HT-12' AND 票据编号 IN ('00000251', '00000252');
 INSERT INTO 员工档案 (工号, 姓名, 帐号密码, 离职日期) VALUES ('E013', NULL, NULL, NULL);
 INSERT INTO 岗位员工new (员工代号, 岗位代号, 主要岗位, 离岗日期, 入岗日期) VALUES ('E013', 'P009', 0, NULL, '2024-05-01');
+-- Salary payment: the right of the finance manager's and the cashier's
+-- posts; three sheet kinds; six approved, unpaid sheets of this and last
+-- month (card only, cash only, 全部入卡 with 0, card and cash, an employee
+-- with two cards, net pay 0); an unapproved sheet; a sheet paid by this
+-- year's second batch; a batch not yet paid out and one of last year.
+INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES
+ ('工资支付', 'D0101', 'P001'), ('工资支付', 'D010101', 'P002');
+
+INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES
+ ('GZ01', '月度工资'), ('GZ02', '加班工资'), ('GZ03', '补发工资');
+
+INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 金额, 实发金额, 发放日期, 已报税, 代缴所得税, 审批通过, 审批日期,
+                  提交财务日期, 财务处理, 财务处理日期, 支付表编号) VALUES
+ ('GZ' || strftime('%Y%m','now','start of month','-1 month') || '-01', 'GZ01', strftime('%Y%m','now','start of month','-1 month'),
+  21800, 19700, 15, 1, 310, 1, date('now','start of month','-1 month','+10 days'), date('now','start of month','-1 month','+11 days'), 0, NULL, NULL),
+ ('GZ' || strftime('%Y%m','now','start of month','-1 month') || '-02', 'GZ02', strftime('%Y%m','now','start of month','-1 month'),
+  2100, 2000, 15, 1, 0, 1, date('now','start of month','-1 month','+12 days'), date('now','start of month','-1 month','+12 days'), 0, NULL, NULL),
+ ('GZ' || strftime('%Y%m','now','start of month','-1 month') || '-03', 'GZ03', strftime('%Y%m','now','start of month','-1 month'),
+  800, 750, 20, 0, 0, 1, date('now','start of month','-1 month','+18 days'), date('now','start of month','-1 month','+18 days'), 0, NULL, NULL),
+ ('GZ' || strftime('%Y%m','now','start of month') || '-01', 'GZ01', strftime('%Y%m','now','start of month'),
+  16800, 15350.5, 15, 1, 220, 1, date('now','start of month'), date('now','start of month'), 0, NULL, NULL),
+ ('GZ' || strftime('%Y%m','now','start of month') || '-02', 'GZ02', strftime('%Y%m','now','start of month'),
+  1500, 1460, 15, 0, 0, 1, date('now','start of month'), date('now','start of month'), 0, NULL, NULL),
+ ('GZ' || strftime('%Y%m','now','start of month') || '-03', 'GZ03', strftime('%Y%m','now','start of month'),
+  900, 900, 20, 0, 0, 1, date('now','start of month'), date('now','start of month'), 0, NULL, NULL),
+ ('GZ' || strftime('%Y%m','now','start of month') || '-04', 'GZ02', strftime('%Y%m','now','start of month'),
+  600, 600, 20, 0, 0, 0, NULL, date('now','start of month'), 0, NULL, NULL),
+ ('GZ' || strftime('%Y%m','now','start of month','-2 months') || '-01', 'GZ01', strftime('%Y%m','now','start of month','-2 months'),
+  9800, 9300, 15, 1, 120, 1, date('now','start of month','-2 months','+10 days'), date('now','start of month','-2 months','+11 days'),
+  1, min(date('now','start of year','+5 days'), date('now')), strftime('%Y%m', min(date('now','start of year','+5 days'), date('now'))) || '-00000002');
+
+INSERT INTO 工资单明细 (工资单编号, 员工编号, 应发金额, 实发金额, 入卡金额, 卡号, 全部入卡)
+SELECT 'GZ' || strftime('%Y%m','now','start of month', m) || s, e, g, n, c, k, a FROM (
+ SELECT '-1 month' AS m, '-01' AS s, 'E001' AS e, 5600 AS g, 5200 AS n, 5200 AS c, '6222020200011111' AS k, 0 AS a
+ UNION ALL SELECT '-1 month', '-01', 'E002', 4000, 3800, 0, NULL, 0
+ UNION ALL SELECT '-1 month', '-01', 'E003', 4900, 4600, 0, '6222020200013333', 1
+ UNION ALL SELECT '-1 month', '-01', 'E004', 6400, 6100, 5000, '6222020200014444', 0
+ UNION ALL SELECT '-1 month', '-01', 'E006', 900, 0, 0, NULL, 0
+ UNION ALL SELECT '-1 month', '-02', 'E004', 850, 800, 500, '6222020200014444', 0
+ UNION ALL SELECT '-1 month', '-02', 'E005', 1250, 1200, 1200, '6222020200015555', 0
+ UNION ALL SELECT '-1 month', '-03', 'E005', 320, 300, 300, '6217000010025555', 0
+ UNION ALL SELECT '-1 month', '-03', 'E007', 480, 450, 0, NULL, 0
+ UNION ALL SELECT '+0 months', '-01', 'E001', 5600, 5200, 5200, '6222020200011111', 0
+ UNION ALL SELECT '+0 months', '-01', 'E002', 4000, 3800.5, 3000, '6222020200012222', 0
+ UNION ALL SELECT '+0 months', '-01', 'E003', 4900, 4600, 0, '6222020200013333', 1
+ UNION ALL SELECT '+0 months', '-01', 'E008', 2300, 1750, 0, NULL, 0
+ UNION ALL SELECT '+0 months', '-02', 'E008', 760, 730, 0, NULL, 0
+ UNION ALL SELECT '+0 months', '-02', 'E010', 740, 730, 730, '6228480010010101', 0
+ UNION ALL SELECT '+0 months', '-03', 'E011', 500, 500, 500, '6228480010011111', 0
+ UNION ALL SELECT '+0 months', '-03', 'E012', 400, 400, 0, NULL, 0
+ UNION ALL SELECT '+0 months', '-04', 'E012', 600, 600, 600, '6228480010012121', 0
+ UNION ALL SELECT '-2 months', '-01', 'E001', 5400, 5000, 5000, '6222020200011111', 0
+ UNION ALL SELECT '-2 months', '-01', 'E002', 4200, 4300, 0, NULL, 0
+);
+
+INSERT INTO 工资支付表 (编号, 生成日期, 支付日期, 总金额, 支付人, 流水号) VALUES
+ (strftime('%Y','now','-1 year') || '12-00000001', date('now','start of year','-20 days'), date('now','start of year','-20 days'), 15200, '张伟', 1),
+ (strftime('%Y%m', min(date('now','start of year','+5 days'), date('now'))) || '-00000002',
+  min(date('now','start of year','+5 days'), date('now')), min(date('now','start of year','+5 days'), date('now')), 9300, '张伟', 2),
+ (strftime('%Y%m','now') || '-00000003', date('now'), NULL, 1200, '李娜', 3);
+
+INSERT INTO 工资支付入卡表 (支付表编号, 员工编号, 姓名, 入卡金额, 卡号) VALUES
+ (strftime('%Y','now','-1 year') || '12-00000001', 'E001', '张伟', 5000, '6222020200011111'),
+ (strftime('%Y','now','-1 year') || '12-00000001', 'E004', '刘洋', 6000, '6222020200014444'),
+ (strftime('%Y%m', min(date('now','start of year','+5 days'), date('now'))) || '-00000002', 'E001', '张伟', 5000, '6222020200011111'),
+ (strftime('%Y%m','now') || '-00000003', 'E005', '陈静', 1200, '6222020200015555');
+
+INSERT INTO 工资支付现金表 (支付表编号, 员工编号, 姓名, 金额) VALUES
+ (strftime('%Y','now','-1 year') || '12-00000001', 'E002', '李娜', 4200),
+ (strftime('%Y%m', min(date('now','start of year','+5 days'), date('now'))) || '-00000002', 'E002', '李娜', 4300);

@@ -6,6 +6,7 @@
 #include "bills/stock/books/BillBooks.h"
 #include "bills/writeoff/BillWriteOff.h"
 #include "payments/Payments.h"
+#include "payroll/Payroll.h"
 #include "vouchers/LayoutDesignerScreen.h"
 #include "vouchers/ReimbursementPrintScreen.h"
 
@@ -21,6 +22,7 @@ void registerAreaCommands()
     BillBooks::registerCommands();
     BillWriteOff::registerCommands();
     BillsIssue::registerCommands();
+    Payroll::registerCommands();
 }
 
 } // namespace App
