@@ -471,3 +471,24 @@ CREATE TABLE 收入凭证 (
     审批同意 INTEGER
 );
 CREATE INDEX ix_收入凭证_凭证编号 ON 收入凭证 (凭证编号);
+
+-- Attachment records: the purchase-invoice columns other modules fill in.
+ALTER TABLE 报销附件 ADD COLUMN 项目 TEXT;
+ALTER TABLE 报销附件 ADD COLUMN 品名 TEXT;
+ALTER TABLE 报销附件 ADD COLUMN 型号 TEXT;
+ALTER TABLE 报销附件 ADD COLUMN 数量 NUMERIC;
+ALTER TABLE 报销附件 ADD COLUMN 单价 NUMERIC;
+ALTER TABLE 报销附件 ADD COLUMN 出票单位 TEXT;
+ALTER TABLE 报销附件 ADD COLUMN 采购单编号 TEXT COLLATE NOCASE;
+ALTER TABLE 报销附件 ADD COLUMN 采购清单ID INTEGER;
+
+-- Stored pictures (JPEG work picture and icon) and documents of an
+-- attachment record; a record's deletion leaves them.
+CREATE TABLE 报销附件图片 (
+    ID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    附件ID INTEGER NOT NULL,
+    J图片  BLOB,
+    J图标  BLOB,
+    后缀   TEXT
+);
+CREATE INDEX ix_报销附件图片_附件ID ON 报销附件图片 (附件ID);

@@ -1,5 +1,6 @@
 #include "app/Areas.h"
 
+#include "attachments/Attachments.h"
 #include "bills/settings/BillsSettings.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
@@ -15,6 +16,7 @@ void registerAreaCommands()
     Payments::registerCommands();
     Vouchers::registerCommands();
     BillBooks::registerCommands();
+    Attachments::registerCommands();
 }
 
 } // namespace App
