@@ -154,6 +154,7 @@ frm报销单附件::frm报销单附件()
     auto* remark = named(new QPlainTextEdit(Frame1), QStringLiteral("Text1(5)"));
     remark->setTabChangesFocus(true);
     remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    remark->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     place(remark, 1380, 3150, 3780, 855);
     remark->installEventFilter(this);
     Text1[5] = remark;
@@ -215,6 +216,7 @@ frm报销单附件::frm报销单附件()
     Label1[14] = makeLabel(Frame2, 14, QStringLiteral("分摊说明"), 240, 150);
     Text2 = named(new QPlainTextEdit(Frame2), QStringLiteral("Text2"));
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     place(Text2, 240, 450, 5085, 900);
     MSFlexGrid2 = named(new FlexGrid(Frame2), QStringLiteral("MSFlexGrid2"));
     place(MSFlexGrid2, 240, 1470, 5085, 2250);

@@ -321,7 +321,8 @@ private slots:
         Dialogs::queueText(doc);
         QTest::mouseClick(s->Label1[6], Qt::LeftButton);
         QCOMPARE(
-            column(QStringLiteral("SELECT 附件ID, 后缀, J图标 IS NULL FROM 报销附件图片 ORDER BY ID")),
+            column(
+                QStringLiteral("SELECT 附件ID, 后缀, J图标 IS NULL FROM 报销附件图片 WHERE 附件ID = 501 ORDER BY ID")),
             (QStringList{QStringLiteral("501|Xlsx|1"), QStringLiteral("501|Jpg|0"), QStringLiteral("501|Xlsx|1")}));
         // The filters take either letter case.
         QCOMPARE(Dialogs::shown()[0].kind, QStringLiteral("Open"));
@@ -361,7 +362,8 @@ private slots:
         QCOMPARE(s->MSFlexGrid3->ColData(1), ids[2]);
         QCOMPARE(s->MSFlexGrid3->CellImage(0, 1).size(), QSize(50, 51));
         QVERIFY(!s->Label1[2]->isEnabled());
-        QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM 报销附件图片")), QStringList{QStringLiteral("2")});
+        QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM 报销附件图片 WHERE 附件ID = 501")),
+                 QStringList{QStringLiteral("2")});
         // A disabled label ignores clicks.
         QTest::mouseClick(s->Label1[2], Qt::LeftButton);
         QCOMPARE(Dialogs::shownPrompts().size(), 1);
@@ -400,7 +402,8 @@ private slots:
         Dialogs::queueText(writeFile(f->dir() + QStringLiteral("/a.pdf"), "%PDF"));
         QTest::mouseClick(s->Label1[6], Qt::LeftButton);
         QCOMPARE(messages(), QStringList{QStringLiteral("添加附件失败：请先保存附件信息")});
-        QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM 报销附件图片")), QStringList{QStringLiteral("0")});
+        QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM 报销附件图片 WHERE 附件ID IN (601, 602)")),
+                 QStringList{QStringLiteral("0")});
         saveShot(s, QStringLiteral("attachments-edit-new-record"));
     }
 
@@ -495,20 +498,24 @@ private slots:
 
     void handOffsOpenAndUnload()
     {
-        addRecords();
+        // The demo line with three records, the first with two pictures and
+        // a PDF.
         QString seenTag, seenLine, seenCaption;
+        int thumbnails = 0;
         QTimer::singleShot(0, [&] {
             auto* s = Screens::existing<frm报销单附件>();
             seenTag = s->Tag;
             seenLine = s->Command1Tag;
             seenCaption = s->labCount->text();
+            thumbnails = s->MSFlexGrid3->Cols();
             saveShot(s, QStringLiteral("attachments-review"));
             s->Command4->click();
         });
-        QVERIFY(Shell::openLineAttachments(Line, 12));
+        QVERIFY(Shell::openLineAttachments(3, 1));
         QCOMPARE(seenTag, QStringLiteral("审核"));
-        QCOMPARE(seenLine, QStringLiteral("9001"));
+        QCOMPARE(seenLine, QStringLiteral("3"));
         QCOMPARE(seenCaption, QStringLiteral("第 1 份  共 3 份  票据张数合计：3.5"));
+        QCOMPARE(thumbnails, 3);
         QVERIFY(!Screens::existing<frm报销单附件>());
 
         // The close box unloads too; the next opening starts afresh.
