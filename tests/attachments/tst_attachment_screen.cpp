@@ -511,9 +511,9 @@ private slots:
             saveShot(s, QStringLiteral("attachments-review"));
             s->Command4->click();
         });
-        QVERIFY(Shell::openLineAttachments(3, 1));
+        QVERIFY(Shell::openLineAttachments(9106, 905));
         QCOMPARE(seenTag, QStringLiteral("审核"));
-        QCOMPARE(seenLine, QStringLiteral("3"));
+        QCOMPARE(seenLine, QStringLiteral("9106"));
         QCOMPARE(seenCaption, QStringLiteral("第 1 份  共 3 份  票据张数合计：3.5"));
         QCOMPARE(thumbnails, 3);
         QVERIFY(!Screens::existing<frm报销单附件>());
