@@ -592,3 +592,23 @@ CREATE TABLE 工资支付现金表 (
     金额       NUMERIC
 );
 CREATE INDEX ix_工资支付现金表_支付表编号 ON 工资支付现金表 (支付表编号);
+-- Attachment records: the purchase-invoice columns other modules fill in.
+ALTER TABLE 报销附件 ADD COLUMN 项目 TEXT;
+ALTER TABLE 报销附件 ADD COLUMN 品名 TEXT;
+ALTER TABLE 报销附件 ADD COLUMN 型号 TEXT;
+ALTER TABLE 报销附件 ADD COLUMN 数量 NUMERIC;
+ALTER TABLE 报销附件 ADD COLUMN 单价 NUMERIC;
+ALTER TABLE 报销附件 ADD COLUMN 出票单位 TEXT;
+ALTER TABLE 报销附件 ADD COLUMN 采购单编号 TEXT COLLATE NOCASE;
+ALTER TABLE 报销附件 ADD COLUMN 采购清单ID INTEGER;
+
+-- Stored pictures (JPEG work picture and icon) and documents of an
+-- attachment record; a record's deletion leaves them.
+CREATE TABLE 报销附件图片 (
+    ID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    附件ID INTEGER NOT NULL,
+    J图片  BLOB,
+    J图标  BLOB,
+    后缀   TEXT
+);
+CREATE INDEX ix_报销附件图片_附件ID ON 报销附件图片 (附件ID);

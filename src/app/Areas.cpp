@@ -1,5 +1,6 @@
 #include "app/Areas.h"
 
+#include "attachments/Attachments.h"
 #include "bills/issue/BillsIssue.h"
 #include "bills/settings/BillsSettings.h"
 #include "bills/stock/BillsStock.h"
@@ -23,6 +24,7 @@ void registerAreaCommands()
     BillWriteOff::registerCommands();
     BillsIssue::registerCommands();
     Payroll::registerCommands();
+    Attachments::registerCommands();
 }
 
 } // namespace App
