@@ -446,6 +446,17 @@ private slots:
         QVERIFY(texts.contains("合计             0.00"));
     }
 
+    void printerFailureAbortsTheJob()
+    {
+        Frm票据领用记录* b = browserWithLines(2);
+        Draw::Recorder& rec = Draw::useRecorder();
+        rec.failAtOperation(5, QStringLiteral("打印机脱机"));
+        click(b->Command2);
+        QCOMPARE(rec.documents().size(), size_t(1));
+        QVERIFY(rec.documents()[0].killed);
+        QVERIFY(Dialogs::shownPrompts().join('\n').contains("打印机脱机"));
+    }
+
     void issueScreenPrint()
     {
         frm票据领用* s = openIssue(QStringLiteral("P005"));
