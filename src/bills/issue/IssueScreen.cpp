@@ -2,14 +2,19 @@
 
 #include "bills/issue/IssueBooks.h"
 #include "bills/issue/IssueList.h"
+#include "bills/issue/IssueRecords.h"
+#include "bills/issue/IssueSlip.h"
+#include "bills/issue/RecordBrowserScreen.h"
 #include "bills/settings/Readers.h"
 #include "bills/stock/StockCommon.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/draw/Printer.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Connection.h"
 #include "shell/DeptTree.h"
+#include "shell/Helpers.h"
 #include "shell/Module1.h"
 #include "shell/WYGL1.h"
 
@@ -17,6 +22,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -184,6 +190,37 @@ frm票据领用::frm票据领用()
     place(TreeView1, 8940, 2700, 3000, 3600);
     TreeView1->hide();
 
+    Frame2 = named(new QGroupBox(QStringLiteral("票据查询"), this), QStringLiteral("Frame2"));
+    Frame2->setAutoFillBackground(true);
+    Frame3 = named(new QGroupBox(QStringLiteral("查询方式："), Frame2), QStringLiteral("Frame3"));
+    place(Frame3, 120, 240, 6000, 1380);
+    Option2 = named(new QRadioButton(QStringLiteral("按票据查询"), Frame3), QStringLiteral("Option2"));
+    place(Option2, 120, 270, 1500, 300);
+    Option3 = named(new QRadioButton(QStringLiteral("按票据本查询"), Frame3), QStringLiteral("Option3"));
+    place(Option3, 1800, 270, 1700, 300);
+    Label6 = named(new QLabel(QStringLiteral("票据编号"), Frame3), QStringLiteral("Label6"));
+    place(Label6, 120, 780, 1100, 300);
+    Text4 = named(new QLineEdit(Frame3), QStringLiteral("Text4"));
+    place(Text4, 1260, 750, 3000, 300);
+    Frame4 = named(new QGroupBox(QStringLiteral("领用信息显示"), Frame2), QStringLiteral("Frame4"));
+    place(Frame4, 6300, 240, 6000, 1380);
+    auto answer = [&](QLabel*& caption, QLabel*& value, const QString& text, const QString& captionName,
+                      const QString& valueName, int top) {
+        caption = named(new QLabel(text, Frame4), captionName);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        place(caption, 120, top, 1100, 300);
+        value = named(new QLabel(Frame4), valueName);
+        place(value, 1260, top, 4500, 300);
+    };
+    answer(Label3, Label7, QStringLiteral("领用部门："), QStringLiteral("Label3"), QStringLiteral("Label7"), 270);
+    answer(Label4, Label8, QStringLiteral("领用人："), QStringLiteral("Label4"), QStringLiteral("Label8"), 630);
+    answer(Label5, Label9, QStringLiteral("领用时间："), QStringLiteral("Label5"), QStringLiteral("Label9"), 990);
+    Command10 = button(QStringLiteral("Command10"), QStringLiteral("查询确定"), Frame2);
+    place(Command10, 12480, 420, 1300, 420);
+    Command11 = button(QStringLiteral("Command11"), QStringLiteral("关闭"), Frame2);
+    place(Command11, 12480, 1020, 1300, 420);
+    Frame2->hide();
+
     StatusBar2 = named(new BillsStock::StatusPanels(this), QStringLiteral("StatusBar2"));
     place(StatusBar2, 0, 8010, 15000, 330);
 
@@ -210,6 +247,11 @@ frm票据领用::frm票据领用()
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
+    connect(Option3, &QRadioButton::clicked, this, [this] { Option3_Click(); });
+    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+    Text4->installEventFilter(this);
 }
 
 void frm票据领用::Form_Load()
@@ -518,6 +560,8 @@ void frm票据领用::Check1_Click()
 
 bool frm票据领用::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == Text4 && e->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(Text4, &QLineEdit::selectAll, Qt::QueuedConnection);
     if (watched == MSFlexGrid1 && (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::MouseButtonPress))
         clickModifiers_ = static_cast<QMouseEvent*>(e)->modifiers();
     return QWidget::eventFilter(watched, e);
@@ -666,17 +710,87 @@ void frm票据领用::Command2_Click()
 
 void frm票据领用::Command1_Click()
 {
-    MsgBox(QStringLiteral("该功能尚未安装"), vbInformation);
+    if (MSFlexGrid2->Rows() <= 1)
+        return;
+    Platform::Hourglass wait;
+    const int blank = Text5->text().indexOf(QLatin1Char(' '));
+    SlipHeader header{Text5->text().isEmpty() ? QString() : Text5->text().mid(blank < 0 ? 0 : blank),
+                      Combo3->currentText(), DTPicker1->date().toString(QStringLiteral("yyyy-MM-dd")), Text3->text()};
+    std::vector<SlipRow> rows;
+    for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
+        SlipRow row;
+        for (int c = 0; c < 8; ++c)
+            row << MSFlexGrid2->TextMatrix(r, c);
+        rows.push_back(row);
+    }
+    Draw::runPrintJob([&] {
+        Draw::Printer& p = Draw::printer();
+        drawIssueSlip(p, issueScreenSlip(), header, rows, &p);
+        p.EndDoc();
+    });
 }
 
 void frm票据领用::Command3_Click()
 {
-    MsgBox(QStringLiteral("该功能尚未安装"), vbInformation);
+    Frm票据领用记录* browser = Frm票据领用记录::handOver(groupId);
+    if (!Text5->text().isEmpty()) {
+        QTreeWidgetItem* node = TreeView1->currentItem();
+        browser->setDepartmentTag(node ? DeptTree::keyOf(node).mid(1) : Text5->text().section(QLatin1Char(' '), 0, 0));
+        browser->Check1->setChecked(true);
+        browser->Check1_Click();
+    }
+    Screens::show<Frm票据领用记录>();
 }
 
 void frm票据领用::Command9_Click()
 {
-    MsgBox(QStringLiteral("该功能尚未安装"), vbInformation);
+    Forms::place(Frame2, twipsRect(Frame1));
+    Frame2->show();
+    Frame2->raise();
+    Option2->setChecked(true);
+    Label6->setText(QStringLiteral("票据编号"));
+    for (QLabel* l : {Label7, Label8, Label9})
+        l->clear();
+    Text4->clear();
+}
+
+void frm票据领用::Option2_Click()
+{
+    Label6->setText(QStringLiteral("票据编号"));
+    Text4->selectAll();
+    Text4->setFocus();
+}
+
+void frm票据领用::Option3_Click()
+{
+    Label6->setText(QStringLiteral("票据簿编号"));
+    Text4->selectAll();
+    Text4->setFocus();
+}
+
+void frm票据领用::Command10_Click()
+{
+    if (Text4->text().isEmpty())
+        return;
+    for (QLabel* l : {Label7, Label8, Label9})
+        l->clear();
+    std::optional<WhoGotIt> found;
+    try {
+        found = whoGotIt(Option3->isChecked() ? LookUp::ByBook : LookUp::ByBill, Text4->text(), groupId);
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+        return;
+    }
+    if (!found)
+        return;
+    Label7->setText(found->department);
+    Label8->setText(found->person);
+    Label9->setText(found->date.isValid() ? Shell::shortDateTime(found->date) : QString());
+}
+
+void frm票据领用::Command11_Click()
+{
+    Frame2->hide();
 }
 
 void frm票据领用::Command4_Click()

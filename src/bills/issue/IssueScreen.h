@@ -62,6 +62,23 @@ public:
     QPushButton* Command4; // 退出
     BillsStock::StatusPanels* StatusBar2;
 
+    // Who got this bill: laid over Frame1 while open.
+    QGroupBox* Frame2;
+    QGroupBox* Frame3;
+    QRadioButton* Option2; // 按票据查询
+    QRadioButton* Option3; // 按票据本查询
+    QLabel* Label6;
+    QLineEdit* Text4;
+    QGroupBox* Frame4;
+    QLabel* Label3;
+    QLabel* Label7;
+    QLabel* Label4;
+    QLabel* Label8;
+    QLabel* Label5;
+    QLabel* Label9;
+    QPushButton* Command10; // 查询确定
+    QPushButton* Command11; // 关闭
+
     // The chosen group, 0 until one is chosen.
     int groupId = 0;
     // The anchor row of modifier clicks in the available list, 0 for none.
@@ -92,6 +109,10 @@ public:
     void Command3_Click();
     void Command9_Click();
     void Command4_Click();
+    void Option2_Click();
+    void Option3_Click();
+    void Command10_Click();
+    void Command11_Click();
 
     // The person codes parallel to Combo3's items.
     QStringList personCodes;

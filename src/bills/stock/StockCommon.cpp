@@ -84,8 +84,8 @@ void setUpColumns(FlexGrid* grid, const std::vector<GridColumn>& columns, int ce
     }
 }
 
-ColumnWidener::ColumnWidener(FlexGrid* grid, const QFont& font, int columns)
-    : grid_(grid), metrics_(font), widths_(columns), measured_(columns)
+ColumnWidener::ColumnWidener(FlexGrid* grid, const QFont& font, int columns, int padding)
+    : grid_(grid), metrics_(font), padding_(padding), widths_(columns), measured_(columns)
 {
     for (int c = 0; c < columns; ++c)
         widths_[c] = grid->ColWidth(c);
@@ -104,7 +104,7 @@ void ColumnWidener::fit(int col, const QString& text)
                 ch = QLatin1Char('0');
     if (measured_[col].contains(key))
         return;
-    const int w = static_cast<int>(std::lround(metrics_.horizontalAdvance(text) * Platform::TwipsPerPixel)) + 90;
+    const int w = static_cast<int>(std::lround(metrics_.horizontalAdvance(text) * Platform::TwipsPerPixel)) + padding_;
     measured_[col].insert(key, w);
     if (w > widths_[col])
         widths_[col] = w;

@@ -44,11 +44,11 @@ struct GridColumn {
 void setUpColumns(FlexGrid* grid, const std::vector<GridColumn>& columns, int centredHeaders);
 
 // Widens columns, never narrowing them, to their widest text measured in a
-// font plus 90 twips. Each distinct text is measured once; where the font's
+// font plus 90 twips (or the padding given). Each distinct text is measured once; where the font's
 // digits are all equally wide, texts differing only in digits count as one.
 class ColumnWidener {
 public:
-    ColumnWidener(FlexGrid* grid, const QFont& font, int columns);
+    ColumnWidener(FlexGrid* grid, const QFont& font, int columns, int padding = 90);
     void fit(int col, const QString& text);
     // Applies the widths found.
     void apply();
@@ -56,6 +56,7 @@ public:
 private:
     FlexGrid* grid_;
     QFontMetricsF metrics_;
+    int padding_;
     bool uniformDigits_ = false;
     std::vector<int> widths_;
     std::vector<QHash<QString, int>> measured_;

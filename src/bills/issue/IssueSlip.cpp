@@ -1,0 +1,161 @@
+#include "bills/issue/IssueSlip.h"
+
+#include "platform/draw/Printer.h"
+#include "shell/Helpers.h"
+
+namespace BillsIssue {
+
+namespace {
+
+const QString Title = QStringLiteral("票据领用清单");
+const QString LabelLine =
+    QStringLiteral("领用部门：                                领用人：         领用日期：               编号：");
+const QString PersonLabelEnd = QStringLiteral("领用部门：                                领用人：");
+const QString DateLabelEnd = QStringLiteral("领用部门：                                领用人：         领用日期：");
+constexpr int RowsPerPage = 50;
+
+QString blanks(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+
+// Words joined by the given numbers of blanks.
+QString spaced(const QStringList& words, const std::vector<int>& gaps)
+{
+    QString s = words.value(0);
+    for (int i = 1; i < words.size(); ++i)
+        s += blanks(gaps[i - 1]) + words[i];
+    return s;
+}
+
+const QStringList HeadingWords{QStringLiteral("序"),
+                               QStringLiteral("票据类型"),
+                               QStringLiteral("入库编号"),
+                               QStringLiteral("入库时间"),
+                               QStringLiteral("编号范围"),
+                               QStringLiteral("份数"),
+                               QStringLiteral("可用票据起始号"),
+                               QStringLiteral("金额")};
+
+// A print's layout: its heading line, and each measure a leading part of it.
+SlipLayout printLayout(double top, const std::vector<int>& gaps)
+{
+    SlipLayout l;
+    l.titleTop = top;
+    l.heading = spaced(HeadingWords, gaps);
+    auto upTo = [&](int word) { return spaced(HeadingWords.mid(0, word), gaps) + blanks(gaps[word - 1]); };
+    l.measures = {upTo(1), upTo(2), upTo(3), upTo(4), spaced(HeadingWords.mid(0, 6), gaps), upTo(6), l.heading};
+    l.totalMeasure = l.heading;
+    return l;
+}
+
+} // namespace
+
+SlipLayout issueScreenSlip()
+{
+    return printLayout(10, {2, 7, 3, 3, 12, 2, 11});
+}
+
+SlipLayout browserPrintSlip()
+{
+    return printLayout(500, {2, 7, 8, 5, 12, 2, 8});
+}
+
+SlipLayout browserPreviewSlip()
+{
+    SlipLayout l;
+    l.titleTop = 0;
+    l.heading = spaced(HeadingWords, {2, 7, 6, 6, 9, 5, 8});
+    const SlipLayout print = issueScreenSlip();
+    const QString m3 = spaced(HeadingWords.mid(0, 3), {2, 7}) + blanks(5);
+    const QString m4 = spaced(HeadingWords.mid(0, 4), {2, 7, 5}) + blanks(3);
+    const QString m5 = spaced(HeadingWords.mid(0, 6), {2, 7, 5, 3, 11});
+    l.measures = {print.measures[0],
+                  print.measures[1],
+                  m3,
+                  m4,
+                  m5,
+                  m5 + blanks(7),
+                  spaced(HeadingWords, {2, 7, 5, 3, 11, 8, 11})};
+    l.totalMeasure = spaced(HeadingWords, {2, 7, 5, 3, 12, 4, 11});
+    return l;
+}
+
+QString printedAmount(const QString& cell)
+{
+    return Money::fromText(cell).toString(2);
+}
+
+Money printedTotal(const std::vector<SlipRow>& rows)
+{
+    Money total;
+    for (const SlipRow& r : rows)
+        total += Money::fromText(printedAmount(r.value(7)));
+    return total;
+}
+
+void drawIssueSlip(Draw::Surface& s, const SlipLayout& layout, const SlipHeader& header,
+                   const std::vector<SlipRow>& rows, Draw::Printer* pages, const QDate& today)
+{
+    const double w = s.ScaleWidth();
+    auto at = [&](double x, double y, const QString& text) {
+        s.setCurrentX(x);
+        s.setCurrentY(y);
+        s.Print(text);
+    };
+    auto rule = [&](double y) { s.Line(0, y, w, y); };
+
+    s.setFontName(QStringLiteral("宋体"));
+    s.setFontSize(18);
+    at((w - s.TextWidth(Title)) / 2, layout.titleTop, Title);
+    s.Print();
+    const double y1 = Draw::roundHalfEven(s.CurrentY());
+    s.setFontSize(10.5);
+    const double h = s.TextHeight(layout.heading);
+    const double third = Draw::roundHalfEven(h) / 3;
+    at(0, y1, LabelLine);
+    if (!header.department.isEmpty())
+        at(s.TextWidth(QStringLiteral("领用部门：")), y1, header.department);
+    at(s.TextWidth(PersonLabelEnd), y1, header.person);
+    at(s.TextWidth(DateLabelEnd), y1, header.date);
+    at(s.TextWidth(LabelLine), y1, header.number);
+
+    const double rule1 = y1 + h + h / 3;
+    rule(rule1);
+    const double headingTop = rule1 + third;
+    at(0, headingTop, layout.heading);
+    double pen = headingTop + h + third;
+    rule(pen);
+
+    std::vector<double> m;
+    for (const QString& text : layout.measures)
+        m.push_back(s.TextWidth(text));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const SlipRow& r = rows[i];
+        const double top = Draw::roundHalfEven(pen + h / 4);
+        at(0, top, r.value(0));
+        for (int c : {1, 2, 3, 4})
+            at(m[c - 1], top, r.value(c));
+        at(m[4] - s.TextWidth(r.value(5)), top, r.value(5));
+        at(m[5], top, r.value(6));
+        const QString amount = printedAmount(r.value(7));
+        at(m[6] - s.TextWidth(amount), top, amount);
+        pen = top + h;
+        if (pages && (i + 1) % RowsPerPage == 0) {
+            pages->NewPage();
+            pen = 0;
+        }
+    }
+
+    const double rule3 = pen + h / 4;
+    rule(rule3);
+    const double totalTop = Draw::roundHalfEven(rule3 + h / 4);
+    const QString totals = QStringLiteral("合计") + blanks(13) + printedTotal(rows).toString(2);
+    at(s.TextWidth(layout.totalMeasure) - s.TextWidth(totals), totalTop, totals);
+    const double rule4 = totalTop + h + third;
+    rule(rule4);
+    at((w - s.TextWidth(layout.heading)) / 2, Draw::roundHalfEven(rule4 + h / 4),
+       QStringLiteral("打印日期 ") + Shell::shortDate(today) + blanks(24) + QStringLiteral("签字："));
+}
+
+} // namespace BillsIssue

@@ -1,0 +1,58 @@
+#pragma once
+// The printed issue list: one issue's department, person, date and record
+// number, one row per book, the total, the print date and a place to sign.
+// One layout routine draws it for the issue screen's print, the record
+// browser's print and its preview; they differ in the title's top, the
+// heading line with the texts that place the columns, and page breaks.
+
+#include "platform/db/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace Draw {
+class Surface;
+class Printer;
+} // namespace Draw
+
+namespace BillsIssue {
+
+struct SlipHeader {
+    QString department; // printed after "领用部门："; empty prints nothing
+    QString person;
+    QString date;
+    QString number;
+};
+
+// The caller's layout: the title's top, the heading line, the measuring
+// texts M1 to M7 (columns 1 to 4 and 6 start at theirs, 份数 and 金额 end at
+// M5 and M7) and the one the totals line ends at.
+struct SlipLayout {
+    double titleTop = 0;
+    QString heading;
+    QStringList measures; // M1 .. M7
+    QString totalMeasure;
+};
+
+SlipLayout issueScreenSlip();
+SlipLayout browserPrintSlip();
+SlipLayout browserPreviewSlip();
+
+// A row's eight cells: 序, 票据类型, 票据本编号, 入库时间, 票据号码范围, 份数,
+// 领用票据起始号码, 金额 (as the grid holds it).
+using SlipRow = QStringList;
+
+// An amount cell as printed: two decimals ("12.5" prints "12.50").
+QString printedAmount(const QString& cell);
+// The total of the rows' amounts as printed, so the total agrees with them.
+Money printedTotal(const std::vector<SlipRow>& rows);
+
+// Draws the slip on the surface; with a printer, a new page follows every
+// 50th row (nothing is repeated on it). Sets no scale or paper.
+void drawIssueSlip(Draw::Surface& surface, const SlipLayout& layout, const SlipHeader& header,
+                   const std::vector<SlipRow>& rows, Draw::Printer* pages = nullptr,
+                   const QDate& today = QDate::currentDate());
+
+} // namespace BillsIssue

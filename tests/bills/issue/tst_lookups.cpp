@@ -1,0 +1,549 @@
+// Issue look-ups and slips: the record browser opened from the issue screen,
+// the printed issue list of its three callers on the recorder, the preview
+// and who got a bill. With KARSODEL_SCREENSHOTS naming a folder, screens are
+// saved there and a 60-row slip is printed there as PDF.
+
+#include "ScreenTestCase.h"
+#include "bills/issue/BillsIssue.h"
+#include "bills/issue/IssueList.h"
+#include "bills/issue/IssueRecords.h"
+#include "bills/issue/IssueScreen.h"
+#include "bills/issue/IssueSlip.h"
+#include "bills/issue/RecordBrowserScreen.h"
+#include "platform/Dialogs.h"
+#include "platform/draw/QtPrinter.h"
+#include "platform/draw/Recorder.h"
+#include "platform/grid/FlexGrid.h"
+#include "reports/PrintPreview.h"
+#include "reports/frmToExcel.h"
+#include "shell/Commands.h"
+#include "shell/Helpers.h"
+#include "shell/Module1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace TestSupport;
+using namespace BillsIssue;
+
+namespace {
+
+const int Year = QDate::currentDate().year();
+
+// This year's records of group 1: R1 to 华庭 (E006), R2 to 华庭 by an
+// unknown person late on 31 December, R3 to 翠湖收费中心; a direct issue
+// and another group's record that are never listed.
+QString records()
+{
+    return QStringLiteral(
+               "INSERT INTO 票据领用记录 (票据领用记录编号, 管理人ID, 领用日期, 领用部门代号, 领用人代号, 领用数量,"
+               " 领用票面金额合计, 领用时核销, 流水号) VALUES"
+               " ('R1', 1, '%1-03-01 09:00:00', 'D02', 'E006', 3, 12.5, 0, 11),"
+               " ('R2', 1, '%1-12-31 23:00:00', 'D02', 'X99', 1, 0, 0, 12),"
+               " ('R3', 1, '%1-05-05 10:00:00', 'D0301', 'E012', 1, 0, 0, 13),"
+               " ('R4', NULL, '%1-05-06 10:00:00', 'D02', '电脑自动', 1, NULL, NULL, 14),"
+               " ('R5', 2, '%1-05-07 10:00:00', 'D02', 'E004', 1, 0, 0, 15);"
+               "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 领用份数, 起始编号, 金额, 核销日期, 归还日期) "
+               "VALUES"
+               " ('R1', '2024-00000001', 50, '1', 12.5, NULL, NULL),"
+               " ('R1', '2024-00000004', 20, '21', NULL, '%1-04-01', NULL),"
+               " ('R1', '2024-00000007', 50, '101', 0, NULL, '%1-04-01');")
+        .arg(Year);
+}
+
+QStringList gridRows(FlexGrid* g, const QList<int>& cols)
+{
+    QStringList rows;
+    for (int r = 1; r < g->Rows(); ++r) {
+        QStringList cells;
+        for (int c : cols)
+            cells << g->TextMatrix(r, c);
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+void click(QPushButton* b)
+{
+    QVERIFY2(b->isEnabled(), qPrintable(b->objectName() + " is disabled"));
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void clickRecord(FlexGrid* g, int row)
+{
+    g->setRow(row);
+    g->setCol(1);
+    g->onClick();
+}
+
+const Draw::Font Big{QStringLiteral("宋体"), 18, false};
+const Draw::Font Small{QStringLiteral("宋体"), 10.5, false};
+
+double width10(const QString& t)
+{
+    return Draw::textWidthTwips(Small, t);
+}
+
+double textX(const Draw::Recorder::Sheet& page, const QString& text, int nth = 0)
+{
+    const auto ops = Draw::Recorder::textOps(page, text);
+    return int(ops.size()) > nth ? ops[nth].x1 : -1;
+}
+
+double textY(const Draw::Recorder::Sheet& page, const QString& text, int nth = 0)
+{
+    const auto ops = Draw::Recorder::textOps(page, text);
+    return int(ops.size()) > nth ? ops[nth].y1 : -1;
+}
+
+// Checks the first page of a slip against the layout's own measures: the
+// title, the four values, each row's cells, the four rules, totals and
+// footer (the rows all on page 1).
+void checkSlip(const Draw::Recorder::Document& doc, double w, const SlipLayout& l, const SlipHeader& h,
+               const std::vector<SlipRow>& rows, const QString& total)
+{
+    QVERIFY(doc.ended);
+    const auto& page = doc.pages.at(0);
+    const double hh = Draw::textHeightTwips(Small, l.heading);
+    const double third = Draw::roundHalfEven(hh) / 3;
+    QCOMPARE(textX(page, "票据领用清单"), (w - Draw::textWidthTwips(Big, "票据领用清单")) / 2);
+    QCOMPARE(textY(page, "票据领用清单"), l.titleTop);
+    const double y1 = Draw::roundHalfEven(l.titleTop + 2 * Draw::lineHeightTwips(Big));
+    const QString label = "领用部门：                                领用人：         领用日期：               编号：";
+    QCOMPARE(textY(page, label), y1);
+    if (!h.department.isEmpty())
+        QCOMPARE(textX(page, h.department), width10("领用部门："));
+    // An empty value draws nothing.
+    const QList<QPair<QString, QString>> values{
+        {h.person, "领用部门：                                领用人："},
+        {h.date, "领用部门：                                领用人：         领用日期："},
+        {h.number, label}};
+    for (const auto& [value, before] : values)
+        if (!value.isEmpty()) {
+            QCOMPARE(textX(page, value), width10(before));
+            QCOMPARE(textY(page, value), y1);
+        }
+
+    const double rule1 = y1 + hh + hh / 3;
+    const double headingTop = rule1 + third;
+    QCOMPARE(textY(page, l.heading), headingTop);
+    double pen = headingTop + hh + third;
+    const double rule2 = pen;
+    QList<double> m;
+    for (const QString& t : l.measures)
+        m << width10(t);
+    for (const SlipRow& r : rows) {
+        const double top = Draw::roundHalfEven(pen + hh / 4);
+        const QString amount = printedAmount(r[7]);
+        QList<QPair<QString, double>> cells{{r[1], m[0]},
+                                            {r[2], m[1]},
+                                            {r[3], m[2]},
+                                            {r[4], m[3]},
+                                            {r[5], m[4] - width10(r[5])},
+                                            {r[6], m[5]},
+                                            {amount, m[6] - width10(amount)}};
+        bool found = false;
+        for (const auto& op : Draw::Recorder::textOps(page, r[2]))
+            found = found || op.y1 == top;
+        QVERIFY2(found, qPrintable(r[2]));
+        for (const auto& [text, x] : cells) {
+            bool at = false;
+            for (const auto& op : Draw::Recorder::textOps(page, text))
+                at = at || (op.y1 == top && qAbs(op.x1 - x) < 1e-6);
+            QVERIFY2(at, qPrintable(text + " not at its place"));
+        }
+        pen = top + hh;
+    }
+    const double rule3 = pen + hh / 4;
+    const double totalTop = Draw::roundHalfEven(rule3 + hh / 4);
+    const QString totals = "合计             " + total;
+    QCOMPARE(textY(page, totals), totalTop);
+    QCOMPARE(textX(page, totals), width10(l.totalMeasure) - width10(totals));
+    const double rule4 = totalTop + hh + third;
+    QList<double> ruleYs;
+    for (const auto& op : Draw::Recorder::lineOps(page)) {
+        QCOMPARE(op.x1, 0.0);
+        QCOMPARE(op.x2, w);
+        ruleYs << op.y1;
+    }
+    QCOMPARE(ruleYs, (QList<double>{rule1, rule2, rule3, rule4}));
+    const QString footer = "打印日期 " + Shell::shortDate(QDate::currentDate()) + "                        签字：";
+    QCOMPARE(textX(page, footer), (w - width10(l.heading)) / 2);
+    QCOMPARE(textY(page, footer), Draw::roundHalfEven(rule4 + hh / 4));
+}
+
+} // namespace
+
+class TestLookups : public ScreenTestCase {
+    Q_OBJECT
+
+public:
+    TestLookups() : ScreenTestCase(BillsIssue::registerCommands) {}
+
+private:
+    frm票据领用* openIssue(const QString& post = QStringLiteral("P004"))
+    {
+        Module1::LoginPostCode = post;
+        Module1::LoginUserCode = QStringLiteral("E011");
+        Module1::LoginUserName = QStringLiteral("郑凯");
+        Shell::runCommand(QStringLiteral("票据领用"));
+        return Screens::existing<frm票据领用>();
+    }
+
+    static void chooseDepartment(frm票据领用* s, const QString& code)
+    {
+        for (int i = 0; i < s->TreeView1->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* n = s->TreeView1->topLevelItem(i);
+            if (n->text(0).startsWith(code + " ")) {
+                s->TreeView1->setCurrentItem(n);
+                emit s->TreeView1->itemClicked(n, 0);
+                return;
+            }
+        }
+        QFAIL(qPrintable("no department " + code));
+    }
+
+    // The browser opened from the issue screen of group 1, for a department
+    // or none.
+    Frm票据领用记录* openBrowser(const QString& department = QString())
+    {
+        f->exec(records());
+        frm票据领用* s = openIssue();
+        if (!department.isEmpty())
+            chooseDepartment(s, department);
+        click(s->Command3);
+        auto* b = Screens::existing<Frm票据领用记录>();
+        QCoreApplication::processEvents();
+        return b;
+    }
+
+    static std::vector<SlipRow> slipRows(FlexGrid* g)
+    {
+        std::vector<SlipRow> rows;
+        for (int r = 1; r < g->Rows(); ++r) {
+            SlipRow row;
+            for (int c = 0; c < 8; ++c)
+                row << g->TextMatrix(r, c);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // Record R1 with n lines of books B1..Bn, R1 clicked in the browser.
+    Frm票据领用记录* browserWithLines(int n, const QString& amount = "5")
+    {
+        f->exec(records());
+        f->exec("DELETE FROM 票据领用清单 WHERE 领用记录编号 = 'R1';");
+        QString sql;
+        for (int i = 1; i <= n; ++i)
+            sql += QString(
+                       "INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号, 入库时间,"
+                       " 状态) VALUES (1, 'B%1', '03', 50, '1', '50', '2024-01-10', '领用');"
+                       "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 领用份数, 起始编号, 金额) VALUES"
+                       " ('R1', 'B%1', 50, '1', %2);")
+                       .arg(i, 3, 10, QChar('0'))
+                       .arg(amount);
+        if (!sql.isEmpty())
+            f->exec(sql);
+        frm票据领用* s = openIssue();
+        click(s->Command3);
+        auto* b = Screens::existing<Frm票据领用记录>();
+        QCoreApplication::processEvents();
+        clickRecord(b->MSFlexGrid1, 1);
+        return b;
+    }
+
+private slots:
+    void openings_data()
+    {
+        QTest::addColumn<QString>("department");
+        QTest::addColumn<QString>("text1");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<QStringList>("rows");
+        const QString d = QString::number(Year);
+        QTest::newRow("managed department") << "D02"
+                                            << "D02 华庭物业管理处" << QStringList{}
+                                            << QStringList{"R1|" + d + "/03/01|华庭物业管理处|杨帆|3|12.50",
+                                                           "R2|" + d + "/12/31|华庭物业管理处|X99|1|0.00"};
+        QTest::newRow("unmanaged department") << "D0102"
+                                              << "" << QStringList{"请选择部门"} << QStringList{};
+        QTest::newRow("no department") << ""
+                                       << "" << QStringList{}
+                                       << QStringList{"R1|" + d + "/03/01|华庭物业管理处|杨帆|3|12.50",
+                                                      "R2|" + d + "/12/31|华庭物业管理处|X99|1|0.00",
+                                                      "R3|" + d + "/05/05|翠湖收费中心|孙丽|1|0.00"};
+    }
+
+    void openings()
+    {
+        QFETCH(QString, department);
+        QFETCH(QString, text1);
+        QFETCH(QStringList, prompts);
+        QFETCH(QStringList, rows);
+        Frm票据领用记录* b = nullptr;
+        if (department == "D0102") {
+            // A department the group does not serve, handed over as the
+            // issue screen does.
+            f->exec(records());
+            openIssue();
+            b = Frm票据领用记录::handOver(1);
+            b->setDepartmentTag(department);
+            b->Check1->setChecked(true);
+            Screens::show<Frm票据领用记录>();
+            QCoreApplication::processEvents();
+        } else {
+            b = openBrowser(department);
+        }
+        QVERIFY(b);
+        QCOMPARE(b->Text1->text(), text1);
+        QCOMPARE(b->Check1->isChecked(), !department.isEmpty());
+        QCOMPARE(b->Command5->isEnabled(), !department.isEmpty());
+        QCOMPARE(b->DTPicker1[0]->date(), QDate(Year, 1, 1));
+        QCOMPARE(b->DTPicker1[1]->date(), QDate(Year, 12, 31));
+        QCOMPARE(Dialogs::shownPrompts(), prompts);
+        QCOMPARE(gridRows(b->MSFlexGrid1, {1, 2, 3, 4, 5, 6}), rows);
+        QVERIFY(b->activations() >= 1);
+    }
+
+    void lines()
+    {
+        Frm票据领用记录* b = openBrowser("D02");
+        QVERIFY(!b->Command2->isEnabled());
+        clickRecord(b->MSFlexGrid1, 1);
+        QVERIFY(b->Command2->isEnabled() && b->Command6->isEnabled());
+        QCOMPARE(gridRows(b->MSFlexGrid2, {1, 2, 3, 4, 5, 6, 7, 8}),
+                 QStringList({"收款收据|2024-00000001|2024/1/10|00000001-00000050|50|1|12.5|使用中",
+                              "停车费定额发票|2024-00000004|2024/1/15|00000021-00000040|20|21|0|已核销并归还",
+                              "收款收据|2024-00000007|2024/2/25|00000101-00000150|50|101|0|已核销并归还"}));
+        // A refresh keeps the chosen record while it is listed.
+        click(b->Command1);
+        QCOMPARE(b->MSFlexGrid1->Row(), 1);
+        QCOMPARE(b->MSFlexGrid2->Rows(), 4);
+        QVERIFY(b->Command2->isEnabled());
+        // Not listed any more: no lines, nothing to print.
+        b->DTPicker1[0]->setDate(QDate(Year, 6, 1));
+        click(b->Command1);
+        QCOMPARE(gridRows(b->MSFlexGrid1, {1}), QStringList{"R2"});
+        QCOMPARE(b->MSFlexGrid2->Rows(), 1);
+        QVERIFY(!b->Command2->isEnabled() && !b->Command6->isEnabled());
+    }
+
+    void exportWithoutRecord()
+    {
+        Frm票据领用记录* b = openBrowser();
+        click(b->Command4);
+        auto* dialog = Screens::existing<frmToExcel>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->Text1[1]->text(), QStringLiteral("票据领用记录列表"));
+        QCOMPARE(dialog->Text1[2]->text(), QStringLiteral("票据领用记录列表"));
+        QCOMPARE(b->MSFlexGrid2->Rows(), 1);
+    }
+
+    void recordQueryUsesGroupDateIndex()
+    {
+        const RecordQuery q{1, QDate(Year, 1, 1), QDate(Year, 12, 31), std::nullopt};
+        Db::Query plan("EXPLAIN QUERY PLAN " + issueRecordsSql(false));
+        for (const QVariant& v : issueRecordsValues(q))
+            plan.bind(v);
+        plan.exec();
+        QStringList details;
+        while (plan.next())
+            details << plan.text(3);
+        QVERIFY2(details.join('\n').contains("ix_票据领用记录_管理人日期"), qPrintable(details.join('\n')));
+    }
+
+    void browserSlips()
+    {
+        Frm票据领用记录* b = browserWithLines(2, "12.5");
+        Draw::Recorder& rec = Draw::useRecorder();
+        click(b->Command2);
+        QCOMPARE(rec.documents().size(), size_t(1));
+        const SlipHeader h{"华庭物业管理处", "杨帆", QString::number(Year) + "/03/01", "R1"};
+        checkSlip(rec.documents()[0], rec.ScaleWidth(), browserPrintSlip(), h, slipRows(b->MSFlexGrid2), "25.00");
+
+        // The preview: the same values on the frame's page, 打印 prints the
+        // browser's record.
+        click(b->Command6);
+        auto* frame = Screens::existing<frm打印预览>();
+        QVERIFY(frame);
+        QCOMPARE(frame->Tag, QStringLiteral("票据领用记录"));
+        QVERIFY(frame->button("打印")->isEnabled());
+        QCOMPARE(Draw::textsOf(frame->Picture2->ops()).count("合计             25.00"), 1);
+        frame->Toolbar1_ButtonClick("打印");
+        QCOMPARE(rec.documents().size(), size_t(2));
+        QVERIFY(Draw::Recorder::texts(rec.documents()[1].pages[0]).contains("R1"));
+        saveShot(frame, "frm打印预览");
+        saveShot(b, "Frm票据领用记录");
+    }
+
+    void previewMeasures()
+    {
+        Frm票据领用记录* b = browserWithLines(2);
+        click(b->Command6);
+        auto* frame = Screens::existing<frm打印预览>();
+        // The page keeps its operations; check them as a recorded page.
+        Draw::Recorder::Document doc;
+        doc.ended = true;
+        doc.pages.push_back({frame->Picture2->ops(), Draw::vbPRORPortrait, Draw::vbPRPSA4});
+        checkSlip(doc, frame->Picture2->ScaleWidth(), browserPreviewSlip(),
+                  {"华庭物业管理处", "杨帆", QString::number(Year) + "/03/01", "R1"}, slipRows(b->MSFlexGrid2),
+                  "10.00");
+    }
+
+    void pages_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("none") << 0 << 1;
+        QTest::newRow("fifty") << 50 << 2;
+        QTest::newRow("fifty-one") << 51 << 2;
+    }
+
+    // After 50 rows the next page starts a quarter line below its top.
+    void pages()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, pages);
+        Frm票据领用记录* b = browserWithLines(rows);
+        Draw::Recorder& rec = Draw::useRecorder();
+        click(b->Command2);
+        const auto& doc = rec.documents().at(0);
+        QCOMPARE(int(doc.pages.size()), pages);
+        const double hh = Draw::textHeightTwips(Small, browserPrintSlip().heading);
+        const auto& last = doc.pages.back();
+        const QString total = "合计             " + Money::fromInt(5 * rows).toString(2);
+        QCOMPARE(Draw::Recorder::textOps(last, total).size(), size_t(1));
+        if (rows == 0) {
+            checkSlip(doc, rec.ScaleWidth(), browserPrintSlip(),
+                      {"华庭物业管理处", "杨帆", QString::number(Year) + "/03/01", "R1"}, {}, "0.00");
+        } else if (rows == 50) {
+            QCOMPARE(Draw::Recorder::lineOps(last).size(), size_t(2));
+            QCOMPARE(Draw::Recorder::lineOps(last)[0].y1, hh / 4);
+            QCOMPARE(Draw::Recorder::texts(last).size(), 2);
+            QVERIFY(Draw::Recorder::texts(doc.pages[0]).contains("B050"));
+        } else {
+            QCOMPARE(textY(last, "B051"), Draw::roundHalfEven(hh / 4));
+            QVERIFY(!Draw::Recorder::texts(doc.pages[0]).contains("B051"));
+        }
+    }
+
+    void amountsAsPrinted()
+    {
+        Frm票据领用记录* b = browserWithLines(2, "0.004");
+        Draw::Recorder& rec = Draw::useRecorder();
+        click(b->Command2);
+        const QStringList texts = Draw::Recorder::texts(rec.documents()[0].pages[0]);
+        QCOMPARE(texts.count("0.00"), 2);
+        QVERIFY(texts.contains("合计             0.00"));
+    }
+
+    void printerFailureAbortsTheJob()
+    {
+        Frm票据领用记录* b = browserWithLines(2);
+        Draw::Recorder& rec = Draw::useRecorder();
+        rec.failAtOperation(5, QStringLiteral("打印机脱机"));
+        click(b->Command2);
+        QCOMPARE(rec.documents().size(), size_t(1));
+        QVERIFY(rec.documents()[0].killed);
+        QVERIFY(Dialogs::shownPrompts().join('\n').contains("打印机脱机"));
+    }
+
+    void issueScreenPrint()
+    {
+        frm票据领用* s = openIssue(QStringLiteral("P005"));
+        s->Combo1->setCurrentIndex(s->Combo1->count() - 1);
+        emit s->Combo1->activated(s->Combo1->count() - 1);
+        Draw::Recorder& rec = Draw::useRecorder();
+        click(s->Command1); // an empty issue list prints nothing
+        QCOMPARE(rec.documents().size(), size_t(0));
+        QVERIFY(!rec.documentOpen());
+        for (int r : {1, 3})
+            BillsIssue::tickClick(*s->MSFlexGrid1, 0, r, false);
+        click(s->Command6);
+        s->MSFlexGrid1->setRow(1);
+        s->MSFlexGrid1_MouseUp(1, false); // ticked, not moved
+        QCOMPARE(s->Text2->text(), QStringLiteral("0.00"));
+        click(s->Command1);
+        QCOMPARE(rec.documents().size(), size_t(1));
+        checkSlip(rec.documents()[0], rec.ScaleWidth(), BillsIssue::issueScreenSlip(),
+                  {QString(), QString(), s->DTPicker1->date().toString("yyyy-MM-dd"), "<保存时自动生成>"},
+                  slipRows(s->MSFlexGrid2), "250.00");
+        // A chosen department prints from its name on, blank included.
+        chooseDepartment(s, "D02");
+        click(s->Command1);
+        QCOMPARE(textX(rec.documents()[1].pages[0], " 华庭物业管理处"), width10("领用部门："));
+    }
+
+    void whoGotThisBill_data()
+    {
+        QTest::addColumn<bool>("byBook");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("any bill of an issued book")
+            << false << "00000099" << 1 << "华庭物业管理处|杨帆|2024/3/10 14:05:00";
+        QTest::newRow("by book") << true << "2024-00000002" << 1 << "华庭物业管理处|杨帆|2024/3/10 14:05:00";
+        QTest::newRow("without leading zeros") << false << "99" << 1 << "||";
+        QTest::newRow("another group") << true << "2024-00000002" << 2 << "||";
+        QTest::newRow("direct issue") << true << "2024-00000005" << 1 << "||";
+        QTest::newRow("issued twice: the later")
+            << true << "2024-00000003" << 1 << "华庭物业管理处|刘洋|2024/6/3 10:00:00";
+        QTest::newRow("person without employee") << true << "2024-00000006" << 1 << "翠湖收费中心||2024/3/10 14:05:00";
+        QTest::newRow("never issued") << true << "2024-00000001" << 1 << "||";
+    }
+
+    void whoGotThisBill()
+    {
+        QFETCH(bool, byBook);
+        QFETCH(QString, number);
+        QFETCH(int, group);
+        QFETCH(QString, answer);
+        // PL-00000003 went to 翠湖收费中心 by 孙丽 (E012); here 杨帆 gets
+        // 2024-00000002 and E012 is no employee for the last cases.
+        f->exec(
+            "UPDATE 票据领用记录 SET 领用部门代号 = 'D02', 领用人代号 = 'E006' WHERE 票据领用记录编号 = 'PL-00000003';"
+            "INSERT INTO 票据领用记录 (票据领用记录编号, 管理人ID, 领用日期, 领用部门代号, 领用人代号)"
+            " VALUES ('PL-00000009', 1, '2024-03-10 14:05:00', 'D0301', 'NOBODY');"
+            "UPDATE 票据领用清单 SET 领用记录编号 = 'PL-00000009' WHERE 入库单编号 = '2024-00000006';");
+        frm票据领用* s = openIssue(group == 1 ? QStringLiteral("P004") : QStringLiteral("P005"));
+        click(s->Command9);
+        QVERIFY(s->Frame2->isVisible());
+        QCOMPARE(s->Frame2->geometry(), s->Frame1->geometry());
+        if (byBook) {
+            s->Option3->click();
+            QCOMPARE(s->Label6->text(), QStringLiteral("票据簿编号"));
+        }
+        s->Text4->setText(number);
+        click(s->Command10);
+        QCOMPARE(QStringList({s->Label7->text(), s->Label8->text(), s->Label9->text()}).join('|'), answer);
+        if (QTest::currentDataTag() == QByteArray("by book"))
+            saveShot(s, "frm票据领用-票据查询");
+        click(s->Command11);
+        QVERIFY(!s->Frame2->isVisible());
+    }
+
+    // A 60-row slip printed to PDF in the screenshot folder.
+    void pdfSlip()
+    {
+        const QString dir = qEnvironmentVariable("KARSODEL_SCREENSHOTS");
+        if (dir.isEmpty())
+            QSKIP("KARSODEL_SCREENSHOTS not set");
+        Frm票据领用记录* b = browserWithLines(60, "12.5");
+        f->writeSettings({{"Printer/OutputFolder", dir}});
+        auto previous = Draw::setPrinter(std::make_unique<Draw::QtPrinter>());
+        click(b->Command2);
+        Draw::setPrinter(std::move(previous));
+    }
+};
+
+QTEST_MAIN(TestLookups)
+#include "tst_lookups.moc"
