@@ -537,6 +537,51 @@ private slots:
         saveShot(s, "frm票据税务注销记录");
         Screens::unload(s, false);
     }
+
+    // The three screens and the preview on the demo data.
+    void demoScreens()
+    {
+        Module1::LoginPostCode = "P004";
+        Module1::LoginUserCode = "E011";
+        Shell::runCommand("票据核销");
+        auto* w = Screens::existing<frm票据核销>();
+        w->Combo3->setCurrentIndex(w->Combo3->findText("财务部票据组"));
+        w->Combo3_Click();
+        w->Command3->click();
+        auto* s = Screens::existing<frm票据核销记录>();
+        s->Text1[0]->setText("2024/01/01");
+        s->Text1[1]->setText("2024/12/31");
+        s->Command1->click();
+        QCOMPARE(column1(s->MSFlexGrid1), (QStringList{"00001", "HX00001", "HX00002"}));
+        s->MSFlexGrid1->setRow(2);
+        s->MSFlexGrid1_Click();
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 2), QStringLiteral("2024-00000007"));
+        s->resize(1280, 720);
+        saveShot(s, "demo-frm票据核销记录");
+        s->Command2->click();
+        saveShot(Screens::existing<frm打印预览>(), "demo-frm打印预览");
+
+        Shell::runCommand("税务注销");
+        auto* t = Screens::existing<frm票据税务注销处理>();
+        t->Combo1->setCurrentIndex(0);
+        t->Combo1_Click();
+        QCOMPARE(t->MSFlexGrid1->TextMatrix(1, 2), QStringLiteral("2024-00000007"));
+        QCOMPARE(t->Text8->text(), QStringLiteral("00002"));
+        t->MSFlexGrid1->setRow(1);
+        t->MSFlexGrid1_Click();
+        t->resize(1280, 720);
+        saveShot(t, "demo-frm票据税务注销处理");
+
+        auto* r = Screens::load<frm票据税务注销记录>();
+        r->Text1[0]->setText("2024/01/01");
+        r->Text1[1]->setText("2024/12/31");
+        r->Command1->click();
+        r->MSFlexGrid1->setRow(1);
+        r->MSFlexGrid1_Click();
+        QCOMPARE(r->MSFlexGrid2->TextMatrix(1, 2), QStringLiteral("2024-00000006"));
+        saveShot(r, "demo-frm票据税务注销记录");
+        Screens::unload(r, false);
+    }
 };
 
 QTEST_MAIN(TestRecords)
