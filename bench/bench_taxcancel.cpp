@@ -91,12 +91,6 @@ void BM_RunListQuery(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
-void BM_ListBooks(benchmark::State& state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(WriteOff::cancellableBooks(QString()));
-}
-
 void BM_ListIntoGrid(benchmark::State& state)
 {
     auto* s = Screens::load<frm票据税务注销处理>();
@@ -147,10 +141,11 @@ void BM_RawCancel(benchmark::State& state)
         }
         sqlite3_reset(s);
     };
-    QElapsedTimer t;
-    t.start();
+    double total = 0;
     qint64 runs = 0;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_stmt* exists = prepare("SELECT COUNT(*) FROM 票据税务注销记录 WHERE 注销记录编号 = ?");
         text(exists, 1, "00001");
@@ -173,10 +168,17 @@ void BM_RawCancel(benchmark::State& state)
         }
         for (sqlite3_stmt* s : {exists, header, stamp, line})
             sqlite3_finalize(s);
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        total += double(t.nsecsElapsed());
+        state.PauseTiming();
+        sqlite3_exec(db,
+                     "UPDATE 票据入库单 SET 税务注销日期 = NULL; DELETE FROM 票据税务注销清单;"
+                     " DELETE FROM 票据税务注销记录;",
+                     nullptr, nullptr, nullptr);
+        state.ResumeTiming();
         ++runs;
     }
-    rawNs = double(t.nsecsElapsed()) / qMax<qint64>(runs, 1);
+    rawNs = total / qMax<qint64>(runs, 1);
     sqlite3_close(db);
     state.counters["books"] = double(books.size());
 }
@@ -213,7 +215,6 @@ void BM_Cancel(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RunListQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListBooks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListIntoGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawCancel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cancel)->Unit(benchmark::kMillisecond);

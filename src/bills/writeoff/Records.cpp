@@ -7,6 +7,20 @@
 
 namespace WriteOff {
 
+QString isoDay(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-') &&
+            (s.size() == 10 || s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')))
+            return s.left(10);
+    }
+    const QDate d = Db::toDate(v);
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
 std::optional<QDate> parseDateBox(const QString& text)
 {
     static const QRegularExpression separated(QStringLiteral("^(\\d{4})([/-])(\\d{1,2})\\2(\\d{1,2})$"));
@@ -116,12 +130,12 @@ std::vector<CancellableBook> cancellableBooks(const QString& typeCode, Db::DbCon
             b.first = q.text(3);
             b.last = q.text(4);
             b.count = q.value(5).toInt();
-            b.stockedIn = q.dateAt(6);
-            b.issued = q.dateAt(7);
+            b.stockedIn = isoDay(q.value(6));
+            b.issued = isoDay(q.value(7));
             b.deptName = q.text(8);
             b.recipient = q.text(9);
-            b.returned = q.dateAt(10);
-            b.writtenOff = q.dateAt(11);
+            b.returned = isoDay(q.value(10));
+            b.writtenOff = isoDay(q.value(11));
             b.remark = q.text(12);
             return b;
         },

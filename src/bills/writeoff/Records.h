@@ -14,6 +14,10 @@
 
 namespace WriteOff {
 
+// A column's day as "YYYY-MM-DD" (empty for Null), without parsing the
+// stored text when it already starts with that form.
+QString isoDay(const QVariant& v);
+
 // A date typed into a range box: yyyy/MM/dd, yyyy/M/d, yyyy-MM-dd (or
 // yyyy-M-d) or yyyyMMdd; no value for anything else.
 std::optional<QDate> parseDateBox(const QString& text);
@@ -52,12 +56,13 @@ struct CancellableBook {
     QString typeName;
     QString first, last;
     int count = 0;
-    QDate stockedIn;
-    QDate issued;
+    // Days as "YYYY-MM-DD", empty when Null.
+    QString stockedIn;
+    QString issued;
     QString deptName;
     QString recipient;
-    QDate returned;
-    QDate writtenOff;
+    QString returned;
+    QString writtenOff;
     QString remark; // 核销说明 of the latest write-off record
 };
 

@@ -30,11 +30,6 @@ const QString GridFormat = QStringLiteral("序|^选择|<票据本（箱）编号
                                           "<入库日期|<领用日期|领用部门|<领用人|<归还日期|<核销日期|<核销说明|");
 constexpr int GridCols = 15;
 
-QString isoDate(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-}
-
 } // namespace
 
 frm票据税务注销处理::frm票据税务注销处理()
@@ -193,8 +188,8 @@ void frm票据税务注销处理::刷新待注销票据()
     for (size_t i = 0; i < books.size(); ++i) {
         const CancellableBook& b = books[i];
         rows.push_back({QString::number(i + 1), QString(), b.book, b.typeName, b.first, b.last,
-                        QString::number(b.count), isoDate(b.stockedIn), isoDate(b.issued), b.deptName, b.recipient,
-                        isoDate(b.returned), isoDate(b.writtenOff), b.remark, QString::number(b.id)});
+                        QString::number(b.count), b.stockedIn, b.issued, b.deptName, b.recipient, b.returned,
+                        b.writtenOff, b.remark, QString::number(b.id)});
     }
     g->setRows(static_cast<int>(rows.size()) + 1);
     g->setRowTexts(1, rows);

@@ -367,7 +367,7 @@ void frm票据核销::刷新票据本列表()
                       QString(),
                       b.book,
                       b.typeName,
-                      b.issued.date().toString(QStringLiteral("yyyy/MM/dd")),
+                      b.issued,
                       b.first,
                       b.last,
                       QString::number(b.count),
