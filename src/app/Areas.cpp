@@ -5,6 +5,7 @@
 #include "bills/stock/books/BillBooks.h"
 #include "bills/writeoff/BillWriteOff.h"
 #include "payments/Payments.h"
+#include "vouchers/LayoutDesignerScreen.h"
 #include "vouchers/ReimbursementPrintScreen.h"
 
 namespace App {
@@ -15,6 +16,7 @@ void registerAreaCommands()
     BillsStock::registerCommands();
     Payments::registerCommands();
     Vouchers::registerCommands();
+    Vouchers::registerDesignerCommand();
     BillBooks::registerCommands();
     BillWriteOff::registerCommands();
 }
