@@ -11,7 +11,9 @@
 #include "bills/writeoff/WriteOffList.h"
 #include "bills/writeoff/WriteOffRecordsScreen.h"
 #include "bills/writeoff/WriteOffScreen.h"
+#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/draw/QtPrinter.h"
 #include "platform/draw/Recorder.h"
 #include "platform/grid/FlexGrid.h"
 #include "reports/PrintPreview.h"
@@ -22,6 +24,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
@@ -581,6 +585,54 @@ private slots:
         QCOMPARE(r->MSFlexGrid2->TextMatrix(1, 2), QStringLiteral("2024-00000006"));
         saveShot(r, "demo-frm票据税务注销记录");
         Screens::unload(r, false);
+    }
+
+    // The demo's write-off sheet and write-off list printed to PDF (copied
+    // into KARSODEL_SCREENSHOTS when it names a folder, for pdftoppm).
+    void demoPdfs()
+    {
+        f->writeSettings({{"Printer/OutputFolder", "pdf"}});
+        Desktop::setRecorder([](const Desktop::Request&) { return true; });
+        auto* printer = new Draw::QtPrinter();
+        Draw::setPrinter(std::unique_ptr<Draw::Printer>(printer));
+        QVERIFY(printer->toPdf());
+        Module1::LoginPostCode = "P004";
+        Module1::LoginUserCode = "E011";
+        Shell::runCommand("票据核销");
+        auto* w = Screens::existing<frm票据核销>();
+        w->Combo3->setCurrentIndex(w->Combo3->findText("财务部票据组"));
+        w->Combo3_Click();
+        w->Check4->setChecked(false);
+        w->TreeView1->setCurrentItem(w->TreeView1->topLevelItem(3)); // D0301
+        w->TreeView1_DblClick();
+        QVERIFY(w->MSFlexGrid1->Rows() > 1);
+        w->MSFlexGrid1->setRow(1);
+        w->MSFlexGrid1->setCol(2);
+        w->MSFlexGrid1_Click();
+        w->Command1->click();
+        const QString sheet = printer->pdfPath();
+        QVERIFY(QFile::exists(sheet));
+
+        w->Command3->click();
+        auto* s = Screens::existing<frm票据核销记录>();
+        s->Text1[0]->setText("2024/01/01");
+        s->Text1[1]->setText("2024/12/31");
+        s->Command1->click();
+        QCOMPARE(column1(s->MSFlexGrid1), QStringList{"HX00002"});
+        s->MSFlexGrid1->setRow(1);
+        s->MSFlexGrid1_Click();
+        s->Command4_Click();
+        const QString list = printer->pdfPath();
+        QVERIFY(QFile::exists(list));
+        QVERIFY(list != sheet);
+        const QString shots = qEnvironmentVariable("KARSODEL_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            QFile::remove(QDir(shots).filePath("demo-write-off-sheet.pdf"));
+            QFile::remove(QDir(shots).filePath("demo-write-off-list.pdf"));
+            QFile::copy(sheet, QDir(shots).filePath("demo-write-off-sheet.pdf"));
+            QFile::copy(list, QDir(shots).filePath("demo-write-off-list.pdf"));
+        }
+        Desktop::setRecorder(nullptr);
     }
 };
 
