@@ -285,6 +285,30 @@ CREATE INDEX ix_票据核销_入库单编号 ON 票据核销 (入库单编号);
 -- A post that no longer exists (the issue screen's current staff).
 ALTER TABLE 岗位信息new ADD COLUMN 终止日期 TEXT;
 
+CREATE INDEX ix_票据核销记录_管理人日期 ON 票据核销记录 (管理人ID, 核销日期);
+
+-- Tax cancellation records: one header per confirmation and one line per
+-- cancelled book. 字 is read by the next-number proposal, never written.
+CREATE TABLE 票据税务注销记录 (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    注销记录编号 TEXT COLLATE NOCASE NOT NULL UNIQUE,
+    注销日期     TEXT,
+    注销数量     INTEGER,
+    注销人       TEXT COLLATE NOCASE,
+    流水号       INTEGER,
+    注销说明     TEXT,
+    CzyDH        TEXT COLLATE NOCASE,
+    updatedate   TEXT,
+    字           TEXT COLLATE NOCASE
+);
+CREATE INDEX ix_票据税务注销记录_注销日期 ON 票据税务注销记录 (注销日期);
+
+CREATE TABLE 票据税务注销清单 (
+    注销记录编号 TEXT COLLATE NOCASE NOT NULL,
+    入库单编号   TEXT COLLATE NOCASE NOT NULL,
+    注销份数     INTEGER,
+    PRIMARY KEY (注销记录编号, 入库单编号)
+);
 -- Voucher layout: one printed page drawn in the layout designer, with its
 -- ruled lines, fixed texts and data fields (lengths in mm, sizes in points).
 CREATE TABLE 凭证自定义格式 (

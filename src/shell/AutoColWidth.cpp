@@ -30,4 +30,28 @@ void AutoColWidth(FlexGrid& grid, QWidget* form)
     }
 }
 
+void 调整列宽(FlexGrid& grid, int first, int last, int margin)
+{
+    const int cols = grid.Cols();
+    first = std::max(first, 0);
+    last = std::min(last, cols - 1);
+    if (first > last)
+        return;
+    const int gridWidth = Platform::toTwips(grid.width());
+    long long all = 0;
+    long long others = 0;
+    for (int c = 0; c < cols; ++c) {
+        all += grid.ColWidth(c);
+        if (c < first || c > last)
+            others += grid.ColWidth(c);
+    }
+    if (gridWidth <= all)
+        return;
+    const double each = double(gridWidth - others) / (last - first + 1) - margin;
+    // Halves go to the even twip, as the report layouts round.
+    const int width = static_cast<int>(std::nearbyint(each));
+    for (int c = first; c <= last; ++c)
+        grid.setColWidth(c, std::max(width, 0));
+}
+
 } // namespace Connection

@@ -25,6 +25,13 @@ void CenterForm(QWidget* form);
 // plus 90 twips; columns whose fixed alignment is 9 keep their width.
 void AutoColWidth(FlexGrid& grid, QWidget* form);
 
+// Stretches columns first..last over the room the grid leaves free: when
+// the grid is wider than all its columns, each of them gets (grid width −
+// the other columns) ÷ their number − margin twips, to the nearest twip
+// (halves to even). Otherwise nothing changes, so columns widen with the
+// window but never narrow.
+void 调整列宽(FlexGrid& grid, int first, int last, int margin);
+
 // Filter of a numeric box's key press: returns the key to keep, 0 when
 // refused (with its message).
 int NumKeyFilter(int keyAscii, QLineEdit* box);

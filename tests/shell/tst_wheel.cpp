@@ -270,6 +270,56 @@ private slots:
         QCOMPARE(grid.ColWidth(0), expected);
         QCOMPARE(grid.ColWidth(1), 1111);
     }
+
+    void stretch_data()
+    {
+        // Widths before, grid width in pixels, the stretched range and margin;
+        // widths after.
+        QTest::addColumn<QList<int>>("before");
+        QTest::addColumn<int>("gridPixels");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("margin");
+        QTest::addColumn<QList<int>>("after");
+        // (6000 - 500) / 3 - 40 = 1793.33
+        QTest::newRow("all but the first")
+            << QList<int>{500, 1000, 1000, 1000} << 400 << 1 << 3 << 40 << QList<int>{500, 1793, 1793, 1793};
+        // (6000 - 999) / 2 - 40 = 2460.5; (6000 - 997) / 2 - 40 = 2461.5
+        QTest::newRow("half down to even")
+            << QList<int>{999, 100, 100} << 400 << 1 << 2 << 40 << QList<int>{999, 2460, 2460};
+        QTest::newRow("half up to even") << QList<int>{997, 100, 100} << 400 << 1 << 2 << 40
+                                         << QList<int>{997, 2462, 2462};
+        // Columns on both sides keep their widths: (6000 - 300 - 200 - 0) / 2 - 200
+        QTest::newRow("inner range") << QList<int>{300, 100, 100, 0, 200} << 400 << 1 << 2 << 200
+                                     << QList<int>{300, 2550, 2550, 0, 200};
+        QTest::newRow("a grid no wider than its columns keeps them")
+            << QList<int>{3000, 1500, 1500} << 400 << 1 << 2 << 40 << QList<int>{3000, 1500, 1500};
+        QTest::newRow("an empty range changes nothing")
+            << QList<int>{500, 500} << 400 << 2 << 1 << 40 << QList<int>{500, 500};
+    }
+
+    void stretch()
+    {
+        QFETCH(QList<int>, before);
+        QFETCH(int, gridPixels);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(int, margin);
+        QFETCH(QList<int>, after);
+        FlexGrid grid;
+        grid.setCols(int(before.size()));
+        grid.setRows(1);
+        for (int c = 0; c < before.size(); ++c)
+            grid.setColWidth(c, before[c]);
+        grid.resize(gridPixels, 200);
+
+        Connection::调整列宽(grid, first, last, margin);
+
+        QList<int> widths;
+        for (int c = 0; c < grid.Cols(); ++c)
+            widths << grid.ColWidth(c);
+        QCOMPARE(widths, after);
+    }
 };
 
 QTEST_MAIN(TestWheel)

@@ -3,7 +3,8 @@
 
 namespace BillWriteOff {
 
-// Registers the opener of 票据核销 with the main window's commands.
+// Registers the openers of 票据核销 and 税务注销 with the main window's
+// commands.
 void registerCommands();
 
 } // namespace BillWriteOff

@@ -1,6 +1,7 @@
 #include "bills/writeoff/WriteOff.h"
 
 #include "bills/settings/Readers.h"
+#include "bills/writeoff/Records.h"
 
 #include <QHash>
 
@@ -91,7 +92,7 @@ std::vector<IssuedBook> issuedBooks(const BookFilter& filter, Db::DbConnection& 
     while (q.next()) {
         IssuedBook b;
         readCounted(q, 0, b);
-        b.issued = q.dateTimeAt(CountedColumns);
+        b.issued = isoDay(q.value(CountedColumns)).replace(QLatin1Char('-'), QLatin1Char('/'));
         b.first = q.text(CountedColumns + 1);
         b.last = q.text(CountedColumns + 2);
         b.typeCode = q.text(CountedColumns + 3);

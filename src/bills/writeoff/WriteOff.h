@@ -20,11 +20,11 @@ struct IssuedBook {
     QString book;      // 入库单编号
     QString typeCode;
     QString typeName;
-    QDateTime issued; // 领用日期
-    QString first;    // 起始编号
-    QString last;     // 终止编号
-    int count = 0;    // 份数
-    int written = 0;  // written out, not voided
+    QString issued;  // 领用日期 as "YYYY/MM/DD"
+    QString first;   // 起始编号
+    QString last;    // 终止编号
+    int count = 0;   // 份数
+    int written = 0; // written out, not voided
     int voided = 0;
     int unused = 0; // neither written out nor voided
     Money writtenAmount;

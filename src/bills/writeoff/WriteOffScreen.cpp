@@ -4,6 +4,7 @@
 #include "bills/stock/StockCommon.h"
 #include "bills/writeoff/Ticks.h"
 #include "bills/writeoff/WriteOff.h"
+#include "bills/writeoff/WriteOffRecordsScreen.h"
 #include "bills/writeoff/WriteOffSheet.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -366,7 +367,7 @@ void frm票据核销::刷新票据本列表()
                       QString(),
                       b.book,
                       b.typeName,
-                      b.issued.date().toString(QStringLiteral("yyyy/MM/dd")),
+                      b.issued,
                       b.first,
                       b.last,
                       QString::number(b.count),
@@ -591,8 +592,7 @@ void frm票据核销::Command1_Click()
 
 void frm票据核销::Command3_Click()
 {
-    // The record browser is not part of this build yet.
-    MsgBox(QStringLiteral("该功能尚未安装"), vbInformation);
+    frm票据核销记录::open(管理人ID, 部门代号);
 }
 
 void frm票据核销::Command4_Click()

@@ -353,13 +353,6 @@ private slots:
         QCOMPARE(s->MSFlexGrid1->Rows(), 1);
     }
 
-    void recordBrowserNotYet()
-    {
-        auto* s = open("P004");
-        s->Command3->click();
-        QCOMPARE(Dialogs::shownPrompts(), QStringList{"该功能尚未安装"});
-    }
-
     void sheet()
     {
         WriteOffFixture::base(*f);

@@ -1,0 +1,216 @@
+#include "bills/writeoff/Records.h"
+
+#include "bills/settings/Readers.h"
+#include "platform/Forms.h"
+
+#include <QRegularExpression>
+
+namespace WriteOff {
+
+QString isoDay(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-') &&
+            (s.size() == 10 || s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')))
+            return s.left(10);
+    }
+    const QDate d = Db::toDate(v);
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+std::optional<QDate> parseDateBox(const QString& text)
+{
+    static const QRegularExpression separated(QStringLiteral("^(\\d{4})([/-])(\\d{1,2})\\2(\\d{1,2})$"));
+    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    const QString t = text.trimmed();
+    QRegularExpressionMatch m = separated.match(t);
+    QDate d;
+    if (m.hasMatch())
+        d = QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    else if ((m = compact.match(t)).hasMatch())
+        d = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+std::vector<WriteOffRecord> writeOffRecords(int groupId, const QString& deptCode, const QDate& from, const QDate& to)
+{
+    QString sql = QStringLiteral("SELECT k.核销记录编号, k.核销日期, d.职能部门名称, e.姓名, k.核销数量, k.开票金额"
+                                 " FROM 票据核销记录 k INNER JOIN 员工档案 e ON k.核销人 = e.工号"
+                                 " INNER JOIN 职能部门new d ON k.核销部门代号 = d.职能部门编号"
+                                 " WHERE k.管理人ID = ? AND ") +
+                  Db::daysWithin(QStringLiteral("k.核销日期"));
+    QVariantList values = QVariantList{groupId} + Db::daysWithinValues(from, to);
+    if (!deptCode.isEmpty()) {
+        sql += QStringLiteral(" AND k.核销部门代号 = ?");
+        values << deptCode;
+    }
+    sql += QStringLiteral(" ORDER BY k.核销记录编号");
+    return BillsSettings::toVector(Db::readRows(sql, values, [](const Db::Query& q) {
+        return WriteOffRecord{q.text(0), q.dateAt(1), q.text(2), q.text(3), q.value(4).toInt(), q.money(5)};
+    }));
+}
+
+std::vector<WriteOffRecordBook> writeOffRecordBooks(const QString& number)
+{
+    const QString sql =
+        QStringLiteral("SELECT t.票据类型, h.入库单编号, k.入库时间, k.起始编号, k.终止编号, h.核销份数,"
+                       " h.开票份数, h.作废份数, h.未用份数, h.预开份数, h.预开金额合计, h.开票金额合计"
+                       " FROM 票据核销 h INNER JOIN 票据入库单 k ON h.入库单编号 = k.入库单编号"
+                       " INNER JOIN (") +
+        BillsSettings::billTypeSourceSql() +
+        QStringLiteral(") t ON k.票据类型编号 = t.票据类型代号"
+                       " WHERE h.核销记录编号 = ? ORDER BY k.入库单编号");
+    return BillsSettings::toVector(Db::readRows(sql, {number}, [](const Db::Query& q) {
+        WriteOffRecordBook b;
+        b.typeName = q.text(0);
+        b.book = q.text(1);
+        b.stockedIn = q.dateTimeAt(2);
+        b.first = q.text(3);
+        b.last = q.text(4);
+        b.writtenOff = q.value(5).toInt();
+        b.written = q.value(6).toInt();
+        b.voided = q.value(7).toInt();
+        b.unused = q.value(8).toInt();
+        b.unpaid = q.value(9).toInt();
+        if (!q.isNull(10))
+            b.unpaidAmount = q.money(10);
+        if (!q.isNull(11))
+            b.writtenAmount = q.money(11);
+        return b;
+    }));
+}
+
+QString cancellableBooksSql(bool oneType)
+{
+    QString sql = QStringLiteral(
+        "SELECT k.ID, k.入库单编号, t.票据类型, k.起始编号, k.终止编号, k.份数, k.入库时间, r.领用日期,"
+        " d.职能部门名称, e.姓名, l.归还日期, l.核销日期, w.核销说明"
+        " FROM 票据入库单 k"
+        " INNER JOIN 票据领用清单 l ON l.入库单编号 = k.入库单编号"
+        " INNER JOIN 票据领用记录 r ON r.票据领用记录编号 = l.领用记录编号"
+        " INNER JOIN 票据核销 h ON h.入库单编号 = k.入库单编号"
+        " INNER JOIN 票据核销记录 w ON w.核销记录编号 = h.核销记录编号"
+        " INNER JOIN 职能部门new d ON d.职能部门编号 = r.领用部门代号"
+        " INNER JOIN 员工档案 e ON e.工号 = r.领用人代号"
+        " INNER JOIN 票据类型 t ON t.票据类型代号 = k.票据类型编号"
+        " WHERE k.税务注销日期 IS NULL AND k.状态 = '核销' AND l.归还日期 IS NOT NULL AND l.核销日期 IS NOT NULL");
+    if (oneType)
+        sql += QStringLiteral(" AND k.票据类型编号 = ?");
+    // The latest issue line and the latest write-off record of the book.
+    sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM 票据领用清单 l2"
+                          " INNER JOIN 票据领用记录 r2 ON r2.票据领用记录编号 = l2.领用记录编号"
+                          " WHERE l2.入库单编号 = k.入库单编号 AND (r2.领用日期 > r.领用日期"
+                          " OR (r2.领用日期 = r.领用日期 AND l2.ID > l.ID)))"
+                          " AND NOT EXISTS (SELECT 1 FROM 票据核销 h2"
+                          " INNER JOIN 票据核销记录 w2 ON w2.核销记录编号 = h2.核销记录编号"
+                          " WHERE h2.入库单编号 = k.入库单编号 AND (w2.核销日期 > w.核销日期"
+                          " OR (w2.核销日期 = w.核销日期 AND w2.核销记录编号 > w.核销记录编号)))");
+    sql +=
+        QStringLiteral(" ORDER BY k.票据类型编号, %1, k.入库单编号").arg(Db::Sql::len(QStringLiteral("k.入库单编号")));
+    return sql;
+}
+
+std::vector<CancellableBook> cancellableBooks(const QString& typeCode, Db::DbConnection& conn)
+{
+    QVariantList values;
+    if (!typeCode.isEmpty())
+        values << typeCode;
+    return BillsSettings::toVector(Db::readRows(
+        cancellableBooksSql(!typeCode.isEmpty()), values,
+        [](const Db::Query& q) {
+            CancellableBook b;
+            b.id = q.value(0).toLongLong();
+            b.book = q.text(1);
+            b.typeName = q.text(2);
+            b.first = q.text(3);
+            b.last = q.text(4);
+            b.count = q.value(5).toInt();
+            b.stockedIn = isoDay(q.value(6));
+            b.issued = isoDay(q.value(7));
+            b.deptName = q.text(8);
+            b.recipient = q.text(9);
+            b.returned = isoDay(q.value(10));
+            b.writtenOff = isoDay(q.value(11));
+            b.remark = q.text(12);
+            return b;
+        },
+        conn));
+}
+
+CancelResult cancel(const Cancellation& c, Db::DbConnection& conn)
+{
+    CancelResult r;
+    try {
+        Db::Transaction tx(conn);
+        Db::Query exists(conn, QStringLiteral("SELECT COUNT(*) FROM 票据税务注销记录%1 WHERE 注销记录编号 = ?")
+                                   .arg(Db::Sql::updateLock(conn.dialect())));
+        exists.bind(c.number).exec();
+        const bool taken = !exists.next() || exists.value(0).toLongLong() != 0;
+        exists.raw().finish();
+        r.number = c.number;
+        r.serial = c.serial;
+        if (taken) {
+            if (c.typed) {
+                r.status = CancelResult::Taken;
+                return r;
+            }
+            const Db::TakenNumber t = Db::takeRecordNumberAfter(c.serial, QStringLiteral("票据税务注销记录"),
+                                                                QStringLiteral("注销记录编号"), c.prefix, 5, conn);
+            r.number = t.number;
+            r.serial = t.serial;
+        }
+        Db::Query header(conn, QStringLiteral("INSERT INTO 票据税务注销记录 (注销记录编号, 注销日期, 注销数量, 注销人,"
+                                              " 流水号, 注销说明, CzyDH, updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        header.binds(r.number, c.date, static_cast<int>(c.books.size()), c.user, r.serial);
+        header.bind(c.remark.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(c.remark));
+        header.binds(c.user, QDate::currentDate()).exec();
+        // The date goes in as "YYYY-MM-DD" text, as the book table keeps it.
+        const QString day = c.date.toString(QStringLiteral("yyyy-MM-dd"));
+        Db::Query stamp(conn, QStringLiteral("UPDATE 票据入库单 SET 税务注销日期 = ? WHERE 入库单编号 = ?"
+                                             " AND 税务注销日期 IS NULL AND 状态 = '核销'"));
+        Db::Query line(conn, QStringLiteral("INSERT INTO 票据税务注销清单 (注销记录编号, 入库单编号, 注销份数)"
+                                            " VALUES (?, ?, ?)"));
+        for (const Cancellation::Book& b : c.books) {
+            if (stamp.run(day, b.book).numRowsAffected() != 1) {
+                r.status = CancelResult::Changed;
+                r.book = b.book;
+                return r;
+            }
+            line.run(r.number, b.book, b.count);
+        }
+        tx.commit();
+    } catch (const Db::DbError& e) {
+        r.status = CancelResult::Failed;
+        r.error = Forms::errorNumberAndText(e, QStringLiteral(" "));
+    }
+    return r;
+}
+
+std::vector<CancellationRecord> cancellationRecords(const QDate& from, const QDate& to)
+{
+    const QString sql = QStringLiteral("SELECT c.注销记录编号, c.注销日期, e.姓名, c.注销数量 FROM 票据税务注销记录 c"
+                                       " INNER JOIN 员工档案 e ON c.注销人 = e.工号 WHERE ") +
+                        Db::daysWithin(QStringLiteral("c.注销日期")) + QStringLiteral(" ORDER BY c.注销记录编号");
+    return BillsSettings::toVector(Db::readRows(sql, Db::daysWithinValues(from, to), [](const Db::Query& q) {
+        return CancellationRecord{q.text(0), q.dateAt(1), q.text(2), q.value(3).toInt()};
+    }));
+}
+
+std::vector<CancelledBook> cancelledBooks(const QString& number)
+{
+    return BillsSettings::toVector(Db::readRows(
+        QStringLiteral("SELECT t.票据类型, c.入库单编号, k.入库时间, k.起始编号, k.终止编号, c.注销份数"
+                       " FROM 票据税务注销清单 c INNER JOIN 票据入库单 k ON c.入库单编号 = k.入库单编号"
+                       " INNER JOIN 票据类型 t ON k.票据类型编号 = t.票据类型代号"
+                       " WHERE c.注销记录编号 = ? ORDER BY k.入库单编号"),
+        {number}, [](const Db::Query& q) {
+            return CancelledBook{q.text(0), q.text(1), q.dateTimeAt(2), q.text(3), q.text(4), q.value(5).toInt()};
+        }));
+}
+
+} // namespace WriteOff

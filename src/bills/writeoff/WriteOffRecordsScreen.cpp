@@ -1,0 +1,376 @@
+#include "bills/writeoff/WriteOffRecordsScreen.h"
+
+#include "bills/settings/Readers.h"
+#include "bills/stock/StockCommon.h"
+#include "bills/writeoff/Records.h"
+#include "bills/writeoff/WriteOffList.h"
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/draw/Printer.h"
+#include "platform/grid/FlexGrid.h"
+#include "shell/BookHandOffs.h"
+#include "shell/Connection.h"
+#include "shell/Helpers.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Forms;
+using namespace WriteOff;
+
+namespace {
+
+// The group a hand-off loads the screen for.
+int handedGroup = 0;
+
+void widenTo(FlexGrid* g, const QFont& font, int col, const QString& text, int margin)
+{
+    const int w =
+        static_cast<int>(std::lround(QFontMetricsF(font).horizontalAdvance(text) * Platform::TwipsPerPixel)) + margin;
+    if (w > g->ColWidth(col))
+        g->setColWidth(col, w);
+}
+
+} // namespace
+
+frm票据核销记录::frm票据核销记录()
+{
+    setObjectName(QStringLiteral("frm票据核销记录"));
+    setWindowTitle(QStringLiteral("票据核销记录"));
+    QFont screenFont(QStringLiteral("宋体"));
+    screenFont.setPointSizeF(9);
+    setFont(screenFont);
+    管理人ID = handedGroup;
+
+    for (int i = 0; i < 2; ++i) {
+        Picture1[i] = named(new QFrame(this), QStringLiteral("Picture1(%1)").arg(i));
+        Picture1[i]->setFrameShape(QFrame::NoFrame);
+    }
+    place(Picture1[0], 0, 0, 4545, 9000);
+    place(Picture1[1], 0, 9000, 18375, 495);
+    Label1[0] = named(new QLabel(QStringLiteral("核销记录"), Picture1[0]), QStringLiteral("Label1(0)"));
+    place(Label1[0], 60, 60, 2000, 270);
+    MSFlexGrid1 = named(new FlexGrid(Picture1[0]), QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->setGridFont(screenFont);
+    place(MSFlexGrid1, 60, 360, 4425, 7000);
+
+    Picture2 = named(new QFrame(Picture1[0]), QStringLiteral("Picture2"));
+    place(Picture2, 0, 7500, 4545, 840);
+    Label1[1] = named(new QLabel(QStringLiteral("日期范围 从"), Picture2), QStringLiteral("Label1(1)"));
+    place(Label1[1], 60, 60, 1000, 300);
+    Label1[2] = named(new QLabel(QStringLiteral("到"), Picture2), QStringLiteral("Label1(2)"));
+    place(Label1[2], 2490, 60, 240, 300);
+    const int boxLeft[2] = {1050, 2730};
+    for (int i = 0; i < 2; ++i) {
+        Text1[i] = named(new QLineEdit(Picture2), QStringLiteral("Text1(%1)").arg(i));
+        place(Text1[i], boxLeft[i], 45, 1200, 300);
+        Command5[i] = named(new QPushButton(QStringLiteral("▼"), Picture2), QStringLiteral("Command5(%1)").arg(i));
+        Command5[i]->setAutoDefault(false);
+        place(Command5[i], boxLeft[i] + 1200, 45, 270, 300);
+        connect(Command5[i], &QPushButton::clicked, this, [this, i] { Command5_Click(i); });
+    }
+    Check1 = named(new QCheckBox(QStringLiteral("选择部门"), Picture2), QStringLiteral("Check1"));
+    place(Check1, 60, 450, 1100, 300);
+    Combo1 = named(new QComboBox(Picture2), QStringLiteral("Combo1"));
+    place(Combo1, 1200, 450, 3000, 300);
+    Combo1->setEnabled(false);
+    MonthView1 = named(new QCalendarWidget(Picture1[0]), QStringLiteral("MonthView1"));
+    place(MonthView1, 0, 4000, 3600, 3000);
+    MonthView1->hide();
+
+    Label1[3] = named(new QLabel(QStringLiteral("核销记录明细"), this), QStringLiteral("Label1(3)"));
+    place(Label1[3], 4665, 60, 2000, 270);
+    MSFlexGrid2 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid2"));
+    MSFlexGrid2->setGridFont(screenFont);
+    place(MSFlexGrid2, 4665, 360, 13665, 8640);
+
+    auto button = [this](const QString& name, const QString& caption, int left) {
+        auto* b = named(new QPushButton(caption, Picture1[1]), name);
+        b->setAutoDefault(false);
+        place(b, left, 60, 1500, 375);
+        return b;
+    };
+    Command1 = button(QStringLiteral("Command1"), QStringLiteral("刷新列表"), 120);
+    Command2 = button(QStringLiteral("Command2"), QStringLiteral("核销清单预览"), 1740);
+    Command4 = button(QStringLiteral("Command4"), QStringLiteral("打印核销清单"), 3360);
+    Command3 = button(QStringLiteral("Command3"), QStringLiteral("退出"), 4980);
+    Command2->setEnabled(false);
+    Command4->setEnabled(false);
+    StatusBar2 = named(new BillsStock::StatusPanels(this), QStringLiteral("StatusBar2"));
+    place(StatusBar2, 0, 9495, 18375, 330);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
+    connect(MonthView1, &QCalendarWidget::clicked, this, [this](const QDate& d) { MonthView1_DateClick(d); });
+    MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
+    MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
+}
+
+void frm票据核销记录::open(int groupId, const QString& deptCode)
+{
+    handedGroup = groupId;
+    auto* s = Screens::load<frm票据核销记录>();
+    s->管理人ID = groupId;
+    if (!deptCode.isEmpty()) {
+        s->MSFlexGrid1Tag = deptCode;
+        s->Check1->setChecked(true);
+    }
+    Screens::showModeless(s);
+}
+
+void frm票据核销记录::Form_Load()
+{
+    StatusBar2->showLogin();
+    Combo1->clear();
+    部门代号.clear();
+    try {
+        for (const auto& d : BillsSettings::groupDepartments(管理人ID)) {
+            Combo1->addItem(d.name);
+            部门代号 << d.code;
+        }
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+    Combo1->setCurrentIndex(-1);
+    const QString year = QString::number(QDate::currentDate().year());
+    Text1[0]->setText(year + QStringLiteral("/01/01"));
+    Text1[1]->setText(year + QStringLiteral("/12/31"));
+    MSFlexGrid1->setFormatString(
+        QStringLiteral("序  |<编号      |<核销日期|<核销部门|<核销人|>核销数量|>核销票面金额"));
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid2->setFormatString(QStringLiteral(
+        "^序  |<票据类型   |<票据本编号      |<入库时间   |^票据号码范围          |>核销份数  |>开票份数  "
+        "|>作废份数  |>未用份数  |>预开份数  |>预开金额合计  |>开票金额合计|查看"));
+    MSFlexGrid2->setFixedCols(1);
+    MSFlexGrid2->setRows(1);
+    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
+        for (int c = 0; c < g->Cols(); ++c)
+            g->setFixedAlignment(c, flexAlignCenterCenter);
+}
+
+void frm票据核销记录::Form_Activate()
+{
+    if (!MSFlexGrid1Tag.isEmpty()) {
+        const int i = 部门代号.indexOf(MSFlexGrid1Tag);
+        if (i >= 0 && i < Combo1->count())
+            Combo1->setCurrentIndex(i);
+        Check1->setChecked(true);
+    }
+    Command1_Click();
+}
+
+void frm票据核销记录::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    Picture1_Resize();
+}
+
+void frm票据核销记录::Picture1_Resize()
+{
+    const int innerW = Platform::toTwips(width());
+    const int innerH = Platform::toTwips(height());
+    const int status = Platform::toTwips(StatusBar2->height());
+    const int barTop = innerH - status - 495;
+    if (barTop <= 0)
+        return;
+    place(StatusBar2, 0, innerH - status, innerW, status);
+    place(Picture1[1], 0, barTop, innerW, 495);
+    place(Picture1[0], 0, 0, 4545, barTop);
+    const QRect filter = twipsRect(Picture2);
+    place(Picture2, filter.x(), barTop - filter.height(), filter.width(), filter.height());
+    const QRect records = twipsRect(MSFlexGrid1);
+    place(MSFlexGrid1, records.x(), records.y(), records.width(),
+          std::max(300, barTop - filter.height() - 30 - records.y()));
+    const QRect books = twipsRect(MSFlexGrid2);
+    place(MSFlexGrid2, books.x(), books.y(), std::max(300, innerW - 45 - books.x()), std::max(300, barTop - books.y()));
+}
+
+void frm票据核销记录::Check1_Click()
+{
+    Combo1->setEnabled(Check1->isChecked());
+}
+
+void frm票据核销记录::Command1_Click()
+{
+    QString dept;
+    if (Check1->isChecked()) {
+        if (Combo1->currentIndex() < 0) {
+            MsgBox(QStringLiteral("请选择部门"));
+            return;
+        }
+        dept = 部门代号.value(Combo1->currentIndex());
+    }
+    const std::optional<QDate> from = parseDateBox(Text1[0]->text());
+    const std::optional<QDate> to = parseDateBox(Text1[1]->text());
+    if (!from || !to) {
+        MsgBox(QStringLiteral("日期格式不正确，请重新输入"));
+        return;
+    }
+    std::vector<WriteOffRecord> records;
+    try {
+        Connection::Reconnect(0);
+        records = writeOffRecords(管理人ID, dept, *from, *to);
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+        return;
+    }
+    FlexGrid* g = MSFlexGrid1;
+    g->setRedraw(false);
+    g->setRows(1);
+    std::vector<QStringList> rows;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const WriteOffRecord& r = records[i];
+        QStringList row{QString::number(i + 1),
+                        r.number,
+                        r.date.toString(QStringLiteral("yyyy/MM/dd")),
+                        r.deptName,
+                        r.userName,
+                        QString::number(r.books),
+                        r.amount.toString(2)};
+        for (int c = 0; c <= 4; ++c)
+            widenTo(g, font(), c, row[c], 150);
+        rows.push_back(row);
+    }
+    g->setRows(static_cast<int>(rows.size()) + 1);
+    g->setRowTexts(1, rows);
+    g->setRedraw(true);
+}
+
+void frm票据核销记录::MSFlexGrid1_Click()
+{
+    FlexGrid* g = MSFlexGrid1;
+    if (g->Rows() <= 1)
+        return;
+    const int row = g->Row();
+    g->setCol(0);
+    g->setColSel(g->Cols() - 1);
+    g->setRowSel(row);
+    const QString number = g->TextMatrix(row, 1);
+    Command2->setEnabled(true);
+    std::vector<WriteOffRecordBook> books;
+    try {
+        books = writeOffRecordBooks(number);
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+        return;
+    }
+    FlexGrid* b = MSFlexGrid2;
+    b->setRedraw(false);
+    b->setRows(1);
+    b->setRows(static_cast<int>(books.size()) + 1);
+    auto amount = [](const std::optional<Money>& m) { return m ? m->toString(2) : QStringLiteral("0"); };
+    for (size_t i = 0; i < books.size(); ++i) {
+        const WriteOffRecordBook& k = books[i];
+        const QStringList cells{QString::number(i + 1),
+                                k.typeName,
+                                k.book,
+                                Shell::shortDateTime(k.stockedIn),
+                                k.first + QLatin1Char('-') + k.last,
+                                QString::number(k.writtenOff),
+                                QString::number(k.written),
+                                QString::number(k.voided),
+                                QString::number(k.unused),
+                                QString::number(k.unpaid),
+                                amount(k.unpaidAmount),
+                                amount(k.writtenAmount),
+                                QStringLiteral("…")};
+        const int r = static_cast<int>(i) + 1;
+        for (int c = 0; c < cells.size(); ++c) {
+            b->setTextMatrix(r, c, cells[c]);
+            widenTo(b, font(), c, cells[c], 120);
+            if (c != 5 && c != 7)
+                b->setCellAlignment(r, c, flexAlignCenterCenter);
+        }
+    }
+    b->setRedraw(true);
+}
+
+void frm票据核销记录::MSFlexGrid2_Click()
+{
+    FlexGrid* b = MSFlexGrid2;
+    if (b->Rows() <= 1)
+        return;
+    const int row = b->Row();
+    if (b->Col() == 12)
+        Shell::openBookViewer(b->TextMatrix(row, 2));
+    b->setCol(0);
+    b->setColSel(b->Cols() - 1);
+    b->setRowSel(row);
+}
+
+void frm票据核销记录::Command5_Click(int index)
+{
+    MonthView1Tag = QString::number(index);
+    const QRect box = twipsRect(Text1[index]);
+    const QRect panel = twipsRect(Picture2);
+    const QRect cal = twipsRect(MonthView1);
+    const int left = index == 0 ? panel.x() + box.x() : panel.x() + box.x() + box.width() - cal.width();
+    place(MonthView1, std::max(0, left), panel.y() + box.y() - cal.height(), cal.width(), cal.height());
+    // A box that holds no date opens the calendar on today.
+    MonthView1->setSelectedDate(parseDateBox(Text1[index]->text()).value_or(QDate::currentDate()));
+    MonthView1->setVisible(!MonthView1->isVisible());
+    MonthView1->raise();
+}
+
+void frm票据核销记录::MonthView1_DateClick(const QDate& date)
+{
+    Text1[MonthView1Tag.toInt() == 1 ? 1 : 0]->setText(Shell::shortDate(date));
+    MonthView1->hide();
+}
+
+namespace {
+
+ListData listOf(const FlexGrid* records, const FlexGrid* books)
+{
+    ListData d;
+    const int r = records->Row();
+    if (records->Rows() > 1 && r >= 1) {
+        d.number = records->TextMatrix(r, 1);
+        d.date = records->TextMatrix(r, 2);
+        d.dept = records->TextMatrix(r, 3);
+        d.person = records->TextMatrix(r, 4);
+        d.total = records->TextMatrix(r, 6);
+    }
+    for (int b = 1; b < books->Rows(); ++b) {
+        QStringList cells;
+        for (int c : {0, 1, 2, 3, 4, 5, 6, 11})
+            cells << books->TextMatrix(b, c);
+        d.books.push_back(cells);
+    }
+    return d;
+}
+
+} // namespace
+
+void frm票据核销记录::Command2_Click()
+{
+    frm打印预览* f = frm打印预览::BeginPreview();
+    f->Tag = previewTag();
+    drawListPreview(*f->Picture2, listOf(MSFlexGrid1, MSFlexGrid2));
+    Screens::show<frm打印预览>();
+}
+
+void frm票据核销记录::printFromPreview()
+{
+    printList(Draw::printer(), listOf(MSFlexGrid1, MSFlexGrid2));
+}
+
+void frm票据核销记录::Command4_Click()
+{
+    Draw::runPrintJob([this] { printFromPreview(); });
+}
+
+void frm票据核销记录::Command3_Click()
+{
+    Screens::unload(this);
+}

@@ -1,0 +1,640 @@
+// The stored records: the write-off record browser with its list preview
+// and print, the tax cancellation of written-off books, and the
+// cancellation record browser.
+
+#include "ScreenTestCase.h"
+#include "WriteOffFixture.h"
+#include "bills/writeoff/BillWriteOff.h"
+#include "bills/writeoff/Records.h"
+#include "bills/writeoff/TaxCancelRecordsScreen.h"
+#include "bills/writeoff/TaxCancelScreen.h"
+#include "bills/writeoff/WriteOffList.h"
+#include "bills/writeoff/WriteOffRecordsScreen.h"
+#include "bills/writeoff/WriteOffScreen.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/draw/QtPrinter.h"
+#include "platform/draw/Recorder.h"
+#include "platform/grid/FlexGrid.h"
+#include "reports/PrintPreview.h"
+#include "shell/Commands.h"
+#include "shell/Helpers.h"
+#include "shell/Module1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTreeWidget>
+#include <QtTest>
+#include <atomic>
+
+using namespace TestSupport;
+using namespace WriteOff;
+
+namespace {
+
+const QString Year = QString::number(QDate::currentDate().year());
+
+// A book written off under `record` on `date` and returned, in the state
+// '核销', issued to `dept` and the employee `user`.
+void writtenOff(Fixture& f, const QString& book, const QString& type = "3", const QString& record = QString(),
+                const QString& date = "2024-03-01", const QString& dept = "D1", const QString& user = "U1")
+{
+    const QString number = record.isEmpty() ? "W-" + book : record;
+    f.exec(QString(
+               "INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 份数, 起始编号, 终止编号, 入库时间, 状态)"
+               " VALUES ('%1', '%2', 10, '0001', '0010', '2024-01-01 08:30:00', '核销');"
+               "INSERT INTO 票据领用记录 (票据领用记录编号, 领用日期, 领用部门代号, 领用人代号)"
+               " VALUES ('R-%1', '2024-01-02', '%5', '%6');"
+               "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 归还日期, 核销日期)"
+               " VALUES ('R-%1', '%1', '%4', '%4');"
+               "INSERT OR IGNORE INTO 票据核销记录 (管理人ID, 核销记录编号, 核销部门代号, 核销日期, 核销数量, 开票金额,"
+               " 核销人, 核销说明) VALUES (11, '%3', '%5', '%4', 1, 12.5, 'U1', '说明%3');"
+               "INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数, 开票份数, 开票金额合计)"
+               " VALUES ('%3', '%1', 10, 8, 12.5);")
+               .arg(book, type, number, date, dept, user));
+}
+
+// The demo's book awaiting tax cancellation leaves the list to the case.
+void withoutDemoBooks(Fixture& f)
+{
+    f.exec("UPDATE 票据入库单 SET 状态 = '在库' WHERE 入库单编号 LIKE '2024-%'");
+}
+
+std::unique_ptr<Db::DbConnection> fileConnection(const QString& path)
+{
+    auto c = std::make_unique<Db::DbConnection>();
+    c->target.kind = Db::Target::SqliteFile;
+    c->target.sqlitePath = path;
+    c->Open();
+    return c;
+}
+
+QStringList booksOf(const std::vector<CancellableBook>& books)
+{
+    QStringList out;
+    for (const auto& b : books)
+        out << b.book;
+    return out;
+}
+
+Cancellation cancellation(const QStringList& books, const QString& number = "00001")
+{
+    Cancellation c;
+    c.number = number;
+    c.serial = 1;
+    c.date = QDate(2024, 7, 1);
+    c.user = "U1";
+    for (const QString& b : books)
+        c.books.push_back({b, 10});
+    return c;
+}
+
+double w(double size, const QString& text)
+{
+    return Draw::textWidthTwips({QStringLiteral("宋体"), size, false}, text);
+}
+
+ListData listWith(int books)
+{
+    ListData d{"一部", "核销员", "2024/03/01", "HX00001", "99.00", {}};
+    for (int i = 1; i <= books; ++i)
+        d.books.push_back(
+            {QString::number(i), "收据", "B" + QString::number(i), "2024/1/1 8:30:00", "0001-0010", "10", "8", "12.5"});
+    return d;
+}
+
+} // namespace
+
+class TestRecords : public ScreenTestCase {
+    Q_OBJECT
+
+public:
+    TestRecords() : ScreenTestCase(BillWriteOff::registerCommands) {}
+
+private:
+    void records()
+    {
+        WriteOffFixture::base(*f);
+        f->exec(
+            QString(
+                "INSERT INTO 票据核销记录 (管理人ID, 核销记录编号, 核销部门代号, 核销日期, 核销数量, 开票金额, 核销人)"
+                " VALUES (11, 'A1', 'D1', '%1-01-01', 1, 1.5, 'U1'), (11, 'A2', 'D2', '%1-12-31 17:00:00', 2, 3, 'U1'),"
+                " (12, 'A3', 'D1', '%1-06-01', 1, 1, 'U1'), (11, 'A4', 'D1', '%1-06-01', 1, 1, 'NOBODY'),"
+                " (11, 'A5', 'DX', '%1-06-01', 1, 1, 'U1'), (11, 'A6', 'D1', '%2-12-31', 1, 1, 'U1');")
+                .arg(Year)
+                .arg(Year.toInt() - 1));
+        writtenOff(*f, "K1", "3", "A1");
+        f->exec("INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数) VALUES ('A1', 'KX', 3)"); // an unknown book
+    }
+
+    static QStringList column1(FlexGrid* g)
+    {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r)
+            out << g->TextMatrix(r, 1);
+        return out;
+    }
+
+private slots:
+    void dateBoxes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("slashes") << "2024/03/05" << QDate(2024, 3, 5);
+        QTest::newRow("short") << "2024/3/5" << QDate(2024, 3, 5);
+        QTest::newRow("dashes") << "2024-03-05" << QDate(2024, 3, 5);
+        QTest::newRow("digits") << "20240305" << QDate(2024, 3, 5);
+        QTest::newRow("no day") << "2024/02/30" << QDate();
+        QTest::newRow("mixed") << "2024/03-05" << QDate();
+        QTest::newRow("text") << "三月" << QDate();
+    }
+    void dateBoxes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QCOMPARE(parseDateBox(text).value_or(QDate()), date);
+    }
+
+    void recordBrowser()
+    {
+        records();
+        Module1::LoginPostCode = "P1";
+        Shell::runCommand("票据核销");
+        auto* w = Screens::existing<frm票据核销>();
+        w->Combo3->setCurrentIndex(0);
+        w->Combo3_Click();
+        // Without a department: every department of the group this year.
+        w->Command3->click();
+        auto* s = Screens::existing<frm票据核销记录>();
+        QVERIFY(s);
+        QCOMPARE(s->管理人ID, 11);
+        QVERIFY(!s->Check1->isChecked());
+        QVERIFY(!s->Combo1->isEnabled());
+        QCOMPARE(column1(s->MSFlexGrid1), (QStringList{"A1", "A2"}));
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(2, 2), Year + "/12/31");
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 6), QStringLiteral("1.50"));
+        // The books of a record; 查看 opens the viewer.
+        s->MSFlexGrid1->setRow(1);
+        s->MSFlexGrid1_Click();
+        QVERIFY(s->Command2->isEnabled());
+        QCOMPARE(s->MSFlexGrid2->Rows(), 2);
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 3), QStringLiteral("2024/1/1 8:30:00"));
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 4), QStringLiteral("0001-0010"));
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 10), QStringLiteral("0"));
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 11), QStringLiteral("12.50"));
+        s->MSFlexGrid2->setRow(1);
+        s->MSFlexGrid2->setCol(12);
+        s->MSFlexGrid2_Click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"该功能尚未安装"});
+        // A non-date box refreshes nothing.
+        Dialogs::clearShown();
+        s->Text1[1]->setText("2024/13/01");
+        s->Command1->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"日期格式不正确，请重新输入"});
+        QCOMPARE(column1(s->MSFlexGrid1), (QStringList{"A1", "A2"}));
+        s->Text1[1]->setText(Year + "1231");
+
+        // With a department: preselected, 选择部门 on, one department.
+        w->TreeView1->setCurrentItem(w->TreeView1->topLevelItem(1));
+        w->TreeView1_DblClick();
+        Dialogs::clearShown();
+        Screens::activate(w);
+        w->Command3->click();
+        QVERIFY(s->Check1->isChecked());
+        QVERIFY(s->Combo1->isEnabled());
+        QCOMPARE(s->Combo1->currentText(), QStringLiteral("一部"));
+        QCOMPARE(column1(s->MSFlexGrid1), QStringList{"A1"});
+        // A handed department the list lacks: one "请选择部门" per activation.
+        s->Combo1->setCurrentIndex(-1);
+        s->MSFlexGrid1Tag = "D9";
+        s->Form_Activate();
+        s->Form_Activate();
+        QCOMPARE(Dialogs::shownPrompts(), (QStringList{"请选择部门", "请选择部门"}));
+    }
+
+    void listLayout()
+    {
+        Draw::Recorder& rec = Draw::useRecorder();
+        rec.setPaperSizeTwips(12000, 2200 + 50 * 375);
+        const ListData d = listWith(2);
+        printList(rec, d);
+        const auto page = rec.documents().at(0).pages.at(0);
+        const double W = rec.ScaleWidth();
+        const QString H =
+            "序  票据类型       入库编号   入库时间   编号范围            核销份数  开票份数         金额";
+        const double x0 = (W - w(12, H)) / 2;
+        auto op = [&](const QString& text) { return Draw::Recorder::textOps(page, text).at(0); };
+        QCOMPARE(op("票据核销清单").y1, 500.0);
+        QCOMPARE(op("B1").x1, x0 + w(12, "序  票据类型       "));
+        QCOMPARE(op("2024/1/1 8:30:00").x1, x0 + w(12, "序  票据类型       入库编号   "));
+        QCOMPARE(op("12.50").x1 + w(12, "12.50"), x0 + w(12, H));
+        const QString total = "合计" + QString(13, ' ') + "99.00";
+        QCOMPARE(op(total).x1 + w(12, total), w(12, H));
+        QCOMPARE(op("核销员").x1, w(12, "核销部门：" + QString(32, ' ') + "核销人："));
+        const QString footer = "打印日期 " + Shell::shortDate(QDate::currentDate()) + QString(24, ' ') + "签字：";
+        QCOMPARE(op(footer).x1, x0);
+        QCOMPARE(Draw::Recorder::lineOps(page).size(), size_t(4));
+
+        // The preview: its own columns, its title at the top.
+        Draw::Recorder preview;
+        drawListPreview(preview, d);
+        const auto shown = preview.openDocument().pages.at(0);
+        QCOMPARE(Draw::Recorder::textOps(shown, "票据核销记录").at(0).y1, 0.0);
+        QCOMPARE(Draw::Recorder::textOps(shown, "B1").at(0).x1, w(12, "序  票据类型" + QString(10, ' ')));
+        QCOMPARE(Draw::Recorder::textOps(shown, "12.50").at(0).x1,
+                 w(12, "序  票据类型" + QString(10, ' ') + "入库编号" + QString(8, ' ') + "入库时间" + QString(7, ' ') +
+                           "编号范围" + QString(18, ' ') + "核销份数" + QString(3, ' ') + "开票份数" +
+                           QString(10, ' ') + "金额"));
+    }
+
+    void listPages_data()
+    {
+        QTest::addColumn<int>("books");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("firstOnPage2");
+        QTest::newRow("none") << 0 << 1 << "";
+        QTest::newRow("49") << 49 << 1 << "";
+        QTest::newRow("50") << 50 << 2 << "";
+        QTest::newRow("51") << 51 << 2 << "B51";
+    }
+    void listPages()
+    {
+        QFETCH(int, books);
+        QFETCH(int, pages);
+        QFETCH(QString, firstOnPage2);
+        Draw::Recorder& rec = Draw::useRecorder();
+        // Tall enough for the heading and 50 lines, not for 50 lines and
+        // the closing lines.
+        const double h = Draw::lineHeightTwips({"宋体", 12, false});
+        const double h18 = Draw::lineHeightTwips({"宋体", 18, false});
+        rec.setPaperSizeTwips(12000, 2 * Draw::Printer::PdfMarginTwips + 500 + 2 * h18 + 4 * h + 50 * (1.25 * h + 1) +
+                                         2.5 * h);
+        printList(rec, listWith(books));
+        const auto& doc = rec.documents().at(0);
+        QCOMPARE(int(doc.pages.size()), pages);
+        if (pages == 2) {
+            const QStringList texts = Draw::Recorder::texts(doc.pages[1]);
+            if (firstOnPage2.isEmpty())
+                QVERIFY(texts.first().startsWith("合计"));
+            else
+                QCOMPARE(texts.at(2), firstOnPage2);
+        }
+        // A4 landscape breaks by height before 50 lines.
+        rec.setPaperSize(Draw::vbPRPSA4);
+        rec.setOrientation(Draw::vbPRORLandscape);
+        printList(rec, listWith(45));
+        QVERIFY(rec.documents().back().pages.size() >= 2);
+        for (const auto& page : rec.documents().back().pages)
+            for (const auto& op : page.ops)
+                QVERIFY(op.y1 <= rec.ScaleHeight());
+    }
+
+    void printFromPreview()
+    {
+        records();
+        f->exec("INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数) VALUES ('A2', 'K1', 4)");
+        frm票据核销记录::open(11, QString());
+        auto* s = Screens::existing<frm票据核销记录>();
+        s->MSFlexGrid1->setRow(1);
+        s->MSFlexGrid1_Click();
+        s->Command2->click();
+        auto* frame = Screens::existing<frm打印预览>();
+        QVERIFY(frame);
+        QCOMPARE(frame->Tag, QStringLiteral("票据核销记录"));
+        s->MSFlexGrid1->setRow(2);
+        s->MSFlexGrid1_Click();
+        Draw::Recorder& rec = Draw::useRecorder();
+        frame->Toolbar1_ButtonClick("打印");
+        const QStringList texts = Draw::Recorder::texts(rec.documents().at(0).pages.at(0));
+        QVERIFY(texts.contains("A2"));
+        QVERIFY(!texts.contains("A1"));
+        saveShot(frame, "frm打印预览-票据核销记录");
+        saveShot(s, "frm票据核销记录");
+    }
+
+    void eligibility_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("listed");
+        const QStringList all{"K1", "K2"};
+        QTest::newRow("listed") << "" << all;
+        QTest::newRow("no return date") << "UPDATE 票据领用清单 SET 归还日期 = NULL WHERE 入库单编号 = 'K2'"
+                                        << QStringList{"K1"};
+        QTest::newRow("no write-off date")
+            << "UPDATE 票据领用清单 SET 核销日期 = NULL WHERE 入库单编号 = 'K2'" << QStringList{"K1"};
+        QTest::newRow("tax date set") << "UPDATE 票据入库单 SET 税务注销日期 = '2024-05-01' WHERE 入库单编号 = 'K2'"
+                                      << QStringList{"K1"};
+        QTest::newRow("in no record") << "DELETE FROM 票据核销 WHERE 入库单编号 = 'K2'" << QStringList{"K1"};
+        QTest::newRow("unknown recipient")
+            << "UPDATE 票据领用记录 SET 领用人代号 = 'X' WHERE 票据领用记录编号 = 'R-K2'" << QStringList{"K1"};
+        QTest::newRow("unknown department")
+            << "UPDATE 票据领用记录 SET 领用部门代号 = 'X' WHERE 票据领用记录编号 = 'R-K2'" << QStringList{"K1"};
+        QTest::newRow("unknown type") << "UPDATE 票据入库单 SET 票据类型编号 = 'X' WHERE 入库单编号 = 'K2'"
+                                      << QStringList{"K1"};
+        QTest::newRow("state") << "UPDATE 票据入库单 SET 状态 = '在库' WHERE 入库单编号 = 'K2'" << QStringList{"K1"};
+        QTest::newRow("issued again, not returned")
+            << "INSERT INTO 票据领用记录 (票据领用记录编号, 领用日期, 领用部门代号, 领用人代号) VALUES ('R9', "
+               "'2024-05-01', 'D1', 'U1');"
+               "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('R9', 'K2')"
+            << QStringList{"K1"};
+        QTest::newRow("issued twice on one day") << "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 归还日期, "
+                                                    "核销日期) VALUES ('R-K2', 'K2', '2024-03-01', '2024-03-01')"
+                                                 << all;
+        QTest::newRow("written off twice on one day")
+            << "INSERT INTO 票据核销记录 (核销记录编号, 核销日期, 核销说明) VALUES ('W-K9', '2024-03-01', '后一条');"
+               "INSERT INTO 票据核销 (核销记录编号, 入库单编号) VALUES ('W-K9', 'K2')"
+            << all;
+    }
+    void eligibility()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, listed);
+        WriteOffFixture::base(*f);
+        withoutDemoBooks(*f);
+        writtenOff(*f, "K2", "3");
+        writtenOff(*f, "K1", "3");
+        if (!change.isEmpty())
+            f->exec(change);
+        const auto books = cancellableBooks(QString());
+        QCOMPARE(booksOf(books), listed);
+        if (QString(QTest::currentDataTag()) == "written off twice on one day")
+            QCOMPARE(books[1].remark, QStringLiteral("后一条"));
+    }
+
+    void eligibleOrderAndTypes()
+    {
+        WriteOffFixture::base(*f);
+        withoutDemoBooks(*f);
+        writtenOff(*f, "K10", "3");
+        writtenOff(*f, "K9", "3");
+        writtenOff(*f, "K1", "2");
+        QCOMPARE(booksOf(cancellableBooks(QString())), (QStringList{"K1", "K9", "K10"}));
+        QCOMPARE(booksOf(cancellableBooks("3")), (QStringList{"K9", "K10"}));
+
+        Module1::LoginPostCode = "P1";
+        Shell::runCommand("税务注销");
+        auto* s = Screens::existing<frm票据税务注销处理>();
+        QVERIFY(s);
+        QCOMPARE(s->Combo1->itemText(0), QStringLiteral("全部"));
+        QCOMPARE(s->Combo1->currentIndex(), -1);
+        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+        Screens::unload(s, false);
+        f->exec("DELETE FROM 票据类型");
+        Shell::runCommand("税务注销");
+        s = Screens::existing<frm票据税务注销处理>();
+        QCOMPARE(s->Combo1->count(), 0);
+    }
+
+    void cancelFromScreen()
+    {
+        WriteOffFixture::base(*f);
+        f->exec("DELETE FROM 票据税务注销清单; DELETE FROM 票据税务注销记录;");
+        withoutDemoBooks(*f);
+        for (const char* b : {"K1", "K2", "K3"})
+            writtenOff(*f, b);
+        Module1::LoginPostCode = "P1";
+        Module1::LoginUserCode = "U1";
+        Shell::runCommand("税务注销");
+        auto* s = Screens::existing<frm票据税务注销处理>();
+        const int i = s->Combo1->findText("3 收据");
+        s->Combo1->setCurrentIndex(i);
+        emit s->Combo1->activated(i);
+        QCOMPARE(s->MSFlexGrid1->Rows(), 4);
+        QCOMPARE(s->Text8->text(), QStringLiteral("00001"));
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 13), QStringLiteral("说明W-K1"));
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 7), QStringLiteral("2024-01-01"));
+        // Three ticks, one taken back: two.
+        for (int r : {1, 2, 3, 3}) {
+            s->MSFlexGrid1->setRow(r);
+            s->MSFlexGrid1->setCol(8);
+            s->MSFlexGrid1_Click();
+        }
+        QCOMPARE(s->Text1->text(), QStringLiteral("2"));
+        QVERIFY(s->Text1->isReadOnly());
+        // A typed number already stored is refused.
+        f->exec(
+            "INSERT INTO 票据税务注销记录 (注销记录编号, 注销日期, 流水号, 字) VALUES ('T9', '2020-01-01', 9, 'T')");
+        s->Text8->setText("T9");
+        Dialogs::queueAnswer(vbYes);
+        s->Command2->click();
+        QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("你输入的注销记录编号已经存在，请输入新的编号"));
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据税务注销清单"), QStringList{"0"});
+        // A typed free number is stored as typed with the proposal's serial.
+        s->Text8->setText("手工01");
+        s->DTPicker1->setDate(QDate(2024, 7, 1));
+        Dialogs::queueAnswer(vbYes);
+        Dialogs::queueAnswer(vbOK);
+        s->Command2->click();
+        QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("票据注销处理成功！"));
+        QCOMPARE(column("SELECT 注销记录编号, 注销日期, 注销数量, 注销人, 流水号, 注销说明, CzyDH, updatedate FROM"
+                        " 票据税务注销记录 WHERE 注销记录编号 = '手工01'"),
+                 QStringList{"手工01|2024-07-01|2|U1|1|NULL|U1|" + QDate::currentDate().toString(Qt::ISODate)});
+        QCOMPARE(column("SELECT 入库单编号, 税务注销日期 FROM 票据入库单 WHERE 税务注销日期 IS NOT NULL"
+                        " AND 入库单编号 LIKE 'K%' ORDER BY 1"),
+                 (QStringList{"K1|2024-07-01", "K2|2024-07-01"}));
+        QCOMPARE(s->MSFlexGrid1->Rows(), 2);
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 0), QStringLiteral("1"));
+        QCOMPARE(s->Text1->text(), QString());
+        // The proposal again: the latest record's prefix and serial.
+        QCOMPARE(s->Text8->text(), QStringLiteral("00002"));
+        // The last book, with a remark: the header row only.
+        s->MSFlexGrid1->setRow(1);
+        s->MSFlexGrid1_Click();
+        s->Text2->setText("税局已注销");
+        Dialogs::queueAnswer(vbYes);
+        Dialogs::queueAnswer(vbOK);
+        s->Command2->click();
+        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+        QCOMPARE(column("SELECT 注销记录编号, 注销说明 FROM 票据税务注销记录 WHERE 注销说明 IS NOT NULL"),
+                 QStringList{"00002|税局已注销"});
+        saveShot(s, "frm票据税务注销处理");
+    }
+
+    void cancelRules()
+    {
+        WriteOffFixture::base(*f);
+        f->exec("DELETE FROM 票据税务注销清单; DELETE FROM 票据税务注销记录;");
+        for (const char* b : {"K1", "K2", "K3"})
+            writtenOff(*f, b);
+        // An untouched proposal stored meanwhile: the next free serial.
+        f->exec("INSERT INTO 票据税务注销记录 (注销记录编号, 流水号) VALUES ('00001', 1)");
+        CancelResult r = cancel(cancellation({"K1"}));
+        QCOMPARE(r.status, CancelResult::Done);
+        QCOMPARE(r.number, QStringLiteral("00002"));
+        QCOMPARE(column("SELECT 流水号 FROM 票据税务注销记录 WHERE 注销记录编号 = '00002'"), QStringList{"2"});
+        // A book no longer awaiting: all rolls back.
+        r = cancel(cancellation({"K2", "K1"}, "00003"));
+        QCOMPARE(r.status, CancelResult::Changed);
+        QCOMPARE(r.book, QStringLiteral("K1"));
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据税务注销记录"), QStringList{"2"});
+        QCOMPARE(column("SELECT 税务注销日期 FROM 票据入库单 WHERE 入库单编号 = 'K2'"), QStringList{"NULL"});
+        // A failing second line: nothing stays.
+        f->exec("CREATE TRIGGER second_line BEFORE INSERT ON 票据税务注销清单 WHEN (SELECT COUNT(*) FROM"
+                " 票据税务注销清单 WHERE 注销记录编号 = '00003') >= 1 BEGIN SELECT RAISE(ABORT, '第二行失败'); END;");
+        const QStringList before = column("SELECT * FROM 票据入库单") + column("SELECT * FROM 票据税务注销记录") +
+                                   column("SELECT * FROM 票据税务注销清单");
+        r = cancel(cancellation({"K2", "K3"}, "00003"));
+        QCOMPARE(r.status, CancelResult::Failed);
+        QVERIFY(r.error.contains("第二行失败"));
+        QCOMPARE(column("SELECT * FROM 票据入库单") + column("SELECT * FROM 票据税务注销记录") +
+                     column("SELECT * FROM 票据税务注销清单"),
+                 before);
+        f->exec("DROP TRIGGER second_line");
+        QCOMPARE(cancel(cancellation({"K2", "K3"}, "00003")).status, CancelResult::Done);
+        QCOMPARE(column("SELECT 入库单编号, COUNT(*) FROM 票据税务注销清单 GROUP BY 入库单编号 ORDER BY 1"),
+                 (QStringList{"K1|1", "K2|1", "K3|1"}));
+        QCOMPARE(column("SELECT 注销数量 FROM 票据税务注销记录 WHERE 注销记录编号 = '00003'"), QStringList{"2"});
+    }
+
+    void concurrentCancellation()
+    {
+        Fixture file;
+        WriteOffFixture::base(file);
+        writtenOff(file, "K1");
+        std::atomic<int> done{0}, changed{0};
+        auto work = [&] {
+            auto conn = fileConnection(file.dbPath());
+            const CancelResult r = cancel(cancellation({"K1"}), *conn);
+            if (r.status == CancelResult::Done)
+                ++done;
+            if (r.status == CancelResult::Changed && r.book == "K1")
+                ++changed;
+        };
+        QThread* t1 = QThread::create(work);
+        QThread* t2 = QThread::create(work);
+        t1->start();
+        t2->start();
+        QVERIFY(t1->wait(60000) && t2->wait(60000));
+        delete t1;
+        delete t2;
+        QCOMPARE(done.load(), 1);
+        QCOMPARE(changed.load(), 1);
+        QCOMPARE(column("SELECT COUNT(*), COUNT(DISTINCT 注销记录编号) FROM 票据税务注销记录"), QStringList{"1|1"});
+    }
+
+    void cancellationRecordBrowser()
+    {
+        WriteOffFixture::base(*f);
+        writtenOff(*f, "K1");
+        f->exec(QString("INSERT INTO 票据税务注销记录 (注销记录编号, 注销日期, 注销数量, 注销人) VALUES"
+                        " ('C1', '%1-12-31', 1, 'U1'), ('C2', '%1-06-01', 1, 'NOBODY'), ('C3', '%2-12-31', 1, 'U1');"
+                        "INSERT INTO 票据税务注销清单 (注销记录编号, 入库单编号, 注销份数) VALUES ('C1', 'K1', 10);")
+                    .arg(Year)
+                    .arg(Year.toInt() - 1));
+        auto* s = Screens::load<frm票据税务注销记录>();
+        s->Form_Activate();
+        QCOMPARE(column1(s->MSFlexGrid1), QStringList{"C1"});
+        s->MSFlexGrid1->setRow(1);
+        s->MSFlexGrid1_Click();
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 3), QStringLiteral("2024/1/1 8:30:00"));
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 5), QStringLiteral("10"));
+        s->Text1[0]->setText("明年");
+        s->Command1->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"日期格式不正确，请重新输入"});
+        QCOMPARE(column1(s->MSFlexGrid1), QStringList{"C1"});
+        saveShot(s, "frm票据税务注销记录");
+        Screens::unload(s, false);
+    }
+
+    // The three screens and the preview on the demo data.
+    void demoScreens()
+    {
+        Module1::LoginPostCode = "P004";
+        Module1::LoginUserCode = "E011";
+        Shell::runCommand("票据核销");
+        auto* w = Screens::existing<frm票据核销>();
+        w->Combo3->setCurrentIndex(w->Combo3->findText("财务部票据组"));
+        w->Combo3_Click();
+        w->Command3->click();
+        auto* s = Screens::existing<frm票据核销记录>();
+        s->Text1[0]->setText("2024/01/01");
+        s->Text1[1]->setText("2024/12/31");
+        s->Command1->click();
+        QCOMPARE(column1(s->MSFlexGrid1), (QStringList{"00001", "HX00001", "HX00002"}));
+        s->MSFlexGrid1->setRow(2);
+        s->MSFlexGrid1_Click();
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 2), QStringLiteral("2024-00000007"));
+        s->resize(1280, 720);
+        saveShot(s, "demo-frm票据核销记录");
+        s->Command2->click();
+        saveShot(Screens::existing<frm打印预览>(), "demo-frm打印预览");
+
+        Shell::runCommand("税务注销");
+        auto* t = Screens::existing<frm票据税务注销处理>();
+        t->Combo1->setCurrentIndex(0);
+        t->Combo1_Click();
+        QCOMPARE(t->MSFlexGrid1->TextMatrix(1, 2), QStringLiteral("2024-00000007"));
+        QCOMPARE(t->Text8->text(), QStringLiteral("00002"));
+        t->MSFlexGrid1->setRow(1);
+        t->MSFlexGrid1_Click();
+        t->resize(1280, 720);
+        saveShot(t, "demo-frm票据税务注销处理");
+
+        auto* r = Screens::load<frm票据税务注销记录>();
+        r->Text1[0]->setText("2024/01/01");
+        r->Text1[1]->setText("2024/12/31");
+        r->Command1->click();
+        r->MSFlexGrid1->setRow(1);
+        r->MSFlexGrid1_Click();
+        QCOMPARE(r->MSFlexGrid2->TextMatrix(1, 2), QStringLiteral("2024-00000006"));
+        saveShot(r, "demo-frm票据税务注销记录");
+        Screens::unload(r, false);
+    }
+
+    // The demo's write-off sheet and write-off list printed to PDF (copied
+    // into KARSODEL_SCREENSHOTS when it names a folder, for pdftoppm).
+    void demoPdfs()
+    {
+        f->writeSettings({{"Printer/OutputFolder", "pdf"}});
+        Desktop::setRecorder([](const Desktop::Request&) { return true; });
+        auto* printer = new Draw::QtPrinter();
+        Draw::setPrinter(std::unique_ptr<Draw::Printer>(printer));
+        QVERIFY(printer->toPdf());
+        Module1::LoginPostCode = "P004";
+        Module1::LoginUserCode = "E011";
+        Shell::runCommand("票据核销");
+        auto* w = Screens::existing<frm票据核销>();
+        w->Combo3->setCurrentIndex(w->Combo3->findText("财务部票据组"));
+        w->Combo3_Click();
+        w->Check4->setChecked(false);
+        w->TreeView1->setCurrentItem(w->TreeView1->topLevelItem(3)); // D0301
+        w->TreeView1_DblClick();
+        QVERIFY(w->MSFlexGrid1->Rows() > 1);
+        w->MSFlexGrid1->setRow(1);
+        w->MSFlexGrid1->setCol(2);
+        w->MSFlexGrid1_Click();
+        w->Command1->click();
+        const QString sheet = printer->pdfPath();
+        QVERIFY(QFile::exists(sheet));
+
+        w->Command3->click();
+        auto* s = Screens::existing<frm票据核销记录>();
+        s->Text1[0]->setText("2024/01/01");
+        s->Text1[1]->setText("2024/12/31");
+        s->Command1->click();
+        QCOMPARE(column1(s->MSFlexGrid1), QStringList{"HX00002"});
+        s->MSFlexGrid1->setRow(1);
+        s->MSFlexGrid1_Click();
+        s->Command4_Click();
+        const QString list = printer->pdfPath();
+        QVERIFY(QFile::exists(list));
+        QVERIFY(list != sheet);
+        const QString shots = qEnvironmentVariable("KARSODEL_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            QFile::remove(QDir(shots).filePath("demo-write-off-sheet.pdf"));
+            QFile::remove(QDir(shots).filePath("demo-write-off-list.pdf"));
+            QFile::copy(sheet, QDir(shots).filePath("demo-write-off-sheet.pdf"));
+            QFile::copy(list, QDir(shots).filePath("demo-write-off-list.pdf"));
+        }
+        Desktop::setRecorder(nullptr);
+    }
+};
+
+QTEST_MAIN(TestRecords)
+#include "tst_records.moc"
