@@ -3,9 +3,11 @@
 // confirming in card mode, the history panels and the calendar.
 
 #include "ScreenTestCase.h"
+#include "XlsxReader.h"
 #include "payroll/BonusPaymentScreen.h"
 #include "payroll/Payroll.h"
 #include "platform/CheckTree.h"
+#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Commands.h"
@@ -15,9 +17,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -239,6 +243,32 @@ private slots:
         QCOMPARE(s->Text3[1]->text(), QStringLiteral("2024/2/20"));
         QCOMPARE(s->Text3[0]->text(), QStringLiteral("2024/2/10"));
         QVERIFY(!s->MonthView1->isVisibleTo(s));
+    }
+
+    // The save dialog: cancel writes nothing; a ".xls" name becomes ".xlsx",
+    // the desktop opens the file, the next dialog offers it again.
+    void exportThroughTheDialog()
+    {
+        QTemporaryDir dir;
+        QStringList opened;
+        Desktop::setRecorder([&](const Desktop::Request& r) {
+            opened << r.target;
+            return true;
+        });
+        auto* s = open();
+        userTick(s, slip(8));
+        s->Command1->click();
+        s->Command6->click();
+        QVERIFY(opened.isEmpty());
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        Dialogs::queueText(dir.filePath("bank.xls"));
+        s->Command6->click();
+        QCOMPARE(opened, QStringList{dir.filePath("bank.xlsx")});
+        QCOMPARE(XlsxRead::Book(dir.filePath("bank.xlsx")).sheet("清单").row(2, 3),
+                 QStringLiteral("张伟|6222020200011111|1000.00"));
+        s->Command14->click();
+        QCOMPARE(Dialogs::shown().back().initialPath, dir.filePath("bank.xlsx"));
+        Desktop::setRecorder(nullptr);
     }
 
     void menuOpensTheScreen()
