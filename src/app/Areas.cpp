@@ -3,8 +3,10 @@
 #include "bills/settings/BillsSettings.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
+#include "bills/writeoff/BillWriteOff.h"
 #include "payments/Payments.h"
 #include "payroll/Payroll.h"
+#include "vouchers/LayoutDesignerScreen.h"
 #include "vouchers/ReimbursementPrintScreen.h"
 
 namespace App {
@@ -15,8 +17,10 @@ void registerAreaCommands()
     BillsStock::registerCommands();
     Payments::registerCommands();
     Vouchers::registerCommands();
+    Vouchers::registerDesignerCommand();
     BillBooks::registerCommands();
     Payroll::registerCommands();
+    BillWriteOff::registerCommands();
 }
 
 } // namespace App
