@@ -124,8 +124,8 @@ void BM_Split(benchmark::State& state)
         t.start();
         const Payroll::SalaryLists lists = Payroll::splitSalaryLines(Payroll::readSalaryLines(sheetNumbers()));
         total += double(t.nsecsElapsed());
-        if (lists.card.size() != Employees + 1)
-            state.SkipWithError("wrong card list");
+        if (!lists.error.isEmpty() || lists.card.size() < 2 || lists.cash.size() < 2)
+            state.SkipWithError("wrong lists");
     }
     if (rawQueryNs > 0)
         state.counters["x_raw"] = total / double(state.iterations()) / rawQueryNs;

@@ -712,3 +712,111 @@ INSERT INTO 报销附件图片 (附件ID, J图片, J图标, 后缀) VALUES
 INSERT INTO 票据税务注销记录 (注销记录编号, 注销日期, 注销数量, 注销人, 流水号, 注销说明, CzyDH, updatedate) VALUES
  ('00001', '2024-09-30', 1, 'E011', 1, '税务局已注销', 'E011', '2024-09-30');
 INSERT INTO 票据税务注销清单 (注销记录编号, 入库单编号, 注销份数) VALUES ('00001', '2024-00000006', 25);
+
+-- Bonus payment: pay items; eight payable slips sharing employees, a
+-- returned, an unagreed and an unapproved slip; cards: one for most
+-- employees, two for 刘洋 (E004), none for 赵磊 (E007) and 吴婷 (E010);
+-- paid batches of this and last year whose slips carry the four budget
+-- labels, one slip with neither its pay item nor its department row.
+UPDATE 员工档案 SET 员工类别 = CASE WHEN 工号 IN ('E006', 'E007', 'E012') THEN '劳务派遣' ELSE '正式员工' END,
+                   身份证号码 = '3101011985' || substr('0' || (length(工号) + CAST(substr(工号, 2) AS INTEGER)), -2) ||
+                               '01' || substr(工号, 2) || CASE WHEN 工号 IN ('E003', 'E008') THEN 'X' ELSE '1' END;
+
+INSERT INTO 工资项目 (项目编号, 项目名称) VALUES
+ ('J01', '季度绩效奖'), ('J02', '安全生产奖'), ('J03', '节日慰问金'), ('J04', '先进个人奖');
+
+INSERT INTO 奖金单 (编号, 标题, 制单部门, 日期, 总金额, 总人数, 奖金项目, 计税方式, 额度, 基数, 所在部门预算, 预算部门, 预算,
+                  预算科目, 退回, 同意, 审批日期, 财务发放日期) VALUES
+ ('JJ' || strftime('%Y','now') || '001', '财务部季度绩效奖',   'D0101', date('now','-20 days'), 4600, 3, 'J01', '合并计税', 5000, 1500, 0, NULL, 1, '6602', 0, 1, date('now','-15 days'), NULL),
+ ('JJ' || strftime('%Y','now') || '002', '华庭安全生产奖',     'D02',   date('now','-19 days'), 2600, 3, 'J02', '合并计税', 3000, 800, 1, NULL, 1, '6604', 0, 1, date('now','-14 days'), NULL),
+ ('JJ' || strftime('%Y','now') || '003', '翠湖节日慰问金',     'D03',   date('now','-18 days'), 1500, 2, 'J03', '单独计税', 1500, 500, 0, NULL, 0, NULL, 0, 1, date('now','-13 days'), NULL),
+ ('JJ' || strftime('%Y','now') || '004', '办公室先进个人奖',   'D0102', date('now','-17 days'), 1800, 2, 'J04', '合并计税', 2000, 900, 0, 'D0102', 1, '6602', 0, 1, date('now','-12 days'), NULL),
+ ('JJ' || strftime('%Y','now') || '005', '工程部季度绩效奖',   'D0202', date('now','-16 days'), 2400, 2, 'J01', '合并计税', 2500, 1200, 0, NULL, 1, '6604', 0, 1, date('now','-11 days'), NULL),
+ ('JJ' || strftime('%Y','now') || '006', '客服中心季度绩效奖', 'D0201', date('now','-15 days'), 2100, 3, 'J01', '合并计税', 2500, 700, 1, NULL, 1, '6602', 0, 1, date('now','-10 days'), NULL),
+ ('JJ' || strftime('%Y','now') || '007', '收费中心节日慰问金', 'D0301', date('now','-14 days'), 900, 3, 'J03', '单独计税', 1000, 300, 0, NULL, 0, NULL, 0, 1, date('now','-9 days'), NULL),
+ ('JJ' || strftime('%Y','now') || '008', '财务部先进个人奖',   'D0101', date('now','-13 days'), 1000, 1, 'J04', '合并计税', 1000, 1000, 0, NULL, 1, '6602', 0, 1, date('now','-8 days'), NULL),
+ ('JJ' || strftime('%Y','now') || '009', '东城安全生产奖(退回)', 'D04', date('now','-12 days'), 800, 1, 'J02', '合并计税', 800, 800, 0, NULL, 1, '6604', 1, 1, date('now','-7 days'), NULL),
+ ('JJ' || strftime('%Y','now') || '010', '华庭节日慰问金(未同意)', 'D02', date('now','-11 days'), 600, 1, 'J03', '单独计税', 600, 600, 0, NULL, 0, NULL, 0, 0, date('now','-6 days'), NULL),
+ ('JJ' || strftime('%Y','now') || '011', '翠湖先进个人奖(待审批)', 'D03', date('now','-10 days'), 700, 1, 'J04', '合并计税', 700, 700, 0, NULL, 1, '6602', 0, 1, NULL, NULL),
+ ('JJ' || strftime('%Y','now','-1 year') || '041', '财务部年终奖',     'D0101', date('now','-1 year','start of year','+330 days'), 9000, 3, 'J01', '合并计税', 9000, 3000, 0, 'D0101', 1, '6602', 0, 1, date('now','-1 year','start of year','+335 days'), date('now','-1 year','start of year','+340 days')),
+ ('JJ' || strftime('%Y','now','-1 year') || '042', '华庭年终慰问金',   'D02',   date('now','-1 year','start of year','+331 days'), 1200, 2, 'J03', '单独计税', 1200, 600, 0, NULL, 0, NULL, 0, 1, date('now','-1 year','start of year','+335 days'), date('now','-1 year','start of year','+340 days')),
+ ('JJ' || strftime('%Y','now') || '031', '客服中心服务之星奖', 'D0201', date('now','start of year'), 1600, 2, 'J04', '合并计税', 1600, 800, 1, NULL, 1, '6602', 0, 1, date('now','start of year'), min(date('now','start of year','+3 days'), date('now'))),
+ ('JJ' || strftime('%Y','now') || '032', '南湾撤点补贴',       'D99',   date('now','start of year'), 500, 1, 'J99', '单独计税', 500, 500, 0, NULL, 1, NULL, 0, 1, date('now','start of year'), min(date('now','start of year','+3 days'), date('now')));
+
+INSERT INTO 奖金单详细 (奖金单编号, 员工编号, 姓名, 岗位编号, 岗位名称, 部门编号, 部门名称, 金额)
+SELECT 'JJ' || strftime('%Y','now', y) || s, e, n, p, pn, d, dn, m FROM (
+ SELECT '+0 years' AS y, '001' AS s, 'E001' AS e, '张伟' AS n, 'P001' AS p, '财务经理' AS pn, 'D0101' AS d, '财务部' AS dn, 2000 AS m
+ UNION ALL SELECT '+0 years', '001', 'E002', '李娜', 'P002', '出纳', 'D010101', '出纳组', 1300
+ UNION ALL SELECT '+0 years', '001', 'E003', '王芳', 'P003', '会计', 'D010102', '会计组', 1300
+ UNION ALL SELECT '+0 years', '002', 'E004', '刘洋', 'P005', '管理处主任', 'D02', '华庭物业管理处', 1200
+ UNION ALL SELECT '+0 years', '002', 'E006', '杨帆', 'P007', '收费员', 'D02', '华庭物业管理处', 700
+ UNION ALL SELECT '+0 years', '002', 'E007', '赵磊', 'P009', '工程主管', 'D0202', '华庭工程部', 700
+ UNION ALL SELECT '+0 years', '003', 'E012', '孙丽', 'P008', '管理处主任', 'D03', '翠湖物业管理处', 900
+ UNION ALL SELECT '+0 years', '003', 'E004', '刘洋', 'P005', '管理处主任', 'D02', '华庭物业管理处', 600
+ UNION ALL SELECT '+0 years', '004', 'E008', '黄敏', 'P010', '办公室主任', 'D0102', '综合办公室', 1000
+ UNION ALL SELECT '+0 years', '004', 'E010', '吴婷', NULL, NULL, 'D0102', '综合办公室', 800
+ UNION ALL SELECT '+0 years', '005', 'E007', '赵磊', 'P009', '工程主管', 'D0202', '华庭工程部', 1400
+ UNION ALL SELECT '+0 years', '005', 'E006', '杨帆', 'P007', '收费员', 'D02', '华庭物业管理处', 1000
+ UNION ALL SELECT '+0 years', '006', 'E005', '陈静', 'P006', '客服主管', 'D0201', '华庭客服中心', 900
+ UNION ALL SELECT '+0 years', '006', 'E006', '杨帆', 'P007', '收费员', 'D02', '华庭物业管理处', 600
+ UNION ALL SELECT '+0 years', '006', 'E011', '郑凯', 'P004', '票据管理员', 'D0101', '财务部', 600
+ UNION ALL SELECT '+0 years', '007', 'E012', '孙丽', 'P008', '管理处主任', 'D03', '翠湖物业管理处', 300
+ UNION ALL SELECT '+0 years', '007', 'E011', '郑凯', 'P004', '票据管理员', 'D0101', '财务部', 300
+ UNION ALL SELECT '+0 years', '007', 'E002', '李娜', 'P002', '出纳', 'D010101', '出纳组', 300
+ UNION ALL SELECT '+0 years', '008', 'E001', '张伟', 'P001', '财务经理', 'D0101', '财务部', 1000
+ UNION ALL SELECT '+0 years', '009', 'E004', '刘洋', 'P005', '管理处主任', 'D02', '华庭物业管理处', 800
+ UNION ALL SELECT '+0 years', '010', 'E005', '陈静', 'P006', '客服主管', 'D0201', '华庭客服中心', 600
+ UNION ALL SELECT '+0 years', '011', 'E012', '孙丽', 'P008', '管理处主任', 'D03', '翠湖物业管理处', 700
+ UNION ALL SELECT '-1 year', '041', 'E001', '张伟', 'P001', '财务经理', 'D0101', '财务部', 4000
+ UNION ALL SELECT '-1 year', '041', 'E002', '李娜', 'P002', '出纳', 'D010101', '出纳组', 2500
+ UNION ALL SELECT '-1 year', '041', 'E003', '王芳', 'P003', '会计', 'D010102', '会计组', 2500
+ UNION ALL SELECT '-1 year', '042', 'E004', '刘洋', 'P005', '管理处主任', 'D02', '华庭物业管理处', 600
+ UNION ALL SELECT '-1 year', '042', 'E006', '杨帆', 'P007', '收费员', 'D02', '华庭物业管理处', 600
+ UNION ALL SELECT '+0 years', '031', 'E005', '陈静', 'P006', '客服主管', 'D0201', '华庭客服中心', 1000
+ UNION ALL SELECT '+0 years', '031', 'E006', '杨帆', 'P007', '收费员', 'D02', '华庭物业管理处', 600
+ UNION ALL SELECT '+0 years', '032', 'E009', '周强', NULL, NULL, 'D05', '南湾物业管理处', 500
+);
+
+INSERT INTO 银行卡设置 (员工编号, 银行, 卡号) VALUES
+ ('E001', '中国工商银行', '6222020200011111'),
+ ('E002', '中国建设银行', '6217000010022222'),
+ ('E003', '招商银行', '6225880130033333'),
+ ('E004', '中国工商银行', '6222020200014444'),
+ ('E004', '中国农业银行', '6228480010024444'),
+ ('E005', '交通银行', '6222600010055555'),
+ ('E006', '中国银行', '6216610010066666'),
+ ('E008', '中国工商银行', '6222020200018888'),
+ ('E011', '中国建设银行', '6217000010021111'),
+ ('E012', '中国农业银行', '6228480010012121');
+
+INSERT INTO 奖金出纳记录 (发放编号, 发放日期, 经办人, 支付方式, 流水号) VALUES
+ ('JF-' || strftime('%Y','now','-1 year') || '-00000001', date('now','-1 year','start of year','+340 days'), '张伟', '银行卡', 1),
+ ('JF-' || strftime('%Y','now') || '-00000002', min(date('now','start of year','+3 days'), date('now')), '李娜', '现金', 2);
+
+INSERT INTO 奖金出纳记录详细 (发放编号, 奖金单编号) VALUES
+ ('JF-' || strftime('%Y','now','-1 year') || '-00000001', 'JJ' || strftime('%Y','now','-1 year') || '041'),
+ ('JF-' || strftime('%Y','now','-1 year') || '-00000001', 'JJ' || strftime('%Y','now','-1 year') || '042'),
+ ('JF-' || strftime('%Y','now') || '-00000002', 'JJ' || strftime('%Y','now') || '031'),
+ ('JF-' || strftime('%Y','now') || '-00000002', 'JJ' || strftime('%Y','now') || '032');
+
+INSERT INTO 奖金出纳记录清单 (发放编号, 员工编号, 姓名, 金额, 银行, 卡号) VALUES
+ ('JF-' || strftime('%Y','now','-1 year') || '-00000001', 'E001', '张伟', 4000, '中国工商银行', '6222020200011111'),
+ ('JF-' || strftime('%Y','now','-1 year') || '-00000001', 'E002', '李娜', 2500, '中国建设银行', '6217000010022222'),
+ ('JF-' || strftime('%Y','now','-1 year') || '-00000001', 'E003', '王芳', 2500, '招商银行', '6225880130033333'),
+ ('JF-' || strftime('%Y','now','-1 year') || '-00000001', 'E004', '刘洋', 600, '中国工商银行', '6222020200014444'),
+ ('JF-' || strftime('%Y','now','-1 year') || '-00000001', 'E006', '杨帆', 600, '中国银行', '6216610010066666'),
+ ('JF-' || strftime('%Y','now') || '-00000002', 'E005', '陈静', 1000, NULL, NULL),
+ ('JF-' || strftime('%Y','now') || '-00000002', 'E006', '杨帆', 600, NULL, NULL),
+ ('JF-' || strftime('%Y','now') || '-00000002', 'E009', '周强', 500, NULL, NULL);
+-- Write-off records of the books written off on 2024-05-31: one without a
+-- prefix and two under HX, each line agreeing with its book's bills.
+INSERT INTO 票据核销记录 (管理人ID, 核销记录编号, 核销部门代号, 核销日期, 核销数量, 已开数量, 作废数量, 未用数,
+                          预开数量, 开票金额, 预开金额, 空白作废, 预开作废, 核销人, 流水号, 字, 核销说明) VALUES
+ (1, '00001',   'D02',   '2024-05-31', 1, 20, 0,  0, 0, 100, 0, 0, 0, 'E011', 1, NULL, '已用完'),
+ (1, 'HX00001', 'D02',   '2024-05-31', 1, 39, 11, 0, 0, 0,   0, 0, 0, 'E011', 1, 'HX', '已用完'),
+ (1, 'HX00002', 'D0301', '2024-05-31', 1, 25, 0,  0, 0, 0,   0, 0, 0, 'E011', 2, 'HX', '不再使用归还');
+INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数, 开票份数, 作废份数, 未用份数, 开票金额合计, 预开份数,
+                      预开金额合计) VALUES
+ ('00001',   '2024-00000004', 20, 20, 0,  0, 100, 0, 0),
+ ('HX00001', '2024-00000007', 50, 39, 11, 0, 0,   0, 0),
+ ('HX00002', '2024-00000006', 25, 25, 0,  0, 0,   0, 0);

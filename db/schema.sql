@@ -8,7 +8,9 @@ CREATE TABLE 员工档案 (
     工号       TEXT COLLATE NOCASE PRIMARY KEY,
     姓名       TEXT COLLATE NOCASE,
     帐号密码   TEXT COLLATE RTRIM,
-    离职日期   TEXT
+    离职日期   TEXT,
+    员工类别   TEXT,
+    身份证号码 TEXT
 );
 
 CREATE TABLE 职能部门类别 (
@@ -636,3 +638,83 @@ CREATE TABLE 报销附件图片 (
     后缀   TEXT
 );
 CREATE INDEX ix_报销附件图片_附件ID ON 报销附件图片 (附件ID);
+
+-- Bonus payment: the bonus slips and their lines (kept by the suite's
+-- payroll module), the pay items, the bonus payment batches with their slips
+-- and lines, and the bank cards remembered per employee.
+CREATE TABLE 工资项目 (
+    项目编号 TEXT COLLATE NOCASE PRIMARY KEY,
+    项目名称 TEXT
+);
+
+CREATE TABLE 奖金单 (
+    编号         TEXT COLLATE NOCASE PRIMARY KEY,
+    标题         TEXT,
+    制单部门     TEXT COLLATE NOCASE,
+    日期         TEXT,
+    总金额       NUMERIC,
+    总人数       INTEGER,
+    奖金项目     TEXT COLLATE NOCASE,
+    计税方式     TEXT,
+    额度         NUMERIC,
+    基数         NUMERIC,
+    所在部门预算 INTEGER,
+    预算部门     TEXT COLLATE NOCASE,
+    预算         INTEGER,
+    预算科目     TEXT COLLATE NOCASE,
+    退回         INTEGER NOT NULL DEFAULT 0,
+    同意         INTEGER,
+    审批日期     TEXT,
+    财务发放日期 TEXT
+);
+CREATE INDEX ix_奖金单_财务发放日期 ON 奖金单 (财务发放日期);
+
+CREATE TABLE 奖金单详细 (
+    ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+    奖金单编号 TEXT COLLATE NOCASE NOT NULL,
+    员工编号   TEXT COLLATE NOCASE,
+    姓名       TEXT,
+    岗位编号   TEXT COLLATE NOCASE,
+    岗位名称   TEXT,
+    部门编号   TEXT COLLATE NOCASE,
+    部门名称   TEXT,
+    金额       NUMERIC
+);
+CREATE INDEX ix_奖金单详细_奖金单编号 ON 奖金单详细 (奖金单编号);
+
+CREATE TABLE 奖金出纳记录 (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    发放编号 TEXT COLLATE NOCASE NOT NULL UNIQUE,
+    发放日期 TEXT,
+    经办人   TEXT,
+    支付方式 TEXT,
+    流水号   INTEGER
+);
+CREATE INDEX ix_奖金出纳记录_发放日期 ON 奖金出纳记录 (发放日期);
+
+-- A slip is paid once.
+CREATE TABLE 奖金出纳记录详细 (
+    ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+    发放编号   TEXT COLLATE NOCASE NOT NULL,
+    奖金单编号 TEXT COLLATE NOCASE NOT NULL UNIQUE
+);
+CREATE INDEX ix_奖金出纳记录详细_发放编号 ON 奖金出纳记录详细 (发放编号);
+
+CREATE TABLE 奖金出纳记录清单 (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    发放编号 TEXT COLLATE NOCASE NOT NULL,
+    员工编号 TEXT COLLATE NOCASE,
+    姓名     TEXT,
+    金额     NUMERIC,
+    银行     TEXT,
+    卡号     TEXT
+);
+CREATE INDEX ix_奖金出纳记录清单_发放编号 ON 奖金出纳记录清单 (发放编号);
+
+CREATE TABLE 银行卡设置 (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    员工编号 TEXT COLLATE NOCASE NOT NULL,
+    银行     TEXT,
+    卡号     TEXT
+);
+CREATE INDEX ix_银行卡设置_员工编号 ON 银行卡设置 (员工编号, ID);

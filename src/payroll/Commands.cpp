@@ -1,5 +1,6 @@
 #include "payroll/Payroll.h"
 
+#include "payroll/BonusPaymentScreen.h"
 #include "payroll/SalaryPaymentScreen.h"
 #include "shell/Commands.h"
 
@@ -8,6 +9,7 @@ namespace Payroll {
 void registerCommands()
 {
     Shell::registerCommand(QStringLiteral("薪资支付确认"), [] { Screens::show<frm工资财务处理>(); });
+    Shell::registerCommand(QStringLiteral("奖金财务处理"), [] { Screens::show<frm奖金财务处理>(); });
 }
 
 } // namespace Payroll

@@ -3,7 +3,8 @@
 
 namespace Payroll {
 
-// Registers the opener of 薪资支付确认 with the main window's commands.
+// Registers the openers of 薪资支付确认 and 奖金财务处理 with the main
+// window's commands.
 void registerCommands();
 
 } // namespace Payroll

@@ -148,8 +148,10 @@ Book::Book(const QString& path) : path_(path)
             QString name;
             double size = 0;
             bool bold = false;
+            QString color;
         };
         QList<Font> fonts;
+        QStringList fills;
         QList<QStringList> borders;
         QString section, side;
         while (!s.atEnd()) {
@@ -158,13 +160,20 @@ Book::Book(const QString& path) : path_(path)
                 auto n = s.name();
                 auto a = s.attributes();
                 if (n == QLatin1String("fonts") || n == QLatin1String("borders") || n == QLatin1String("cellXfs") ||
-                    n == QLatin1String("cellStyleXfs") || n == QLatin1String("dxfs") || n == QLatin1String("numFmts"))
+                    n == QLatin1String("fills") || n == QLatin1String("cellStyleXfs") || n == QLatin1String("dxfs") ||
+                    n == QLatin1String("numFmts"))
                     section = n.toString();
                 else if (n == QLatin1String("numFmt"))
                     numFmts.insert(a.value(QLatin1String("numFmtId")).toInt(),
                                    a.value(QLatin1String("formatCode")).toString());
                 else if (section == QLatin1String("fonts") && n == QLatin1String("font"))
                     fonts.append(Font());
+                else if (section == QLatin1String("fonts") && n == QLatin1String("color"))
+                    fonts.last().color = a.value(QLatin1String("rgb")).toString().right(6);
+                else if (section == QLatin1String("fills") && n == QLatin1String("fill"))
+                    fills.append(QString());
+                else if (section == QLatin1String("fills") && n == QLatin1String("fgColor"))
+                    fills.last() = a.value(QLatin1String("rgb")).toString().right(6);
                 else if (section == QLatin1String("fonts") && n == QLatin1String("sz"))
                     fonts.last().size = a.value(QLatin1String("val")).toDouble();
                 else if (section == QLatin1String("fonts") && n == QLatin1String("name"))
@@ -189,6 +198,8 @@ Book::Book(const QString& path) : path_(path)
                     f.fontName = fonts.value(font).name;
                     f.fontSize = fonts.value(font).size;
                     f.bold = fonts.value(font).bold;
+                    f.fontColor = fonts.value(font).color;
+                    f.fill = fills.value(a.value(QLatin1String("fillId")).toInt());
                     QStringList b = borders.value(border, QStringList{QString(), QString(), QString(), QString()});
                     f.left = b[0];
                     f.right = b[1];

@@ -20,6 +20,8 @@ struct CellFormat {
     QString vAlign;                   // "" (bottom), "center", "distributed", ...
     QString left, right, top, bottom; // border styles: "" or "thin", ...
     QString numFormat;                // "" for General
+    QString fill;                     // solid fill "RRGGBB", or ""
+    QString fontColor;                // "RRGGBB", or "" (automatic)
 
     bool allBorders(const QString& style = QStringLiteral("thin")) const
     {

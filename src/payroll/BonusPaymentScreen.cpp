@@ -1,0 +1,699 @@
+#include "payroll/BonusPaymentScreen.h"
+
+#include "payroll/BonusWorkbooks.h"
+#include "platform/App.h"
+#include "platform/CheckTree.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/grid/FlexGrid.h"
+#include "reports/PrintGrid.h"
+#include "reports/frmToExcel.h"
+#include "shell/Connection.h"
+#include "shell/Helpers.h"
+#include "shell/Module1.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
+
+using namespace Forms;
+using namespace Payroll;
+
+namespace {
+
+constexpr int TopHeight = 600;
+constexpr int PaneWidth = 4800;
+constexpr int BottomHeight = 555;
+constexpr int StatusHeight = 330;
+constexpr int ColBank = 4;
+constexpr int ColCard = 5;
+constexpr int ColCards = 6;
+constexpr int ColView = 14;
+const QColor ViewBlue(0, 0, 255);
+
+QFrame* panel(QWidget* parent, const QString& name, bool raised = false)
+{
+    auto* f = named(new QFrame(parent), name);
+    f->setFrameShape(raised ? QFrame::Panel : QFrame::NoFrame);
+    f->setFrameShadow(QFrame::Raised);
+    f->setAutoFillBackground(true);
+    return f;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+FlexGrid* grid(QWidget* parent, const QString& name, const QString& format, const QFont& font)
+{
+    auto* g = named(new FlexGrid(parent), name);
+    g->setGridFont(font);
+    g->setFormatString(format);
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    for (int c = 0; c < g->Cols(); ++c)
+        g->setFixedAlignment(c, flexAlignCenterCenter);
+    return g;
+}
+
+// Cuts a grid to its header row and appends the rows, 序 first.
+void fill(FlexGrid* g, const std::vector<QStringList>& rows)
+{
+    g->hide();
+    g->setRows(1);
+    std::vector<QStringList> numbered;
+    numbered.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        numbered.push_back(QStringList{QString::number(i + 1)} + rows[i]);
+    g->setRowTexts(1, numbered);
+    g->show();
+}
+
+void highlightRow(FlexGrid* g)
+{
+    g->setCol(0);
+    g->setColSel(g->Cols() - 1);
+}
+
+QToolButton* closePicture(QWidget* parent, const QString& name)
+{
+    auto* b = named(new QToolButton(parent), name);
+    b->setIcon(parent->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    b->setAutoRaise(true);
+    return b;
+}
+
+} // namespace
+
+frm奖金财务处理::frm奖金财务处理()
+{
+    setObjectName(QStringLiteral("frm奖金财务处理"));
+    setWindowTitle(QStringLiteral("奖金财务处理"));
+    QFont screenFont(QStringLiteral("宋体"));
+    screenFont.setPointSizeF(9);
+    setFont(screenFont);
+    resize(Platform::toPixels(15000), Platform::toPixels(9000));
+
+    // Top strip.
+    Picture1[0] = panel(this, QStringLiteral("Picture1(0)"), true);
+    Label1[1] = named(new QLabel(QStringLiteral("奖金支付处理"), Picture1[0]), QStringLiteral("Label1(1)"));
+    QFont titleFont = screenFont;
+    titleFont.setPointSizeF(12);
+    titleFont.setBold(true);
+    Label1[1]->setFont(titleFont);
+    place(Label1[1], 120, 150, 2400, 330);
+    Label2 = named(new QLabel(Picture1[0]), QStringLiteral("Label2"));
+    place(Label2, 2700, 180, 4000, 270);
+    Command5 = button(Picture1[0], QStringLiteral("Command5"), QStringLiteral("打印清单"));
+    Command6 = button(Picture1[0], QStringLiteral("Command6"), QStringLiteral("导出清单"));
+
+    // Left pane.
+    Picture1[1] = panel(this, QStringLiteral("Picture1(1)"));
+    Label1[0] = named(new QLabel(QStringLiteral("未支付奖金单"), Picture1[1]), QStringLiteral("Label1(0)"));
+    place(Label1[0], 60, 60, 2000, 270);
+    Check1 = named(new QCheckBox(QStringLiteral("全选"), Picture1[1]), QStringLiteral("Check1"));
+    place(Check1, 3000, 30, 900, 300);
+    TreeView1 = named(new CheckTree(Picture1[1]), QStringLiteral("TreeView1"));
+    place(TreeView1, 60, 360, PaneWidth - 120, 6000);
+    Picture2 = panel(Picture1[1], QStringLiteral("Picture2"));
+    Label1[5] = named(new QLabel(QStringLiteral("已支付列表"), Picture2), QStringLiteral("Label1(5)"));
+    place(Label1[5], 60, 60, 2000, 270);
+    MSFlexGrid2 =
+        grid(Picture2, QStringLiteral("MSFlexGrid2"),
+             QStringLiteral("序  |<发放编号                    |<发放日期        |<经办人  |<支付方式  "), screenFont);
+    place(MSFlexGrid2, 60, 360, PaneWidth - 120, 5000);
+
+    // Bottom strip.
+    Picture1[2] = panel(this, QStringLiteral("Picture1(2)"), true);
+    Label1[4] = named(new QLabel(QStringLiteral("支付日期"), Picture1[2]), QStringLiteral("Label1(4)"));
+    place(Label1[4], 120, 150, 800, 270);
+    DTPicker1 = named(new QDateEdit(Picture1[2]), QStringLiteral("DTPicker1"));
+    DTPicker1->setCalendarPopup(true);
+    DTPicker1->setDisplayFormat(Platform::shortDateFormat());
+    place(DTPicker1, 960, 105, 1500, 330);
+    Label1[3] = named(new QLabel(QStringLiteral("支付方式"), Picture1[2]), QStringLiteral("Label1(3)"));
+    place(Label1[3], 2640, 150, 800, 270);
+    Combo1 = named(new QComboBox(Picture1[2]), QStringLiteral("Combo1"));
+    Combo1->addItems({QStringLiteral("银行卡"), QStringLiteral("现金")});
+    place(Combo1, 3480, 105, 1200, 330);
+    Label1[2] = named(new QLabel(QStringLiteral("经办人"), Picture1[2]), QStringLiteral("Label1(2)"));
+    place(Label1[2], 4860, 150, 700, 270);
+    Text1 = named(new QLineEdit(Picture1[2]), QStringLiteral("Text1"));
+    place(Text1, 5580, 105, 1400, 330);
+    Command1 = button(Picture1[2], QStringLiteral("Command1"), QStringLiteral("支付清单列表"));
+    Command2 = button(Picture1[2], QStringLiteral("Command2"), QStringLiteral("已支付情况"));
+    Command3 = button(Picture1[2], QStringLiteral("Command3"), QStringLiteral("支付确认"));
+    Command4 = button(Picture1[2], QStringLiteral("Command4"), QStringLiteral("退出"));
+
+    MSFlexGrid1 =
+        grid(this, QStringLiteral("MSFlexGrid1"),
+             QStringLiteral("<序   |<员工编号        |<姓名         |>金额            |<银行                      "
+                            "             |<卡号                              |"),
+             screenFont);
+    MSFlexGrid1->setRows(1);
+    Text2 = named(new QLineEdit(this), QStringLiteral("Text2"));
+    Text2->hide();
+
+    // History: the date range bar over the left of the bottom strip.
+    Picture3 = panel(this, QStringLiteral("Picture3"), true);
+    Label1[6] =
+        named(new QLabel(QStringLiteral("支付日期 从                    至"), Picture3), QStringLiteral("Label1(6)"));
+    place(Label1[6], 120, 120, 3900, 270);
+    for (int i = 0; i < 2; ++i) {
+        Text3[i] = named(new QLineEdit(Picture3), QStringLiteral("Text3(%1)").arg(i));
+        place(Text3[i], i == 0 ? 1140 : 2820, 75, 1320, 330);
+        Command7[i] = named(new QToolButton(Picture3), QStringLiteral("Command7(%1)").arg(i));
+        Command7[i]->setArrowType(Qt::DownArrow);
+        place(Command7[i], i == 0 ? 2460 : 4140, 75, 270, 330);
+    }
+    Command8 = button(Picture3, QStringLiteral("Command8"), QStringLiteral("确定"));
+    place(Command8, 1140, 555, 1100, 375);
+    Command9 = button(Picture3, QStringLiteral("Command9"), QStringLiteral("返回"));
+    place(Command9, 2640, 555, 1100, 375);
+    MonthView1 = named(new QCalendarWidget(this), QStringLiteral("MonthView1"));
+    MonthView1->resize(Platform::toPixels(3600), Platform::toPixels(2700));
+
+    // History: the slips, over the right of the screen.
+    Picture4 = panel(this, QStringLiteral("Picture4"), true);
+    Label1[7] = named(new QLabel(QStringLiteral("奖金单列表"), Picture4), QStringLiteral("Label1(7)"));
+    place(Label1[7], 120, 90, 2000, 270);
+    Command12 = button(Picture4, QStringLiteral("Command12"), QStringLiteral("查看详细"));
+    place(Command12, 2400, 30, 1200, 330);
+    MSFlexGrid3 = grid(Picture4, QStringLiteral("MSFlexGrid3"),
+                       QStringLiteral("序  |<编号          |<标题                |<制单部门        |<日期       "
+                                      "|>总金额       |>总人数|奖金项目    |<经费渠道        |>额度     |>基数     "
+                                      "|<计税方式  |<审批日期   |<科目名称      |^查看"),
+                       screenFont);
+    place(MSFlexGrid3, 120, 420, 10000, 5000);
+    Picture5 = panel(Picture4, QStringLiteral("Picture5"), true);
+    place(Picture5, 1500, 900, 8400, 4800);
+    Label1[8] = named(new QLabel(QStringLiteral("奖金名单列表"), Picture5), QStringLiteral("Label1(8)"));
+    place(Label1[8], 120, 90, 2000, 270);
+    Image1 = closePicture(Picture5, QStringLiteral("Image1"));
+    place(Image1, 8400 - 330, 30, 270, 270);
+    MSFlexGrid4 = grid(
+        Picture5, QStringLiteral("MSFlexGrid4"),
+        QStringLiteral("<序  |<所在部门                            |<岗位                  |<工号      |<姓名      "
+                       "|>金额        "),
+        screenFont);
+    place(MSFlexGrid4, 120, 420, 8160, 3750);
+    Command10 = button(Picture5, QStringLiteral("Command10"), QStringLiteral("导出"));
+    place(Command10, 5500, 4275, 1200, 375);
+    Command11 = button(Picture5, QStringLiteral("Command11"), QStringLiteral("关闭"));
+    place(Command11, 6940, 4275, 1200, 375);
+    Picture6 = panel(Picture4, QStringLiteral("Picture6"), true);
+    Label1[9] = named(new QLabel(QStringLiteral("奖金名单列表"), Picture6), QStringLiteral("Label1(9)"));
+    place(Label1[9], 120, 90, 2000, 270);
+    Image2 = closePicture(Picture6, QStringLiteral("Image2"));
+    MSFlexGrid5 = grid(
+        Picture6, QStringLiteral("MSFlexGrid5"),
+        QStringLiteral("<序  |<所在部门                            |<岗位                  |<员工类别  |<工号      "
+                       "|<姓名      |>金额        |<身份证                              "),
+        screenFont);
+    place(MSFlexGrid5, 120, 420, 8000, 3000);
+    Command14 = button(Picture6, QStringLiteral("Command14"), QStringLiteral("导出"));
+    Command13 = button(Picture6, QStringLiteral("Command13"), QStringLiteral("关闭"));
+    // Each history grid opens with one empty data row.
+    for (FlexGrid* g : {MSFlexGrid2, MSFlexGrid3, MSFlexGrid4, MSFlexGrid5})
+        g->setRows(2);
+
+    StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    hideAll({Picture2, Picture3, Picture4, Picture5, Picture6, MonthView1});
+
+    QObject::connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    TreeView1->onNodeCheck = [this](const QString&, bool) { TreeView1_NodeCheck(); };
+    QObject::connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    QObject::connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    QObject::connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    QObject::connect(Command4, &QPushButton::clicked, this, [this] { Screens::unload(this); });
+    QObject::connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    QObject::connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
+    QObject::connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
+    QObject::connect(Text2, &QLineEdit::returnPressed, this, [this] { Text2_KeyPress(13); });
+    for (int i = 0; i < 2; ++i)
+        QObject::connect(Command7[i], &QToolButton::clicked, this, [this, i] { Command7_Click(i); });
+    QObject::connect(MonthView1, &QCalendarWidget::clicked, this, [this](const QDate& d) { MonthView1_DateClick(d); });
+    QObject::connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    QObject::connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+    MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
+    MSFlexGrid3->onClick = [this] { MSFlexGrid3_Click(); };
+    MSFlexGrid3->onDblClick = [this] { MSFlexGrid3_DblClick(); };
+    QObject::connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
+    QObject::connect(Command11, &QPushButton::clicked, Picture5, &QWidget::hide);
+    QObject::connect(Image1, &QToolButton::clicked, Picture5, &QWidget::hide);
+    QObject::connect(Command13, &QPushButton::clicked, Picture6, &QWidget::hide);
+    QObject::connect(Image2, &QToolButton::clicked, Picture6, &QWidget::hide);
+    QObject::connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
+    Form_Resize();
+}
+
+void frm奖金财务处理::Form_Load()
+{
+    if (!today.isValid())
+        today = QDate::currentDate();
+    MSFlexGrid1->setColWidth(ColCards, 0);
+    DTPicker1->setDate(today);
+    Text1->setText(Module1::LoginUserName);
+    Combo1->setCurrentIndex(0);
+    获取未支付奖金单();
+    Text3[0]->setText(Shell::shortDate(today));
+    Text3[1]->setText(Shell::shortDate(today));
+}
+
+void frm奖金财务处理::Form_Activate()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->setWindowState(sub->windowState() | Qt::WindowMaximized);
+    else
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frm奖金财务处理::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    Form_Resize();
+}
+
+void frm奖金财务处理::Form_Resize()
+{
+    const int w = Platform::toTwips(width());
+    const int h = Platform::toTwips(height());
+    const int paneH = h - TopHeight - BottomHeight - StatusHeight;
+    if (w < PaneWidth + 2000 || paneH < 1500)
+        return;
+    place(Picture1[0], 0, 0, w, TopHeight);
+    place(Command6, w - 1400, 120, 1200, 375);
+    place(Command5, w - 2700, 120, 1200, 375);
+    place(Picture1[1], 0, TopHeight, PaneWidth, paneH);
+    place(TreeView1, 60, 360, PaneWidth - 120, paneH - 360);
+    const int bottomTop = TopHeight + paneH;
+    place(Picture1[2], 0, bottomTop, w, BottomHeight);
+    place(StatusBar1, 0, h - StatusHeight, w, StatusHeight);
+    int left = 7200;
+    for (QPushButton* b : {Command1, Command2, Command3}) {
+        place(b, left, 90, 1300, 375);
+        left += 1400;
+    }
+    place(Command4, w - 1400, 90, 1200, 375);
+
+    // The payment list right of the pane, the slips over it in history mode.
+    place(MSFlexGrid1, PaneWidth + 60, TopHeight + 60, w - PaneWidth - 60 - 45, paneH - 90);
+    const int barH = 1065;
+    place(Picture3, 0, h - StatusHeight - barH, PaneWidth + 300, barH);
+    place(Picture2, 0, 0, PaneWidth, paneH + BottomHeight - barH);
+    place(MSFlexGrid2, 60, 360, PaneWidth - 120, paneH + BottomHeight - barH - 360 - 45);
+    const int slipsW = w - PaneWidth;
+    place(Picture4, PaneWidth, TopHeight, slipsW, paneH);
+    place(MSFlexGrid3, 120, 420, slipsW - 120 - 45, paneH - 420 - 45);
+    const QRect employees = twipsRect(Picture5);
+    place(Picture5, int((slipsW - employees.width()) / 2.5), (paneH - employees.height()) / 3, employees.width(),
+          employees.height());
+    place(Picture6, -10, -10, slipsW, paneH);
+    place(Command14, slipsW - 3765, paneH - 375 - 45, 1200, 375);
+    place(Command13, slipsW - 2325, paneH - 375 - 45, 1200, 375);
+    place(MSFlexGrid5, 120, 420, slipsW - 120 - 45, paneH - 375 - 45 - 420 - 45);
+    place(Image2, slipsW - 270 - 15 - 30, 30, 270, 270);
+}
+
+void frm奖金财务处理::setReady(bool ready)
+{
+    enableAll({Label1[2], Label1[3], Label1[4], Combo1, DTPicker1, Command3}, ready);
+}
+
+void frm奖金财务处理::partialReset()
+{
+    Text2->hide();
+    MSFlexGrid1->setRows(1);
+    rows_.clear();
+    listSlips_.clear();
+    setReady(false);
+    Label2->clear();
+}
+
+void frm奖金财务处理::fullReset()
+{
+    partialReset();
+    enableAll({Command5, Command6}, false);
+}
+
+void frm奖金财务处理::获取未支付奖金单()
+{
+    TreeView1->clearNodes();
+    try {
+        for (const UnpaidSlip& s : readUnpaidSlips())
+            TreeView1->addNode(QString(), s.key, s.text, folderIcon());
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+    fullReset();
+}
+
+void frm奖金财务处理::Check1_Click()
+{
+    const bool on = Check1->isChecked();
+    for (const QString& key : TreeView1->keys())
+        TreeView1->setChecked(key, on);
+    fullReset();
+}
+
+void frm奖金财务处理::TreeView1_NodeCheck()
+{
+    partialReset();
+}
+
+void frm奖金财务处理::Command1_Click()
+{
+    hideAll({Picture2, Picture4});
+    QStringList slips;
+    for (const QString& key : TreeView1->checkedKeys())
+        slips << TreeView1->nodeText(key).section(QLatin1Char(' '), 0, 0);
+    if (slips.isEmpty()) {
+        MsgBox(QStringLiteral("没有选择任何奖金单，请选择奖金单"), vbOKOnly);
+        return;
+    }
+    std::vector<BonusRow> rows;
+    try {
+        Platform::Hourglass busy;
+        rows = readPaymentList(slips);
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+        return;
+    }
+    Text2->hide();
+    MSFlexGrid1->hide();
+    MSFlexGrid1->setRows(1);
+    std::vector<QStringList> cells;
+    Money total;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const BonusRow& r = rows[i];
+        cells.push_back({QString::number(i + 1), r.employee, r.name, r.amount.toString(2), r.bank, r.card, r.cards});
+        total += r.amount;
+    }
+    MSFlexGrid1->setRowTexts(1, cells);
+    MSFlexGrid1->show();
+    rows_ = std::move(rows);
+    listSlips_ = slips;
+    Command3->setEnabled(false);
+    if (rows_.empty()) {
+        Label2->clear();
+        return;
+    }
+    setReady(true);
+    enableAll({Command5, Command6}, true);
+    Label2->setText(QStringLiteral("支付合计：") + total.toString(2));
+}
+
+void frm奖金财务处理::openEditor()
+{
+    MSFlexGrid1->setRowSel(MSFlexGrid1->Row());
+    MSFlexGrid1->setColSel(MSFlexGrid1->Col());
+    const QRect g = twipsRect(MSFlexGrid1);
+    const int left = g.x() + MSFlexGrid1->CellLeft();
+    const int top = g.y() + MSFlexGrid1->CellTop();
+    Text2->setText(MSFlexGrid1->Text());
+    place(Text2, left, top, MSFlexGrid1->CellWidth(), MSFlexGrid1->CellHeight());
+    Text2->show();
+    Text2->raise();
+    Text2->selectAll();
+    Text2->setFocus();
+}
+
+void frm奖金财务处理::MSFlexGrid1_Click()
+{
+    Text2->hide();
+    if (MSFlexGrid1->Rows() <= 1)
+        return;
+    if (MSFlexGrid1->Col() >= ColBank && MSFlexGrid1->Col() <= ColCard)
+        openEditor();
+}
+
+void frm奖金财务处理::Text2_Change()
+{
+    const int row = MSFlexGrid1->Row();
+    if (row < 1 || size_t(row) > rows_.size())
+        return;
+    MSFlexGrid1->setText(Text2->text());
+    BonusRow& r = rows_[size_t(row) - 1];
+    (MSFlexGrid1->Col() == ColBank ? r.bank : r.card) = Text2->text();
+    r.cardMark = false;
+}
+
+void frm奖金财务处理::Text2_KeyPress(int keyAscii)
+{
+    if (keyAscii != 13)
+        return;
+    if (MSFlexGrid1->Col() == ColBank) {
+        MSFlexGrid1->setCol(ColCard);
+        openEditor();
+    } else {
+        Text2->hide();
+    }
+}
+
+void frm奖金财务处理::Command3_Click()
+{
+    Text2->hide();
+    BonusPayment p;
+    p.mode = Combo1->currentText();
+    if (Combo1->currentIndex() == 0) {
+        for (const BonusRow& r : rows_)
+            if (r.card.isEmpty()) {
+                MsgBox(QStringLiteral("存在未设置银行卡的员工，请输入银行卡信息"), vbOKOnly);
+                return;
+            }
+        const bool unsaved = std::any_of(rows_.begin(), rows_.end(), [](const BonusRow& r) { return !r.cardMark; });
+        if (unsaved)
+            p.saveCards = MsgBox(QStringLiteral("有员工的银行卡信息未保存，是否要保存这些银行卡信息，以便今后不必再"
+                                                "输入？"),
+                                 vbYesNo) == vbYes;
+    }
+    p.slips = listSlips_;
+    p.rows = rows_;
+    p.payDate = DTPicker1->date();
+    p.today = today;
+    p.handler = Text1->text();
+    try {
+        Connection::Reconnect();
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+        return;
+    }
+    BonusResult r;
+    {
+        Platform::Hourglass busy;
+        r = confirmBonusPayment(p);
+    }
+    if (r.kind != BonusResult::Done) {
+        MsgBox(r.message(), vbOKOnly | vbExclamation);
+        return;
+    }
+    获取未支付奖金单();
+}
+
+void frm奖金财务处理::Command5_Click()
+{
+    Text2->hide();
+    Module1::PrintGrid(*MSFlexGrid1, 1, QStringLiteral("名册"), QString(), true, 1);
+}
+
+QString frm奖金财务处理::chooseWorkbook()
+{
+    const QString chosen =
+        Dialogs::saveFileName(this, QString(), QStringLiteral("Excel文件 (*.xlsx)"), CommonDialog1FileName, false);
+    if (chosen.isEmpty())
+        return QString();
+    CommonDialog1FileName = frmToExcel::workbookPath(chosen);
+    return CommonDialog1FileName;
+}
+
+void frm奖金财务处理::Command6_Click()
+{
+    Text2->hide();
+    const QString path = chooseWorkbook();
+    if (!path.isEmpty())
+        导出清单(path);
+}
+
+void frm奖金财务处理::Command14_Click()
+{
+    const QString path = chooseWorkbook();
+    if (!path.isEmpty())
+        导出详细清单(path);
+}
+
+bool frm奖金财务处理::导出清单(const QString& filename)
+{
+    std::vector<QStringList> rows;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        rows.push_back(
+            {MSFlexGrid1->TextMatrix(r, 2), MSFlexGrid1->TextMatrix(r, ColCard), MSFlexGrid1->TextMatrix(r, 3)});
+    QString error;
+    {
+        Platform::Hourglass busy;
+        error = writePaymentListSheet(rows, filename);
+    }
+    if (!error.isEmpty()) {
+        MsgBox(QStringLiteral("输出到Execl失败: ") + error, vbInformation);
+        return false;
+    }
+    Desktop::openFile(filename);
+    return true;
+}
+
+bool frm奖金财务处理::导出详细清单(const QString& filename)
+{
+    std::vector<QStringList> rows;
+    for (int r = 0; r < MSFlexGrid5->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < 8; ++c)
+            cells << MSFlexGrid5->TextMatrix(r, c);
+        rows.push_back(cells);
+    }
+    QString error;
+    {
+        Platform::Hourglass busy;
+        error = writeDetailedListSheet(rows, filename);
+    }
+    if (!error.isEmpty()) {
+        MsgBox(QStringLiteral("输出到Execl失败: ") + error, vbInformation);
+        return false;
+    }
+    Desktop::openFile(filename);
+    return true;
+}
+
+void frm奖金财务处理::Command2_Click()
+{
+    for (QWidget* w :
+         {static_cast<QWidget*>(Picture2), static_cast<QWidget*>(Picture4), static_cast<QWidget*>(Picture3)}) {
+        w->show();
+        w->raise();
+    }
+    Command3->hide();
+}
+
+void frm奖金财务处理::Command9_Click()
+{
+    hideAll({Picture2, Picture4, Picture3});
+    Command3->show();
+}
+
+void frm奖金财务处理::Command7_Click(int index)
+{
+    MonthView1Tag = QString::number(index);
+    const QDate d = parseShortDate(Text3[index]->text());
+    if (d.isValid())
+        MonthView1->setSelectedDate(d);
+    const QRect bar = twipsRect(Picture3);
+    const QRect b = twipsRect(Command7[index]);
+    const int w = Platform::toTwips(MonthView1->width());
+    const int h = Platform::toTwips(MonthView1->height());
+    place(MonthView1, b.x() + bar.x() + b.width() - w, b.y() + bar.y() - h, w, h);
+    MonthView1->setVisible(!MonthView1->isVisibleTo(this));
+    MonthView1->raise();
+}
+
+void frm奖金财务处理::MonthView1_DateClick(const QDate& day)
+{
+    const int index = MonthView1Tag.toInt();
+    if (index >= 0 && index < 2)
+        Text3[index]->setText(Shell::shortDate(day));
+    MonthView1->hide();
+}
+
+void frm奖金财务处理::Command8_Click()
+{
+    const QDate from = parseShortDate(Text3[0]->text());
+    const QDate to = parseShortDate(Text3[1]->text());
+    if (!from.isValid() || !to.isValid()) {
+        MsgBox(QStringLiteral("请输入正确的日期"), vbOKOnly);
+        return;
+    }
+    try {
+        fill(MSFlexGrid2, readBonusBatches(from, to));
+    } catch (const Db::DbError& e) {
+        MSFlexGrid2->show();
+        showDbError(e);
+    }
+}
+
+void frm奖金财务处理::MSFlexGrid2_Click()
+{
+    if (MSFlexGrid2->Rows() <= 1)
+        return;
+    const QString batch = MSFlexGrid2->TextMatrix(MSFlexGrid2->Row(), 1);
+    std::vector<QStringList> slips;
+    try {
+        slips = readBatchSlips(batch);
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+        return;
+    }
+    highlightRow(MSFlexGrid2);
+    fill(MSFlexGrid3, slips);
+    for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
+        MSFlexGrid3->setCellForeColor(r, ColView, ViewBlue);
+}
+
+void frm奖金财务处理::showSlipEmployees()
+{
+    try {
+        fill(MSFlexGrid4, readSlipEmployees(MSFlexGrid3->TextMatrix(MSFlexGrid3->Row(), 1)));
+    } catch (const Db::DbError& e) {
+        MSFlexGrid4->show();
+        showDbError(e);
+        return;
+    }
+    Picture5->show();
+    Picture5->raise();
+}
+
+void frm奖金财务处理::MSFlexGrid3_Click()
+{
+    if (MSFlexGrid3->Rows() <= 1)
+        return;
+    if (MSFlexGrid3->Col() == ColView)
+        showSlipEmployees();
+    highlightRow(MSFlexGrid3);
+}
+
+void frm奖金财务处理::MSFlexGrid3_DblClick()
+{
+    if (MSFlexGrid3->Rows() <= 1)
+        return;
+    showSlipEmployees();
+}
+
+void frm奖金财务处理::Command12_Click()
+{
+    if (MSFlexGrid3->Rows() <= 1)
+        return;
+    QStringList slips;
+    for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
+        slips << MSFlexGrid3->TextMatrix(r, 1);
+    try {
+        fill(MSFlexGrid5, readDetailedList(slips));
+    } catch (const Db::DbError& e) {
+        MSFlexGrid5->show();
+        showDbError(e);
+        return;
+    }
+    Picture6->show();
+    Picture6->raise();
+}

@@ -1,0 +1,124 @@
+#pragma once
+// Bonus payment: the unpaid slips, the payment list with the employees'
+// bank cards and its in-grid editor, confirming a numbered batch, the
+// history of paid batches with their slips and employees, and the two
+// workbooks for the bank.
+
+#include "payroll/BonusSlips.h"
+#include "platform/Screens.h"
+
+#include <QWidget>
+#include <array>
+#include <vector>
+
+class CheckTree;
+class FlexGrid;
+class QCalendarWidget;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+
+class frm奖金财务处理 : public QWidget, public Screens::Screen {
+public:
+    frm奖金财务处理();
+    bool isMdiChild() const override { return true; }
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Resize();
+
+    std::array<QFrame*, 3> Picture1{}; // top strip, left pane, bottom strip
+    std::array<QLabel*, 10> Label1{};
+    QLabel* Label2;        // the payment total
+    QPushButton* Command5; // 打印清单
+    QPushButton* Command6; // 导出清单
+    QCheckBox* Check1;
+    CheckTree* TreeView1;
+    QDateEdit* DTPicker1;
+    QComboBox* Combo1;
+    QLineEdit* Text1;
+    QPushButton* Command1; // 支付清单列表
+    QPushButton* Command2; // 已支付情况
+    QPushButton* Command3; // 支付确认
+    QPushButton* Command4; // 退出
+    FlexGrid* MSFlexGrid1; // payment list
+    QLineEdit* Text2;      // the in-grid editor
+
+    // History.
+    QFrame* Picture2; // batch list
+    FlexGrid* MSFlexGrid2;
+    QFrame* Picture3; // date range bar
+    std::array<QLineEdit*, 2> Text3{};
+    std::array<QToolButton*, 2> Command7{};
+    QPushButton* Command8; // 确定
+    QPushButton* Command9; // 返回
+    QCalendarWidget* MonthView1;
+    QString MonthView1Tag;
+    QFrame* Picture4; // slips
+    FlexGrid* MSFlexGrid3;
+    QPushButton* Command12; // 查看详细
+    QFrame* Picture5;       // a slip's employees
+    FlexGrid* MSFlexGrid4;
+    QPushButton* Command10; // 导出 (no action)
+    QPushButton* Command11; // 关闭
+    QToolButton* Image1;
+    QFrame* Picture6; // the batch's detailed list
+    FlexGrid* MSFlexGrid5;
+    QPushButton* Command14; // 导出
+    QPushButton* Command13; // 关闭
+    QToolButton* Image2;
+    QStatusBar* StatusBar1;
+    // The save dialog's file name, offered again by the next export.
+    QString CommonDialog1FileName;
+
+    // The day the clock gives (tests set it).
+    QDate today;
+
+    void 获取未支付奖金单();
+    void Check1_Click();
+    void TreeView1_NodeCheck();
+    void Command1_Click();
+    void MSFlexGrid1_Click();
+    void Text2_Change();
+    void Text2_KeyPress(int keyAscii);
+    void Command3_Click();
+    void Command5_Click();
+    void Command6_Click();
+    void Command2_Click();
+    void Command9_Click();
+    void Command7_Click(int index);
+    void MonthView1_DateClick(const QDate& day);
+    void Command8_Click();
+    void MSFlexGrid2_Click();
+    void MSFlexGrid3_Click();
+    void MSFlexGrid3_DblClick();
+    void Command12_Click();
+    void Command14_Click();
+
+    // The payment list's rows with their card marks, as the grid shows them.
+    const std::vector<Payroll::BonusRow>& listRows() const { return rows_; }
+
+    // Writes the sheets "清单" and "详细清单"; false after the message.
+    bool 导出清单(const QString& filename);
+    bool 导出详细清单(const QString& filename);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void fullReset();
+    void partialReset();
+    void setReady(bool ready);
+    void openEditor();
+    void showSlipEmployees();
+    QString chooseWorkbook();
+
+    std::vector<Payroll::BonusRow> rows_;
+    QStringList listSlips_; // the slips the list was built from
+    bool fillingEditor_ = false;
+};

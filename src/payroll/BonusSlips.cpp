@@ -1,0 +1,264 @@
+#include "payroll/BonusSlips.h"
+
+#include "shell/Helpers.h"
+
+#include <QHash>
+
+namespace Payroll {
+
+namespace {
+
+QString marks(qsizetype n)
+{
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(QLatin1Char(','));
+}
+
+QVariant textOrNull(const QString& s)
+{
+    return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+}
+
+QString dateText(const Db::Query& q, int i)
+{
+    if (q.isNull(i))
+        return QString();
+    const QDateTime t = q.dateTimeAt(i);
+    return t.time() == QTime(0, 0) ? Shell::shortDate(t.date()) : Shell::shortDateTime(t);
+}
+
+QString amountText(const Db::Query& q, int i)
+{
+    return q.isNull(i) ? QString() : q.money(i).toString(2);
+}
+
+QString joinedCode(const QString& code, const QString& name)
+{
+    return code + QLatin1Char(' ') + name;
+}
+
+struct SlipTaken {
+    QString slip;
+};
+
+} // namespace
+
+std::vector<UnpaidSlip> readUnpaidSlips(Db::DbConnection& conn)
+{
+    Db::Query q(conn,
+                QStringLiteral("SELECT 编号, 标题, 制单部门, 日期 FROM 奖金单 WHERE 财务发放日期 IS NULL AND 退回 = 0"
+                               " AND 同意 = 1 AND 审批日期 IS NOT NULL ORDER BY 编号"));
+    q.exec();
+    std::vector<UnpaidSlip> out;
+    while (q.next()) {
+        const QString number = q.text(0);
+        out.push_back({number, number + QStringLiteral(" [") + q.text(1) + QLatin1Char(']'),
+                       QStringList{number, q.text(1), q.text(2), dateText(q, 3)}.join(QLatin1Char('!'))});
+    }
+    return out;
+}
+
+std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection& conn)
+{
+    std::vector<BonusRow> rows;
+    if (slips.isEmpty())
+        return rows;
+    Db::Query lines(conn, QStringLiteral("SELECT 员工编号, 姓名, SUM(金额) FROM 奖金单详细 WHERE 奖金单编号 IN (") +
+                              marks(slips.size()) +
+                              QStringLiteral(") GROUP BY 员工编号, 姓名 ORDER BY 员工编号, 姓名"));
+    for (const QString& s : slips)
+        lines.bind(s);
+    lines.exec();
+    while (lines.next())
+        rows.push_back({lines.text(0), lines.text(1), lines.money(2), {}, {}, {}, 0, false});
+
+    // The cards of the slips' employees, found through the slips (a list of
+    // employees could exceed what the server takes as bound values).
+    Db::Query cards(conn, QStringLiteral("SELECT 员工编号, 银行, 卡号, ID FROM 银行卡设置 WHERE 员工编号 IN"
+                                         " (SELECT 员工编号 FROM 奖金单详细 WHERE 奖金单编号 IN (") +
+                              marks(slips.size()) + QStringLiteral(")) ORDER BY 员工编号, ID"));
+    for (const QString& s : slips)
+        cards.bind(s);
+    cards.exec();
+    struct Cards {
+        QString bank, card;
+        qint64 id = 0;
+        QStringList pairs;
+    };
+    QHash<QString, Cards> byEmployee;
+    while (cards.next()) {
+        Cards& c = byEmployee[cards.text(0).toUpper()];
+        if (c.pairs.isEmpty()) {
+            c.bank = cards.text(1);
+            c.card = cards.text(2);
+            c.id = cards.value(3).toLongLong();
+        }
+        c.pairs << cards.text(1) + QLatin1Char(';') + cards.text(2);
+    }
+    for (BonusRow& r : rows) {
+        auto it = byEmployee.constFind(r.employee.toUpper());
+        if (it == byEmployee.constEnd())
+            continue;
+        r.bank = it->bank;
+        r.card = it->card;
+        r.cardId = it->id;
+        r.cards = it->pairs.join(QLatin1Char('|'));
+        r.cardMark = true;
+    }
+    return rows;
+}
+
+QString bonusPrefix(const QDate& day)
+{
+    return QStringLiteral("JF-") + QString::number(day.year()) + QLatin1Char('-');
+}
+
+QString BonusResult::message() const
+{
+    switch (kind) {
+    case Taken:
+        return QStringLiteral("奖金单 %1 已被支付，本次支付未保存").arg(slip);
+    case Failed:
+        return QStringLiteral("支付失败，本次支付未保存：") + error;
+    case Done:
+        break;
+    }
+    return QString();
+}
+
+BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn)
+{
+    BonusResult result;
+    try {
+        Db::Transaction t(conn);
+        if (p.saveCards) {
+            Db::Query update(conn, QStringLiteral("UPDATE 银行卡设置 SET 银行 = ?, 卡号 = ? WHERE ID = ?"));
+            Db::Query insert(conn, QStringLiteral("INSERT INTO 银行卡设置 (员工编号, 银行, 卡号) VALUES (?, ?, ?)"));
+            for (const BonusRow& r : p.rows) {
+                if (r.cardMark)
+                    continue;
+                if (r.cardId != 0)
+                    update.run(r.bank, r.card, r.cardId);
+                else
+                    insert.run(r.employee, r.bank, r.card);
+            }
+        }
+        Db::Query largest(conn,
+                          QStringLiteral("SELECT MAX(流水号) FROM 奖金出纳记录") + Db::Sql::updateLock(conn.dialect()));
+        largest.exec();
+        const qint64 serial = largest.next() ? largest.value(0).toLongLong() : 0;
+        const Db::TakenNumber taken = Db::takeRecordNumberAfter(
+            serial, QStringLiteral("奖金出纳记录"), QStringLiteral("发放编号"), bonusPrefix(p.today), 8, conn);
+        Db::Query batch(conn, QStringLiteral("INSERT INTO 奖金出纳记录 (发放编号, 发放日期, 经办人, 支付方式, 流水号)"
+                                             " VALUES (?, ?, ?, ?, ?)"));
+        batch.binds(taken.number, p.payDate, p.handler, p.mode, taken.serial).exec();
+        Db::Query detail(conn, QStringLiteral("INSERT INTO 奖金出纳记录详细 (发放编号, 奖金单编号) VALUES (?, ?)"));
+        // A slip paid by another workstation meanwhile is not paid twice.
+        Db::Query stamp(conn,
+                        QStringLiteral("UPDATE 奖金单 SET 财务发放日期 = ? WHERE 编号 = ? AND 财务发放日期 IS NULL"));
+        for (const QString& slip : p.slips) {
+            if (stamp.run(p.today, slip).numRowsAffected() != 1)
+                throw SlipTaken{slip};
+            detail.run(taken.number, slip);
+        }
+        Db::Query line(conn, QStringLiteral("INSERT INTO 奖金出纳记录清单 (发放编号, 员工编号, 姓名, 金额, 银行, 卡号)"
+                                            " VALUES (?, ?, ?, ?, ?, ?)"));
+        for (const BonusRow& r : p.rows)
+            line.run(taken.number, r.employee, r.name, Money::fromText(r.amount.toString(2)), textOrNull(r.bank),
+                     textOrNull(r.card));
+        t.commit();
+        result.number = taken.number;
+    } catch (const SlipTaken& e) {
+        result = BonusResult{};
+        result.kind = BonusResult::Taken;
+        result.slip = e.slip;
+    } catch (const Db::DbError& e) {
+        result = BonusResult{};
+        result.kind = BonusResult::Failed;
+        result.error = Db::userMessage(e);
+    }
+    return result;
+}
+
+QString budgetLabel(const QVariant& budget, const QVariant& budgetDept, const QVariant& ownDeptBudget)
+{
+    auto flag = [](const QVariant& v) { return !v.isNull() && Db::toBool(v); };
+    if (!flag(budget))
+        return QStringLiteral("非预算");
+    if (!budgetDept.isNull())
+        return QStringLiteral("指定部门预算");
+    return flag(ownDeptBudget) ? QStringLiteral("员工所在部门预算") : QStringLiteral("制单部门预算");
+}
+
+QDate parseShortDate(const QString& text)
+{
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy/M/d"));
+    return d;
+}
+
+std::vector<QStringList> readBonusBatches(const QDate& from, const QDate& to, Db::DbConnection& conn)
+{
+    Db::Query q(conn, QStringLiteral("SELECT 发放编号, 发放日期, 经办人, 支付方式 FROM 奖金出纳记录 WHERE ") +
+                          Db::daysWithin(QStringLiteral("发放日期")) + QStringLiteral(" ORDER BY ID"));
+    for (const QVariant& v : Db::daysWithinValues(from, to))
+        q.bind(v);
+    q.exec();
+    std::vector<QStringList> out;
+    while (q.next())
+        out.push_back({q.text(0), dateText(q, 1), q.text(2), q.text(3)});
+    return out;
+}
+
+std::vector<QStringList> readBatchSlips(const QString& batch, Db::DbConnection& conn)
+{
+    // A slip whose department row is missing is still listed.
+    Db::Query q(conn, QStringLiteral("SELECT s.编号, s.标题, d.职能部门名称, s.日期, s.总金额, s.总人数, i.项目名称,"
+                                     " s.预算, s.预算部门, s.所在部门预算, s.额度, s.基数, s.计税方式, s.审批日期,"
+                                     " a.科目名称 FROM 奖金出纳记录详细 r INNER JOIN 奖金单 s ON r.奖金单编号 = s.编号"
+                                     " LEFT JOIN 职能部门new d ON s.制单部门 = d.职能部门编号"
+                                     " LEFT JOIN 财务科目 a ON s.预算科目 = a.科目代号"
+                                     " LEFT JOIN 工资项目 i ON s.奖金项目 = i.项目编号"
+                                     " WHERE r.发放编号 = ? ORDER BY r.ID"));
+    q.bind(batch).exec();
+    std::vector<QStringList> out;
+    while (q.next())
+        out.push_back({q.text(0), q.text(1), q.text(2), dateText(q, 3), amountText(q, 4), q.text(5), q.text(6),
+                       budgetLabel(q.value(7), q.value(8), q.value(9)), amountText(q, 10), amountText(q, 11),
+                       q.text(12), dateText(q, 13), q.text(14), QStringLiteral("查看")});
+    return out;
+}
+
+std::vector<QStringList> readSlipEmployees(const QString& slip, Db::DbConnection& conn)
+{
+    Db::Query q(conn,
+                QStringLiteral("SELECT 部门编号, 部门名称, 岗位编号, 岗位名称, 员工编号, 姓名, 金额 FROM 奖金单详细"
+                               " WHERE 奖金单编号 = ? ORDER BY ID"));
+    q.bind(slip).exec();
+    std::vector<QStringList> out;
+    while (q.next())
+        out.push_back({joinedCode(q.text(0), q.text(1)), joinedCode(q.text(2), q.text(3)), q.text(4), q.text(5),
+                       amountText(q, 6)});
+    return out;
+}
+
+std::vector<QStringList> readDetailedList(const QStringList& slips, Db::DbConnection& conn)
+{
+    std::vector<QStringList> out;
+    if (slips.isEmpty())
+        return out;
+    Db::Query q(conn, QStringLiteral("SELECT d.部门编号, d.部门名称, d.岗位编号, d.岗位名称, e.员工类别, d.员工编号,"
+                                     " d.姓名, d.金额, e.身份证号码 FROM 奖金单详细 d LEFT JOIN 员工档案 e"
+                                     " ON d.员工编号 = e.工号 WHERE d.奖金单编号 IN (") +
+                          marks(slips.size()) + QStringLiteral(") ORDER BY d.ID"));
+    for (const QString& s : slips)
+        q.bind(s);
+    q.exec();
+    while (q.next())
+        out.push_back({joinedCode(q.text(0), q.text(1)), joinedCode(q.text(2), q.text(3)), q.text(4), q.text(5),
+                       q.text(6), amountText(q, 7), q.text(8)});
+    return out;
+}
+
+} // namespace Payroll

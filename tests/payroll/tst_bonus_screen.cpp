@@ -1,0 +1,282 @@
+// The bonus payment screen driven as a clerk would, on the demo data: the
+// slips and the enabled states, the payment list and its card editor,
+// confirming in card mode, the history panels and the calendar.
+
+#include "ScreenTestCase.h"
+#include "XlsxReader.h"
+#include "payroll/BonusPaymentScreen.h"
+#include "payroll/Payroll.h"
+#include "platform/CheckTree.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/grid/FlexGrid.h"
+#include "shell/Commands.h"
+#include "shell/Module1.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using TestSupport::column;
+
+namespace {
+
+QString slip(int n)
+{
+    return QStringLiteral("JJ%1%2").arg(QDate::currentDate().year()).arg(n, 3, 10, QLatin1Char('0'));
+}
+
+QString keyOf(frm奖金财务处理* s, const QString& number)
+{
+    for (const QString& k : s->TreeView1->keys())
+        if (k.startsWith(number + "!"))
+            return k;
+    return QString();
+}
+
+void userTick(frm奖金财务处理* s, const QString& number, bool on = true)
+{
+    const QString key = keyOf(s, number);
+    s->TreeView1->setChecked(key, on);
+    s->TreeView1->onNodeCheck(key, on);
+}
+
+QStringList rows(FlexGrid* g, int cols)
+{
+    QStringList out;
+    for (int r = 1; r < g->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < cols; ++c)
+            cells << g->TextMatrix(r, c);
+        out << cells.join('|');
+    }
+    return out;
+}
+
+// Enabled: Command3, Command5, Command6, Combo1, DTPicker1, the captions.
+QList<bool> states(frm奖金财务处理* s)
+{
+    return {s->Command3->isEnabled(),  s->Command5->isEnabled(),  s->Command6->isEnabled(), s->Combo1->isEnabled(),
+            s->DTPicker1->isEnabled(), s->Label1[2]->isEnabled(), s->Text1->isEnabled()};
+}
+
+frm奖金财务处理* open()
+{
+    Module1::LoginUserName = QStringLiteral("张伟");
+    auto* s = Screens::show<frm奖金财务处理>();
+    s->resize(1280, 760);
+    return s;
+}
+
+void clickCell(FlexGrid* g, int row, int col)
+{
+    g->setRow(row);
+    g->setCol(col);
+    g->onClick();
+}
+
+} // namespace
+
+class TestBonusScreen : public TestSupport::ScreenTestCase {
+    Q_OBJECT
+
+public:
+    TestBonusScreen() : ScreenTestCase(&Payroll::registerCommands) {}
+
+private slots:
+    void slipsListAndResets()
+    {
+        auto* s = open();
+        QCOMPARE(s->windowTitle(), QStringLiteral("奖金财务处理"));
+        QStringList numbers;
+        for (const QString& k : s->TreeView1->keys())
+            numbers << k.section('!', 0, 0);
+        QCOMPARE(numbers, (QStringList{slip(1), slip(2), slip(3), slip(4), slip(5), slip(6), slip(7), slip(8)}));
+        QCOMPARE(s->Text1->text(), QStringLiteral("张伟"));
+        QCOMPARE(s->Text3[0]->text(), QDate::currentDate().toString("yyyy/M/d"));
+        QCOMPARE(states(s), (QList<bool>{false, false, false, false, false, false, true}));
+
+        s->Command1->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"没有选择任何奖金单，请选择奖金单"});
+        userTick(s, slip(1));
+        userTick(s, slip(2));
+        s->Command1->click();
+        QCOMPARE(rows(s->MSFlexGrid1, 7),
+                 (QStringList{"1|E001|张伟|2000.00|中国工商银行|6222020200011111|中国工商银行;6222020200011111",
+                              "2|E002|李娜|1300.00|中国建设银行|6217000010022222|中国建设银行;6217000010022222",
+                              "3|E003|王芳|1300.00|招商银行|6225880130033333|招商银行;6225880130033333",
+                              "4|E004|刘洋|1200.00|中国工商银行|6222020200014444|中国工商银行;6222020200014444|"
+                              "中国农业银行;6228480010024444",
+                              "5|E006|杨帆|700.00|中国银行|6216610010066666|中国银行;6216610010066666",
+                              "6|E007|赵磊|700.00|||"}));
+        QCOMPARE(s->Label2->text(), QStringLiteral("支付合计：7200.00"));
+        QCOMPARE(states(s), (QList<bool>{true, true, true, true, true, true, true}));
+        QCOMPARE(s->MSFlexGrid1->ColWidth(6), 0);
+
+        // No tick: the message, the list kept.
+        userTick(s, slip(1), false);
+        userTick(s, slip(2), false);
+        Dialogs::clearShown();
+        s->Command1->click();
+        QCOMPARE(Dialogs::shownPrompts().size(), 1);
+        // A user's tick: list emptied, printing and export kept.
+        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+        QCOMPARE(states(s), (QList<bool>{false, true, true, false, false, false, true}));
+        QCOMPARE(s->Label2->text(), QString());
+        // The tick-all switch: the full reset.
+        s->Check1->click();
+        QCOMPARE(s->TreeView1->checkedKeys().size(), 8);
+        QCOMPARE(states(s), (QList<bool>{false, false, false, false, false, false, true}));
+    }
+
+    void cardEditorAndConfirmation()
+    {
+        auto* s = open();
+        userTick(s, slip(2));
+        s->Command1->click();
+        // 赵磊 (E007, row 3) has no card: card mode refuses.
+        s->Command3->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"存在未设置银行卡的员工，请输入银行卡信息"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 奖金出纳记录"), QStringList{"2"});
+
+        clickCell(s->MSFlexGrid1, 3, 4);
+        QVERIFY(s->Text2->isVisibleTo(s));
+        s->Text2->setText("中国银行");
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(3, 4), QStringLiteral("中国银行"));
+        QTest::keyClick(s->Text2, Qt::Key_Return);
+        QCOMPARE(s->MSFlexGrid1->Col(), 5);
+        QVERIFY(s->Text2->isVisibleTo(s));
+        s->Text2->setText("6216'0001");
+        TestSupport::saveShot(s, "bonus_list_editor");
+        QTest::keyClick(s->Text2, Qt::Key_Return);
+        QVERIFY(!s->Text2->isVisibleTo(s));
+        QVERIFY(!s->listRows()[2].cardMark);
+        clickCell(s->MSFlexGrid1, 1, 2); // outside the card cells: no editor
+        QVERIFY(!s->Text2->isVisibleTo(s));
+
+        s->DTPicker1->setDate(QDate::currentDate().addDays(-1));
+        Dialogs::clearShown();
+        Dialogs::queueAnswer(vbYes);
+        s->Command3->click();
+        QCOMPARE(Dialogs::shownPrompts(),
+                 QStringList{"有员工的银行卡信息未保存，是否要保存这些银行卡信息，以便今后不必再输入？"});
+        const QString number = QStringLiteral("JF-%1-00000003").arg(QDate::currentDate().year());
+        QCOMPARE(column("SELECT 发放日期, 经办人, 支付方式 FROM 奖金出纳记录 WHERE 发放编号 = '" + number + "'"),
+                 QStringList{QDate::currentDate().addDays(-1).toString(Qt::ISODate) + "|张伟|银行卡"});
+        QCOMPARE(column("SELECT 银行, 卡号 FROM 银行卡设置 WHERE 员工编号 = 'E007'"),
+                 QStringList{"中国银行|6216'0001"});
+        QCOMPARE(column("SELECT 财务发放日期 FROM 奖金单 WHERE 编号 = '" + slip(2) + "'"),
+                 QStringList{QDate::currentDate().toString(Qt::ISODate)});
+        QCOMPARE(column("SELECT COUNT(*) FROM 奖金出纳记录清单 WHERE 发放编号 = '" + number + "'"), QStringList{"3"});
+        QVERIFY(keyOf(s, slip(2)).isEmpty());
+        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+        QCOMPARE(states(s), (QList<bool>{false, false, false, false, false, false, true}));
+    }
+
+    void history()
+    {
+        auto* s = open();
+        s->Command2->click();
+        QVERIFY(s->Picture2->isVisibleTo(s) && s->Picture3->isVisibleTo(s) && s->Picture4->isVisibleTo(s));
+        QVERIFY(!s->Command3->isVisibleTo(s));
+        s->Text3[0]->setText("2024-01-01");
+        s->Command8->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"请输入正确的日期"});
+        s->Text3[0]->setText(QDate(QDate::currentDate().year() - 1, 1, 1).toString("yyyy/M/d"));
+        s->Command8->click();
+        QCOMPARE(s->MSFlexGrid2->Rows(), 3);
+        clickCell(s->MSFlexGrid2, 2, 1);
+        QCOMPARE(rows(s->MSFlexGrid3, 2), (QStringList{"1|" + slip(31), "2|" + slip(32)}));
+        QCOMPARE(s->MSFlexGrid3->TextMatrix(1, 8), QStringLiteral("员工所在部门预算"));
+        QCOMPARE(s->MSFlexGrid3->TextMatrix(2, 8), QStringLiteral("制单部门预算"));
+        QCOMPARE(s->MSFlexGrid3->TextMatrix(2, 3), QString()); // no department row
+        QCOMPARE(s->MSFlexGrid3->TextMatrix(2, 14), QStringLiteral("查看"));
+        QCOMPARE(s->MSFlexGrid3->CellForeColor(2, 14), QColor(0, 0, 255));
+        clickCell(s->MSFlexGrid3, 1, 2);
+        QVERIFY(!s->Picture5->isVisibleTo(s));
+        clickCell(s->MSFlexGrid3, 1, 14);
+        QVERIFY(s->Picture5->isVisibleTo(s));
+        QCOMPARE(s->MSFlexGrid4->Rows(), 3);
+        TestSupport::saveShot(s, "bonus_history");
+        s->Command12->click();
+        QVERIFY(s->Picture6->isVisibleTo(s));
+        QCOMPARE(rows(s->MSFlexGrid5, 8).last().section('|', 1, 6),
+                 QStringLiteral("D05 南湾物业管理处| |正式员工|E009|周强|500.00"));
+        s->Command13->click();
+        s->Command12->click();
+
+        // Back and in again: the same lists and panels.
+        s->Command9->click();
+        QVERIFY(!s->Picture2->isVisibleTo(s) && s->Command3->isVisibleTo(s));
+        s->Command2->click();
+        QCOMPARE(s->MSFlexGrid2->Rows(), 3);
+        QCOMPARE(s->MSFlexGrid3->Rows(), 3);
+        QVERIFY(s->Picture6->isVisibleTo(s));
+    }
+
+    void calendar()
+    {
+        auto* s = open();
+        s->Command2->click();
+        s->Text3[0]->setText("2024/2/10");
+        s->Text3[1]->setText("不是日期");
+        s->Command7[0]->click();
+        QVERIFY(s->MonthView1->isVisibleTo(s));
+        QCOMPARE(s->MonthView1->selectedDate(), QDate(2024, 2, 10));
+        s->Command7[0]->click(); // the same button hides it
+        QVERIFY(!s->MonthView1->isVisibleTo(s));
+        s->Command7[0]->click();
+        s->Command7[1]->click(); // the other one retargets and hides it
+        QVERIFY(!s->MonthView1->isVisibleTo(s));
+        QCOMPARE(s->MonthView1->selectedDate(), QDate(2024, 2, 10));
+        s->Command7[1]->click();
+        QVERIFY(s->MonthView1->isVisibleTo(s));
+        s->MonthView1_DateClick(QDate(2024, 2, 20));
+        QCOMPARE(s->Text3[1]->text(), QStringLiteral("2024/2/20"));
+        QCOMPARE(s->Text3[0]->text(), QStringLiteral("2024/2/10"));
+        QVERIFY(!s->MonthView1->isVisibleTo(s));
+    }
+
+    // The save dialog: cancel writes nothing; a ".xls" name becomes ".xlsx",
+    // the desktop opens the file, the next dialog offers it again.
+    void exportThroughTheDialog()
+    {
+        QTemporaryDir dir;
+        QStringList opened;
+        Desktop::setRecorder([&](const Desktop::Request& r) {
+            opened << r.target;
+            return true;
+        });
+        auto* s = open();
+        userTick(s, slip(8));
+        s->Command1->click();
+        s->Command6->click();
+        QVERIFY(opened.isEmpty());
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        Dialogs::queueText(dir.filePath("bank.xls"));
+        s->Command6->click();
+        QCOMPARE(opened, QStringList{dir.filePath("bank.xlsx")});
+        QCOMPARE(XlsxRead::Book(dir.filePath("bank.xlsx")).sheet("清单").row(2, 3),
+                 QStringLiteral("张伟|6222020200011111|1000.00"));
+        s->Command14->click();
+        QCOMPARE(Dialogs::shown().back().initialPath, dir.filePath("bank.xlsx"));
+        Desktop::setRecorder(nullptr);
+    }
+
+    void menuOpensTheScreen()
+    {
+        QVERIFY(Shell::runCommand("奖金财务处理"));
+        QVERIFY(Screens::existing<frm奖金财务处理>());
+    }
+};
+
+QTEST_MAIN(TestBonusScreen)
+#include "tst_bonus_screen.moc"
