@@ -492,3 +492,6 @@ CREATE TABLE 报销附件图片 (
     后缀   TEXT
 );
 CREATE INDEX ix_报销附件图片_附件ID ON 报销附件图片 (附件ID);
+
+-- The paid lists select a department's forms by payment mode and date.
+CREATE INDEX ix_报销单表_部门付款日期 ON 报销单表 (部门代号, 付款方式, 报销日期);
