@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -245,12 +246,24 @@ void frm报销清单::TreeView1_NodeClick(QTreeWidgetItem* node)
     }
 }
 
-void frm报销清单::fitColumns(FlexGrid* grid, int last, int margin)
+void frm报销清单::fitColumns(FlexGrid* grid, const std::vector<QStringList>& rows, int last, int margin)
 {
+    // Each column's widest text over the rows, measured once per distinct
+    // text: the same as widening row by row.
     const QFontMetrics fm(grid->gridFont());
-    const int r = grid->Row();
     for (int c = 0; c <= last && c < grid->Cols(); ++c) {
-        const int needed = Platform::toTwips(fm.horizontalAdvance(grid->TextMatrix(r, c))) + margin;
+        QHash<QString, int> measured;
+        int widest = -1;
+        for (const QStringList& row : rows) {
+            const QString& text = row.value(c);
+            auto it = measured.constFind(text);
+            if (it == measured.constEnd())
+                it = measured.insert(text, fm.horizontalAdvance(text));
+            widest = std::max(widest, *it);
+        }
+        if (widest < 0)
+            continue;
+        const int needed = Platform::toTwips(widest) + margin;
         if (needed > grid->ColWidth(c))
             grid->setColWidth(c, needed);
     }
@@ -289,17 +302,12 @@ void frm报销清单::Command1_Click()
         total += rows[i].lineSum;
     }
     g->setRowTexts(1, texts);
-    for (int r = 1; r < g->Rows(); ++r) {
-        g->setRow(r);
-        fitColumns(g, 8, 90);
-    }
-    if (g->Rows() > 1) {
-        const int r = g->Rows();
-        g->setRows(r + 1);
-        g->setTextMatrix(r, 1, QStringLiteral("总计"));
-        g->setTextMatrix(r, 2, total.toString(2));
-        g->setRow(r);
-        fitColumns(g, 6, 120);
+    fitColumns(g, texts, 8, 90);
+    if (!texts.empty()) {
+        const QStringList totalRow{QString(), QStringLiteral("总计"), total.toString(2)};
+        g->setRowTexts(g->Rows(), {totalRow});
+        g->setRow(g->Rows() - 1);
+        fitColumns(g, {totalRow}, 6, 120);
     }
     g->setVisible(true);
 }
@@ -331,17 +339,12 @@ void frm报销清单::Command4_Click()
         total += rows[i].amount;
     }
     g->setRowTexts(1, texts);
-    for (int r = 1; r < g->Rows(); ++r) {
-        g->setRow(r);
-        fitColumns(g, 6, 90);
-    }
-    if (g->Rows() > 1) {
-        const int r = g->Rows();
-        g->setRows(r + 1);
-        g->setTextMatrix(r, 1, QStringLiteral("总计"));
-        g->setTextMatrix(r, 3, total.toString(2));
-        g->setRow(r);
-        fitColumns(g, 6, 120);
+    fitColumns(g, texts, 6, 90);
+    if (!texts.empty()) {
+        const QStringList totalRow{QString(), QStringLiteral("总计"), QString(), total.toString(2)};
+        g->setRowTexts(g->Rows(), {totalRow});
+        g->setRow(g->Rows() - 1);
+        fitColumns(g, {totalRow}, 6, 120);
     }
     g->setVisible(true);
 }

@@ -6,7 +6,9 @@
 
 #include "platform/Screens.h"
 
+#include <QStringList>
 #include <QWidget>
+#include <vector>
 
 class FlexGrid;
 class QDateEdit;
@@ -67,9 +69,9 @@ protected:
 private:
     void print(FlexGrid* grid, const QString& title, QDateEdit* from, QDateEdit* to);
     void exportList(FlexGrid* grid, const QString& title);
-    // Widens columns first..last to the current row's texts plus the margin
-    // (widths only grow).
-    void fitColumns(FlexGrid* grid, int last, int margin);
+    // Widens columns 0..last to the rows' texts plus the margin (widths
+    // only grow).
+    void fitColumns(FlexGrid* grid, const std::vector<QStringList>& rows, int last, int margin);
 };
 
 namespace Attachments {
