@@ -248,18 +248,28 @@ void frm报销清单::TreeView1_NodeClick(QTreeWidgetItem* node)
 
 void frm报销清单::fitColumns(FlexGrid* grid, const std::vector<QStringList>& rows, int last, int margin)
 {
-    // Each column's widest text over the rows, measured once per distinct
-    // text: the same as widening row by row.
+    // Each column's widest text over the rows, the same as widening row by
+    // row. A text is shaped only when the sum of its characters' widths
+    // (kept per character; shaping never widens a run of these fonts) beats
+    // the widest so far.
     const QFontMetrics fm(grid->gridFont());
+    QHash<char16_t, int> charWidths;
+    const auto roughWidth = [&](const QString& text) {
+        int w = 0;
+        for (QChar ch : text) {
+            auto it = charWidths.constFind(ch.unicode());
+            if (it == charWidths.constEnd())
+                it = charWidths.insert(ch.unicode(), fm.horizontalAdvance(ch));
+            w += *it;
+        }
+        return w;
+    };
     for (int c = 0; c <= last && c < grid->Cols(); ++c) {
-        QHash<QString, int> measured;
         int widest = -1;
         for (const QStringList& row : rows) {
             const QString& text = row.value(c);
-            auto it = measured.constFind(text);
-            if (it == measured.constEnd())
-                it = measured.insert(text, fm.horizontalAdvance(text));
-            widest = std::max(widest, *it);
+            if (roughWidth(text) > widest)
+                widest = std::max(widest, fm.horizontalAdvance(text));
         }
         if (widest < 0)
             continue;

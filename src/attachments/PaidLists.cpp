@@ -27,6 +27,18 @@ QVariantList paidFormsValues(const QString& deptCode, const QString& mode, const
 
 QString dayText(const QVariant& v)
 {
+    // A stored "YYYY-MM-DD..." text already starts with the day as shown
+    // (parsing it again costs more than the whole row).
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
+            bool digits = true;
+            for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+                digits = digits && s[i].isDigit();
+            if (digits)
+                return s.left(10);
+        }
+    }
     const QDate d = Db::toDate(v);
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
