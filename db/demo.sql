@@ -400,6 +400,21 @@ INSERT INTO 分摊单明细表 (分摊单编号, 部门编号, 分摊比例, 分
 INSERT INTO 分摊单表附件 (报销单ID, 附件类型, 附件文件名, 上传日期, 上传人, 附件) VALUES
  (8, '合同', '绿化养护合同.pdf', date('now','-34 days'), '王芳', X'255044462D312E340A'),
  (8, '分摊依据', '管理面积统计表.xlsx', date('now','-34 days'), '王芳', X'504B0304');
+-- A second allocation, by quantity: the lift maintenance shared by the
+-- number of lifts each department looks after.
+INSERT INTO 报销单表 (报销单ID, 报销单编号, 报销单类型, 部门代号, 付款方式, 报销日期, 审批日期, 审批通过, 报销人, 制单人, 对方单位名称, 出纳退回, 出纳退回原因, 出纳, 出纳退回日期) VALUES
+ (57, 'BX0057', '分摊', 'D0201', '支票', date('now','-4 days'), date('now','-3 days'), 1, '刘洋', '王芳', '申城电梯维保有限公司', 0, NULL, NULL, NULL);
+INSERT INTO 报销单明细 (报销单ID, 摘要, 金额, 税额, 科目代号) VALUES
+ (57, '电梯季度维保', 1800.00, 108.00, '6604'),
+ (57, '电梯应急救援演练', 300.00, NULL, '6604');
+INSERT INTO 分摊单表 (分摊单编号, 报销单ID, 分摊方式, 分摊说明) VALUES
+ ('FT0002', 57, '按数量分摊', '电梯维保费按各部门管辖电梯台数分摊');
+INSERT INTO 分摊单明细表 (分摊单编号, 部门编号, 分摊比例, 分摊金额, 报销单编号) VALUES
+ ('FT0002', 'D0201', 4, 1261.71, NULL),
+ ('FT0002', 'D0301', 2, 630.86, NULL),
+ ('FT0002', 'D04', 1, 315.43, NULL);
+INSERT INTO 分摊单表附件 (报销单ID, 附件类型, 附件文件名, 上传日期, 上传人, 附件) VALUES
+ (57, '分摊依据', '电梯台数统计表.xlsx', date('now','-4 days'), '刘洋', X'504B0304');
 
 -- Paid reimbursements and their confirmation records of recent weeks in
 -- the three modes, two of them made today; lines of one record span

@@ -42,7 +42,6 @@ const QStringList NotBuiltYet = {
     "管理处现有票据查询",
     "票据库存情况统计",
     "部门票据领用汇总",
-    "支付确认清单查询和打印",
 };
 // clang-format on
 
