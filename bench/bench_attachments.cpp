@@ -82,8 +82,9 @@ void BM_AddPicture(benchmark::State& state)
 {
     openDatabase();
     const QByteArray& source = bigJpeg();
-    QImage small(1024, 768, QImage::Format_RGB32);
-    small.fill(qRgb(90, 140, 200));
+    // A 1024 x 768 picture of the same content: JPEG encoding time follows
+    // the detail of the picture.
+    const QImage small = QImage::fromData(source).copy(0, 0, 1024, 768);
     double add = 0, raw = 0;
     for (auto _ : state) {
         QElapsedTimer t;

@@ -718,3 +718,5 @@ CREATE TABLE 银行卡设置 (
     卡号     TEXT
 );
 CREATE INDEX ix_银行卡设置_员工编号 ON 银行卡设置 (员工编号, ID);
+-- The paid lists select a department's forms by payment mode and date.
+CREATE INDEX ix_报销单表_部门付款日期 ON 报销单表 (部门代号, 付款方式, 报销日期);

@@ -1,0 +1,185 @@
+#include "attachments/PaidLists.h"
+
+#include "platform/db/Db.h"
+
+#include <QHash>
+
+namespace PaidLists {
+
+namespace {
+
+// The forms of either page: paid, approved, not voided, of the department
+// and payment mode, dated within the range. Binds: department, mode, the
+// two day bounds.
+QString paidFormsCondition()
+{
+    return QStringLiteral("f.部门代号 = ? AND f.付款方式 = ? AND ") + Db::daysWithin(QStringLiteral("f.报销日期")) +
+           QStringLiteral(" AND f.作废日期 IS NULL AND f.审批日期 IS NOT NULL AND f.审批通过 = 1"
+                          " AND f.财务支付确认日期 IS NOT NULL");
+}
+
+QVariantList paidFormsValues(const QString& deptCode, const QString& mode, const QDate& from, const QDate& to)
+{
+    QVariantList v{deptCode, mode};
+    v += Db::daysWithinValues(from, to);
+    return v;
+}
+
+QString dayText(const QVariant& v)
+{
+    // A stored "YYYY-MM-DD..." text already starts with the day as shown
+    // (parsing it again costs more than the whole row).
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
+            bool digits = true;
+            for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+                digits = digits && s[i].isDigit();
+            if (digits)
+                return s.left(10);
+        }
+    }
+    const QDate d = Db::toDate(v);
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+// Sum of the form's line amounts (Null when it has no line).
+const QString LineSum =
+    QStringLiteral("(SELECT SUM(COALESCE(d.金额, 0)) FROM 报销单明细 d WHERE d.报销单ID = f.报销单ID)");
+
+} // namespace
+
+std::vector<DeptTree::Node> departmentNodes()
+{
+    DeptTree::Options o;
+    o.departments = DeptTree::Departments::Open;
+    o.parents = DeptTree::Parents::Latest;
+    o.order = DeptTree::SiblingOrder::DisplayPosition;
+    return DeptTree::build(o);
+}
+
+QStringList personItems(const QString& deptCode)
+{
+    const auto rows =
+        Db::readRows(QStringLiteral("SELECT e.工号, e.姓名 FROM 岗位信息new p INNER JOIN 员工档案 e ON e.工号 = p.工号"
+                                    " WHERE p.职能部门代号 = ? ORDER BY p.岗位代号"),
+                     {deptCode}, [](const Db::Query& q) { return q.text(0) + QLatin1Char(' ') + q.text(1); });
+    return QStringList(rows.begin(), rows.end());
+}
+
+QString codeOfNodeText(const QString& text)
+{
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    return blank < 0 ? text : text.left(blank);
+}
+
+QString nameOfPersonItem(const QString& text)
+{
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    return blank < 0 ? QString() : text.mid(blank + 1);
+}
+
+QString cashSql()
+{
+    return QStringLiteral("SELECT f.报销单ID, f.凭证编号, ") + LineSum +
+           QStringLiteral(", f.制单人, f.报销日期, (SELECT d.摘要 FROM 报销单明细 d WHERE d.ID ="
+                          " (SELECT MIN(d2.ID) FROM 报销单明细 d2 WHERE d2.报销单ID = f.报销单ID)),"
+                          " f.财务支付确认日期, f.报销人, f.银行卡号 FROM 报销单表 f WHERE ") +
+           paidFormsCondition() + QStringLiteral(" AND f.报销人 = ? ORDER BY f.报销日期, f.报销单ID");
+}
+
+QString bankFormsSql()
+{
+    return QStringLiteral("SELECT f.报销单ID, f.凭证编号, f.对方单位名称, ") + LineSum +
+           QStringLiteral(", f.制单人, f.财务支付确认日期 FROM 报销单表 f WHERE ") + paidFormsCondition() +
+           QStringLiteral(" ORDER BY f.报销日期, f.报销单ID");
+}
+
+QString bankContractsSql()
+{
+    return QStringLiteral(
+               "SELECT d.报销单ID, a.合同编号 FROM 报销单表 f INNER JOIN 报销单明细 d ON d.报销单ID = f.报销单ID"
+               " INNER JOIN 报销附件 a ON a.报销单明细ID = d.ID WHERE ") +
+           paidFormsCondition() +
+           QStringLiteral(" AND a.合同编号 IS NOT NULL AND a.合同编号 <> ''"
+                          " GROUP BY d.报销单ID, a.合同编号 ORDER BY d.报销单ID, a.合同编号");
+}
+
+QList<CashRow> cashRows(const QString& deptCode, const QString& person, const QDate& from, const QDate& to)
+{
+    QVariantList values = paidFormsValues(deptCode, CashMode, from, to);
+    values << person;
+    return Db::readRows(cashSql(), values, [](const Db::Query& q) {
+        CashRow r;
+        r.id = q.value(0).toLongLong();
+        r.voucherNo = q.text(1);
+        r.hasLines = !q.isNull(2);
+        r.lineSum = q.money(2);
+        r.preparer = q.text(3);
+        r.date = dayText(q.value(4));
+        r.summary = q.text(5);
+        r.paidDate = dayText(q.value(6));
+        r.payee = q.text(7);
+        r.card = q.text(8);
+        return r;
+    });
+}
+
+QList<BankRow> bankRows(const QString& deptCode, const QDate& from, const QDate& to)
+{
+    const QVariantList values = paidFormsValues(deptCode, BankMode, from, to);
+    QList<BankRow> rows = Db::readRows(bankFormsSql(), values, [](const Db::Query& q) {
+        BankRow r;
+        r.id = q.value(0).toLongLong();
+        r.voucherNo = q.text(1);
+        r.counterparty = q.text(2);
+        r.hasLines = !q.isNull(3);
+        r.amount = q.money(3);
+        r.preparer = q.text(4);
+        r.paidDate = dayText(q.value(5));
+        return r;
+    });
+    if (rows.isEmpty())
+        return rows;
+    // The contract numbers of every listed form by the same conditions, not
+    // by a list of their IDs (the server takes only so many bound values).
+    struct Contract {
+        qint64 form;
+        QString number;
+    };
+    const auto contracts = Db::readRows(bankContractsSql(), values, [](const Db::Query& q) {
+        return Contract{q.value(0).toLongLong(), q.text(1)};
+    });
+    QHash<qint64, QStringList> byForm;
+    for (const Contract& c : contracts)
+        byForm[c.form] << c.number;
+    for (BankRow& r : rows)
+        r.contracts = byForm.value(r.id).join(QLatin1Char(','));
+    return rows;
+}
+
+QStringList cashTexts(int number, const CashRow& r)
+{
+    return {QString::number(number),
+            r.voucherNo,
+            r.hasLines ? r.lineSum.toString(2) : QString(),
+            r.preparer,
+            r.date,
+            r.summary,
+            r.paidDate,
+            r.payee,
+            r.card};
+}
+
+QStringList bankTexts(int number, const BankRow& r)
+{
+    return {QString::number(number),
+            r.voucherNo,
+            r.counterparty,
+            r.hasLines ? r.amount.toString(2) : QString(),
+            r.preparer,
+            r.contracts,
+            r.paidDate};
+}
+
+} // namespace PaidLists
