@@ -571,6 +571,7 @@ INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数, 开
  ('00001',   '2024-00000004', 20, 20, 0,  0, 100, 0, 0),
  ('HX00001', '2024-00000007', 50, 39, 11, 0, 0,   0, 0),
  ('HX00002', '2024-00000006', 25, 25, 0,  0, 0,   0, 0);
+
 -- Bill issue: in-stock books of the 华庭 office's group with typed numbers
 -- (10 sorts before 9 as text), and an engineer whose name is not on file.
 INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号, 入库时间,
@@ -591,6 +592,7 @@ UPDATE 票据 SET 开票日期 = '2024-06-15 09:00:00', 收款日期 = '2024-06-
  WHERE 入库单编号 = 'HT-12' AND 票据编号 IN ('00000251', '00000252');
 INSERT INTO 员工档案 (工号, 姓名, 帐号密码, 离职日期) VALUES ('E013', NULL, NULL, NULL);
 INSERT INTO 岗位员工new (员工代号, 岗位代号, 主要岗位, 离岗日期, 入岗日期) VALUES ('E013', 'P009', 0, NULL, '2024-05-01');
+
 -- Salary payment: the right of the finance manager's and the cashier's
 -- posts; three sheet kinds; six approved, unpaid sheets of this and last
 -- month (card only, cash only, 全部入卡 with 0, card and cash, an employee
@@ -808,15 +810,3 @@ INSERT INTO 奖金出纳记录清单 (发放编号, 员工编号, 姓名, 金额
  ('JF-' || strftime('%Y','now') || '-00000002', 'E005', '陈静', 1000, NULL, NULL),
  ('JF-' || strftime('%Y','now') || '-00000002', 'E006', '杨帆', 600, NULL, NULL),
  ('JF-' || strftime('%Y','now') || '-00000002', 'E009', '周强', 500, NULL, NULL);
--- Write-off records of the books written off on 2024-05-31: one without a
--- prefix and two under HX, each line agreeing with its book's bills.
-INSERT INTO 票据核销记录 (管理人ID, 核销记录编号, 核销部门代号, 核销日期, 核销数量, 已开数量, 作废数量, 未用数,
-                          预开数量, 开票金额, 预开金额, 空白作废, 预开作废, 核销人, 流水号, 字, 核销说明) VALUES
- (1, '00001',   'D02',   '2024-05-31', 1, 20, 0,  0, 0, 100, 0, 0, 0, 'E011', 1, NULL, '已用完'),
- (1, 'HX00001', 'D02',   '2024-05-31', 1, 39, 11, 0, 0, 0,   0, 0, 0, 'E011', 1, 'HX', '已用完'),
- (1, 'HX00002', 'D0301', '2024-05-31', 1, 25, 0,  0, 0, 0,   0, 0, 0, 'E011', 2, 'HX', '不再使用归还');
-INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数, 开票份数, 作废份数, 未用份数, 开票金额合计, 预开份数,
-                      预开金额合计) VALUES
- ('00001',   '2024-00000004', 20, 20, 0,  0, 100, 0, 0),
- ('HX00001', '2024-00000007', 50, 39, 11, 0, 0,   0, 0),
- ('HX00002', '2024-00000006', 25, 25, 0,  0, 0,   0, 0);
