@@ -6,7 +6,7 @@
 -- Organisation and menu rights (kept by the firm's other modules).
 CREATE TABLE 员工档案 (
     工号       TEXT COLLATE NOCASE PRIMARY KEY,
-    姓名       TEXT COLLATE NOCASE NOT NULL,
+    姓名       TEXT COLLATE NOCASE,
     帐号密码   TEXT COLLATE RTRIM,
     离职日期   TEXT,
     员工类别   TEXT,
@@ -283,6 +283,10 @@ CREATE TABLE 票据核销 (
     PRIMARY KEY (核销记录编号, 入库单编号)
 );
 CREATE INDEX ix_票据核销_入库单编号 ON 票据核销 (入库单编号);
+
+-- A post that no longer exists (the issue screen's current staff).
+ALTER TABLE 岗位信息new ADD COLUMN 终止日期 TEXT;
+
 -- Voucher layout: one printed page drawn in the layout designer, with its
 -- ruled lines, fixed texts and data fields (lengths in mm, sizes in points).
 CREATE TABLE 凭证自定义格式 (
@@ -590,6 +594,26 @@ CREATE TABLE 工资支付现金表 (
     金额       NUMERIC
 );
 CREATE INDEX ix_工资支付现金表_支付表编号 ON 工资支付现金表 (支付表编号);
+-- Attachment records: the purchase-invoice columns other modules fill in.
+ALTER TABLE 报销附件 ADD COLUMN 项目 TEXT;
+ALTER TABLE 报销附件 ADD COLUMN 品名 TEXT;
+ALTER TABLE 报销附件 ADD COLUMN 型号 TEXT;
+ALTER TABLE 报销附件 ADD COLUMN 数量 NUMERIC;
+ALTER TABLE 报销附件 ADD COLUMN 单价 NUMERIC;
+ALTER TABLE 报销附件 ADD COLUMN 出票单位 TEXT;
+ALTER TABLE 报销附件 ADD COLUMN 采购单编号 TEXT COLLATE NOCASE;
+ALTER TABLE 报销附件 ADD COLUMN 采购清单ID INTEGER;
+
+-- Stored pictures (JPEG work picture and icon) and documents of an
+-- attachment record; a record's deletion leaves them.
+CREATE TABLE 报销附件图片 (
+    ID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    附件ID INTEGER NOT NULL,
+    J图片  BLOB,
+    J图标  BLOB,
+    后缀   TEXT
+);
+CREATE INDEX ix_报销附件图片_附件ID ON 报销附件图片 (附件ID);
 
 -- Bonus payment: the bonus slips and their lines (kept by the suite's
 -- payroll module), the pay items, the bonus payment batches with their slips

@@ -1,5 +1,7 @@
 #include "app/Areas.h"
 
+#include "attachments/Attachments.h"
+#include "bills/issue/BillsIssue.h"
 #include "bills/settings/BillsSettings.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
@@ -19,8 +21,10 @@ void registerAreaCommands()
     Vouchers::registerCommands();
     Vouchers::registerDesignerCommand();
     BillBooks::registerCommands();
-    Payroll::registerCommands();
     BillWriteOff::registerCommands();
+    BillsIssue::registerCommands();
+    Payroll::registerCommands();
+    Attachments::registerCommands();
 }
 
 } // namespace App

@@ -32,7 +32,6 @@ const QStringList OwnCommands = {"退出", "注销", "关于软件", "联系我�
 // removes its own from this list.
 // clang-format off
 const QStringList NotBuiltYet = {
-    "票据领用",
     "税务注销",
     "报销支付清单",
     "收入凭证审核",
@@ -41,7 +40,6 @@ const QStringList NotBuiltYet = {
     "管理处现有票据查询",
     "票据库存情况统计",
     "部门票据领用汇总",
-    "支付确认清单查询和打印",
 };
 // clang-format on
 
