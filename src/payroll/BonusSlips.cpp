@@ -72,7 +72,14 @@ std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection
         lines.bind(s);
     lines.exec();
     while (lines.next())
-        rows.push_back({lines.text(0), lines.text(1), lines.money(2), {}, {}, {}, 0, false});
+        rows.push_back({Db::toText(lines.value(0)),
+                        Db::toText(lines.value(1)),
+                        Money::fromVariant(lines.value(2)),
+                        {},
+                        {},
+                        {},
+                        0,
+                        false});
 
     // The cards of the slips' employees, found through the slips (a list of
     // employees could exceed what the server takes as bound values).
@@ -89,13 +96,15 @@ std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection
     };
     QHash<QString, Cards> byEmployee;
     while (cards.next()) {
-        Cards& c = byEmployee[cards.text(0).toUpper()];
+        Cards& c = byEmployee[Db::toText(cards.value(0)).toUpper()];
+        const QString bank = Db::toText(cards.value(1));
+        const QString card = Db::toText(cards.value(2));
         if (c.pairs.isEmpty()) {
-            c.bank = cards.text(1);
-            c.card = cards.text(2);
+            c.bank = bank;
+            c.card = card;
             c.id = cards.value(3).toLongLong();
         }
-        c.pairs << cards.text(1) + QLatin1Char(';') + cards.text(2);
+        c.pairs << bank + QLatin1Char(';') + card;
     }
     for (BonusRow& r : rows) {
         auto it = byEmployee.constFind(r.employee.toUpper());

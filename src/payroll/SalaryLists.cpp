@@ -6,17 +6,13 @@ namespace Payroll {
 
 namespace {
 
-std::optional<Money> amountOrNull(const Db::Query& q, int i)
-{
-    if (q.isNull(i))
-        return std::nullopt;
-    return q.money(i);
-}
-
-// A list cell's amount as the list keeps it: two decimals.
+// A list cell's amount as the list keeps it: two decimals, rounded half
+// away from zero.
 Money shown(Money m)
 {
-    return Money::fromText(m.toString(2));
+    const int64_t units = m.units() < 0 ? -m.units() : m.units();
+    const int64_t cents = (units + 50) / 100 * 100;
+    return Money::fromUnits(m.units() < 0 ? -cents : cents);
 }
 
 Money columnSum(const std::vector<QStringList>& rows, int col)
@@ -84,16 +80,23 @@ std::vector<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnect
     for (const QString& s : sheets)
         q.bind(s);
     q.exec();
+    // Each value is read once: this loop runs over every line of the sheets.
+    auto amount = [](const QVariant& v) -> std::optional<Money> {
+        if (v.isNull())
+            return std::nullopt;
+        return Money::fromVariant(v);
+    };
     while (q.next()) {
         SalaryLine l;
-        l.sheet = q.text(0);
-        l.employee = q.text(1);
-        l.net = amountOrNull(q, 2);
-        l.card = amountOrNull(q, 3);
-        if (!q.isNull(4))
-            l.cardNumber = q.text(4);
-        l.name = q.text(5);
-        l.allToCard = !q.isNull(6) && Db::toBool(q.value(6));
+        l.sheet = Db::toText(q.value(0));
+        l.employee = Db::toText(q.value(1));
+        l.net = amount(q.value(2));
+        l.card = amount(q.value(3));
+        const QVariant cardNumber = q.value(4);
+        if (!cardNumber.isNull())
+            l.cardNumber = Db::toText(cardNumber);
+        l.name = Db::toText(q.value(5));
+        l.allToCard = Db::toBool(q.value(6));
         out.push_back(std::move(l));
     }
     return out;
@@ -101,38 +104,46 @@ std::vector<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnect
 
 SalaryLists splitSalaryLines(const std::vector<SalaryLine>& lines)
 {
-    SalaryLists lists;
-    Money lastCard, lastCash;
+    struct Row {
+        const SalaryLine* line;
+        Money amount;
+    };
+    std::vector<Row> card, cash;
     for (const SalaryLine& l : lines) {
         const bool hasCard = l.allToCard || (l.card && !l.card->isZero());
         if (!l.net || (!l.allToCard && !l.card) || (hasCard && !l.cardNumber)) {
-            lists = SalaryLists();
-            lists.error = QStringLiteral("工资单 %1 员工 %2 的金额或卡号为空，不能生成清单").arg(l.sheet, l.employee);
-            return lists;
+            SalaryLists refused;
+            refused.error = QStringLiteral("工资单 %1 员工 %2 的金额或卡号为空，不能生成清单").arg(l.sheet, l.employee);
+            return refused;
         }
         const Money cardAmount = !hasCard ? Money() : l.allToCard ? *l.net : *l.card;
         const Money remainder = l.allToCard ? Money() : *l.net - cardAmount;
         if (hasCard) {
             // Only the last card row is compared: cards X, Y, X give three rows.
-            if (lists.card.empty() || lists.card.back()[1] != l.employee || lists.card.back()[3] != *l.cardNumber) {
-                lastCard = shown(cardAmount);
-                lists.card.push_back({QString::number(lists.card.size() + 1), l.employee, l.name, *l.cardNumber,
-                                      lastCard.toString(2), QString()});
-            } else {
-                lastCard = shown(lastCard + cardAmount);
-                lists.card.back()[4] = lastCard.toString(2);
-            }
+            if (card.empty() || card.back().line->employee != l.employee ||
+                *card.back().line->cardNumber != *l.cardNumber)
+                card.push_back({&l, shown(cardAmount)});
+            else
+                card.back().amount = shown(card.back().amount + cardAmount);
         }
         if (!remainder.isZero()) {
-            if (lists.cash.empty() || lists.cash.back()[1] != l.employee) {
-                lastCash = shown(remainder);
-                lists.cash.push_back(
-                    {QString::number(lists.cash.size() + 1), l.employee, l.name, lastCash.toString(2), QString()});
-            } else {
-                lastCash = shown(lastCash + remainder);
-                lists.cash.back()[3] = lastCash.toString(2);
-            }
+            if (cash.empty() || cash.back().line->employee != l.employee)
+                cash.push_back({&l, shown(remainder)});
+            else
+                cash.back().amount = shown(cash.back().amount + remainder);
         }
+    }
+    SalaryLists lists;
+    lists.card.reserve(card.size() + 1);
+    for (size_t i = 0; i < card.size(); ++i) {
+        const SalaryLine& l = *card[i].line;
+        lists.card.push_back(
+            {QString::number(i + 1), l.employee, l.name, *l.cardNumber, card[i].amount.toString(2), QString()});
+    }
+    lists.cash.reserve(cash.size() + 1);
+    for (size_t i = 0; i < cash.size(); ++i) {
+        const SalaryLine& l = *cash[i].line;
+        lists.cash.push_back({QString::number(i + 1), l.employee, l.name, cash[i].amount.toString(2), QString()});
     }
     appendTotals(lists);
     return lists;
