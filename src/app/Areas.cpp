@@ -1,11 +1,13 @@
 #include "app/Areas.h"
 
 #include "attachments/Attachments.h"
+#include "bills/issue/BillsIssue.h"
 #include "bills/settings/BillsSettings.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
 #include "bills/writeoff/BillWriteOff.h"
 #include "payments/Payments.h"
+#include "payroll/Payroll.h"
 #include "vouchers/LayoutDesignerScreen.h"
 #include "vouchers/ReimbursementPrintScreen.h"
 
@@ -19,8 +21,10 @@ void registerAreaCommands()
     Vouchers::registerCommands();
     Vouchers::registerDesignerCommand();
     BillBooks::registerCommands();
-    Attachments::registerCommands();
     BillWriteOff::registerCommands();
+    BillsIssue::registerCommands();
+    Payroll::registerCommands();
+    Attachments::registerCommands();
 }
 
 } // namespace App

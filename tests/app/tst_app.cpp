@@ -32,11 +32,9 @@ const QStringList OwnCommands = {"退出", "注销", "关于软件", "联系我�
 // removes its own from this list.
 // clang-format off
 const QStringList NotBuiltYet = {
-    "票据领用",
     "税务注销",
     "收入凭证审核",
     "封帐及解封",
-    "薪资支付确认",
     "奖金财务处理",
     "票据使用情况",
     "管理处现有票据查询",
