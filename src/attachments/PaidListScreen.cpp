@@ -13,7 +13,6 @@
 #include <QDateEdit>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -253,21 +252,23 @@ void frm报销清单::fitColumns(FlexGrid* grid, const std::vector<QStringList>&
     // (kept per character; shaping never widens a run of these fonts) beats
     // the widest so far.
     const QFontMetrics fm(grid->gridFont());
-    QHash<char16_t, int> charWidths;
+    std::vector<int> charWidths(0x10000, -1);
     const auto roughWidth = [&](const QString& text) {
         int w = 0;
         for (QChar ch : text) {
-            auto it = charWidths.constFind(ch.unicode());
-            if (it == charWidths.constEnd())
-                it = charWidths.insert(ch.unicode(), fm.horizontalAdvance(ch));
-            w += *it;
+            int& cw = charWidths[ch.unicode()];
+            if (cw < 0)
+                cw = fm.horizontalAdvance(ch);
+            w += cw;
         }
         return w;
     };
     for (int c = 0; c <= last && c < grid->Cols(); ++c) {
         int widest = -1;
         for (const QStringList& row : rows) {
-            const QString& text = row.value(c);
+            if (c >= row.size())
+                continue;
+            const QString& text = row.at(c);
             if (roughWidth(text) > widest)
                 widest = std::max(widest, fm.horizontalAdvance(text));
         }
