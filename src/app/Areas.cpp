@@ -3,7 +3,9 @@
 #include "bills/settings/BillsSettings.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
+#include "income/Income.h"
 #include "payments/Payments.h"
+#include "vouchers/ReceiptPrintScreen.h"
 #include "vouchers/ReimbursementPrintScreen.h"
 
 namespace App {
@@ -15,6 +17,8 @@ void registerAreaCommands()
     Payments::registerCommands();
     Vouchers::registerCommands();
     BillBooks::registerCommands();
+    Income::registerCommands();
+    Vouchers::registerReceiptPrint();
 }
 
 } // namespace App
