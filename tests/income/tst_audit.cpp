@@ -324,6 +324,7 @@ private slots:
         QCOMPARE(s->Label6[1]->text(), QStringLiteral("借方总计：14.00元"));
         QCOMPARE(node->background(0).color(), QColor(0, 192, 192));
 
+        s->resize(1280, 860);
         s->Command1_Click(1); // "<" on sheet 1
         QCOMPARE(s->Label3->text(), QStringLiteral("第 1 张 共 3 张"));
         s->Command1_Click(3);
