@@ -545,14 +545,8 @@ INSERT INTO 票据开票数据 (入库单编号, 票据编号, 项目, 摘要, �
  ('SJ-A01', '0001', '装修押金', '华庭5栋0301室装修押金,完工验收后退还', 1, 2000, 2000);
 
 -- Income vouchers for the audit: the four above completed, pending ones in
--- several departments (a second 翠湖收费中心 code, a void one, a budget
--- transfer, one of nine lines, one without lines), approved and rejected
--- ones of the last month. The older fees-centre code keeps its name.
-INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 序号, 发票领用, 起始日期, 终止日期) VALUES
- ('D0302', '翠湖收费中心', '03', 13, 1, '2013-09-01', '2019-12-31');
-INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期, 终止日期) VALUES
- ('D0302', 'D03', '2013-09-01', '2019-12-31');
-INSERT INTO 票据管理人管理部门 (管理人ID, 部门) VALUES (1, 'D0302');
+-- several departments (a void one, a budget transfer, one of nine lines,
+-- one without lines), approved and rejected ones of the last month.
 
 UPDATE 收入凭证 SET 收款部门编号 = 'D02', 凭证日期 = '2024-03-17', 收款方式 = '现金', 制单人 = '杨帆', 转帐 = 0, 预算转账 = 0,
                     金额 = CASE ID WHEN 1 THEN 45 WHEN 2 THEN 300 WHEN 3 THEN 3305.5 ELSE 45 END
@@ -562,7 +556,7 @@ INSERT INTO 收入凭证 (ID, 凭证编号, 金额, 收款部门编号, 凭证�
  (5,  'SR-2024-0005', 6845.00, 'D0201', date('now','-3 days'), '现金',     date('now','-2 days') || ' 09:30:00', NULL, NULL, '杨帆', NULL, 0, 0),
  (6,  'SR-2024-0006', 450.00,  'D0201', date('now','-1 days'), '银行转帐', date('now','-1 days') || ' 16:05:00', NULL, NULL, '杨帆', NULL, 0, 0),
  (7,  'SR-2024-0007', 120.00,  'D0301', date('now','-4 days'), '现金',     date('now','-3 days') || ' 10:00:00', NULL, NULL, '孙丽', date('now','-2 days'), 0, 0),
- (8,  'SR-2024-0008', 980.00,  'D0302', date('now','-5 days'), '现金',     date('now','-4 days') || ' 11:20:00', NULL, NULL, '孙丽', NULL, 0, 0),
+ (8,  'SR-2024-0008', 980.00,  'D0301', date('now','-5 days'), '现金',     date('now','-4 days') || ' 11:20:00', NULL, NULL, '孙丽', NULL, 0, 0),
  (9,  'SR-2024-0009', 5000.00, 'D03',   date('now','-2 days'), NULL,       date('now','-1 days') || ' 14:00:00', NULL, NULL, '孙丽', NULL, 1, 1),
  (10, 'SR-2024-0010', NULL,    'D04',   date('now','-1 days'), '现金',     date('now')           || ' 08:45:00', NULL, NULL, '吴婷', NULL, 0, 0),
  (11, 'SR-2024-0011', 2600.00, 'D02',   date('now','-25 days'), NULL,      date('now','-24 days') || ' 10:10:00', date('now','-23 days') || ' 15:32:08', 1, '杨帆', NULL, 1, 0),

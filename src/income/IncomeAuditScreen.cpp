@@ -287,6 +287,8 @@ void frm收入凭证审核::Form_Load()
     try {
         Connection::Reconnect();
     } catch (const Db::DbError& e) {
+        // Without a connection the tree is not read.
+        connectionFailed_ = true;
         Forms::showDbError(e);
     }
 }
@@ -297,7 +299,7 @@ void frm收入凭证审核::Form_Activate()
         w->setWindowState(w->windowState() | Qt::WindowMaximized);
     else
         setWindowState(windowState() | Qt::WindowMaximized);
-    if (已激活)
+    if (已激活 || connectionFailed_)
         return;
     已激活 = true;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -126,6 +126,7 @@ private:
     void setUpGrids();
 
     QStringList auditDepts_;
+    bool connectionFailed_ = false;
     // Whole-voucher figures kept for the receipt hand-off.
     Income::Voucher shown_;
 };

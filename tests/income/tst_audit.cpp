@@ -82,6 +82,16 @@ qint64 voucherWithLines(Fixture& f, const QString& number, int n)
     return id;
 }
 
+// A second department named 翠湖收费中心 under the audit right, with the
+// pending voucher SR-2024-0008.
+void namesake(Fixture& f)
+{
+    f.exec(QStringLiteral(
+        "INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 终止日期) VALUES ('D0302', '翠湖收费中心', "
+        "'2019-12-31'); INSERT INTO 票据管理人管理部门 (管理人ID, 部门) VALUES (1, 'D0302');"
+        " UPDATE 收入凭证 SET 收款部门编号 = 'D0302' WHERE ID = 8;"));
+}
+
 } // namespace
 
 class TestAudit : public ScreenTestCase {
@@ -128,6 +138,7 @@ private slots:
     // grouped by code, newest first; a Null amount gives empty brackets.
     void pendingTree()
     {
+        namesake(*f);
         f->exec(QStringLiteral(
             "INSERT INTO 收入凭证 (凭证编号, 金额, 收款部门编号, 交审日期, 预算转账) VALUES"
             " ('SR-OLD', 1, 'D0301', '2020-01-01 08:00:00', 0), ('SR-NEW', 2.5, 'D0301', '2030-01-01', 0);"));
@@ -191,6 +202,7 @@ private slots:
     // The search text is a bound value; its "%" and "_" are wildcards.
     void departmentSearch()
     {
+        namesake(*f);
         QCOMPARE(searchDepartments(QStringLiteral("翠湖收费")), (QStringList{翠湖收费, 翠湖收费}));
         QVERIFY(searchDepartments(QStringLiteral("华庭' OR '1'='1")).isEmpty());
         QCOMPARE(searchDepartments(QStringLiteral("%")).size(),
