@@ -459,7 +459,9 @@ CREATE TABLE 票据开票数据 (
     单位       TEXT,
     数量       NUMERIC,
     单价       NUMERIC,
-    金额       NUMERIC
+    金额       NUMERIC,
+    税额       NUMERIC,
+    科目代号   TEXT COLLATE NOCASE
 );
 CREATE INDEX ix_票据开票数据_票据 ON 票据开票数据 (入库单编号, 票据编号);
 
@@ -516,3 +518,13 @@ CREATE INDEX ix_票据_收款凭证 ON 票据 (收款凭证编号);
 CREATE INDEX ix_票据_退票凭证 ON 票据 (退票凭证编号);
 CREATE INDEX ix_票据_内换凭证 ON 票据 (内换凭证编号);
 CREATE INDEX ix_票据_税额凭证 ON 票据 (税额凭证编号);
+
+-- Closings of accounting periods per department (封帐日期 as yyyy-MM-dd).
+CREATE TABLE 封帐 (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    职能部门代号 TEXT COLLATE NOCASE NOT NULL,
+    封帐年月     TEXT NOT NULL,
+    封帐日期     TEXT NOT NULL,
+    封帐人       TEXT COLLATE NOCASE,
+    UNIQUE (职能部门代号, 封帐日期)
+);

@@ -3,7 +3,8 @@
 
 namespace Income {
 
-// Registers the opener of 收入凭证审核 with the main window's commands.
+// Registers the openers of 收入凭证审核 and 封帐及解封 with the main window's
+// commands.
 void registerCommands();
 
 } // namespace Income

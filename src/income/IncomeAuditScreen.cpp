@@ -1,5 +1,7 @@
 #include "income/IncomeAuditScreen.h"
 
+#include "income/AttachedBills.h"
+
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
@@ -18,6 +20,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTreeWidget>
@@ -30,6 +33,8 @@ using Platform::toTwips;
 namespace {
 
 const QColor ShownVoucherColor(0, 192, 192);
+const QColor ChosenBillColor(208, 255, 253);
+const QColor AccountCellColor(230, 210, 240);
 constexpr int SheetCols = 37;
 
 // The hourglass while a load runs.
@@ -242,6 +247,7 @@ frm收入凭证审核::frm收入凭证审核()
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     connect(Text6, &QLineEdit::textChanged, this, [this] { Text6_Change(); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+    MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
 }
 
 void frm收入凭证审核::setUpGrids()
@@ -378,6 +384,7 @@ void frm收入凭证审核::TreeView1_NodeClick(QTreeWidgetItem* node)
             ClearControl();
             try {
                 ShouCertificate();
+                ShouNotesNew();
             } catch (const Db::DbError& e) {
                 Forms::showDbError(e);
             }
@@ -826,4 +833,140 @@ void frm收入凭证审核::Picture5_DblClick()
     place(Picture5, g.x() + 清单宽度, s.y(), s.width(), s.height());
     const QRect d = Forms::twipsRect(Picture2);
     place(Picture2, g.x() + 清单宽度 + s.width(), d.y(), 明细宽度, d.height());
+}
+
+void frm收入凭证审核::fitColumns(FlexGrid* grid, int row, int lastCol, int skip)
+{
+    const QFontMetrics m(font());
+    for (int c = 0; c <= lastCol; ++c) {
+        if (c == skip)
+            continue;
+        const int wanted = static_cast<int>(m.horizontalAdvance(grid->TextMatrix(row, c))) * 15 + 90;
+        if (wanted > grid->ColWidth(c))
+            grid->setColWidth(c, wanted);
+    }
+}
+
+void frm收入凭证审核::ShouNotesNew()
+{
+    QTreeWidgetItem* node = TreeView1->currentItem();
+    if (!node)
+        return;
+    const qint64 id = keyOf(node).mid(1).toLongLong();
+    const std::vector<Income::AttachedRow> rows = Income::readAttachedRows(id);
+    附件选中行 = 0;
+    FlexGrid* g = MSFlexGrid1;
+    g->setRedraw(false);
+    g->setRows(1);
+    const int last = g->Cols() - 1;
+    const QString day = QStringLiteral("yyyy-MM-dd");
+    Money sum7, sum8, sum9;
+    QSet<qint64> counted;
+    qint64 count = 0;
+    for (const Income::AttachedRow& r : rows) {
+        const int row = g->Rows();
+        g->setRows(row + 1);
+        g->setRow(row);
+        g->setTextMatrix(row, 0, QString::number(row));
+        g->setTextMatrix(row, 1, r.book);
+        g->setCellAlignment(row, 1, flexAlignLeftCenter);
+        g->setTextMatrix(row, 2, r.bill);
+        g->setTextMatrix(row, 3, r.payer);
+        g->setTextMatrix(row, 4, r.item);
+        g->setTextMatrix(row, 5, Income::summaryText(r.summary));
+        g->setTextMatrix(row, 6, r.issued.isNull() ? QString() : Db::toDate(r.issued).toString(day));
+        const auto [amount, tax] = Income::shownAmounts(r);
+        g->setTextMatrix(row, 7, amount.toString(2));
+        g->setTextMatrix(row, 8, tax.toString(2));
+        g->setTextMatrix(row, 9, (amount - tax).toString(2));
+        g->setTextMatrix(row, 10, r.issuer);
+        g->setTextMatrix(row, 11, r.payee);
+        const bool advance = r.bill.contains(QStringLiteral("预开"));
+        g->setTextMatrix(row, 12, advance || r.received.isNull() ? QString() : Db::toDate(r.received).toString(day));
+        g->setTextMatrix(row, last, QString::number(r.id));
+        fitColumns(g, row, last - 1);
+        sum7 += amount;
+        sum8 += tax;
+        sum9 += amount - tax;
+        // Each attached row counts once, however many lines it lists.
+        if (!counted.contains(r.id)) {
+            counted.insert(r.id);
+            count += Income::billCount(r.bill);
+        }
+    }
+    if (!rows.empty()) {
+        Label5[5]->setText(QString::number(count));
+        const int row = g->Rows();
+        g->setRows(row + 1);
+        g->setTextMatrix(row, 1, QStringLiteral("合计"));
+        g->setTextMatrix(row, 7, sum7.toString(2));
+        g->setTextMatrix(row, 8, sum8.toString(2));
+        g->setTextMatrix(row, 9, sum9.toString(2));
+        fitColumns(g, row, last - 1);
+    }
+    g->setRedraw(true);
+}
+
+void frm收入凭证审核::MSFlexGrid1_Click()
+{
+    FlexGrid* g = MSFlexGrid1;
+    const int row = g->Row();
+    if (g->Rows() <= 1 || row < 1 || g->TextMatrix(row, 1) == QStringLiteral("合计"))
+        return;
+    const int last = g->Cols() - 1;
+    g->setRedraw(false);
+    if (附件选中行 != 0 && 附件选中行 < g->Rows())
+        for (int c = 1; c <= last; ++c)
+            g->setCellBackColor(附件选中行, c, palette().color(QPalette::Base));
+    附件选中行 = row;
+    for (int c = 1; c <= last; ++c)
+        g->setCellBackColor(row, c, ChosenBillColor);
+    g->setRedraw(true);
+    const QString bill = g->TextMatrix(row, 2);
+    if (bill.isEmpty())
+        return;
+    g->setCol(0);
+    g->setColSel(last - 1);
+    const int from[] = {3, 6, 11, 12, 10, 2};
+    for (int i = 0; i < 6; ++i)
+        Label8[i]->setText(g->TextMatrix(row, from[i]));
+
+    std::vector<Income::BillItem> items;
+    try {
+        items = Income::billItems(g->TextMatrix(row, 1), bill);
+    } catch (const Db::DbError& e) {
+        Forms::showDbError(e);
+        return;
+    }
+    FlexGrid* d = MSFlexGrid3;
+    d->setRows(1);
+    d->setColWidth(1, 700);
+    Money amounts, taxes;
+    for (const Income::BillItem& it : items) {
+        const int r = d->Rows();
+        d->setRows(r + 1);
+        d->setRow(r);
+        d->setTextMatrix(r, 0, it.item);
+        d->setCellAlignment(r, 0, flexAlignLeftCenter);
+        d->setTextMatrix(r, 1, Income::summaryText(it.summary));
+        d->setCellAlignment(r, 1, flexAlignLeftCenter);
+        d->setTextMatrix(r, 2, it.unit);
+        d->setCellAlignment(r, 2, flexAlignCenterCenter);
+        d->setTextMatrix(r, 3, it.quantity);
+        d->setTextMatrix(r, 4, it.price.toString(2));
+        d->setTextMatrix(r, 5, it.amount.toString(2));
+        d->setTextMatrix(r, 6, it.tax.toString(2));
+        d->setTextMatrix(r, 8, it.account);
+        d->setCellAlignment(r, 8, flexAlignLeftCenter);
+        d->setCellBackColor(r, 8, AccountCellColor);
+        fitColumns(d, r, d->Cols() - 1, 7);
+        amounts += it.amount;
+        taxes += it.tax;
+    }
+    const int r = d->Rows();
+    d->setRows(r + 1);
+    d->setTextMatrix(r, 0, QStringLiteral("合计"));
+    d->setTextMatrix(r, 5, amounts.toString(2));
+    d->setTextMatrix(r, 6, taxes.toString(2));
+    fitColumns(d, r, d->Cols() - 1, 7);
 }

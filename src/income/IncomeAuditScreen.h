@@ -80,6 +80,7 @@ public:
     int 拖动起点X = 0;
     int 清单宽度 = 0;
     int 明细宽度 = 0;
+    int 附件选中行 = 0;
     // The paging tags: the sheet shown and the number of sheets.
     int currentSheet = 0;
     int sheetCount = 0;
@@ -89,6 +90,8 @@ public:
     void ClearControl();
     void ShouCertificate();
     void ShowSheet(int sheet);
+    void ShouNotesNew();
+    void MSFlexGrid1_Click();
 
     void TreeView1_NodeClick(QTreeWidgetItem* node);
     void Check1_Click();
@@ -124,6 +127,8 @@ private:
     void reportChanged(QTreeWidgetItem* voucher, const QString& number);
     void removeVoucherNode(QTreeWidgetItem* voucher);
     void setUpGrids();
+    // Widens the columns (all but `skip`) to the row's texts plus 90 twips.
+    void fitColumns(FlexGrid* grid, int row, int lastCol, int skip = -1);
 
     QStringList auditDepts_;
     bool connectionFailed_ = false;

@@ -234,6 +234,11 @@ struct Sql {
     static QString updateLock(Dialect d);
     // Length of a text expression.
     static QString len(const QString& expr, Dialect d);
+    // Where the text `needle` first occurs in `haystack`, from 1; 0 when it
+    // does not (both expressions).
+    static QString position(const QString& needle, const QString& haystack, Dialect d);
+    // A text expression read as a floating-point number.
+    static QString toNumber(const QString& expr, Dialect d);
     // Whether a user table of that name exists (the server's catalog or
     // SQLite's schema); the name is bound, not spliced.
     static bool tableExists(const QString& table, DbConnection& conn = shared());
@@ -241,6 +246,11 @@ struct Sql {
     static QString limit(int n) { return limit(n, shared().dialect()); }
     static QString updateLock() { return updateLock(shared().dialect()); }
     static QString len(const QString& expr) { return len(expr, shared().dialect()); }
+    static QString position(const QString& needle, const QString& haystack)
+    {
+        return position(needle, haystack, shared().dialect());
+    }
+    static QString toNumber(const QString& expr) { return toNumber(expr, shared().dialect()); }
 };
 
 // Every row of a query, each turned into a value by `map` (called with the
