@@ -624,3 +624,15 @@ INSERT INTO 封帐 (职能部门代号, 封帐年月, 封帐日期, 封帐人) V
  ('D02',   strftime('%Y%m', 'now', 'start of month', '-1 month', '-1 day'), date('now', 'start of month', '-1 month', '-1 day'), 'E001'),
  ('D03',   strftime('%Y%m', 'now', 'start of month', '-1 day'), date('now', 'start of month', '-1 day'), 'E002'),
  ('D0301', strftime('%Y%m', 'now', 'start of month', '-1 day'), date('now', 'start of month', '-1 day'), 'E002');
+-- Write-off records of the books written off on 2024-05-31: one without a
+-- prefix and two under HX, each line agreeing with its book's bills.
+INSERT INTO 票据核销记录 (管理人ID, 核销记录编号, 核销部门代号, 核销日期, 核销数量, 已开数量, 作废数量, 未用数,
+                          预开数量, 开票金额, 预开金额, 空白作废, 预开作废, 核销人, 流水号, 字, 核销说明) VALUES
+ (1, '00001',   'D02',   '2024-05-31', 1, 20, 0,  0, 0, 100, 0, 0, 0, 'E011', 1, NULL, '已用完'),
+ (1, 'HX00001', 'D02',   '2024-05-31', 1, 39, 11, 0, 0, 0,   0, 0, 0, 'E011', 1, 'HX', '已用完'),
+ (1, 'HX00002', 'D0301', '2024-05-31', 1, 25, 0,  0, 0, 0,   0, 0, 0, 'E011', 2, 'HX', '不再使用归还');
+INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数, 开票份数, 作废份数, 未用份数, 开票金额合计, 预开份数,
+                      预开金额合计) VALUES
+ ('00001',   '2024-00000004', 20, 20, 0,  0, 100, 0, 0),
+ ('HX00001', '2024-00000007', 50, 39, 11, 0, 0,   0, 0),
+ ('HX00002', '2024-00000006', 25, 25, 0,  0, 0,   0, 0);

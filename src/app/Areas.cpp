@@ -3,8 +3,10 @@
 #include "bills/settings/BillsSettings.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
+#include "bills/writeoff/BillWriteOff.h"
 #include "income/Income.h"
 #include "payments/Payments.h"
+#include "vouchers/LayoutDesignerScreen.h"
 #include "vouchers/ReceiptPrintScreen.h"
 #include "vouchers/ReimbursementPrintScreen.h"
 
@@ -16,7 +18,9 @@ void registerAreaCommands()
     BillsStock::registerCommands();
     Payments::registerCommands();
     Vouchers::registerCommands();
+    Vouchers::registerDesignerCommand();
     BillBooks::registerCommands();
+    BillWriteOff::registerCommands();
     Income::registerCommands();
     Vouchers::registerReceiptPrint();
 }
