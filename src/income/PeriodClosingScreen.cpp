@@ -228,4 +228,8 @@ void frm解封帐处理::Command4_Click()
 void frm解封帐处理::reject()
 {
     Command4_Click();
+    // A close box has already taken the screen off the registry: end the
+    // modal loop here.
+    if (isVisible())
+        QDialog::reject();
 }

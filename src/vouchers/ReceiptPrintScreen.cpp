@@ -101,6 +101,10 @@ void frm收款凭证打印::Command3_Click()
 void frm收款凭证打印::reject()
 {
     Command3_Click();
+    // A close box has already taken the screen off the registry: end the
+    // modal loop here.
+    if (isVisible())
+        QDialog::reject();
 }
 
 namespace Vouchers {

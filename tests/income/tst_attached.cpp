@@ -304,6 +304,12 @@ private slots:
         QVERIFY2(all.contains(QStringLiteral("00000060-00000062")), qPrintable(all));
         QVERIFY(all.contains(QStringLiteral("合计")));
         QVERIFY(all.contains(QStringLiteral("-114")));
+        const QString shots = qEnvironmentVariable("KARSODEL_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            QFile::remove(QDir(shots).filePath(QStringLiteral("收入凭证附件列表.xlsx")));
+            QFile::copy(path, QDir(shots).filePath(QStringLiteral("收入凭证附件列表.xlsx")));
+        }
     }
 
     // The demo list through the real printer into a PDF.

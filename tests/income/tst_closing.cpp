@@ -10,10 +10,13 @@
 #include "platform/CheckTree.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/FlexGrid.h"
+#include "shell/Commands.h"
 #include "shell/Module1.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QTimer>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -46,6 +49,25 @@ private:
     }
 
 private slots:
+    // The menu command shows the dialog modally; closing it unloads it.
+    void menuCommand()
+    {
+        QStringList seen;
+        QTimer closer;
+        closer.setInterval(0);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                seen << w->objectName();
+                w->close();
+            }
+        });
+        closer.start();
+        QVERIFY(Shell::runCommand(QStringLiteral("封帐及解封")));
+        closer.stop();
+        QCOMPARE(seen, QStringList{QStringLiteral("frm解封帐处理")});
+        QVERIFY(!Screens::existing<frm解封帐处理>());
+    }
+
     // Active departments under their latest parent, in code order; an
     // ended parent hides its subtree; a cycle and a doubled parent row do
     // not fail the load.

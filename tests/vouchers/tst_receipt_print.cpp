@@ -219,6 +219,13 @@ private slots:
         });
     }
 
+    // The close box ends the hand-off like 退出.
+    void closeBox()
+    {
+        handOff(request(5, QStringLiteral("SR-2024-0005")), [](frm收款凭证打印* s) { s->close(); });
+        QVERIFY(!Screens::existing<frm收款凭证打印>());
+    }
+
     // The demo voucher through the real printer into a PDF.
     void demoReceiptToPdf()
     {
