@@ -1,11 +1,14 @@
 #include "app/Areas.h"
 
+#include "attachments/Attachments.h"
+#include "bills/issue/BillsIssue.h"
 #include "bills/settings/BillsSettings.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
 #include "bills/writeoff/BillWriteOff.h"
 #include "income/Income.h"
 #include "payments/Payments.h"
+#include "payroll/Payroll.h"
 #include "vouchers/LayoutDesignerScreen.h"
 #include "vouchers/ReceiptPrintScreen.h"
 #include "vouchers/ReimbursementPrintScreen.h"
@@ -23,6 +26,9 @@ void registerAreaCommands()
     BillWriteOff::registerCommands();
     Income::registerCommands();
     Vouchers::registerReceiptPrint();
+    BillsIssue::registerCommands();
+    Payroll::registerCommands();
+    Attachments::registerCommands();
 }
 
 } // namespace App

@@ -32,16 +32,13 @@ const QStringList OwnCommands = {"退出", "注销", "关于软件", "联系我�
 // removes its own from this list.
 // clang-format off
 const QStringList NotBuiltYet = {
-    "票据领用",
     "税务注销",
     "报销支付清单",
-    "薪资支付确认",
     "奖金财务处理",
     "票据使用情况",
     "管理处现有票据查询",
     "票据库存情况统计",
     "部门票据领用汇总",
-    "支付确认清单查询和打印",
 };
 // clang-format on
 

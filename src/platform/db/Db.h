@@ -239,6 +239,9 @@ struct Sql {
     static QString position(const QString& needle, const QString& haystack, Dialect d);
     // A text expression read as a floating-point number.
     static QString toNumber(const QString& expr, Dialect d);
+    // True for a text expression of the digits 0-9 only, at least one
+    // (no sign, point, exponent or blank; any length).
+    static QString digitsOnly(const QString& expr, Dialect d);
     // Whether a user table of that name exists (the server's catalog or
     // SQLite's schema); the name is bound, not spliced.
     static bool tableExists(const QString& table, DbConnection& conn = shared());
@@ -251,6 +254,7 @@ struct Sql {
         return position(needle, haystack, shared().dialect());
     }
     static QString toNumber(const QString& expr) { return toNumber(expr, shared().dialect()); }
+    static QString digitsOnly(const QString& expr) { return digitsOnly(expr, shared().dialect()); }
 };
 
 // Every row of a query, each turned into a value by `map` (called with the

@@ -472,7 +472,7 @@ private slots:
         click(s->Command2);
         QCOMPARE(Dialogs::shownPrompts(), QStringList{"2024-00000001入库单编号已经存在，请输入新的编号"});
         QCOMPARE(s->focusWidget(), s->Text1);
-        QCOMPARE(count("SELECT COUNT(*) FROM 票据入库单"), 10);
+        QCOMPARE(count("SELECT COUNT(*) FROM 票据入库单 WHERE 管理人ID = 1"), 10);
         QCOMPARE(s->Command1->text(), QStringLiteral("取消新增"));
     }
 
