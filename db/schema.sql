@@ -528,18 +528,76 @@ CREATE TABLE 票据开票数据 (
     单位       TEXT,
     数量       NUMERIC,
     单价       NUMERIC,
-    金额       NUMERIC
+    金额       NUMERIC,
+    税额       NUMERIC,
+    科目代号   TEXT COLLATE NOCASE
 );
 CREATE INDEX ix_票据开票数据_票据 ON 票据开票数据 (入库单编号, 票据编号);
 
 CREATE TABLE 收入凭证 (
-    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
-    凭证编号 TEXT COLLATE NOCASE NOT NULL,
-    交审日期 TEXT,
-    审批日期 TEXT,
-    审批同意 INTEGER
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    凭证编号     TEXT COLLATE NOCASE NOT NULL,
+    金额         NUMERIC,
+    收款部门编号 TEXT COLLATE NOCASE,
+    凭证日期     TEXT,
+    收款方式     TEXT,
+    交审日期     TEXT,
+    审批日期     TEXT,
+    审批同意     INTEGER,
+    制单人       TEXT,
+    作废日期     TEXT,
+    转帐         INTEGER,
+    预算转账     NUMERIC DEFAULT 0
 );
 CREATE INDEX ix_收入凭证_凭证编号 ON 收入凭证 (凭证编号);
+CREATE INDEX ix_收入凭证_交审日期 ON 收入凭证 (交审日期);
+CREATE INDEX ix_收入凭证_审批日期 ON 收入凭证 (审批日期);
+CREATE INDEX ix_收入凭证_收款部门 ON 收入凭证 (收款部门编号);
+
+-- Lines of an income voucher and the bills attached to it (kept by the
+-- suite's income module; the audit reads them).
+CREATE TABLE 收入凭证明细 (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    凭证ID   INTEGER NOT NULL,
+    摘要     TEXT,
+    科目代号 TEXT COLLATE NOCASE,
+    科目名称 TEXT,
+    借方金额 NUMERIC,
+    贷方金额 NUMERIC
+);
+CREATE INDEX ix_收入凭证明细_凭证 ON 收入凭证明细 (凭证ID);
+
+CREATE TABLE 收入凭证附件清单 (
+    ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+    凭证ID     INTEGER NOT NULL,
+    票据本编号 TEXT COLLATE NOCASE,
+    票据编号   TEXT COLLATE NOCASE,
+    付款人     TEXT,
+    开票日期   TEXT,
+    开票人     TEXT,
+    收款人     TEXT,
+    收款日期   TEXT,
+    金额       NUMERIC,
+    税额       NUMERIC
+);
+CREATE INDEX ix_收入凭证附件清单_凭证 ON 收入凭证附件清单 (凭证ID);
+
+-- A rejected voucher's bills are found by its number.
+CREATE INDEX ix_票据_收款凭证 ON 票据 (收款凭证编号);
+CREATE INDEX ix_票据_退票凭证 ON 票据 (退票凭证编号);
+CREATE INDEX ix_票据_内换凭证 ON 票据 (内换凭证编号);
+CREATE INDEX ix_票据_税额凭证 ON 票据 (税额凭证编号);
+
+-- Closings of accounting periods per department (封帐日期 as yyyy-MM-dd).
+CREATE TABLE 封帐 (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    职能部门代号 TEXT COLLATE NOCASE NOT NULL,
+    封帐年月     TEXT NOT NULL,
+    封帐日期     TEXT NOT NULL,
+    封帐人       TEXT COLLATE NOCASE,
+    UNIQUE (职能部门代号, 封帐日期)
+);
+
 
 -- Salary payment: special rights, the salary sheets and their lines (kept by
 -- the suite's payroll module), and the payment batches with their card and

@@ -6,9 +6,11 @@
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
 #include "bills/writeoff/BillWriteOff.h"
+#include "income/Income.h"
 #include "payments/Payments.h"
 #include "payroll/Payroll.h"
 #include "vouchers/LayoutDesignerScreen.h"
+#include "vouchers/ReceiptPrintScreen.h"
 #include "vouchers/ReimbursementPrintScreen.h"
 
 namespace App {
@@ -22,6 +24,8 @@ void registerAreaCommands()
     Vouchers::registerDesignerCommand();
     BillBooks::registerCommands();
     BillWriteOff::registerCommands();
+    Income::registerCommands();
+    Vouchers::registerReceiptPrint();
     BillsIssue::registerCommands();
     Payroll::registerCommands();
     Attachments::registerCommands();

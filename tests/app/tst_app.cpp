@@ -32,8 +32,6 @@ const QStringList OwnCommands = {"退出", "注销", "关于软件", "联系我�
 // removes its own from this list.
 // clang-format off
 const QStringList NotBuiltYet = {
-    "收入凭证审核",
-    "封帐及解封",
     "票据使用情况",
     "管理处现有票据查询",
     "票据库存情况统计",

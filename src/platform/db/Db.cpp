@@ -472,6 +472,18 @@ QString Sql::len(const QString& expr, Dialect d)
                                    : QStringLiteral("LENGTH(RTRIM(%1))").arg(expr);
 }
 
+QString Sql::position(const QString& needle, const QString& haystack, Dialect d)
+{
+    return d == Dialect::SqlServer ? QStringLiteral("CHARINDEX(%1, %2)").arg(needle, haystack)
+                                   : QStringLiteral("INSTR(%2, %1)").arg(needle, haystack);
+}
+
+QString Sql::toNumber(const QString& expr, Dialect d)
+{
+    return d == Dialect::SqlServer ? QStringLiteral("CAST(%1 AS FLOAT)").arg(expr)
+                                   : QStringLiteral("CAST(%1 AS REAL)").arg(expr);
+}
+
 QString Sql::digitsOnly(const QString& expr, Dialect d)
 {
     return d == Dialect::SqlServer ? QStringLiteral("(%1 <> '' AND %1 NOT LIKE '%[^0-9]%')").arg(expr)

@@ -234,6 +234,11 @@ struct Sql {
     static QString updateLock(Dialect d);
     // Length of a text expression.
     static QString len(const QString& expr, Dialect d);
+    // Where the text `needle` first occurs in `haystack`, from 1; 0 when it
+    // does not (both expressions).
+    static QString position(const QString& needle, const QString& haystack, Dialect d);
+    // A text expression read as a floating-point number.
+    static QString toNumber(const QString& expr, Dialect d);
     // True for a text expression of the digits 0-9 only, at least one
     // (no sign, point, exponent or blank; any length).
     static QString digitsOnly(const QString& expr, Dialect d);
@@ -244,6 +249,11 @@ struct Sql {
     static QString limit(int n) { return limit(n, shared().dialect()); }
     static QString updateLock() { return updateLock(shared().dialect()); }
     static QString len(const QString& expr) { return len(expr, shared().dialect()); }
+    static QString position(const QString& needle, const QString& haystack)
+    {
+        return position(needle, haystack, shared().dialect());
+    }
+    static QString toNumber(const QString& expr) { return toNumber(expr, shared().dialect()); }
     static QString digitsOnly(const QString& expr) { return digitsOnly(expr, shared().dialect()); }
 };
 

@@ -1,0 +1,191 @@
+#include "income/AttachedBills.h"
+
+#include "platform/db/Db.h"
+
+#include <QRegularExpression>
+
+namespace Income {
+
+namespace {
+
+// The number a text begins with (blanks skipped), 0 when none.
+qint64 leadingNumber(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
+    const QRegularExpressionMatch m = digits.match(text);
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
+// Months since year 0 of a month piece.
+int monthIndex(const QString& piece)
+{
+    const QString t = piece.trimmed();
+    return t.left(4).toInt() * 12 + t.mid(4, 2).toInt() - 1;
+}
+
+QString attachedColumns()
+{
+    return QStringLiteral(
+        "a.ID AS 附件ID, a.票据本编号, a.票据编号, a.付款人, a.开票日期, a.开票人, a.收款人, a.收款日期,"
+        " t.项目");
+}
+
+} // namespace
+
+std::vector<AttachedRow> readAttachedRows(qint64 voucherId)
+{
+    const QString contains = Db::Sql::position(QStringLiteral("t.票据编号"), QStringLiteral("a.票据编号")) +
+                             QStringLiteral(" <> 0 AND a.票据本编号 = t.入库单编号");
+    const QString dash = Db::Sql::position(QStringLiteral("'-'"), QStringLiteral("a.票据编号"));
+    const QString sql =
+        QStringLiteral("SELECT ") + attachedColumns() +
+        QStringLiteral(", t.金额, t.税额, t.摘要, a.金额 AS 清单金额, a.税额 AS 清单税额, t.ID AS 行ID"
+                       " FROM 收入凭证附件清单 a INNER JOIN 票据开票数据 t ON ") +
+        contains + QStringLiteral(" WHERE ") + dash + QStringLiteral(" = 0 AND a.凭证ID = ?") +
+        QStringLiteral(" UNION ALL SELECT DISTINCT ") + attachedColumns() +
+        QStringLiteral(
+            ", a.金额, a.税额, NULL, 0, 0, 0"
+            " FROM 收入凭证附件清单 a INNER JOIN 收入凭证 v ON a.凭证ID = v.ID INNER JOIN 票据开票数据 t ON ") +
+        contains + QStringLiteral(" WHERE ") + dash + QStringLiteral(" > 0 AND a.凭证ID = ?") +
+        QStringLiteral(" ORDER BY 开票日期, 附件ID, 行ID, 项目");
+    auto rows = Db::readRows(sql, {voucherId, voucherId}, [](const Db::Query& q) {
+        AttachedRow r;
+        r.id = q.value(0).toLongLong();
+        r.book = q.text(1);
+        r.bill = q.text(2);
+        r.payer = q.text(3);
+        r.issued = q.value(4);
+        r.issuer = q.text(5);
+        r.payee = q.text(6);
+        r.received = q.value(7);
+        r.item = q.text(8);
+        r.amount = q.money(9);
+        r.tax = q.money(10);
+        r.summary = q.value(11);
+        r.listAmount = q.money(12);
+        r.listTax = q.money(13);
+        return r;
+    });
+    return {rows.begin(), rows.end()};
+}
+
+std::pair<Money, Money> shownAmounts(const AttachedRow& row)
+{
+    if (row.bill.contains(QStringLiteral("换票")) || row.bill.contains(QStringLiteral("退票"))) {
+        if (!row.listAmount.isZero())
+            return {-row.amount, -row.tax};
+        return {row.listAmount, row.listTax};
+    }
+    if (row.bill.contains(QStringLiteral("预开")))
+        return {Money(), Money()};
+    return {row.amount, row.tax};
+}
+
+qint64 billCount(const QString& bill)
+{
+    const qsizetype dash = bill.indexOf(QLatin1Char('-'));
+    if (dash < 0)
+        return 1;
+    return leadingNumber(bill.mid(dash + 1)) - leadingNumber(bill.left(dash)) + 1;
+}
+
+bool isMonth(const QString& piece)
+{
+    static const QRegularExpression sixDigits(QStringLiteral("^\\d{6}$"));
+    const QString t = piece.trimmed();
+    if (!sixDigits.match(t).hasMatch())
+        return false;
+    const int month = t.mid(4, 2).toInt();
+    return month >= 1 && month <= 12;
+}
+
+QString 合并连续月份(int& index, const QStringList& pieces)
+{
+    const QString first = pieces.value(index);
+    if (!isMonth(first))
+        return first;
+    int lastAt = index;
+    for (int i = index + 1; i < pieces.size(); ++i) {
+        if (!isMonth(pieces[i]))
+            break;
+        // The next month extends the run; a repeated month is passed over.
+        const int step = monthIndex(pieces[i]) - monthIndex(pieces[lastAt]);
+        if (step == 1)
+            lastAt = i;
+        else if (step != 0)
+            break;
+        index = i;
+    }
+    const QString last = pieces[lastAt];
+    return monthIndex(last) == monthIndex(first) ? first : first + QLatin1Char('-') + last;
+}
+
+QString summaryText(const QVariant& summary)
+{
+    if (summary.isNull())
+        return QString();
+    const QString text = Db::toText(summary);
+    if (!text.contains(QLatin1Char(',')))
+        return text;
+    QStringList pieces = text.split(QLatin1Char(','));
+    if (pieces.size() > 1 && pieces.last().trimmed().isEmpty())
+        pieces.removeLast();
+    QString out;
+    for (int i = 0; i < pieces.size(); ++i) {
+        const QString shown = 合并连续月份(i, pieces);
+        out += (out.isEmpty() ? QStringLiteral("[") : QStringLiteral(",[")) + shown + QLatin1Char(']');
+    }
+    return out;
+}
+
+QString withoutMarks(const QString& bill)
+{
+    QString t = bill;
+    const qsizetype paren = t.indexOf(QLatin1Char('('));
+    if (paren >= 0)
+        t.truncate(paren);
+    t = t.trimmed();
+    for (const QString& mark : {QStringLiteral("换票"), QStringLiteral("预开")})
+        if (t.endsWith(mark))
+            t.chop(mark.size());
+    return t.trimmed();
+}
+
+std::vector<BillItem> billItems(const QString& book, const QString& bill)
+{
+    const QString number = withoutMarks(bill);
+    auto map = [](const Db::Query& q) {
+        BillItem b;
+        b.item = q.text(0);
+        b.summary = q.value(1);
+        b.unit = q.text(2);
+        b.quantity = q.isNull(3) ? QStringLiteral("0") : q.text(3);
+        b.price = q.money(4);
+        b.amount = q.money(5);
+        b.tax = q.money(6);
+        b.account = q.text(7);
+        return b;
+    };
+    const qsizetype dash = number.indexOf(QLatin1Char('-'));
+    if (dash < 0) {
+        auto rows =
+            Db::readRows(QStringLiteral("SELECT 项目, 摘要, 单位, 数量, 单价, 金额, 税额, 科目代号 FROM 票据开票数据"
+                                        " WHERE 票据编号 = ? AND 入库单编号 = ? ORDER BY ID"),
+                         {number, book}, map);
+        return {rows.begin(), rows.end()};
+    }
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    const QString a = number.left(dash).trimmed();
+    const QString b = number.mid(dash + 1).trimmed();
+    if (!digits.match(a).hasMatch() || !digits.match(b).hasMatch())
+        return {};
+    auto rows = Db::readRows(
+        QStringLiteral("SELECT 项目, 摘要, 单位, COUNT(ID), 金额, SUM(金额), SUM(税额), 科目代号 FROM 票据开票数据"
+                       " WHERE 入库单编号 = ? AND %1 BETWEEN ? AND ?"
+                       " GROUP BY 项目, 摘要, 单位, 金额, 科目代号 ORDER BY 项目, 摘要, 单位, 金额, 科目代号")
+            .arg(Db::Sql::toNumber(QStringLiteral("票据编号"))),
+        {book, a.toDouble(), b.toDouble()}, map);
+    return {rows.begin(), rows.end()};
+}
+
+} // namespace Income

@@ -1,0 +1,178 @@
+#include "income/IncomeVouchers.h"
+
+#include "bills/settings/Readers.h"
+#include "platform/db/Db.h"
+#include "shell/Helpers.h"
+
+namespace Income {
+
+namespace {
+
+// " AND v.收款部门编号 IN (?, ...)" for the scope's departments.
+QString inDepartments(const TreeScope& scope)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < scope.deptCodes.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral(" AND v.收款部门编号 IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// The scope's condition on `v` (收入凭证) and its values.
+QString scopeCondition(const TreeScope& scope, QVariantList& values)
+{
+    QString c;
+    if (scope.query) {
+        c = Db::daysWithin(QStringLiteral("v.交审日期")) + QStringLiteral(" AND v.预算转账 = 0");
+        values += Db::daysWithinValues(scope.from, scope.to);
+    } else {
+        c = QStringLiteral("v.交审日期 IS NOT NULL AND v.审批日期 IS NULL");
+    }
+    for (const QString& code : scope.deptCodes)
+        values << code;
+    return c + inDepartments(scope);
+}
+
+const QString FromVoucherAndDept =
+    QStringLiteral(" FROM 收入凭证 v INNER JOIN 职能部门new d ON v.收款部门编号 = d.职能部门编号 WHERE ");
+
+} // namespace
+
+QStringList auditDepartments(const QString& postCode)
+{
+    QStringList codes = BillsSettings::departmentCodesOfPost(postCode, BillsSettings::Right::Audit);
+    codes.removeDuplicates();
+    return codes;
+}
+
+QStringList departmentNames(const TreeScope& scope)
+{
+    if (scope.deptCodes.isEmpty())
+        return {};
+    QVariantList values;
+    const QString where = scopeCondition(scope, values);
+    return Db::readRows(QStringLiteral("SELECT DISTINCT d.职能部门名称") + FromVoucherAndDept + where +
+                            QStringLiteral(" ORDER BY d.职能部门名称"),
+                        values, [](const Db::Query& q) { return q.text(0); });
+}
+
+std::vector<VoucherNode> departmentVouchers(const TreeScope& scope, const QString& deptName)
+{
+    if (scope.deptCodes.isEmpty())
+        return {};
+    QVariantList values;
+    const QString where = scopeCondition(scope, values);
+    values << deptName;
+    const bool query = scope.query;
+    auto rows = Db::readRows(
+        QStringLiteral("SELECT v.凭证编号, v.ID, v.金额, v.审批日期, v.审批同意") + FromVoucherAndDept + where +
+            QStringLiteral(" AND d.职能部门名称 = ? ORDER BY v.收款部门编号, v.交审日期 DESC, v.ID DESC"),
+        values, [query](const Db::Query& q) {
+            VoucherNode n;
+            n.id = q.value(1).toLongLong();
+            n.text = query ? queryNodeText(q.text(0), q.value(3), q.value(4)) : pendingNodeText(q.text(0), q.value(2));
+            return n;
+        });
+    return {rows.begin(), rows.end()};
+}
+
+QString pendingNodeText(const QString& number, const QVariant& amount)
+{
+    const QString shown = amount.isNull() ? QString() : Money::fromVariant(amount).toString(2);
+    return number + QStringLiteral(" 【") + shown + QStringLiteral("】");
+}
+
+QString queryNodeText(const QString& number, const QVariant& auditDate, const QVariant& agreed)
+{
+    if (auditDate.isNull())
+        return number + QStringLiteral(" 【已交审未审批】");
+    const bool approved = !agreed.isNull() && Db::toBool(agreed);
+    return number + QStringLiteral(" 【审批日期：") + Db::toDate(auditDate).toString(QStringLiteral("yyyy-MM-dd")) +
+           (approved ? QStringLiteral(" 审批通过") : QStringLiteral(" 审批未通过")) + QStringLiteral("】");
+}
+
+QString numberOfNodeText(const QString& text)
+{
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    return (blank < 0 ? text : text.left(blank)).trimmed();
+}
+
+std::optional<Voucher> readVoucher(qint64 id)
+{
+    Db::Query q(QStringLiteral("SELECT l.摘要, l.科目代号, l.科目名称, l.贷方金额, l.借方金额, v.凭证日期, v.收款方式,"
+                               " v.交审日期, v.制单人, v.作废日期, v.审批日期, v.审批同意, v.转帐"
+                               " FROM 收入凭证明细 l INNER JOIN 收入凭证 v ON l.凭证ID = v.ID"
+                               " WHERE l.凭证ID = ? ORDER BY l.ID"));
+    q.bind(id).exec();
+    std::optional<Voucher> v;
+    while (q.next()) {
+        if (!v) {
+            v.emplace();
+            v->voucherDate = q.value(5);
+            v->receivingMode = q.text(6);
+            v->submitted = q.value(7);
+            v->maker = q.text(8);
+            v->void_ = !q.isNull(9);
+            v->audited = !q.isNull(10);
+            v->agreed = q.value(11);
+            if (!q.isNull(12))
+                v->transfer = Db::toBool(q.value(12));
+        }
+        v->lines.push_back({q.text(0), q.text(1), q.text(2), q.money(3), q.money(4)});
+    }
+    return v;
+}
+
+QString approvalMark(const Voucher& v)
+{
+    if (!v.audited)
+        return QString();
+    const bool rejected = !v.agreed.isNull() && !Db::toBool(v.agreed);
+    return rejected ? QStringLiteral("未通过审核") : QStringLiteral("通过审核");
+}
+
+bool auditable(const Voucher& v)
+{
+    return !v.void_ && approvalMark(v) != QStringLiteral("未通过审核");
+}
+
+QString shownDate(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    return Shell::shortDateTime(Db::toDateTime(v));
+}
+
+QStringList searchDepartments(const QString& text)
+{
+    return Db::readRows(
+        QStringLiteral("SELECT 职能部门名称 FROM 职能部门new WHERE 职能部门名称 LIKE ? ORDER BY 职能部门名称"),
+        {QStringLiteral("%") + text + QStringLiteral("%")}, [](const Db::Query& q) { return q.text(0); });
+}
+
+AuditResult approve(qint64 id, bool pendingOnly, const QDateTime& now)
+{
+    Db::Transaction tx;
+    const QString sql = QStringLiteral("UPDATE 收入凭证 SET 审批日期 = ?, 审批同意 = 1 WHERE ID = ?") +
+                        (pendingOnly ? QStringLiteral(" AND 审批日期 IS NULL") : QString());
+    if (Db::execute(sql, now, id) != 1)
+        return AuditResult::Changed;
+    tx.commit();
+    return AuditResult::Saved;
+}
+
+AuditResult reject(qint64 id, const QString& number, bool pendingOnly, const QDate& today)
+{
+    Db::Transaction tx;
+    for (const char* column : {"收款凭证编号", "退票凭证编号", "内换凭证编号", "税额凭证编号"}) {
+        const QString c = QString::fromUtf8(column);
+        Db::execute(QStringLiteral("UPDATE 票据 SET %1 = NULL WHERE %1 = ?").arg(c), number);
+    }
+    const QString sql = QStringLiteral("UPDATE 收入凭证 SET 审批日期 = ?, 审批同意 = 0 WHERE ID = ?") +
+                        (pendingOnly ? QStringLiteral(" AND 审批日期 IS NULL") : QString());
+    if (Db::execute(sql, today, id) != 1)
+        return AuditResult::Changed;
+    tx.commit();
+    return AuditResult::Saved;
+}
+
+} // namespace Income

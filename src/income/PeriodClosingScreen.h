@@ -1,0 +1,50 @@
+#pragma once
+// 解封帐处理: the active departments in a tree with check boxes; the
+// closings of a clicked department and its direct sub-departments; 封帐
+// records a closing of every ticked department on the chosen day, 解帐
+// removes the newest listed closing.
+
+#include "platform/Screens.h"
+
+#include <QDialog>
+#include <array>
+
+class CheckTree;
+class FlexGrid;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+
+class frm解封帐处理 : public QDialog, public Screens::Screen {
+public:
+    frm解封帐处理();
+    void Form_Load() override;
+
+    CheckTree* TreeView1;
+    QGroupBox* Frame1;
+    QLabel* Label1;
+    QDateEdit* dtDate;
+    QLabel* Label2;
+    QLabel* Label3;
+    FlexGrid* MSFlexGrid1;
+    QPushButton* Command2; // 封帐
+    QPushButton* Command1; // 解帐
+    QPushButton* Command4; // 关闭
+    QStatusBar* StatusBar1;
+    std::array<QLabel*, 8> statusPanels{};
+
+    void TreeView1_NodeClick(const QString& key);
+    void TreeView1_NodeCheck(const QString& key, bool checked);
+    // Gives every descendant of the node the node's tick.
+    void 子节点联动(const QString& key);
+    void Command2_Click();
+    void Command1_Click();
+    void Command4_Click();
+
+    void reject() override;
+
+private:
+    void 加载部门树();
+};

@@ -1,0 +1,125 @@
+#include "vouchers/ReceiptPrintScreen.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "shell/Module1.h"
+#include "vouchers/ReceiptVoucher.h"
+#include "vouchers/VoucherError.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+
+using Forms::named;
+
+frm收款凭证打印::frm收款凭证打印()
+{
+    setObjectName(QStringLiteral("frm收款凭证打印"));
+    setWindowTitle(QStringLiteral("收款凭证打印"));
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    resize(Platform::toPixels(15360), Platform::toPixels(10800));
+
+    engine = std::make_unique<Vouchers::SheetView>(this, Vouchers::Variant::Receipt);
+    engine->bind = [this](int sheet) { 凭证内容填写(sheet); };
+    engine->closeScreen = [this] { Screens::unload(this, false); };
+
+    StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    const QStringList captions = {QStringLiteral("操作员:"), QString(), QStringLiteral("部门:"), QString(),
+                                  QStringLiteral("岗位:"),   QString()};
+    for (int i = 0; i < 6; ++i) {
+        statusPanels[static_cast<size_t>(i)] =
+            named(new QLabel(captions[i], StatusBar1), QStringLiteral("StatusBar1.Panel%1").arg(i + 1));
+        StatusBar1->addWidget(statusPanels[static_cast<size_t>(i)], i % 2 ? 1 : 0);
+    }
+    engine->bottomReserved = Platform::toPixels(330);
+    connect(engine->Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+}
+
+frm收款凭证打印::~frm收款凭证打印() = default;
+
+void frm收款凭证打印::Form_Load()
+{
+    statusPanels[1]->setText(Module1::LoginUserName);
+    statusPanels[3]->setText(Module1::LoginDeptName);
+    statusPanels[5]->setText(Module1::LoginPostName);
+}
+
+void frm收款凭证打印::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    StatusBar1->setGeometry(0, height() - engine->bottomReserved, width(), engine->bottomReserved);
+    engine->Form_Resize();
+}
+
+void frm收款凭证打印::Form_Activate()
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+    if (已显示 || opening_)
+        return;
+    opening_ = true;
+    open();
+    opening_ = false;
+}
+
+void frm收款凭证打印::open()
+{
+    if (!engine->sheet.loaded() && !engine->读取格式())
+        return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    try {
+        sheets = Vouchers::receiptSheets(Vouchers::readReceiptLines(request.voucherId));
+        engine->currentSheet = 1;
+        engine->sheetCount = static_cast<int>(sheets.size());
+        engine->showCounter();
+        for (QPushButton* b : engine->Command4)
+            b->setEnabled(sheets.size() > 1);
+        凭证内容填写(1);
+        engine->refresh();
+        已显示 = true;
+    } catch (const std::exception& e) {
+        engine->refresh();
+        Vouchers::showErrorBox(e);
+    }
+}
+
+void frm收款凭证打印::凭证内容填写(int sheet)
+{
+    if (sheet < 1 || sheet > static_cast<int>(sheets.size()))
+        throw Vouchers::VoucherError(QStringLiteral("没有第 %1 张凭证").arg(sheet));
+    if (!Vouchers::bindReceipt(engine->sheet, request, sheets[static_cast<size_t>(sheet - 1)], sheet))
+        MsgBox(QStringLiteral("凭证格式的表格线不够，部分明细未显示！"), vbInformation, QStringLiteral("系统提示"));
+}
+
+void frm收款凭证打印::Command3_Click()
+{
+    已显示 = false;
+    Screens::unload(this, false);
+}
+
+void frm收款凭证打印::reject()
+{
+    Command3_Click();
+    // A close box has already taken the screen off the registry: end the
+    // modal loop here.
+    if (isVisible())
+        QDialog::reject();
+}
+
+namespace Vouchers {
+
+void openReceiptPrint(const Shell::ReceiptPrintRequest& request)
+{
+    auto* s = Screens::load<frm收款凭证打印>();
+    s->request = request;
+    s->已显示 = false;
+    Screens::showModal<frm收款凭证打印>();
+}
+
+void registerReceiptPrint()
+{
+    Shell::setReceiptPrintHandler([](const Shell::ReceiptPrintRequest& r) { Vouchers::openReceiptPrint(r); });
+}
+
+} // namespace Vouchers

@@ -1,0 +1,59 @@
+#pragma once
+// 收款凭证打印: previews and prints the receipt voucher of one income
+// voucher on the stored layout, seven lines a sheet, handed over by the
+// income voucher audit.
+
+#include "platform/Screens.h"
+#include "shell/ReceiptPrint.h"
+#include "vouchers/SheetView.h"
+
+#include <QDialog>
+#include <array>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QStatusBar;
+
+class frm收款凭证打印 : public QDialog, public Screens::Screen {
+public:
+    frm收款凭证打印();
+    ~frm收款凭证打印() override;
+    void Form_Load() override;
+    void Form_Activate() override;
+
+    // The hand-off being served (set by the opener before the modal show).
+    Shell::ReceiptPrintRequest request;
+    // The voucher's sheets, sheet n at index n - 1.
+    std::vector<Shell::IncomeVoucherSheet> sheets;
+    bool 已显示 = false;
+
+    std::unique_ptr<Vouchers::SheetView> engine;
+    QStatusBar* StatusBar1;
+    std::array<QLabel*, 6> statusPanels{};
+
+    bool opening() const { return opening_; }
+
+    // Binds the sheet with that number (throws; callers report).
+    void 凭证内容填写(int sheet);
+    void Command3_Click();
+    void reject() override;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void open();
+    bool opening_ = false;
+};
+
+namespace Vouchers {
+
+// Serves a receipt hand-off: a fresh opening of 收款凭证打印, shown
+// modally; returns when it is closed.
+void openReceiptPrint(const Shell::ReceiptPrintRequest& request);
+
+// Installs the receipt print behind the shell's hand-off.
+void registerReceiptPrint();
+
+} // namespace Vouchers
