@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -247,29 +248,35 @@ void frm报销清单::TreeView1_NodeClick(QTreeWidgetItem* node)
 
 void frm报销清单::fitColumns(FlexGrid* grid, const std::vector<QStringList>& rows, int last, int margin)
 {
-    // Each column's widest text over the rows, the same as widening row by
-    // row. A text is shaped only when the sum of its characters' widths
-    // (kept per character; shaping never widens a run of these fonts) beats
-    // the widest so far.
+    // Each column's widest text over the rows, each distinct text shaped
+    // once. Where the font's digits are all equally wide, texts differing
+    // only in digits (row and voucher numbers, amounts, dates) are as wide,
+    // so one of them stands for all.
     const QFontMetrics fm(grid->gridFont());
-    std::vector<int> charWidths(0x10000, -1);
-    const auto roughWidth = [&](const QString& text) {
-        int w = 0;
-        for (QChar ch : text) {
-            int& cw = charWidths[ch.unicode()];
-            if (cw < 0)
-                cw = fm.horizontalAdvance(ch);
-            w += cw;
-        }
-        return w;
+    const QFontMetricsF exact(grid->gridFont());
+    bool uniformDigits = true;
+    for (char d = '1'; d <= '9'; ++d)
+        uniformDigits =
+            uniformDigits && exact.horizontalAdvance(QLatin1Char(d)) == exact.horizontalAdvance(QLatin1Char('0'));
+    const auto shapeKey = [uniformDigits](const QString& text) {
+        QString key = text;
+        if (uniformDigits)
+            for (qsizetype i = 0; i < text.size(); ++i)
+                if (text[i] > QLatin1Char('0') && text[i] <= QLatin1Char('9'))
+                    key[i] = QLatin1Char('0');
+        return key;
     };
+    QSet<QString> measured;
     for (int c = 0; c <= last && c < grid->Cols(); ++c) {
+        measured.clear();
         int widest = -1;
         for (const QStringList& row : rows) {
             if (c >= row.size())
                 continue;
             const QString& text = row.at(c);
-            if (roughWidth(text) > widest)
+            const qsizetype before = measured.size();
+            measured.insert(shapeKey(text));
+            if (measured.size() != before)
                 widest = std::max(widest, fm.horizontalAdvance(text));
         }
         if (widest < 0)

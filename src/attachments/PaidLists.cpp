@@ -143,18 +143,21 @@ QList<BankRow> bankRows(const QString& deptCode, const QDate& from, const QDate&
         return rows;
     // The contract numbers of every listed form by the same conditions, not
     // by a list of their IDs (the server takes only so many bound values).
-    struct Contract {
-        qint64 form;
-        QString number;
-    };
-    const auto contracts = Db::readRows(bankContractsSql(), values, [](const Db::Query& q) {
-        return Contract{q.value(0).toLongLong(), q.text(1)};
-    });
-    QHash<qint64, QStringList> byForm;
-    for (const Contract& c : contracts)
-        byForm[c.form] << c.number;
+    // They come by form and number, so each form's text is built in place.
+    QHash<qint64, QString> byForm;
+    byForm.reserve(rows.size());
+    Db::Query q(bankContractsSql());
+    for (const QVariant& v : values)
+        q.bind(v);
+    q.exec();
+    while (q.next()) {
+        QString& joined = byForm[q.value(0).toLongLong()];
+        if (!joined.isEmpty())
+            joined += QLatin1Char(',');
+        joined += q.text(1);
+    }
     for (BankRow& r : rows)
-        r.contracts = byForm.value(r.id).join(QLatin1Char(','));
+        r.contracts = byForm.value(r.id);
     return rows;
 }
 
