@@ -242,6 +242,9 @@ CREATE TABLE 票据领用清单 (
 );
 CREATE INDEX ix_票据领用清单_入库单编号 ON 票据领用清单 (入库单编号);
 CREATE INDEX ix_票据领用清单_领用记录编号 ON 票据领用清单 (领用记录编号);
+-- Bill statistics: books by state and type, issue records by department.
+CREATE INDEX ix_票据入库单_状态类型 ON 票据入库单 (状态, 票据类型编号);
+CREATE INDEX ix_票据领用记录_领用部门代号 ON 票据领用记录 (领用部门代号);
 -- Voucher layout: one printed page drawn in the layout designer, with its
 -- ruled lines, fixed texts and data fields (lengths in mm, sizes in points).
 CREATE TABLE 凭证自定义格式 (

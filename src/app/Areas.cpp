@@ -1,6 +1,7 @@
 #include "app/Areas.h"
 
 #include "bills/settings/BillsSettings.h"
+#include "bills/stats/BillStats.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
 #include "payments/Payments.h"
@@ -15,6 +16,7 @@ void registerAreaCommands()
     Payments::registerCommands();
     Vouchers::registerCommands();
     BillBooks::registerCommands();
+    BillStats::registerCommands();
 }
 
 } // namespace App
