@@ -56,7 +56,9 @@ frm票据库存情况统计::frm票据库存情况统计()
 
 void frm票据库存情况统计::Form_Load()
 {
-    MSFlexGrid1->setFormatString(QStringLiteral("<序  |<票据状态   |"));
+    const QString format = QStringLiteral("<序  |<票据状态   ");
+    MSFlexGrid1->setFormatString(format);
+    MSFlexGrid1->setCols(2);
     MSFlexGrid1->setFixedCols(2);
     try {
         const QList<BillType> types = readTypesByLength();
@@ -66,9 +68,9 @@ void frm票据库存情况统计::Form_Load()
             headers << t.code + QLatin1Char(' ') + t.name;
             typeCodes << t.code;
         }
+        // One column per type after the two fixed ones.
         if (!headers.isEmpty())
-            MSFlexGrid1->setFormatString(MSFlexGrid1->FormatString() + QLatin1Char('|') +
-                                         headers.join(QLatin1Char('|')));
+            MSFlexGrid1->setFormatString(format + QLatin1Char('|') + headers.join(QLatin1Char('|')));
         for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
             MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
     } catch (const Db::DbError& e) {
