@@ -27,6 +27,53 @@ QString isoDay(const QVariant& v)
 
 } // namespace
 
+QString stockCountSql()
+{
+    return QStringLiteral("SELECT B.状态, T.票据类型代号, COUNT(*) FROM 票据入库单 B"
+                          " INNER JOIN 票据类型 T ON B.票据类型编号 = T.票据类型代号"
+                          " WHERE B.税务注销日期 IS NULL AND B.状态 IN (?, ?, ?)"
+                          " GROUP BY B.状态, T.票据类型代号");
+}
+
+QString openIssuesSql()
+{
+    return QStringLiteral("SELECT R.领用部门代号, B.票据类型编号, COUNT(*) FROM 票据领用清单 L"
+                          " INNER JOIN 票据入库单 B ON B.入库单编号 = L.入库单编号"
+                          " INNER JOIN 票据领用记录 R ON R.票据领用记录编号 = L.领用记录编号"
+                          " WHERE L.核销日期 IS NULL AND L.归还日期 IS NULL AND B.状态 = ?"
+                          " GROUP BY R.领用部门代号, B.票据类型编号");
+}
+
+QString heldBooksSql()
+{
+    return QStringLiteral("SELECT T.票据类型, L.入库单编号, B.入库时间, R.领用日期, B.起始编号, B.终止编号, B.份数"
+                          " FROM 票据领用记录 R"
+                          " INNER JOIN 票据领用清单 L ON R.票据领用记录编号 = L.领用记录编号"
+                          " INNER JOIN 票据入库单 B ON L.入库单编号 = B.入库单编号"
+                          " INNER JOIN 票据类型 T ON B.票据类型编号 = T.票据类型代号"
+                          " WHERE L.核销日期 IS NULL AND L.归还日期 IS NULL AND R.领用部门代号 = ? AND B.状态 = ?"
+                          " ORDER BY B.票据类型编号, L.入库单编号");
+}
+
+QString usageBlocksSql()
+{
+    return QStringLiteral("SELECT DISTINCT B.状态, C.票据类型, F.职能部门编号, F.职能部门名称 FROM 票据 A"
+                          " INNER JOIN 票据入库单 B ON A.入库单编号 = B.入库单编号"
+                          " INNER JOIN 票据类型 C ON B.票据类型编号 = C.票据类型代号"
+                          " LEFT JOIN 票据领用清单 D ON B.入库单编号 = D.入库单编号"
+                          " LEFT JOIN 票据领用记录 E ON D.领用记录编号 = E.票据领用记录编号"
+                          " LEFT JOIN 职能部门new F ON E.领用部门代号 = F.职能部门编号"
+                          " WHERE A.票据编号 = ? AND A.入库单编号 = ?"
+                          " ORDER BY F.职能部门编号, B.状态, C.票据类型, F.职能部门名称");
+}
+
+QString invoicingSql()
+{
+    return QStringLiteral("SELECT A.开票部门编号, A.开票日期, A.金额, A.开票人, B.职能部门名称 FROM 票据 A"
+                          " LEFT JOIN 职能部门new B ON A.开票部门编号 = B.职能部门编号"
+                          " WHERE A.票据编号 = ? AND A.入库单编号 = ?");
+}
+
 QList<BillType> readTypesByLength()
 {
     return readTypes(Db::Sql::len(QStringLiteral("票据类型代号")) + QStringLiteral(", 票据类型代号"));
@@ -54,10 +101,7 @@ const QStringList& stockStates()
 Counts countStock()
 {
     const QStringList& states = stockStates();
-    Db::Query q(QStringLiteral("SELECT B.状态, T.票据类型代号, COUNT(*) FROM 票据入库单 B"
-                               " INNER JOIN 票据类型 T ON B.票据类型编号 = T.票据类型代号"
-                               " WHERE B.税务注销日期 IS NULL AND B.状态 IN (?, ?, ?)"
-                               " GROUP BY B.状态, T.票据类型代号"));
+    Db::Query q(stockCountSql());
     q.binds(states[0], states[1], states[2]).exec();
     Counts counts;
     while (q.next()) {
@@ -94,11 +138,7 @@ std::vector<QStringList> stockRows(const QStringList& typeCodes, const Counts& c
 
 Counts countOpenIssues()
 {
-    Db::Query q(QStringLiteral("SELECT R.领用部门代号, B.票据类型编号, COUNT(*) FROM 票据领用清单 L"
-                               " INNER JOIN 票据入库单 B ON B.入库单编号 = L.入库单编号"
-                               " INNER JOIN 票据领用记录 R ON R.票据领用记录编号 = L.领用记录编号"
-                               " WHERE L.核销日期 IS NULL AND L.归还日期 IS NULL AND B.状态 = ?"
-                               " GROUP BY R.领用部门代号, B.票据类型编号"));
+    Db::Query q(openIssuesSql());
     q.bind(Issued).exec();
     Counts counts;
     while (q.next())
@@ -146,41 +186,23 @@ QList<Department> readIssuingDepartments()
 
 QList<HeldBook> readHeldBooks(const QString& departmentCode)
 {
-    return Db::readRows(
-        QStringLiteral("SELECT T.票据类型, L.入库单编号, B.入库时间, R.领用日期, B.起始编号, B.终止编号, B.份数"
-                       " FROM 票据领用记录 R"
-                       " INNER JOIN 票据领用清单 L ON R.票据领用记录编号 = L.领用记录编号"
-                       " INNER JOIN 票据入库单 B ON L.入库单编号 = B.入库单编号"
-                       " INNER JOIN 票据类型 T ON B.票据类型编号 = T.票据类型代号"
-                       " WHERE L.核销日期 IS NULL AND L.归还日期 IS NULL AND R.领用部门代号 = ? AND B.状态 = ?"
-                       " ORDER BY B.票据类型编号, L.入库单编号"),
-        {departmentCode, Issued}, [](const Db::Query& q) {
-            return HeldBook{
-                q.text(0), q.text(1), isoDay(q.value(2)), isoDay(q.value(3)), q.text(4) + QLatin1Char('-') + q.text(5),
-                q.text(6)};
-        });
+    return Db::readRows(heldBooksSql(), {departmentCode, Issued}, [](const Db::Query& q) {
+        return HeldBook{
+            q.text(0), q.text(1), isoDay(q.value(2)), isoDay(q.value(3)), q.text(4) + QLatin1Char('-') + q.text(5),
+            q.text(6)};
+    });
 }
 
 QList<UsageBlock> readUsageBlocks(const QString& book, const QString& bill)
 {
-    return Db::readRows(QStringLiteral("SELECT DISTINCT B.状态, C.票据类型, F.职能部门编号, F.职能部门名称 FROM 票据 A"
-                                       " INNER JOIN 票据入库单 B ON A.入库单编号 = B.入库单编号"
-                                       " INNER JOIN 票据类型 C ON B.票据类型编号 = C.票据类型代号"
-                                       " LEFT JOIN 票据领用清单 D ON B.入库单编号 = D.入库单编号"
-                                       " LEFT JOIN 票据领用记录 E ON D.领用记录编号 = E.票据领用记录编号"
-                                       " LEFT JOIN 职能部门new F ON E.领用部门代号 = F.职能部门编号"
-                                       " WHERE A.票据编号 = ? AND A.入库单编号 = ?"
-                                       " ORDER BY F.职能部门编号, B.状态, C.票据类型, F.职能部门名称"),
-                        {bill, book}, [](const Db::Query& q) {
-                            return UsageBlock{q.text(1), q.text(0), q.text(2), q.text(3)};
-                        });
+    return Db::readRows(usageBlocksSql(), {bill, book}, [](const Db::Query& q) {
+        return UsageBlock{q.text(1), q.text(0), q.text(2), q.text(3)};
+    });
 }
 
 Invoicing readInvoicing(const QString& book, const QString& bill)
 {
-    Db::Query q(QStringLiteral("SELECT A.开票部门编号, A.开票日期, A.金额, A.开票人, B.职能部门名称 FROM 票据 A"
-                               " LEFT JOIN 职能部门new B ON A.开票部门编号 = B.职能部门编号"
-                               " WHERE A.票据编号 = ? AND A.入库单编号 = ?"));
+    Db::Query q(invoicingSql());
     q.binds(bill, book).exec();
     Invoicing inv;
     if (!q.next())

@@ -13,6 +13,16 @@
 
 namespace BillStats {
 
+// ---- Statements ----
+
+// The texts of the queries below, with their '?' values in the order the
+// functions bind them (for plans and timings).
+QString stockCountSql();  // the three states
+QString openIssuesSql();  // "领用"
+QString heldBooksSql();   // department code, "领用"
+QString usageBlocksSql(); // bill number, book number
+QString invoicingSql();   // bill number, book number
+
 // ---- Bill types ----
 
 struct BillType {
