@@ -14,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <cmath>
 
 using namespace BillStats;
@@ -22,6 +23,24 @@ using namespace Forms;
 namespace {
 
 const QString ExportName = QStringLiteral("票据信息列表");
+
+bool uniformDigits(const QFontMetricsF& metrics)
+{
+    const double zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char d = '1'; d <= '9'; ++d)
+        if (metrics.horizontalAdvance(QLatin1Char(d)) != zero)
+            return false;
+    return true;
+}
+
+// The text with every digit made '0'.
+QString digitShape(QString text)
+{
+    for (QChar& ch : text)
+        if (ch >= QLatin1Char('1') && ch <= QLatin1Char('9'))
+            ch = QLatin1Char('0');
+    return text;
+}
 
 } // namespace
 
@@ -94,14 +113,18 @@ void frm管理处现有票据查询::Combo1_Click()
     MSFlexGrid2->setRowTexts(1, rows);
     // Columns widen to their widest new text and never narrow.
     const QFontMetricsF metrics(font());
+    const bool sameDigits = uniformDigits(metrics);
     for (int c = 0; c <= 6; ++c) {
-        QHash<QString, bool> seen;
+        QSet<QString> seen;
         double widest = 0;
-        for (const QStringList& row : rows)
-            if (!seen.contains(row[c])) {
-                seen.insert(row[c], true);
-                widest = std::max(widest, metrics.horizontalAdvance(row[c]));
-            }
+        for (const QStringList& row : rows) {
+            // Where all digits are equally wide, numbers of one shape measure alike.
+            const QString shape = sameDigits ? digitShape(row[c]) : row[c];
+            if (seen.contains(shape))
+                continue;
+            seen.insert(shape);
+            widest = std::max(widest, metrics.horizontalAdvance(row[c]));
+        }
         const int wanted = static_cast<int>(std::lround(widest * Platform::TwipsPerPixel)) + 90;
         if (!rows.empty() && wanted > MSFlexGrid2->ColWidth(c))
             MSFlexGrid2->setColWidth(c, wanted);
@@ -128,5 +151,10 @@ void frm管理处现有票据查询::Command3_Click()
 
 void frm管理处现有票据查询::reject()
 {
-    Command3_Click();
+    // Esc unloads the dialog as 退出 does; the close box has unloaded it
+    // already and only the dialog's own closing remains.
+    if (Screens::existing<frm管理处现有票据查询>() == this)
+        Command3_Click();
+    else
+        QDialog::reject();
 }

@@ -193,17 +193,39 @@ QList<HeldBook> readHeldBooks(const QString& departmentCode)
     });
 }
 
-QList<UsageBlock> readUsageBlocks(const QString& book, const QString& bill)
+UsageLookup::UsageLookup() = default;
+UsageLookup::~UsageLookup() = default;
+
+void UsageLookup::prepare()
 {
-    return Db::readRows(usageBlocksSql(), {bill, book}, [](const Db::Query& q) {
-        return UsageBlock{q.text(1), q.text(0), q.text(2), q.text(3)};
-    });
+    // Prepared once per connection: a new sign-in or reconnect replaces the
+    // shared connection, and the statements follow it.
+    std::shared_ptr<Db::DbConnection> current = Db::sharedPointer();
+    if (current == connection_ && blocks_)
+        return;
+    invoicing_.reset();
+    blocks_.reset();
+    connection_ = current;
+    blocks_ = std::make_unique<Db::Query>(*connection_, usageBlocksSql());
+    invoicing_ = std::make_unique<Db::Query>(*connection_, invoicingSql());
 }
 
-Invoicing readInvoicing(const QString& book, const QString& bill)
+QList<UsageBlock> UsageLookup::blocks(const QString& book, const QString& bill)
 {
-    Db::Query q(invoicingSql());
-    q.binds(bill, book).exec();
+    prepare();
+    Db::Query& q = *blocks_;
+    q.run(bill, book);
+    QList<UsageBlock> out;
+    while (q.next())
+        out.push_back(UsageBlock{q.text(1), q.text(0), q.text(2), q.text(3)});
+    return out;
+}
+
+Invoicing UsageLookup::invoicing(const QString& book, const QString& bill)
+{
+    prepare();
+    Db::Query& q = *invoicing_;
+    q.run(bill, book);
     Invoicing inv;
     if (!q.next())
         return inv;
@@ -216,6 +238,16 @@ Invoicing readInvoicing(const QString& book, const QString& bill)
     inv.clerk = q.text(3);
     inv.departmentName = q.text(4);
     return inv;
+}
+
+QList<UsageBlock> readUsageBlocks(const QString& book, const QString& bill)
+{
+    return UsageLookup().blocks(book, bill);
+}
+
+Invoicing readInvoicing(const QString& book, const QString& bill)
+{
+    return UsageLookup().invoicing(book, bill);
 }
 
 QString usageHeading()

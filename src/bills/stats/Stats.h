@@ -9,7 +9,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
+
+namespace Db {
+class DbConnection;
+class Query;
+} // namespace Db
 
 namespace BillStats {
 
@@ -115,6 +121,24 @@ struct Invoicing {
 // (never-issued first); empty when no such bill of a known type exists.
 QList<UsageBlock> readUsageBlocks(const QString& book, const QString& bill);
 Invoicing readInvoicing(const QString& book, const QString& bill);
+
+// The same two lookups with their statements prepared once and kept for
+// the shared connection of the moment (prepared again when it changes).
+class UsageLookup {
+public:
+    UsageLookup();
+    ~UsageLookup();
+    UsageLookup(const UsageLookup&) = delete;
+    UsageLookup& operator=(const UsageLookup&) = delete;
+    QList<UsageBlock> blocks(const QString& book, const QString& bill);
+    Invoicing invoicing(const QString& book, const QString& bill);
+
+private:
+    void prepare();
+    std::shared_ptr<Db::DbConnection> connection_;
+    std::unique_ptr<Db::Query> blocks_;
+    std::unique_ptr<Db::Query> invoicing_;
+};
 
 // The report's pieces, lines joined by CR LF: the heading, one block (with
 // its trailing empty lines) and the invoicing lines.

@@ -71,7 +71,7 @@ void frm票据使用查询::Command1_Click()
     // The report keeps what was appended before a failure.
     QString text = usageHeading();
     try {
-        const QList<UsageBlock> blocks = readUsageBlocks(book, bill);
+        const QList<UsageBlock> blocks = lookup_.blocks(book, bill);
         if (blocks.isEmpty()) {
             trappedError(QStringLiteral("票据信息不存在！"));
             Text2->setFocus();
@@ -81,7 +81,7 @@ void frm票据使用查询::Command1_Click()
             text += usageBlockText(b);
             showReport(text);
         }
-        text += invoicingText(readInvoicing(book, bill));
+        text += invoicingText(lookup_.invoicing(book, bill));
         showReport(text);
     } catch (const Db::DbError& e) {
         trappedError(e.text());

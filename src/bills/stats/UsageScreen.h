@@ -3,6 +3,7 @@
 // its book's state, the departments the book was issued to and whether and
 // how the bill was written out, as a short text report.
 
+#include "bills/stats/Stats.h"
 #include "platform/Screens.h"
 
 #include <QWidget>
@@ -32,4 +33,5 @@ public:
 
 private:
     void showReport(const QString& text);
+    BillStats::UsageLookup lookup_;
 };

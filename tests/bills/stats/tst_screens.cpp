@@ -302,7 +302,8 @@ private slots:
                 Screens::unload(x);
             });
             s->Command1->click();
-            s->Command3->click();
+            // The close box unloads the dialog.
+            s->close();
         });
         Shell::runCommand(QStringLiteral("管理处现有票据查询"));
         QVERIFY(!Screens::existing<frm管理处现有票据查询>());
