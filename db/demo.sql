@@ -544,6 +544,19 @@ INSERT INTO 票据开票数据 (入库单编号, 票据编号, 项目, 摘要, �
  ('2024-00000002', '00000055', '水费', '2024年2月,15吨', 15, 3, 45),
  ('SJ-A01', '0001', '装修押金', '华庭5栋0301室装修押金,完工验收后退还', 1, 2000, 2000);
 
+-- Write-off records of the books written off on 2024-05-31: one without a
+-- prefix and two under HX, each line agreeing with its book's bills.
+INSERT INTO 票据核销记录 (管理人ID, 核销记录编号, 核销部门代号, 核销日期, 核销数量, 已开数量, 作废数量, 未用数,
+                          预开数量, 开票金额, 预开金额, 空白作废, 预开作废, 核销人, 流水号, 字, 核销说明) VALUES
+ (1, '00001',   'D02',   '2024-05-31', 1, 20, 0,  0, 0, 100, 0, 0, 0, 'E011', 1, NULL, '已用完'),
+ (1, 'HX00001', 'D02',   '2024-05-31', 1, 39, 11, 0, 0, 0,   0, 0, 0, 'E011', 1, 'HX', '已用完'),
+ (1, 'HX00002', 'D0301', '2024-05-31', 1, 25, 0,  0, 0, 0,   0, 0, 0, 'E011', 2, 'HX', '不再使用归还');
+INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数, 开票份数, 作废份数, 未用份数, 开票金额合计, 预开份数,
+                      预开金额合计) VALUES
+ ('00001',   '2024-00000004', 20, 20, 0,  0, 100, 0, 0),
+ ('HX00001', '2024-00000007', 50, 39, 11, 0, 0,   0, 0),
+ ('HX00002', '2024-00000006', 25, 25, 0,  0, 0,   0, 0);
+
 -- Bill statistics: books of the 华庭 group in all three states over five
 -- types, issued to six departments (sub-departments too), one re-issued,
 -- one returned to stock, one written off, one tax-cancelled and one of a

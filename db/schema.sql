@@ -242,9 +242,47 @@ CREATE TABLE 票据领用清单 (
 );
 CREATE INDEX ix_票据领用清单_入库单编号 ON 票据领用清单 (入库单编号);
 CREATE INDEX ix_票据领用清单_领用记录编号 ON 票据领用清单 (领用记录编号);
--- Bill statistics: books by state and type, issue records by department.
+-- Bill statistics: books by state and type.
 CREATE INDEX ix_票据入库单_状态类型 ON 票据入库单 (状态, 票据类型编号);
-CREATE INDEX ix_票据领用记录_领用部门代号 ON 票据领用记录 (领用部门代号);
+
+-- Write-off records: one header per confirmation and one line per book
+-- written off; 字 and 流水号 feed the next number.
+CREATE INDEX ix_票据领用记录_领用部门 ON 票据领用记录 (领用部门代号);
+
+CREATE TABLE 票据核销记录 (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    管理人ID     INTEGER,
+    核销记录编号 TEXT COLLATE NOCASE NOT NULL UNIQUE,
+    核销部门代号 TEXT COLLATE NOCASE,
+    核销日期     TEXT,
+    核销数量     INTEGER,
+    已开数量     INTEGER,
+    作废数量     INTEGER,
+    未用数       INTEGER,
+    预开数量     INTEGER,
+    开票金额     NUMERIC,
+    预开金额     NUMERIC,
+    空白作废     INTEGER,
+    预开作废     INTEGER,
+    核销人       TEXT COLLATE NOCASE,
+    流水号       INTEGER,
+    字           TEXT COLLATE NOCASE,
+    核销说明     TEXT
+);
+
+CREATE TABLE 票据核销 (
+    核销记录编号 TEXT COLLATE NOCASE NOT NULL,
+    入库单编号   TEXT COLLATE NOCASE NOT NULL,
+    核销份数     INTEGER,
+    开票份数     INTEGER,
+    作废份数     INTEGER,
+    未用份数     INTEGER,
+    开票金额合计 NUMERIC,
+    预开份数     INTEGER,
+    预开金额合计 NUMERIC,
+    PRIMARY KEY (核销记录编号, 入库单编号)
+);
+CREATE INDEX ix_票据核销_入库单编号 ON 票据核销 (入库单编号);
 -- Voucher layout: one printed page drawn in the layout designer, with its
 -- ruled lines, fixed texts and data fields (lengths in mm, sizes in points).
 CREATE TABLE 凭证自定义格式 (

@@ -4,7 +4,9 @@
 #include "bills/stats/BillStats.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
+#include "bills/writeoff/BillWriteOff.h"
 #include "payments/Payments.h"
+#include "vouchers/LayoutDesignerScreen.h"
 #include "vouchers/ReimbursementPrintScreen.h"
 
 namespace App {
@@ -15,7 +17,9 @@ void registerAreaCommands()
     BillsStock::registerCommands();
     Payments::registerCommands();
     Vouchers::registerCommands();
+    Vouchers::registerDesignerCommand();
     BillBooks::registerCommands();
+    BillWriteOff::registerCommands();
     BillStats::registerCommands();
 }
 

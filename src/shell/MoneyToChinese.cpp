@@ -10,20 +10,7 @@ namespace {
 // from the text exactly (half rounds away from zero); "" for zero.
 QString unitsDigits(const QString& amount)
 {
-    DecimalText d = parseLeadingDecimal(amount);
-    QString digits = d.digits;
-    int exp = d.exponent + 4;
-    bool roundUp = false;
-    if (exp < 0) {
-        int drop = -exp;
-        if (drop > digits.size()) {
-            digits.clear();
-        } else {
-            roundUp = digits.at(digits.size() - drop) >= QLatin1Char('5');
-            digits.chop(drop);
-        }
-        exp = 0;
-    }
+    auto [digits, exp, roundUp] = toUnitDigits(parseLeadingDecimal(amount));
     // An exponent far beyond the unit table needs no zeros written out.
     if (digits.size() + exp > 64)
         return QStringLiteral("X").repeated(64);

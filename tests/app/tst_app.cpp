@@ -30,10 +30,18 @@ const QStringList OwnCommands = {"退出", "注销", "关于软件", "联系我�
 
 // Menu commands whose screens are not built yet; each later piece of work
 // removes its own from this list.
+// clang-format off
 const QStringList NotBuiltYet = {
-    "票据领用",   "票据核销",     "税务注销",     "报销支付清单",           "收入凭证审核",
-    "封帐及解封", "薪资支付确认", "奖金财务处理", "支付确认清单查询和打印", "报销凭证格式设置",
+    "票据领用",
+    "税务注销",
+    "报销支付清单",
+    "收入凭证审核",
+    "封帐及解封",
+    "薪资支付确认",
+    "奖金财务处理",
+    "支付确认清单查询和打印",
 };
+// clang-format on
 
 QImage iconImage(const QIcon& icon)
 {

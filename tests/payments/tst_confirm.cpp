@@ -273,22 +273,33 @@ private slots:
                "审批通过, 出纳退回)"
                " SELECT i, 'BX' || i, '日常', 'D1', '现金', '2024-03-01', '2024-03-02', 1, 0 FROM n;");
         std::atomic<int> failures{0};
+        // Each pair overlaps the other thread's pairs; a pair refused because
+        // the other thread paid one of its rows is confirmed again with the
+        // rows still unpaid, as a cashier does after refreshing. Without that
+        // the first row, tried only once, stays unpaid whenever it loses.
         auto work = [&](int offset) {
             auto conn = sqliteConnection(f.dbPath());
             for (int i = 0; i < 200; ++i) {
                 const qint64 a = i + 1 + offset, b = i + 2 + offset;
-                numberVouchers({{a, "BX"}}, now, "t", *conn);
-                numberVouchers({{b, "BX"}}, now, "t", *conn);
-                std::vector<PayRow> rows;
-                Db::Query q(
-                    *conn,
-                    "SELECT 报销单ID, 报销单编号, 凭证编号 FROM 报销单表 WHERE 报销单ID IN (?, ?) ORDER BY 报销单ID");
-                q.binds(a, b).exec();
-                while (q.next())
-                    rows.push_back({q.value(0).toLongLong(), q.text(1), "日常", q.text(2), "1.25", "某", "", "", ""});
-                const WriteResult r = confirmPayment(Mode::Cash, rows, dates, "t", *conn);
-                if (r.kind == WriteResult::Failed)
-                    ++failures;
+                for (qint64 id : {a, b})
+                    if (numberVouchers({{id, "BX"}}, now, "t", *conn).kind == WriteResult::Failed)
+                        ++failures;
+                for (;;) {
+                    std::vector<PayRow> rows;
+                    Db::Query q(*conn, "SELECT 报销单ID, 报销单编号, 凭证编号 FROM 报销单表 WHERE 报销单ID IN (?, ?)"
+                                       " AND 财务支付确认日期 IS NULL ORDER BY 报销单ID");
+                    q.binds(a, b).exec();
+                    while (q.next())
+                        rows.push_back(
+                            {q.value(0).toLongLong(), q.text(1), "日常", q.text(2), "1.25", "某", "", "", ""});
+                    if (rows.empty())
+                        break;
+                    const WriteResult r = confirmPayment(Mode::Cash, rows, dates, "t", *conn);
+                    if (r.kind == WriteResult::Failed)
+                        ++failures;
+                    if (r.kind != WriteResult::Taken)
+                        break;
+                }
             }
         };
         QThread* t1 = QThread::create(work, 0);
@@ -299,8 +310,8 @@ private slots:
         delete t1;
         delete t2;
         QCOMPARE(failures.load(), 0);
-        QCOMPARE(column("SELECT COUNT(*) FROM 报销单表 WHERE 报销单ID <= 201 AND 报销支付单编号 IS NOT NULL"),
-                 QStringList{"201"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 报销单表 WHERE 报销单ID <= 202 AND 报销支付单编号 IS NOT NULL"),
+                 QStringList{"202"});
         QCOMPARE(
             column("SELECT COUNT(*) FROM (SELECT 凭证编号 FROM 报销单表 WHERE 凭证编号 IS NOT NULL GROUP BY 凭证编号"
                    " HAVING COUNT(*) > 1)"),

@@ -8,19 +8,7 @@ namespace {
 // Rounds digits*10^exponent to units of 1/10000, half away from zero.
 std::optional<Money> toMoney(const DecimalText& d)
 {
-    QString digits = d.digits;
-    int exp = d.exponent + 4; // now value in units = digits * 10^exp
-    bool roundUp = false;
-    if (exp < 0) {
-        int drop = -exp;
-        if (drop > digits.size()) {
-            digits.clear();
-        } else {
-            roundUp = digits.at(digits.size() - drop) >= QLatin1Char('5');
-            digits.chop(drop);
-        }
-        exp = 0;
-    }
+    auto [digits, exp, roundUp] = toUnitDigits(d);
     if (digits.size() + exp > 19)
         return std::nullopt;
     unsigned long long v = 0;
@@ -109,6 +97,22 @@ std::optional<DecimalText> parseDecimal(const QString& text, bool allowExponent)
     if (end != t.size())
         return std::nullopt;
     return d;
+}
+
+UnitDigits toUnitDigits(const DecimalText& d)
+{
+    UnitDigits u{d.digits, d.exponent + 4, false};
+    if (u.zeros < 0) {
+        int drop = -u.zeros;
+        if (drop > u.digits.size()) {
+            u.digits.clear();
+        } else {
+            u.roundUp = u.digits.at(u.digits.size() - drop) >= QLatin1Char('5');
+            u.digits.chop(drop);
+        }
+        u.zeros = 0;
+    }
+    return u;
 }
 
 DecimalText parseLeadingDecimal(const QString& text)

@@ -79,3 +79,13 @@ struct DecimalText {
 std::optional<DecimalText> parseDecimal(const QString& text, bool allowExponent);
 // Lenient: the longest leading number; no number gives 0.
 DecimalText parseLeadingDecimal(const QString& text);
+
+// A decimal's absolute value in ten-thousandths before rounding: the kept
+// digits followed by `zeros` zeros, plus one when `roundUp` (half away from
+// zero).
+struct UnitDigits {
+    QString digits;
+    int zeros = 0;
+    bool roundUp = false;
+};
+UnitDigits toUnitDigits(const DecimalText& d);

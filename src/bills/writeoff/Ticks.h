@@ -1,0 +1,66 @@
+#pragma once
+// The "√" column of the write-off and tax-cancellation lists: a click
+// toggles a row, a release with Shift, Ctrl or Alt ticks the rows after
+// the current one down to the end of the selection (and swallows the click
+// that follows), and the boxes below the list follow the ticked rows.
+
+#include "platform/db/Money.h"
+
+#include <QColor>
+#include <Qt>
+#include <vector>
+
+class FlexGrid;
+class QLineEdit;
+
+namespace WriteOff {
+
+// The background of a ticked cell.
+inline const QColor TickColour{187, 204, 250};
+inline const QString TickMark = QStringLiteral("√");
+
+class TickList {
+public:
+    // A column summed into a box: counts show as plain numbers, amounts
+    // with two decimals.
+    struct Sum {
+        int col = 0;
+        QLineEdit* box = nullptr;
+        bool amount = false;
+    };
+    // `toggleBefore`: a click toggles only in a column before it (-1: in any
+    // column). `moveToTick`: the current column becomes the tick column.
+    TickList(FlexGrid* grid, int tickCol, QLineEdit* countBox, std::vector<Sum> sums, int toggleBefore = -1,
+             bool moveToTick = false);
+
+    bool isTicked(int row) const;
+    int tickedCount() const { return count_; }
+
+    // The grid's click: false when it was swallowed or not in a toggling
+    // column (the caller may act on the column then).
+    bool click();
+    // The grid's mouse release with the keyboard modifiers held.
+    void mouseUp(Qt::KeyboardModifiers modifiers);
+    // Ticks or unticks every row and counts again from the cells; the
+    // cells keep their colours.
+    void setAll(bool on);
+    // After a refill: no totals, empty boxes.
+    void reset();
+
+private:
+    void toggle(int row);
+    void add(int row, int sign);
+    void show();
+
+    FlexGrid* grid_;
+    int tickCol_;
+    QLineEdit* countBox_;
+    std::vector<Sum> sums_;
+    int toggleBefore_;
+    bool moveToTick_;
+    bool skipClick_ = false;
+    int count_ = 0;
+    std::vector<Money> totals_;
+};
+
+} // namespace WriteOff

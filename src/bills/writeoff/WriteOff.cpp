@@ -1,0 +1,283 @@
+#include "bills/writeoff/WriteOff.h"
+
+#include "bills/settings/Readers.h"
+
+#include <QHash>
+
+namespace WriteOff {
+
+namespace {
+
+// The counted bills of one issue line `l` over its bills `b`, in the
+// order bookAt reads them.
+QString countedColumns()
+{
+    return QStringLiteral(
+        "SUM(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL THEN b.金额 END),"
+        " COUNT(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL THEN 1 END),"
+        " COUNT(CASE WHEN b.作废日期 IS NOT NULL THEN 1 END),"
+        " COUNT(CASE WHEN b.开票日期 IS NULL AND b.作废日期 IS NULL THEN 1 END),"
+        " COUNT(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1 AND b.收款日期 IS NULL"
+        " THEN 1 END),"
+        " COUNT(CASE WHEN b.核销日期 IS NOT NULL THEN 1 END),"
+        " SUM(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1 AND b.收款日期 IS NULL"
+        " THEN b.金额 END),"
+        " l.ID, k.入库单编号, k.份数");
+}
+constexpr int CountedColumns = 10;
+
+// Reads the counted columns starting at `at`.
+template <class Book> void readCounted(const Db::Query& q, int at, Book& b)
+{
+    b.writtenAmount = q.money(at);
+    b.written = q.value(at + 1).toInt();
+    b.voided = q.value(at + 2).toInt();
+    b.unused = q.value(at + 3).toInt();
+    b.unpaid = q.value(at + 4).toInt();
+    b.writtenOff = q.value(at + 5).toInt();
+    b.unpaidAmount = q.money(at + 6);
+    b.lineId = q.value(at + 7).toLongLong();
+    b.book = q.text(at + 8);
+    b.count = q.value(at + 9).toInt();
+}
+
+QVariant textOrNull(const QString& s)
+{
+    return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+}
+
+// Parameters per statement of the re-read, well under the server's limit.
+constexpr int ChunkSize = 500;
+
+} // namespace
+
+QString issuedBooksSql(const BookFilter& filter)
+{
+    QString sql = QStringLiteral("SELECT ") + countedColumns() +
+                  QStringLiteral(", r.领用日期, k.起始编号, k.终止编号, t.票据类型代号, t.票据类型"
+                                 " FROM 票据领用记录 r"
+                                 " INNER JOIN 票据领用清单 l ON r.票据领用记录编号 = l.领用记录编号"
+                                 " INNER JOIN 票据入库单 k ON l.入库单编号 = k.入库单编号"
+                                 " INNER JOIN 票据 b ON k.入库单编号 = b.入库单编号"
+                                 " INNER JOIN (") +
+                  BillsSettings::billTypeSourceSql() +
+                  QStringLiteral(") t ON k.票据类型编号 = t.票据类型代号"
+                                 " WHERE r.领用部门代号 = ? AND k.状态 = '领用' AND l.归还日期 IS NULL");
+    if (!filter.typeName.isEmpty())
+        sql += QStringLiteral(" AND t.票据类型 = ?");
+    sql += QStringLiteral(" GROUP BY l.ID, k.入库单编号, k.份数, r.领用日期, k.起始编号, k.终止编号, t.票据类型代号,"
+                          " t.票据类型");
+    if (filter.usedUpOnly)
+        sql += QStringLiteral(" HAVING COUNT(CASE WHEN b.开票日期 IS NULL AND b.作废日期 IS NULL THEN 1 END) = 0");
+    sql += QStringLiteral(" ORDER BY t.票据类型代号, k.入库单编号, l.ID");
+    return sql;
+}
+
+QVariantList issuedBooksValues(const BookFilter& filter)
+{
+    QVariantList values{filter.deptCode};
+    if (!filter.typeName.isEmpty())
+        values << filter.typeName;
+    return values;
+}
+
+std::vector<IssuedBook> issuedBooks(const BookFilter& filter, Db::DbConnection& conn)
+{
+    Db::Query q(conn, issuedBooksSql(filter));
+    for (const QVariant& v : issuedBooksValues(filter))
+        q.bind(v);
+    q.exec();
+    std::vector<IssuedBook> books;
+    while (q.next()) {
+        IssuedBook b;
+        readCounted(q, 0, b);
+        b.issued = q.dateTimeAt(CountedColumns);
+        b.first = q.text(CountedColumns + 1);
+        b.last = q.text(CountedColumns + 2);
+        b.typeCode = q.text(CountedColumns + 3);
+        b.typeName = q.text(CountedColumns + 4);
+        books.push_back(std::move(b));
+    }
+    return books;
+}
+
+QString recordNumber(const QString& prefix, qint64 serial)
+{
+    return prefix + QString::number(serial).rightJustified(5, QLatin1Char('0'));
+}
+
+std::optional<Proposal> proposeNumber(const QString& table, const QString& dateColumn, Db::DbConnection& conn)
+{
+    const Db::Dialect d = conn.dialect();
+    Db::Query latest(conn, QStringLiteral("SELECT %1 字 FROM %2 ORDER BY %3 DESC, COALESCE(流水号, 0) DESC%4")
+                               .arg(Db::Sql::top(1, d), table, dateColumn, Db::Sql::limit(1, d)));
+    latest.exec();
+    if (!latest.next())
+        return std::nullopt;
+    Proposal p;
+    p.prefix = latest.text(0);
+    latest.raw().finish();
+    Db::Query largest(
+        conn,
+        QStringLiteral("SELECT MAX(COALESCE(流水号, 0)) FROM %1 WHERE COALESCE(字, '') = COALESCE(?, '')").arg(table));
+    largest.bind(p.prefix).exec();
+    p.serial = (largest.next() ? largest.value(0).toLongLong() : 0) + 1;
+    return p;
+}
+
+int firstUnpaid(const std::vector<TickedBook>& books)
+{
+    for (size_t i = 0; i < books.size(); ++i)
+        if (books[i].unpaid > 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int writtenOffCount(const TickedBook& b, bool voidBlank)
+{
+    return b.written + b.voided + (voidBlank ? b.unused : 0);
+}
+
+namespace {
+
+bool sameFigures(const TickedBook& a, const TickedBook& b)
+{
+    return a.book.compare(b.book, Qt::CaseInsensitive) == 0 && a.count == b.count && a.written == b.written &&
+           a.voided == b.voided && a.unused == b.unused && a.writtenAmount == b.writtenAmount && a.unpaid == b.unpaid &&
+           a.unpaidAmount == b.unpaidAmount && a.writtenOff == b.writtenOff;
+}
+
+// The first ticked book whose line is gone, returned, no longer '领用' or
+// shows other figures; empty when all agree. Reads under update locks.
+QString changedBook(const std::vector<TickedBook>& books, Db::DbConnection& conn)
+{
+    const QString lock = Db::Sql::updateLock(conn.dialect());
+    QHash<qint64, TickedBook> current;
+    for (size_t start = 0; start < books.size(); start += ChunkSize) {
+        const size_t end = std::min(books.size(), start + ChunkSize);
+        QStringList marks;
+        QVariantList ids;
+        for (size_t i = start; i < end; ++i) {
+            marks << QStringLiteral("?");
+            ids << books[i].lineId;
+        }
+        const QString sql = QStringLiteral("SELECT ") + countedColumns() +
+                            QStringLiteral(" FROM 票据领用清单 l%1"
+                                           " INNER JOIN 票据入库单 k%1 ON l.入库单编号 = k.入库单编号"
+                                           " INNER JOIN 票据 b%1 ON k.入库单编号 = b.入库单编号"
+                                           " WHERE l.ID IN (%2) AND l.归还日期 IS NULL AND k.状态 = '领用'"
+                                           " GROUP BY l.ID, k.入库单编号, k.份数")
+                                .arg(lock, marks.join(QLatin1Char(',')));
+        Db::Query q(conn, sql);
+        for (const QVariant& v : ids)
+            q.bind(v);
+        q.exec();
+        while (q.next()) {
+            TickedBook b;
+            readCounted(q, 0, b);
+            current.insert(b.lineId, b);
+        }
+    }
+    for (const TickedBook& b : books) {
+        auto it = current.constFind(b.lineId);
+        if (it == current.constEnd() || !sameFigures(b, *it))
+            return b.book;
+    }
+    return QString();
+}
+
+} // namespace
+
+ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
+{
+    ConfirmResult r;
+    try {
+        Db::Transaction tx(conn);
+        const QString lock = Db::Sql::updateLock(conn.dialect());
+
+        // The shown number when it is free, else the next free serial.
+        Db::Query exists(conn, QStringLiteral("SELECT COUNT(*) FROM 票据核销记录%1 WHERE 核销记录编号 = ?").arg(lock));
+        exists.bind(c.number).exec();
+        const bool taken = c.number.isEmpty() || !exists.next() || exists.value(0).toLongLong() != 0;
+        exists.raw().finish();
+        r.number = c.number;
+        r.serial = c.serial;
+        if (taken) {
+            const Db::TakenNumber t = Db::takeRecordNumberAfter(c.serial, QStringLiteral("票据核销记录"),
+                                                                QStringLiteral("核销记录编号"), c.prefix, 5, conn);
+            r.number = t.number;
+            r.serial = t.serial;
+        }
+
+        const QString changed = changedBook(c.books, conn);
+        if (!changed.isEmpty()) {
+            r.status = ConfirmResult::Changed;
+            r.book = changed;
+            return r;
+        }
+
+        // The header carries the sums of the lines written.
+        int written = 0, voided = 0, unused = 0, unpaid = 0;
+        Money writtenAmount, unpaidAmount;
+        for (const TickedBook& b : c.books) {
+            written += b.written;
+            voided += b.voided;
+            unused += b.unused;
+            unpaid += b.unpaid;
+            writtenAmount += b.writtenAmount;
+            unpaidAmount += b.unpaidAmount;
+        }
+        Db::Query header(conn,
+                         QStringLiteral("INSERT INTO 票据核销记录 (管理人ID, 核销记录编号, 核销部门代号, 核销日期,"
+                                        " 核销数量, 已开数量, 作废数量, 未用数, 预开数量, 开票金额, 预开金额,"
+                                        " 空白作废, 预开作废, 核销人, 流水号, 字, 核销说明)"
+                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        header.binds(c.groupId, r.number, c.deptCode, c.date, static_cast<int>(c.books.size()), written, voided, unused,
+                     unpaid, writtenAmount, unpaidAmount, c.voidBlank, c.voidUnpaid, c.user, r.serial);
+        header.bind(textOrNull(c.prefix)).bind(c.reason).exec();
+
+        // Earlier void dates and reasons stay; every bill voided now or
+        // before gets the write-off date and operator.
+        const QString voidSet =
+            QStringLiteral("UPDATE 票据 SET 作废原因 = CASE WHEN 作废日期 IS NULL THEN '核销时作废' ELSE 作废原因 END,"
+                           " 作废日期 = COALESCE(作废日期, ?), 核销日期 = ?, 核销人 = ? WHERE 入库单编号 = ?");
+        Db::Query voidBlank(conn, voidSet + QStringLiteral(" AND 开票日期 IS NULL"));
+        Db::Query voidUnpaid(conn,
+                             voidSet + QStringLiteral(" AND 开票日期 IS NOT NULL AND 预开 = 1 AND 收款日期 IS NULL"));
+        Db::Query markWritten(conn, QStringLiteral("UPDATE 票据 SET 核销日期 = ?, 核销人 = ? WHERE 入库单编号 = ?"
+                                                   " AND 金额 IS NOT NULL AND 核销日期 IS NULL AND 核销人 IS NULL"
+                                                   " AND 开票日期 IS NOT NULL"));
+        Db::Query returnLine(conn, QStringLiteral("UPDATE 票据领用清单 SET 核销日期 = ?, 归还日期 = ?"
+                                                  " WHERE ID = ? AND 归还日期 IS NULL"));
+        Db::Query returnBook(conn, QStringLiteral("UPDATE 票据入库单 SET 状态 = '在库'"
+                                                  " WHERE 入库单编号 = ? AND 状态 = '领用'"));
+        Db::Query line(conn, QStringLiteral("INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数, 开票份数,"
+                                            " 作废份数, 未用份数, 开票金额合计, 预开份数, 预开金额合计)"
+                                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const TickedBook& b : c.books) {
+            if (c.voidBlank && b.unused != 0)
+                voidBlank.run(c.date, c.date, c.user, b.book);
+            if (c.voidUnpaid && b.unpaid != 0)
+                voidUnpaid.run(c.date, c.date, c.user, b.book);
+            if (b.writtenOff != b.count)
+                markWritten.run(c.date, c.user, b.book);
+            if (c.returnBooks) {
+                if (returnLine.run(c.date, c.date, b.lineId).numRowsAffected() != 1 ||
+                    returnBook.run(b.book).numRowsAffected() != 1) {
+                    r.status = ConfirmResult::Changed;
+                    r.book = b.book;
+                    return r;
+                }
+            }
+            line.run(r.number, b.book, writtenOffCount(b, c.voidBlank), b.written, b.voided, b.unused, b.writtenAmount,
+                     b.unpaid, b.unpaidAmount);
+        }
+        tx.commit();
+    } catch (const Db::DbError& e) {
+        r.status = ConfirmResult::Failed;
+        r.error = Db::userMessage(e);
+    }
+    return r;
+}
+
+} // namespace WriteOff

@@ -1,0 +1,601 @@
+#include "bills/writeoff/WriteOffScreen.h"
+
+#include "bills/settings/Readers.h"
+#include "bills/stock/StockCommon.h"
+#include "bills/writeoff/Ticks.h"
+#include "bills/writeoff/WriteOff.h"
+#include "bills/writeoff/WriteOffSheet.h"
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/draw/Printer.h"
+#include "platform/grid/FlexGrid.h"
+#include "shell/BookHandOffs.h"
+#include "shell/Connection.h"
+#include "shell/Module1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace Forms;
+using namespace WriteOff;
+
+namespace {
+
+constexpr int GridCols = 17;
+constexpr int ColBook = 2;
+constexpr int ColCount = 7;
+constexpr int ColView = 15;
+constexpr int ColId = 16;
+const QColor UnusedBack(43, 141, 201);
+constexpr int KeyRole = Qt::UserRole;
+
+const QString GridFormat = QStringLiteral(
+    "序  |^选择|<票据本（箱）编号|<票据类型|<领用日期|<票据起始号码|<票据终止号码|>份数|>已开票数|>作废数|>未用数|"
+    ">开票金额合计|>未收款数|>未收款金额合计|>核销数|^查看|");
+
+int cellInt(const FlexGrid* g, int row, int col)
+{
+    return static_cast<int>(Money::parseLeading(g->TextMatrix(row, col)).value_or(Money()).units() / 10000);
+}
+
+Money cellMoney(const FlexGrid* g, int row, int col)
+{
+    return Money::parseLeading(g->TextMatrix(row, col)).value_or(Money());
+}
+
+} // namespace
+
+frm票据核销::frm票据核销()
+{
+    setObjectName(QStringLiteral("frm票据核销"));
+    setWindowTitle(QStringLiteral("票据核销"));
+    QFont screenFont(QStringLiteral("宋体"));
+    screenFont.setPointSizeF(9);
+    setFont(screenFont);
+
+    int labelIndex = 0;
+    auto label = [&](const QString& caption, QWidget* parent, int left, int top, int width) {
+        auto* l = named(new QLabel(caption, parent), QStringLiteral("Label1(%1)").arg(labelIndex));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        place(l, left, top, width, 300);
+        Label1[labelIndex++] = l;
+        return l;
+    };
+    auto button = [](const QString& name, const QString& caption, QWidget* parent) {
+        auto* b = named(new QPushButton(caption, parent), name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto box = [](const QString& name, QWidget* parent, int left, int top, int width) {
+        auto* t = named(new QLineEdit(parent), name);
+        place(t, left, top, width, 300);
+        return t;
+    };
+
+    label(QStringLiteral("票据管理组"), this, 60, 90, 1000);
+    Combo3 = named(new QComboBox(this), QStringLiteral("Combo3"));
+    place(Combo3, 1110, 90, 2400, 300);
+    label(QStringLiteral("部门"), this, 3570, 90, 500);
+    Text10 = box(QStringLiteral("Text10"), this, 4110, 90, 2700);
+    Text10->setReadOnly(true);
+    Command6 = button(QStringLiteral("Command6"), QStringLiteral("▼"), this);
+    place(Command6, 6810, 90, 300, 300);
+    TreeView1 = named(new QTreeWidget(this), QStringLiteral("TreeView1"));
+    setUpTree(TreeView1);
+    place(TreeView1, 4110, 390, 3000, 3000);
+    TreeView1->hide();
+    label(QStringLiteral("票据类型"), this, 7230, 90, 900);
+    Combo1 = named(new QComboBox(this), QStringLiteral("Combo1"));
+    place(Combo1, 8190, 90, 2100, 300);
+    Check4 = named(new QCheckBox(QStringLiteral("已使用完"), this), QStringLiteral("Check4"));
+    Check4->setChecked(true);
+    place(Check4, 10410, 90, 1100, 300);
+    Check5 = named(new QCheckBox(QStringLiteral("全选"), this), QStringLiteral("Check5"));
+    place(Check5, 11550, 90, 800, 300);
+    Command5 = button(QStringLiteral("Command5"), QStringLiteral("编辑字"), this);
+    place(Command5, 13650, 60, 1000, 360);
+
+    Picture1 = named(new QFrame(this), QStringLiteral("Picture1"));
+    Picture1->setFrameShape(QFrame::Box);
+    Picture1->setAutoFillBackground(true);
+    place(Picture1, 11490, 30, 3180, 420);
+    Text9 = box(QStringLiteral("Text9"), Picture1, 60, 45, 1980);
+    Command7 = button(QStringLiteral("Command7"), QStringLiteral("确定"), Picture1);
+    place(Command7, 2100, 30, 1000, 360);
+    Picture1->hide();
+
+    Shape1 = named(new QFrame(this), QStringLiteral("Shape1"));
+    Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { background-color: #4a6ea9; }"));
+    place(Shape1, 0, 480, 15000, 300);
+    auto* band = new QLabel(QStringLiteral("领用的票据（本）"), Shape1);
+    band->setStyleSheet(QStringLiteral("color: white;"));
+    place(band, 120, 0, 3000, 300);
+
+    MSFlexGrid1 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->setGridFont(screenFont);
+    place(MSFlexGrid1, 60, 810, 14850, 4500);
+
+    Frame1 = named(new QFrame(this), QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::Box);
+    place(Frame1, 300, 5400, 14400, 1380);
+    label(QStringLiteral("核销日期"), Frame1, 60, 120, 900);
+    DTPicker1 = named(new QDateEdit(QDate::currentDate(), Frame1), QStringLiteral("DTPicker1"));
+    DTPicker1->setCalendarPopup(true);
+    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    place(DTPicker1, 1020, 120, 1500, 300);
+    const struct {
+        QLineEdit** box;
+        const char* name;
+        const char* caption;
+        int left, top;
+    } totals[] = {
+        {&Text1, "Text1", "核销数量", 2580, 120},       {&Text2, "Text2", "开票数量合计", 5100, 120},
+        {&Text3, "Text3", "作废数量合计", 7860, 120},   {&Text4, "Text4", "未用数量合计", 10620, 120},
+        {&Text5, "Text5", "未收款数量合计", 2580, 540}, {&Text6, "Text6", "开票金额合计", 5100, 540},
+        {&Text7, "Text7", "未收款金额合计", 7860, 540},
+    };
+    for (const auto& t : totals) {
+        label(QString::fromUtf8(t.caption), Frame1, t.left, t.top, 1320);
+        *t.box = box(QString::fromUtf8(t.name), Frame1, t.left + 1380, t.top, 1200);
+        (*t.box)->setReadOnly(true);
+        (*t.box)->setAlignment(Qt::AlignRight);
+    }
+    Check1 = named(new QCheckBox(QStringLiteral("剩余票据做作废处理"), Frame1), QStringLiteral("Check1"));
+    Check2 = named(new QCheckBox(QStringLiteral("未收款票据做作废处理"), Frame1), QStringLiteral("Check2"));
+    for (QCheckBox* c : {Check1, Check2})
+        c->setStyleSheet(QStringLiteral("color: blue;"));
+    place(Check1, 10620, 540, 2200, 300);
+    place(Check2, 12000, 960, 2300, 300);
+    label(QStringLiteral("核销原因"), Frame1, 60, 960, 900);
+    Combo2 = named(new QComboBox(Frame1), QStringLiteral("Combo2"));
+    Combo2->setEditable(true);
+    Combo2->addItems(
+        {QStringLiteral("已用完"), QStringLiteral("不再使用归还"), QStringLiteral("审计"), QStringLiteral("部门撤销")});
+    Combo2->setCurrentIndex(0);
+    place(Combo2, 1020, 960, 2700, 300);
+    label(QStringLiteral("核销记录编号"), Frame1, 3840, 960, 1200);
+    Text8 = box(QStringLiteral("Text8"), Frame1, 5100, 960, 2000);
+    Check3 = named(new QCheckBox(QStringLiteral("做归还处理"), Frame1), QStringLiteral("Check3"));
+    Check3->setChecked(true);
+    place(Check3, 7260, 960, 1500, 300);
+
+    Picture2 = named(new QFrame(this), QStringLiteral("Picture2"));
+    place(Picture2, 0, 6840, 15000, 540);
+    Command1 = button(QStringLiteral("Command1"), QStringLiteral("打印核销处理单"), Picture2);
+    Command2 = button(QStringLiteral("Command2"), QStringLiteral("核销处理确认"), Picture2);
+    Command3 = button(QStringLiteral("Command3"), QStringLiteral("核销记录查询"), Picture2);
+    Command4 = button(QStringLiteral("Command4"), QStringLiteral("退出"), Picture2);
+    for (QPushButton* b : {Command1, Command2, Command3, Command4})
+        place(b, 0, 60, 1600, 420);
+    StatusBar2 = named(new BillsStock::StatusPanels(this), QStringLiteral("StatusBar2"));
+    place(StatusBar2, 0, 7380, 15000, 330);
+
+    ticks_ = std::make_unique<TickList>(MSFlexGrid1, 1, Text1,
+                                        std::vector<TickList::Sum>{{8, Text2, false},
+                                                                   {9, Text3, false},
+                                                                   {10, Text4, false},
+                                                                   {12, Text5, false},
+                                                                   {11, Text6, true},
+                                                                   {13, Text7, true}},
+                                        ColView, true);
+
+    connect(Combo3, &QComboBox::activated, this, [this] { Combo3_Click(); });
+    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    connect(Check4, &QCheckBox::clicked, this, [this] { Check4_Click(); });
+    connect(Check5, &QCheckBox::clicked, this, [this] { Check5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1_DblClick(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
+    MSFlexGrid1->onMouseUp = [this](int, int, int) { MSFlexGrid1_MouseUp(QGuiApplication::keyboardModifiers()); };
+}
+
+frm票据核销::~frm票据核销() = default;
+
+void frm票据核销::Form_Load()
+{
+    StatusBar2->showLogin();
+    try {
+        获取管理人ID();
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+    DTPicker1->setDate(QDate::currentDate());
+    MSFlexGrid1->setCols(GridCols);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFormatString(GridFormat);
+    MSFlexGrid1->setFixedCols(4);
+    MSFlexGrid1->setColWidth(ColId, 0);
+    MSFlexGrid1->setRows(1);
+}
+
+void frm票据核销::Form_Activate()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->setWindowState(sub->windowState() | Qt::WindowMaximized);
+    else
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frm票据核销::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    Picture2_Resize();
+}
+
+void frm票据核销::Picture2_Resize()
+{
+    const int innerW = Platform::toTwips(width());
+    const int innerH = Platform::toTwips(height());
+    const int bar = Platform::toTwips(StatusBar2->height());
+    place(StatusBar2, 0, innerH - bar, innerW, bar);
+    const QRect bottom = twipsRect(Picture2);
+    place(Picture2, 0, innerH - bar - bottom.height(), innerW, bottom.height());
+    const QRect frame = twipsRect(Frame1);
+    const int frameTop = innerH - bar - bottom.height() - frame.height();
+    const int frameLeft = std::max(0, (innerW - frame.width()) / 2);
+    place(Frame1, frameLeft, frameTop, frame.width(), frame.height());
+    const QRect grid = twipsRect(MSFlexGrid1);
+    const int gridH = frameTop - grid.y() - 30;
+    const int gridW = innerW - grid.x() - 45;
+    if (gridH > 0 && gridW > 0)
+        place(MSFlexGrid1, grid.x(), grid.y(), gridW, gridH);
+    int left = frameLeft + 2000;
+    for (QPushButton* b : {Command1, Command2, Command3}) {
+        const QRect r = twipsRect(b);
+        place(b, left, r.y(), r.width(), r.height());
+        left += r.width() + 60;
+    }
+    const QRect exit = twipsRect(Command4);
+    place(Command4, frameLeft + frame.width() - exit.width(), exit.y(), exit.width(), exit.height());
+    const QRect band = twipsRect(Shape1);
+    place(Shape1, 0, band.y(), innerW, band.height());
+    const QRect editPrefix = twipsRect(Command5);
+    place(Command5, innerW - editPrefix.width() - 120, editPrefix.y(), editPrefix.width(), editPrefix.height());
+    const QRect panel = twipsRect(Picture1);
+    place(Picture1, innerW - panel.width() - 120, panel.y(), panel.width(), panel.height());
+}
+
+void frm票据核销::获取管理人ID()
+{
+    Combo3->clear();
+    for (const auto& g : BillsSettings::groupsOfPost(Module1::LoginPostCode, BillsSettings::Right::WriteOff))
+        Combo3->addItem(g.name, g.id);
+    Combo3->setCurrentIndex(-1);
+}
+
+void frm票据核销::Combo3_Click()
+{
+    try {
+        Combo1->clear();
+        Combo1->addItem(QStringLiteral("全部"));
+        for (const auto& t : BillsSettings::billTypesOfPost(Module1::LoginPostCode, BillsSettings::Right::WriteOff))
+            Combo1->addItem(t.name);
+        Combo1->setCurrentIndex(0);
+        Combo1_Click();
+        管理人ID = Combo3->currentData().toInt();
+        获取管理部门();
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+}
+
+void frm票据核销::获取管理部门()
+{
+    TreeView1->clear();
+    for (const auto& d : BillsSettings::groupDepartments(管理人ID))
+        TreeView1->addTopLevelItem(
+            treeNode(d.code + QLatin1Char(' ') + d.name, KeyRole, QStringLiteral("$") + d.code, leafIcon()));
+    TreeView1->setCurrentItem(nullptr);
+}
+
+void frm票据核销::Combo1_Click()
+{
+    QTreeWidgetItem* node = TreeView1->currentItem();
+    if (node && node->isSelected())
+        TreeView1_DblClick();
+}
+
+void frm票据核销::Check4_Click()
+{
+    Combo1_Click();
+}
+
+void frm票据核销::Command6_Click()
+{
+    TreeView1->setVisible(!TreeView1->isVisible());
+    if (TreeView1->isVisible()) {
+        const QRect tree = twipsRect(TreeView1);
+        const QRect grid = twipsRect(MSFlexGrid1);
+        const int h = grid.y() + grid.height() - tree.y();
+        if (h > 0)
+            place(TreeView1, tree.x(), tree.y(), tree.width(), h);
+        TreeView1->raise();
+    }
+}
+
+void frm票据核销::TreeView1_DblClick()
+{
+    QTreeWidgetItem* node = TreeView1->currentItem();
+    if (!node || !node->isSelected())
+        return;
+    Text10->setText(node->text(0));
+    部门代号 = node->data(0, KeyRole).toString().mid(1);
+    刷新票据本列表();
+    TreeView1->hide();
+}
+
+void frm票据核销::刷新票据本列表()
+{
+    BookFilter filter;
+    filter.deptCode = 部门代号;
+    filter.typeName = Combo1->currentIndex() > 0 ? Combo1->currentText() : QString();
+    filter.usedUpOnly = Check4->isChecked();
+    std::vector<IssuedBook> books;
+    try {
+        Connection::Reconnect(0);
+        Platform::Hourglass wait;
+        books = issuedBooks(filter);
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+        return;
+    }
+    FlexGrid* g = MSFlexGrid1;
+    g->setRedraw(false);
+    g->setRows(1);
+    Check5->setChecked(false);
+    std::vector<QStringList> rows;
+    rows.reserve(books.size());
+    BillsStock::ColumnWidener widen(g, font(), ColView);
+    for (size_t i = 0; i < books.size(); ++i) {
+        const IssuedBook& b = books[i];
+        QStringList r{QString::number(i + 1),
+                      QString(),
+                      b.book,
+                      b.typeName,
+                      b.issued.date().toString(QStringLiteral("yyyy/MM/dd")),
+                      b.first,
+                      b.last,
+                      QString::number(b.count),
+                      QString::number(b.written),
+                      QString::number(b.voided),
+                      QString::number(b.unused),
+                      b.writtenAmount.toString(2),
+                      QString::number(b.unpaid),
+                      b.unpaidAmount.toString(2),
+                      QString::number(b.writtenOff),
+                      QStringLiteral("…"),
+                      QString::number(b.lineId)};
+        for (int c = 0; c < ColView; ++c)
+            widen.fit(c, r[c]);
+        rows.push_back(std::move(r));
+    }
+    g->setRows(static_cast<int>(rows.size()) + 1);
+    g->setRowTexts(1, rows);
+    for (size_t i = 0; i < books.size(); ++i)
+        if (books[i].unused != 0) {
+            g->setCellBackColor(static_cast<int>(i) + 1, 10, UnusedBack);
+            g->setCellForeColor(static_cast<int>(i) + 1, 10, Qt::white);
+        }
+    widen.apply();
+    g->setRedraw(true);
+    ticks_->reset();
+    propose();
+}
+
+void frm票据核销::propose()
+{
+    try {
+        const std::optional<Proposal> p = proposeNumber(QStringLiteral("票据核销记录"), QStringLiteral("核销日期"));
+        if (!p) {
+            Text8->setText(Text9->text() + QStringLiteral("00001"));
+            Text8Tag = QStringLiteral("1");
+            return;
+        }
+        Text8->setText(p->number());
+        Text8Tag = QString::number(p->serial);
+        Text9->setText(p->prefix);
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+}
+
+void frm票据核销::查询()
+{
+    const QString book = MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), ColBook);
+    if (book.isEmpty())
+        return;
+    Shell::openBookViewer(book);
+}
+
+void frm票据核销::MSFlexGrid1_Click()
+{
+    if (ticks_->click())
+        return;
+    if (MSFlexGrid1->Col() == ColView && MSFlexGrid1->Row() >= 1)
+        查询();
+}
+
+void frm票据核销::MSFlexGrid1_MouseUp(Qt::KeyboardModifiers modifiers)
+{
+    ticks_->mouseUp(modifiers);
+}
+
+void frm票据核销::Check5_Click()
+{
+    ticks_->setAll(Check5->isChecked());
+}
+
+void frm票据核销::Command5_Click()
+{
+    Picture1->show();
+    Picture1->raise();
+    Text9->setFocus();
+    Text9->selectAll();
+}
+
+void frm票据核销::Command7_Click()
+{
+    Text8->setText(recordNumber(Text9->text(), Text8Tag.toLongLong()));
+    Picture1->hide();
+}
+
+std::vector<TickedBook> frm票据核销::tickedBooks(std::vector<int>* rows) const
+{
+    const FlexGrid* g = MSFlexGrid1;
+    std::vector<TickedBook> books;
+    for (int r = 1; r < g->Rows(); ++r) {
+        if (g->TextMatrix(r, 1).isEmpty())
+            continue;
+        TickedBook b;
+        b.lineId = g->TextMatrix(r, ColId).toLongLong();
+        b.book = g->TextMatrix(r, ColBook);
+        b.count = cellInt(g, r, ColCount);
+        b.written = cellInt(g, r, 8);
+        b.voided = cellInt(g, r, 9);
+        b.unused = cellInt(g, r, 10);
+        b.writtenAmount = cellMoney(g, r, 11);
+        b.unpaid = cellInt(g, r, 12);
+        b.unpaidAmount = cellMoney(g, r, 13);
+        b.writtenOff = cellInt(g, r, 14);
+        books.push_back(b);
+        if (rows)
+            rows->push_back(r);
+    }
+    return books;
+}
+
+void frm票据核销::Command2_Click()
+{
+    std::vector<int> rows;
+    std::vector<TickedBook> books = tickedBooks(&rows);
+    if (books.empty())
+        return;
+    if (Check1->isChecked() && MsgBox(QStringLiteral("是否确认剩余票据做作废处理？"), vbYesNo + vbExclamation) != vbYes)
+        return;
+    if (Check2->isChecked()) {
+        if (MsgBox(QStringLiteral("是否确认未收款票据做作废处理？"), vbYesNo + vbExclamation) != vbYes)
+            return;
+    } else if (const int i = firstUnpaid(books); i >= 0) {
+        FlexGrid* g = MSFlexGrid1;
+        g->setRow(rows[i]);
+        g->setCol(0);
+        g->setRowSel(rows[i]);
+        g->setColSel(g->Cols() - 1);
+        MsgBox(QStringLiteral("存在未收款的预开票据，不能核销，请核对"));
+        return;
+    }
+
+    Confirmation c;
+    c.groupId = 管理人ID;
+    c.deptCode = 部门代号;
+    c.date = DTPicker1->date();
+    c.reason = Combo2->currentText();
+    c.user = Module1::LoginUserCode;
+    c.number = Text8->text();
+    c.serial = Text8Tag.toLongLong();
+    c.prefix = Text9->text();
+    c.voidBlank = Check1->isChecked();
+    c.voidUnpaid = Check2->isChecked();
+    c.returnBooks = Check3->isChecked();
+    c.books = std::move(books);
+    const QString notSaved = QStringLiteral("核销未完成，未保存任何数据。");
+    ConfirmResult r;
+    {
+        Platform::Hourglass wait;
+        try {
+            Connection::Reconnect(0);
+            r = confirm(c);
+        } catch (const Db::DbError& e) {
+            r.status = ConfirmResult::Failed;
+            r.error = Db::userMessage(e);
+        }
+    }
+    switch (r.status) {
+    case ConfirmResult::Changed:
+        MsgBox(
+            QStringLiteral("票据本“%1”已被其他用户核销、归还或开票，本次核销未保存任何数据，请重新选择部门刷新列表。")
+                .arg(r.book));
+        return;
+    case ConfirmResult::Failed:
+        MsgBox(r.error + QStringLiteral("\n") + notSaved);
+        return;
+    case ConfirmResult::Done:
+        break;
+    }
+    removeTicked();
+    ticks_->reset();
+    Text8Tag = QString::number(r.serial + 1);
+    Text8->setText(recordNumber(Text9->text(), r.serial + 1));
+    MsgBox(QStringLiteral("票据核销处理完成！"), vbInformation, QStringLiteral("提醒"));
+}
+
+void frm票据核销::removeTicked()
+{
+    FlexGrid* g = MSFlexGrid1;
+    g->setRedraw(false);
+    for (int r = 1; r < g->Rows();) {
+        if (g->TextMatrix(r, 1).isEmpty()) {
+            ++r;
+        } else if (g->Rows() > 2) {
+            g->RemoveItem(r);
+        } else {
+            g->setRows(1);
+        }
+    }
+    for (int r = 1; r < g->Rows(); ++r)
+        g->setTextMatrix(r, 0, QString::number(r));
+    g->setRedraw(true);
+}
+
+void frm票据核销::Command1_Click()
+{
+    const FlexGrid* g = MSFlexGrid1;
+    SheetData d;
+    d.department = Text10->text();
+    d.date = DTPicker1->date();
+    d.number = Text8->text();
+    double left = 0;
+    for (int c = 0; c < 14; ++c) {
+        if (c >= 2) {
+            d.captions[c - 2] = g->TextMatrix(0, c);
+            d.columnLefts[c - 2] = left;
+        }
+        left += g->ColWidth(c);
+    }
+    for (int r = 1; r < g->Rows(); ++r) {
+        if (g->TextMatrix(r, 1).isEmpty())
+            continue;
+        QStringList cells;
+        for (int c = 2; c < 14; ++c)
+            cells << g->TextMatrix(r, c);
+        d.rows.push_back(cells);
+    }
+    d.totals = {Text2->text(), Text3->text(), Text4->text(), Text6->text(), Text5->text(), Text7->text()};
+    d.printed = QDate::currentDate();
+    Draw::runPrintJob([&] { printSheet(Draw::printer(), d); });
+}
+
+void frm票据核销::Command3_Click()
+{
+    // The record browser is not part of this build yet.
+    MsgBox(QStringLiteral("该功能尚未安装"), vbInformation);
+}
+
+void frm票据核销::Command4_Click()
+{
+    Screens::unload(this);
+}

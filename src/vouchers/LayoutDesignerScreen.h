@@ -1,0 +1,198 @@
+#pragma once
+// The voucher layout designer: the page in millimetres with its lines,
+// fixed texts and data fields, the three object grids with their cell
+// editors, the page-size settings, dragging and in-place editing, and the
+// layout's save and the deletes.
+
+#include "platform/Screens.h"
+#include "platform/draw/PictureBox.h"
+#include "vouchers/LayoutDesigner.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class FlexGrid;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollBar;
+class QStatusBar;
+class QTabBar;
+
+namespace Vouchers {
+
+// The page: its drawing (origin mark, drawing grid) in the picture
+// surface, the lines drawn over it; a click on it outside its objects is
+// reported.
+class DesignerPage : public Draw::PictureBox {
+public:
+    explicit DesignerPage(QWidget* parent = nullptr) : Draw::PictureBox(parent) {}
+    const std::vector<DesignLine>* lines = nullptr;
+    std::function<void()> onClick;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// Opens the designer from the menu.
+void registerDesignerCommand();
+
+} // namespace Vouchers
+
+class frm自定义凭证格式 : public QWidget, public Screens::Screen {
+public:
+    frm自定义凭证格式();
+    ~frm自定义凭证格式() override;
+    bool isMdiChild() const override { return true; }
+    void Form_Load() override;
+    void Form_Activate() override;
+
+    // Side panel with the tab strip and the five frames.
+    QFrame* Picture1;
+    QTabBar* TabStrip1;
+    QGroupBox* Frame1; // 画线
+    QGroupBox* Frame2; // 文字
+    QGroupBox* Frame3; // 凭证内容
+    QGroupBox* Frame4; // 图片
+    QGroupBox* Frame5; // 页面大小
+    FlexGrid* MSFlexGrid1;
+    FlexGrid* MSFlexGrid2;
+    FlexGrid* MSFlexGrid3;
+    FlexGrid* MSFlexGrid4;
+    QLineEdit* Text1;       // line cell editor
+    QLineEdit* Text2;       // text cell editor
+    QLineEdit* Text8;       // field cell editor
+    QPushButton* Command1;  // 画线
+    QPushButton* Command2;  // 删除线
+    QPushButton* Command3;  // 添加 (texts)
+    QPushButton* Command4;  // 删除 (texts)
+    QPushButton* Command5;  // 添加 (fields)
+    QPushButton* Command6;  // 删除 (fields)
+    QPushButton* Command7;  // 删除 (pictures)
+    QPushButton* Command8;  // 添加 (pictures)
+    QPushButton* Command15; // "…" of the text grid
+    QPushButton* Command16; // "…" of the field grid
+    QListWidget* List1;
+    QLineEdit* Text3; // 高
+    QLineEdit* Text4; // 宽
+    QLineEdit* Text5; // drawing-grid column width
+    QLineEdit* Text6; // drawing-grid row height
+    QCheckBox* Check1;
+    QPushButton* Command10; // 确定
+
+    // The viewport with the page.
+    QFrame* Picture3;
+    QScrollBar* HScroll1;
+    QScrollBar* VScroll1;
+    Vouchers::DesignerPage* Picture4;
+    std::vector<QLabel*> Label2; // fixed texts, [0] the template
+    std::vector<QLabel*> Label4; // data fields, [0] the template
+    std::array<QFrame*, 2> Picture5{};
+    QLineEdit* Text7; // in-place editor of a fixed text
+
+    // Button bar and status bar.
+    QFrame* Picture2;
+    QFrame* Line1;
+    QPushButton* Command13; // 保存格式
+    QPushButton* Command11; // 删除格式
+    QPushButton* Command14; // 退出
+    QStatusBar* StatusBar1;
+
+    // The layout row the designer holds.
+    Vouchers::CurrentLayout 当前格式;
+    std::unique_ptr<Vouchers::DesignerModel> model;
+
+    void 显示格式();
+    void 纸张尺寸调整();
+    void 清除格式();
+    void 加载线();
+    void 加载文字();
+    void 加载内容();
+    void 填充内容列表();
+
+    void Form_Resize();
+    void Picture3_Resize();
+    void HScroll1_Change();
+    void VScroll1_Change();
+    void TabStrip1_Click();
+    void MSFlexGrid1_Click();
+    void MSFlexGrid2_Click();
+    void MSFlexGrid3_Click();
+    void Picture4_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command6_Click();
+    void Command10_Click();
+    void Command13_Click();
+    void Command14_Click();
+    void Command15_Click();
+    void Command16_Click();
+    void Check1_Click();
+    void List1_Click();
+    // The cell editors' key press: the key is set to 0 when refused.
+    void Text1_KeyPress(int& keyAscii);
+    void Text2_KeyPress(int& keyAscii);
+    void Text8_KeyPress(int& keyAscii);
+    void Text7_Change();
+    void Text7_KeyPress(int& keyAscii);
+    // Mouse on a label (kind Text: Label2, Field: Label4) and on a handle,
+    // pointer in pixels from the control's corner.
+    void Label_MouseDown(Vouchers::ItemKind kind, int index, QPoint pixels);
+    void Label_MouseMove(Vouchers::ItemKind kind, int index, QPoint pixels);
+    void Label_MouseUp();
+    void Label2_DblClick(int index);
+    void Picture5_MouseDown(int index, QPoint pixels);
+    void Picture5_MouseMove(int index, QPoint pixels);
+    void Picture5_MouseUp();
+
+    // The page's place in the viewport, mm.
+    double pageLeft() const { return pageLeft_; }
+    double pageTop() const { return pageTop_; }
+    // The viewport's inner size, mm.
+    double innerWidth() const;
+    double innerHeight() const;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildPanel();
+    void buildViewport();
+    void buildButtonBar();
+    // Makes the page's label controls match the model, and redraws lines.
+    void syncPage();
+    void placeLabel(QLabel* label, const Vouchers::DesignLabel& l, bool field);
+    void placeHandles();
+    void movePage();
+    // Lays an editor or a button over the current cell of a grid.
+    void coverCell(FlexGrid* grid, QWidget* w);
+    void buttonInCell(FlexGrid* grid, QPushButton* button);
+    // Enter in a cell editor: checks, writes the cell, applies the row and
+    // moves on while the column is before `lastColumn`.
+    void commitEditor(Vouchers::ItemKind kind, QLineEdit* editor, int lastColumn);
+    bool numericColumn(Vouchers::ItemKind kind, int column) const;
+    // Deletes the current row of a kind after asking.
+    void deleteCurrent(Vouchers::ItemKind kind);
+    void chooseFont(Vouchers::ItemKind kind);
+    int keyAsciiOf(QKeyEvent* key) const;
+
+    double pageLeft_ = 0;
+    double pageTop_ = 0;
+};

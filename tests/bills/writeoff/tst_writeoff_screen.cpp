@@ -1,0 +1,477 @@
+// The write-off screen driven as a user does through the menu command:
+// lists, ticks and totals, the number proposal, the confirmation and the
+// write-off sheet. With KARSODEL_SCREENSHOTS naming a folder, the screen is
+// also saved there as a PNG picture.
+
+#include "ScreenTestCase.h"
+#include "WriteOffFixture.h"
+#include "bills/writeoff/BillWriteOff.h"
+#include "bills/writeoff/WriteOffScreen.h"
+#include "platform/Dialogs.h"
+#include "platform/draw/Recorder.h"
+#include "platform/grid/FlexGrid.h"
+#include "shell/Commands.h"
+#include "shell/Helpers.h"
+#include "shell/Module1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace TestSupport;
+using WriteOffFixture::addBook;
+
+namespace {
+
+QStringList comboTexts(QComboBox* combo)
+{
+    QStringList t;
+    for (int i = 0; i < combo->count(); ++i)
+        t << combo->itemText(i);
+    return t;
+}
+
+QStringList treeTexts(QTreeWidget* tree)
+{
+    QStringList t;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        t << tree->topLevelItem(i)->text(0);
+    return t;
+}
+
+// Columns 0 to 14 of every book row.
+QStringList rows(FlexGrid* g)
+{
+    QStringList out;
+    for (int r = 1; r < g->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c <= 14; ++c)
+            cells << g->TextMatrix(r, c);
+        out << cells.join('|');
+    }
+    return out;
+}
+
+QString ticks(FlexGrid* g)
+{
+    QString t;
+    for (int r = 1; r < g->Rows(); ++r)
+        t += g->TextMatrix(r, 1).isEmpty() ? QLatin1Char('_') : QLatin1Char('v');
+    return t;
+}
+
+double w(double size, const QString& text)
+{
+    return Draw::textWidthTwips({QStringLiteral("宋体"), size, false}, text);
+}
+
+Draw::Op only(const Draw::Recorder::Sheet& page, const QString& text)
+{
+    const auto ops = Draw::Recorder::textOps(page, text);
+    if (ops.size() != 1) {
+        qWarning() << "text" << text << "drawn" << ops.size() << "times";
+        return Draw::Op{};
+    }
+    return ops[0];
+}
+
+QList<double> xs(const Draw::Recorder::Sheet& page)
+{
+    QList<double> out;
+    for (const auto& op : page.ops)
+        out << op.x1;
+    return out;
+}
+
+} // namespace
+
+class TestWriteOffScreen : public ScreenTestCase {
+    Q_OBJECT
+
+public:
+    TestWriteOffScreen() : ScreenTestCase(BillWriteOff::registerCommands) {}
+
+private:
+    frm票据核销* open(const QString& post = QStringLiteral("P1"))
+    {
+        Module1::LoginPostCode = post;
+        Module1::LoginUserCode = QStringLiteral("U1");
+        Module1::LoginUserName = QStringLiteral("核销员");
+        Shell::runCommand(QStringLiteral("票据核销"));
+        return Screens::existing<frm票据核销>();
+    }
+
+    static void chooseGroup(frm票据核销* s, const QString& name)
+    {
+        const int i = s->Combo3->findText(name);
+        QVERIFY(i >= 0);
+        s->Combo3->setCurrentIndex(i);
+        emit s->Combo3->activated(i);
+    }
+
+    static void chooseDept(frm票据核销* s, const QString& code)
+    {
+        for (int i = 0; i < s->TreeView1->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* n = s->TreeView1->topLevelItem(i);
+            if (n->text(0).section(' ', 0, 0) == code) {
+                s->TreeView1->setCurrentItem(n);
+                s->TreeView1_DblClick();
+                return;
+            }
+        }
+        QFAIL(qPrintable("no department " + code));
+    }
+
+    // G1's department D1 with every book listed.
+    frm票据核销* openD1()
+    {
+        auto* s = open();
+        chooseGroup(s, "G1");
+        s->Check4->setChecked(false);
+        chooseDept(s, "D1");
+        return s;
+    }
+
+    static void clickCell(frm票据核销* s, int row, int col = 2)
+    {
+        s->MSFlexGrid1->setRow(row);
+        s->MSFlexGrid1->setCol(col);
+        s->MSFlexGrid1_Click();
+    }
+
+    static QStringList boxes(frm票据核销* s)
+    {
+        return {s->Text1->text(), s->Text2->text(), s->Text3->text(), s->Text4->text(),
+                s->Text5->text(), s->Text6->text(), s->Text7->text()};
+    }
+
+private slots:
+    void lists()
+    {
+        WriteOffFixture::base(*f);
+        addBook(*f, {"A", "wwpVvuo"});
+        addBook(*f, {"F", "wvo"});
+        addBook(*f, {"E", "ww", "D2"});
+        auto* s = open();
+        QCOMPARE(s->Combo3->currentIndex(), -1);
+        QCOMPARE(comboTexts(s->Combo3), QStringList{"G1"});
+        chooseGroup(s, "G1");
+        QCOMPARE(comboTexts(s->Combo1), (QStringList{"全部", "二号票", "收据", "十号票", "收据"}));
+        QCOMPARE(treeTexts(s->TreeView1), (QStringList{"D2 二部", "D1 一部"}));
+        QCOMPARE(s->管理人ID, 11);
+        chooseDept(s, "D1");
+        QCOMPARE(s->Text10->text(), QStringLiteral("D1 一部"));
+        QCOMPARE(rows(s->MSFlexGrid1), QStringList{"1||F|收据|2024/01/02|0001|0003|3|2|1|0|3.00|0|0.00|1"});
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 15), QStringLiteral("…"));
+        QVERIFY(s->MSFlexGrid1->TextMatrix(1, 16).toLongLong() > 0);
+        QCOMPARE(s->MSFlexGrid1->ColWidth(16), 0);
+        QCOMPARE(s->MSFlexGrid1->FixedCols(), 4);
+        // 已使用完 off refills for the selected department.
+        s->Check4->click();
+        QCOMPARE(s->MSFlexGrid1->Rows(), 3);
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 10), QStringLiteral("1"));
+        QCOMPARE(s->MSFlexGrid1->CellBackColor(1, 10), QColor(43, 141, 201));
+        QCOMPARE(s->MSFlexGrid1->CellForeColor(1, 10), QColor(Qt::white));
+        QVERIFY(!s->MSFlexGrid1->CellBackColor(2, 10).isValid());
+        // Columns widen to their longest text.
+        QVERIFY(s->MSFlexGrid1->ColWidth(3) >= w(9, "收据"));
+        // A type choice refills too.
+        s->Combo1->setCurrentIndex(1);
+        emit s->Combo1->activated(1);
+        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+        QCOMPARE(s->Text8->text(), QStringLiteral("HX00003"));
+        QCOMPARE(s->Text8Tag, QStringLiteral("3"));
+    }
+
+    void ticksAndTotals_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("ticked");
+        QTest::addColumn<QStringList>("totals");
+        const QStringList none{"", "", "", "", "", "", ""};
+        QTest::newRow("click") << QStringList{"c1"} << "v___" << QStringList{"1", "1", "0", "0", "0", "0.10", "0.00"};
+        QTest::newRow("click twice") << QStringList{"c1", "c1"} << "____"
+                                     << QStringList{"0", "0", "0", "0", "0", "0.00", "0.00"};
+        QTest::newRow("three of 0.10") << QStringList{"c1", "c3", "c4"} << "v_vv"
+                                       << QStringList{"3", "3", "1", "2", "0", "0.30", "0.00"};
+        QTest::newRow("range") << QStringList{"c1", "r1-3", "c3"} << "vvv_"
+                               << QStringList{"3", "4", "1", "1", "1", "0.40", "0.10"};
+        QTest::newRow("range over ticked rows")
+            << QStringList{"c3", "r1-4", "c4"} << "_vvv" << QStringList{"3", "4", "1", "2", "1", "0.40", "0.10"};
+        QTest::newRow("range ending above its start") << QStringList{"r3-1", "c1"} << "____" << none;
+        QTest::newRow("view column") << QStringList{"c1@15"} << "____" << none;
+        QTest::newRow("select all, then a click")
+            << QStringList{"a+", "c2"} << "v_vv" << QStringList{"3", "3", "1", "2", "0", "0.30", "0.00"};
+        QTest::newRow("select all off") << QStringList{"c1", "a+", "a-"} << "____"
+                                        << QStringList{"0", "0", "0", "0", "0", "0.00", "0.00"};
+    }
+    void ticksAndTotals()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, ticked);
+        QFETCH(QStringList, totals);
+        WriteOffFixture::base(*f);
+        addBook(*f, {"A", "w", "D1", "3", "领用", "0.1"});
+        addBook(*f, {"B", "wp", "D1", "3", "领用", "0.1"});
+        addBook(*f, {"C", "wvu", "D1", "3", "领用", "0.1"});
+        addBook(*f, {"D", "wu", "D1", "3", "领用", "0.1"});
+        auto* s = openD1();
+        QCOMPARE(s->MSFlexGrid1->Rows(), 5);
+        for (const QString& step : steps) {
+            if (step.startsWith('c')) {
+                const int at = step.indexOf('@');
+                clickCell(s, step.mid(1, at < 0 ? -1 : at - 1).toInt(), at < 0 ? 2 : step.mid(at + 1).toInt());
+            } else if (step.startsWith('r')) {
+                s->MSFlexGrid1->setRow(step.mid(1).section('-', 0, 0).toInt());
+                s->MSFlexGrid1->setRowSel(step.section('-', 1).toInt());
+                s->MSFlexGrid1_MouseUp(Qt::ShiftModifier);
+            } else {
+                s->Check5->setChecked(step == "a+");
+                s->Check5_Click();
+            }
+        }
+        QCOMPARE(ticks(s->MSFlexGrid1), ticked);
+        QCOMPARE(boxes(s), totals);
+        for (int r = 1; r < s->MSFlexGrid1->Rows(); ++r)
+            if (!s->MSFlexGrid1->TextMatrix(r, 1).isEmpty() && !steps.contains("a+"))
+                QCOMPARE(s->MSFlexGrid1->CellBackColor(r, 1), QColor(187, 204, 250));
+        if (steps == QStringList{"c1@15"})
+            QCOMPARE(Dialogs::shownPrompts(), QStringList{"该功能尚未安装"});
+        for (QLineEdit* box : {s->Text1, s->Text2, s->Text3, s->Text4, s->Text5, s->Text6, s->Text7})
+            QVERIFY(box->isReadOnly());
+    }
+
+    void numberProposal()
+    {
+        WriteOffFixture::base(*f);
+        f->exec("DELETE FROM 票据核销; DELETE FROM 票据核销记录;");
+        addBook(*f, {"A", "ww"});
+        auto* s = open();
+        s->Text9->setText("QQ");
+        chooseGroup(s, "G1");
+        chooseDept(s, "D1");
+        QCOMPARE(s->Text8->text(), QStringLiteral("QQ00001"));
+        QCOMPARE(s->Text9->text(), QStringLiteral("QQ"));
+        s->Command5->click();
+        QVERIFY(s->Picture1->isVisibleTo(s));
+        s->Text9->setText("B");
+        s->Text8Tag = "7";
+        s->Command7->click();
+        QCOMPARE(s->Text8->text(), QStringLiteral("B00007"));
+        QVERIFY(!s->Picture1->isVisibleTo(s));
+
+        // HX00007 taken: stored as HX00008, then HX00009 proposed.
+        f->exec(
+            "INSERT INTO 票据核销记录 (核销记录编号, 核销日期, 流水号, 字) VALUES ('HX00007', '2024-01-01', 7, 'HX')");
+        s->Text9->setText("HX");
+        s->Command7->click();
+        QCOMPARE(s->Text8->text(), QStringLiteral("HX00007"));
+        clickCell(s, 1);
+        Dialogs::queueAnswer(vbOK);
+        s->Command2->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"票据核销处理完成！"});
+        QCOMPARE(Dialogs::shown().back().title, QStringLiteral("提醒"));
+        QCOMPARE(column("SELECT 核销记录编号, 流水号 FROM 票据核销记录 WHERE 核销日期 <> '2024-01-01'"),
+                 QStringList{"HX00008|8"});
+        QCOMPARE(s->Text8->text(), QStringLiteral("HX00009"));
+    }
+
+    void confirmFromScreen()
+    {
+        WriteOffFixture::base(*f);
+        addBook(*f, {"A", "ww"});
+        addBook(*f, {"B", "wp"});
+        addBook(*f, {"C", "wu"});
+        auto* s = openD1();
+        const QStringList before = WriteOffFixture::snapshot();
+
+        // Nothing ticked: nothing at all.
+        s->Command2->click();
+        QVERIFY(Dialogs::shown().empty());
+
+        // An unpaid pre-issued bill without 未收款票据做作废处理: refused.
+        clickCell(s, 1);
+        clickCell(s, 2);
+        clickCell(s, 3);
+        s->Command2->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"存在未收款的预开票据，不能核销，请核对"});
+        QCOMPARE(s->MSFlexGrid1->Row(), 2);
+        QCOMPARE(s->MSFlexGrid1->ColSel(), 16);
+        QCOMPARE(WriteOffFixture::snapshot(), before);
+
+        // No to a question: nothing written.
+        Dialogs::clearShown();
+        s->Check1->setChecked(true);
+        s->Check2->setChecked(true);
+        Dialogs::queueAnswer(vbYes);
+        Dialogs::queueAnswer(vbNo);
+        s->Command2->click();
+        QCOMPARE(Dialogs::shownPrompts(),
+                 (QStringList{"是否确认剩余票据做作废处理？", "是否确认未收款票据做作废处理？"}));
+        QCOMPARE(WriteOffFixture::snapshot(), before);
+
+        // A failing write: the message, nothing stored, the screen as it was.
+        Dialogs::clearShown();
+        f->exec("CREATE TRIGGER no_lines BEFORE INSERT ON 票据核销 WHEN (SELECT COUNT(*) FROM 票据核销) >= 2"
+                " BEGIN SELECT RAISE(ABORT, '写入失败'); END;");
+        const QStringList grid = rows(s->MSFlexGrid1);
+        const QStringList totals = boxes(s);
+        Dialogs::queueAnswer(vbYes);
+        Dialogs::queueAnswer(vbYes);
+        s->Command2->click();
+        QCOMPARE(Dialogs::shownPrompts().size(), 3);
+        QVERIFY(Dialogs::shownPrompts().back().contains("写入失败"));
+        QVERIFY(Dialogs::shownPrompts().back().endsWith("核销未完成，未保存任何数据。"));
+        QCOMPARE(WriteOffFixture::snapshot(), before);
+        QCOMPARE(rows(s->MSFlexGrid1), grid);
+        QCOMPARE(boxes(s), totals);
+        QCOMPARE(s->Text8->text(), QStringLiteral("HX00003"));
+
+        // Confirmed: the ticked rows leave, the rest renumbered.
+        f->exec("DROP TRIGGER no_lines");
+        clickCell(s, 1);
+        Dialogs::clearShown();
+        Dialogs::queueAnswer(vbYes);
+        Dialogs::queueAnswer(vbYes);
+        s->Command2->click();
+        QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("票据核销处理完成！"));
+        QCOMPARE(rows(s->MSFlexGrid1), QStringList{"1||A|收据|2024/01/02|0001|0002|2|2|0|0|3.00|0|0.00|0"});
+        QCOMPARE(boxes(s), (QStringList{"", "", "", "", "", "", ""}));
+        QCOMPARE(s->Text8->text(), QStringLiteral("HX00004"));
+        QCOMPARE(column("SELECT 入库单编号 FROM 票据核销 WHERE 核销记录编号 = 'HX00003' ORDER BY 入库单编号"),
+                 (QStringList{"B", "C"}));
+        // The last row: the header only.
+        clickCell(s, 1);
+        s->Check1->setChecked(false);
+        s->Check2->setChecked(false);
+        Dialogs::queueAnswer(vbOK);
+        s->Command2->click();
+        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+    }
+
+    void recordBrowserNotYet()
+    {
+        auto* s = open("P004");
+        s->Command3->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"该功能尚未安装"});
+    }
+
+    void sheet()
+    {
+        WriteOffFixture::base(*f);
+        addBook(*f, {"A", "ww"});
+        addBook(*f, {"B", "wwwwwwwwwwww", "D1", "3", "领用", "1234.5"});
+        addBook(*f, {"C", "wv"});
+        auto* s = openD1();
+        s->DTPicker1->setDate(QDate(2024, 6, 30));
+        clickCell(s, 1);
+        clickCell(s, 3);
+        Draw::Recorder& rec = Draw::useRecorder();
+        s->Command1->click();
+        QCOMPARE(rec.documents().size(), size_t(1));
+        const auto page = rec.documents()[0].pages.at(0);
+        QCOMPARE(rec.documents()[0].pages.size(), size_t(1));
+        QCOMPARE(page.orientation, Draw::vbPRORLandscape);
+        QCOMPARE(Draw::printer().Orientation(), Draw::vbPRORLandscape);
+
+        FlexGrid* g = s->MSFlexGrid1;
+        double X[12];
+        double left = g->ColWidth(0) + g->ColWidth(1);
+        for (int i = 0; i < 12; ++i) {
+            X[i] = left + 100 + 95 * i;
+            left += g->ColWidth(i + 2);
+        }
+        const Draw::Op title = only(page, "票据核销清单");
+        QCOMPARE(title.font.size, 18.0);
+        QCOMPARE(title.x1, (X[11] + w(18, "未收款金额合计") - w(18, "票据核销清单")) / 2);
+        QCOMPARE(title.y1, 0.0);
+        const double h = Draw::lineHeightTwips({QStringLiteral("宋体"), 9, false});
+        const double y0 = Draw::roundHalfEven(2 * Draw::lineHeightTwips({QStringLiteral("宋体"), 18, false}));
+        QCOMPARE(only(page, "D1 一部").x1, w(9, "  核销部门："));
+        QCOMPARE(only(page, "D1 一部").y1, y0);
+        QCOMPARE(only(page, "2024/06/30").y1, y0);
+        QCOMPARE(only(page, s->Text8->text()).x1,
+                 w(9, "  核销部门：" + QString(76, ' ') + "日期：" + QString(34, ' ') + "编号："));
+        const double yC = y0 + h + h / 3 + Draw::roundHalfEven(h) / 3;
+        for (int i = 0; i < 12; ++i) {
+            const Draw::Op c = only(page, g->TextMatrix(0, i + 2));
+            QCOMPARE(c.x1, X[i]);
+            QCOMPARE(c.y1, yC);
+        }
+        // Ticked rows numbered without gaps; right columns end with their caption.
+        QCOMPARE(only(page, " 1").x1, w(9, " "));
+        QCOMPARE(only(page, " 2").x1, w(9, " "));
+        QVERIFY(Draw::Recorder::textOps(page, " 3").empty());
+        QVERIFY(Draw::Recorder::textOps(page, "B").empty());
+        const Draw::Op c0 = only(page, "C");
+        QCOMPARE(c0.x1, X[0]);
+        const double y1 = Draw::roundHalfEven(yC + h + Draw::roundHalfEven(h) / 3 + h / 4);
+        QCOMPARE(only(page, "A").y1, y1);
+        QCOMPARE(c0.y1, Draw::roundHalfEven(y1 + h + h / 4));
+        for (const auto& op : Draw::Recorder::textOps(page, "3.00"))
+            QCOMPARE(op.x1 + w(9, "3.00"), X[9] + w(9, "开票金额合计"));
+        // Totals: 开票金额合计 box under column 9, 未收款 under 10 and 11.
+        const Draw::Op amount = only(page, "4.50");
+        QCOMPARE(amount.x1 + w(9, "4.50"), X[9] + w(9, "开票金额合计"));
+        const QString footer = "打印日期 " + Shell::shortDate(QDate::currentDate()) + QString(24, ' ') + "签字：";
+        QCOMPARE(only(page, footer).x1, (rec.ScaleWidth() - w(9, "  序 ")) / 2);
+        QCOMPARE(Draw::Recorder::lineOps(page).size(), size_t(4));
+
+        // Scrolled sideways: the same sheet.
+        g->setLeftCol(8);
+        s->Command1->click();
+        QCOMPARE(Draw::textsOf(rec.documents()[1].pages[0].ops), Draw::textsOf(page.ops));
+        QCOMPARE(xs(rec.documents()[1].pages[0]), xs(page));
+    }
+
+    void longSheet()
+    {
+        WriteOffFixture::base(*f);
+        f->exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 份数, 状态)"
+                " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80)"
+                " SELECT 'K' || substr('00' || i, -3), '3', 1, '领用' FROM n;"
+                "INSERT INTO 票据 (入库单编号, 票据编号, 金额, 开票日期, 收款日期)"
+                " SELECT 入库单编号, '1', 2, '2024-01-05', '2024-01-05' FROM 票据入库单 WHERE 入库单编号 LIKE 'K%';"
+                "INSERT INTO 票据领用记录 (票据领用记录编号, 领用日期, 领用部门代号) VALUES ('R', '2024-01-02', 'D1');"
+                "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) SELECT 'R', 入库单编号 FROM 票据入库单"
+                " WHERE 入库单编号 LIKE 'K%';");
+        auto* s = openD1();
+        s->Check5->setChecked(true);
+        s->Check5_Click();
+        Draw::Recorder& rec = Draw::useRecorder();
+        s->Command1->click();
+        const auto& pages = rec.documents().at(0).pages;
+        QVERIFY(pages.size() >= 2);
+        for (const auto& page : pages) {
+            QCOMPARE(Draw::Recorder::textOps(page, "票据本（箱）编号").size(), size_t(1));
+            for (const auto& op : page.ops)
+                QVERIFY(op.y1 + (op.kind == Draw::Op::Text ? Draw::lineHeightTwips(op.font) : 0) <=
+                        rec.ScaleHeight() + 1);
+        }
+        QCOMPARE(Draw::Recorder::textOps(pages[1], "票据核销清单").size(), size_t(0));
+        size_t last = 0;
+        for (const auto& page : pages)
+            last += Draw::Recorder::textOps(page, " 80").size();
+        QCOMPARE(last, size_t(1));
+    }
+
+    void demoScreenshot()
+    {
+        auto* s = open("P004");
+        chooseGroup(s, "财务部票据组");
+        s->Check4->setChecked(false);
+        chooseDept(s, "D0301");
+        QVERIFY(s->MSFlexGrid1->Rows() > 1);
+        clickCell(s, 1);
+        s->resize(1280, 720);
+        saveShot(s, "frm票据核销");
+        QCOMPARE(s->Text8->text(), QStringLiteral("HX00003"));
+    }
+};
+
+QTEST_MAIN(TestWriteOffScreen)
+#include "tst_writeoff_screen.moc"
