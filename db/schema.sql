@@ -6,7 +6,7 @@
 -- Organisation and menu rights (kept by the firm's other modules).
 CREATE TABLE 员工档案 (
     工号       TEXT COLLATE NOCASE PRIMARY KEY,
-    姓名       TEXT COLLATE NOCASE NOT NULL,
+    姓名       TEXT COLLATE NOCASE,
     帐号密码   TEXT COLLATE RTRIM,
     离职日期   TEXT
 );
@@ -283,6 +283,10 @@ CREATE TABLE 票据核销 (
     PRIMARY KEY (核销记录编号, 入库单编号)
 );
 CREATE INDEX ix_票据核销_入库单编号 ON 票据核销 (入库单编号);
+
+-- A post that no longer exists (the issue screen's current staff).
+ALTER TABLE 岗位信息new ADD COLUMN 终止日期 TEXT;
+
 -- Voucher layout: one printed page drawn in the layout designer, with its
 -- ruled lines, fixed texts and data fields (lengths in mm, sizes in points).
 CREATE TABLE 凭证自定义格式 (
@@ -512,3 +516,101 @@ CREATE TABLE 收入凭证 (
     审批同意 INTEGER
 );
 CREATE INDEX ix_收入凭证_凭证编号 ON 收入凭证 (凭证编号);
+
+-- Salary payment: special rights, the salary sheets and their lines (kept by
+-- the suite's payroll module), and the payment batches with their card and
+-- cash rows.
+CREATE TABLE 专项审核权限表 (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    类型     TEXT COLLATE NOCASE NOT NULL,
+    部门代号 TEXT COLLATE NOCASE,
+    岗位代号 TEXT COLLATE NOCASE
+);
+CREATE INDEX ix_专项审核权限表_类型 ON 专项审核权限表 (类型, 部门代号, 岗位代号);
+
+CREATE TABLE 工资单类型 (
+    类型编号 TEXT COLLATE NOCASE PRIMARY KEY,
+    类型名称 TEXT
+);
+
+CREATE TABLE 工资单 (
+    工资单编号     TEXT COLLATE NOCASE PRIMARY KEY,
+    工资单类别编号 TEXT COLLATE NOCASE,
+    年月           TEXT,
+    金额           NUMERIC,
+    实发金额       NUMERIC,
+    发放日期       INTEGER,
+    已报税         INTEGER,
+    代缴所得税     NUMERIC,
+    审批通过       INTEGER NOT NULL DEFAULT 0,
+    审批日期       TEXT,
+    提交财务日期   TEXT,
+    财务处理       INTEGER NOT NULL DEFAULT 0,
+    财务处理日期   TEXT,
+    支付表编号     TEXT COLLATE NOCASE
+);
+CREATE INDEX ix_工资单_财务处理 ON 工资单 (财务处理);
+
+-- One line per employee and sheet.
+CREATE TABLE 工资单明细 (
+    ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+    工资单编号 TEXT COLLATE NOCASE NOT NULL,
+    员工编号   TEXT COLLATE NOCASE NOT NULL,
+    应发金额   NUMERIC,
+    实发金额   NUMERIC,
+    入卡金额   NUMERIC,
+    卡号       TEXT,
+    全部入卡   INTEGER
+);
+CREATE UNIQUE INDEX ux_工资单明细_工资单编号 ON 工资单明细 (工资单编号, 员工编号);
+
+CREATE TABLE 工资支付表 (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    编号     TEXT COLLATE NOCASE NOT NULL UNIQUE,
+    生成日期 TEXT,
+    支付日期 TEXT,
+    总金额   NUMERIC,
+    支付人   TEXT,
+    流水号   INTEGER
+);
+CREATE INDEX ix_工资支付表_生成日期 ON 工资支付表 (生成日期);
+CREATE INDEX ix_工资支付表_流水号 ON 工资支付表 (流水号);
+
+CREATE TABLE 工资支付入卡表 (
+    ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+    支付表编号 TEXT COLLATE NOCASE NOT NULL,
+    员工编号   TEXT COLLATE NOCASE,
+    姓名       TEXT,
+    入卡金额   NUMERIC,
+    卡号       TEXT
+);
+CREATE INDEX ix_工资支付入卡表_支付表编号 ON 工资支付入卡表 (支付表编号);
+
+CREATE TABLE 工资支付现金表 (
+    ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+    支付表编号 TEXT COLLATE NOCASE NOT NULL,
+    员工编号   TEXT COLLATE NOCASE,
+    姓名       TEXT,
+    金额       NUMERIC
+);
+CREATE INDEX ix_工资支付现金表_支付表编号 ON 工资支付现金表 (支付表编号);
+-- Attachment records: the purchase-invoice columns other modules fill in.
+ALTER TABLE 报销附件 ADD COLUMN 项目 TEXT;
+ALTER TABLE 报销附件 ADD COLUMN 品名 TEXT;
+ALTER TABLE 报销附件 ADD COLUMN 型号 TEXT;
+ALTER TABLE 报销附件 ADD COLUMN 数量 NUMERIC;
+ALTER TABLE 报销附件 ADD COLUMN 单价 NUMERIC;
+ALTER TABLE 报销附件 ADD COLUMN 出票单位 TEXT;
+ALTER TABLE 报销附件 ADD COLUMN 采购单编号 TEXT COLLATE NOCASE;
+ALTER TABLE 报销附件 ADD COLUMN 采购清单ID INTEGER;
+
+-- Stored pictures (JPEG work picture and icon) and documents of an
+-- attachment record; a record's deletion leaves them.
+CREATE TABLE 报销附件图片 (
+    ID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    附件ID INTEGER NOT NULL,
+    J图片  BLOB,
+    J图标  BLOB,
+    后缀   TEXT
+);
+CREATE INDEX ix_报销附件图片_附件ID ON 报销附件图片 (附件ID);

@@ -1,11 +1,14 @@
 #include "app/Areas.h"
 
+#include "attachments/Attachments.h"
+#include "bills/issue/BillsIssue.h"
 #include "bills/settings/BillsSettings.h"
 #include "bills/stats/BillStats.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
 #include "bills/writeoff/BillWriteOff.h"
 #include "payments/Payments.h"
+#include "payroll/Payroll.h"
 #include "vouchers/LayoutDesignerScreen.h"
 #include "vouchers/ReimbursementPrintScreen.h"
 
@@ -20,6 +23,9 @@ void registerAreaCommands()
     Vouchers::registerDesignerCommand();
     BillBooks::registerCommands();
     BillWriteOff::registerCommands();
+    BillsIssue::registerCommands();
+    Payroll::registerCommands();
+    Attachments::registerCommands();
     BillStats::registerCommands();
 }
 

@@ -1,7 +1,10 @@
 #include "payments/Payments.h"
 
+#include "payments/ConfirmationBrowserScreen.h"
 #include "payments/PaymentWorkbenchScreen.h"
 #include "shell/Commands.h"
+
+#include <QRadioButton>
 
 namespace Payments {
 
@@ -16,6 +19,15 @@ void registerCommands()
         }
         Screens::show<frm报销支付确认>();
     });
+    Shell::registerCommand(QStringLiteral("支付确认清单查询和打印"), [] { Screens::show<frm报销支付确认单>(); });
+}
+
+void openRecordBrowser(const QString& tag, int option)
+{
+    auto* s = Screens::load<frm报销支付确认单>();
+    s->Tag = tag;
+    s->Option1[option]->setChecked(true);
+    Screens::show<frm报销支付确认单>();
 }
 
 } // namespace Payments

@@ -1,6 +1,7 @@
 // The workbench's controls and their places.
 
 #include "payments/PaymentWorkbenchScreen.h"
+#include "payments/Payments.h"
 
 #include "platform/Fonts.h"
 #include "platform/Forms.h"
@@ -15,6 +16,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace Forms;
@@ -194,15 +196,29 @@ void frm报销支付确认::buildPanels()
     Command19 = button(Picture1, QStringLiteral("Command19"), QStringLiteral("关闭"), 3510, 1320, 1100);
     Picture1->hide();
 
-    // The detail panel.
+    // The detail panel: dragged by its surface, over everything else.
     Picture5 = named(new QFrame(this), QStringLiteral("Picture5"));
     Picture5->setFrameShape(QFrame::Box);
     Picture5->setAutoFillBackground(true);
-    place(Picture5, 2000, 1800, 9600, 4800);
+    place(Picture5, 0, 0, 13590, 7650);
+    TitleStrip = named(new QFrame(Picture5), QStringLiteral("TitleStrip"));
+    TitleStrip->setAutoFillBackground(true);
+    QPalette title = TitleStrip->palette();
+    title.setColor(QPalette::Window, QColor(70, 110, 170));
+    title.setColor(QPalette::WindowText, Qt::white);
+    TitleStrip->setPalette(title);
+    place(TitleStrip, 15, 15, 13560, 360);
+    Label5_0 = label(TitleStrip, QStringLiteral("Label5_0"), QStringLiteral("报销单明细"), 120, 30, 3000);
+    Image5_0 = named(new QToolButton(TitleStrip), QStringLiteral("Image5_0"));
+    Image5_0->setText(QStringLiteral("×"));
+    Image5_0->setAutoRaise(true);
+    Image5_0->setToolTip(QStringLiteral("关闭"));
+    place(Image5_0, 13560 - 360, 15, 330, 330);
     MSFlexGrid4 = named(new FlexGrid(Picture5), QStringLiteral("MSFlexGrid4"));
     MSFlexGrid4->setGridFont(font());
-    place(MSFlexGrid4, 120, 480, 9360, 3600);
-    Command24 = button(Picture5, QStringLiteral("Command24"), QStringLiteral("关闭"), 8280, 4260, 1100);
+    place(MSFlexGrid4, 60, 420, 13470, 6600);
+    Command24 = button(Picture5, QStringLiteral("Command24"), QStringLiteral("关闭"), 13590 - 1260, 7140, 1100);
+    Picture5->installEventFilter(this);
     Picture5->hide();
 
     // The wait panel.
@@ -302,9 +318,13 @@ void frm报销支付确认::connectHandlers()
         QObject::connect(c.confirm, &QPushButton::clicked, this, [this, m] { Confirm(m); });
         QObject::connect(c.file, &QPushButton::clicked, this, [this, m] { WritePaymentFile(m); });
     }
-    QObject::connect(Command9, &QPushButton::clicked, this, [this] { NotInstalled(); });
-    QObject::connect(Command10, &QPushButton::clicked, this, [this] { NotInstalled(); });
+    QObject::connect(Command9, &QPushButton::clicked, this,
+                     [] { Payments::openRecordBrowser(QStringLiteral("现金"), 0); });
+    QObject::connect(Command10, &QPushButton::clicked, this,
+                     [] { Payments::openRecordBrowser(QStringLiteral("转账"), 2); });
     QObject::connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
     QObject::connect(Command19, &QPushButton::clicked, this, [this] { Command19_Click(); });
     QObject::connect(Command24, &QPushButton::clicked, this, [this] { Command24_Click(); });
+    QObject::connect(Image5_0, &QToolButton::clicked, this, [this] { Picture5->hide(); });
+    MSFlexGrid4->onClick = [this] { MSFlexGrid4_Click(); };
 }

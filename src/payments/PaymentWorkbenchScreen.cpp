@@ -1,10 +1,12 @@
 #include "payments/PaymentWorkbenchScreen.h"
 
 #include "payments/ListGrid.h"
+#include "payments/ReimbursementDetail.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
 #include "reports/frmToExcel.h"
+#include "shell/AttachmentHandOff.h"
 #include "shell/Connection.h"
 #include "shell/DeptTree.h"
 #include "shell/Helpers.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -74,6 +77,8 @@ void frm报销支付确认::Form_Load()
         p->setDateTime(now);
     for (Mode m : AllModes)
         applyFormatString(*grid(m), modeInfo(m).formatString);
+    MSFlexGrid4->setFormatString(detailFormatString());
+    MSFlexGrid4->setColWidth(DetailIdCol, 0);
     MSFlexGrid4->setRows(1);
     TabStrip1->setCurrentIndex(0);
     TabStrip1_Click();
@@ -262,9 +267,110 @@ void frm报销支付确认::Grid_LostFocus(Mode m)
     WheelHooked = false;
 }
 
-void frm报销支付确认::Grid_DblClick(Mode)
+void frm报销支付确认::Grid_DblClick(Mode m)
 {
-    // The reimbursement's detail panel opens here once it is built.
+    FlexGrid* g = grid(m);
+    if (g->Rows() <= 1 || g->Row() < 1)
+        return;
+    try {
+        LoadDetailLines(reimbursementId(*g, g->Row()), reimbursementType(*g, g->Row()), g);
+    } catch (const Db::DbError& e) {
+        Forms::showDbError(e);
+        return;
+    }
+    // Centred again wherever it was dragged.
+    Picture5->move((width() - Picture5->width()) / 2, (height() - Picture5->height()) / 2);
+    Picture5->show();
+    Picture5->raise();
+}
+
+void frm报销支付确认::LoadDetailLines(qint64 id, const QString& type, FlexGrid* list)
+{
+    const int r = list->Row();
+    const DetailLines d =
+        loadDetailLines(id, {list->TextMatrix(r, 10), list->TextMatrix(r, 11), list->TextMatrix(r, 5)});
+    FlexGrid* g = MSFlexGrid4;
+    g->setRedraw(false);
+    g->setRows(1);
+    g->setRows(int(d.rows.size()) + 1);
+    g->setRowTexts(1, d.rows);
+    const int lines = int(d.rows.size()) - 1;
+    for (int row = 1; row <= lines; ++row) {
+        g->setCellPicture(row, DetailIconCol, Draw::Picture::Attachment);
+        g->setCellAlignment(row, DetailIconCol, flexAlignCenterCenter);
+    }
+    MSFlexGrid4Tag = QString::number(id);
+    Picture5Tag = type;
+    g->setRedraw(true);
+    g->setRow(g->Rows() - 1);
+    g->setCol(DetailIconCol);
+}
+
+void frm报销支付确认::MSFlexGrid4_Click()
+{
+    FlexGrid* g = MSFlexGrid4;
+    const int row = g->Row();
+    if (row >= 1 && g->Col() == DetailIconCol && g->CellPicture(row, DetailIconCol) == Draw::Picture::Attachment) {
+        if (isAllocation(Picture5Tag))
+            OpenAllocationView();
+        else
+            OpenLineAttachments(g->TextMatrix(row, DetailIdCol));
+    }
+    g->setCol(0);
+    g->setRowSel(row);
+    g->setColSel(7);
+}
+
+void frm报销支付确认::OpenLineAttachments(const QString& lineId)
+{
+    if (!Shell::openLineAttachments(lineId.toLongLong(), MSFlexGrid4Tag.toLongLong()))
+        NotInstalled();
+}
+
+void frm报销支付确认::OpenAllocationView()
+{
+    Shell::AllocationAttachments view;
+    try {
+        // The view reads on a fresh connection.
+        Connection::Reconnect();
+        view = loadAllocationView(MSFlexGrid4Tag.toLongLong());
+    } catch (const Db::DbError& e) {
+        Forms::showDbError(e);
+        return;
+    }
+    if (!Shell::openAllocationAttachments(view))
+        NotInstalled();
+}
+
+// Any button pressed on the panel's surface drags it; the grab point stays
+// under the pointer.
+bool frm报销支付确认::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched != Picture5)
+        return QWidget::eventFilter(watched, e);
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
+        DragX = Platform::toTwips(p.x());
+        DragY = Platform::toTwips(p.y());
+        Dragging = true;
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (Dragging) {
+            const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
+            Picture5->move(Picture5->x() + Platform::toPixels(Platform::toTwips(p.x()) - DragX),
+                           Picture5->y() + Platform::toPixels(Platform::toTwips(p.y()) - DragY));
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        Dragging = false;
+        return true;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void frm报销支付确认::ExportList(Mode m)

@@ -21,6 +21,7 @@ class QPushButton;
 class QStatusBar;
 class QTabBar;
 class QTimer;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -91,8 +92,16 @@ public:
 
     // The detail panel and the wait panel.
     QFrame* Picture5;
+    QString Picture5Tag; // 报销单类型 of the reimbursement shown
+    QFrame* TitleStrip;
+    QLabel* Label5_0;      // "报销单明细"
+    QToolButton* Image5_0; // close icon
     FlexGrid* MSFlexGrid4;
+    QString MSFlexGrid4Tag; // its 报销单ID
     QPushButton* Command24;
+    // Dragging the detail panel.
+    bool Dragging = false;
+    int DragX = 0, DragY = 0;
     QFrame* Picture6;
     QLabel* Label7;
 
@@ -134,6 +143,11 @@ public:
     void Command18_Click();
     void Command19_Click();
     void Command24_Click();
+    // The detail panel: the lines of a list row, the attachment click.
+    void LoadDetailLines(qint64 id, const QString& type, FlexGrid* list);
+    void MSFlexGrid4_Click();
+    void OpenLineAttachments(const QString& lineId);
+    void OpenAllocationView();
     void NotInstalled();
     // Confirmation, voucher numbering with the hand-off to printing, and
     // the payment file of each mode.
@@ -152,6 +166,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildTopBar();

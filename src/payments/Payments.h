@@ -1,9 +1,16 @@
 #pragma once
 // The payment screens' menu commands.
 
+#include <QString>
+
 namespace Payments {
 
-// Registers the opener of 报销支付确认 with the main window's commands.
+// Registers the openers of 报销支付确认 and 支付确认清单查询和打印 with the
+// main window's commands.
 void registerCommands();
+
+// Opens the record browser (or brings it to the front) with the form tag
+// and the mode option of the workbench button that opens it.
+void openRecordBrowser(const QString& tag, int option);
 
 } // namespace Payments

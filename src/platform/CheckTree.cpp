@@ -2,6 +2,8 @@
 
 #include "platform/Forms.h"
 
+#include <vector>
+
 namespace {
 
 constexpr int KeyRole = Qt::UserRole;
@@ -40,6 +42,24 @@ bool CheckTree::addNode(const QString& parentKey, const QString& key, const QStr
     items_.insert(key, it);
     --settingInCode_;
     return true;
+}
+
+void CheckTree::removeNode(const QString& key)
+{
+    QTreeWidgetItem* it = item(key);
+    if (!it)
+        return;
+    ++settingInCode_;
+    std::vector<QTreeWidgetItem*> stack{it};
+    while (!stack.empty()) {
+        QTreeWidgetItem* n = stack.back();
+        stack.pop_back();
+        items_.remove(n->data(0, KeyRole).toString());
+        for (int i = 0; i < n->childCount(); ++i)
+            stack.push_back(n->child(i));
+    }
+    delete it;
+    --settingInCode_;
 }
 
 void CheckTree::clearNodes()

@@ -19,6 +19,8 @@ public:
     // at the top). A key already in the tree or an unknown parent adds
     // nothing and gives false.
     bool addNode(const QString& parentKey, const QString& key, const QString& text, const QIcon& picture = QIcon());
+    // Removes a node with its children; an unknown key removes nothing.
+    void removeNode(const QString& key);
     // Removes every node.
     void clearNodes();
 

@@ -32,12 +32,10 @@ const QStringList OwnCommands = {"退出", "注销", "关于软件", "联系我�
 // removes its own from this list.
 // clang-format off
 const QStringList NotBuiltYet = {
-    "票据领用",
     "税务注销",
     "报销支付清单",
     "收入凭证审核",
     "封帐及解封",
-    "薪资支付确认",
     "奖金财务处理",
     "支付确认清单查询和打印",
 };

@@ -4,13 +4,17 @@
 // files byte for byte against golden copies.
 
 #include "ScreenTestCase.h"
+#include "payments/ConfirmationBrowserScreen.h"
 #include "payments/Confirmations.h"
 #include "payments/PaymentFiles.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/db/Db.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
@@ -349,7 +353,12 @@ private slots:
         f.exec(R"(
 INSERT INTO 报销单表 (报销单ID, 报销单编号, 部门代号, 凭证编号) VALUES
  (11, 'R1', 'D1', 'o1'), (12, 'R2', 'D1', 'o2'), (13, 'R3', 'D2', 'o3'), (14, 'R4', 'D1', 'o4'), (15, 'R5', 'D2', 'o5'),
- (16, 'R6', 'D3', 'o6'), (17, 'R7', 'D1', 'o7'), (18, 'R8', 'D1', 'o8');
+ (16, 'R6', 'D3', 'o6'), (17, 'R7', 'D1', 'o7'), (18, 'R8', 'D1', 'o8'), (21, 'R11', 'D1', 'o11'),
+ (22, 'R12', 'D2', 'o12'), (23, 'R13', 'D1', 'o13');
+INSERT INTO 报销支付确认单 (报销支付单编号, 流水号, 支付日期, 确认人, 支付方式, 金额) VALUES
+ ('现金-2024-00001', 1, '2024-03-14 09:05:07', '张三', '现金', 350.30),
+ ('网上银行-2024-00001', 1, '2024-03-14 09:05:07', '张三', '网上银行', 18.385),
+ ('支票-2024-00001', 1, '2024-03-14 09:05:07', '张三', '支票', 12345684.40);
 INSERT INTO 报销支付确认清单 (报销支付单编号, 凭证编号, 银行, 卡号, 姓名, 单位, 金额, 用途) VALUES
  ('现金-2024-00001', 'o1', '工行', '6222001', '张三', NULL, 100.10, NULL),
  ('现金-2024-00001', 'o3', '建行', NULL, '李四', NULL, 50.00, NULL),
@@ -372,9 +381,27 @@ INSERT INTO 报销支付确认清单 (报销支付单编号, 凭证编号, 银�
             paymentFilePath(kind, QDateTime(QDate(2024, 3, 14), QTime(9, 5, 7)).toString("yyyyMMddHHmmss"));
         QCOMPARE(QFileInfo(path).fileName(), filePrefix(kind) + "20240314090507.TXT");
         writeAndOpenPaymentFile(kind, number, path);
-        Desktop::setRecorder(nullptr);
         QCOMPARE(fileBytes(path), fileBytes(TestSupport::sourceFile("tests/payments/golden/" + golden)));
         QCOMPARE(opened, QStringList{path});
+        QVERIFY(Dialogs::shown().empty());
+
+        // The record browser writes the same lines under the payment date.
+        opened.clear();
+        auto* b = Screens::show<frm报销支付确认单>();
+        b->Check1[0]->setChecked(false);
+        b->Command2->click();
+        b->Command1->click(); // no entry chosen: nothing
+        QCOMPARE(opened, QStringList{});
+        const QList<QListWidgetItem*> found = b->List1->findItems(number + " [2024/03/14]", Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        b->List1->setCurrentItem(found[0]);
+        b->Command1->click();
+        Screens::unload(b);
+        Desktop::setRecorder(nullptr);
+        const QString browserPath = paymentFilePath(kind, "20240314");
+        QCOMPARE(QFileInfo(browserPath).fileName(), filePrefix(kind) + "20240314.TXT");
+        QCOMPARE(opened, QStringList{browserPath});
+        QCOMPARE(fileBytes(browserPath), fileBytes(TestSupport::sourceFile("tests/payments/golden/" + golden)));
         QVERIFY(Dialogs::shown().empty());
     }
 

@@ -363,16 +363,13 @@ private slots:
         QVERIFY(!x->Grid1->TextMatrix(1, ColVoucher).isEmpty());
     }
 
-    void notInstalledYet()
+    void emptyButtonsDoNothing()
     {
         frm报销支付确认* s = open();
-        for (QPushButton* b : {s->Command9, s->Command10})
-            b->click();
-        QCOMPARE(Dialogs::shownPrompts(), QStringList(2, "该功能尚未安装"));
         // Buttons of empty lists and without a confirmation do nothing.
         for (QPushButton* b : {s->Command17, s->Command7, s->Command23, s->Command8})
             b->click();
-        QCOMPARE(Dialogs::shown().size(), size_t(2));
+        QVERIFY(Dialogs::shown().empty());
     }
 
     void screenshots()

@@ -59,6 +59,13 @@ private slots:
         QVERIFY(!t.addNode(QString(), QStringLiteral("D2"), QStringLiteral("重复")));
         QVERIFY(!t.addNode(QStringLiteral("X"), QStringLiteral("D9"), QStringLiteral("无上级")));
         QCOMPARE(t.keys().size(), 4);
+        // Removing a node takes its children; their keys are free again.
+        t.removeNode(QStringLiteral("D2"));
+        QCOMPARE(t.keys(), (QStringList{"D1", "D3"}));
+        QVERIFY(!t.contains(QStringLiteral("P1")));
+        QVERIFY(t.addNode(QStringLiteral("D1"), QStringLiteral("P1"), QStringLiteral("出纳")));
+        t.removeNode(QStringLiteral("X"));
+        QCOMPARE(t.keys().size(), 3);
         t.clearNodes();
         QVERIFY(t.keys().isEmpty());
         QVERIFY(!t.contains(QStringLiteral("D1")));

@@ -473,6 +473,11 @@ private slots:
         execute("INSERT INTO t (v) VALUES ('a')");
         QCOMPARE(insertReturningId("INSERT INTO t (v) VALUES (?)", {QStringLiteral("  b  ")}), 2LL);
         QCOMPARE(scalar("SELECT " + Sql::len("v") + " FROM t WHERE id = 2").toInt(), 3); // trailing blanks do not count
+        execute("DELETE FROM t");
+        for (const char* v : {"007", "1234567890123456789012", "", "1e5", "12.5", "-3", " 12", "12 ", "１２", "a1"})
+            execute("INSERT INTO t (v) VALUES (?)", QString::fromUtf8(v));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM t WHERE " + Sql::digitsOnly("v")).toInt(), 2);
+        QCOMPARE(Sql::digitsOnly("v", Dialect::SqlServer), QStringLiteral("(v <> '' AND v NOT LIKE '%[^0-9]%')"));
     }
 };
 

@@ -472,6 +472,12 @@ QString Sql::len(const QString& expr, Dialect d)
                                    : QStringLiteral("LENGTH(RTRIM(%1))").arg(expr);
 }
 
+QString Sql::digitsOnly(const QString& expr, Dialect d)
+{
+    return d == Dialect::SqlServer ? QStringLiteral("(%1 <> '' AND %1 NOT LIKE '%[^0-9]%')").arg(expr)
+                                   : QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(expr);
+}
+
 QString serverInsertBatch(const QString& insertSql)
 {
     // NOCOUNT keeps the insert's row count from coming before the ID; it is

@@ -234,6 +234,9 @@ struct Sql {
     static QString updateLock(Dialect d);
     // Length of a text expression.
     static QString len(const QString& expr, Dialect d);
+    // True for a text expression of the digits 0-9 only, at least one
+    // (no sign, point, exponent or blank; any length).
+    static QString digitsOnly(const QString& expr, Dialect d);
     // Whether a user table of that name exists (the server's catalog or
     // SQLite's schema); the name is bound, not spliced.
     static bool tableExists(const QString& table, DbConnection& conn = shared());
@@ -241,6 +244,7 @@ struct Sql {
     static QString limit(int n) { return limit(n, shared().dialect()); }
     static QString updateLock() { return updateLock(shared().dialect()); }
     static QString len(const QString& expr) { return len(expr, shared().dialect()); }
+    static QString digitsOnly(const QString& expr) { return digitsOnly(expr, shared().dialect()); }
 };
 
 // Every row of a query, each turned into a value by `map` (called with the

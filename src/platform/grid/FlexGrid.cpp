@@ -510,6 +510,42 @@ void FlexGrid::setCellPicture(int row, int col, Draw::Picture picture)
     d_->changeFormat(row, col, [&](CellFormat& f) { f.picture = std::uint8_t(picture); });
 }
 
+QImage FlexGrid::CellImage(int row, int col) const
+{
+    if (!model_->contains(row, col))
+        return QImage();
+    return model_->image(model_->format(row, col).image);
+}
+
+void FlexGrid::setCellImage(int row, int col, const QImage& image)
+{
+    if (!model_->contains(row, col))
+        return;
+    const std::uint32_t id = model_->addImage(image);
+    d_->changeFormat(row, col, [&](CellFormat& f) { f.image = id; });
+}
+
+qint64 FlexGrid::RowData(int row) const
+{
+    return row >= 0 && row < Rows() ? model_->rowData(row) : 0;
+}
+
+void FlexGrid::setRowData(int row, qint64 value)
+{
+    model_->setRowData(row, value);
+}
+
+qint64 FlexGrid::ColData(int col) const
+{
+    return col >= 0 && col < Cols() ? model_->column(col).data : 0;
+}
+
+void FlexGrid::setColData(int col, qint64 value)
+{
+    if (col >= 0 && col < Cols())
+        model_->column(col).data = value;
+}
+
 bool FlexGrid::CellTick(int row, int col) const
 {
     return CellPicture(row, col) == Draw::Picture::Tick;

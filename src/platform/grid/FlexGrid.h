@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -166,6 +167,18 @@ public:
     // keeping a state of their own beside the grid.
     Draw::Picture CellPicture(int row, int col) const;
     void setCellPicture(int row, int col, Draw::Picture picture);
+    // A cell's own image (a thumbnail), drawn centred at its size, shrunk
+    // to the cell where larger; a null image removes it.
+    QImage CellImage(int row, int col) const;
+    void setCellImage(int row, int col, const QImage& image);
+
+    // A whole number kept with each row and column (a key); 0 until set.
+    // Row values move with their rows.
+    qint64 RowData(int row) const;
+    void setRowData(int row, qint64 value);
+    qint64 ColData(int col) const;
+    void setColData(int col, qint64 value);
+
     // The bare tick mark: CellPicture == Draw::Picture::Tick. Clearing it
     // leaves another picture alone.
     bool CellTick(int row, int col) const;

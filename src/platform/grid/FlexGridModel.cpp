@@ -174,6 +174,8 @@ void FlexGridModel::setRowTexts(int firstRow, const std::vector<QStringList>& ro
             rowHeights_.resize(need, -1);
         if (!mergeRows_.empty())
             mergeRows_.resize(need, 0);
+        if (!rowData_.empty())
+            rowData_.resize(need, 0);
         rows_ += add;
     }
     size_t chars = 0;
@@ -203,6 +205,8 @@ void FlexGridModel::insertRowsAt(int at, int n)
         rowHeights_.insert(rowHeights_.begin() + at, size_t(n), -1);
     if (!mergeRows_.empty())
         mergeRows_.insert(mergeRows_.begin() + at, size_t(n), 0);
+    if (!rowData_.empty())
+        rowData_.insert(rowData_.begin() + at, size_t(n), 0);
     rows_ += n;
 }
 
@@ -229,10 +233,13 @@ void FlexGridModel::removeRowsAt(int at, int n)
                 --mergeRowCount_;
         mergeRows_.erase(mergeRows_.begin() + at, mergeRows_.begin() + at + n);
     }
+    if (!rowData_.empty())
+        rowData_.erase(rowData_.begin() + at, rowData_.begin() + at + n);
     rows_ -= n;
     if (rows_ == 0) {
         pool_.clear();
         garbage_ = 0;
+        images_.clear();
     }
     compactIfWasteful();
 }
@@ -261,6 +268,9 @@ void FlexGridModel::setColCount(int n)
     formatIndex_.swap(formats);
     columns_.resize(size_t(n));
     cols_ = n;
+    // No cell is left to show an image.
+    if (cells_.empty())
+        images_.clear();
     compactIfWasteful();
 }
 
@@ -274,6 +284,33 @@ void FlexGridModel::clearCells()
     formats_.assign(1, Format{});
     formatIds_.clear();
     formatIds_.emplace(Format{}, 0);
+    images_.clear();
+}
+
+void FlexGridModel::setRowData(int r, qint64 v)
+{
+    if (r < 0 || r >= rows_)
+        return;
+    if (rowData_.empty()) {
+        if (v == 0)
+            return;
+        rowData_.assign(size_t(rows_), 0);
+    }
+    rowData_[size_t(r)] = v;
+}
+
+std::uint32_t FlexGridModel::addImage(const QImage& image)
+{
+    if (image.isNull())
+        return 0;
+    images_.push_back(image);
+    return std::uint32_t(images_.size());
+}
+
+const QImage& FlexGridModel::image(std::uint32_t id) const
+{
+    static const QImage none;
+    return id == 0 || id > images_.size() ? none : images_[id - 1];
 }
 
 void FlexGridModel::compactIfWasteful()

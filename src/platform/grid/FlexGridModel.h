@@ -4,6 +4,7 @@
 // only once a cell is formatted, per-row and per-column settings. The grid's
 // views show it in parts, each through a table model of its own.
 
+#include <QImage>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
@@ -27,9 +28,11 @@ public:
         std::uint8_t flags = 0;
         std::int8_t align = -1;   // -1: the column's alignment
         std::uint8_t picture = 0; // a Draw::Picture
+        std::uint32_t image = 0;  // 0: none; else an index into images_ plus 1
         bool operator==(const Format& o) const
         {
-            return back == o.back && fore == o.fore && flags == o.flags && align == o.align && picture == o.picture;
+            return back == o.back && fore == o.fore && flags == o.flags && align == o.align && picture == o.picture &&
+                   image == o.image;
         }
     };
 
@@ -38,6 +41,7 @@ public:
         std::int8_t align = 9;
         std::int8_t fixedAlign = 1;
         bool merge = false;
+        qint64 data = 0; // ColData
     };
 
     FlexGridModel();
@@ -83,6 +87,12 @@ public:
     bool anyMergeCol() const;
     Column& column(int c) { return columns_[c]; }
     const Column& column(int c) const { return columns_[c]; }
+    qint64 rowData(int r) const { return rowData_.empty() ? 0 : rowData_[size_t(r)]; }
+    void setRowData(int r, qint64 v);
+
+    // Cell images: kept once each, referred to by Format::image.
+    std::uint32_t addImage(const QImage& image);
+    const QImage& image(std::uint32_t id) const;
 
     size_t bytes() const;
 
@@ -95,7 +105,7 @@ private:
         size_t operator()(const Format& f) const
         {
             return (size_t(f.back) * 1000003u) ^ (size_t(f.fore) * 7919u) ^ (size_t(f.flags) << 8) ^
-                   size_t(std::uint8_t(f.align)) ^ (size_t(f.picture) << 16);
+                   size_t(std::uint8_t(f.align)) ^ (size_t(f.picture) << 16) ^ (size_t(f.image) << 24);
         }
     };
 
@@ -121,4 +131,6 @@ private:
     std::vector<std::uint8_t> mergeRows_; // empty: none set
     int mergeRowCount_ = 0;
     std::vector<Column> columns_;
+    std::vector<qint64> rowData_; // empty: all 0
+    std::vector<QImage> images_;
 };

@@ -416,6 +416,15 @@ void FlexGrid::Private::paintCell(QPainter* p, FlexGridView* v, const QRect& rec
     p->setClipRect(rect);
     if (f.picture)
         Draw::paintPicture(*p, QRectF(spanRect), Draw::Picture(f.picture), fg);
+    if (f.image) {
+        const QImage& img = m->image(f.image);
+        QSize size = img.size();
+        if (size.width() > spanRect.width() || size.height() > spanRect.height())
+            size.scale(spanRect.size(), Qt::KeepAspectRatio);
+        QRect target(QPoint(0, 0), size);
+        target.moveCenter(spanRect.center());
+        p->drawImage(target, img);
+    }
     QStringView text = m->textView(s.firstRow, s.firstCol);
     if (!text.isEmpty()) {
         QFont font = q->font();

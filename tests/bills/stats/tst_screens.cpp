@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(x->Grid->Rows(), 1);
         Screens::unload(x);
 
-        const QStringList counted{"1|在库|1|1|1|1|1", "2|领用|1|1|3|2|3", "3|核销|0|0|1|1|0", "|合计|2|2|5|4|4"};
+        const QStringList counted{"1|在库|1|1|3|2|2", "2|领用|1|1|3|2|3", "3|核销|0|0|1|1|0", "|合计|2|2|7|5|5"};
         s->Command4->click();
         QCOMPARE(rows(s->MSFlexGrid1, 1), counted);
         s->Command4->click();

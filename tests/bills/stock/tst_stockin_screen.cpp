@@ -466,14 +466,13 @@ private slots:
     void duplicateNumber()
     {
         auto* s = open();
-        const int books = count("SELECT COUNT(*) FROM 票据入库单");
         beginNew(s, "03", "00000001");
         s->Check1->click();
         s->Text1->setText("2024-00000001");
         click(s->Command2);
         QCOMPARE(Dialogs::shownPrompts(), QStringList{"2024-00000001入库单编号已经存在，请输入新的编号"});
         QCOMPARE(s->focusWidget(), s->Text1);
-        QCOMPARE(count("SELECT COUNT(*) FROM 票据入库单"), books);
+        QCOMPARE(count("SELECT COUNT(*) FROM 票据入库单 WHERE 管理人ID = 1"), 10);
         QCOMPARE(s->Command1->text(), QStringLiteral("取消新增"));
     }
 

@@ -1,0 +1,164 @@
+#include "attachments/AttachmentRecords.h"
+
+#include "platform/db/Db.h"
+
+#include <QDateTime>
+
+namespace Attachments {
+
+namespace {
+
+const QString RecordSelect = QStringLiteral(
+    "SELECT 附件类型, 项目, 品名, 型号, 签报号, 数量, 单价, 金额, 附件数量, 票据编号, 合同编号, 备注, 出票单位, "
+    "采购单编号, 采购清单ID, ID FROM 报销附件");
+
+Record toRecord(const Db::Query& q)
+{
+    Record r;
+    for (int i = 0; i < 15; ++i)
+        r.texts << q.text(i);
+    r.id = q.value(15).toLongLong();
+    return r;
+}
+
+// Empty box: Null; otherwise the trimmed text (blanks only give "").
+QVariant textOrNull(const QString& boxText)
+{
+    return boxText.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(boxText.trimmed());
+}
+
+QVariant billCountValue(const QString& boxText)
+{
+    return boxText.isEmpty() ? QVariant(0) : QVariant(boxText.trimmed());
+}
+
+QVariantList writtenValues(const RecordInput& in, const QString& userCode)
+{
+    return {textOrNull(in.type),
+            textOrNull(in.docNo),
+            numericValue(in.amount).toSqlText(),
+            billCountValue(in.billCount),
+            textOrNull(in.billNo),
+            textOrNull(in.contract),
+            textOrNull(in.remark),
+            userCode,
+            QDateTime::currentDateTime()};
+}
+
+} // namespace
+
+QStringList recordHeaders()
+{
+    return {QStringLiteral("序号"),
+            QStringLiteral("附件类型"),
+            QStringLiteral("项目"),
+            QStringLiteral("品名"),
+            QStringLiteral("型号规格"),
+            QStringLiteral("签报号"),
+            QStringLiteral("数量"),
+            QStringLiteral("单价"),
+            QStringLiteral("金额"),
+            QStringLiteral("票据类型"),
+            QStringLiteral("票据编号"),
+            QStringLiteral("合同编号"),
+            QStringLiteral("备注"),
+            QStringLiteral("出票单位"),
+            QStringLiteral("采购单"),
+            QStringLiteral("采购清单"),
+            QString()};
+}
+
+QList<Record> readRecords(qint64 lineId)
+{
+    return Db::readRows(RecordSelect + QStringLiteral(" WHERE 报销单明细ID = ? ORDER BY ID"), {lineId}, toRecord);
+}
+
+std::optional<Record> readRecord(qint64 id)
+{
+    auto rows = Db::readRows(RecordSelect + QStringLiteral(" WHERE ID = ?"), {id}, toRecord);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+Money numericValue(const QString& text)
+{
+    return Money::parseLeading(text).value_or(Money());
+}
+
+QString billTotal(const QStringList& counts)
+{
+    Money sum;
+    for (const QString& c : counts)
+        sum += numericValue(c);
+    return sum.toPlainString();
+}
+
+QString recordCaption(int n, int m, const QString& total)
+{
+    return QStringLiteral("第 %1 份  共 %2 份  票据张数合计：%3").arg(n).arg(m).arg(total);
+}
+
+QString noRecordAtActivationCaption()
+{
+    return newRecordCaption() + QStringLiteral("\r\n") + noRecordPagingBackCaption();
+}
+
+QString noRecordPagingBackCaption()
+{
+    return recordCaption(0, 0, QStringLiteral("0"));
+}
+
+QString newRecordCaption()
+{
+    return QStringLiteral("您可以输入新的附件内容");
+}
+
+QString formatAmountBox(const QString& text)
+{
+    auto m = Money::parse(text);
+    if (!m || text.trimmed().isEmpty())
+        return text;
+    return m->toString(2);
+}
+
+KeyOutcome keyRule(int box, QChar key, const QString& boxText)
+{
+    const bool enter = key == QLatin1Char('\r');
+    if (box == 0 || box == 1) {
+        const bool digit = key >= QLatin1Char('0') && key <= QLatin1Char('9');
+        const bool point = key == QLatin1Char('.') && !boxText.contains(QLatin1Char('.'));
+        if (!(digit || point || key == QLatin1Char('\b') || enter))
+            return {false, true};
+    }
+    return {true, enter};
+}
+
+qint64 insertRecord(qint64 lineId, const RecordInput& in, const QString& userCode)
+{
+    QVariantList values{lineId};
+    values += writtenValues(in, userCode);
+    return Db::insertReturningId(
+        QStringLiteral(
+            "INSERT INTO 报销附件 (报销单明细ID, 附件类型, 签报号, 金额, 附件数量, 票据编号, 合同编号, 备注, "
+            "CzyDH, updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        values);
+}
+
+bool updateRecord(qint64 id, const RecordInput& in, const QString& userCode)
+{
+    Db::Query q(QStringLiteral("UPDATE 报销附件 SET 附件类型 = ?, 签报号 = ?, 金额 = ?, 附件数量 = ?, 票据编号 = ?, "
+                               "合同编号 = ?, 备注 = ?, CzyDH = ?, updatedate = ? WHERE ID = ?"));
+    for (const QVariant& v : writtenValues(in, userCode))
+        q.bind(v);
+    q.bind(id);
+    q.exec();
+    return q.numRowsAffected() > 0;
+}
+
+void deleteRecord(qint64 id)
+{
+    Db::execute(QStringLiteral("DELETE FROM 报销附件 WHERE ID = ?"), id);
+}
+
+} // namespace Attachments

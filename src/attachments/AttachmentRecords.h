@@ -1,0 +1,91 @@
+#pragma once
+// The attachment records of one reimbursement line (报销附件): reading
+// them, the status caption and the bill total, the typed-key rule of the
+// amount and count boxes, and the single-statement insert, update and
+// delete.
+
+#include "platform/db/Money.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace Attachments {
+
+// Columns of the record list, in the order the screen's hidden grid keeps
+// them (0 is its row number, 16 the record's ID).
+enum RecordCol {
+    ColNumber = 0,
+    ColType = 1,
+    ColAmount = 8,
+    ColBillCount = 9,
+    ColBillNo = 10,
+    ColContract = 11,
+    ColRemark = 12,
+    ColDocNo = 5,
+    ColPurchaseOrder = 14,
+    ColPurchaseLine = 15,
+    ColId = 16,
+    RecordCols = 17,
+};
+// The list's header texts.
+QStringList recordHeaders();
+
+// One record: texts of columns 1 to 15 (Null as empty) and its ID.
+struct Record {
+    QStringList texts; // 15 texts, list columns 1..15
+    qint64 id = 0;
+};
+
+// The line's records, by ID.
+QList<Record> readRecords(qint64 lineId);
+// One record by its ID; nullopt when it is gone.
+std::optional<Record> readRecord(qint64 id);
+
+// The leading number of a text, blanks ignored, 0 when there is none.
+Money numericValue(const QString& text);
+// The sum of the bill counts' numeric values, as its shortest text ("3.5").
+QString billTotal(const QStringList& counts);
+
+// The four forms of the status caption.
+QString recordCaption(int n, int m, const QString& total); // "第 n 份  共 m 份  票据张数合计：total"
+QString noRecordAtActivationCaption();
+QString noRecordPagingBackCaption();
+QString newRecordCaption();
+
+// The "0.00" form of the amount box on leaving it; a text that is no number
+// stays as it is.
+QString formatAmountBox(const QString& text);
+
+// What a typed key does in a record box: discarded or taken, and whether
+// the focus then moves on (Enter, or a discarded key).
+struct KeyOutcome {
+    bool accept;
+    bool moveOn;
+};
+// `box` is the text box index (0 amount, 1 count: digits, "." once and
+// Backspace only); `key` the character typed ('\r' for Enter, '\b' for
+// Backspace).
+KeyOutcome keyRule(int box, QChar key, const QString& boxText);
+
+// The values a save writes, as the boxes hold them (untrimmed).
+struct RecordInput {
+    QString type;      // 附件类型 (combo)
+    QString amount;    // Text1(0)
+    QString billCount; // Text1(1)
+    QString billNo;    // Text1(2)
+    QString docNo;     // Text1(3)
+    QString contract;  // Text1(4)
+    QString remark;    // Text1(5)
+};
+
+// Inserts a record for the line; returns its ID.
+qint64 insertRecord(qint64 lineId, const RecordInput& in, const QString& userCode);
+// Updates the record's written columns; false when the record is gone
+// (nothing written).
+bool updateRecord(qint64 id, const RecordInput& in, const QString& userCode);
+// Deletes the record (its stored files stay).
+void deleteRecord(qint64 id);
+
+} // namespace Attachments

@@ -1,0 +1,893 @@
+#include "attachments/AttachmentScreen.h"
+
+#include "attachments/AttachmentFiles.h"
+#include "attachments/AttachmentRecords.h"
+#include "platform/App.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/grid/FlexGrid.h"
+#include "shell/Connection.h"
+#include "shell/Module1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace Attachments;
+using namespace Forms;
+
+namespace {
+
+const QString PromptTitle = QStringLiteral("提示");
+constexpr int StripColWidth = 1200;
+constexpr int StripRowHeight = 960;
+
+// The "错误号：/错误描述：" box of the screen's trapped failures.
+void errorBox(const Db::DbError& e)
+{
+    MsgBox(errorBoxText(e), vbInformation, PromptTitle);
+}
+
+// A fixed 50 × 51 picture of a page: every document's thumbnail.
+QImage documentIcon()
+{
+    static const QImage icon = [] {
+        QImage img(50, 51, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPolygon page({QPoint(10, 4), QPoint(32, 4), QPoint(41, 13), QPoint(41, 47), QPoint(10, 47)});
+        p.setBrush(QColor(0xF4, 0xF4, 0xF4));
+        p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.5));
+        p.drawPolygon(page);
+        p.drawPolyline(QPolygon({QPoint(32, 4), QPoint(32, 13), QPoint(41, 13)}));
+        p.setPen(QPen(QColor(0x30, 0x60, 0xB0), 2));
+        for (int y = 20; y <= 40; y += 5)
+            p.drawLine(15, y, 36, y);
+        return img;
+    }();
+    return icon;
+}
+
+// A file filter of the open dialog matching each suffix in either letter
+// case.
+QString anyCaseFilter(const QString& description, const QStringList& suffixes)
+{
+    QStringList patterns;
+    for (const QString& s : suffixes)
+        for (const QString& form : {s, s.toLower(), s.toUpper()})
+            if (!patterns.contains(QStringLiteral("*.") + form))
+                patterns << QStringLiteral("*.") + form;
+    return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+QLabel* makeLabel(QWidget* parent, int index, const QString& caption, int left, int top, int width = 1080)
+{
+    auto* l = named(new QLabel(caption, parent), QStringLiteral("Label1(%1)").arg(index));
+    place(l, left, top, width, 300);
+    return l;
+}
+
+void setBlue(QWidget* w)
+{
+    w->setStyleSheet(QStringLiteral("color: blue;"));
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int left, int top,
+                        int width = 975)
+{
+    auto* b = named(new QPushButton(caption, parent), name);
+    place(b, left, top, width, 375);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void centreHeaders(FlexGrid* g)
+{
+    for (int c = 0; c < g->Cols(); ++c)
+        g->setFixedAlignment(c, flexAlignCenterCenter);
+}
+
+} // namespace
+
+frm报销单附件::frm报销单附件()
+{
+    setObjectName(QStringLiteral("frm报销单附件"));
+    setWindowTitle(QStringLiteral("附件信息"));
+    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    fixDialogFrame(this, 5745, 7140);
+
+    // ---- records side ----
+    Frame1 = named(new QFrame(this), QStringLiteral("Frame1"));
+    Label1[12] = makeLabel(Frame1, 12, QStringLiteral("附件份数："), 240, 240, 930);
+    setBlue(Label1[12]);
+    labCount = named(new QLabel(Frame1), QStringLiteral("labCount"));
+    place(labCount, 1170, 210, 4200, 420);
+    labCount->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setBlue(labCount);
+
+    Label1[0] = makeLabel(Frame1, 0, QStringLiteral("附件类型"), 240, 630);
+    Combo1 = named(new QComboBox(Frame1), QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    Combo1->addItems({QStringLiteral("发票"), QStringLiteral("收据"), QStringLiteral("合同"), QStringLiteral("其他")});
+    Combo1->setEditText(QStringLiteral("发票"));
+    place(Combo1, 1380, 630, 3780, 315);
+
+    auto lineBox = [&](int index, QWidget* parent, int left, int top, int width) {
+        auto* e = named(new QLineEdit(parent), QStringLiteral("Text1(%1)").arg(index));
+        place(e, left, top, width, 315);
+        e->installEventFilter(this);
+        Text1[index] = e;
+        return e;
+    };
+    Label1[3] = makeLabel(Frame1, 3, QStringLiteral("金    额"), 240, 1050);
+    lineBox(0, Frame1, 1380, 1050, 3780);
+    Label1[8] = makeLabel(Frame1, 8, QStringLiteral("票据数量"), 240, 1470);
+    lineBox(1, Frame1, 1380, 1470, 3780);
+    Label1[9] = makeLabel(Frame1, 9, QStringLiteral("票据编号"), 240, 1890);
+    lineBox(2, Frame1, 1380, 1890, 3780);
+    Label1[7] = makeLabel(Frame1, 7, QStringLiteral("文 件 号"), 240, 2310);
+    lineBox(3, Frame1, 1380, 2310, 3780);
+    Label1[10] = makeLabel(Frame1, 10, QStringLiteral("合同编号"), 240, 2730);
+    lineBox(4, Frame1, 1380, 2730, 2340);
+    Command6 = makeButton(Frame1, QStringLiteral("Command6"), QStringLiteral("浏览合同信息"), 3765, 2700, 1395);
+
+    Picture1 = named(new QFrame(Frame1), QStringLiteral("Picture1"));
+    place(Picture1, 510, 2730, 4725, 405);
+    Picture1->setAutoFillBackground(true);
+    Label1[15] = makeLabel(Picture1, 15, QStringLiteral("采购单编号"), 0, 45, 840);
+    lineBox(6, Picture1, 870, 0, 2340);
+    Command8 = makeButton(Picture1, QStringLiteral("Command8"), QStringLiteral("查看"), 3255, 0, 1395);
+    Picture1->hide();
+
+    Label1[11] = makeLabel(Frame1, 11, QStringLiteral("备    注"), 240, 3150);
+    auto* remark = named(new QPlainTextEdit(Frame1), QStringLiteral("Text1(5)"));
+    remark->setTabChangesFocus(true);
+    remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    remark->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    place(remark, 1380, 3150, 3780, 855);
+    remark->installEventFilter(this);
+    Text1[5] = remark;
+
+    Label1[5] = makeLabel(Frame1, 5, QStringLiteral("票据附件"), 240, 4200, 900);
+    const int buttonLefts[3] = {1710, 2790, 3870};
+    const int buttonIndexes[3] = {1, 6, 2};
+    const QString buttonCaptions[3] = {QStringLiteral("添加图片"), QStringLiteral("添加文件"),
+                                       QStringLiteral("删除附件")};
+    for (int i = 0; i < 3; ++i) {
+        Shape1[i] = named(new QFrame(Frame1), QStringLiteral("Shape1(%1)").arg(i));
+        place(Shape1[i], buttonLefts[i], 4170, 1020, 330);
+        Shape1[i]->setStyleSheet(
+            QStringLiteral("QFrame { border: 1px solid #006060; border-radius: 6px; background: #008080; }"));
+        auto* l = Label1[buttonIndexes[i]] =
+            makeLabel(Frame1, buttonIndexes[i], buttonCaptions[i], buttonLefts[i] + 30, 4185, 960);
+        l->setAlignment(Qt::AlignCenter);
+        l->setStyleSheet(QStringLiteral("QLabel { color: white; background: #008080; }"
+                                        "QLabel:disabled { color: #A0C8C8; }"));
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+    }
+    Label1[1]->setEnabled(false);
+    Label1[2]->setEnabled(false);
+
+    MSFlexGrid3 = named(new FlexGrid(Frame1), QStringLiteral("MSFlexGrid3"));
+    place(MSFlexGrid3, 240, 4560, 4920, 1230);
+    MSFlexGrid3->setFixedRows(0);
+    MSFlexGrid3->setFixedCols(0);
+    MSFlexGrid3->setRows(1);
+    MSFlexGrid3->setRowHeight(0, StripRowHeight);
+    MSFlexGrid3->onClick = [this] { MSFlexGrid3_Click(); };
+    MSFlexGrid3->onDblClick = [this] { MSFlexGrid3_DblClick(); };
+    Label1[4] = makeLabel(Frame1, 4, QStringLiteral("双击浏览图片"), 240, 5850, 2000);
+    setBlue(Label1[4]);
+
+    MSFlexGrid1 = named(new FlexGrid(Frame1), QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->setCols(RecordCols);
+    MSFlexGrid1->setRows(1);
+    const QStringList headers = recordHeaders();
+    for (int c = 0; c < RecordCols; ++c)
+        MSFlexGrid1->setTextMatrix(0, c, headers[c]);
+    MSFlexGrid1->hide();
+
+    Command1 = makeButton(Frame1, QStringLiteral("Command1"), QStringLiteral("上一份"), 240, 6495);
+    Command2 = makeButton(Frame1, QStringLiteral("Command2"), QStringLiteral("下一份"), 1245, 6495);
+    Command3 = makeButton(Frame1, QStringLiteral("Command3"), QStringLiteral("保存"), 2250, 6495);
+    Command5 = makeButton(Frame1, QStringLiteral("Command5"), QStringLiteral("删除"), 3255, 6495);
+    Command4 = makeButton(Frame1, QStringLiteral("Command4"), QStringLiteral("退出"), 4260, 6495);
+
+    // The order Tab and Enter move in.
+    const QList<QWidget*> order{Combo1,   Text1[0], Text1[3], Text1[1], Text1[2], Text1[5], Command3, Command2,
+                                Command1, Command4, Command5, Text1[4], Command6, Text1[6], Command8, MSFlexGrid3};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    // ---- allocation view ----
+    Frame2 = named(new QFrame(this), QStringLiteral("Frame2"));
+    Label1[14] = makeLabel(Frame2, 14, QStringLiteral("分摊说明"), 240, 150);
+    Text2 = named(new QPlainTextEdit(Frame2), QStringLiteral("Text2"));
+    Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    place(Text2, 240, 450, 5085, 900);
+    MSFlexGrid2 = named(new FlexGrid(Frame2), QStringLiteral("MSFlexGrid2"));
+    place(MSFlexGrid2, 240, 1470, 5085, 2250);
+    MSFlexGrid2->setGridFont(font());
+    MSFlexGrid2->setRows(1);
+    MSFlexGrid2->setFormatString(
+        QStringLiteral("<序 |<部门                                    |>              |>金额             "));
+    MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
+    MSFlexGrid4 = named(new FlexGrid(Frame2), QStringLiteral("MSFlexGrid4"));
+    place(MSFlexGrid4, 240, 3840, 5085, 2460);
+    MSFlexGrid4->setGridFont(font());
+    MSFlexGrid4->setRows(1);
+    MSFlexGrid4->setFormatString(
+        QStringLiteral("^序  |<附件类型  |<附件文件              |<上传日期    |<上传人  |<操作 |"));
+    MSFlexGrid4->onClick = [this] { MSFlexGrid4_Click(); };
+    MSFlexGrid4->onDblClick = [this] { MSFlexGrid4_DblClick(); };
+    Command7 = makeButton(Frame2, QStringLiteral("Command7"), QStringLiteral("退出"), 4350, 6495);
+    Frame2->hide();
+
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    connect(qobject_cast<QLineEdit*>(Text1[4]), &QLineEdit::textChanged, this, [this] {
+        if (!Picture1->isVisible())
+            Command6->setEnabled(!boxText(4).isEmpty());
+    });
+}
+
+void frm报销单附件::Form_Load()
+{
+    place(Frame1, 90, 60, 5565, 7020);
+    Frame2->setGeometry(Frame1->geometry());
+    for (FlexGrid* g : {MSFlexGrid2, MSFlexGrid4})
+        centreHeaders(g);
+    MSFlexGrid4->setColWidth(MSFlexGrid4->Cols() - 1, 0);
+    MSFlexGrid3->setCols(0);
+}
+
+void frm报销单附件::reject()
+{
+    // Escape closes the screen as its 退出 does.
+    if (Screens::existing<frm报销单附件>() == this)
+        Screens::unload(this, false);
+    else
+        QDialog::reject();
+}
+
+// ---- the boxes ----
+
+QString frm报销单附件::boxText(int index) const
+{
+    if (auto* e = qobject_cast<QLineEdit*>(Text1[index]))
+        return e->text();
+    return static_cast<QPlainTextEdit*>(Text1[index])->toPlainText();
+}
+
+void frm报销单附件::setBoxText(int index, const QString& text)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(Text1[index]))
+        e->setText(text);
+    else
+        static_cast<QPlainTextEdit*>(Text1[index])->setPlainText(text);
+}
+
+void frm报销单附件::rememberBoxes()
+{
+    for (int i = 0; i < 7; ++i)
+        boxTag[i] = boxText(i);
+    comboTag = Combo1->currentText();
+}
+
+bool frm报销单附件::hasUnsavedEdits() const
+{
+    for (int i = 0; i < 7; ++i)
+        if (boxText(i) != boxTag[i])
+            return true;
+    return Combo1->currentText() != comboTag;
+}
+
+bool frm报销单附件::eventFilter(QObject* watched, QEvent* e)
+{
+    for (int i = 1; i <= 6; ++i) {
+        if (i == 3 || i == 4 || i == 5)
+            continue;
+        if (watched == Label1[i] && e->type() == QEvent::MouseButtonRelease) {
+            if (Label1[i]->isEnabled() && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+                Label1_Click(i);
+            return true;
+        }
+    }
+    for (int i = 0; i < 7; ++i) {
+        if (watched != Text1[i])
+            continue;
+        if (e->type() == QEvent::FocusOut && i == 0) {
+            Text1_LostFocus(0);
+        } else if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            QChar key;
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+                key = QLatin1Char('\r');
+            else if (k->key() == Qt::Key_Backspace)
+                key = QLatin1Char('\b');
+            else if (!k->text().isEmpty() && k->text().at(0).unicode() >= 32 && k->text().at(0).unicode() != 127)
+                key = k->text().at(0);
+            else
+                return false;
+            const KeyOutcome out = keyRule(i, key, boxText(i));
+            if (!out.moveOn)
+                return !out.accept;
+            // Enter keeps its effect in the remark, which takes line breaks.
+            if (out.accept && i == 5 && key == QLatin1Char('\r'))
+                if (auto* remark = static_cast<QPlainTextEdit*>(Text1[5]); !remark->isReadOnly())
+                    remark->insertPlainText(QStringLiteral("\n"));
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(Text1[i], &tab);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void frm报销单附件::Text1_LostFocus(int index)
+{
+    if (index == 0)
+        setBoxText(0, formatAmountBox(boxText(0)));
+}
+
+// ---- records ----
+
+qint64 frm报销单附件::lineKey() const
+{
+    return numericValue(Command1Tag).units() / Money::Scale;
+}
+
+int frm报销单附件::recordCount() const
+{
+    return MSFlexGrid1->Rows() - 1;
+}
+
+qint64 frm报销单附件::currentRecordId() const
+{
+    if (recordCount() < 1 || n > recordCount())
+        return 0;
+    return MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), ColId).toLongLong();
+}
+
+void frm报销单附件::Form_Activate()
+{
+    const bool ro = readOnly();
+    for (int i = 0; i < 7; ++i) {
+        if (auto* e = qobject_cast<QLineEdit*>(Text1[i]))
+            e->setReadOnly(ro);
+        else
+            static_cast<QPlainTextEdit*>(Text1[i])->setReadOnly(ro);
+    }
+    Command3->setVisible(!ro);
+    Command5->setVisible(!ro);
+    Combo1->setEnabled(!ro);
+    for (int i : {1, 2, 6})
+        Label1[i]->setVisible(!ro);
+    for (QFrame* s : Shape1)
+        s->setVisible(!ro);
+
+    try {
+        读取附件信息();
+    } catch (const Db::DbError& e) {
+        errorBox(e);
+        return;
+    }
+    n = 1;
+    清空附件信息();
+    if (recordCount() == 0) {
+        labCount->setText(noRecordAtActivationCaption());
+        return;
+    }
+    显示附件信息(1);
+    showRecordCaption();
+}
+
+void frm报销单附件::读取附件信息()
+{
+    const QList<Record> records = readRecords(lineKey());
+    MSFlexGrid1->setRows(1);
+    for (const Record& r : records) {
+        const int row = MSFlexGrid1->Rows();
+        MSFlexGrid1->setRows(row + 1);
+        setRecordRow(row, r.texts, r.id);
+    }
+    recomputeTotal();
+}
+
+void frm报销单附件::setRecordRow(int row, const QStringList& texts, qint64 id)
+{
+    MSFlexGrid1->setTextMatrix(row, ColNumber, QString::number(row));
+    for (int c = 1; c <= 15 && c - 1 < texts.size(); ++c)
+        MSFlexGrid1->setTextMatrix(row, c, texts[c - 1]);
+    MSFlexGrid1->setTextMatrix(row, ColId, QString::number(id));
+}
+
+void frm报销单附件::recomputeTotal()
+{
+    QStringList counts;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        counts << MSFlexGrid1->TextMatrix(r, ColBillCount);
+    Command2Tag = billTotal(counts);
+}
+
+void frm报销单附件::showRecordCaption()
+{
+    labCount->setText(recordCaption(n, recordCount(), Command2Tag));
+}
+
+void frm报销单附件::清空附件信息()
+{
+    for (int i = 0; i < 7; ++i) {
+        setBoxText(i, QString());
+        boxTag[i].clear();
+    }
+}
+
+void frm报销单附件::显示附件信息(int row)
+{
+    MSFlexGrid1->setRow(row);
+    const auto cell = [&](int c) { return MSFlexGrid1->TextMatrix(row, c); };
+    Combo1->setEditText(cell(ColType));
+    setBoxText(0, formatAmountBox(cell(ColAmount)));
+    setBoxText(1, cell(ColBillCount));
+    setBoxText(2, cell(ColBillNo));
+    setBoxText(3, cell(ColDocNo));
+    setBoxText(4, cell(ColContract));
+    setBoxText(5, cell(ColRemark));
+    setBoxText(6, cell(ColPurchaseOrder));
+    Command8Tag = cell(ColPurchaseLine);
+    rememberBoxes();
+    Picture1->hide();
+    if (!boxText(6).isEmpty()) {
+        Picture1->show();
+        Picture1->raise();
+    } else {
+        Command6->setEnabled(!boxText(4).isEmpty());
+    }
+    发票图片刷新(cell(ColId).toLongLong());
+    Label1[1]->setEnabled(true);
+    Label1[2]->setEnabled(false);
+}
+
+bool frm报销单附件::offerToSave()
+{
+    if (!hasUnsavedEdits())
+        return true;
+    if (MsgBox(QStringLiteral("是否要保存修改后的数据？"), vbYesNo + vbExclamation) == vbNo)
+        return true;
+    if (numericValue(boxText(0)).isZero()) {
+        MsgBox(QStringLiteral("必须输入金额"));
+        Text1[0]->setFocus();
+        return false;
+    }
+    if (numericValue(boxText(1)).isZero()) {
+        MsgBox(QStringLiteral("必须输入票据张数"));
+        Text1[1]->setFocus();
+        return false;
+    }
+    return saveShown();
+}
+
+void frm报销单附件::Command1_Click()
+{
+    if (recordCount() == 0) {
+        清空附件信息();
+        labCount->setText(noRecordPagingBackCaption());
+        n = 1;
+        Label1[1]->setEnabled(false);
+        Label1[2]->setEnabled(false);
+        return;
+    }
+    if (!offerToSave())
+        return;
+    Label1[1]->setEnabled(true);
+    Label1[2]->setEnabled(false);
+    n = std::max(1, std::min(n - 1, recordCount()));
+    清空附件信息();
+    显示附件信息(n);
+    showRecordCaption();
+}
+
+void frm报销单附件::Command2_Click()
+{
+    if (!offerToSave())
+        return;
+    const int m = recordCount();
+    ++n;
+    if (n > m) {
+        n = m + 1;
+        Label1[1]->setEnabled(false);
+        Label1[2]->setEnabled(false);
+    }
+    if (n <= m) {
+        清空附件信息();
+        显示附件信息(n);
+        showRecordCaption();
+    } else if (readOnly()) {
+        n = m;
+    } else {
+        清空附件信息();
+        labCount->setText(newRecordCaption());
+        MSFlexGrid3->setCols(0);
+    }
+}
+
+void frm报销单附件::Command3_Click()
+{
+    saveShown();
+}
+
+bool frm报销单附件::saveShown()
+{
+    if (numericValue(boxText(0)).isZero()) {
+        MsgBox(QStringLiteral("必须输入金额"));
+        Text1[0]->setFocus();
+        return false;
+    }
+    RecordInput in{Combo1->currentText(), boxText(0), boxText(1), boxText(2), boxText(3), boxText(4), boxText(5)};
+    const int m = recordCount();
+    try {
+        if (n > m) {
+            const qint64 id = insertRecord(lineKey(), in, Module1::LoginUserCode);
+            Label1[1]->setEnabled(true);
+            rememberBoxes();
+            auto stored = readRecord(id);
+            const int row = MSFlexGrid1->Rows();
+            MSFlexGrid1->setRows(row + 1);
+            QStringList texts = stored ? stored->texts : QStringList();
+            if (texts.size() > ColBillCount - 1 && texts[ColBillCount - 1].isEmpty())
+                texts[ColBillCount - 1] = QStringLiteral("0");
+            setRecordRow(row, texts, id);
+            MSFlexGrid1->setRow(row);
+            recomputeTotal();
+            n = recordCount();
+            showRecordCaption();
+            MsgBox(QStringLiteral("请添加票据图片"));
+            return true;
+        }
+        const int row = n;
+        const qint64 id = MSFlexGrid1->TextMatrix(row, ColId).toLongLong();
+        if (!updateRecord(id, in, Module1::LoginUserCode)) {
+            MsgBox(QStringLiteral("当前附件已被删除，修改未保存"), vbInformation, PromptTitle);
+            return false;
+        }
+        rememberBoxes();
+        if (auto stored = readRecord(id))
+            for (int c = 1; c <= 13; ++c)
+                MSFlexGrid1->setTextMatrix(row, c, stored->texts[c - 1]);
+        recomputeTotal();
+        showRecordCaption();
+        return true;
+    } catch (const Db::DbError& e) {
+        errorBox(e);
+        return false;
+    }
+}
+
+void frm报销单附件::Command5_Click()
+{
+    const int m = recordCount();
+    if (m == 0)
+        return;
+    if (MsgBox(QStringLiteral("是否要删除当前的附件？"), vbYesNo + vbExclamation) == vbNo)
+        return;
+    if (n > m)
+        return;
+    try {
+        deleteRecord(MSFlexGrid1->TextMatrix(n, ColId).toLongLong());
+    } catch (const Db::DbError& e) {
+        errorBox(e);
+        return;
+    }
+    if (m == 1)
+        MSFlexGrid1->setRows(1);
+    else
+        MSFlexGrid1->RemoveItem(n);
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        MSFlexGrid1->setTextMatrix(r, ColNumber, QString::number(r));
+    n = std::max(n - 1, 1);
+    recomputeTotal();
+    if (n <= recordCount()) {
+        清空附件信息();
+        显示附件信息(n);
+        showRecordCaption();
+    } else if (!readOnly()) {
+        清空附件信息();
+        labCount->setText(newRecordCaption());
+        MSFlexGrid3->setCols(0);
+        Label1[1]->setEnabled(false);
+        Label1[2]->setEnabled(false);
+    }
+}
+
+void frm报销单附件::Command4_Click()
+{
+    Screens::unload(this, false);
+}
+
+// ---- pictures and documents ----
+
+void frm报销单附件::Label1_Click(int index)
+{
+    if (index == 1)
+        原图处理();
+    else if (index == 2)
+        删除图片();
+    else if (index == 6)
+        文件附件处理();
+}
+
+bool frm报销单附件::reconnect()
+{
+    try {
+        Connection::Reconnect();
+        return true;
+    } catch (const Db::DbError& e) {
+        errorBox(e);
+        return false;
+    }
+}
+
+bool frm报销单附件::发票图片刷新(qint64 recordId)
+{
+    if (!reconnect())
+        return false;
+    QList<Thumbnail> thumbs;
+    try {
+        thumbs = readThumbnails(recordId);
+    } catch (const Db::DbError& e) {
+        errorBox(e);
+        return false;
+    }
+    MSFlexGrid3->setCols(0);
+    MSFlexGrid3->setRedraw(false);
+    MSFlexGrid3->setCols(int(thumbs.size()));
+    for (int c = 0; c < thumbs.size(); ++c) {
+        const Thumbnail& t = thumbs[c];
+        MSFlexGrid3->setColWidth(c, StripColWidth);
+        MSFlexGrid3->setCellImage(0, c, isStoredPicture(t.suffix) && !t.icon.isNull() ? t.icon : documentIcon());
+        MSFlexGrid3->setColData(c, t.id);
+    }
+    if (!thumbs.isEmpty())
+        MSFlexGrid3->setCol(int(thumbs.size()) - 1);
+    MSFlexGrid3->setRedraw(true);
+    return true;
+}
+
+void frm报销单附件::MSFlexGrid3_Click()
+{
+    if (MSFlexGrid3->Cols() >= 1)
+        Label1[2]->setEnabled(true);
+}
+
+void frm报销单附件::删除图片()
+{
+    if (MSFlexGrid3->Cols() == 0)
+        return;
+    if (MsgBox(QStringLiteral("确定要删除选定的图片？"), vbYesNo) == vbNo)
+        return;
+    const int col = MSFlexGrid3->Col();
+    try {
+        deleteStoredFile(MSFlexGrid3->ColData(col));
+    } catch (const Db::DbError& e) {
+        errorBox(e);
+        return;
+    }
+    const int cols = MSFlexGrid3->Cols();
+    for (int c = col; c + 1 < cols; ++c) {
+        MSFlexGrid3->setCellImage(0, c, MSFlexGrid3->CellImage(0, c + 1));
+        MSFlexGrid3->setColData(c, MSFlexGrid3->ColData(c + 1));
+    }
+    MSFlexGrid3->setCols(cols - 1);
+    Label1[2]->setEnabled(false);
+}
+
+void frm报销单附件::MSFlexGrid3_DblClick()
+{
+    if (MSFlexGrid3->Cols() == 0)
+        return;
+    if (!reconnect())
+        return;
+    std::optional<StoredFile> file;
+    try {
+        file = readStoredFile(MSFlexGrid3->ColData(MSFlexGrid3->Col()));
+    } catch (const Db::DbError& e) {
+        errorBox(e);
+        return;
+    }
+    if (!file)
+        return;
+    openCopy(Platform::programFile(QStringLiteral("MyPictureFile")), viewingCopyName(file->suffix), file->data);
+}
+
+void frm报销单附件::openCopy(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    if (name.isEmpty()) {
+        MsgBox(QStringLiteral("附件文件名无效"), vbInformation, PromptTitle);
+        return;
+    }
+    const WriteResult w = writeViewingCopy(folder, name, bytes);
+    if (!w.error.isEmpty()) {
+        MsgBox(QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(w.path) + QStringLiteral("\r\n") + w.error,
+               vbInformation, PromptTitle);
+        return;
+    }
+    Desktop::openFile(w.path);
+}
+
+void frm报销单附件::文件附件处理()
+{
+    const QString path = Dialogs::openFileName(
+        this, QString(),
+        anyCaseFilter(QStringLiteral("文档文件"), {QStringLiteral("Doc"), QStringLiteral("Docx"), QStringLiteral("Xls"),
+                                                   QStringLiteral("Xlsx"), QStringLiteral("Pdf")}));
+    if (path.isEmpty())
+        return;
+    Platform::Hourglass wait;
+    storeForCurrentRecord(false, path);
+}
+
+void frm报销单附件::原图处理()
+{
+    const QString path = Dialogs::openFileName(
+        this, QString(), anyCaseFilter(QStringLiteral("图片文件"), {QStringLiteral("Bmp"), QStringLiteral("Jpg")}));
+    if (path.isEmpty())
+        return;
+    Platform::Hourglass wait;
+    storeForCurrentRecord(true, path);
+}
+
+void frm报销单附件::storeForCurrentRecord(bool picture, const QString& path)
+{
+    const auto fail = [](const QString& reason) {
+        Platform::Hourglass::suspend normal;
+        MsgBox(QStringLiteral("添加附件失败：") + reason);
+    };
+    const qint64 recordId = currentRecordId();
+    if (recordId == 0)
+        return fail(QStringLiteral("请先保存附件信息"));
+    QByteArray data;
+    QByteArray icon;
+    QString suffix;
+    if (picture) {
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        const QImage source = reader.read();
+        if (source.isNull())
+            return fail(reader.errorString());
+        const PreparedPicture p = preparePicture(source);
+        if (p.work.isEmpty() || p.icon.isEmpty())
+            return fail(QStringLiteral("图片无法保存为JPEG"));
+        data = p.work;
+        icon = p.icon;
+        suffix = QStringLiteral("Jpg");
+    } else {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(f.errorString());
+        data = f.readAll();
+        if (data.isEmpty())
+            return fail(QStringLiteral("文件为空"));
+        suffix = documentSuffix(path);
+    }
+    try {
+        storeFile(recordId, data, icon, suffix);
+    } catch (const Db::DbError& e) {
+        return fail(Db::userMessage(e));
+    }
+    // The file is stored: a failed refresh says so itself.
+    if (!发票图片刷新(recordId))
+        return;
+    Platform::Hourglass::suspend normal;
+    MsgBox(QStringLiteral("票据图片上传完成"));
+}
+
+// ---- allocation view ----
+
+void frm报销单附件::showAllocation(const Shell::AllocationAttachments& view)
+{
+    if (view.hasLines) {
+        Text2->setPlainText(view.description);
+        MSFlexGrid2->setRows(1);
+        MSFlexGrid2->setTextMatrix(0, 2, view.quantityHeading);
+        std::vector<QStringList> rows;
+        for (qsizetype i = 0; i < view.lines.size(); ++i)
+            rows.push_back(QStringList{QString::number(i + 1)} + view.lines[i]);
+        MSFlexGrid2->setRowTexts(1, rows);
+    }
+    MSFlexGrid4->setRows(1);
+    std::vector<QStringList> rows;
+    for (qsizetype i = 0; i < view.files.size(); ++i) {
+        const auto& f = view.files[i];
+        rows.push_back({QString::number(i + 1), f.type, f.fileName, f.uploaded, f.uploader, QStringLiteral("查看"),
+                        QString::number(f.id)});
+    }
+    MSFlexGrid4->setRowTexts(1, rows);
+    for (int r = 1; r < MSFlexGrid4->Rows(); ++r)
+        MSFlexGrid4->setCellForeColor(r, 5, Qt::blue);
+    // The records side goes out of reach under the view.
+    Frame1->hide();
+    Frame2->show();
+    Frame2->raise();
+}
+
+void frm报销单附件::MSFlexGrid2_Click()
+{
+    if (MSFlexGrid2->Rows() <= 1)
+        return;
+    MSFlexGrid2->setCol(0);
+    MSFlexGrid2->setColSel(MSFlexGrid2->Cols() - 1);
+}
+
+void frm报销单附件::MSFlexGrid4_Click()
+{
+    if (MSFlexGrid4->Rows() <= 1)
+        return;
+    if (MSFlexGrid4->Col() == 5)
+        MSFlexGrid4_DblClick();
+    MSFlexGrid4->setCol(0);
+    MSFlexGrid4->setColSel(MSFlexGrid4->Cols() - 3);
+}
+
+void frm报销单附件::MSFlexGrid4_DblClick()
+{
+    if (MSFlexGrid4->Rows() <= 1)
+        return;
+    const int row = MSFlexGrid4->Row();
+    const QString name = safeFileName(MSFlexGrid4->TextMatrix(row, 2));
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = readAllocationFile(MSFlexGrid4->TextMatrix(row, MSFlexGrid4->Cols() - 1).toLongLong());
+    } catch (const Db::DbError& e) {
+        errorBox(e);
+        return;
+    }
+    if (!bytes)
+        return;
+    openCopy(Platform::programFile(QStringLiteral("附件")), name, *bytes);
+}
+
+void frm报销单附件::Command7_Click()
+{
+    Screens::unload(this, false);
+}
+
+namespace Attachments {
+
+void registerHandOffs()
+{
+    Shell::setLineAttachmentsHandler([](qint64 lineId, qint64 reimbursementId) {
+        auto* s = Screens::load<frm报销单附件>();
+        s->Tag = QStringLiteral("审核");
+        s->Command1Tag = QString::number(lineId);
+        s->Label1_12Tag = QString::number(reimbursementId);
+        s->Picture1Tag = QString::number(reimbursementId);
+        Screens::showModal(s);
+    });
+    Shell::setAllocationAttachmentsHandler([](const Shell::AllocationAttachments& view) {
+        auto* s = Screens::load<frm报销单附件>();
+        s->showAllocation(view);
+        Screens::showModal(s);
+    });
+}
+
+} // namespace Attachments

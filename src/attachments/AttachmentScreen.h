@@ -1,0 +1,129 @@
+#pragma once
+// The attachment screen of a reimbursement line: its attachment records one
+// at a time (read-only for review, or editable), the stored pictures and
+// documents of the record shown as thumbnails, and the allocation view laid
+// over the records side for an allocation reimbursement.
+
+#include "platform/Screens.h"
+#include "shell/AttachmentHandOff.h"
+
+#include <QDialog>
+
+class FlexGrid;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class frm报销单附件 : public QDialog, public Screens::Screen {
+public:
+    frm报销单附件();
+    void Form_Load() override;
+    void Form_Activate() override;
+
+    // Records side.
+    QFrame* Frame1;
+    QLabel* Label1[16] = {};
+    QLabel* labCount;
+    QComboBox* Combo1;
+    // Text1(5) (the remark) is multi-line; the others are single lines.
+    QWidget* Text1[7] = {};
+    QPushButton* Command6; // 浏览合同信息
+    QFrame* Picture1;      // the purchase-order panel
+    QPushButton* Command8; // 查看
+    QFrame* Shape1[3] = {};
+    FlexGrid* MSFlexGrid3; // thumbnails
+    FlexGrid* MSFlexGrid1; // the record list, never shown
+    QPushButton* Command1; // 上一份
+    QPushButton* Command2; // 下一份
+    QPushButton* Command3; // 保存
+    QPushButton* Command5; // 删除
+    QPushButton* Command4; // 退出
+
+    // Allocation view.
+    QFrame* Frame2;
+    QPlainTextEdit* Text2;
+    FlexGrid* MSFlexGrid2;
+    FlexGrid* MSFlexGrid4;
+    QPushButton* Command7;
+
+    // Tags set by the callers.
+    QString Command1Tag; // the line key
+    QString Label1_12Tag;
+    QString Picture1Tag;
+    // The bill total and the purchase-order line key of the shown record.
+    QString Command2Tag;
+    QString Command8Tag;
+
+    // The box's text (remembered value: its tag).
+    QString boxText(int index) const;
+    void setBoxText(int index, const QString& text);
+    QString boxTag[7];
+    QString comboTag;
+
+    // Records side.
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command6_Click() {}
+    void Command8_Click() {}
+    void Text1_LostFocus(int index);
+    void 读取附件信息();
+    void 显示附件信息(int n);
+    void 清空附件信息();
+
+    // Pictures and documents.
+    void Label1_Click(int index);
+    // False when it failed (said).
+    bool 发票图片刷新(qint64 recordId);
+    void 删除图片();
+    void 文件附件处理();
+    void 原图处理();
+    void MSFlexGrid3_Click();
+    void MSFlexGrid3_DblClick();
+
+    // Allocation view.
+    void showAllocation(const Shell::AllocationAttachments& view);
+    void MSFlexGrid2_Click();
+    void MSFlexGrid4_Click();
+    void MSFlexGrid4_DblClick();
+    void Command7_Click();
+
+    bool readOnly() const { return !Tag.isEmpty(); }
+    // The current record number (m + 1: a new record).
+    int n = 1;
+    int recordCount() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void reject() override;
+
+private:
+    qint64 lineKey() const;
+    bool hasUnsavedEdits() const;
+    // false: paging stops.
+    bool offerToSave();
+    void rememberBoxes();
+    // Inserts or updates the shown record; false when nothing was saved
+    // (said).
+    bool saveShown();
+    // Writes a viewing copy into the folder and opens it.
+    void openCopy(const QString& folder, const QString& name, const QByteArray& bytes);
+    void showRecordCaption();
+    void recomputeTotal();
+    void setRecordRow(int row, const QStringList& texts, qint64 id);
+    // Adds the stored file for the current record; false when it failed
+    // (said).
+    void storeForCurrentRecord(bool picture, const QString& path);
+    qint64 currentRecordId() const;
+    bool reconnect();
+};
+
+namespace Attachments {
+// Installs the screen behind the attachment hand-offs.
+void registerHandOffs();
+} // namespace Attachments

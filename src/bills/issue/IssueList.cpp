@@ -1,0 +1,133 @@
+#include "bills/issue/IssueList.h"
+
+#include "platform/grid/FlexGrid.h"
+
+#include <QColor>
+#include <vector>
+
+namespace BillsIssue {
+
+namespace {
+
+const QColor TickedBack(187, 204, 250);
+
+QStringList rowTexts(const FlexGrid& g, int row, int firstCol, int lastCol)
+{
+    QStringList cells;
+    for (int c = firstCol; c <= lastCol; ++c)
+        cells << g.TextMatrix(row, c);
+    return cells;
+}
+
+// Keeps drawing off while many cells change.
+struct NoRedraw {
+    explicit NoRedraw(FlexGrid& g) : grid(g), was(g.Redraw()) { grid.setRedraw(false); }
+    ~NoRedraw() { grid.setRedraw(was); }
+    FlexGrid& grid;
+    bool was;
+};
+
+} // namespace
+
+bool isTicked(const FlexGrid& grid, int row)
+{
+    return grid.CellPicture(row, AvailableTick) == Draw::Picture::Tick;
+}
+
+void setTicked(FlexGrid& grid, int row, bool ticked)
+{
+    grid.setCellPicture(row, AvailableTick, ticked ? Draw::Picture::Tick : Draw::Picture::None);
+    grid.setCellBackColor(row, AvailableTick, ticked ? TickedBack : QColor());
+}
+
+void clearTicks(FlexGrid& grid)
+{
+    NoRedraw hold(grid);
+    for (int r = 1; r < grid.Rows(); ++r)
+        if (isTicked(grid, r))
+            setTicked(grid, r, false);
+}
+
+int tickClick(FlexGrid& grid, int anchor, int row, bool withModifier)
+{
+    NoRedraw hold(grid);
+    if (withModifier) {
+        const int step = row < anchor ? -1 : 1;
+        for (int r = anchor + step; step > 0 ? r <= row : r >= row; r += step)
+            if (r >= 1 && r < grid.Rows())
+                setTicked(grid, r, true);
+        return anchor;
+    }
+    const bool tick = !isTicked(grid, row);
+    setTicked(grid, row, tick);
+    return tick ? row : 0;
+}
+
+Counts tickedCounts(const FlexGrid& available)
+{
+    Counts c;
+    for (int r = 1; r < available.Rows(); ++r)
+        if (isTicked(available, r)) {
+            ++c.count;
+            c.amount += Money::fromText(available.TextMatrix(r, AvailableAmount));
+        }
+    return c;
+}
+
+Counts issueCounts(const FlexGrid& issue)
+{
+    Counts c;
+    for (int r = 1; r < issue.Rows(); ++r) {
+        ++c.count;
+        c.amount += Money::fromText(issue.TextMatrix(r, IssueAmount));
+    }
+    return c;
+}
+
+int moveTicked(FlexGrid& available, FlexGrid& issue)
+{
+    std::vector<QStringList> kept;
+    std::vector<QStringList> moved;
+    for (int r = 1; r < available.Rows(); ++r) {
+        if (isTicked(available, r))
+            moved.push_back(QStringList{QString()} + rowTexts(available, r, 2, AvailableFixed));
+        else
+            kept.push_back(rowTexts(available, r, 0, AvailableFixed));
+    }
+    if (moved.empty())
+        return 0;
+    NoRedraw holdAvailable(available);
+    NoRedraw holdIssue(issue);
+    const int first = issue.Rows();
+    for (size_t i = 0; i < moved.size(); ++i)
+        moved[i][0] = QString::number(first + static_cast<int>(i));
+    issue.setRowTexts(first, moved);
+    for (size_t i = 0; i < kept.size(); ++i)
+        kept[i][0] = QString::number(i + 1);
+    // The rows left are all unticked: dropping the rows drops their cell
+    // formats too.
+    available.setRows(1);
+    if (!kept.empty())
+        available.setRowTexts(1, kept);
+    return static_cast<int>(moved.size());
+}
+
+void moveBack(FlexGrid& issue, int row, FlexGrid& available)
+{
+    if (row < 1 || row >= issue.Rows())
+        return;
+    NoRedraw holdAvailable(available);
+    NoRedraw holdIssue(issue);
+    QStringList back{QString::number(available.Rows()), QString()};
+    back += rowTexts(issue, row, 1, IssueFixed);
+    available.setRowTexts(available.Rows(), {back});
+    if (issue.Rows() == 2) {
+        issue.setRows(1);
+        return;
+    }
+    issue.RemoveItem(row);
+    for (int r = row; r < issue.Rows(); ++r)
+        issue.setTextMatrix(r, 0, QString::number(r));
+}
+
+} // namespace BillsIssue

@@ -1,0 +1,57 @@
+#pragma once
+// The two lists of the issue screen: the available books with their tick
+// cells and the issue list, the moves between them and the counts the
+// screen's boxes show. No database.
+
+#include "platform/db/Money.h"
+
+#include <QString>
+
+class FlexGrid;
+
+namespace BillsIssue {
+
+// Available list: 序, 选择 (tick), 票据类型, 票据本编号, 入库时间, 编号范围,
+// 份数, 可用票据起始号, 金额, and the hidden fixed-value flag.
+constexpr int AvailableCols = 10;
+constexpr int AvailableTick = 1;
+constexpr int AvailableAmount = 8;
+constexpr int AvailableFixed = 9;
+// Issue list: 序, then the available row's columns 2 to 8, and the hidden
+// fixed-value flag.
+constexpr int IssueCols = 9;
+constexpr int IssueTypeName = 1;
+constexpr int IssueBook = 2;
+constexpr int IssueRemaining = 5;
+constexpr int IssueFirst = 6;
+constexpr int IssueAmount = 7;
+constexpr int IssueFixed = 8;
+
+bool isTicked(const FlexGrid& grid, int row);
+void setTicked(FlexGrid& grid, int row, bool ticked);
+void clearTicks(FlexGrid& grid);
+
+// A click in the available list on `row` (already the clicked row); gives
+// the new anchor (0: none). With a modifier the rows after the anchor up to
+// `row` are ticked, counting down when `row` lies above it; a plain click
+// toggles `row`.
+int tickClick(FlexGrid& grid, int anchor, int row, bool withModifier);
+
+// What the count and amount boxes show: a count and a total as "0.00".
+struct Counts {
+    int count = 0;
+    Money amount;
+    QString countText() const { return QString::number(count); }
+    QString amountText() const { return amount.toString(2); }
+};
+Counts tickedCounts(const FlexGrid& available);
+Counts issueCounts(const FlexGrid& issue);
+
+// Moves the ticked rows, in order, to the end of the issue list and
+// renumbers what stays; gives the number moved.
+int moveTicked(FlexGrid& available, FlexGrid& issue);
+// Moves one issue row back to the end of the available list, unticked, and
+// renumbers the issue list.
+void moveBack(FlexGrid& issue, int row, FlexGrid& available);
+
+} // namespace BillsIssue

@@ -1,0 +1,685 @@
+#include "bills/issue/IssueScreen.h"
+
+#include "bills/issue/IssueBooks.h"
+#include "bills/issue/IssueList.h"
+#include "bills/settings/Readers.h"
+#include "bills/stock/StockCommon.h"
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/grid/FlexGrid.h"
+#include "shell/Connection.h"
+#include "shell/DeptTree.h"
+#include "shell/Module1.h"
+#include "shell/WYGL1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace BillsIssue;
+using namespace Forms;
+
+namespace {
+
+const QString AllTypes = QStringLiteral("全部");
+const QString StartIssueText = QStringLiteral("新增领用");
+const QString CancelIssueText = QStringLiteral("取消新增");
+const QString SystemTitle = QStringLiteral("系统提示");
+
+const QString AvailableFormat = QStringLiteral(
+    "<序   |^选择|<票据类型              |<票据本编号       |<入库时间      |<编号范围                      |>份数 "
+    "|<可用票据起始号|>金额     ");
+const QString IssueFormat = QStringLiteral("序   |<票据类型         |<票据本编号           |<入库时间     "
+                                           "|<票据号码范围              |>份数   |<领用票据起始号码|>金额      ");
+
+// The grid's columns from its format, one hidden column more, the header
+// row only and every header centred.
+void setUpGrid(FlexGrid* grid, const QString& format, int cols)
+{
+    grid->setRows(1);
+    grid->setCols(1);
+    grid->setFixedRows(1);
+    grid->setFixedCols(1);
+    grid->setFormatString(format);
+    grid->setCols(cols);
+    grid->setColWidth(cols - 1, 0);
+    for (int c = 0; c < cols; ++c)
+        grid->setFixedAlignment(c, flexAlignCenterCenter);
+}
+
+} // namespace
+
+frm票据领用::frm票据领用()
+{
+    setObjectName(QStringLiteral("frm票据领用"));
+    setWindowTitle(QStringLiteral("票据领用"));
+    QFont screenFont(QStringLiteral("宋体"));
+    screenFont.setPointSizeF(9);
+    setFont(screenFont);
+
+    auto label = [](const QString& caption, QWidget* parent, int index) {
+        auto* l = named(new QLabel(caption, parent), QStringLiteral("Label1(%1)").arg(index));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    auto button = [](const QString& name, const QString& caption, QWidget* parent) {
+        auto* b = named(new QPushButton(caption, parent), name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto lockedBox = [](const QString& name, QWidget* parent, bool right) {
+        auto* t = named(new QLineEdit(parent), name);
+        t->setReadOnly(true);
+        if (right)
+            t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return t;
+    };
+
+    Label1[0] = label(QStringLiteral("票据管理组"), this, 0);
+    place(Label1[0], 60, 120, 1000, 300);
+    Combo4 = named(new QComboBox(this), QStringLiteral("Combo4"));
+    place(Combo4, 1110, 90, 2700, 300);
+    Label1[1] = label(QStringLiteral("票据类型"), this, 1);
+    place(Label1[1], 3900, 120, 900, 300);
+    Combo1 = named(new QComboBox(this), QStringLiteral("Combo1"));
+    place(Combo1, 4860, 90, 2400, 300);
+    Label1[2] = label(QStringLiteral("请选择税控机编号"), this, 2);
+    place(Label1[2], 7350, 120, 1600, 300);
+    Combo2 = named(new QComboBox(this), QStringLiteral("Combo2"));
+    Combo2->setEnabled(false);
+    place(Combo2, 9000, 90, 3300, 300);
+
+    Label1[9] = named(new QLabel(QStringLiteral("按住[Shift]按钮，然后在列表中单击鼠标左键，可以选定多条数据。"
+                                                "如果鼠标右键，则会清除所有选择。"),
+                                 this),
+                      QStringLiteral("Label1(9)"));
+    Label1[9]->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192)"));
+    place(Label1[9], 120, 510, 9000, 270);
+    Label1[3] = named(new QLabel(QStringLiteral("在库票据清单（本）"), this), QStringLiteral("Label1(3)"));
+    place(Label1[3], 120, 810, 3000, 270);
+    MSFlexGrid1 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->setGridFont(screenFont);
+    place(MSFlexGrid1, 120, 1110, 8400, 4950);
+    Command6 = button(QStringLiteral("Command6"), QStringLiteral(">"), this);
+    place(Command6, 8580, 2400, 480, 420);
+    Command7 = button(QStringLiteral("Command7"), QStringLiteral("<"), this);
+    place(Command7, 8580, 3000, 480, 420);
+    Label1[12] = named(new QLabel(QStringLiteral("待领用票据本列表"), this), QStringLiteral("Label1(12)"));
+    place(Label1[12], 9180, 810, 3000, 270);
+    MSFlexGrid2 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid2"));
+    MSFlexGrid2->setGridFont(screenFont);
+    place(MSFlexGrid2, 9120, 1110, 5760, 4950);
+
+    Frame1 = named(new QFrame(this), QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::Box);
+    place(Frame1, 120, 6120, 14760, 1800);
+    Label1[4] = label(QStringLiteral("记录编号"), Frame1, 4);
+    place(Label1[4], 60, 210, 900, 300);
+    Text3 = lockedBox(QStringLiteral("Text3"), Frame1, false);
+    Text3->setText(AutoNumberText);
+    place(Text3, 1020, 180, 2100, 300);
+    Check1 = named(new QCheckBox(QStringLiteral("自动生成编号"), Frame1), QStringLiteral("Check1"));
+    Check1->setChecked(true);
+    place(Check1, 3210, 180, 1500, 300);
+    Label1[5] = label(QStringLiteral("领用日期"), Frame1, 5);
+    place(Label1[5], 4710, 210, 900, 300);
+    DTPicker1 = named(new QDateTimeEdit(QDateTime::currentDateTime(), Frame1), QStringLiteral("DTPicker1"));
+    DTPicker1->setCalendarPopup(true);
+    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+    place(DTPicker1, 5670, 180, 2100, 300);
+    Label1[6] = label(QStringLiteral("领用部门"), Frame1, 6);
+    place(Label1[6], 7860, 210, 900, 300);
+    Text5 = lockedBox(QStringLiteral("Text5"), Frame1, false);
+    place(Text5, 8820, 180, 3000, 300);
+    Command8 = button(QStringLiteral("Command8"), QString(), Frame1);
+    Command8->setIcon(Forms::folderIcon());
+    place(Command8, 11850, 180, 360, 300);
+    Label1[7] = label(QStringLiteral("领用人"), Frame1, 7);
+    place(Label1[7], 60, 690, 900, 300);
+    Combo3 = named(new QComboBox(Frame1), QStringLiteral("Combo3"));
+    place(Combo3, 1020, 660, 2100, 300);
+    Label1[8] = label(QStringLiteral("领用数量"), Frame1, 8);
+    place(Label1[8], 3210, 690, 900, 300);
+    Text1 = lockedBox(QStringLiteral("Text1"), Frame1, true);
+    place(Text1, 4170, 660, 1000, 300);
+    Label1[10] = label(QStringLiteral("领用票面金额合计"), Frame1, 10);
+    place(Label1[10], 5220, 690, 1500, 300);
+    Text2 = lockedBox(QStringLiteral("Text2"), Frame1, true);
+    place(Text2, 6780, 660, 1300, 300);
+    Option1[0] = named(new QRadioButton(QStringLiteral("领用时核销"), Frame1), QStringLiteral("Option1(0)"));
+    place(Option1[0], 8220, 660, 1400, 300);
+    Option1[1] = named(new QRadioButton(QStringLiteral("领用时不核销"), Frame1), QStringLiteral("Option1(1)"));
+    Option1[1]->setChecked(true);
+    place(Option1[1], 9660, 660, 1600, 300);
+    Label1[11] = named(new QLabel(QStringLiteral("(只对定额票据有效）"), Frame1), QStringLiteral("Label1(11)"));
+    place(Label1[11], 11280, 690, 2000, 300);
+    int left = 1020;
+    auto rowButton = [&](const QString& name, const QString& caption, bool enabled) {
+        auto* b = button(name, caption, Frame1);
+        place(b, left, 1170, 1350, 420);
+        b->setEnabled(enabled);
+        left += 1470;
+        return b;
+    };
+    Command5 = rowButton(QStringLiteral("Command5"), StartIssueText, true);
+    Command2 = rowButton(QStringLiteral("Command2"), QStringLiteral("领用确认"), false);
+    Command1 = rowButton(QStringLiteral("Command1"), QStringLiteral("领用清单打印"), false);
+    Command3 = rowButton(QStringLiteral("Command3"), QStringLiteral("领用记录查询"), true);
+    Command9 = rowButton(QStringLiteral("Command9"), QStringLiteral("票据查询"), true);
+    Command4 = rowButton(QStringLiteral("Command4"), QStringLiteral("退出"), true);
+    Command6->setEnabled(false);
+    Command7->setEnabled(false);
+
+    TreeView1 = named(new QTreeWidget(this), QStringLiteral("TreeView1"));
+    setUpTree(TreeView1);
+    place(TreeView1, 8940, 2700, 3000, 3600);
+    TreeView1->hide();
+
+    StatusBar2 = named(new BillsStock::StatusPanels(this), QStringLiteral("StatusBar2"));
+    place(StatusBar2, 0, 8010, 15000, 330);
+
+    connect(Combo4, &QComboBox::activated, this, [this] { Combo4_Click(); });
+    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    MSFlexGrid1->installEventFilter(this);
+    MSFlexGrid1->onMouseUp = [this](int b, int, int) {
+        // A click on the header row is no click on a book.
+        if (MSFlexGrid1->MouseRow() >= MSFlexGrid1->FixedRows())
+            MSFlexGrid1_MouseUp(b, clickModifiers_ != Qt::NoModifier);
+    };
+    MSFlexGrid1->onGotFocus = [this] { MSFlexGrid1_GotFocus(); };
+    MSFlexGrid1->onLostFocus = [this] { MSFlexGrid1_LostFocus(); };
+    MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+}
+
+void frm票据领用::Form_Load()
+{
+    DTPicker1->setDateTime(QDateTime::currentDateTime());
+    setUpGrid(MSFlexGrid1, AvailableFormat, AvailableCols);
+    setUpGrid(MSFlexGrid2, IssueFormat, IssueCols);
+    try {
+        获取管理人ID();
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+        return;
+    }
+    if (Combo4->count() == 1) {
+        Combo4->setCurrentIndex(0);
+        Combo4_Click();
+    }
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid2->setRows(1);
+}
+
+void frm票据领用::Form_Activate()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->setWindowState(sub->windowState() | Qt::WindowMaximized);
+    else
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frm票据领用::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    Form_Resize();
+}
+
+void frm票据领用::Form_Resize()
+{
+    // Each measure is applied only when it leaves a usable size.
+    const int scaleW = Platform::toTwips(width());
+    const int scaleH = Platform::toTwips(height());
+    const int bar = Platform::toTwips(StatusBar2->height());
+    place(StatusBar2, 0, scaleH - bar, scaleW, bar);
+    const QRect frame = twipsRect(Frame1);
+    const int frameW = scaleW - frame.x() - 15;
+    const int frameTop = scaleH - bar - frame.height() - 60;
+    if (frameW > 0 && frameTop > 0)
+        place(Frame1, frame.x(), frameTop, frameW, frame.height());
+    const QRect f1 = twipsRect(Frame1);
+    const QRect g2 = twipsRect(MSFlexGrid2);
+    const int g2Left = scaleW - g2.width() - 45;
+    const int g2Height = f1.y() - g2.y() - 60;
+    if (g2Left > 0 && g2Height > 0)
+        place(MSFlexGrid2, g2Left, g2.y(), g2.width(), g2Height);
+    const QRect grid2 = twipsRect(MSFlexGrid2);
+    const QRect l12 = twipsRect(Label1[12]);
+    place(Label1[12], grid2.x() + 60, l12.y(), l12.width(), l12.height());
+    const QRect c6 = twipsRect(Command6);
+    const int c6Left = grid2.x() - c6.width() - 30;
+    if (c6Left > 0) {
+        place(Command6, c6Left, c6.y(), c6.width(), c6.height());
+        const QRect c7 = twipsRect(Command7);
+        place(Command7, c6Left, c7.y(), c7.width(), c7.height());
+    }
+    const QRect g1 = twipsRect(MSFlexGrid1);
+    const int g1Width = twipsRect(Command6).x() - g1.x() - 30;
+    const int g1Height = f1.y() - g1.y() - 60;
+    if (g1Width > 0 && g1Height > 0)
+        place(MSFlexGrid1, g1.x(), g1.y(), g1Width, g1Height);
+    const QRect tree = twipsRect(TreeView1);
+    const QRect dept = twipsRect(Text5);
+    place(TreeView1, f1.x() + dept.x(), f1.y() + dept.y() - tree.height(), tree.width(), tree.height());
+}
+
+void frm票据领用::获取管理人ID()
+{
+    const auto groups = BillsSettings::groupsOfPost(Module1::LoginPostCode, BillsSettings::Right::Issue);
+    Combo4->clear();
+    for (const BillsSettings::ManagerGroup& g : groups)
+        Combo4->addItem(g.name, g.id);
+    Combo4->setCurrentIndex(-1);
+}
+
+QString frm票据领用::获取票据类型(const QString& code, double& faceValue) const
+{
+    for (int i = 0; i < static_cast<int>(types_.size()); ++i)
+        if (types_[i].code == code) {
+            faceValue = types_[i].faceValue;
+            return Combo1->itemText(i);
+        }
+    return {};
+}
+
+void frm票据领用::Combo4_Click()
+{
+    if (Combo4->currentIndex() < 0)
+        return;
+    groupId = Combo4->currentData().toInt();
+    try {
+        const auto billTypes = BillsSettings::groupBillTypes(groupId);
+        const auto machines = BillsSettings::machinesValidAt(QDateTime::currentDateTime(), groupId);
+        const auto departments = BillsSettings::groupDepartments(groupId);
+        Combo1->clear();
+        types_.clear();
+        for (const BillsSettings::BillType& t : billTypes) {
+            Combo1->addItem(t.name);
+            types_.push_back({t.code, t.taxControlled, t.faceValue.toPlainString().toDouble()});
+        }
+        Combo1->addItem(AllTypes);
+        types_.push_back({QStringLiteral("all"), false, 0});
+        Combo1->setCurrentIndex(-1);
+        Combo2->clear();
+        for (const BillsSettings::TaxMachine& m : machines)
+            Combo2->addItem(m.number + QLatin1Char(' ') +
+                            (m.deptName.isEmpty() ? QStringLiteral("无使用单位") : m.deptName));
+        Combo2->setCurrentIndex(-1);
+        Text1->setText(QStringLiteral("0"));
+        Text2->setText(QStringLiteral("0"));
+        DTPicker1->setDateTime(QDateTime::currentDateTime());
+        StatusBar2->showLogin();
+        TreeView1->clear();
+        for (const BillsSettings::ManagedDepartment& d : departments)
+            TreeView1->addTopLevelItem(treeNode(d.code + QLatin1Char(' ') + d.name, DeptTree::KeyRole,
+                                                QStringLiteral("$") + d.code, Forms::leafIcon()));
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+    }
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid2->setRows(1);
+}
+
+bool frm票据领用::issueOpen() const
+{
+    return Command5->text() == CancelIssueText;
+}
+
+void frm票据领用::Combo1_Click()
+{
+    const int index = Combo1->currentIndex();
+    if (index < 0 || index >= static_cast<int>(types_.size()))
+        return;
+    MSFlexGrid1->setRows(1);
+    if (!issueOpen())
+        MSFlexGrid2->setRows(1);
+    if (types_[index].taxControlled) {
+        Combo2->setEnabled(true);
+        Combo2->setCurrentIndex(-1);
+        Command8->setEnabled(false);
+        Text5->clear();
+        MsgBox(QStringLiteral("请选择税控机"));
+        return;
+    }
+    Combo2->setCurrentIndex(-1);
+    Combo2->setEnabled(false);
+    Command8->setEnabled(true);
+    发票本列表();
+    if (MSFlexGrid1->Rows() <= 1)
+        return;
+    startIssue(issueOpen());
+}
+
+void frm票据领用::Combo2_Click()
+{
+    if (Combo2->currentIndex() < 0)
+        return;
+    Text5->clear();
+    const QString machine = Combo2->currentText().section(QLatin1Char(' '), 0, 0);
+    QString department;
+    try {
+        department = BillsStock::machineDepartmentAt(machine, QDateTime::currentDateTime());
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+        return;
+    }
+    if (department.isEmpty()) {
+        MsgBox(QStringLiteral("没有设置使用单位，不能作领用处理？"));
+        return;
+    }
+    if (QTreeWidgetItem* node = DeptTree::findKey(TreeView1, QStringLiteral("$") + department)) {
+        TreeView1->setCurrentItem(node);
+        Text5->setText(node->text(0));
+        TreeView1_NodeClick(node);
+    }
+    发票本列表();
+}
+
+void frm票据领用::发票本列表()
+{
+    const int index = Combo1->currentIndex();
+    if (index < 0 || index >= static_cast<int>(types_.size()))
+        return;
+    AvailableQuery query;
+    query.groupId = groupId;
+    if (index != Combo1->count() - 1) {
+        query.typeCode = types_[index].code;
+        if (types_[index].taxControlled)
+            query.machine = Combo2->currentText().section(QLatin1Char(' '), 0, 0);
+    }
+    Platform::Hourglass wait;
+    std::vector<AvailableBook> books;
+    try {
+        // The list is read on a freshly opened connection.
+        Connection::Reconnect();
+        books = availableBooks(query);
+    } catch (const Db::DbError& e) {
+        Platform::Hourglass::suspend normal;
+        showDbError(e);
+        return;
+    }
+    MSFlexGrid1->setRedraw(false);
+    MSFlexGrid1->hide();
+    MSFlexGrid1->setRows(1);
+    std::vector<QStringList> rows;
+    rows.reserve(books.size());
+    BillsStock::ColumnWidener widener(MSFlexGrid1, font(), AvailableCols - 1);
+    for (const AvailableBook& b : books) {
+        double faceValue = 0;
+        QStringList cells{QString::number(rows.size() + 1),
+                          QString(),
+                          获取票据类型(b.typeCode, faceValue),
+                          b.number,
+                          b.stockInDate,
+                          b.first + QLatin1Char('-') + b.last,
+                          QString::number(b.remaining),
+                          b.firstRemaining,
+                          b.amount.toString(2),
+                          b.fixedValue ? QStringLiteral("1") : QStringLiteral("0")};
+        for (int c = 0; c < AvailableCols - 1; ++c)
+            widener.fit(c, cells[c]);
+        rows.push_back(std::move(cells));
+    }
+    if (!rows.empty())
+        MSFlexGrid1->setRowTexts(1, rows);
+    widener.apply();
+    MSFlexGrid1->setRedraw(true);
+    MSFlexGrid1->show();
+    anchorRow = 0;
+}
+
+void frm票据领用::startIssue(bool keepIssueList)
+{
+    if (Check1->isChecked()) {
+        Text3->setText(AutoNumberText);
+        Text3->setReadOnly(true);
+    } else {
+        Text3->clear();
+        Text3->setReadOnly(false);
+    }
+    clearTicks(*MSFlexGrid1);
+    if (!keepIssueList)
+        MSFlexGrid2->setRows(1);
+    Command5->setText(CancelIssueText);
+    enableAll({Command2, Command6, Command1}, true);
+    Command7->setEnabled(false);
+    if (Command8->isEnabled())
+        Text5->clear();
+    showCounts(0, QStringLiteral("0.00"));
+}
+
+void frm票据领用::showCounts(int count, const QString& amount)
+{
+    Text1->setText(QString::number(count));
+    Text2->setText(amount);
+}
+
+void frm票据领用::Command8_Click()
+{
+    TreeView1->setVisible(!TreeView1->isVisible());
+    TreeView1->raise();
+}
+
+void frm票据领用::TreeView1_NodeClick(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    Text5->setText(node->text(0));
+    TreeView1->hide();
+    std::vector<StaffMember> staff;
+    try {
+        staff = departmentStaff(DeptTree::keyOf(node).mid(1));
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+        return;
+    }
+    Combo3->clear();
+    personCodes.clear();
+    for (const StaffMember& m : staff) {
+        Combo3->addItem(m.name);
+        personCodes << m.code;
+    }
+    if (staff.empty()) {
+        Combo3->addItem(Module1::LoginUserName);
+        personCodes << Module1::LoginUserCode;
+    }
+    Combo3->setCurrentIndex(-1);
+}
+
+void frm票据领用::Check1_Click()
+{
+    if (Check1->isChecked()) {
+        Text3->setReadOnly(true);
+        Text3->setText(AutoNumberText);
+    } else {
+        Text3->setReadOnly(false);
+    }
+}
+
+bool frm票据领用::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == MSFlexGrid1 && (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::MouseButtonPress))
+        clickModifiers_ = static_cast<QMouseEvent*>(e)->modifiers();
+    return QWidget::eventFilter(watched, e);
+}
+
+void frm票据领用::MSFlexGrid1_MouseUp(int button, bool withModifier)
+{
+    if (MSFlexGrid1->Rows() <= 1)
+        return;
+    if (button == 2) {
+        clearTicks(*MSFlexGrid1);
+        MSFlexGrid1->setFocus();
+        return;
+    }
+    if (button != 1)
+        return;
+    if (withModifier) {
+        anchorRow = tickClick(*MSFlexGrid1, anchorRow, MSFlexGrid1->RowSel(), true);
+        MSFlexGrid1->setFocus();
+    } else {
+        anchorRow = tickClick(*MSFlexGrid1, anchorRow, MSFlexGrid1->Row(), false);
+    }
+    const Counts c = tickedCounts(*MSFlexGrid1);
+    showCounts(c.count, c.amountText());
+}
+
+void frm票据领用::MSFlexGrid1_GotFocus()
+{
+    WYGL1::WheelGrid = MSFlexGrid1;
+    if (!wheelHooked_) {
+        WYGL1::HookWheel(MSFlexGrid1->hWnd());
+        wheelHooked_ = true;
+    }
+}
+
+void frm票据领用::MSFlexGrid1_LostFocus()
+{
+    if (wheelHooked_) {
+        WYGL1::UnhookWheel(MSFlexGrid1->hWnd());
+        wheelHooked_ = false;
+    }
+}
+
+void frm票据领用::MSFlexGrid2_Click()
+{
+    if (MSFlexGrid2->Rows() <= 1)
+        return;
+    MSFlexGrid2->setCol(1);
+    MSFlexGrid2->setColSel(MSFlexGrid2->Cols() - 1);
+}
+
+void frm票据领用::Command6_Click()
+{
+    if (moveTicked(*MSFlexGrid1, *MSFlexGrid2) > 0)
+        Command7->setEnabled(true);
+    const Counts c = issueCounts(*MSFlexGrid2);
+    showCounts(c.count, c.amountText());
+}
+
+void frm票据领用::Command7_Click()
+{
+    if (MSFlexGrid2->Rows() <= 1)
+        return;
+    moveBack(*MSFlexGrid2, MSFlexGrid2->Row(), *MSFlexGrid1);
+    if (MSFlexGrid2->Rows() <= 1)
+        Command7->setEnabled(false);
+    const Counts c = issueCounts(*MSFlexGrid2);
+    showCounts(c.count, c.amountText());
+}
+
+void frm票据领用::Command5_Click()
+{
+    if (!issueOpen()) {
+        startIssue(false);
+        return;
+    }
+    enableAll({Command1, Command2}, false);
+    Command5->setText(StartIssueText);
+}
+
+void frm票据领用::Command2_Click()
+{
+    QTreeWidgetItem* node = TreeView1->currentItem();
+    if (Text5->text().isEmpty() || !node) {
+        MsgBox(QStringLiteral("请确定领用部门！"), vbInformation, SystemTitle);
+        return;
+    }
+    const int person = Combo3->currentIndex();
+    if (person < 0 || person >= personCodes.size()) {
+        MsgBox(QStringLiteral("请确定领用人！"), vbInformation, SystemTitle);
+        Combo3->setFocus();
+        return;
+    }
+    const bool writeOff = Option1[0]->isChecked();
+    if (MsgBox(writeOff ? QStringLiteral("您已选择【领用票据时核销】，是否确定进行此操作？ ")
+                        : QStringLiteral("您已选择【领用票据时不核销】，是否确定进行此操作？ "),
+               vbYesNo + vbQuestion, SystemTitle) != vbYes)
+        return;
+    Confirmation c;
+    for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
+        auto cell = [&](int col) { return MSFlexGrid2->TextMatrix(r, col); };
+        c.books.push_back({cell(IssueTypeName), cell(IssueBook), cell(IssueRemaining).toInt(), cell(IssueFirst),
+                           Money::fromText(cell(IssueAmount)), cell(IssueFixed).toInt() != 0});
+    }
+    // Rows without a type name are not issued; a list of only those is empty.
+    if (linesToWrite(c.books).empty()) {
+        MsgBox(QStringLiteral("您没有添加任何票据本到领用列表中！"), vbInformation, SystemTitle);
+        return;
+    }
+    if (!Check1->isChecked()) {
+        const QString typed = Text3->text();
+        if (typed.trimmed().isEmpty() || typed == AutoNumberText) {
+            MsgBox(QStringLiteral("请输入记录编号"), vbInformation, SystemTitle);
+            Text3->setFocus();
+            return;
+        }
+        c.typedNumber = typed;
+    }
+    c.groupId = groupId;
+    c.issueDate = DTPicker1->dateTime();
+    c.department = DeptTree::keyOf(node).mid(1);
+    c.person = personCodes[person];
+    c.writeOffOnIssue = writeOff;
+    BillsStock::IssueResult r;
+    try {
+        r = confirmIssue(c);
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+        return;
+    }
+    if (r.outcome == BillsStock::IssueResult::NumberExists) {
+        MsgBox(QStringLiteral("领用记录编号已经存在，请输入新的编号"));
+        Text3->setFocus();
+        return;
+    }
+    if (r.outcome == BillsStock::IssueResult::BookNotInStock) {
+        MsgBox(QStringLiteral("票据本%1已不在库，领用未保存！").arg(r.book), vbInformation, SystemTitle);
+        return;
+    }
+    Text3->setText(r.number);
+    MsgBox(QStringLiteral("票据领用处理完成！"), vbInformation, QStringLiteral("提醒"));
+    enableAll({Command7, Command2}, false);
+    Command5->setText(StartIssueText);
+    MSFlexGrid2->setRows(1);
+}
+
+void frm票据领用::Command1_Click()
+{
+    MsgBox(QStringLiteral("该功能尚未安装"), vbInformation);
+}
+
+void frm票据领用::Command3_Click()
+{
+    MsgBox(QStringLiteral("该功能尚未安装"), vbInformation);
+}
+
+void frm票据领用::Command9_Click()
+{
+    MsgBox(QStringLiteral("该功能尚未安装"), vbInformation);
+}
+
+void frm票据领用::Command4_Click()
+{
+    Screens::unload(this);
+}

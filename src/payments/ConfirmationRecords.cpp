@@ -1,0 +1,185 @@
+#include "payments/ConfirmationRecords.h"
+
+namespace Payments {
+
+namespace {
+
+QString modeWord(RecordQuery::ModeChoice m)
+{
+    switch (m) {
+    case RecordQuery::Cash:
+        return QStringLiteral("现金");
+    case RecordQuery::Cheque:
+        return QStringLiteral("支票");
+    case RecordQuery::Online:
+        return QStringLiteral("网上银行");
+    case RecordQuery::All:
+        break;
+    }
+    return QString();
+}
+
+// Stored dates are "YYYY-MM-DD..." text on SQLite, read here without the
+// general parser (long lists); anything else goes through the data layer.
+QString listDay(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString();
+        if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
+            s.truncate(10);
+            s[4] = s[7] = QLatin1Char('/');
+            return s;
+        }
+    }
+    const QDate d = Db::toDate(v);
+    return d.isValid() ? d.toString(QStringLiteral("yyyy/MM/dd")) : QString();
+}
+
+QString amountText(const QVariant& v)
+{
+    return v.isNull() ? QString() : Money::fromVariant(v).toString(2);
+}
+
+} // namespace
+
+QString recordListSql(const RecordQuery& q)
+{
+    QString sql = QStringLiteral("SELECT DISTINCT h.ID, h.报销支付单编号, h.支付日期 FROM 报销支付确认单 h"
+                                 " INNER JOIN 报销支付确认清单 l ON h.报销支付单编号 = l.报销支付单编号"
+                                 " INNER JOIN 报销单表 b ON l.凭证编号 = b.凭证编号 WHERE 1 = 1");
+    if (q.mode != RecordQuery::All)
+        sql += QStringLiteral(" AND h.支付方式 = ?");
+    if (q.byDate)
+        sql += QStringLiteral(" AND ") + Db::daysWithin(QStringLiteral("h.支付日期"));
+    if (q.byDept && !q.deptCode.isEmpty())
+        sql += QStringLiteral(" AND b.部门代号 = ?");
+    if (q.byNumber)
+        sql += QStringLiteral(" AND h.报销支付单编号 = ?");
+    return sql + QStringLiteral(" ORDER BY h.支付日期 DESC, h.ID DESC");
+}
+
+QVariantList recordListValues(const RecordQuery& q)
+{
+    QVariantList v;
+    if (q.mode != RecordQuery::All)
+        v << modeWord(q.mode);
+    if (q.byDate)
+        v << Db::daysWithinValues(q.from, q.to);
+    if (q.byDept && !q.deptCode.isEmpty())
+        v << q.deptCode;
+    if (q.byNumber)
+        v << q.number.trimmed();
+    return v;
+}
+
+QString RecordEntry::text() const
+{
+    return number + QStringLiteral(" [") + paidOn + QLatin1Char(u']');
+}
+
+std::vector<RecordEntry> listRecords(const RecordQuery& q)
+{
+    const auto rows = Db::readRows(recordListSql(q), recordListValues(q), [](const Db::Query& r) {
+        return RecordEntry{r.value(0).toLongLong(), r.text(1), listDay(r.value(2))};
+    });
+    return {rows.begin(), rows.end()};
+}
+
+QString entryNumber(const QString& entryText)
+{
+    return entryText.section(QLatin1Char(' '), 0, 0).trimmed();
+}
+
+QStringList departmentEntries()
+{
+    return Db::readRows(QStringLiteral("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new ORDER BY 职能部门编号"), {},
+                        [](const Db::Query& r) { return r.text(0) + QLatin1Char(' ') + r.text(1); });
+}
+
+QString departmentCode(const QString& entry)
+{
+    return entry.section(QLatin1Char(' '), 0, 0);
+}
+
+std::optional<RecordHeader> readHeader(qint64 id)
+{
+    Db::Query q(
+        QStringLiteral("SELECT 报销支付单编号, 支付日期, 支付方式, 确认人, 金额 FROM 报销支付确认单 WHERE ID = ?"));
+    q.bind(id).exec();
+    if (!q.next())
+        return std::nullopt;
+    return RecordHeader{q.text(0), q.value(1), q.text(2), q.text(3), q.value(4)};
+}
+
+std::vector<RecordLine> readRecordLines(const QString& number)
+{
+    // A line is shown once even when its voucher number is shared.
+    const auto rows = Db::readRows(
+        QStringLiteral(
+            "SELECT DISTINCT d.职能部门名称, l.ID, l.凭证编号, l.银行, l.卡号, l.姓名, l.单位, l.用途, l.金额"
+            " FROM 报销支付确认清单 l INNER JOIN 报销单表 b ON l.凭证编号 = b.凭证编号"
+            " INNER JOIN 职能部门new d ON b.部门代号 = d.职能部门编号"
+            " WHERE l.报销支付单编号 = ? ORDER BY l.ID"),
+        {number}, [](const Db::Query& r) {
+            return RecordLine{r.text(0), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.text(7), r.value(8)};
+        });
+    return {rows.begin(), rows.end()};
+}
+
+int gridOfMode(const QString& mode)
+{
+    if (mode == QStringLiteral("现金"))
+        return 0;
+    if (mode == QStringLiteral("网上银行"))
+        return 1;
+    return 2;
+}
+
+std::optional<FileKind> fileKindOfMode(const QString& mode)
+{
+    if (mode == QStringLiteral("现金"))
+        return FileKind::Cash;
+    if (mode == QStringLiteral("网上银行"))
+        return FileKind::Transfer;
+    if (mode == QStringLiteral("支票"))
+        return FileKind::Cheque;
+    return std::nullopt;
+}
+
+QString lineGridFormat(int grid)
+{
+    switch (grid) {
+    case 0:
+        return QStringLiteral(
+            "序 |凭证编号|银行              |卡号                  |姓名          |金额          |支付部门");
+    case 1:
+        return QStringLiteral("序 |凭证编号|对方单位            |账号            |银行       |金额        |支付部门");
+    default:
+        break;
+    }
+    return QStringLiteral("序 |<凭证编号    |<单位              |<用途                  |>金额          |<支付部门");
+}
+
+QStringList recordLineCells(int grid, const RecordLine& l, int rowNumber)
+{
+    const QString n = QString::number(rowNumber);
+    switch (grid) {
+    case 0:
+        return {n, l.voucher, l.bank, l.card, l.name, amountText(l.amount), l.deptName};
+    case 1:
+        return {n, l.voucher, l.unit, l.card, l.bank, amountText(l.amount), l.deptName};
+    default:
+        break;
+    }
+    return {n, l.voucher, l.unit, l.purpose, amountText(l.amount), l.deptName};
+}
+
+std::optional<qint64> reimbursementOfVoucher(const QString& voucher)
+{
+    const QVariant v = Db::scalar(QStringLiteral("SELECT MIN(报销单ID) FROM 报销单表 WHERE 凭证编号 = ?"), voucher);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+} // namespace Payments

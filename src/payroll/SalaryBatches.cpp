@@ -1,0 +1,113 @@
+#include "payroll/SalaryBatches.h"
+
+namespace Payroll {
+
+namespace {
+
+struct SheetTaken {
+    QString sheet;
+};
+
+// Inserts rows with one prepared statement and gives each new row's ID.
+class IdInsert {
+public:
+    IdInsert(Db::DbConnection& conn, const QString& sql)
+        : conn_(conn), q_(conn, conn.dialect() == Db::Dialect::Sqlite ? sql : Db::serverInsertBatch(sql))
+    {
+    }
+    template <typename... Ts> qint64 run(const Ts&... vs)
+    {
+        q_.run(vs...);
+        if (conn_.dialect() == Db::Dialect::Sqlite) {
+            if (q_.numRowsAffected() < 1)
+                throw Db::DbError(QStringLiteral("新记录未能保存，没有取得它的编号"));
+            return q_.raw().lastInsertId().toLongLong();
+        }
+        do {
+            if (q_.raw().isSelect() && q_.next() && !q_.isNull(0)) {
+                const qint64 id = q_.value(0).toLongLong();
+                q_.raw().finish();
+                return id;
+            }
+        } while (q_.raw().nextResult());
+        throw Db::DbError(QStringLiteral("新记录未能保存，没有取得它的编号"));
+    }
+
+private:
+    Db::DbConnection& conn_;
+    Db::Query q_;
+};
+
+} // namespace
+
+QString batchPrefix(const QDate& day)
+{
+    return day.toString(QStringLiteral("yyyyMM")) + QLatin1Char('-');
+}
+
+QString PayResult::message() const
+{
+    switch (kind) {
+    case Taken:
+        return QStringLiteral("工资单 %1 已被支付，本次支付未保存").arg(sheet);
+    case Failed:
+        return QStringLiteral("支付失败，本次支付未保存：") + error;
+    case Done:
+        break;
+    }
+    return QString();
+}
+
+PayResult paySalaryBatch(const SalaryLists& lists, const QStringList& sheets, const QDate& today, const QString& user,
+                         Db::DbConnection& conn)
+{
+    PayResult result;
+    try {
+        Db::Transaction t(conn);
+        Db::Query largest(conn,
+                          QStringLiteral("SELECT MAX(流水号) FROM 工资支付表") + Db::Sql::updateLock(conn.dialect()));
+        largest.exec();
+        const qint64 serial = largest.next() ? largest.value(0).toLongLong() : 0;
+        const Db::TakenNumber taken = Db::takeRecordNumberAfter(serial, QStringLiteral("工资支付表"),
+                                                                QStringLiteral("编号"), batchPrefix(today), 8, conn);
+
+        Db::Query header(conn,
+                         QStringLiteral("INSERT INTO 工资支付表 (编号, 生成日期, 支付日期, 总金额, 支付人, 流水号)"
+                                        " VALUES (?, ?, ?, ?, ?, ?)"));
+        header.binds(taken.number, today, today, cardTotal(lists) + cashTotal(lists), user, taken.serial).exec();
+
+        // The totals rows are not stored.
+        IdInsert card(conn, QStringLiteral("INSERT INTO 工资支付入卡表 (支付表编号, 员工编号, 姓名, 入卡金额, 卡号)"
+                                           " VALUES (?, ?, ?, ?, ?)"));
+        for (size_t i = 0; i + 1 < lists.card.size(); ++i) {
+            const QStringList& r = lists.card[i];
+            result.cardIds.push_back(card.run(taken.number, r[1], r[2], Money::fromText(r[4]), r[3]));
+        }
+        IdInsert cash(
+            conn, QStringLiteral("INSERT INTO 工资支付现金表 (支付表编号, 员工编号, 姓名, 金额) VALUES (?, ?, ?, ?)"));
+        for (size_t i = 0; i + 1 < lists.cash.size(); ++i) {
+            const QStringList& r = lists.cash[i];
+            result.cashIds.push_back(cash.run(taken.number, r[1], r[2], Money::fromText(r[3])));
+        }
+
+        // A sheet paid by another workstation meanwhile is not paid twice.
+        Db::Query mark(conn, QStringLiteral("UPDATE 工资单 SET 财务处理 = 1, 财务处理日期 = ?, 支付表编号 = ?"
+                                            " WHERE 工资单编号 = ? AND 财务处理 = 0"));
+        for (const QString& sheet : sheets)
+            if (mark.run(today, taken.number, sheet).numRowsAffected() != 1)
+                throw SheetTaken{sheet};
+        t.commit();
+        result.number = taken.number;
+    } catch (const SheetTaken& e) {
+        result = PayResult{};
+        result.kind = PayResult::Taken;
+        result.sheet = e.sheet;
+    } catch (const Db::DbError& e) {
+        result = PayResult{};
+        result.kind = PayResult::Failed;
+        result.error = Db::userMessage(e);
+    }
+    return result;
+}
+
+} // namespace Payroll

@@ -1,0 +1,354 @@
+#include "payroll/SalaryPaymentScreen.h"
+
+#include "payroll/SalaryBatches.h"
+#include "platform/App.h"
+#include "platform/CheckTree.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/grid/FlexGrid.h"
+#include "reports/PrintGrid.h"
+#include "reports/frmToExcel.h"
+#include "shell/Module1.h"
+#include "shell/WYGL1.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+using namespace Forms;
+using namespace Payroll;
+
+namespace {
+
+constexpr int KeyRole = Qt::UserRole + 1;
+constexpr int StatusHeight = 330;
+
+const QString CardFormat = QStringLiteral(
+    "<序   |<员工编号        |<姓名         |<卡号                                       |>金额            |");
+const QString CashFormat = QStringLiteral("<序   |<员工编号        |<姓名         |>金额              |");
+
+QString sheetOfKey(const QString& key)
+{
+    return key.mid(1);
+}
+
+} // namespace
+
+frm工资财务处理::frm工资财务处理()
+{
+    setObjectName(QStringLiteral("frm工资财务处理"));
+    setWindowTitle(QStringLiteral("工资财务处理（支付）"));
+    QFont screenFont(QStringLiteral("宋体"));
+    screenFont.setPointSizeF(9);
+    setFont(screenFont);
+    resize(Platform::toPixels(15000), Platform::toPixels(8700));
+
+    Label1[0] = named(new QLabel(QStringLiteral("尚未支付的工资单列表"), this), QStringLiteral("Label1(0)"));
+    place(Label1[0], 120, 120, 2700, 270);
+    Check1 = named(new QCheckBox(QStringLiteral("全部"), this), QStringLiteral("Check1"));
+    place(Check1, 3400, 90, 900, 300);
+    TreeView1 = named(new CheckTree(this), QStringLiteral("TreeView1"));
+    place(TreeView1, 120, 420, 4200, 4800);
+    Label1[2] = named(new QLabel(QStringLiteral("工资支付清单"), this), QStringLiteral("Label1(2)"));
+    place(Label1[2], 120, 5280, 2300, 240);
+    TreeView2 = named(new QTreeWidget(this), QStringLiteral("TreeView2"));
+    setUpTree(TreeView2);
+    place(TreeView2, 120, 5520, 4200, 2760);
+
+    Label1[1] = named(new QLabel(QStringLiteral("入卡清单"), this), QStringLiteral("Label1(1)"));
+    place(Label1[1], 4440, 120, 3000, 270);
+    MSFlexGrid1 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid2 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid2"));
+    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
+        g->setGridFont(screenFont);
+        g->setSelectionMode(flexSelectionByRow);
+        place(g, 4440, 420, 10500, 7080);
+    }
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setFormatString(CardFormat);
+    MSFlexGrid2->setRows(1);
+    MSFlexGrid2->setFormatString(CashFormat);
+    MSFlexGrid2->hide();
+
+    Frame1 = named(new QFrame(this), QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::Box);
+    place(Frame1, 4440, 7545, 10500, 645);
+    auto button = [this](const QString& name, const QString& caption, int left) {
+        auto* b = named(new QPushButton(caption, Frame1), name);
+        b->setAutoDefault(false);
+        b->setEnabled(false);
+        place(b, left, 135, 1400, 375);
+        return b;
+    };
+    Command1 = button(QStringLiteral("Command1"), QStringLiteral("工资单选择确定"), 120);
+    Command2 = button(QStringLiteral("Command2"), QStringLiteral("入卡清单"), 1600);
+    Command3 = button(QStringLiteral("Command3"), QStringLiteral("现金清单"), 3080);
+    Command4 = button(QStringLiteral("Command4"), QStringLiteral("清单打印"), 4560);
+    Command5 = button(QStringLiteral("Command5"), QStringLiteral("清单导出"), 6040);
+    Command6 = button(QStringLiteral("Command6"), QStringLiteral("支付确定"), 7520);
+    Command7 = button(QStringLiteral("Command7"), QStringLiteral("退出"), 8980);
+    Command7->setEnabled(true);
+
+    StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    place(StatusBar1, 0, 8700 - StatusHeight, 15000, StatusHeight);
+
+    ImageList1 = {leafIcon(), folderIcon()};
+
+    QObject::connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    TreeView1->onNodeCheck = [this](const QString&, bool) { TreeView1_NodeCheck(); };
+    QObject::connect(TreeView2, &QTreeWidget::itemClicked, this,
+                     [this](QTreeWidgetItem* node) { TreeView2_NodeClick(node); });
+    QObject::connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    QObject::connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    QObject::connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    QObject::connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    QObject::connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    QObject::connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    QObject::connect(Command7, &QPushButton::clicked, this, [this] { Screens::unload(this); });
+    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
+        g->onClick = [this, g] { Grid_Click(g); };
+        g->onLostFocus = [this, g] { Grid_LostFocus(g); };
+    }
+}
+
+void frm工资财务处理::Form_Load()
+{
+    if (!today.isValid())
+        today = QDate::currentDate();
+    try {
+        if (!hasSalaryRight(Module1::LoginDeptCode, Module1::LoginPostCode)) {
+            MsgBox(QStringLiteral("你没有处理工资支付的权限"), vbOKOnly);
+            return;
+        }
+        for (const PayableSheet& s : readPayableSheets())
+            TreeView1->addNode(QString(), QStringLiteral("G") + s.number, s.text, ImageList1[0]);
+        Command1->setEnabled(!TreeView1->keys().isEmpty());
+        for (const BatchNode& b : readBatchesOfYear(today.year()))
+            TreeView2->addTopLevelItem(treeNode(b.text, KeyRole, QStringLiteral("G") + b.number, ImageList1[1]));
+    } catch (const Db::DbError& e) {
+        showDbError(e);
+        return;
+    }
+    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
+        for (int c = 0; c < g->Cols(); ++c)
+            g->setFixedAlignment(c, flexAlignCenterCenter);
+        g->setColWidth(g->Cols() - 1, 0);
+    }
+}
+
+void frm工资财务处理::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    Form_Resize();
+}
+
+void frm工资财务处理::Form_Resize()
+{
+    const int innerW = Platform::toTwips(width());
+    const int innerH = Platform::toTwips(height());
+    const int barTop = innerH - StatusHeight;
+    place(StatusBar1, 0, barTop, innerW, StatusHeight);
+
+    // Left column: the batch tree at the bottom, the sheet tree above it.
+    const QRect batches = twipsRect(TreeView2);
+    const int batchesTop = barTop - 90 - batches.height();
+    const QRect label2 = twipsRect(Label1[2]);
+    const int label2Top = batchesTop - 240;
+    const QRect sheets = twipsRect(TreeView1);
+    const int sheetsH = label2Top - 60 - sheets.y();
+    if (sheetsH > 0) {
+        place(TreeView2, batches.x(), batchesTop, batches.width(), batches.height());
+        place(Label1[2], label2.x(), label2Top, label2.width(), label2.height());
+        place(TreeView1, sheets.x(), sheets.y(), sheets.width(), sheetsH);
+    }
+
+    // Right: the button row above the status bar, the lists above it.
+    const QRect frame = twipsRect(Frame1);
+    const int frameW = innerW - frame.x() - 60;
+    const int frameTop = barTop - 90 - frame.height();
+    const QRect list = twipsRect(MSFlexGrid1);
+    const int listH = frameTop - 45 - list.y();
+    if (frameW <= 0 || listH <= 0)
+        return;
+    place(Frame1, frame.x(), frameTop, frameW, frame.height());
+    const QRect exit = twipsRect(Command7);
+    place(Command7, frameW - 120 - exit.width(), exit.y(), exit.width(), exit.height());
+    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
+        place(g, list.x(), list.y(), frameW, listH);
+}
+
+void frm工资财务处理::clearLists()
+{
+    enableAll({Command2, Command3, Command4, Command5, Command6}, false);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid2->setRows(1);
+    MSFlexGrid1Tag.clear();
+    split_.reset();
+    splitSheets_.clear();
+}
+
+void frm工资财务处理::fillLists(const SalaryLists& lists)
+{
+    MSFlexGrid1->setRedraw(false);
+    MSFlexGrid2->setRedraw(false);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid2->setRows(1);
+    MSFlexGrid1->setRowTexts(1, lists.card);
+    MSFlexGrid2->setRowTexts(1, lists.cash);
+    MSFlexGrid1->setRedraw(true);
+    MSFlexGrid2->setRedraw(true);
+}
+
+FlexGrid* frm工资财务处理::visibleList() const
+{
+    return MSFlexGrid1->isVisibleTo(const_cast<frm工资财务处理*>(this)) ? MSFlexGrid1 : MSFlexGrid2;
+}
+
+void frm工资财务处理::showList(bool card)
+{
+    FlexGrid* shown = card ? MSFlexGrid1 : MSFlexGrid2;
+    (card ? MSFlexGrid2 : MSFlexGrid1)->hide();
+    shown->show();
+    shown->raise();
+    Label1[1]->setText(card ? QStringLiteral("入卡清单") : QStringLiteral("现金清单"));
+}
+
+void frm工资财务处理::Check1_Click()
+{
+    const bool on = Check1->isChecked();
+    for (const QString& key : TreeView1->keys())
+        TreeView1->setChecked(key, on);
+    // The lists must never be paid for sheets other than those split.
+    clearLists();
+}
+
+void frm工资财务处理::TreeView1_NodeCheck()
+{
+    clearLists();
+}
+
+void frm工资财务处理::Command1_Click()
+{
+    clearLists();
+    QStringList sheets;
+    for (const QString& key : TreeView1->checkedKeys())
+        sheets << sheetOfKey(key);
+    if (sheets.isEmpty()) {
+        MsgBox(QStringLiteral("请选择工资单"), vbOKOnly);
+        return;
+    }
+    SalaryLists lists;
+    {
+        Platform::Hourglass busy;
+        MSFlexGrid1->hide();
+        MSFlexGrid2->hide();
+        try {
+            lists = splitSalaryLines(readSalaryLines(sheets));
+        } catch (const Db::DbError& e) {
+            lists.error = Db::userMessage(e);
+        }
+        if (lists.error.isEmpty())
+            fillLists(lists);
+        showList(true);
+    }
+    if (!lists.error.isEmpty()) {
+        MsgBox(lists.error, vbOKOnly | vbExclamation);
+        return;
+    }
+    split_ = std::move(lists);
+    splitSheets_ = sheets;
+    enableAll({Command2, Command3, Command4, Command5, Command6}, true);
+}
+
+void frm工资财务处理::Command2_Click()
+{
+    showList(true);
+}
+
+void frm工资财务处理::Command3_Click()
+{
+    showList(false);
+}
+
+void frm工资财务处理::Command4_Click()
+{
+    Module1::PrintGrid(*visibleList(), 1, Label1[1]->text(), QString(), true, 1);
+}
+
+void frm工资财务处理::Command5_Click()
+{
+    FlexGrid* list = visibleList();
+    frmToExcel* x = Screens::load<frmToExcel>();
+    x->Config(list, list == MSFlexGrid1 ? QStringLiteral("入卡清单") : QStringLiteral("现金清单"), MSFlexGrid1Tag);
+    Screens::showModeless(x);
+}
+
+void frm工资财务处理::Command6_Click()
+{
+    if (!MSFlexGrid1Tag.isEmpty() || !split_)
+        return;
+    PayResult r;
+    {
+        Platform::Hourglass busy;
+        r = paySalaryBatch(*split_, splitSheets_, today, Module1::LoginUserName);
+    }
+    if (r.kind != PayResult::Done) {
+        MsgBox(r.message(), vbOKOnly | vbExclamation);
+        return;
+    }
+    MSFlexGrid1Tag = r.number;
+    for (size_t i = 0; i < r.cardIds.size(); ++i)
+        MSFlexGrid1->setTextMatrix(int(i) + 1, 5, QString::number(r.cardIds[i]));
+    for (size_t i = 0; i < r.cashIds.size(); ++i)
+        MSFlexGrid2->setTextMatrix(int(i) + 1, 4, QString::number(r.cashIds[i]));
+    TreeView2->addTopLevelItem(
+        treeNode(batchNodeText(r.number, today, today), KeyRole, QStringLiteral("G") + r.number, ImageList1[1]));
+    for (const QString& sheet : splitSheets_)
+        TreeView1->removeNode(QStringLiteral("G") + sheet);
+    split_.reset();
+    splitSheets_.clear();
+}
+
+void frm工资财务处理::TreeView2_NodeClick(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    enableAll({Command2, Command3, Command4, Command5}, true);
+    Command6->setEnabled(false);
+    split_.reset();
+    splitSheets_.clear();
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid2->setRows(1);
+    const QString number = sheetOfKey(node->data(0, KeyRole).toString());
+    MSFlexGrid1Tag = number;
+    Platform::Hourglass busy;
+    try {
+        const SalaryLists lists = readStoredBatch(number);
+        MSFlexGrid1->hide();
+        MSFlexGrid2->hide();
+        fillLists(lists);
+        showList(true);
+    } catch (const Db::DbError& e) {
+        showList(true);
+        showDbError(e);
+    }
+}
+
+void frm工资财务处理::Grid_Click(FlexGrid* grid)
+{
+    if (!wheelHooked_) {
+        WYGL1::HookWheel(grid->hWnd());
+        wheelHooked_ = true;
+    }
+    WYGL1::WheelGrid = grid;
+}
+
+void frm工资财务处理::Grid_LostFocus(FlexGrid* grid)
+{
+    WYGL1::UnhookWheel(grid->hWnd());
+    wheelHooked_ = false;
+}

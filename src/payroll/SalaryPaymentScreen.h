@@ -1,0 +1,78 @@
+#pragma once
+// Salary payment: the approved, unpaid salary sheets, their split into a
+// card list and a cash list, printing and export of the lists, and paying
+// them as a numbered batch; this year's batches and a stored batch's lists.
+
+#include "payroll/SalaryLists.h"
+#include "platform/Screens.h"
+
+#include <QIcon>
+#include <QWidget>
+#include <array>
+#include <optional>
+
+class CheckTree;
+class FlexGrid;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class frm工资财务处理 : public QWidget, public Screens::Screen {
+public:
+    frm工资财务处理();
+    bool isMdiChild() const override { return true; }
+    void Form_Load() override;
+    void Form_Resize();
+
+    CheckTree* TreeView1;
+    QCheckBox* Check1;
+    std::array<QLabel*, 3> Label1{};
+    QTreeWidget* TreeView2;
+    FlexGrid* MSFlexGrid1;  // card list
+    FlexGrid* MSFlexGrid2;  // cash list
+    QString MSFlexGrid1Tag; // the batch number of the lists shown
+    QFrame* Frame1;
+    QPushButton* Command1; // 工资单选择确定
+    QPushButton* Command2; // 入卡清单
+    QPushButton* Command3; // 现金清单
+    QPushButton* Command4; // 清单打印
+    QPushButton* Command5; // 清单导出
+    QPushButton* Command6; // 支付确定
+    QPushButton* Command7; // 退出
+    QStatusBar* StatusBar1;
+    std::array<QIcon, 2> ImageList1; // sheets, batches
+
+    // The date a payment is made on (tests set it).
+    QDate today;
+
+    void Check1_Click();
+    void TreeView1_NodeCheck();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command6_Click();
+    void TreeView2_NodeClick(QTreeWidgetItem* node);
+    void Grid_Click(FlexGrid* grid);
+    void Grid_LostFocus(FlexGrid* grid);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void clearLists();
+    void fillLists(const Payroll::SalaryLists& lists);
+    FlexGrid* visibleList() const;
+    void showList(bool card);
+
+    // The split shown and the sheets it came from; empty after a tick, a
+    // payment or a stored batch.
+    std::optional<Payroll::SalaryLists> split_;
+    QStringList splitSheets_;
+    bool wheelHooked_ = false;
+};

@@ -1,0 +1,254 @@
+// The attachment records' captions, totals and key rule, the picture
+// reduction, the stored files and the viewing copies.
+
+#include "TestSupport.h"
+#include "attachments/AttachmentFiles.h"
+#include "attachments/AttachmentRecords.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace Attachments;
+
+class TestAttachmentRules : public QObject {
+    Q_OBJECT
+
+private slots:
+    void captions_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("record") << recordCaption(2, 3, QStringLiteral("5"))
+                                << QStringLiteral("第 2 份  共 3 份  票据张数合计：5");
+        QTest::newRow("none at activation")
+            << noRecordAtActivationCaption()
+            << QStringLiteral("您可以输入新的附件内容\r\n第 0 份  共 0 份  票据张数合计：0");
+        QTest::newRow("none paging back")
+            << noRecordPagingBackCaption() << QStringLiteral("第 0 份  共 0 份  票据张数合计：0");
+        QTest::newRow("new record") << newRecordCaption() << QStringLiteral("您可以输入新的附件内容");
+    }
+    void captions()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, expected);
+        QCOMPARE(caption, expected);
+    }
+
+    void billTotals()
+    {
+        QCOMPARE(billTotal({QStringLiteral("2"), QString(), QStringLiteral("1.5")}), QStringLiteral("3.5"));
+        QCOMPARE(billTotal({}), QStringLiteral("0"));
+        QCOMPARE(billTotal({QStringLiteral(" 1 2abc"), QStringLiteral("x")}), QStringLiteral("12"));
+        QCOMPARE(formatAmountBox(QStringLiteral("12.5")), QStringLiteral("12.50"));
+        QCOMPARE(formatAmountBox(QStringLiteral("12a")), QStringLiteral("12a"));
+        QCOMPARE(formatAmountBox(QString()), QString());
+    }
+
+    void keyRule_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<bool>("moveOn");
+        QTest::newRow("digit in amount") << 0 << "7"
+                                         << "1" << true << false;
+        QTest::newRow("first point") << 0 << "."
+                                     << "12" << true << false;
+        QTest::newRow("second point") << 0 << "."
+                                      << "1.2" << false << true;
+        QTest::newRow("letter in count") << 1 << "a"
+                                         << "" << false << true;
+        QTest::newRow("backspace") << 1 << "\b"
+                                   << "3" << true << false;
+        QTest::newRow("enter in amount") << 0 << "\r"
+                                         << "3" << true << true;
+        QTest::newRow("letter in bill number") << 2 << "a"
+                                               << "" << true << false;
+        QTest::newRow("enter in remark") << 5 << "\r"
+                                         << "x" << true << true;
+    }
+    void keyRule()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        const KeyOutcome out = Attachments::keyRule(box, key.at(0), text);
+        QTEST(out.accept, "accept");
+        QTEST(out.moveOn, "moveOn");
+    }
+
+    void workPlans_data()
+    {
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<int>("factor");
+        QTest::addColumn<QSize>("work");
+        // Widths 2.44, 2.5 and 3.5 times the work picture's.
+        QTest::newRow("2.44 wide") << QSize(2499, 600) << false << 3 << QSize(1024, 200);
+        QTest::newRow("2.5 wide") << QSize(2560, 700) << false << 3 << QSize(1024, 234);
+        QTest::newRow("3.5 wide") << QSize(3584, 900) << false << 4 << QSize(1024, 225);
+        QTest::newRow("3000x2000 wide") << QSize(3000, 2000) << false << 3 << QSize(1024, 667);
+        QTest::newRow("2999x2000 high") << QSize(2999, 2000) << false << 3 << QSize(1000, 768);
+        QTest::newRow("800x600 fits") << QSize(800, 600) << true << 1 << QSize(800, 600);
+        QTest::newRow("16500x11400 twips fits") << QSize(1100, 760) << true << 1 << QSize(1100, 760);
+    }
+    void workPlans()
+    {
+        QFETCH(QSize, source);
+        const ReductionPlan p = workPlan(source);
+        QTEST(p.copy, "copy");
+        QTEST(p.factor, "factor");
+        QTEST(p.size, "work");
+        // Nothing of the picture is cut.
+        if (!p.copy) {
+            QVERIFY((source.width() + p.factor - 1) / p.factor <= p.size.width());
+            QVERIFY((source.height() + p.factor - 1) / p.factor <= p.size.height());
+        }
+    }
+
+    void iconPlans()
+    {
+        // 15360 x 7680 twips: 13.65 gives 14, the icon 7680 / 14 twips high.
+        ReductionPlan p = iconPlan(QSize(1024, 512));
+        QCOMPARE(p.factor, 14);
+        QCOMPARE(p.size, QSize(75, 37));
+        p = iconPlan(QSize(3, 2));
+        QCOMPARE(p.factor, 1);
+        // Not wide: 9000 / 845 twips = 10.65 gives 11.
+        p = iconPlan(QSize(800, 600));
+        QCOMPARE(p.factor, 11);
+        QCOMPARE(p.size, QSize(73, 56));
+    }
+
+    void reduceExactPixels()
+    {
+        QImage src(5, 5, QImage::Format_RGB32);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x)
+                src.setPixel(x, y, qRgb(40 * x + y, 40 * y, 7 * x));
+        const QImage out = reduce(src, 2, QSize(4, 3));
+        QCOMPARE(out.size(), QSize(4, 3));
+        // Diagonal (0,0),(1,1): halves go to the even neighbour.
+        QCOMPARE(out.pixel(0, 0), qRgb(20, 20, 4));
+        // (2,2),(3,3).
+        QCOMPARE(out.pixel(1, 1), qRgb(102, 100, 18));
+        // The edge block has one sample inside the picture.
+        QCOMPARE(out.pixel(2, 0), qRgb(160, 0, 28));
+        QCOMPARE(out.pixel(2, 2), qRgb(164, 160, 28));
+        // No block reaches column 3: white.
+        QCOMPARE(out.pixel(3, 1), qRgb(255, 255, 255));
+    }
+
+    void preparedPictureDecodes()
+    {
+        QImage src(3000, 2000, QImage::Format_RGB32);
+        src.fill(qRgb(200, 30, 30));
+        const PreparedPicture p = preparePicture(src);
+        QImage work = QImage::fromData(p.work);
+        QImage icon = QImage::fromData(p.icon);
+        QCOMPARE(work.size(), QSize(1024, 667));
+        QCOMPARE(icon.size(), p.iconSize);
+        QVERIFY(qAbs(qRed(work.pixel(500, 300)) - 200) < 8);
+        QVERIFY(p.work.startsWith("\xFF\xD8"));
+    }
+
+    void suffixes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("xlsx") << "/home/u/报价.Xlsx"
+                              << "Xlsx";
+        QTest::newRow("folder dot") << "D:\\资料.备份\\报价"
+                                    << "";
+        QTest::newRow("folder dot unix") << "/tmp/资料.备份/报价"
+                                         << "";
+        QTest::newRow("two dots") << "/tmp/a.tar.PDF"
+                                  << "PDF";
+        QTest::newRow("no dot") << "报价"
+                                << "";
+    }
+    void suffixes()
+    {
+        QFETCH(QString, path);
+        QTEST(documentSuffix(path), "suffix");
+    }
+
+    void safeNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("safe");
+        QTest::newRow("plain") << "合同.pdf"
+                               << "合同.pdf";
+        QTest::newRow("parent") << "../../x.pdf"
+                                << "x.pdf";
+        QTest::newRow("backslash") << "..\\..\\x.pdf"
+                                   << "x.pdf";
+        QTest::newRow("absolute") << "/etc/passwd"
+                                  << "passwd";
+        QTest::newRow("drive") << "C:x.doc"
+                               << "C_x.doc";
+        QTest::newRow("dots only") << ".."
+                                   << "";
+        QTest::newRow("folder only") << "a/"
+                                     << "";
+    }
+    void safeNames()
+    {
+        QFETCH(QString, name);
+        QTEST(safeFileName(name), "safe");
+    }
+
+    void viewingCopies()
+    {
+        QTemporaryDir tmp;
+        const QString folder = tmp.filePath(QStringLiteral("附件"));
+        // Missing folder created; one name twice replaces.
+        WriteResult w = writeViewingCopy(folder, QStringLiteral("a.pdf"), "first");
+        QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+        w = writeViewingCopy(folder, QStringLiteral("a.pdf"), "second");
+        QVERIFY(w.error.isEmpty());
+        QFile f(w.path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("second"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("a.pdf")});
+        QCOMPARE(viewingCopyName(QStringLiteral("Xlsx")), QStringLiteral("附件.Xlsx"));
+        QCOMPARE(viewingCopyName(QStringLiteral("../../evil")), QStringLiteral("附件.evil"));
+        QCOMPARE(viewingCopyName(QString()), QStringLiteral("附件"));
+
+        // A folder that cannot be written says so.
+        QFile blocker(tmp.filePath(QStringLiteral("blocked")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        w = writeViewingCopy(tmp.filePath(QStringLiteral("blocked")), QStringLiteral("a.pdf"), "x");
+        QVERIFY(!w.error.isEmpty());
+    }
+
+    void storedFilesRoundTrip()
+    {
+        TestSupport::Fixture f;
+        QImage src(800, 600, QImage::Format_RGB32);
+        src.fill(qRgb(20, 120, 220));
+        const PreparedPicture p = preparePicture(src);
+        const qint64 pic = storeFile(7, p.work, p.icon, QStringLiteral("Jpg"));
+        const qint64 doc = storeFile(7, "%PDF-1.4 x", QByteArray(), QStringLiteral("pdf"));
+        const qint64 other = storeFile(8, "x", QByteArray(), QStringLiteral("jpg"));
+        QVERIFY(pic && doc && other);
+        const QList<Thumbnail> t = readThumbnails(7);
+        QCOMPARE(t.size(), 2);
+        QCOMPARE(t[0].id, pic);
+        QCOMPARE(t[0].icon.size(), p.iconSize);
+        QVERIFY(t[1].icon.isNull());
+        QCOMPARE(readStoredFile(doc)->data, QByteArray("%PDF-1.4 x"));
+        QCOMPARE(readStoredFile(pic)->data, p.work);
+        QVERIFY(readThumbnails(8)[0].icon.isNull()); // "jpg" is a document
+        QVERIFY(Db::scalar(QStringLiteral("SELECT J图标 FROM 报销附件图片 WHERE ID = ?"), doc).isNull());
+        deleteStoredFile(doc);
+        QVERIFY(!readStoredFile(doc));
+    }
+};
+
+QTEST_MAIN(TestAttachmentRules)
+#include "tst_attachment_rules.moc"

@@ -1,0 +1,198 @@
+// The salary payment screen driven as a clerk would, on the demo data: the
+// right check, splitting, ticks that empty the lists, paying a batch once,
+// showing a stored batch.
+
+#include "ScreenTestCase.h"
+#include "payroll/Payroll.h"
+#include "payroll/SalaryPaymentScreen.h"
+#include "platform/CheckTree.h"
+#include "platform/Dialogs.h"
+#include "platform/grid/FlexGrid.h"
+#include "shell/Commands.h"
+#include "shell/Module1.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using TestSupport::column;
+
+namespace {
+
+QString month(int back)
+{
+    return QDate::currentDate().addMonths(-back).toString("yyyyMM");
+}
+
+QStringList rows(FlexGrid* g)
+{
+    QStringList out;
+    for (int r = 1; r < g->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < g->Cols() - 1; ++c)
+            cells << g->TextMatrix(r, c);
+        out << cells.join('|');
+    }
+    return out;
+}
+
+QList<bool> enabled(frm工资财务处理* s)
+{
+    return {s->Command1->isEnabled(), s->Command2->isEnabled(), s->Command3->isEnabled(), s->Command4->isEnabled(),
+            s->Command5->isEnabled(), s->Command6->isEnabled(), s->Command7->isEnabled()};
+}
+
+void signIn(const QString& dept, const QString& post)
+{
+    Module1::LoginDeptCode = dept;
+    Module1::LoginPostCode = post;
+    Module1::LoginUserName = QStringLiteral("张伟");
+}
+
+frm工资财务处理* open()
+{
+    auto* s = Screens::show<frm工资财务处理>();
+    s->resize(1200, 700);
+    return s;
+}
+
+// A tick given by the user.
+void userTick(frm工资财务处理* s, const QString& sheet, bool on = true)
+{
+    s->TreeView1->setChecked("G" + sheet, on);
+    s->TreeView1->onNodeCheck("G" + sheet, on);
+}
+
+} // namespace
+
+class TestSalaryScreen : public TestSupport::ScreenTestCase {
+    Q_OBJECT
+
+public:
+    TestSalaryScreen() : ScreenTestCase(&Payroll::registerCommands) {}
+
+private slots:
+    void withoutRight()
+    {
+        signIn("D010102", "P003");
+        auto* s = open();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"你没有处理工资支付的权限"});
+        QVERIFY(s->TreeView1->keys().isEmpty());
+        QCOMPARE(s->TreeView2->topLevelItemCount(), 0);
+        QCOMPARE(enabled(s), (QList<bool>{false, false, false, false, false, false, true}));
+    }
+
+    void splitAndTicks()
+    {
+        signIn("D0101", "P001");
+        auto* s = open();
+        QCOMPARE(s->windowTitle(), QStringLiteral("工资财务处理（支付）"));
+        const QString sheet = "GZ" + month(1) + "-01";
+        QCOMPARE(s->TreeView1->keys().size(), 6);
+        QCOMPARE(s->TreeView1->nodeText("G" + sheet), "月度工资 " + sheet + "(年月：" + month(1) + " 发放日期：15日)");
+        QCOMPARE(enabled(s), (QList<bool>{true, false, false, false, false, false, true}));
+        QCOMPARE(s->MSFlexGrid1->ColWidth(5), 0);
+
+        s->Command1->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"请选择工资单"});
+        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+
+        userTick(s, sheet);
+        userTick(s, "GZ" + month(1) + "-02");
+        s->Command1->click();
+        QCOMPARE(rows(s->MSFlexGrid1),
+                 (QStringList{"1|E001|张伟|6222020200011111|5200.00", "2|E003|王芳|6222020200013333|4600.00",
+                              "3|E004|刘洋|6222020200014444|5500.00", "4|E005|陈静|6222020200015555|1200.00",
+                              "|||合计|16500.00"}));
+        QCOMPARE(rows(s->MSFlexGrid2), (QStringList{"1|E002|李娜|3800.00", "2|E004|刘洋|1400.00", "||合计|5200.00"}));
+        QVERIFY(s->MSFlexGrid1->isVisibleTo(s) && !s->MSFlexGrid2->isVisibleTo(s));
+        QCOMPARE(s->Label1[1]->text(), QStringLiteral("入卡清单"));
+        QCOMPARE(enabled(s), (QList<bool>{true, true, true, true, true, true, true}));
+        s->Command3->click();
+        QVERIFY(!s->MSFlexGrid1->isVisibleTo(s) && s->MSFlexGrid2->isVisibleTo(s));
+        QCOMPARE(s->Label1[1]->text(), QStringLiteral("现金清单"));
+        TestSupport::saveShot(s, "salary_split");
+
+        // A user's tick and the tick-all switch each empty the lists.
+        userTick(s, "GZ" + month(1) + "-03");
+        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+        QCOMPARE(s->MSFlexGrid2->Rows(), 1);
+        QCOMPARE(enabled(s), (QList<bool>{true, false, false, false, false, false, true}));
+        QCOMPARE(s->Label1[1]->text(), QStringLiteral("现金清单"));
+        s->Command1->click();
+        // The second sheet's employee E005 was paid to another card there.
+        QCOMPARE(rows(s->MSFlexGrid1).mid(3, 2),
+                 (QStringList{"4|E005|陈静|6222020200015555|1200.00", "5|E005|陈静|6217000010025555|300.00"}));
+        s->Check1->click();
+        QCOMPARE(s->TreeView1->checkedKeys().size(), 6);
+        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+        QCOMPARE(enabled(s), (QList<bool>{true, false, false, false, false, false, true}));
+        QCOMPARE(column("SELECT COUNT(*) FROM 工资支付表"), QStringList{"3"});
+    }
+
+    void payOnce()
+    {
+        signIn("D0101", "P001");
+        auto* s = open();
+        const QString a = "GZ" + month(0) + "-01", b = "GZ" + month(0) + "-02";
+        userTick(s, a);
+        userTick(s, b);
+        s->Command1->click();
+        s->Command6->click();
+        s->Command6->click();
+        QVERIFY(Dialogs::shownPrompts().isEmpty());
+        const QString number = month(0) + "-00000004";
+        QCOMPARE(s->MSFlexGrid1Tag, number);
+        QCOMPARE(column("SELECT COUNT(*) FROM 工资支付表 WHERE 流水号 = 4"), QStringList{"1"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 工资支付表"), QStringList{"4"});
+        QCOMPARE(column("SELECT 工资单编号 FROM 工资单 WHERE 支付表编号 = '" + number + "' ORDER BY 工资单编号"),
+                 (QStringList{a, b}));
+        QCOMPARE(column("SELECT ID FROM 工资支付入卡表 WHERE 支付表编号 = '" + number + "' ORDER BY ID").join(','),
+                 (QStringList{s->MSFlexGrid1->TextMatrix(1, 5), s->MSFlexGrid1->TextMatrix(2, 5),
+                              s->MSFlexGrid1->TextMatrix(3, 5), s->MSFlexGrid1->TextMatrix(4, 5)})
+                     .join(','));
+        QCOMPARE(column("SELECT ID FROM 工资支付现金表 WHERE 支付表编号 = '" + number + "' ORDER BY ID").join(','),
+                 (QStringList{s->MSFlexGrid2->TextMatrix(1, 4), s->MSFlexGrid2->TextMatrix(2, 4)}).join(','));
+        QVERIFY(!s->TreeView1->contains("G" + a) && !s->TreeView1->contains("G" + b));
+        QCOMPARE(s->TreeView1->keys().size(), 4);
+        QTreeWidgetItem* last = s->TreeView2->topLevelItem(s->TreeView2->topLevelItemCount() - 1);
+        const QString d = QDate::currentDate().toString("yyyy/M/d");
+        QCOMPARE(last->text(0), number + "  (生成日期：" + d + " 支付日期：" + d);
+        QCOMPARE(enabled(s), (QList<bool>{true, true, true, true, true, true, true}));
+    }
+
+    void storedBatch()
+    {
+        signIn("D0101", "P001");
+        auto* s = open();
+        // This year's batches only; the one not paid out says so.
+        QCOMPARE(s->TreeView2->topLevelItemCount(), 2);
+        QVERIFY(s->TreeView2->topLevelItem(1)->text(0).endsWith("支付日期：未支付"));
+        userTick(s, "GZ" + month(1) + "-01");
+        s->Command1->click();
+        QTreeWidgetItem* node = s->TreeView2->topLevelItem(0);
+        s->TreeView2->itemClicked(node, 0);
+        const QString number = node->text(0).left(15);
+        QCOMPARE(s->MSFlexGrid1Tag, number);
+        QCOMPARE(rows(s->MSFlexGrid1), (QStringList{"1|E001|张伟|6222020200011111|5000", "|||合计|5000.00"}));
+        QCOMPARE(rows(s->MSFlexGrid2), (QStringList{"1|E002|李娜|4300", "||合计|4300.00"}));
+        QVERIFY(!s->MSFlexGrid1->TextMatrix(1, 5).isEmpty());
+        QCOMPARE(enabled(s), (QList<bool>{true, true, true, true, true, false, true}));
+        TestSupport::saveShot(s, "salary_stored_batch");
+        // Nothing can be paid from a shown batch.
+        s->Command6->click();
+        QCOMPARE(column("SELECT COUNT(*) FROM 工资支付表"), QStringList{"3"});
+    }
+
+    void menuOpensTheScreen()
+    {
+        signIn("D0101", "P001");
+        QVERIFY(Shell::runCommand("薪资支付确认"));
+        QVERIFY(Screens::existing<frm工资财务处理>());
+    }
+};
+
+QTEST_MAIN(TestSalaryScreen)
+#include "tst_salary_screen.moc"

@@ -1,0 +1,13 @@
+#pragma once
+// Opens the attachment screen on a line's records as no caller does: in
+// edit mode (empty tag) or for review, the line key in Command1's tag.
+
+#include <QtGlobal>
+
+class frm报销单附件;
+
+namespace TestSupport {
+
+frm报销单附件* openAttachmentScreen(qint64 lineId, bool editable);
+
+} // namespace TestSupport
