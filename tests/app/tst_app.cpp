@@ -37,7 +37,6 @@ const QStringList NotBuiltYet = {
     "收入凭证审核",
     "封帐及解封",
     "奖金财务处理",
-    "支付确认清单查询和打印",
 };
 // clang-format on
 
