@@ -244,6 +244,8 @@ CREATE TABLE 票据领用清单 (
 );
 CREATE INDEX ix_票据领用清单_入库单编号 ON 票据领用清单 (入库单编号);
 CREATE INDEX ix_票据领用清单_领用记录编号 ON 票据领用清单 (领用记录编号);
+-- Bill statistics: books by state and type.
+CREATE INDEX ix_票据入库单_状态类型 ON 票据入库单 (状态, 票据类型编号);
 
 -- Write-off records: one header per confirmation and one line per book
 -- written off; 字 and 流水号 feed the next number.

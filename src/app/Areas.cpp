@@ -3,6 +3,7 @@
 #include "attachments/Attachments.h"
 #include "bills/issue/BillsIssue.h"
 #include "bills/settings/BillsSettings.h"
+#include "bills/stats/BillStats.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/books/BillBooks.h"
 #include "bills/writeoff/BillWriteOff.h"
@@ -29,6 +30,7 @@ void registerAreaCommands()
     BillsIssue::registerCommands();
     Payroll::registerCommands();
     Attachments::registerCommands();
+    BillStats::registerCommands();
 }
 
 } // namespace App

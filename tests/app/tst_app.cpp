@@ -28,17 +28,6 @@ namespace {
 // Commands the main window carries out itself.
 const QStringList OwnCommands = {"退出", "注销", "关于软件", "联系我们"};
 
-// Menu commands whose screens are not built yet; each later piece of work
-// removes its own from this list.
-// clang-format off
-const QStringList NotBuiltYet = {
-    "票据使用情况",
-    "管理处现有票据查询",
-    "票据库存情况统计",
-    "部门票据领用汇总",
-};
-// clang-format on
-
 QImage iconImage(const QIcon& icon)
 {
     return icon.pixmap(32, 32).toImage();
@@ -60,8 +49,6 @@ private slots:
         for (QAction* a : main.menuControls)
             if (!a->isSeparator() && !a->menu() && !OwnCommands.contains(a->objectName()))
                 commands << a->objectName();
-        for (const QString& name : NotBuiltYet)
-            QVERIFY2(commands.contains(name), qPrintable(name + " is no menu command"));
 
         // A screen shown modally is closed as soon as it waits.
         QTimer closer;
@@ -71,13 +58,8 @@ private slots:
                 w->close();
         });
         closer.start();
-        for (const QString& name : commands) {
-            const bool opened = Shell::runCommand(name);
-            if (NotBuiltYet.contains(name))
-                QVERIFY2(!opened, qPrintable(name + " has its screen now: take it off the list"));
-            else
-                QVERIFY2(opened, qPrintable(name + " opens nothing"));
-        }
+        for (const QString& name : commands)
+            QVERIFY2(Shell::runCommand(name), qPrintable(name + " opens nothing"));
         closer.stop();
     }
 

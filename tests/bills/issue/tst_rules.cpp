@@ -225,8 +225,8 @@ private slots:
                          true));
         QCOMPARE(r.outcome, BillsStock::IssueResult::BookNotInStock);
         QCOMPARE(r.book, QStringLiteral("HT-12"));
-        QCOMPARE(column("SELECT COUNT(*) FROM 票据领用记录"), QStringList{"4"});
-        QCOMPARE(column("SELECT COUNT(*) FROM 票据领用清单"), QStringList{"7"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据领用记录 WHERE 票据领用记录编号 NOT LIKE 'TJ-%'"), QStringList{"4"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据领用清单 WHERE 领用记录编号 NOT LIKE 'TJ-%'"), QStringList{"7"});
         QCOMPARE(column("SELECT COUNT(*) FROM 票据入库单 WHERE 入库单编号 IN ('HT-9', 'HT-10') AND 状态 = '在库'"),
                  QStringList{"2"});
         QCOMPARE(column("SELECT COUNT(*) FROM 票据 WHERE 入库单编号 = 'HT-10' AND 开票日期 IS NOT NULL"),
@@ -239,7 +239,7 @@ private slots:
                 " BEGIN SELECT RAISE(ABORT, 'disk gone'); END;");
         QVERIFY_THROWS_EXCEPTION(Db::DbError, confirmIssue(confirmation({listedBook("HT-9", 50, "201", "0", false),
                                                                          listedBook("HT-12", 48, "253", "0", false)})));
-        QCOMPARE(column("SELECT COUNT(*) FROM 票据领用记录"), QStringList{"4"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据领用记录 WHERE 票据领用记录编号 NOT LIKE 'TJ-%'"), QStringList{"4"});
         QCOMPARE(column("SELECT 状态 FROM 票据入库单 WHERE 入库单编号 = 'HT-9'"), QStringList{"在库"});
     }
 

@@ -1,0 +1,284 @@
+#include "bills/stats/Stats.h"
+
+#include "platform/db/Db.h"
+#include "shell/Helpers.h"
+
+namespace BillStats {
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString Issued = QStringLiteral("领用");
+
+QList<BillType> readTypes(const QString& order)
+{
+    return Db::readRows(QStringLiteral("SELECT 票据类型代号, 票据类型, 税控 FROM 票据类型 ORDER BY ") + order, {},
+                        [](const Db::Query& q) {
+                            return BillType{q.text(0), q.text(1), Db::toBool(q.value(2))};
+                        });
+}
+
+// Day of a stored date or time as "YYYY-MM-DD" (empty for Null).
+QString isoDay(const QVariant& v)
+{
+    const QDate d = Db::toDate(v);
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+} // namespace
+
+QString stockCountSql()
+{
+    return QStringLiteral("SELECT B.状态, T.票据类型代号, COUNT(*) FROM 票据入库单 B"
+                          " INNER JOIN 票据类型 T ON B.票据类型编号 = T.票据类型代号"
+                          " WHERE B.税务注销日期 IS NULL AND B.状态 IN (?, ?, ?)"
+                          " GROUP BY B.状态, T.票据类型代号");
+}
+
+QString openIssuesSql()
+{
+    return QStringLiteral("SELECT R.领用部门代号, B.票据类型编号, COUNT(*) FROM 票据领用清单 L"
+                          " INNER JOIN 票据入库单 B ON B.入库单编号 = L.入库单编号"
+                          " INNER JOIN 票据领用记录 R ON R.票据领用记录编号 = L.领用记录编号"
+                          " WHERE L.核销日期 IS NULL AND L.归还日期 IS NULL AND B.状态 = ?"
+                          " GROUP BY R.领用部门代号, B.票据类型编号");
+}
+
+QString heldBooksSql()
+{
+    return QStringLiteral("SELECT T.票据类型, L.入库单编号, B.入库时间, R.领用日期, B.起始编号, B.终止编号, B.份数"
+                          " FROM 票据领用记录 R"
+                          " INNER JOIN 票据领用清单 L ON R.票据领用记录编号 = L.领用记录编号"
+                          " INNER JOIN 票据入库单 B ON L.入库单编号 = B.入库单编号"
+                          " INNER JOIN 票据类型 T ON B.票据类型编号 = T.票据类型代号"
+                          " WHERE L.核销日期 IS NULL AND L.归还日期 IS NULL AND R.领用部门代号 = ? AND B.状态 = ?"
+                          " ORDER BY B.票据类型编号, L.入库单编号");
+}
+
+QString usageBlocksSql()
+{
+    return QStringLiteral("SELECT DISTINCT B.状态, C.票据类型, F.职能部门编号, F.职能部门名称 FROM 票据 A"
+                          " INNER JOIN 票据入库单 B ON A.入库单编号 = B.入库单编号"
+                          " INNER JOIN 票据类型 C ON B.票据类型编号 = C.票据类型代号"
+                          " LEFT JOIN 票据领用清单 D ON B.入库单编号 = D.入库单编号"
+                          " LEFT JOIN 票据领用记录 E ON D.领用记录编号 = E.票据领用记录编号"
+                          " LEFT JOIN 职能部门new F ON E.领用部门代号 = F.职能部门编号"
+                          " WHERE A.票据编号 = ? AND A.入库单编号 = ?"
+                          " ORDER BY F.职能部门编号, B.状态, C.票据类型, F.职能部门名称");
+}
+
+QString invoicingSql()
+{
+    return QStringLiteral("SELECT A.开票部门编号, A.开票日期, A.金额, A.开票人, B.职能部门名称 FROM 票据 A"
+                          " LEFT JOIN 职能部门new B ON A.开票部门编号 = B.职能部门编号"
+                          " WHERE A.票据编号 = ? AND A.入库单编号 = ?");
+}
+
+QList<BillType> readTypesByLength()
+{
+    return readTypes(Db::Sql::len(QStringLiteral("票据类型代号")) + QStringLiteral(", 票据类型代号"));
+}
+
+QList<BillType> readTypesByCode()
+{
+    return readTypes(QStringLiteral("票据类型代号"));
+}
+
+QString codeKey(const QString& code)
+{
+    qsizetype end = code.size();
+    while (end > 0 && code.at(end - 1).isSpace())
+        --end;
+    return code.left(end).toCaseFolded();
+}
+
+const QStringList& stockStates()
+{
+    static const QStringList states{QStringLiteral("在库"), QStringLiteral("领用"), QStringLiteral("核销")};
+    return states;
+}
+
+Counts countStock()
+{
+    const QStringList& states = stockStates();
+    Db::Query q(stockCountSql());
+    q.binds(states[0], states[1], states[2]).exec();
+    Counts counts;
+    while (q.next()) {
+        // The state as the table spells it, whatever the stored case.
+        const QString stored = codeKey(q.text(0));
+        for (const QString& s : states)
+            if (codeKey(s) == stored)
+                counts[s][codeKey(q.text(1))] += q.value(2).toLongLong();
+    }
+    return counts;
+}
+
+std::vector<QStringList> stockRows(const QStringList& typeCodes, const Counts& counts)
+{
+    std::vector<QStringList> rows;
+    std::vector<qint64> sums(typeCodes.size(), 0);
+    int n = 0;
+    for (const QString& state : stockStates()) {
+        QStringList row{QString::number(++n), state};
+        const QHash<QString, qint64> byType = counts.value(state);
+        for (qsizetype i = 0; i < typeCodes.size(); ++i) {
+            const qint64 c = byType.value(codeKey(typeCodes[i]), 0);
+            sums[i] += c;
+            row << QString::number(c);
+        }
+        rows.push_back(row);
+    }
+    QStringList total{QString(), QStringLiteral("合计")};
+    for (qint64 s : sums)
+        total << QString::number(s);
+    rows.push_back(total);
+    return rows;
+}
+
+Counts countOpenIssues()
+{
+    Db::Query q(openIssuesSql());
+    q.bind(Issued).exec();
+    Counts counts;
+    while (q.next())
+        counts[codeKey(q.text(0))][codeKey(q.text(1))] += q.value(2).toLongLong();
+    return counts;
+}
+
+std::vector<QStringList> summaryRows(const std::vector<SummaryDepartment>& departments, const QStringList& typeCodes,
+                                     const Counts& counts)
+{
+    std::vector<QStringList> rows;
+    std::vector<qint64> sums(typeCodes.size(), 0);
+    int n = 0;
+    for (const SummaryDepartment& d : departments) {
+        QStringList row{QString::number(++n), d.name};
+        const auto found = counts.constFind(codeKey(d.code));
+        for (qsizetype i = 0; i < typeCodes.size(); ++i) {
+            if (found == counts.cend()) {
+                row << QStringLiteral("-");
+                continue;
+            }
+            const qint64 c = found->value(codeKey(typeCodes[i]), 0);
+            sums[i] += c;
+            row << QString::number(c);
+        }
+        rows.push_back(row);
+    }
+    if (!rows.empty()) {
+        QStringList total{QString(), QStringLiteral("合计：")};
+        for (qint64 s : sums)
+            total << QString::number(s);
+        rows.push_back(total);
+    }
+    return rows;
+}
+
+QList<Department> readIssuingDepartments()
+{
+    return Db::readRows(
+        QStringLiteral("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 发票领用 = 1 ORDER BY 职能部门编号"),
+        {}, [](const Db::Query& q) {
+            return Department{q.text(0), q.text(1)};
+        });
+}
+
+QList<HeldBook> readHeldBooks(const QString& departmentCode)
+{
+    return Db::readRows(heldBooksSql(), {departmentCode, Issued}, [](const Db::Query& q) {
+        return HeldBook{
+            q.text(0), q.text(1), isoDay(q.value(2)), isoDay(q.value(3)), q.text(4) + QLatin1Char('-') + q.text(5),
+            q.text(6)};
+    });
+}
+
+UsageLookup::UsageLookup() = default;
+UsageLookup::~UsageLookup() = default;
+
+void UsageLookup::prepare()
+{
+    // Prepared once per connection: a new sign-in or reconnect replaces the
+    // shared connection, and the statements follow it.
+    std::shared_ptr<Db::DbConnection> current = Db::sharedPointer();
+    if (current == connection_ && blocks_)
+        return;
+    invoicing_.reset();
+    blocks_.reset();
+    connection_ = current;
+    blocks_ = std::make_unique<Db::Query>(*connection_, usageBlocksSql());
+    invoicing_ = std::make_unique<Db::Query>(*connection_, invoicingSql());
+}
+
+QList<UsageBlock> UsageLookup::blocks(const QString& book, const QString& bill)
+{
+    prepare();
+    Db::Query& q = *blocks_;
+    q.run(bill, book);
+    QList<UsageBlock> out;
+    while (q.next())
+        out.push_back(UsageBlock{q.text(1), q.text(0), q.text(2), q.text(3)});
+    return out;
+}
+
+Invoicing UsageLookup::invoicing(const QString& book, const QString& bill)
+{
+    prepare();
+    Db::Query& q = *invoicing_;
+    q.run(bill, book);
+    Invoicing inv;
+    if (!q.next())
+        return inv;
+    inv.written = !q.isNull(0) || !q.isNull(1);
+    inv.departmentCode = q.text(0);
+    if (!q.isNull(1))
+        inv.date = Shell::shortDateTime(Db::toDateTime(q.value(1)));
+    if (!q.isNull(2))
+        inv.amount = q.money(2).toPlainString();
+    inv.clerk = q.text(3);
+    inv.departmentName = q.text(4);
+    return inv;
+}
+
+QList<UsageBlock> readUsageBlocks(const QString& book, const QString& bill)
+{
+    return UsageLookup().blocks(book, bill);
+}
+
+Invoicing readInvoicing(const QString& book, const QString& bill)
+{
+    return UsageLookup().invoicing(book, bill);
+}
+
+QString usageHeading()
+{
+    return QStringLiteral("票据信息：");
+}
+
+QString usageBlockText(const UsageBlock& block)
+{
+    const QString department = block.departmentCode.isEmpty()
+                                   ? QStringLiteral("无")
+                                   : block.departmentCode + QLatin1Char(' ') + block.departmentName;
+    return CRLF + QStringLiteral("票据类型：") + block.typeName + CRLF + QStringLiteral("状态：") + block.state + CRLF +
+           QStringLiteral("领用部门：") + department + CRLF + CRLF;
+}
+
+QString invoicingText(const Invoicing& inv)
+{
+    if (!inv.written)
+        return QStringLiteral("开票信息：") + CRLF + QStringLiteral("未开票据");
+    return QStringLiteral("开票信息：") + CRLF + QStringLiteral("开票部门：") + inv.departmentCode + QLatin1Char(' ') +
+           inv.departmentName + CRLF + QStringLiteral("开票日期：") + inv.date + CRLF + QStringLiteral("开票金额：") +
+           inv.amount + CRLF + QStringLiteral("开票人：") + inv.clerk;
+}
+
+QString usageReport(const QList<UsageBlock>& blocks, const Invoicing& invoicing)
+{
+    QString text = usageHeading();
+    for (const UsageBlock& b : blocks)
+        text += usageBlockText(b);
+    return text + invoicingText(invoicing);
+}
+
+} // namespace BillStats
