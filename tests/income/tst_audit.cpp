@@ -301,7 +301,8 @@ private slots:
         // A bill left without any voucher number drops out of the list.
         QCOMPARE(column(others), expected.filter(QStringLiteral("SR-")));
         QVERIFY(column(QStringLiteral("SELECT 票据编号 FROM 票据 WHERE 退票凭证编号 = 'SR-2024-0005'")).isEmpty());
-        QCOMPARE(column(QStringLiteral("SELECT 税额凭证编号 FROM 票据 WHERE 票据编号 = '00000052'")),
+        QCOMPARE(column(QStringLiteral(
+                     "SELECT 税额凭证编号 FROM 票据 WHERE 入库单编号 = '2024-00000002' AND 票据编号 = '00000052'")),
                  QStringList{QStringLiteral("SR-2024-0006")});
 
         // Already audited in normal mode: nothing written.
