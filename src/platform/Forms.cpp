@@ -27,6 +27,14 @@ void enableAll(std::initializer_list<QWidget*> controls, bool enabled)
         w->setEnabled(enabled);
 }
 
+void maximise(QWidget* form)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        sub->setWindowState(sub->windowState() | Qt::WindowMaximized);
+    else
+        form->setWindowState(form->windowState() | Qt::WindowMaximized);
+}
+
 void fixDialogFrame(QWidget* form, int widthTwips, int heightTwips)
 {
     form->setFixedSize(Platform::toPixels(widthTwips), Platform::toPixels(heightTwips));

@@ -47,6 +47,9 @@ template <class W> W* find(const QWidget* root, const QString& name)
 void hideAll(std::initializer_list<QWidget*> controls);
 void enableAll(std::initializer_list<QWidget*> controls, bool enabled);
 
+// Maximises a screen: its child window in the main window, or itself.
+void maximise(QWidget* form);
+
 // A fixed-size dialog frame without minimise and maximise buttons, as a
 // child window of the main window or on its own.
 void fixDialogFrame(QWidget* form, int widthTwips, int heightTwips);

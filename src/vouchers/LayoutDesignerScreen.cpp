@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -336,10 +335,7 @@ void frm自定义凭证格式::Form_Load()
 
 void frm自定义凭证格式::Form_Activate()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->setWindowState(sub->windowState() | Qt::WindowMaximized);
-    else
-        setWindowState(windowState() | Qt::WindowMaximized);
+    Forms::maximise(this);
 }
 
 void frm自定义凭证格式::显示格式()

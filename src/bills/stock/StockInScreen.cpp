@@ -21,7 +21,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -274,10 +273,7 @@ void frm票据入库::Form_Load()
 
 void frm票据入库::Form_Activate()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->setWindowState(sub->windowState() | Qt::WindowMaximized);
-    else
-        setWindowState(windowState() | Qt::WindowMaximized);
+    Forms::maximise(this);
 }
 
 void frm票据入库::resizeEvent(QResizeEvent* e)

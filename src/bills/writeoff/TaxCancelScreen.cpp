@@ -18,7 +18,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 using namespace Forms;
@@ -128,10 +127,7 @@ void frm票据税务注销处理::Form_Load()
 
 void frm票据税务注销处理::Form_Activate()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->setWindowState(sub->windowState() | Qt::WindowMaximized);
-    else
-        setWindowState(windowState() | Qt::WindowMaximized);
+    Forms::maximise(this);
 }
 
 void frm票据税务注销处理::resizeEvent(QResizeEvent* e)

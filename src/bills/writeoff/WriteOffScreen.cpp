@@ -21,7 +21,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -225,10 +224,7 @@ void frm票据核销::Form_Load()
 
 void frm票据核销::Form_Activate()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->setWindowState(sub->windowState() | Qt::WindowMaximized);
-    else
-        setWindowState(windowState() | Qt::WindowMaximized);
+    Forms::maximise(this);
 }
 
 void frm票据核销::resizeEvent(QResizeEvent* e)
