@@ -244,6 +244,10 @@ void frm财务凭证打印::reject()
 {
     // The close box ends the hand-off like 退出, so the next one opens anew.
     Command3_Click();
+    // A close box has already taken the screen off the registry: end the
+    // modal loop here.
+    if (isVisible())
+        QDialog::reject();
 }
 
 namespace Vouchers {

@@ -378,6 +378,9 @@ private slots:
     {
         handOff({QStringLiteral("报销支付确认"), QStringLiteral("现金"), {1}}, [](frm财务凭证打印* s) { s->reject(); });
         QVERIFY(!Screens::existing<frm财务凭证打印>());
+        // The window's own close box returns from the modal screen too.
+        handOff({QStringLiteral("报销支付确认"), QStringLiteral("现金"), {1}}, [](frm财务凭证打印* s) { s->close(); });
+        QVERIFY(!Screens::existing<frm财务凭证打印>());
         handOff({QStringLiteral("报销支付确认"), QStringLiteral("现金"), {4}}, [&](frm财务凭证打印* s) {
             QCOMPARE(fieldText(s, QStringLiteral("报销单号")), QStringLiteral("报销单号:BX0004"));
         });
