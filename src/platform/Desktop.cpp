@@ -1,5 +1,10 @@
 #include "platform/Desktop.h"
 
+#include "platform/Dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
@@ -25,6 +30,20 @@ bool openFile(const QString& path)
     if (recorder())
         return recorder()({QStringLiteral("file"), path, {}});
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString savedButNotOpenedText(const QString& path)
+{
+    return QStringLiteral("文件已保存到：%1\r\n没有可以打开它的程序。")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
+bool openWrittenFile(const QString& path)
+{
+    if (openFile(path))
+        return true;
+    MsgBox(savedButNotOpenedText(path), vbInformation);
+    return false;
 }
 
 bool openUrl(const QString& url)

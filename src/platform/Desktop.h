@@ -10,6 +10,12 @@ namespace Desktop {
 
 // Opens the file with the program the desktop associates with it.
 bool openFile(const QString& path);
+// Opens a file the client has just written (an export, a PDF, a bank
+// file). When no program opens it, says where it was saved, so the user
+// still finds it; returns whether it was opened.
+bool openWrittenFile(const QString& path);
+// The message shown when a written file could not be opened.
+QString savedButNotOpenedText(const QString& path);
 // Opens a web address in the desktop's browser. Only http(s) addresses.
 bool openUrl(const QString& url);
 // Starts a program with its arguments (no shell in between).

@@ -60,6 +60,29 @@ public:
         units_ -= o.units_;
         return *this;
     }
+    // Sums and products that stay inside the money range, or nullopt; every
+    // total that is stored or shown goes through these.
+    std::optional<Money> checkedAdd(Money o) const
+    {
+        int64_t r;
+        if (__builtin_add_overflow(units_, o.units_, &r))
+            return std::nullopt;
+        return fromUnits(r);
+    }
+    std::optional<Money> checkedSub(Money o) const
+    {
+        int64_t r;
+        if (__builtin_sub_overflow(units_, o.units_, &r))
+            return std::nullopt;
+        return fromUnits(r);
+    }
+    std::optional<Money> checkedMul(int64_t n) const
+    {
+        int64_t r;
+        if (__builtin_mul_overflow(units_, n, &r))
+            return std::nullopt;
+        return fromUnits(r);
+    }
     // Multiplication by a whole count.
     constexpr Money operator*(int64_t n) const { return fromUnits(units_ * n); }
     constexpr auto operator<=>(const Money&) const = default;
