@@ -93,21 +93,16 @@ QString formatSerial(qint64 value, int width)
     return value < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-std::vector<BatchBook> batchBooks(const Batch& b)
+BatchBook batchBook(const Batch& b, qint64 index)
 {
     const int width = static_cast<int>(b.firstBill.size());
-    std::vector<BatchBook> books;
-    books.reserve(static_cast<size_t>(b.books));
-    for (qint64 i = 0; i < b.books; ++i) {
-        BatchBook book;
-        const quint64 offset = static_cast<quint64>(i) * static_cast<quint64>(b.perBook);
-        book.firstBill = plus(b.firstBill, offset, width);
-        book.lastBill = plus(b.firstBill, offset + static_cast<quint64>(b.perBook) - 1, width);
-        book.number =
-            b.prefix + (b.rule == BookRule::Serial ? formatSerial(b.firstSerial + i, b.serialWidth) : book.firstBill);
-        books.push_back(std::move(book));
-    }
-    return books;
+    BatchBook book;
+    const quint64 offset = static_cast<quint64>(index) * static_cast<quint64>(b.perBook);
+    book.firstBill = plus(b.firstBill, offset, width);
+    book.lastBill = plus(b.firstBill, offset + static_cast<quint64>(b.perBook) - 1, width);
+    book.number =
+        b.prefix + (b.rule == BookRule::Serial ? formatSerial(b.firstSerial + index, b.serialWidth) : book.firstBill);
+    return book;
 }
 
 QStringList billsOf(const BatchBook& book, const Batch& b)
@@ -166,9 +161,13 @@ std::variant<Refusal, Batch> checkForm(const BatchForm& form)
         return informationBox(QStringLiteral("请输入终止编号！"), QStringLiteral("Text3"));
     if (auto r = checkCount(form.books, QStringLiteral("请输入本数！"), QStringLiteral("Text5"), b.books))
         return *r;
-    qint64 bills = 0;
-    if (__builtin_mul_overflow(b.books, b.perBook, &bills))
-        return informationBox(QStringLiteral("请输入整数！"), QStringLiteral("Text5"));
+    // Within these limits books x bills cannot overflow.
+    if (b.perBook > MaxBillsPerBatchBook)
+        return informationBox(QStringLiteral("每本份数不能超过10000张！"), QStringLiteral("Text2"));
+    if (b.books > MaxBatchBooks)
+        return informationBox(QStringLiteral("本数不能超过100000本！"), QStringLiteral("Text5"));
+    if (b.books * b.perBook > MaxBatchBills)
+        return informationBox(QStringLiteral("本批票据总数不能超过1000000张！"), QStringLiteral("Text5"));
     if (form.taxControlled && !form.machineChosen)
         return plainBox(QStringLiteral("请选择对应的税控机"), QStringLiteral("Combo2"));
     if (!form.rule)
@@ -208,20 +207,27 @@ QStringList storedBookNumbers(const QStringList& numbers, int chunk, Db::DbConne
     return found;
 }
 
+QStringList storedBatchNumbers(const Batch& b, qint64 from, int chunk, Db::DbConnection& conn)
+{
+    QStringList found;
+    for (qint64 start = from; start < b.books; start += chunk) {
+        QStringList numbers;
+        for (qint64 i = start; i < std::min<qint64>(b.books, start + chunk); ++i)
+            numbers.push_back(batchBook(b, i).number);
+        found += storedBookNumbers(numbers, chunk, conn);
+    }
+    return found;
+}
+
 GenerateResult generateBatch(const Batch& b, const BatchTarget& t, const GenerateHooks& hooks, Db::DbConnection& conn)
 {
-    const std::vector<BatchBook> books = batchBooks(b);
-    QStringList numbers;
-    numbers.reserve(static_cast<qsizetype>(books.size()));
-    for (const BatchBook& book : books)
-        numbers.push_back(book.number);
     const QVariant machine = t.machine.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t.machine);
     const int taxControlled = t.machine.isEmpty() ? 0 : 1;
     const int width = static_cast<int>(b.firstBill.size());
     GenerateResult result;
     try {
         Db::Transaction tx(conn);
-        result.duplicates = storedBookNumbers(numbers, 500, conn);
+        result.duplicates = storedBatchNumbers(b, 0, 500, conn);
         if (!result.duplicates.isEmpty()) {
             result.outcome = GenerateResult::Duplicates;
             return result;
@@ -231,8 +237,8 @@ GenerateResult generateBatch(const Batch& b, const BatchTarget& t, const Generat
                                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         Db::Query billInsert(conn, QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号, 金额) VALUES (?, ?, ?)"));
         const QString stored = QStringLiteral("在库");
-        for (size_t i = 0; i < books.size(); ++i) {
-            const BatchBook& book = books[i];
+        for (qint64 i = 0; i < b.books; ++i) {
+            const BatchBook book = batchBook(b, i);
             const int index = static_cast<int>(i) + 1;
             if (hooks.progress)
                 hooks.progress(index);
@@ -249,8 +255,7 @@ GenerateResult generateBatch(const Batch& b, const BatchTarget& t, const Generat
             } catch (const Db::DbError&) {
                 // A number stored meanwhile hits the unique key: name it
                 // among the books not written by this batch.
-                const qsizetype firstOpen = static_cast<qsizetype>(i) + (bookWritten ? 1 : 0);
-                result.duplicates = storedBookNumbers(numbers.mid(firstOpen), 500, conn);
+                result.duplicates = storedBatchNumbers(b, i + (bookWritten ? 1 : 0), 500, conn);
                 if (!result.duplicates.isEmpty()) {
                     result.outcome = GenerateResult::Duplicates;
                     return result;
@@ -262,7 +267,7 @@ GenerateResult generateBatch(const Batch& b, const BatchTarget& t, const Generat
     } catch (const Db::DbError& e) {
         result.outcome = GenerateResult::Failed;
         result.duplicates.clear();
-        result.errorText = e.text();
+        result.errorText = Db::userMessage(e);
     }
     return result;
 }

@@ -45,10 +45,16 @@ struct BatchBook {
     QString lastBill;
 };
 
-// Every book of the batch in order: bills run without gap from the first
+// The limits of one batch, checked before anything is computed.
+constexpr qint64 MaxBillsPerBatchBook = 10000;
+constexpr qint64 MaxBatchBooks = 100000;
+constexpr qint64 MaxBatchBills = 1000000;
+
+// Book `index` (from 0) of the batch: bills run without gap from the first
 // bill number, each book holding `perBook` of them, numbered on their
-// digits as a single book's bills are.
-std::vector<BatchBook> batchBooks(const Batch& b);
+// digits as a single book's bills are. Books are computed one at a time,
+// never all held at once.
+BatchBook batchBook(const Batch& b, qint64 index);
 
 // The bill numbers of one book, first to last.
 QStringList billsOf(const BatchBook& book, const Batch& b);
@@ -90,6 +96,8 @@ struct Refusal {
 };
 
 // The checks of the form in their order; the first that fails is returned.
+// After the count checks come the batch limits: more than 10,000 bills per
+// book, more than 100,000 books or more than 1,000,000 bills are refused.
 std::variant<Refusal, Batch> checkForm(const BatchForm& form);
 
 // ---- Storage ----
@@ -97,6 +105,9 @@ std::variant<Refusal, Batch> checkForm(const BatchForm& form);
 // The given book numbers that are stored, found with bound IN lists of at
 // most `chunk` values each (the server takes at most 2,100 parameters).
 QStringList storedBookNumbers(const QStringList& numbers, int chunk = 500, Db::DbConnection& conn = Db::shared());
+// The book numbers of the batch from book `from` (from 0) on that are
+// stored, computed and looked up `chunk` at a time.
+QStringList storedBatchNumbers(const Batch& b, qint64 from = 0, int chunk = 500, Db::DbConnection& conn = Db::shared());
 
 // What the batch writes besides the numbers.
 struct BatchTarget {

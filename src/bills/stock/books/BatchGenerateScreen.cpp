@@ -222,11 +222,8 @@ int frm批量生成票据::票据编号核对()
         return -1;
     }
     checked_ = std::get<Batch>(checked);
-    QStringList numbers;
-    for (const BatchBook& b : batchBooks(checked_))
-        numbers.push_back(b.number);
     try {
-        const QStringList stored = storedBookNumbers(numbers);
+        const QStringList stored = storedBatchNumbers(checked_);
         if (!stored.isEmpty()) {
             MsgBox(duplicatesText(stored));
             return -1;

@@ -27,11 +27,13 @@ using namespace TestSupport;
 
 namespace {
 
-QString describe(const std::vector<BatchBook>& books)
+QString describe(const Batch& batch)
 {
     QStringList out;
-    for (const BatchBook& b : books)
+    for (qint64 i = 0; i < batch.books; ++i) {
+        const BatchBook b = batchBook(batch, i);
         out << b.number + ":" + b.firstBill + "-" + b.lastBill;
+    }
     return out.join(';');
 }
 
@@ -143,13 +145,13 @@ private slots:
         QFETCH(qint64, books);
         b.books = books;
         QFETCH(QString, expected);
-        const auto list = batchBooks(b);
-        QCOMPARE(describe(list), expected);
+        QCOMPARE(describe(b), expected);
         // The bills of each book run from its first to its last without gap.
-        const QStringList bills = billsOf(list.back(), b);
+        const BatchBook last = batchBook(b, books - 1);
+        const QStringList bills = billsOf(last, b);
         QCOMPARE(bills.size(), perBook);
-        QCOMPARE(bills.front(), list.back().firstBill);
-        QCOMPARE(bills.back(), list.back().lastBill);
+        QCOMPARE(bills.front(), last.firstBill);
+        QCOMPARE(bills.back(), last.lastBill);
     }
 
     void proposals()
@@ -230,6 +232,22 @@ private slots:
                                     << "+0"
                                     << "请输入大于0的整数！"
                                     << "Text5" << true;
+        QTest::newRow("bills per book over 10000") << "perBook"
+                                                   << "10001"
+                                                   << "每本份数不能超过10000张！"
+                                                   << "Text2" << true;
+        QTest::newRow("books over 100000") << "books"
+                                           << "100001"
+                                           << "本数不能超过100000本！"
+                                           << "Text5" << true;
+        QTest::newRow("books far over the limit") << "books"
+                                                  << "99999999999"
+                                                  << "本数不能超过100000本！"
+                                                  << "Text5" << true;
+        QTest::newRow("batch over 1000000 bills") << "books"
+                                                  << "20001"
+                                                  << "本批票据总数不能超过1000000张！"
+                                                  << "Text5" << true;
         QTest::newRow("tax type without machine") << "machine"
                                                   << ""
                                                   << "请选择对应的税控机"
@@ -297,7 +315,7 @@ private slots:
                                         "请输入票据本起始编号", "编号格式只能由0组成！"}));
         const auto passed = checkForm(f);
         QVERIFY(std::holds_alternative<Batch>(passed));
-        QCOMPARE(describe(batchBooks(std::get<Batch>(passed))), QStringLiteral("007:001-050;008:051-100;009:101-150"));
+        QCOMPARE(describe(std::get<Batch>(passed)), QStringLiteral("007:001-050;008:051-100;009:101-150"));
     }
 
     void refusalShownWithItsFormAndFocus()
@@ -318,6 +336,41 @@ private slots:
         QCOMPARE(plain.title, Platform::appTitle());
         QVERIFY(s->Combo2->hasFocus());
         QCOMPARE(column("SELECT COUNT(*) FROM 票据入库单"), QStringList({"0"}));
+    }
+
+    void limitsLetTheLargestBatchPass()
+    {
+        BatchForm f{.typeChosen = true,
+                    .perBook = "10000",
+                    .firstBill = "1",
+                    .lastBill = "x",
+                    .books = "100",
+                    .rule = BookRule::FirstBill};
+        QVERIFY(std::holds_alternative<Batch>(checkForm(f)));
+        f.perBook = "10";
+        f.books = "100000";
+        QVERIFY(std::holds_alternative<Batch>(checkForm(f)));
+    }
+
+    // A huge count is answered with its message; the client stays up and
+    // keeps the form.
+    void hugeBatchRefusedBeforeAnythingIsComputed()
+    {
+        auto* s = open();
+        s->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        fill(s, {.type = "收款收据", .rule = 1, .perBook = "50", .firstBill = "00001", .books = "99999999999"});
+        const auto shown = generate(s);
+        QCOMPARE(shown.prompt, QStringLiteral("本数不能超过100000本！"));
+        QCOMPARE(shown.buttons, vbInformation);
+        QVERIFY(s->Text5->hasFocus());
+        QVERIFY(s->isVisible());
+        QCOMPARE(s->Text5->text(), QStringLiteral("99999999999"));
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据入库单"), QStringList({"0"}));
+        fill(s, {.type = "收款收据", .rule = 1, .perBook = "99999999999", .firstBill = "00001", .books = "1"});
+        QCOMPARE(generate(s).prompt, QStringLiteral("每本份数不能超过10000张！"));
+        QVERIFY(s->Text2->hasFocus());
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据"), QStringList({"0"}));
     }
 
     // ---- Screen ----
@@ -499,6 +552,20 @@ private slots:
         QCOMPARE(shown.title, Platform::exeBaseName());
         QCOMPARE(column("SELECT COUNT(*) FROM 票据入库单"), QStringList({"0"}));
         QCOMPARE(column("SELECT COUNT(*) FROM 票据"), QStringList({"0"}));
+    }
+
+    void lockedDatabaseSaysSoInTheSystemsWords()
+    {
+        auto* s = open();
+        fill(s, {.type = "收款收据", .prefix = "A", .rule = 0, .perBook = "5", .firstBill = "1", .books = "2"});
+        s->beforeBookHook = [](int book) {
+            if (book == 2)
+                throw Db::DbError(QStringLiteral("database is locked"), 5, Db::DbError::LockTimeout);
+        };
+        QCOMPARE(generate(s).prompt,
+                 QStringLiteral(
+                     "票据生成失败，未生成任何票据本！\r\n数据库正被其他用户使用，请稍后再试\ndatabase is locked"));
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据入库单"), QStringList({"0"}));
     }
 
     void numberStoredMeanwhileRollsBack()
