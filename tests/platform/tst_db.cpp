@@ -314,6 +314,24 @@ private slots:
         QCOMPARE(scalar("SELECT COUNT(*) FROM w WHERE v = 'mine'").toInt(), 0);
     }
 
+    // Reopening the same object starts a new generation; opening an open
+    // connection or closing one does not.
+    void generationCountsReopenings()
+    {
+        TestSupport::Fixture f;
+        auto c = openSecond(f.dbPath(), false, 1);
+        const int first = c->generation();
+        QVERIFY(first > 0);
+        c->Open();
+        QCOMPARE(c->generation(), first);
+        c->Close();
+        QCOMPARE(c->generation(), first);
+        c->Open();
+        QCOMPARE(c->generation(), first + 1);
+        DbConnection never;
+        QCOMPARE(never.generation(), 0);
+    }
+
     void errorKinds_data()
     {
         QTest::addColumn<int>("dialect");

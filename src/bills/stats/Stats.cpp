@@ -198,14 +198,16 @@ UsageLookup::~UsageLookup() = default;
 
 void UsageLookup::prepare()
 {
-    // Prepared once per connection: a new sign-in or reconnect replaces the
-    // shared connection, and the statements follow it.
+    // Prepared once per opening: a new sign-in replaces the shared
+    // connection, and other screens reopen the same one; the statements
+    // follow both.
     std::shared_ptr<Db::DbConnection> current = Db::sharedPointer();
-    if (current == connection_ && blocks_)
+    if (current == connection_ && current->generation() == generation_ && blocks_)
         return;
     invoicing_.reset();
     blocks_.reset();
     connection_ = current;
+    generation_ = current->generation();
     blocks_ = std::make_unique<Db::Query>(*connection_, usageBlocksSql());
     invoicing_ = std::make_unique<Db::Query>(*connection_, invoicingSql());
 }

@@ -136,6 +136,7 @@ public:
 private:
     void prepare();
     std::shared_ptr<Db::DbConnection> connection_;
+    int generation_ = 0; // of connection_ when the statements were prepared
     std::unique_ptr<Db::Query> blocks_;
     std::unique_ptr<Db::Query> invoicing_;
 };

@@ -191,6 +191,7 @@ void DbConnection::Open()
         break;
     }
     }
+    ++generation_;
 }
 
 void DbConnection::Close()

@@ -95,6 +95,11 @@ public:
     // True while a Transaction holds this connection.
     bool inTransaction() const { return txDepth_ > 0; }
 
+    // Counts the openings of this object. Statements prepared on it die
+    // when it closes; whoever keeps one across calls prepares it again once
+    // the generation has changed.
+    int generation() const { return generation_; }
+
 private:
     friend class Transaction;
     friend class Query;
@@ -105,6 +110,7 @@ private:
     int txDepth_ = 0;
     bool txBroken_ = false;
     bool added_ = false;
+    int generation_ = 0;
 };
 
 // The shared connection every screen's queries run on (replaced at every

@@ -15,6 +15,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "reports/frmToExcel.h"
 #include "shell/Commands.h"
+#include "shell/Connection.h"
 #include "shell/Helpers.h"
 #include "shell/Module1.h"
 
@@ -375,6 +376,21 @@ private slots:
         QVERIFY(s->Text3->font().bold());
         if (QTest::currentDataTag() == QStringLiteral("re-issued and written out, blanks around"))
             saveShot(s, "frm票据使用查询");
+    }
+
+    // Another screen reopens the shared connection between two look-ups.
+    void usageAfterAReconnect()
+    {
+        auto* s = open<frm票据使用查询>(QStringLiteral("票据使用情况"));
+        s->Text2->setText("TJ-0003");
+        s->Text1->setText("5000120");
+        s->Command1->click();
+        const QString report = s->Text3->toPlainText();
+        QVERIFY(report.contains(QStringLiteral("状态：在库")));
+        Connection::Reconnect(0);
+        s->Command1->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList());
+        QCOMPARE(s->Text3->toPlainText(), report);
     }
 };
 
