@@ -84,24 +84,39 @@ Counts issueCounts(const FlexGrid& issue)
     return c;
 }
 
+QSet<QString> issueListBooks(const FlexGrid& issue)
+{
+    QSet<QString> books;
+    for (int r = 1; r < issue.Rows(); ++r)
+        books.insert(issue.TextMatrix(r, IssueBook));
+    return books;
+}
+
 int moveTicked(FlexGrid& available, FlexGrid& issue)
 {
     std::vector<QStringList> kept;
     std::vector<QStringList> moved;
+    QSet<QString> listed = issueListBooks(issue);
+    bool dropped = false;
     for (int r = 1; r < available.Rows(); ++r) {
-        if (isTicked(available, r))
-            moved.push_back(QStringList{QString()} + rowTexts(available, r, 2, AvailableFixed));
-        else
+        if (!isTicked(available, r)) {
             kept.push_back(rowTexts(available, r, 0, AvailableFixed));
+        } else if (const QString book = available.TextMatrix(r, AvailableBookNumber); listed.contains(book)) {
+            dropped = true;
+        } else {
+            listed.insert(book);
+            moved.push_back(QStringList{QString()} + rowTexts(available, r, 2, AvailableFixed));
+        }
     }
-    if (moved.empty())
+    if (moved.empty() && !dropped)
         return 0;
     NoRedraw holdAvailable(available);
     NoRedraw holdIssue(issue);
     const int first = issue.Rows();
     for (size_t i = 0; i < moved.size(); ++i)
         moved[i][0] = QString::number(first + static_cast<int>(i));
-    issue.setRowTexts(first, moved);
+    if (!moved.empty())
+        issue.setRowTexts(first, moved);
     for (size_t i = 0; i < kept.size(); ++i)
         kept[i][0] = QString::number(i + 1);
     // The rows left are all unticked: dropping the rows drops their cell

@@ -5,6 +5,7 @@
 
 #include "platform/db/Money.h"
 
+#include <QSet>
 #include <QString>
 
 class FlexGrid;
@@ -15,6 +16,7 @@ namespace BillsIssue {
 // 份数, 可用票据起始号, 金额, and the hidden fixed-value flag.
 constexpr int AvailableCols = 10;
 constexpr int AvailableTick = 1;
+constexpr int AvailableBookNumber = 3;
 constexpr int AvailableAmount = 8;
 constexpr int AvailableFixed = 9;
 // Issue list: 序, then the available row's columns 2 to 8, and the hidden
@@ -47,8 +49,13 @@ struct Counts {
 Counts tickedCounts(const FlexGrid& available);
 Counts issueCounts(const FlexGrid& issue);
 
+// The book numbers in the issue list: the available list offers none of
+// them.
+QSet<QString> issueListBooks(const FlexGrid& issue);
+
 // Moves the ticked rows, in order, to the end of the issue list and
-// renumbers what stays; gives the number moved.
+// renumbers what stays; gives the number moved. A ticked book already in
+// the issue list is not moved again: it leaves the available list only.
 int moveTicked(FlexGrid& available, FlexGrid& issue);
 // Moves one issue row back to the end of the available list, unticked, and
 // renumbers the issue list.

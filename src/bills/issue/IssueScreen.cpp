@@ -462,7 +462,10 @@ void frm票据领用::发票本列表()
     std::vector<QStringList> rows;
     rows.reserve(books.size());
     BillsStock::ColumnWidener widener(MSFlexGrid1, font(), AvailableCols - 1);
+    const QSet<QString> inIssueList = issueListBooks(*MSFlexGrid2);
     for (const AvailableBook& b : books) {
+        if (inIssueList.contains(b.number))
+            continue;
         double faceValue = 0;
         QStringList cells{QString::number(rows.size() + 1),
                           QString(),

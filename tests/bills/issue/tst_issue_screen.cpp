@@ -346,6 +346,38 @@ private slots:
         QCOMPARE(issued(g2), QStringList{"1|HT-10"});
     }
 
+    // A book in the issue list is not offered again when the type is
+    // chosen again, and a second move of it is refused; the issue then
+    // goes through.
+    void movedBookNeverTwice()
+    {
+        frm票据领用* s = openAll();
+        FlexGrid* g1 = s->MSFlexGrid1;
+        FlexGrid* g2 = s->MSFlexGrid2;
+        clickRow(g1, 1);
+        click(s->Command6);
+        QCOMPARE(issued(g2), QStringList{"1|HT-10"});
+        chooseCombo(s->Combo1, "全部");
+        QCOMPARE(issued(g2), QStringList{"1|HT-10"});
+        QCOMPARE(available(g1), QStringList({"1|代收水电费收据|HT-11|30|1|0.00", "2|收款收据|HT-12|48|253|0.00",
+                                             "3|收款收据|HT-9|50|201|0.00"}));
+        // The same book offered a second time all the same.
+        g1->setRowTexts(g1->Rows(), {{"4", "", "停车费定额发票", "HT-10", "", "", "50", "101", "250.00", "1"}});
+        clickRow(g1, 4);
+        clickRow(g1, 1);
+        click(s->Command6);
+        QCOMPARE(issued(g2), QStringList({"1|HT-10", "2|HT-11"}));
+        QCOMPARE(available(g1), QStringList({"1|收款收据|HT-12|48|253|0.00", "2|收款收据|HT-9|50|201|0.00"}));
+        QCOMPARE(s->Text1->text() + " " + s->Text2->text(), QStringLiteral("2 250.00"));
+        chooseDepartment(s, "D02");
+        chooseCombo(s->Combo3, "杨帆");
+        Dialogs::queueAnswer(vbYes);
+        click(s->Command2);
+        QCOMPARE(Dialogs::shownPrompts().last(), QStringLiteral("票据领用处理完成！"));
+        QCOMPARE(column("SELECT 状态 FROM 票据入库单 WHERE 入库单编号 IN ('HT-10', 'HT-11') ORDER BY 1"),
+                 QStringList({"领用", "领用"}));
+    }
+
     void newIssueStates()
     {
         frm票据领用* s = open();
