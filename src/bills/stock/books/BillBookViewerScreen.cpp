@@ -23,7 +23,8 @@ using namespace Forms;
 namespace {
 
 const QString ExportName = QStringLiteral("票据开票明细");
-const int CellPadding = 7 * Platform::TwipsPerPixel;
+// Item columns grow to their widest text plus this, as the other lists do.
+const int CellPadding = 90;
 
 QColor colourOf(CellColour c)
 {
@@ -388,9 +389,7 @@ void frm票据详细::showItems(const BillItems& items)
         MSFlexGrid1->setRows(r + 1);
         for (int c = 0; c < cols; ++c) {
             MSFlexGrid1->setTextMatrix(r, c, values.value(c));
-            // Columns grow to their texts; "摘要" wraps instead. The grid
-            // draws a text 7 pixels inside its cell, a little more than
-            // the 90 twips of other lists, so a widened text never wraps.
+            // Columns grow to their texts; "摘要" wraps instead.
             const int w = textWidth(values.value(c));
             if (c != summaryCol_ && w > MSFlexGrid1->ColWidth(c) - CellPadding)
                 MSFlexGrid1->setColWidth(c, w + CellPadding);

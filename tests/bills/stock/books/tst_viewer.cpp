@@ -12,12 +12,14 @@
 #include "reports/frmToExcel.h"
 #include "shell/BookHandOffs.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
 
 using namespace BillBooks;
 using namespace TestSupport;
@@ -320,6 +322,13 @@ private slots:
         const int summary = headers(g).indexOf("摘要");
         QCOMPARE(rowTexts(g, summary), QStringList({"2024年3月,3栋1201", ""}));
         QCOMPARE(rowTexts(g, 3), QStringList({"100.5", "10"}));
+
+        // A longer item widens its column to the text + 90 twips.
+        f->exec("INSERT INTO 票据开票数据 (入库单编号, 票据编号, 项目) VALUES ('V-ITEMS', '006', "
+                "'物业服务费及公共区域维修基金代收款项');");
+        clickRow(s->MSFlexGrid3, rowOf(s, "006"));
+        const double advance = QFontMetricsF(g->gridFont()).horizontalAdvance("物业服务费及公共区域维修基金代收款项");
+        QCOMPARE(g->ColWidth(0), static_cast<int>(std::lround(advance * Platform::TwipsPerPixel)) + 90);
 
         // A bill without line items: empty boxes and one empty line.
         clickRow(s->MSFlexGrid3, rowOf(s, "001"));
