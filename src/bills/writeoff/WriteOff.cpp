@@ -196,16 +196,19 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
         Db::Transaction tx(conn);
         const QString lock = Db::Sql::updateLock(conn.dialect());
 
-        // The shown number when it is free, else the next free serial.
+        // The shown number when it is free, else the next free serial; an
+        // emptied box takes the proposal's own serial when it is free.
         Db::Query exists(conn, QStringLiteral("SELECT COUNT(*) FROM 票据核销记录%1 WHERE 核销记录编号 = ?").arg(lock));
         exists.bind(c.number).exec();
-        const bool taken = c.number.isEmpty() || !exists.next() || exists.value(0).toLongLong() != 0;
+        const bool blank = c.number.trimmed().isEmpty();
+        const bool taken = blank || !exists.next() || exists.value(0).toLongLong() != 0;
         exists.raw().finish();
         r.number = c.number;
         r.serial = c.serial;
         if (taken) {
-            const Db::TakenNumber t = Db::takeRecordNumberAfter(c.serial, QStringLiteral("票据核销记录"),
-                                                                QStringLiteral("核销记录编号"), c.prefix, 5, conn);
+            const Db::TakenNumber t =
+                Db::takeRecordNumberAfter(blank ? c.serial - 1 : c.serial, QStringLiteral("票据核销记录"),
+                                          QStringLiteral("核销记录编号"), c.prefix, 5, conn);
             r.number = t.number;
             r.serial = t.serial;
         }

@@ -117,7 +117,8 @@ int firstUnpaid(const std::vector<TickedBook>& books);
 int writtenOffCount(const TickedBook& b, bool voidBlank);
 
 // Stores the write-off in one transaction: the shown number when free,
-// else the next free serial after the shown one with the prefix; the
+// else the next free serial after the shown one with the prefix (a number
+// empty after trimming: the shown serial itself when free); the
 // ticked lines read again under update locks and compared with the screen
 // (a returned line, a book no longer '领用' or other figures roll all back
 // as Changed); the header with the sums of the lines; per book the bills

@@ -46,11 +46,6 @@ int cellInt(const FlexGrid* g, int row, int col)
     return static_cast<int>(Money::parseLeading(g->TextMatrix(row, col)).value_or(Money()).units() / 10000);
 }
 
-Money cellMoney(const FlexGrid* g, int row, int col)
-{
-    return Money::parseLeading(g->TextMatrix(row, col)).value_or(Money());
-}
-
 } // namespace
 
 frm票据核销::frm票据核销()
@@ -350,6 +345,7 @@ void frm票据核销::刷新票据本列表()
         showDbError(e);
         return;
     }
+    keepStoredAmounts(books);
     FlexGrid* g = MSFlexGrid1;
     g->setRedraw(false);
     g->setRows(1);
@@ -391,6 +387,13 @@ void frm票据核销::刷新票据本列表()
     g->setRedraw(true);
     ticks_->reset();
     propose();
+}
+
+void frm票据核销::keepStoredAmounts(const std::vector<IssuedBook>& books)
+{
+    storedAmounts_.clear();
+    for (const IssuedBook& b : books)
+        storedAmounts_.insert(b.lineId, {b.writtenAmount, b.unpaidAmount});
 }
 
 void frm票据核销::propose()
@@ -464,9 +467,10 @@ std::vector<TickedBook> frm票据核销::tickedBooks(std::vector<int>* rows) con
         b.written = cellInt(g, r, 8);
         b.voided = cellInt(g, r, 9);
         b.unused = cellInt(g, r, 10);
-        b.writtenAmount = cellMoney(g, r, 11);
+        const StoredAmounts stored = storedAmounts_.value(b.lineId);
+        b.writtenAmount = stored.written;
         b.unpaid = cellInt(g, r, 12);
-        b.unpaidAmount = cellMoney(g, r, 13);
+        b.unpaidAmount = stored.unpaid;
         b.writtenOff = cellInt(g, r, 14);
         books.push_back(b);
         if (rows)

@@ -5,9 +5,12 @@
 // sheet.
 
 #include "platform/Screens.h"
+#include "platform/db/Money.h"
 
+#include <QHash>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class FlexGrid;
 class QCheckBox;
@@ -25,6 +28,7 @@ class StatusPanels;
 namespace WriteOff {
 class TickList;
 struct TickedBook;
+struct IssuedBook;
 } // namespace WriteOff
 
 class frm票据核销 : public QWidget, public Screens::Screen {
@@ -101,6 +105,15 @@ private:
     void propose();
     std::vector<WriteOff::TickedBook> tickedBooks(std::vector<int>* rows = nullptr) const;
     void removeTicked();
+    void keepStoredAmounts(const std::vector<WriteOff::IssuedBook>& books);
+
+    // The listed lines' amounts as stored, by line ID: the grid shows them
+    // rounded to cents, and the confirmation compares the stored figures.
+    struct StoredAmounts {
+        Money written;
+        Money unpaid;
+    };
+    QHash<qint64, StoredAmounts> storedAmounts_;
 
     std::unique_ptr<WriteOff::TickList> ticks_;
 };

@@ -282,6 +282,32 @@ private slots:
         QCOMPARE(r.number, stored.section('|', 0, 0));
     }
 
+    // An emptied box takes the proposal's own serial while it is free,
+    // the next free one otherwise; blanks count as empty.
+    void emptyNumber_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<qint64>("serial");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("emptied, proposal free") << "" << qint64(8) << "HX00008|8|HX";
+        QTest::newRow("blanks, proposal free") << "   " << qint64(8) << "HX00008|8|HX";
+        QTest::newRow("emptied, proposal taken") << "" << qint64(7) << "HX00008|8|HX";
+    }
+    void emptyNumber()
+    {
+        QFETCH(QString, shown);
+        QFETCH(qint64, serial);
+        QFETCH(QString, stored);
+        Fixture f;
+        WriteOffFixture::base(f);
+        addBook(f, {"A", "ww"});
+        f.exec("INSERT INTO 票据核销记录 (核销记录编号, 流水号, 字) VALUES ('HX00006', 6, 'HX'), ('HX00007', 7, 'HX')");
+        const ConfirmResult r = confirm(confirmation(listedBooks(), shown, serial));
+        QCOMPARE(r.status, ConfirmResult::Done);
+        QCOMPARE(column("SELECT 核销记录编号, 流水号, 字 FROM 票据核销记录 WHERE 核销日期 IS NOT NULL"),
+                 QStringList{stored});
+    }
+
     void changedMeanwhile_data()
     {
         QTest::addColumn<QString>("change");

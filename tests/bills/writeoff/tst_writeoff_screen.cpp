@@ -8,6 +8,7 @@
 #include "bills/writeoff/BillWriteOff.h"
 #include "bills/writeoff/WriteOffScreen.h"
 #include "platform/Dialogs.h"
+#include "platform/db/Money.h"
 #include "platform/draw/Recorder.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Commands.h"
@@ -350,6 +351,28 @@ private slots:
         s->Check2->setChecked(false);
         Dialogs::queueAnswer(vbOK);
         s->Command2->click();
+        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+    }
+
+    // The grid shows cents; the confirmation compares the stored sums, so
+    // a sub-cent bill is written off like any other.
+    void subCentAmounts()
+    {
+        WriteOffFixture::base(*f);
+        addBook(*f, {.number = "A", .bills = "w", .amount = "1.125"});
+        addBook(*f, {.number = "B", .bills = "p", .amount = "1.125"});
+        auto* s = openD1();
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 11), Money::fromText("1.125").toString(2));
+        clickCell(s, 1);
+        clickCell(s, 2);
+        s->Check2->setChecked(true);
+        Dialogs::queueAnswer(vbYes);
+        Dialogs::queueAnswer(vbOK);
+        s->Command2->click();
+        QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("票据核销处理完成！"));
+        QCOMPARE(column("SELECT 入库单编号, 开票金额合计, 预开金额合计 FROM 票据核销"
+                        " WHERE 入库单编号 IN ('A', 'B') ORDER BY 入库单编号"),
+                 QStringList({"A|1.125|0", "B|1.125|1.125"}));
         QCOMPARE(s->MSFlexGrid1->Rows(), 1);
     }
 
