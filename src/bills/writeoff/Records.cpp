@@ -145,6 +145,10 @@ std::vector<CancellableBook> cancellableBooks(const QString& typeCode, Db::DbCon
 CancelResult cancel(const Cancellation& c, Db::DbConnection& conn)
 {
     CancelResult r;
+    if (c.number.trimmed().isEmpty()) {
+        r.status = CancelResult::NoNumber;
+        return r;
+    }
     try {
         Db::Transaction tx(conn);
         Db::Query exists(conn, QStringLiteral("SELECT COUNT(*) FROM 票据税务注销记录%1 WHERE 注销记录编号 = ?")
@@ -155,14 +159,8 @@ CancelResult cancel(const Cancellation& c, Db::DbConnection& conn)
         r.number = c.number;
         r.serial = c.serial;
         if (taken) {
-            if (c.typed) {
-                r.status = CancelResult::Taken;
-                return r;
-            }
-            const Db::TakenNumber t = Db::takeRecordNumberAfter(c.serial, QStringLiteral("票据税务注销记录"),
-                                                                QStringLiteral("注销记录编号"), c.prefix, 5, conn);
-            r.number = t.number;
-            r.serial = t.serial;
+            r.status = CancelResult::Taken;
+            return r;
         }
         Db::Query header(conn, QStringLiteral("INSERT INTO 票据税务注销记录 (注销记录编号, 注销日期, 注销数量, 注销人,"
                                               " 流水号, 注销说明, CzyDH, updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));

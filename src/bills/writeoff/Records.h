@@ -76,10 +76,9 @@ std::vector<CancellableBook> cancellableBooks(const QString& typeCode, Db::DbCon
 QString cancellableBooksSql(bool oneType);
 
 struct Cancellation {
-    QString number;     // as shown
-    qint64 serial = 0;  // the proposal's serial
-    QString prefix;     // the proposal's prefix
-    bool typed = false; // the user changed the proposal
+    QString number;    // as shown
+    qint64 serial = 0; // the proposal's serial
+    QString prefix;    // the proposal's prefix
     QDate date;
     QString remark;
     QString user;
@@ -93,8 +92,9 @@ struct Cancellation {
 struct CancelResult {
     enum Status {
         Done,
-        Taken,   // a typed number already stored
-        Changed, // a book no longer awaits cancellation
+        NoNumber, // the number is empty after trimming
+        Taken,    // the number is already stored
+        Changed,  // a book no longer awaits cancellation
         Failed,
     };
     Status status = Done;
@@ -104,10 +104,10 @@ struct CancelResult {
     QString error;
 };
 
-// Stores the cancellation in one transaction: a typed number already
-// stored is refused; an untouched proposal taken meanwhile moves on to the
-// next free serial; the header counts the lines written; each book gets
-// its date only while it is '核销' without one, else all rolls back.
+// Stores the cancellation in one transaction: an empty number and one
+// already stored (typed, or a proposal taken meanwhile) are refused with
+// nothing written; the header counts the lines written; each book gets its
+// date only while it is '核销' without one, else all rolls back.
 CancelResult cancel(const Cancellation& c, Db::DbConnection& conn = Db::shared());
 
 struct CancellationRecord {

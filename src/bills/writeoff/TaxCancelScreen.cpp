@@ -201,8 +201,7 @@ void frm票据税务注销处理::propose()
         const std::optional<Proposal> p = proposeNumber(QStringLiteral("票据税务注销记录"), QStringLiteral("注销日期"));
         const Proposal next = p.value_or(Proposal{});
         prefix_ = next.prefix;
-        proposal_ = next.number();
-        Text8->setText(proposal_);
+        Text8->setText(next.number());
         Text8Tag = QString::number(next.serial);
     } catch (const Db::DbError& e) {
         showDbError(e);
@@ -236,7 +235,6 @@ void frm票据税务注销处理::Command2_Click()
     c.number = Text8->text();
     c.serial = Text8Tag.toLongLong();
     c.prefix = prefix_;
-    c.typed = c.number != proposal_;
     c.date = DTPicker1->date();
     c.remark = Text2->text();
     c.user = Module1::LoginUserCode;
@@ -246,8 +244,13 @@ void frm票据税务注销处理::Command2_Click()
         r = cancel(c);
     }
     switch (r.status) {
+    case CancelResult::NoNumber:
+        MsgBox(QStringLiteral("请输入注销记录编号"));
+        Text8->setFocus();
+        return;
     case CancelResult::Taken:
         MsgBox(QStringLiteral("你输入的注销记录编号已经存在，请输入新的编号"));
+        propose();
         return;
     case CancelResult::Changed:
         MsgBox(QStringLiteral("票据本“%1”已不在待注销状态，可能已被其他用户注销，本次注销未保存任何数据，"

@@ -63,6 +63,5 @@ private:
     void propose();
 
     std::unique_ptr<WriteOff::TickList> ticks_;
-    QString proposal_; // the number as proposed
-    QString prefix_;   // its prefix
+    QString prefix_; // the proposal's prefix
 };

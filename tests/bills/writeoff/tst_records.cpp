@@ -425,6 +425,16 @@ private slots:
         s->Command2->click();
         QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("你输入的注销记录编号已经存在，请输入新的编号"));
         QCOMPARE(column("SELECT COUNT(*) FROM 票据税务注销清单"), QStringList{"0"});
+        // The proposal is read again: the latest record's prefix and serial.
+        QCOMPARE(s->Text8->text(), QStringLiteral("T00010"));
+        // An emptied number is refused.
+        s->Text8->setText("  ");
+        Dialogs::queueAnswer(vbYes);
+        s->Command2->click();
+        QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("请输入注销记录编号"));
+        QCOMPARE(s->focusWidget(), s->Text8);
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据税务注销记录 WHERE COALESCE(注销记录编号, '') = ''"),
+                 QStringList{"0"});
         // A typed free number is stored as typed with the proposal's serial.
         s->Text8->setText("手工01");
         s->DTPicker1->setDate(QDate(2024, 7, 1));
@@ -434,7 +444,7 @@ private slots:
         QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("票据注销处理成功！"));
         QCOMPARE(column("SELECT 注销记录编号, 注销日期, 注销数量, 注销人, 流水号, 注销说明, CzyDH, updatedate FROM"
                         " 票据税务注销记录 WHERE 注销记录编号 = '手工01'"),
-                 QStringList{"手工01|2024-07-01|2|U1|1|NULL|U1|" + QDate::currentDate().toString(Qt::ISODate)});
+                 QStringList{"手工01|2024-07-01|2|U1|10|NULL|U1|" + QDate::currentDate().toString(Qt::ISODate)});
         QCOMPARE(column("SELECT 入库单编号, 税务注销日期 FROM 票据入库单 WHERE 税务注销日期 IS NOT NULL"
                         " AND 入库单编号 LIKE 'K%' ORDER BY 1"),
                  (QStringList{"K1|2024-07-01", "K2|2024-07-01"}));
@@ -442,7 +452,7 @@ private slots:
         QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 0), QStringLiteral("1"));
         QCOMPARE(s->Text1->text(), QString());
         // The proposal again: the latest record's prefix and serial.
-        QCOMPARE(s->Text8->text(), QStringLiteral("00002"));
+        QCOMPARE(s->Text8->text(), QStringLiteral("00011"));
         // The last book, with a remark: the header row only.
         s->MSFlexGrid1->setRow(1);
         s->MSFlexGrid1_Click();
@@ -452,7 +462,7 @@ private slots:
         s->Command2->click();
         QCOMPARE(s->MSFlexGrid1->Rows(), 1);
         QCOMPARE(column("SELECT 注销记录编号, 注销说明 FROM 票据税务注销记录 WHERE 注销说明 IS NOT NULL"),
-                 QStringList{"00002|税局已注销"});
+                 QStringList{"00011|税局已注销"});
         saveShot(s, "frm票据税务注销处理");
     }
 
@@ -462,12 +472,21 @@ private slots:
         f->exec("DELETE FROM 票据税务注销清单; DELETE FROM 票据税务注销记录;");
         for (const char* b : {"K1", "K2", "K3"})
             writtenOff(*f, b);
-        // An untouched proposal stored meanwhile: the next free serial.
+        // A proposal stored meanwhile, and an empty number: refused, nothing
+        // written.
         f->exec("INSERT INTO 票据税务注销记录 (注销记录编号, 流水号) VALUES ('00001', 1)");
+        const QStringList untouched = column("SELECT * FROM 票据入库单") + column("SELECT * FROM 票据税务注销记录") +
+                                      column("SELECT * FROM 票据税务注销清单");
         CancelResult r = cancel(cancellation({"K1"}));
+        QCOMPARE(r.status, CancelResult::Taken);
+        QCOMPARE(cancel(cancellation({"K1"}, " ")).status, CancelResult::NoNumber);
+        QCOMPARE(cancel(cancellation({"K1"}, "")).status, CancelResult::NoNumber);
+        QCOMPARE(column("SELECT * FROM 票据入库单") + column("SELECT * FROM 票据税务注销记录") +
+                     column("SELECT * FROM 票据税务注销清单"),
+                 untouched);
+        r = cancel(cancellation({"K1"}, "00002"));
         QCOMPARE(r.status, CancelResult::Done);
         QCOMPARE(r.number, QStringLiteral("00002"));
-        QCOMPARE(column("SELECT 流水号 FROM 票据税务注销记录 WHERE 注销记录编号 = '00002'"), QStringList{"2"});
         // A book no longer awaiting: all rolls back.
         r = cancel(cancellation({"K2", "K1"}, "00003"));
         QCOMPARE(r.status, CancelResult::Changed);
@@ -498,16 +517,16 @@ private slots:
         WriteOffFixture::base(file);
         writtenOff(file, "K1");
         std::atomic<int> done{0}, changed{0};
-        auto work = [&] {
+        auto work = [&](const QString& number) {
             auto conn = fileConnection(file.dbPath());
-            const CancelResult r = cancel(cancellation({"K1"}), *conn);
+            const CancelResult r = cancel(cancellation({"K1"}, number), *conn);
             if (r.status == CancelResult::Done)
                 ++done;
             if (r.status == CancelResult::Changed && r.book == "K1")
                 ++changed;
         };
-        QThread* t1 = QThread::create(work);
-        QThread* t2 = QThread::create(work);
+        QThread* t1 = QThread::create(work, QStringLiteral("00001"));
+        QThread* t2 = QThread::create(work, QStringLiteral("00002"));
         t1->start();
         t2->start();
         QVERIFY(t1->wait(60000) && t2->wait(60000));
