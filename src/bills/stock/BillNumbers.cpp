@@ -91,6 +91,14 @@ qint64 forEachBillNumber(const QString& first, const QString& last, int width,
     return n;
 }
 
+bool rangeExceeds(const QString& first, const QString& last, qint64 limit)
+{
+    if (!isDigits(first) || !isDigits(last))
+        return false;
+    // More than `limit` numbers: last >= first + limit.
+    return compareNumbers(last, added(first, QString::number(limit))) >= 0;
+}
+
 QString proposedLastNumber(const QString& countText, const QString& first)
 {
     if (first.isEmpty() || !isDigits(first))

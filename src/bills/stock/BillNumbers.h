@@ -36,6 +36,10 @@ QString padded(const QString& digits, int width);
 qint64 forEachBillNumber(const QString& first, const QString& last, int width,
                          const std::function<void(const QString&)>& sink);
 
+// True when the range from `first` to `last` holds more than `limit`
+// numbers (digit strings; a last number below the first holds none).
+bool rangeExceeds(const QString& first, const QString& last, qint64 limit);
+
 // The last number the entry panel proposes: count + first - 1, zero-filled
 // to the length of `first` (a count of 0 gives the first number minus one).
 // Empty when `first` is empty or either text is not a whole number.

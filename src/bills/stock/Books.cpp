@@ -189,8 +189,12 @@ qint64 insertBills(const QString& book, const QString& first, const QString& las
 
 SaveResult addBook(const BookEntry& e, const QDate& today)
 {
-    Db::Transaction tx;
     SaveResult r;
+    if (rangeExceeds(e.first, e.last, MaxBillsPerBook)) {
+        r.outcome = SaveResult::TooManyBills;
+        return r;
+    }
+    Db::Transaction tx;
     if (e.automaticNumber) {
         const Db::TakenNumber taken = takeBookNumber(today);
         r.number = taken.number;
@@ -234,6 +238,8 @@ ChangeResult updateBook(const BookEntry& e)
         return ChangeResult::NotUntouched;
     const bool renumber = stored.text(0) != e.typeCode || stored.value(1).toInt() != e.count ||
                           stored.text(2) != e.first || stored.text(3) != e.last;
+    if (renumber && rangeExceeds(e.first, e.last, MaxBillsPerBook))
+        return ChangeResult::TooManyBills;
     QString sql = QStringLiteral("UPDATE 票据入库单 SET 票据类型编号 = ?, 份数 = ?, 起始编号 = ?, 终止编号 = ?,"
                                  " 入库时间 = ?, 备注 = ?");
     QVariantList values{e.typeCode, e.count, e.first, e.last, e.stockInDate, nullIfEmpty(e.remark)};

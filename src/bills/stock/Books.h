@@ -90,8 +90,11 @@ struct BookEntry {
     QString machine; // empty: none
 };
 
+// The most bills one book may hold.
+constexpr qint64 MaxBillsPerBook = 10000;
+
 struct SaveResult {
-    enum Outcome { Saved, NumberExists } outcome = Saved;
+    enum Outcome { Saved, NumberExists, TooManyBills } outcome = Saved;
     QString number;
     qint64 serial = 0; // 0 for a typed number
     qint64 id = 0;
@@ -100,13 +103,16 @@ struct SaveResult {
 };
 // Adds the book and its bills in one transaction; the number is taken
 // or probed inside it. A face value of 0 stores the bills' amounts as Null.
+// A range of more than MaxBillsPerBook bills is refused (TooManyBills)
+// before anything is written.
 SaveResult addBook(const BookEntry& entry, const QDate& today = QDate::currentDate());
 
-enum class ChangeResult { Done, NotUntouched };
+enum class ChangeResult { Done, NotUntouched, TooManyBills };
 // A book may change only while untouched: '在库', not in use, never issued.
 // The edit rewrites type, count, range, date and remark; a changed type,
 // count or range numbers the bills again; a tax-controlled type also stores
-// the machine and 税控 1.
+// the machine and 税控 1. An edit that would number more than
+// MaxBillsPerBook bills is refused (TooManyBills) with nothing written.
 ChangeResult updateBook(const BookEntry& entry);
 // Removes the untouched book and its bills.
 ChangeResult deleteBook(const QString& number);

@@ -284,7 +284,8 @@ void frm票据入库::resizeEvent(QResizeEvent* e)
 
 void frm票据入库::Form_Resize()
 {
-    // Each measure is applied only when it leaves a usable size.
+    // Each measure is applied only when it leaves a usable size; one that
+    // does not keeps its old value and the next is still tried.
     const int innerW = Platform::toTwips(width());
     const int innerH = Platform::toTwips(height());
     const QRect grid = twipsRect(MSFlexGrid1);
@@ -292,12 +293,11 @@ void frm票据入库::Form_Resize()
     const int bar = Platform::toTwips(StatusBar2->height());
     place(StatusBar2, 0, innerH - bar, innerW, bar);
     const int gridW = innerW - grid.x() - 45;
-    if (gridW <= 0)
-        return;
     const int panelTop = innerH - bar - panel.height() - 60;
     const int gridH = panelTop - grid.y() - 60;
-    place(MSFlexGrid1, grid.x(), grid.y(), gridW, gridH > 0 ? gridH : grid.height());
-    place(Frame1, panel.x(), panelTop > 0 ? panelTop : panel.y(), gridW, panel.height());
+    place(MSFlexGrid1, grid.x(), grid.y(), gridW > 0 ? gridW : grid.width(), gridH > 0 ? gridH : grid.height());
+    place(Frame1, panel.x(), panelTop > 0 ? panelTop : panel.y(), gridW > 0 ? gridW : panel.width(), panel.height());
+    const int panelW = twipsRect(Frame1).width();
     const QRect tree = twipsRect(TreeView1);
     const int treeH = innerH - tree.y() - bar - 60;
     if (treeH > 0)
@@ -311,7 +311,7 @@ void frm票据入库::Form_Resize()
         const QRect r = twipsRect(w);
         place(w, leftTwips, r.y(), r.width(), r.height());
     };
-    const int dateLeft = gridW - twipsRect(dtDate).width() - 90;
+    const int dateLeft = panelW - twipsRect(dtDate).width() - 90;
     move(dtDate, dateLeft);
     const int label5Left = dateLeft - twipsRect(Label1[5]).width() - 30;
     move(Label1[5], label5Left);
@@ -323,8 +323,8 @@ void frm票据入库::Form_Resize()
     if (label2Left - combo.x() - 55 > 0)
         place(Combo2, combo.x(), combo.y(), label2Left - combo.x() - 55, combo.height());
     const QRect remark = twipsRect(Text5);
-    if (gridW - remark.x() - 90 > 0)
-        place(Text5, remark.x(), remark.y(), gridW - remark.x() - 90, remark.height());
+    if (panelW - remark.x() - 90 > 0)
+        place(Text5, remark.x(), remark.y(), panelW - remark.x() - 90, remark.height());
 }
 
 void frm票据入库::获取管理人ID()

@@ -125,6 +125,8 @@ private:
     // The machine number chosen in the entry panel, empty for "[无]".
     QString chosenMachine() const;
     void fillRow(int row, const BillsStock::BookRow& b);
+    // The list row of a book, -1 when it is not listed.
+    int bookRow(const QString& number) const;
     void saveNew();
     void saveEdit();
     void showAutoNumber();

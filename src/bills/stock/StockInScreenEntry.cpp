@@ -31,6 +31,8 @@ void notice(const QString& text)
     MsgBox(text, vbInformation, Platform::exeBaseName());
 }
 
+const QString TooManyBillsText = QStringLiteral("一本票据不能超过10000张，请检查起始编号和终止编号！");
+
 // The leading digits of a text, as a number box's value reads it.
 QString leadingDigits(const QString& text)
 {
@@ -41,6 +43,14 @@ QString leadingDigits(const QString& text)
 }
 
 } // namespace
+
+int frm票据入库::bookRow(const QString& number) const
+{
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        if (MSFlexGrid1->TextMatrix(r, 2) == number)
+            return r;
+    return -1;
+}
 
 bool frm票据入库::newMode() const
 {
@@ -215,7 +225,7 @@ void frm票据入库::Command2_Click()
         notice(text);
         box->setFocus();
     };
-    if (newMode() && !Check1->isChecked() && Text1->text().isEmpty())
+    if (newMode() && !Check1->isChecked() && Text1->text().trimmed().isEmpty())
         return refuse(QStringLiteral("请输入入库单编号"), Text1);
     if (Text3->text().isEmpty())
         return refuse(QStringLiteral("请输入起始编号"), Text3);
@@ -281,6 +291,12 @@ void frm票据入库::saveNew()
         Forms::showDbError(err);
         return;
     }
+    if (saved.outcome == SaveResult::TooManyBills) {
+        Platform::Hourglass::suspend normal;
+        notice(TooManyBillsText);
+        Text4->setFocus();
+        return;
+    }
     if (saved.outcome == SaveResult::NumberExists) {
         Platform::Hourglass::suspend normal;
         MsgBox(e.number + QStringLiteral("入库单编号已经存在，请输入新的编号"));
@@ -329,13 +345,23 @@ void frm票据入库::saveEdit()
     }();
     Platform::Hourglass wait;
     try {
-        if (updateBook(e) == ChangeResult::NotUntouched) {
+        const ChangeResult changed = updateBook(e);
+        if (changed == ChangeResult::TooManyBills) {
+            Platform::Hourglass::suspend normal;
+            notice(TooManyBillsText);
+            Text4->setFocus();
+            return;
+        }
+        if (changed == ChangeResult::NotUntouched) {
             Platform::Hourglass::suspend normal;
             MsgBox(QStringLiteral("票据本%1已被领用、使用或删除，不能修改").arg(e.number));
             return;
         }
-        if (auto stored = readBook(e.number))
-            fillRow(MSFlexGrid1->Row(), *stored);
+        // The book's own row: the arrow keys move the current row without
+        // filling the panel.
+        const int row = bookRow(e.number);
+        if (auto stored = readBook(e.number); stored && row > 0)
+            fillRow(row, *stored);
     } catch (const Db::DbError& err) {
         Platform::Hourglass::suspend normal;
         Forms::showDbError(err);
@@ -346,14 +372,18 @@ void frm票据入库::Command3_Click()
 {
     if (MSFlexGrid1->Rows() <= 1)
         return;
-    const int row = MSFlexGrid1->Row();
+    // The book named in the panel and its own row, wherever the arrow keys
+    // have moved the current row.
+    const QString number = Text1->text();
+    const int row = bookRow(number);
+    if (row < 1)
+        return;
     const QString issued = MSFlexGrid1->TextMatrix(row, 7);
     if (!issued.isEmpty() || MSFlexGrid1->TextMatrix(row, MSFlexGrid1->Cols() - 5) == QStringLiteral("True") ||
         MSFlexGrid1->TextMatrix(row, 12) != QStringLiteral("在库")) {
         MsgBox(QStringLiteral("已经") + issued + QStringLiteral("或者已经使用，不能删除"), vbExclamation);
         return;
     }
-    const QString number = Text1->text();
     if (MsgBox(QStringLiteral("确认是否要删除") + number + QStringLiteral("票据本?"), vbInformation + vbYesNo) != vbYes)
         return;
     try {
@@ -397,6 +427,7 @@ void frm票据入库::领用处理()
         MsgBox(QStringLiteral("票据本%1已不在库，领用未保存！").arg(book));
         return;
     }
-    MSFlexGrid1->setTextMatrix(MSFlexGrid1->Row(), 12, QStringLiteral("领用"));
+    if (const int row = bookRow(book); row > 0)
+        MSFlexGrid1->setTextMatrix(row, 12, QStringLiteral("领用"));
     MsgBox(QStringLiteral("直接领用处理完成"));
 }

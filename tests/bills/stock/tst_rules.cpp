@@ -267,6 +267,28 @@ private slots:
         QCOMPARE(column("SELECT COUNT(*) FROM 票据"), QStringList{"53"});
     }
 
+    // One book holds at most 10,000 bills: a new book and an edit that
+    // numbers the bills again are refused before anything is written.
+    void billsPerBookLimit()
+    {
+        QVERIFY(!rangeExceeds("00000001", "00010000", MaxBillsPerBook));
+        QVERIFY(rangeExceeds("00000001", "00010001", MaxBillsPerBook));
+        QVERIFY(rangeExceeds("1", "999999999999999999999999", MaxBillsPerBook));
+        QVERIFY(!rangeExceeds("9", "1", MaxBillsPerBook));
+        BookEntry e = entry("00000001", "00064400", 50);
+        e.automaticNumber = false;
+        e.number = QStringLiteral("L1");
+        QCOMPARE(addBook(e).outcome, SaveResult::TooManyBills);
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据入库单"), QStringList{"0"});
+        e.last = QStringLiteral("00010000");
+        QCOMPARE(addBook(e).outcome, SaveResult::Saved);
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据"), QStringList{"10000"});
+        e.last = QStringLiteral("00010001");
+        QCOMPARE(updateBook(e), ChangeResult::TooManyBills);
+        QCOMPARE(column("SELECT COUNT(*), MAX(票据编号) FROM 票据"), QStringList{"10000|00010000"});
+        QCOMPARE(column("SELECT 终止编号 FROM 票据入库单"), QStringList{"00010000"});
+    }
+
     void failedBillsLeaveNoBook()
     {
         f->exec("CREATE TRIGGER fail BEFORE INSERT ON 票据 WHEN NEW.票据编号 = '00000005'"

@@ -8,6 +8,7 @@
 #include "bills/stock/StockInScreen.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
 #include "reports/frmToExcel.h"
 #include "shell/Commands.h"
@@ -388,6 +389,12 @@ private slots:
         QTest::newRow("no number") << "typed"
                                    << "请输入入库单编号"
                                    << "Text1" << false;
+        QTest::newRow("number of blanks") << "typed    "
+                                          << "请输入入库单编号"
+                                          << "Text1" << false;
+        QTest::newRow("more than 10000 bills") << "last 00010001"
+                                               << "一本票据不能超过10000张，请检查起始编号和终止编号！"
+                                               << "Text4" << false;
         QTest::newRow("no first") << "first"
                                   << "请输入起始编号"
                                   << "Text3" << false;
@@ -424,7 +431,7 @@ private slots:
             s->TreeView1->clearSelection();
         else if (w[0] == "typed") {
             s->Check1->click();
-            s->Text1->clear();
+            s->Text1->setText(step.mid(5));
         } else if (w[0] == "first")
             s->Text3->setText(w.value(1));
         else if (w[0] == "last")
@@ -555,6 +562,82 @@ private slots:
         QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 5), QStringLiteral("00000201 - 00000210"));
         QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 6), QStringLiteral("2024/1/9"));
         QVERIFY(Dialogs::shown().empty());
+    }
+
+    // A slip in the last number that would regenerate too many bills is
+    // refused; an edit that keeps the bills passes whatever the range.
+    void editOfTooManyBills()
+    {
+        f->exec("INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号, 入库时间, 状态)"
+                " VALUES (1, 'BIG-1', '03', 64400, '00000001', '00064400', '2024-01-05', '在库');");
+        auto* s = open();
+        chooseType(s, "03");
+        query(s);
+        clickRow(s, "2024-00000001");
+        const QStringList before = column("SELECT * FROM 票据入库单") + column("SELECT * FROM 票据");
+        s->Text4->setText("00010050");
+        click(s->Command2);
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"一本票据不能超过10000张，请检查起始编号和终止编号！"});
+        QCOMPARE(s->focusWidget(), s->Text4);
+        QCOMPARE(column("SELECT * FROM 票据入库单") + column("SELECT * FROM 票据"), before);
+        Dialogs::clearShown();
+        clickRow(s, "BIG-1");
+        s->Text5->setText("旧本");
+        click(s->Command2);
+        QVERIFY(Dialogs::shown().empty());
+        QCOMPARE(column("SELECT 备注 FROM 票据入库单 WHERE 入库单编号 = 'BIG-1'"), QStringList{"旧本"});
+    }
+
+    // The arrow keys move the current row without filling the panel: edit
+    // and delete act on the book the panel names, and on its own row.
+    void editAndDeleteAfterAKeyboardMove()
+    {
+        auto* s = open();
+        chooseType(s, "03");
+        query(s);
+        clickRow(s, "2024-00000001");
+        const int row = s->MSFlexGrid1->Row();
+        const int rows = s->MSFlexGrid1->Rows();
+        s->MSFlexGrid1->setFocus();
+        QTest::keyClick(s->MSFlexGrid1, Qt::Key_Down);
+        QCOMPARE(s->MSFlexGrid1->Row(), row + 1);
+        const QString other = s->MSFlexGrid1->TextMatrix(row + 1, 2);
+        QCOMPARE(s->Text1->text(), QStringLiteral("2024-00000001"));
+        s->Text5->setText("键盘之后");
+        click(s->Command2);
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(row, 2), QStringLiteral("2024-00000001"));
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(row, 11), QStringLiteral("键盘之后"));
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(row + 1, 2), other);
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(row + 1, 11), QString());
+
+        s->MSFlexGrid1->setFocus();
+        QTest::keyClick(s->MSFlexGrid1, Qt::Key_Down);
+        QVERIFY(s->MSFlexGrid1->Row() != row);
+        Dialogs::queueAnswer(vbYes);
+        click(s->Command3);
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"确认是否要删除2024-00000001票据本?"});
+        QCOMPARE(count("SELECT COUNT(*) FROM 票据入库单 WHERE 入库单编号 = '2024-00000001'"), 0);
+        QStringList listed;
+        for (int r = 1; r < s->MSFlexGrid1->Rows(); ++r)
+            listed << s->MSFlexGrid1->TextMatrix(r, 2);
+        QCOMPARE(listed.size(), rows - 2);
+        QVERIFY(!listed.contains("2024-00000001"));
+        QVERIFY(listed.contains(other));
+    }
+
+    // Too small a window: each measure that fails is skipped, and the
+    // tree and status bar still follow the height.
+    void resizeSkipsOnlyTheFailingSteps()
+    {
+        auto* s = open();
+        Forms::place(s->TreeView1, 120, 900, 2000, 3000);
+        s->resize(40, 500);
+        s->Form_Resize();
+        const QRect tree = Forms::twipsRect(s->TreeView1);
+        const int bar = Platform::toTwips(s->StatusBar2->height());
+        QVERIFY2(qAbs(tree.height() - (Platform::toTwips(s->height()) - tree.y() - bar - 60)) <= 15,
+                 qPrintable(QString::number(tree.height())));
+        QCOMPARE(Forms::twipsRect(s->StatusBar2).y(), Platform::toTwips(s->height()) - bar);
     }
 
     // Another workstation issued the book after it was listed.
