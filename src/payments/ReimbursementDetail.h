@@ -28,7 +28,7 @@ struct DetailLines {
     std::vector<QStringList> rows; // line rows, then the total row
 };
 
-// Lines whose account is in 财务科目, by line ID; the amounts "0.00",
+// Every line, by line ID (one without a 财务科目 row too); the amounts "0.00",
 // empty when Null (counted 0 in the line's total and in the sums).
 DetailLines loadDetailLines(qint64 reimbursementId, const DetailHeading& heading);
 

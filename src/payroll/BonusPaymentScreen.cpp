@@ -264,8 +264,7 @@ frm奖金财务处理::frm奖金财务处理()
 
 void frm奖金财务处理::Form_Load()
 {
-    if (!today.isValid())
-        today = QDate::currentDate();
+    const QDate today = clock().date();
     MSFlexGrid1->setColWidth(ColCards, 0);
     DTPicker1->setDate(today);
     Text1->setText(Module1::LoginUserName);
@@ -465,6 +464,18 @@ void frm奖金财务处理::Text2_KeyPress(int keyAscii)
 void frm奖金财务处理::Command3_Click()
 {
     Text2->hide();
+    // Card numbers are digits; blanks typed between them are taken out.
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const QString digits = cardDigits(rows_[i].card);
+        if (digits.isNull()) {
+            MsgBox(badCard(rows_[i], int(i) + 1).message(), vbOKOnly | vbExclamation);
+            return;
+        }
+        if (digits != rows_[i].card) {
+            rows_[i].card = digits;
+            MSFlexGrid1->setTextMatrix(int(i) + 1, ColCard, digits);
+        }
+    }
     BonusPayment p;
     p.mode = Combo1->currentText();
     if (Combo1->currentIndex() == 0) {
@@ -482,7 +493,8 @@ void frm奖金财务处理::Command3_Click()
     p.slips = listSlips_;
     p.rows = rows_;
     p.payDate = DTPicker1->date();
-    p.today = today;
+    // A screen left open over midnight stamps the new day.
+    p.today = clock().date();
     p.handler = Text1->text();
     try {
         Connection::Reconnect();

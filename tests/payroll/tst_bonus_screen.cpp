@@ -154,7 +154,7 @@ private slots:
         QTest::keyClick(s->Text2, Qt::Key_Return);
         QCOMPARE(s->MSFlexGrid1->Col(), 5);
         QVERIFY(s->Text2->isVisibleTo(s));
-        s->Text2->setText("6216'0001");
+        s->Text2->setText("abc123");
         TestSupport::saveShot(s, "bonus_list_editor");
         QTest::keyClick(s->Text2, Qt::Key_Return);
         QVERIFY(!s->Text2->isVisibleTo(s));
@@ -162,6 +162,17 @@ private slots:
         clickCell(s->MSFlexGrid1, 1, 2); // outside the card cells: no editor
         QVERIFY(!s->Text2->isVisibleTo(s));
 
+        // A card with letters is refused, naming the row; nothing stored.
+        Dialogs::clearShown();
+        s->Command3->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"第 3 行（赵磊）的卡号只能由数字组成，请修改后再支付"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 奖金出纳记录"), QStringList{"2"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 银行卡设置 WHERE 员工编号 = 'E007'"), QStringList{"0"});
+
+        // Blanks between the digits are taken out.
+        clickCell(s->MSFlexGrid1, 3, 5);
+        s->Text2->setText(" 6216 0001 ");
+        QTest::keyClick(s->Text2, Qt::Key_Return);
         s->DTPicker1->setDate(QDate::currentDate().addDays(-1));
         Dialogs::clearShown();
         Dialogs::queueAnswer(vbYes);
@@ -171,14 +182,33 @@ private slots:
         const QString number = QStringLiteral("JF-%1-00000003").arg(QDate::currentDate().year());
         QCOMPARE(column("SELECT 发放日期, 经办人, 支付方式 FROM 奖金出纳记录 WHERE 发放编号 = '" + number + "'"),
                  QStringList{QDate::currentDate().addDays(-1).toString(Qt::ISODate) + "|张伟|银行卡"});
-        QCOMPARE(column("SELECT 银行, 卡号 FROM 银行卡设置 WHERE 员工编号 = 'E007'"),
-                 QStringList{"中国银行|6216'0001"});
+        QCOMPARE(column("SELECT 银行, 卡号 FROM 银行卡设置 WHERE 员工编号 = 'E007'"), QStringList{"中国银行|62160001"});
+        QCOMPARE(column("SELECT 卡号 FROM 奖金出纳记录清单 WHERE 发放编号 = '" + number + "' AND 员工编号 = 'E007'"),
+                 QStringList{"62160001"});
         QCOMPARE(column("SELECT 财务发放日期 FROM 奖金单 WHERE 编号 = '" + slip(2) + "'"),
                  QStringList{QDate::currentDate().toString(Qt::ISODate)});
         QCOMPARE(column("SELECT COUNT(*) FROM 奖金出纳记录清单 WHERE 发放编号 = '" + number + "'"), QStringList{"3"});
         QVERIFY(keyOf(s, slip(2)).isEmpty());
         QCOMPARE(s->MSFlexGrid1->Rows(), 1);
         QCOMPARE(states(s), (QList<bool>{false, false, false, false, false, false, true}));
+    }
+
+    // A screen opened on New Year's Eve and paid after midnight stamps the
+    // new day and numbers the batch in the new year.
+    void payAfterMidnight()
+    {
+        auto* s = open();
+        QDateTime now(QDate(2025, 12, 31), QTime(23, 59, 50));
+        s->clock = [&now] { return now; };
+        userTick(s, slip(8));
+        s->Command1->click();
+        s->Combo1->setCurrentIndex(1); // 现金
+        now = QDateTime(QDate(2026, 1, 1), QTime(0, 0, 5));
+        s->Command3->click();
+        QVERIFY2(Dialogs::shownPrompts().isEmpty(), qPrintable(Dialogs::shownPrompts().join(';')));
+        QCOMPARE(column("SELECT 发放编号 FROM 奖金出纳记录详细 WHERE 奖金单编号 = '" + slip(8) + "'"),
+                 QStringList{"JF-2026-00000003"});
+        QCOMPARE(column("SELECT 财务发放日期 FROM 奖金单 WHERE 编号 = '" + slip(8) + "'"), QStringList{"2026-01-01"});
     }
 
     void history()
