@@ -9,6 +9,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "shell/Connection.h"
 #include "shell/Module1.h"
+#include "shell/WrittenFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -716,7 +717,7 @@ void frm报销单附件::MSFlexGrid3_DblClick()
     }
     if (!file)
         return;
-    openCopy(Platform::programFile(QStringLiteral("MyPictureFile")), viewingCopyName(file->suffix), file->data);
+    openCopy(Shell::writableFolder(QStringLiteral("MyPictureFile")), viewingCopyName(file->suffix), file->data);
 }
 
 void frm报销单附件::openCopy(const QString& folder, const QString& name, const QByteArray& bytes)
@@ -731,7 +732,7 @@ void frm报销单附件::openCopy(const QString& folder, const QString& name, co
                vbInformation, PromptTitle);
         return;
     }
-    Desktop::openFile(w.path);
+    Desktop::openWrittenFile(w.path);
 }
 
 void frm报销单附件::文件附件处理()
@@ -863,7 +864,7 @@ void frm报销单附件::MSFlexGrid4_DblClick()
     }
     if (!bytes)
         return;
-    openCopy(Platform::programFile(QStringLiteral("附件")), name, *bytes);
+    openCopy(Shell::writableFolder(QStringLiteral("附件")), name, *bytes);
 }
 
 void frm报销单附件::Command7_Click()

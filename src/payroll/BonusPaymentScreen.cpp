@@ -560,7 +560,7 @@ bool frm奖金财务处理::导出清单(const QString& filename)
         MsgBox(QStringLiteral("输出到Execl失败: ") + error, vbInformation);
         return false;
     }
-    Desktop::openFile(filename);
+    Desktop::openWrittenFile(filename);
     return true;
 }
 
@@ -582,7 +582,7 @@ bool frm奖金财务处理::导出详细清单(const QString& filename)
         MsgBox(QStringLiteral("输出到Execl失败: ") + error, vbInformation);
         return false;
     }
-    Desktop::openFile(filename);
+    Desktop::openWrittenFile(filename);
     return true;
 }
 

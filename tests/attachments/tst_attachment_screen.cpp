@@ -407,6 +407,8 @@ private slots:
         saveShot(s, QStringLiteral("attachments-edit-new-record"));
     }
 
+    // The program's viewing folder cannot be written: the copy goes to the
+    // settings' output folder; with no folder writable the write says why.
     void unwritableViewingFolder()
     {
         opened.clear();
@@ -415,9 +417,33 @@ private slots:
                     QVariant(QByteArray("%PDF")));
         // A file where the folder should be.
         writeFile(Platform::programFile(QStringLiteral("MyPictureFile")), "x");
+        f->writeSettings({{QStringLiteral("Printer/OutputFolder"), QStringLiteral("out")}});
         auto* s = openAttachmentScreen(Line, false);
         s->MSFlexGrid3->setCol(0);
         s->MSFlexGrid3_DblClick();
+        const QString copy = f->dir() + QStringLiteral("/out/MyPictureFile/附件.pdf");
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].target, copy);
+        QVERIFY(QFile::exists(copy));
+        QVERIFY(Dialogs::shownPrompts().isEmpty());
+
+        // The desktop has no program for it: where it was saved.
+        Desktop::setRecorder([](const Desktop::Request&) { return false; });
+        s->MSFlexGrid3_DblClick();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{Desktop::savedButNotOpenedText(copy)});
+
+        // Nowhere to write: nothing opened, the reason said.
+        Desktop::setRecorder([this](const Desktop::Request& r) {
+            opened << r;
+            return true;
+        });
+        opened.clear();
+        Dialogs::clearShown();
+        f->writeSettings({{QStringLiteral("Printer/OutputFolder"), QStringLiteral("MyPictureFile/out")}});
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", Platform::programFile(QStringLiteral("MyPictureFile")).toUtf8());
+        s->MSFlexGrid3_DblClick();
+        qputenv("HOME", home);
         QVERIFY(Dialogs::shownPrompts().value(0).startsWith(QStringLiteral("无法写入文件：")));
         QVERIFY(opened.isEmpty());
     }

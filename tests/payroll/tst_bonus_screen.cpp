@@ -298,6 +298,12 @@ private slots:
                  QStringLiteral("张伟|6222020200011111|1000.00"));
         s->Command14->click();
         QCOMPARE(Dialogs::shown().back().initialPath, dir.filePath("bank.xlsx"));
+        // No program opens workbooks: where it was saved.
+        Desktop::setRecorder([](const Desktop::Request&) { return false; });
+        Dialogs::clearShown();
+        Dialogs::queueText(dir.filePath("again.xlsx"));
+        s->Command6->click();
+        QCOMPARE(Dialogs::shownPrompts().last(), Desktop::savedButNotOpenedText(dir.filePath("again.xlsx")));
         Desktop::setRecorder(nullptr);
     }
 
