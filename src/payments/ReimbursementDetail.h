@@ -16,6 +16,7 @@ namespace Payments {
 // The panel grid's columns: 序, department, payer or payee, date, 摘要,
 // amount, tax, total, the attachment icon, the hidden line ID.
 QString detailFormatString();
+constexpr int DetailDateCol = 3;
 constexpr int DetailIconCol = 8;
 constexpr int DetailIdCol = 9;
 

@@ -7,6 +7,7 @@
 #include "payments/PaymentWorkbenchScreen.h"
 #include "payments/Payments.h"
 #include "payments/ReimbursementDetail.h"
+#include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/AttachmentHandOff.h"
@@ -130,6 +131,12 @@ private slots:
                  (QStringList{"1", list->TextMatrix(r, 10), list->TextMatrix(r, 11), list->TextMatrix(r, 5)}));
         QCOMPARE(s->MSFlexGrid4Tag, QString::number(id));
         QCOMPARE(s->MSFlexGrid4->ColWidth(DetailIdCol), 0);
+        // Header cells centred; the 报销日期 column holds its date whole.
+        for (int c = 0; c < s->MSFlexGrid4->Cols(); ++c)
+            QCOMPARE(s->MSFlexGrid4->FixedAlignment(c), flexAlignCenterCenter);
+        const QFontMetrics fm(s->MSFlexGrid4->gridFont());
+        QVERIFY(s->MSFlexGrid4->ColWidth(DetailDateCol) >=
+                Platform::toTwips(fm.horizontalAdvance(s->MSFlexGrid4->TextMatrix(1, DetailDateCol))));
     }
 
     void linesAndTotal()
