@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,16 +70,27 @@ FlexGrid* grid(QWidget* parent, const QString& name, const QString& format, cons
     return g;
 }
 
-// Cuts a grid to its header row and appends the rows, 序 first.
+// Cuts a grid to its header row and appends the rows, 序 first; a column
+// narrower than its widest text grows to show it whole.
 void fill(FlexGrid* g, const std::vector<QStringList>& rows)
 {
     g->hide();
     g->setRows(1);
     std::vector<QStringList> numbered;
     numbered.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
+    std::vector<int> widest(size_t(g->Cols()), 0);
+    const QFontMetrics fm(g->gridFont());
+    for (size_t i = 0; i < rows.size(); ++i) {
         numbered.push_back(QStringList{QString::number(i + 1)} + rows[i]);
+        for (int c = 0; c < g->Cols() && c < numbered.back().size(); ++c)
+            widest[size_t(c)] = std::max(widest[size_t(c)], fm.horizontalAdvance(numbered.back()[c]));
+    }
     g->setRowTexts(1, numbered);
+    for (int c = 0; c < g->Cols(); ++c) {
+        const int need = Platform::toTwips(widest[size_t(c)]) + 90;
+        if (widest[size_t(c)] > 0 && g->ColWidth(c) > 0 && need > g->ColWidth(c))
+            g->setColWidth(c, need);
+    }
     g->show();
 }
 
@@ -310,7 +322,9 @@ void frm奖金财务处理::Form_Resize()
     // The payment list right of the pane, the slips over it in history mode.
     place(MSFlexGrid1, PaneWidth + 60, TopHeight + 60, w - PaneWidth - 60 - 45, paneH - 90);
     const int barH = 1065;
-    place(Picture3, 0, h - StatusHeight - barH, PaneWidth + 300, barH);
+    // In history mode the bar covers 支付清单列表 and 已支付情况.
+    const QRect paid = twipsRect(Command2);
+    place(Picture3, 0, h - StatusHeight - barH, paid.x() + paid.width() + 60, barH);
     place(Picture2, 0, 0, PaneWidth, paneH + BottomHeight - barH);
     place(MSFlexGrid2, 60, 360, PaneWidth - 120, paneH + BottomHeight - barH - 360 - 45);
     const int slipsW = w - PaneWidth;

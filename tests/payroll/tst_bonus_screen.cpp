@@ -6,6 +6,7 @@
 #include "XlsxReader.h"
 #include "payroll/BonusPaymentScreen.h"
 #include "payroll/Payroll.h"
+#include "platform/App.h"
 #include "platform/CheckTree.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -217,6 +218,10 @@ private slots:
         s->Command2->click();
         QVERIFY(s->Picture2->isVisibleTo(s) && s->Picture3->isVisibleTo(s) && s->Picture4->isVisibleTo(s));
         QVERIFY(!s->Command3->isVisibleTo(s));
+        // The date bar covers 支付清单列表 and 已支付情况.
+        for (QPushButton* b : {s->Command1, s->Command2})
+            QVERIFY2(s->Picture3->geometry().contains(QRect(b->mapTo(s, QPoint(0, 0)), b->size())),
+                     qPrintable(b->text()));
         s->Text3[0]->setText("2024-01-01");
         s->Command8->click();
         QCOMPARE(Dialogs::shownPrompts(), QStringList{"请输入正确的日期"});
@@ -230,6 +235,13 @@ private slots:
         QCOMPARE(s->MSFlexGrid3->TextMatrix(2, 3), QString()); // no department row
         QCOMPARE(s->MSFlexGrid3->TextMatrix(2, 14), QStringLiteral("查看"));
         QCOMPARE(s->MSFlexGrid3->CellForeColor(2, 14), QColor(0, 0, 255));
+        // Every amount fits its column whole.
+        const QFontMetrics fm(s->MSFlexGrid3->gridFont());
+        for (int r = 1; r < s->MSFlexGrid3->Rows(); ++r)
+            for (int c : {5, 9, 10})
+                QVERIFY2(s->MSFlexGrid3->ColWidth(c) >=
+                             Platform::toTwips(fm.horizontalAdvance(s->MSFlexGrid3->TextMatrix(r, c))) + 90,
+                         qPrintable(s->MSFlexGrid3->TextMatrix(r, c)));
         clickCell(s->MSFlexGrid3, 1, 2);
         QVERIFY(!s->Picture5->isVisibleTo(s));
         clickCell(s->MSFlexGrid3, 1, 14);
