@@ -53,10 +53,10 @@ std::vector<int> payTickedRows(const FlexGrid& grid);
 std::vector<int> printTickedRows(const FlexGrid& grid);
 
 // Replaces the data rows with the reimbursements, both ticks off (an empty
-// pay box), stripes
-// on odd rows from column 3 to the 查看 column, each column widened (never
-// narrowed) to its widest text in `font` plus 90 twips. Painting is held
-// off meanwhile; the current cell ends on the last row's 查看 cell.
+// pay box), stripes on odd rows from column 3 to the 查看 column, each
+// column widened (never narrowed) to its widest text in `font` plus 90
+// twips. Painting is held off meanwhile; the current cell ends on the last
+// row's 查看 cell.
 // Returns the unpaid total.
 Money fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const QFont& font);
 
