@@ -134,6 +134,27 @@ KeyOutcome keyRule(int box, QChar key, const QString& boxText)
     return {true, enter};
 }
 
+QString typableText(const QString& text, int* cursor)
+{
+    QString kept;
+    int at = cursor ? *cursor : 0;
+    bool point = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool firstPoint = c == QLatin1Char('.') && !point;
+        if (digit || firstPoint) {
+            point = point || firstPoint;
+            kept += c;
+        } else if (cursor && i < *cursor) {
+            --at;
+        }
+    }
+    if (cursor)
+        *cursor = at;
+    return kept;
+}
+
 qint64 insertRecord(qint64 lineId, const RecordInput& in, const QString& userCode)
 {
     QVariantList values{lineId};

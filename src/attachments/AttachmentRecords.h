@@ -69,6 +69,11 @@ struct KeyOutcome {
 // Backspace).
 KeyOutcome keyRule(int box, QChar key, const QString& boxText);
 
+// The amount or count box's text after a paste or any other edit that
+// bypassed the keys: only what typing may enter (digits and the first
+// "."). `cursor`, a position in `text`, moves with the characters kept.
+QString typableText(const QString& text, int* cursor = nullptr);
+
 // The values a save writes, as the boxes hold them (untrimmed).
 struct RecordInput {
     QString type;      // 附件类型 (combo)

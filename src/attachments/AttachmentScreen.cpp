@@ -9,11 +9,13 @@
 #include "platform/grid/FlexGrid.h"
 #include "shell/Connection.h"
 #include "shell/Module1.h"
+#include "shell/WrittenFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -22,6 +24,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 using namespace Attachments;
 using namespace Forms;
@@ -109,10 +112,14 @@ frm报销单附件::frm报销单附件()
 
     // ---- records side ----
     Frame1 = named(new QFrame(this), QStringLiteral("Frame1"));
-    Label1[12] = makeLabel(Frame1, 12, QStringLiteral("附件份数："), 240, 240, 930);
+    // The caption may take two lines; both stand above the type box (top 630).
+    const int captionH = Platform::toTwips(2 * QFontMetrics(font()).lineSpacing()) + 30;
+    const int captionTop = std::min(210, 630 - 30 - captionH);
+    Label1[12] = makeLabel(Frame1, 12, QStringLiteral("附件份数："), 240, captionTop, 930);
+    Label1[12]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setBlue(Label1[12]);
     labCount = named(new QLabel(Frame1), QStringLiteral("labCount"));
-    place(labCount, 1170, 210, 4200, 420);
+    place(labCount, 1170, captionTop, 4200, captionH);
     labCount->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setBlue(labCount);
 
@@ -142,12 +149,14 @@ frm报销单附件::frm报销单附件()
     lineBox(4, Frame1, 1380, 2730, 2340);
     Command6 = makeButton(Frame1, QStringLiteral("Command6"), QStringLiteral("浏览合同信息"), 3765, 2700, 1395);
 
+    // Shown instead of the contract row, it covers that row whole, label
+    // included, so no part of "合同编号" shows beside "采购单编号".
     Picture1 = named(new QFrame(Frame1), QStringLiteral("Picture1"));
-    place(Picture1, 510, 2730, 4725, 405);
+    place(Picture1, 240, 2700, 4995, 405);
     Picture1->setAutoFillBackground(true);
-    Label1[15] = makeLabel(Picture1, 15, QStringLiteral("采购单编号"), 0, 45, 840);
-    lineBox(6, Picture1, 870, 0, 2340);
-    Command8 = makeButton(Picture1, QStringLiteral("Command8"), QStringLiteral("查看"), 3255, 0, 1395);
+    Label1[15] = makeLabel(Picture1, 15, QStringLiteral("采购单编号"), 0, 75, 1110);
+    lineBox(6, Picture1, 1140, 30, 2340);
+    Command8 = makeButton(Picture1, QStringLiteral("Command8"), QStringLiteral("查看"), 3525, 0, 1395);
     Picture1->hide();
 
     Label1[11] = makeLabel(Frame1, 11, QStringLiteral("备    注"), 240, 3150);
@@ -244,6 +253,18 @@ frm报销单附件::frm报销单附件()
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    // A paste (keys, menu or drop) keeps only what typing may enter.
+    for (int i : {0, 1}) {
+        auto* box = qobject_cast<QLineEdit*>(Text1[i]);
+        connect(box, &QLineEdit::textEdited, this, [box](const QString& text) {
+            int cursor = box->cursorPosition();
+            const QString kept = typableText(text, &cursor);
+            if (kept == text)
+                return;
+            box->setText(kept);
+            box->setCursorPosition(cursor);
+        });
+    }
     connect(qobject_cast<QLineEdit*>(Text1[4]), &QLineEdit::textChanged, this, [this] {
         if (!Picture1->isVisible())
             Command6->setEnabled(!boxText(4).isEmpty());
@@ -324,8 +345,9 @@ bool frm报销单附件::eventFilter(QObject* watched, QEvent* e)
                 key = QLatin1Char('\r');
             else if (k->key() == Qt::Key_Backspace)
                 key = QLatin1Char('\b');
-            else if (!k->text().isEmpty() && k->text().at(0).unicode() >= 32 && k->text().at(0).unicode() != 127)
-                key = k->text().at(0);
+            else if (!(k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && !k->text().isEmpty() &&
+                     k->text().at(0).unicode() >= 32 && k->text().at(0).unicode() != 127)
+                key = k->text().at(0); // shortcuts (paste, copy, select all) are the box's own
             else
                 return false;
             const KeyOutcome out = keyRule(i, key, boxText(i));
@@ -716,7 +738,7 @@ void frm报销单附件::MSFlexGrid3_DblClick()
     }
     if (!file)
         return;
-    openCopy(Platform::programFile(QStringLiteral("MyPictureFile")), viewingCopyName(file->suffix), file->data);
+    openCopy(Shell::writableFolder(QStringLiteral("MyPictureFile")), viewingCopyName(file->suffix), file->data);
 }
 
 void frm报销单附件::openCopy(const QString& folder, const QString& name, const QByteArray& bytes)
@@ -731,7 +753,7 @@ void frm报销单附件::openCopy(const QString& folder, const QString& name, co
                vbInformation, PromptTitle);
         return;
     }
-    Desktop::openFile(w.path);
+    Desktop::openWrittenFile(w.path);
 }
 
 void frm报销单附件::文件附件处理()
@@ -863,7 +885,7 @@ void frm报销单附件::MSFlexGrid4_DblClick()
     }
     if (!bytes)
         return;
-    openCopy(Platform::programFile(QStringLiteral("附件")), name, *bytes);
+    openCopy(Shell::writableFolder(QStringLiteral("附件")), name, *bytes);
 }
 
 void frm报销单附件::Command7_Click()

@@ -13,10 +13,12 @@
 #include <QDateEdit>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QStatusBar>
 #include <QTabBar>
@@ -132,6 +134,12 @@ frm报销清单::frm报销清单()
 
     connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { TreeView1_NodeClick(item); });
+    // A move with the keyboard lists the department's people as a click
+    // does; a mouse press is left to the click that follows it.
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item && !loading_ && QGuiApplication::mouseButtons() == Qt::NoButton)
+            TreeView1_NodeClick(item);
+    });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -149,6 +157,7 @@ void frm报销清单::Form_Load()
     const QDate today = QDate::currentDate();
     for (QDateEdit* d : {DTPicker1, DTPicker2, DTPicker3, DTPicker4})
         d->setDate(today);
+    const QScopedValueRollback<bool> filling(loading_, true);
     try {
         const auto nodes = departmentNodes();
         DeptTree::fill(TreeView1, nodes, folderIcon(), folderIcon());

@@ -72,6 +72,8 @@ private:
     // Widens columns 0..last to the rows' texts plus the margin (widths
     // only grow).
     void fitColumns(FlexGrid* grid, const std::vector<QStringList>& rows, int last, int margin);
+
+    bool loading_ = false; // the trees are being filled
 };
 
 namespace Attachments {

@@ -222,6 +222,9 @@ void frm收入凭证审核::ShouCertificate()
         return;
     const qint64 id = keyOf(node).mid(1).toLongLong();
     Label9->hide();
+    // Only a voucher read whole may be audited; the last one's state must
+    // not carry over to one without lines (or a failed read).
+    Forms::enableAll({Command2, Command3}, false);
     const std::optional<Income::Voucher> v = Income::readVoucher(id);
     if (!v)
         return;

@@ -91,7 +91,9 @@ void frm报销支付确认单::buildControls()
     place(Check1[2], 5400, 780, 1800, 300);
     Text1 = named(new QLineEdit(Frame1), QStringLiteral("Text1"));
     place(Text1, 7200, 780, 2100, 300);
-    Command2 = button(Frame1, QStringLiteral("Command2"), QStringLiteral("刷新"), 9150, 540);
+    Command2 = button(Frame1, QStringLiteral("Command2"), QStringLiteral("刷新"), 9420, 540);
+    // Right of the department and number boxes (they end at 9300), inside the frame.
+    place(Command2, 9420, 540, 1260, 375);
 
     Frame2 = named(new QGroupBox(this), QStringLiteral("Frame2"));
     place(Frame2, 3120, 360, 11700, 900);
@@ -185,6 +187,8 @@ void frm报销支付确认单::Form_Load()
     } catch (const Db::DbError& e) {
         showDbError(e);
     }
+    // The buttons that act on a record wait for one.
+    clearRecord();
     Option1[3]->setChecked(true);
     Check1[0]->setChecked(true);
     for (QDateEdit* p : DTPicker1)
@@ -265,6 +269,8 @@ void frm报销支付确认单::List1_Click()
         }
         showRecord(*h);
     } catch (const Db::DbError& e) {
+        // The record shown before must not be taken for the clicked one.
+        clearRecord();
         showDbError(e);
     }
 }
@@ -276,12 +282,16 @@ void frm报销支付确认单::clearRecord()
         lineGrid(i)->setRows(1);
     for (QLabel* l : Label2)
         l->clear();
+    for (QPushButton* b : {Command4, Command5, Command1})
+        b->setEnabled(false);
 }
 
 void frm报销支付确认单::showRecord(const RecordHeader& h)
 {
     const std::vector<RecordLine> lines = readRecordLines(h.number);
     shown = h;
+    for (QPushButton* b : {Command4, Command5, Command1})
+        b->setEnabled(true);
     Label2[0]->setText(h.number);
     Label2[1]->setText(headerText(h.paidOn, true));
     Label2[2]->setText(h.mode);

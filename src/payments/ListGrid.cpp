@@ -91,25 +91,26 @@ QString rowTotal(const FlexGrid& grid, int row)
     return grid.TextMatrix(row, ColTotal);
 }
 
-// The tick pictures are the grid's tick state of the two cells.
+// The pay cell shows a tick box, empty or ticked; the print cell a printer
+// or nothing. Anything else counts as not ticked.
 bool isPayTicked(const FlexGrid& grid, int row)
 {
-    return grid.CellTick(row, ColPayTick);
+    return grid.CellPicture(row, ColPayTick) == Draw::Picture::TickedBox;
 }
 
 bool isPrintTicked(const FlexGrid& grid, int row)
 {
-    return grid.CellTick(row, ColPrintTick);
+    return grid.CellPicture(row, ColPrintTick) == Draw::Picture::Printer;
 }
 
 void setPayTick(FlexGrid& grid, int row, bool ticked)
 {
-    grid.setCellTick(row, ColPayTick, ticked);
+    grid.setCellPicture(row, ColPayTick, ticked ? Draw::Picture::TickedBox : Draw::Picture::EmptyBox);
 }
 
 void setPrintTick(FlexGrid& grid, int row, bool ticked)
 {
-    grid.setCellTick(row, ColPrintTick, ticked);
+    grid.setCellPicture(row, ColPrintTick, ticked ? Draw::Picture::Printer : Draw::Picture::None);
 }
 
 std::vector<int> payTickedRows(const FlexGrid& grid)
@@ -165,6 +166,7 @@ Money fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, cons
     for (int r = 1; r <= int(rows.size()); ++r) {
         grid.setCellAlignment(r, ColPayTick, flexAlignCenterCenter);
         grid.setCellAlignment(r, ColPrintTick, flexAlignCenterCenter);
+        setPayTick(grid, r, false);
         if (r % 2 == 1)
             for (int c = ColVoucher; c <= info.detailCol; ++c)
                 grid.setCellBackColor(r, c, stripe);

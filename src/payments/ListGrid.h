@@ -41,7 +41,8 @@ QString reimbursementType(const FlexGrid& grid, int row);
 QString voucherNumber(const FlexGrid& grid, int row);
 QString rowTotal(const FlexGrid& grid, int row);
 
-// The tick pictures of a row's two tick cells.
+// The pictures of a row's two tick cells: an empty or a ticked box to pay,
+// a printer or nothing to print.
 bool isPayTicked(const FlexGrid& grid, int row);
 bool isPrintTicked(const FlexGrid& grid, int row);
 void setPayTick(FlexGrid& grid, int row, bool ticked);
@@ -51,10 +52,11 @@ void setPrintTick(FlexGrid& grid, int row, bool ticked);
 std::vector<int> payTickedRows(const FlexGrid& grid);
 std::vector<int> printTickedRows(const FlexGrid& grid);
 
-// Replaces the data rows with the reimbursements, both ticks off, stripes
-// on odd rows from column 3 to the 查看 column, each column widened (never
-// narrowed) to its widest text in `font` plus 90 twips. Painting is held
-// off meanwhile; the current cell ends on the last row's 查看 cell.
+// Replaces the data rows with the reimbursements, both ticks off (an empty
+// pay box), stripes on odd rows from column 3 to the 查看 column, each
+// column widened (never narrowed) to its widest text in `font` plus 90
+// twips. Painting is held off meanwhile; the current cell ends on the last
+// row's 查看 cell.
 // Returns the unpaid total.
 Money fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const QFont& font);
 

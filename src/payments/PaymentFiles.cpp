@@ -5,6 +5,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/TextFile.h"
+#include "shell/WrittenFiles.h"
+
+#include <QDir>
 
 namespace Payments {
 
@@ -68,7 +71,7 @@ QString filePrefix(FileKind k)
 
 QString paymentFilePath(FileKind k, const QString& stamp)
 {
-    return Platform::programFile(filePrefix(k) + stamp + QStringLiteral(".TXT"));
+    return QDir(Shell::writableFolder()).filePath(filePrefix(k) + stamp + QStringLiteral(".TXT"));
 }
 
 QString cashLine(const FileGroup& g)
@@ -182,8 +185,7 @@ void writeAndOpenPaymentFile(FileKind k, const QString& number, const QString& p
         MsgBox(QStringLiteral("文件合计金额%1与支付确认单%2的明细合计金额%3不符，请核对！")
                    .arg(c.fileTotal.toString(2), number, c.recordTotal.toString(2)),
                vbExclamation, QStringLiteral("系统提示"));
-    if (!Desktop::openFile(path))
-        MsgBox(QStringLiteral("无法打开文件“%1”").arg(path), vbExclamation, QStringLiteral("系统提示"));
+    Desktop::openWrittenFile(path);
 }
 
 } // namespace Payments

@@ -18,7 +18,8 @@ enum class FileKind { Cash, Transfer, Cheque };
 
 // "现金_", "转账_", "支票_".
 QString filePrefix(FileKind k);
-// The file in the program's folder: prefix + stamp + ".TXT".
+// The file prefix + stamp + ".TXT" in the program's folder, or where
+// Shell::writableFolder() finds room when that cannot be written.
 QString paymentFilePath(FileKind k, const QString& stamp);
 
 // One group of a record's lines: equal payee bank, card, name, unit,

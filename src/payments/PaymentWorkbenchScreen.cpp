@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,8 @@ void frm报销支付确认::Form_Load()
         applyFormatString(*grid(m), modeInfo(m).formatString);
     MSFlexGrid4->setFormatString(detailFormatString());
     MSFlexGrid4->setColWidth(DetailIdCol, 0);
+    for (int c = 0; c < MSFlexGrid4->Cols(); ++c)
+        MSFlexGrid4->setFixedAlignment(c, flexAlignCenterCenter);
     MSFlexGrid4->setRows(1);
     TabStrip1->setCurrentIndex(0);
     TabStrip1_Click();
@@ -240,8 +243,13 @@ void frm报销支付确认::Grid_Click(Mode m)
             return;
         }
         const bool ticked = isPayTicked(*g, row);
+        const std::optional<QString> total = tickedTotal(c.total->text(), rowTotal(*g, row), !ticked);
+        if (!total) {
+            MsgBox(QStringLiteral("金额超出范围！"), vbInformation | vbOKOnly, systemTitle);
+            return;
+        }
         setPayTick(*g, row, !ticked);
-        c.total->setText(tickedTotal(c.total->text(), rowTotal(*g, row), !ticked));
+        c.total->setText(*total);
     } else if (col == ColPrintTick) {
         setPrintTick(*g, row, !isPrintTicked(*g, row));
     } else if (col == modeInfo(m).detailCol) {
@@ -294,6 +302,11 @@ void frm报销支付确认::LoadDetailLines(qint64 id, const QString& type, Flex
     g->setRows(1);
     g->setRows(int(d.rows.size()) + 1);
     g->setRowTexts(1, d.rows);
+    // A date is wider than its caption; the column grows to show it whole.
+    const QFontMetrics fm(g->gridFont());
+    const int dateWidth = Platform::toTwips(fm.horizontalAdvance(g->TextMatrix(1, DetailDateCol))) + 90;
+    if (dateWidth > g->ColWidth(DetailDateCol))
+        g->setColWidth(DetailDateCol, dateWidth);
     const int lines = int(d.rows.size()) - 1;
     for (int row = 1; row <= lines; ++row) {
         g->setCellPicture(row, DetailIconCol, Draw::Picture::Attachment);
@@ -443,7 +456,8 @@ void frm报销支付确认::Command18_Click()
     }
     // The ticked total no longer holds a row that has left the list.
     if (isPayTicked(*c.grid, row))
-        c.total->setText(tickedTotal(c.total->text(), rowTotal(*c.grid, row), false));
+        if (const std::optional<QString> total = tickedTotal(c.total->text(), rowTotal(*c.grid, row), false))
+            c.total->setText(*total);
     removeListRow(*c.grid, row);
     forgetClickedRow(m);
     Picture1->hide();

@@ -170,11 +170,16 @@ QString unpaidLabel(const Money& total)
     return QStringLiteral("合计未支付金额：") + total.toString(2);
 }
 
-QString tickedTotal(const QString& box, const QString& rowTotal, bool add)
+std::optional<QString> tickedTotal(const QString& box, const QString& rowTotal, bool add)
 {
-    Money current = Money::parseLeading(box).value_or(Money());
-    Money row = Money::parseLeading(rowTotal).value_or(Money());
-    return (add ? current + row : current - row).toString(2);
+    const std::optional<Money> current = Money::parseLeading(box);
+    const std::optional<Money> row = Money::parseLeading(rowTotal);
+    if (!current || !row)
+        return std::nullopt;
+    const std::optional<Money> sum = add ? current->checkedAdd(*row) : current->checkedSub(*row);
+    if (!sum)
+        return std::nullopt;
+    return sum->toString(2);
 }
 
 DeptTree::Options workbenchTreeOptions()

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace Payments {
@@ -72,8 +73,9 @@ QStringList rowCells(Mode m, const PendingRow& r, int rowNumber);
 QString unpaidLabel(const Money& total);
 
 // The pay-tick total box after a tick (add) or untick: the box's leading
-// number (0 when it has none) plus or minus the row total, "0.00".
-QString tickedTotal(const QString& box, const QString& rowTotal, bool add);
+// number (0 when it has none) plus or minus the row total, "0.00";
+// nullopt when an amount or the result is beyond the money range.
+std::optional<QString> tickedTotal(const QString& box, const QString& rowTotal, bool add);
 
 // The workbench's department tree: departments not ended, each under the
 // parent of its latest start date, in display order.

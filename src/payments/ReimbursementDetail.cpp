@@ -26,7 +26,7 @@ QString detailFormatString()
 DetailLines loadDetailLines(qint64 reimbursementId, const DetailHeading& h)
 {
     Db::Query q(QStringLiteral("SELECT m.摘要, m.金额, m.税额, m.ID FROM 报销单明细 m"
-                               " INNER JOIN 财务科目 k ON m.科目代号 = k.科目代号 WHERE m.报销单ID = ? ORDER BY m.ID"));
+                               " LEFT JOIN 财务科目 k ON m.科目代号 = k.科目代号 WHERE m.报销单ID = ? ORDER BY m.ID"));
     q.bind(reimbursementId).exec();
     DetailLines out;
     Money amounts, taxes, totals;

@@ -16,6 +16,7 @@ namespace Payments {
 // The panel grid's columns: 序, department, payer or payee, date, 摘要,
 // amount, tax, total, the attachment icon, the hidden line ID.
 QString detailFormatString();
+constexpr int DetailDateCol = 3;
 constexpr int DetailIconCol = 8;
 constexpr int DetailIdCol = 9;
 
@@ -28,7 +29,7 @@ struct DetailLines {
     std::vector<QStringList> rows; // line rows, then the total row
 };
 
-// Lines whose account is in 财务科目, by line ID; the amounts "0.00",
+// Every line, by line ID (one without a 财务科目 row too); the amounts "0.00",
 // empty when Null (counted 0 in the line's total and in the sums).
 DetailLines loadDetailLines(qint64 reimbursementId, const DetailHeading& heading);
 

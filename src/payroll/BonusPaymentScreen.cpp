@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,16 +70,27 @@ FlexGrid* grid(QWidget* parent, const QString& name, const QString& format, cons
     return g;
 }
 
-// Cuts a grid to its header row and appends the rows, 序 first.
+// Cuts a grid to its header row and appends the rows, 序 first; a column
+// narrower than its widest text grows to show it whole.
 void fill(FlexGrid* g, const std::vector<QStringList>& rows)
 {
     g->hide();
     g->setRows(1);
     std::vector<QStringList> numbered;
     numbered.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
+    std::vector<int> widest(size_t(g->Cols()), 0);
+    const QFontMetrics fm(g->gridFont());
+    for (size_t i = 0; i < rows.size(); ++i) {
         numbered.push_back(QStringList{QString::number(i + 1)} + rows[i]);
+        for (int c = 0; c < g->Cols() && c < numbered.back().size(); ++c)
+            widest[size_t(c)] = std::max(widest[size_t(c)], fm.horizontalAdvance(numbered.back()[c]));
+    }
     g->setRowTexts(1, numbered);
+    for (int c = 0; c < g->Cols(); ++c) {
+        const int need = Platform::toTwips(widest[size_t(c)]) + 90;
+        if (widest[size_t(c)] > 0 && g->ColWidth(c) > 0 && need > g->ColWidth(c))
+            g->setColWidth(c, need);
+    }
     g->show();
 }
 
@@ -264,8 +276,7 @@ frm奖金财务处理::frm奖金财务处理()
 
 void frm奖金财务处理::Form_Load()
 {
-    if (!today.isValid())
-        today = QDate::currentDate();
+    const QDate today = clock().date();
     MSFlexGrid1->setColWidth(ColCards, 0);
     DTPicker1->setDate(today);
     Text1->setText(Module1::LoginUserName);
@@ -311,7 +322,9 @@ void frm奖金财务处理::Form_Resize()
     // The payment list right of the pane, the slips over it in history mode.
     place(MSFlexGrid1, PaneWidth + 60, TopHeight + 60, w - PaneWidth - 60 - 45, paneH - 90);
     const int barH = 1065;
-    place(Picture3, 0, h - StatusHeight - barH, PaneWidth + 300, barH);
+    // In history mode the bar covers 支付清单列表 and 已支付情况.
+    const QRect paid = twipsRect(Command2);
+    place(Picture3, 0, h - StatusHeight - barH, paid.x() + paid.width() + 60, barH);
     place(Picture2, 0, 0, PaneWidth, paneH + BottomHeight - barH);
     place(MSFlexGrid2, 60, 360, PaneWidth - 120, paneH + BottomHeight - barH - 360 - 45);
     const int slipsW = w - PaneWidth;
@@ -465,6 +478,18 @@ void frm奖金财务处理::Text2_KeyPress(int keyAscii)
 void frm奖金财务处理::Command3_Click()
 {
     Text2->hide();
+    // Card numbers are digits; blanks typed between them are taken out.
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const QString digits = cardDigits(rows_[i].card);
+        if (digits.isNull()) {
+            MsgBox(badCard(rows_[i], int(i) + 1).message(), vbOKOnly | vbExclamation);
+            return;
+        }
+        if (digits != rows_[i].card) {
+            rows_[i].card = digits;
+            MSFlexGrid1->setTextMatrix(int(i) + 1, ColCard, digits);
+        }
+    }
     BonusPayment p;
     p.mode = Combo1->currentText();
     if (Combo1->currentIndex() == 0) {
@@ -482,7 +507,8 @@ void frm奖金财务处理::Command3_Click()
     p.slips = listSlips_;
     p.rows = rows_;
     p.payDate = DTPicker1->date();
-    p.today = today;
+    // A screen left open over midnight stamps the new day.
+    p.today = clock().date();
     p.handler = Text1->text();
     try {
         Connection::Reconnect();
@@ -548,7 +574,7 @@ bool frm奖金财务处理::导出清单(const QString& filename)
         MsgBox(QStringLiteral("输出到Execl失败: ") + error, vbInformation);
         return false;
     }
-    Desktop::openFile(filename);
+    Desktop::openWrittenFile(filename);
     return true;
 }
 
@@ -570,7 +596,7 @@ bool frm奖金财务处理::导出详细清单(const QString& filename)
         MsgBox(QStringLiteral("输出到Execl失败: ") + error, vbInformation);
         return false;
     }
-    Desktop::openFile(filename);
+    Desktop::openWrittenFile(filename);
     return true;
 }
 

@@ -7,8 +7,10 @@
 #include "payroll/BonusSlips.h"
 #include "platform/Screens.h"
 
+#include <QDateTime>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <vector>
 
 class CheckTree;
@@ -76,8 +78,8 @@ public:
     // The save dialog's file name, offered again by the next export.
     QString CommonDialog1FileName;
 
-    // The day the clock gives (tests set it).
-    QDate today;
+    // The clock read at loading and at each payment (tests replace it).
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     void 获取未支付奖金单();
     void Check1_Click();

@@ -124,9 +124,33 @@ QString bonusPrefix(const QDate& day)
     return QStringLiteral("JF-") + QString::number(day.year()) + QLatin1Char('-');
 }
 
+QString cardDigits(const QString& text)
+{
+    QString digits(QLatin1String(""));
+    for (QChar c : text) {
+        if (c.isSpace())
+            continue;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return QString();
+        digits += c;
+    }
+    return digits;
+}
+
+BonusResult badCard(const BonusRow& r, int row)
+{
+    BonusResult bad;
+    bad.kind = BonusResult::BadCard;
+    bad.row = row;
+    bad.employee = r.name;
+    return bad;
+}
+
 QString BonusResult::message() const
 {
     switch (kind) {
+    case BadCard:
+        return QStringLiteral("第 %1 行（%2）的卡号只能由数字组成，请修改后再支付").arg(QString::number(row), employee);
     case Taken:
         return QStringLiteral("奖金单 %1 已被支付，本次支付未保存").arg(slip);
     case Failed:

@@ -49,13 +49,23 @@ struct BonusPayment {
     bool saveCards = false; // remember the rows' changed or new cards
 };
 
+// A card number as the bank takes it: the digits of `text` with its blanks
+// taken out; a null string when anything else is in it (a bank file built
+// from it would fail at the bank). The screen checks every row with it
+// before paying.
+QString cardDigits(const QString& text);
+
 struct BonusResult {
-    enum Kind { Done, Taken, Failed } kind = Done;
-    QString number; // Done
-    QString slip;   // Taken
-    QString error;  // Failed
+    enum Kind { Done, Taken, Failed, BadCard } kind = Done;
+    QString number;   // Done
+    QString slip;     // Taken
+    QString error;    // Failed
+    int row = 0;      // BadCard: the list row (from 1)
+    QString employee; // BadCard: its name
     QString message() const;
 };
+// The refusal of a list row (from 1) whose card is not digits only.
+BonusResult badCard(const BonusRow& r, int row);
 // Cards (when asked), the batch, per slip its detail row and stamp, per row
 // its line: all or nothing.
 BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn = Db::shared());

@@ -117,8 +117,6 @@ frm工资财务处理::frm工资财务处理()
 
 void frm工资财务处理::Form_Load()
 {
-    if (!today.isValid())
-        today = QDate::currentDate();
     try {
         if (!hasSalaryRight(Module1::LoginDeptCode, Module1::LoginPostCode)) {
             MsgBox(QStringLiteral("你没有处理工资支付的权限"), vbOKOnly);
@@ -127,7 +125,7 @@ void frm工资财务处理::Form_Load()
         for (const PayableSheet& s : readPayableSheets())
             TreeView1->addNode(QString(), QStringLiteral("G") + s.number, s.text, ImageList1[0]);
         Command1->setEnabled(!TreeView1->keys().isEmpty());
-        for (const BatchNode& b : readBatchesOfYear(today.year()))
+        for (const BatchNode& b : readBatchesOfYear(clock().date().year()))
             TreeView2->addTopLevelItem(treeNode(b.text, KeyRole, QStringLiteral("G") + b.number, ImageList1[1]));
     } catch (const Db::DbError& e) {
         showDbError(e);
@@ -291,6 +289,8 @@ void frm工资财务处理::Command6_Click()
 {
     if (!MSFlexGrid1Tag.isEmpty() || !split_)
         return;
+    // A screen left open over midnight pays on the new day.
+    const QDate today = clock().date();
     PayResult r;
     {
         Platform::Hourglass busy;

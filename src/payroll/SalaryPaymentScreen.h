@@ -6,9 +6,11 @@
 #include "payroll/SalaryLists.h"
 #include "platform/Screens.h"
 
+#include <QDateTime>
 #include <QIcon>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
 
 class CheckTree;
@@ -46,8 +48,8 @@ public:
     QStatusBar* StatusBar1;
     std::array<QIcon, 2> ImageList1; // sheets, batches
 
-    // The date a payment is made on (tests set it).
-    QDate today;
+    // The clock read at loading and at each payment (tests replace it).
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     void Check1_Click();
     void TreeView1_NodeCheck();

@@ -523,7 +523,11 @@ void frm自定义凭证格式::chooseFont(ItemKind kind)
     if (chosen) {
         // A stored name stays unless another family was chosen.
         const QString name = chosen->family() == family ? stored : chosen->family();
-        const double points = chosen->pointSizeF() > 0 ? chosen->pointSizeF() : chosen->pointSize();
+        double points = chosen->pointSizeF() > 0 ? chosen->pointSizeF() : chosen->pointSize();
+        // The dialog offers whole sizes only: a stored 10.5 comes back as 11
+        // unless the user picked another size.
+        if (size > 0 && points == initial.pointSize())
+            points = size;
         g->setTextMatrix(r, nameCol, name);
         g->setTextMatrix(r, sizeCol, shortestNumber(points));
         g->setTextMatrix(r, boldCol, boldCell(chosen->bold()));

@@ -243,7 +243,7 @@ std::vector<VoucherLine> readLines(qint64 reimbursementId)
     auto rows = Db::readRows(
         QStringLiteral(
             "SELECT 报销单明细.摘要, 报销单明细.科目代号, 财务科目.科目名称, 报销单明细.金额, 报销单明细.税额 "
-            "FROM 报销单明细 INNER JOIN 财务科目 ON 报销单明细.科目代号 = 财务科目.科目代号 "
+            "FROM 报销单明细 LEFT JOIN 财务科目 ON 报销单明细.科目代号 = 财务科目.科目代号 "
             "WHERE 报销单明细.报销单ID = ? ORDER BY 报销单明细.ID"),
         {reimbursementId}, [](const Db::Query& q) {
             VoucherLine l;

@@ -65,8 +65,8 @@ struct SheetData {
 // The reimbursement's header, or nullopt when it or its department is
 // missing.
 std::optional<VoucherHeader> readHeader(qint64 reimbursementId);
-// Its lines in line order; a line whose account is not in 财务科目 drops
-// out.
+// Its lines in line order; a line whose account is not in 财务科目 has an
+// empty account name, so the voucher totals every line.
 std::vector<VoucherLine> readLines(qint64 reimbursementId);
 // Its approved steps in step order, names resolved.
 std::vector<ApprovalStep> readApprovals(qint64 reimbursementId);

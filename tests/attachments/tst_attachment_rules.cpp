@@ -80,6 +80,29 @@ private slots:
         QTEST(out.moveOn, "moveOn");
     }
 
+    // What a paste leaves: digits and the first point; the cursor moves
+    // with the characters kept before it.
+    void typable_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("keptCursor");
+        QTest::newRow("clean") << "12.5" << 4 << "12.5" << 4;
+        QTest::newRow("currency and separators") << "￥1,234.50元" << 10 << "1234.50" << 7;
+        QTest::newRow("second point dropped") << "1.2.3" << 5 << "1.23" << 4;
+        QTest::newRow("cursor inside") << "1a2b3" << 3 << "123" << 2;
+        QTest::newRow("minus and blanks") << " -7 " << 4 << "7" << 1;
+        QTest::newRow("nothing typable") << "abc" << 3 << "" << 0;
+    }
+    void typable()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, cursor);
+        QTEST(Attachments::typableText(text, &cursor), "kept");
+        QTEST(cursor, "keptCursor");
+    }
+
     void workPlans_data()
     {
         QTest::addColumn<QSize>("source");

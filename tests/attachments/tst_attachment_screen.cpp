@@ -15,6 +15,7 @@
 #include "shell/Module1.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -130,6 +131,7 @@ private slots:
         click(s->Command2);
         // The purchase-order panel over the contract row.
         QVERIFY(s->Picture1->isVisible());
+        saveShot(s, QStringLiteral("attachments-purchase-order"));
         QCOMPARE(text(s, 6), QStringLiteral("CG-7"));
         QCOMPARE(s->Command8Tag, QStringLiteral("77"));
         click(s->Command2);
@@ -150,6 +152,7 @@ private slots:
     {
         auto* s = openAttachmentScreen(Line, false);
         QCOMPARE(s->labCount->text(), QStringLiteral("您可以输入新的附件内容\r\n第 0 份  共 0 份  票据张数合计：0"));
+        saveShot(s, QStringLiteral("attachments-review-empty"));
         for (int i = 0; i < 7; ++i)
             QVERIFY(text(s, i).isEmpty());
         click(s->Command1);
@@ -281,6 +284,53 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), s->Text1[5]);
     }
 
+    // A paste into the amount or count box keeps only what typing may
+    // enter; other boxes take it as it is.
+    void pasteIntoTheBoxes()
+    {
+        auto* s = openAttachmentScreen(Line, true);
+        s->show();
+        QApplication::setActiveWindow(s);
+        auto* amount = static_cast<QLineEdit*>(s->Text1[0]);
+        amount->setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("￥1,234.5元.6"));
+        QTest::keyClick(amount, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(text(s, 0), QStringLiteral("1234.56"));
+        QCOMPARE(amount->cursorPosition(), 7);
+        auto* count = static_cast<QLineEdit*>(s->Text1[1]);
+        count->setFocus();
+        count->setText(QStringLiteral("12"));
+        count->setCursorPosition(1);
+        QApplication::clipboard()->setText(QStringLiteral(" 3张"));
+        QTest::keyClick(count, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(text(s, 1), QStringLiteral("132"));
+        QCOMPARE(count->cursorPosition(), 2);
+        auto* billNo = static_cast<QLineEdit*>(s->Text1[2]);
+        billNo->setFocus();
+        QTest::keyClick(billNo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(text(s, 2), QStringLiteral(" 3张"));
+    }
+
+    // Both lines of the status caption stand clear of the type box, and the
+    // contract label is never partly covered by the purchase-order panel.
+    void captionAndContractRowStandClear()
+    {
+        addRecords();
+        auto* s = openAttachmentScreen(Line, false);
+        s->show();
+        const QFontMetrics fm(s->labCount->font());
+        QVERIFY(s->labCount->height() >= 2 * fm.lineSpacing());
+        QVERIFY(!s->labCount->geometry().intersects(s->Combo1->geometry()));
+        QVERIFY(!s->Label1[12]->geometry().intersects(s->Combo1->geometry()));
+        click(s->Command2); // record 2 has a purchase order
+        QVERIFY(s->Picture1->isVisible());
+        const QRect label = s->Label1[10]->geometry();
+        QVERIFY(s->Picture1->geometry().contains(label));
+        click(s->Command2);
+        QVERIFY(!s->Picture1->isVisible());
+        QVERIFY(s->Label1[10]->isVisible());
+    }
+
     void updateOfARecordDeletedMeanwhile()
     {
         addRecords();
@@ -407,6 +457,8 @@ private slots:
         saveShot(s, QStringLiteral("attachments-edit-new-record"));
     }
 
+    // The program's viewing folder cannot be written: the copy goes to the
+    // settings' output folder; with no folder writable the write says why.
     void unwritableViewingFolder()
     {
         opened.clear();
@@ -415,9 +467,33 @@ private slots:
                     QVariant(QByteArray("%PDF")));
         // A file where the folder should be.
         writeFile(Platform::programFile(QStringLiteral("MyPictureFile")), "x");
+        f->writeSettings({{QStringLiteral("Printer/OutputFolder"), QStringLiteral("out")}});
         auto* s = openAttachmentScreen(Line, false);
         s->MSFlexGrid3->setCol(0);
         s->MSFlexGrid3_DblClick();
+        const QString copy = f->dir() + QStringLiteral("/out/MyPictureFile/附件.pdf");
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].target, copy);
+        QVERIFY(QFile::exists(copy));
+        QVERIFY(Dialogs::shownPrompts().isEmpty());
+
+        // The desktop has no program for it: where it was saved.
+        Desktop::setRecorder([](const Desktop::Request&) { return false; });
+        s->MSFlexGrid3_DblClick();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{Desktop::savedButNotOpenedText(copy)});
+
+        // Nowhere to write: nothing opened, the reason said.
+        Desktop::setRecorder([this](const Desktop::Request& r) {
+            opened << r;
+            return true;
+        });
+        opened.clear();
+        Dialogs::clearShown();
+        f->writeSettings({{QStringLiteral("Printer/OutputFolder"), QStringLiteral("MyPictureFile/out")}});
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", Platform::programFile(QStringLiteral("MyPictureFile")).toUtf8());
+        s->MSFlexGrid3_DblClick();
+        qputenv("HOME", home);
         QVERIFY(Dialogs::shownPrompts().value(0).startsWith(QStringLiteral("无法写入文件：")));
         QVERIFY(opened.isEmpty());
     }

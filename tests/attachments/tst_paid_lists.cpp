@@ -220,6 +220,24 @@ private slots:
         QCOMPARE(s->MSFlexGrid1->Rows(), 2);
     }
 
+    // Moving in the tree with the keyboard lists the people as a click does.
+    void keyboardMoveInTheTree()
+    {
+        auto* s = open();
+        QVERIFY(listTexts(s->List1).isEmpty());
+        clickNode(s->TreeView1, QStringLiteral("$D02"));
+        QCOMPARE(listTexts(s->List1), (QStringList{"E004 刘洋", "E006 杨帆"}));
+        QTreeWidgetItem* d02 = DeptTree::findKey(s->TreeView1, QStringLiteral("$D02"));
+        d02->setExpanded(true);
+        QCOMPARE(DeptTree::keyOf(d02->child(0)), QStringLiteral("$D0201"));
+        QTest::keyClick(s->TreeView1, Qt::Key_Down);
+        QCOMPARE(DeptTree::keyOf(s->TreeView1->currentItem()), QStringLiteral("$D0201"));
+        QCOMPARE(listTexts(s->List1), QStringList{QStringLiteral("E005 陈静")});
+        QTest::keyClick(s->TreeView1, Qt::Key_Up);
+        QCOMPARE(listTexts(s->List1), (QStringList{"E004 刘洋", "E006 杨帆"}));
+        QVERIFY(Dialogs::shownPrompts().isEmpty());
+    }
+
     void cashGridAfterRefresh()
     {
         addForms();

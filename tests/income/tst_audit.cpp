@@ -413,6 +413,27 @@ private slots:
         QVERIFY(s->Command7->isEnabled());
     }
 
+    // A voucher without lines, clicked right after an approvable one, can
+    // be neither approved nor rejected.
+    void voucherWithoutLines()
+    {
+        const qint64 id = voucherWithLines(*f, QStringLiteral("SR-2024-0099"), 0);
+        f->exec(QStringLiteral("UPDATE 收入凭证 SET 作废日期 = '2024-06-01' WHERE ID = %1;").arg(id));
+        auto* s = open();
+        QVERIFY(clickVoucher(s, 华庭客服, QStringLiteral("SR-2024-0006")));
+        QVERIFY(s->Command2->isEnabled() && s->Command3->isEnabled());
+        QTreeWidgetItem* d = dept(s, 华庭客服);
+        QTreeWidgetItem* empty = nullptr;
+        for (int i = 0; i < d->childCount(); ++i)
+            if (numberOfNodeText(d->child(i)->text(0)) == QStringLiteral("SR-2024-0099"))
+                empty = d->child(i);
+        QVERIFY(empty);
+        s->TreeView1_NodeClick(empty);
+        QVERIFY(!s->Command2->isEnabled());
+        QVERIFY(!s->Command3->isEnabled());
+        QCOMPARE(s->MSFlexGrid2->Rows(), 1);
+    }
+
     // 同意 on the screen: the question, the write, the node gone and no
     // node selected; a department node asks nothing.
     void approveOnScreen()

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -318,6 +319,46 @@ private slots:
         Desktop::setRecorder(nullptr);
         QCOMPARE(opened, 0);
         QVERIFY(printed.isEmpty());
+    }
+
+    // Reading the clicked record's lines fails: the record shown before is
+    // cleared and nothing acts on it.
+    void failedClick()
+    {
+        auto* s = openAll();
+        for (QPushButton* b : {s->Command1, s->Command4, s->Command5})
+            QVERIFY(!b->isEnabled());
+        choose(s, cheque(1));
+        for (QPushButton* b : {s->Command1, s->Command4, s->Command5})
+            QVERIFY(b->isEnabled());
+        f->exec("ALTER TABLE 报销支付确认清单 RENAME TO 清单已移走;");
+        choose(s, cash(1));
+        f->exec("ALTER TABLE 清单已移走 RENAME TO 报销支付确认清单;");
+        QCOMPARE(Dialogs::shownPrompts().size(), 1);
+        QVERIFY(!s->shown);
+        QCOMPARE(s->MSFlexGrid3->Rows(), 1);
+        for (QLabel* l : s->Label2)
+            QVERIFY(l->text().isEmpty());
+        for (QPushButton* b : {s->Command1, s->Command4, s->Command5})
+            QVERIFY(!b->isEnabled());
+        int opened = 0;
+        Desktop::setRecorder([&](const Desktop::Request&) { return ++opened, true; });
+        s->Command1_Click();
+        Desktop::setRecorder(nullptr);
+        QCOMPARE(opened, 0);
+        // The next click that reads shows its record again.
+        choose(s, cheque(1));
+        QCOMPARE(s->Label2[0]->text(), cheque(1));
+        QVERIFY(s->Command1->isEnabled());
+    }
+
+    // 刷新 stands clear of the department and number boxes, inside its frame.
+    void refreshButtonStandsClear()
+    {
+        auto* s = openAll();
+        for (QWidget* w : std::initializer_list<QWidget*>{s->Combo1, s->Text1, s->Check1[1], s->Check1[2]})
+            QVERIFY2(!s->Command2->geometry().intersects(w->geometry()), qPrintable(w->objectName()));
+        QVERIFY(s->Frame1->contentsRect().contains(s->Command2->geometry()));
     }
 
     void voucherHandOff()

@@ -7,6 +7,7 @@
 #include "payments/ConfirmationBrowserScreen.h"
 #include "payments/Confirmations.h"
 #include "payments/PaymentFiles.h"
+#include "platform/App.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/db/Db.h"
@@ -446,11 +447,52 @@ INSERT INTO 报销支付确认清单 (报销支付单编号, 凭证编号, 银�
         openResult = false;
         writeAndOpenPaymentFile(FileKind::Cheque, "现金-2024-00001", path);
         QVERIFY(Dialogs::shownPrompts().join("").contains(path));
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{Desktop::savedButNotOpenedText(path)});
+        QVERIFY(Dialogs::shownPrompts()[0].startsWith("文件已保存到：" + path + "\r\n"));
         // No number: nothing at all.
         opened.clear();
         writeAndOpenPaymentFile(FileKind::Cash, QString(), path + "x");
         QVERIFY(opened.isEmpty() && !QFile::exists(path + "x"));
         Desktop::setRecorder(nullptr);
+    }
+
+    // A program folder that cannot be written: the file goes to the output
+    // folder of the settings, else to the folder PDFs go to, same name.
+    void paymentFileFolderFallback()
+    {
+        Fixture f;
+        f.exec(QString::fromUtf8(payFixture));
+        f.exec("INSERT INTO 报销支付确认清单 (报销支付单编号, 凭证编号, 卡号, 姓名, 金额) VALUES"
+               " ('现金-2024-00001', 'oA', '1', '张三', 10);");
+        QStringList opened;
+        Desktop::setRecorder([&](const Desktop::Request& r) {
+            opened << r.target;
+            return true;
+        });
+        const QByteArray home = qgetenv("HOME");
+        const QString blocker = f.dir() + "/blocker";
+        QFile(blocker).open(QIODevice::WriteOnly);
+        Platform::setProgramFolder(blocker + "/program");
+        f.writeSettings({{"Printer/OutputFolder", "out"}});
+        QString path = paymentFilePath(FileKind::Cash, "20240314090507");
+        QCOMPARE(path, f.dir() + "/out/现金_20240314090507.TXT");
+        writeAndOpenPaymentFile(FileKind::Cash, "现金-2024-00001", path);
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(opened, QStringList{path});
+        // Neither: the documents folder's one.
+        f.writeSettings({{"Printer/OutputFolder", "blocker/out"}});
+        qputenv("HOME", f.dir().toUtf8() + "/home");
+        path = paymentFilePath(FileKind::Cash, "20240314090507");
+        qputenv("HOME", home);
+        QCOMPARE(path, f.dir() + "/home/Documents/Karsodel2011/现金_20240314090507.TXT");
+        // Nothing writable: the program's folder, and the write says why.
+        qputenv("HOME", blocker.toUtf8());
+        path = paymentFilePath(FileKind::Cash, "20240314090507");
+        qputenv("HOME", home);
+        QCOMPARE(path, blocker + "/program/现金_20240314090507.TXT");
+        Platform::setProgramFolder(f.dir());
+        Desktop::setRecorder(nullptr);
+        QVERIFY(Dialogs::shown().empty());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "payments/PaymentWorkbenchScreen.h"
 #include "payments/Payments.h"
 #include "payments/ReimbursementDetail.h"
+#include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/AttachmentHandOff.h"
@@ -130,6 +131,12 @@ private slots:
                  (QStringList{"1", list->TextMatrix(r, 10), list->TextMatrix(r, 11), list->TextMatrix(r, 5)}));
         QCOMPARE(s->MSFlexGrid4Tag, QString::number(id));
         QCOMPARE(s->MSFlexGrid4->ColWidth(DetailIdCol), 0);
+        // Header cells centred; the 报销日期 column holds its date whole.
+        for (int c = 0; c < s->MSFlexGrid4->Cols(); ++c)
+            QCOMPARE(s->MSFlexGrid4->FixedAlignment(c), flexAlignCenterCenter);
+        const QFontMetrics fm(s->MSFlexGrid4->gridFont());
+        QVERIFY(s->MSFlexGrid4->ColWidth(DetailDateCol) >=
+                Platform::toTwips(fm.horizontalAdvance(s->MSFlexGrid4->TextMatrix(1, DetailDateCol))));
     }
 
     void linesAndTotal()
@@ -142,23 +149,26 @@ private slots:
         auto* s = openAll();
         showDetail(s, Mode::Cheque, 57);
         FlexGrid* g = s->MSFlexGrid4;
-        QCOMPARE(g->Rows(), 5);
+        QCOMPARE(g->Rows(), 6);
         QCOMPARE(rowTexts(*g, 1).mid(4, 4), (QStringList{"电梯季度维保", "1800.00", "108.00", "1908.00"}));
         QCOMPARE(rowTexts(*g, 2).mid(4, 4), (QStringList{"电梯应急救援演练", "120.50", "", "120.50"}));
-        QCOMPARE(rowTexts(*g, 3).mid(4, 4), (QStringList{"", "", "2.50", "2.50"}));
-        QCOMPARE(rowTexts(*g, 4), (QStringList{"", "合计", "", "", "", "1920.50", "110.50", "2031.00", "", ""}));
-        for (int r = 1; r <= 3; ++r)
+        // The line without a 财务科目 row stands and counts, as in the list.
+        QCOMPARE(rowTexts(*g, 3).mid(4, 4), (QStringList{"无科目", "9.00", "1.00", "10.00"}));
+        QCOMPARE(rowTexts(*g, 4).mid(4, 4), (QStringList{"", "", "2.50", "2.50"}));
+        QCOMPARE(rowTexts(*g, 5), (QStringList{"", "合计", "", "", "", "1929.50", "111.50", "2041.00", "", ""}));
+        for (int r = 1; r <= 4; ++r)
             QCOMPARE(g->CellPicture(r, DetailIconCol), Draw::Picture::Attachment);
-        QCOMPARE(g->CellPicture(4, DetailIconCol), Draw::Picture::None);
-        QCOMPARE(g->Row(), 4);
+        QCOMPARE(g->CellPicture(5, DetailIconCol), Draw::Picture::None);
+        QCOMPARE(g->Row(), 5);
         QCOMPARE(g->Col(), DetailIconCol);
         QCOMPARE(s->Picture5Tag, QStringLiteral("分摊"));
     }
 
     void withoutLines()
     {
-        f->exec("UPDATE 报销单明细 SET 科目代号 = 'X999' WHERE 报销单ID = 57;");
         auto* s = openAll();
+        // The lines gone after the list was loaded.
+        f->exec("DELETE FROM 报销单明细 WHERE 报销单ID = 57;");
         showDetail(s, Mode::Cheque, 57);
         QCOMPARE(s->MSFlexGrid4->Rows(), 2);
         QCOMPARE(rowTexts(*s->MSFlexGrid4, 1).mid(5, 3), (QStringList{"0.00", "0.00", "0.00"}));

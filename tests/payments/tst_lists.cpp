@@ -165,6 +165,15 @@ private slots:
                                       << "7.25" << true << "7.25";
         QTest::newRow("exact in fixed point") << "0.1"
                                               << "0.2" << true << "0.30";
+        // Beyond the money range: refused, never a wrapped negative figure.
+        QTest::newRow("sum beyond the range") << "922337203685477"
+                                              << "100.00" << true << "refused";
+        QTest::newRow("difference beyond the range") << "-922337203685477"
+                                                     << "100.00" << false << "refused";
+        QTest::newRow("box beyond the range") << "99999999999999999999"
+                                              << "1" << true << "refused";
+        QTest::newRow("up to the largest amount") << "922337203685477"
+                                                  << "0.58" << true << "922337203685477.58";
     }
     void tickedTotals()
     {
@@ -172,7 +181,7 @@ private slots:
         QFETCH(QString, row);
         QFETCH(bool, add);
         QFETCH(QString, expected);
-        QCOMPARE(tickedTotal(box, row, add), expected);
+        QCOMPARE(tickedTotal(box, row, add).value_or("refused"), expected);
     }
 
     // Ended departments and orphans are left out with their subtrees; a

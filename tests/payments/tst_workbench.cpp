@@ -140,6 +140,7 @@ private slots:
                 got << QString::number(reimbursementId(*g, r));
                 total += Money::fromText(rowTotal(*g, r));
                 QVERIFY(!isPayTicked(*g, r) && !isPrintTicked(*g, r));
+                QCOMPARE(g->CellPicture(r, ColPayTick), Draw::Picture::EmptyBox);
             }
             QVERIFY(!ids.isEmpty());
             QCOMPARE(got, ids);
@@ -203,9 +204,21 @@ private slots:
         clickCell(g, a, ColPayTick);
         QCOMPARE(s->Text1->text(), QStringLiteral("1100.00"));
         QVERIFY(isPayTicked(*g, a));
+        // The pay cell shows a ticked box, the unticked one an empty box.
+        QCOMPARE(g->CellPicture(a, ColPayTick), Draw::Picture::TickedBox);
+        QCOMPARE(g->CellPicture(b, ColPayTick), Draw::Picture::EmptyBox);
+        QCOMPARE(g->CellPicture(b, ColPrintTick), Draw::Picture::None);
         // After a cash click the current cell is column 2, selected to the keys.
         QCOMPARE(g->Col(), int(ColPrintTick));
         QCOMPARE(g->ColSel(), g->Cols() - 3);
+        // A total beyond the money range: refused, box and tick unchanged.
+        s->Text1->setText("922337203685477");
+        clickCell(g, b, ColPayTick);
+        QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("金额超出范围！"));
+        QCOMPARE(s->Text1->text(), QStringLiteral("922337203685477"));
+        QVERIFY(!isPayTicked(*g, b));
+        s->Text1->setText("1100.00");
+        Dialogs::clearShown();
         // No voucher number: refused, both message forms.
         const int c = rowWithVoucher(g, false);
         clickCell(g, c, ColPayTick);
@@ -219,6 +232,7 @@ private slots:
         // The print tick toggles and leaves the total alone.
         clickCell(g, c, ColPrintTick);
         QVERIFY(isPrintTicked(*g, c));
+        QCOMPARE(g->CellPicture(c, ColPrintTick), Draw::Picture::Printer);
         clickCell(g, c, ColPrintTick);
         QVERIFY(!isPrintTicked(*g, c));
         QCOMPARE(s->Text1->text(), QStringLiteral("1100.00"));

@@ -410,6 +410,38 @@ private slots:
                  (QStringList{"序,所在部门,岗位,员工类别,工号,姓名,金额,身份证",
                               "1,D1 一部,P1 会计,正式员工,007,甲,1200.00,31010119850101001X"}));
     }
+
+    // Card numbers are digits; blanks go, anything else refuses the card.
+    void cardDigitsOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("digits") << "6222020200011111"
+                                << "6222020200011111" << false;
+        QTest::newRow("blanks") << " 6222 0202\u30000001 "
+                                << "622202020001" << false;
+        QTest::newRow("empty") << ""
+                               << "" << false;
+        QTest::newRow("letters") << "abc123"
+                                 << "" << true;
+        QTest::newRow("dash") << "6222-0202"
+                              << "" << true;
+        QTest::newRow("full-width digit") << "\uff16222"
+                                          << "" << true;
+    }
+    void cardDigitsOnly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, digits);
+        QFETCH(bool, refused);
+        const QString got = cardDigits(typed);
+        QCOMPARE(got.isNull(), refused);
+        QCOMPARE(got, digits);
+        BonusRow r;
+        r.name = QStringLiteral("乙");
+        QCOMPARE(badCard(r, 2).message(), QStringLiteral("第 2 行（乙）的卡号只能由数字组成，请修改后再支付"));
+    }
 };
 
 QTEST_MAIN(TestBonus)

@@ -6,6 +6,7 @@
 #include "XlsxReader.h"
 #include "payroll/BonusPaymentScreen.h"
 #include "payroll/Payroll.h"
+#include "platform/App.h"
 #include "platform/CheckTree.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -154,7 +155,7 @@ private slots:
         QTest::keyClick(s->Text2, Qt::Key_Return);
         QCOMPARE(s->MSFlexGrid1->Col(), 5);
         QVERIFY(s->Text2->isVisibleTo(s));
-        s->Text2->setText("6216'0001");
+        s->Text2->setText("abc123");
         TestSupport::saveShot(s, "bonus_list_editor");
         QTest::keyClick(s->Text2, Qt::Key_Return);
         QVERIFY(!s->Text2->isVisibleTo(s));
@@ -162,6 +163,17 @@ private slots:
         clickCell(s->MSFlexGrid1, 1, 2); // outside the card cells: no editor
         QVERIFY(!s->Text2->isVisibleTo(s));
 
+        // A card with letters is refused, naming the row; nothing stored.
+        Dialogs::clearShown();
+        s->Command3->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"第 3 行（赵磊）的卡号只能由数字组成，请修改后再支付"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 奖金出纳记录"), QStringList{"2"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 银行卡设置 WHERE 员工编号 = 'E007'"), QStringList{"0"});
+
+        // Blanks between the digits are taken out.
+        clickCell(s->MSFlexGrid1, 3, 5);
+        s->Text2->setText(" 6216 0001 ");
+        QTest::keyClick(s->Text2, Qt::Key_Return);
         s->DTPicker1->setDate(QDate::currentDate().addDays(-1));
         Dialogs::clearShown();
         Dialogs::queueAnswer(vbYes);
@@ -171,8 +183,9 @@ private slots:
         const QString number = QStringLiteral("JF-%1-00000003").arg(QDate::currentDate().year());
         QCOMPARE(column("SELECT 发放日期, 经办人, 支付方式 FROM 奖金出纳记录 WHERE 发放编号 = '" + number + "'"),
                  QStringList{QDate::currentDate().addDays(-1).toString(Qt::ISODate) + "|张伟|银行卡"});
-        QCOMPARE(column("SELECT 银行, 卡号 FROM 银行卡设置 WHERE 员工编号 = 'E007'"),
-                 QStringList{"中国银行|6216'0001"});
+        QCOMPARE(column("SELECT 银行, 卡号 FROM 银行卡设置 WHERE 员工编号 = 'E007'"), QStringList{"中国银行|62160001"});
+        QCOMPARE(column("SELECT 卡号 FROM 奖金出纳记录清单 WHERE 发放编号 = '" + number + "' AND 员工编号 = 'E007'"),
+                 QStringList{"62160001"});
         QCOMPARE(column("SELECT 财务发放日期 FROM 奖金单 WHERE 编号 = '" + slip(2) + "'"),
                  QStringList{QDate::currentDate().toString(Qt::ISODate)});
         QCOMPARE(column("SELECT COUNT(*) FROM 奖金出纳记录清单 WHERE 发放编号 = '" + number + "'"), QStringList{"3"});
@@ -181,12 +194,34 @@ private slots:
         QCOMPARE(states(s), (QList<bool>{false, false, false, false, false, false, true}));
     }
 
+    // A screen opened on New Year's Eve and paid after midnight stamps the
+    // new day and numbers the batch in the new year.
+    void payAfterMidnight()
+    {
+        auto* s = open();
+        QDateTime now(QDate(2025, 12, 31), QTime(23, 59, 50));
+        s->clock = [&now] { return now; };
+        userTick(s, slip(8));
+        s->Command1->click();
+        s->Combo1->setCurrentIndex(1); // 现金
+        now = QDateTime(QDate(2026, 1, 1), QTime(0, 0, 5));
+        s->Command3->click();
+        QVERIFY2(Dialogs::shownPrompts().isEmpty(), qPrintable(Dialogs::shownPrompts().join(';')));
+        QCOMPARE(column("SELECT 发放编号 FROM 奖金出纳记录详细 WHERE 奖金单编号 = '" + slip(8) + "'"),
+                 QStringList{"JF-2026-00000003"});
+        QCOMPARE(column("SELECT 财务发放日期 FROM 奖金单 WHERE 编号 = '" + slip(8) + "'"), QStringList{"2026-01-01"});
+    }
+
     void history()
     {
         auto* s = open();
         s->Command2->click();
         QVERIFY(s->Picture2->isVisibleTo(s) && s->Picture3->isVisibleTo(s) && s->Picture4->isVisibleTo(s));
         QVERIFY(!s->Command3->isVisibleTo(s));
+        // The date bar covers 支付清单列表 and 已支付情况.
+        for (QPushButton* b : {s->Command1, s->Command2})
+            QVERIFY2(s->Picture3->geometry().contains(QRect(b->mapTo(s, QPoint(0, 0)), b->size())),
+                     qPrintable(b->text()));
         s->Text3[0]->setText("2024-01-01");
         s->Command8->click();
         QCOMPARE(Dialogs::shownPrompts(), QStringList{"请输入正确的日期"});
@@ -200,6 +235,13 @@ private slots:
         QCOMPARE(s->MSFlexGrid3->TextMatrix(2, 3), QString()); // no department row
         QCOMPARE(s->MSFlexGrid3->TextMatrix(2, 14), QStringLiteral("查看"));
         QCOMPARE(s->MSFlexGrid3->CellForeColor(2, 14), QColor(0, 0, 255));
+        // Every amount fits its column whole.
+        const QFontMetrics fm(s->MSFlexGrid3->gridFont());
+        for (int r = 1; r < s->MSFlexGrid3->Rows(); ++r)
+            for (int c : {5, 9, 10})
+                QVERIFY2(s->MSFlexGrid3->ColWidth(c) >=
+                             Platform::toTwips(fm.horizontalAdvance(s->MSFlexGrid3->TextMatrix(r, c))) + 90,
+                         qPrintable(s->MSFlexGrid3->TextMatrix(r, c)));
         clickCell(s->MSFlexGrid3, 1, 2);
         QVERIFY(!s->Picture5->isVisibleTo(s));
         clickCell(s->MSFlexGrid3, 1, 14);
@@ -268,6 +310,12 @@ private slots:
                  QStringLiteral("张伟|6222020200011111|1000.00"));
         s->Command14->click();
         QCOMPARE(Dialogs::shown().back().initialPath, dir.filePath("bank.xlsx"));
+        // No program opens workbooks: where it was saved.
+        Desktop::setRecorder([](const Desktop::Request&) { return false; });
+        Dialogs::clearShown();
+        Dialogs::queueText(dir.filePath("again.xlsx"));
+        s->Command6->click();
+        QCOMPARE(Dialogs::shownPrompts().last(), Desktop::savedButNotOpenedText(dir.filePath("again.xlsx")));
         Desktop::setRecorder(nullptr);
     }
 

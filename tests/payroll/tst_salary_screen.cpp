@@ -163,6 +163,29 @@ private slots:
         QCOMPARE(enabled(s), (QList<bool>{true, true, true, true, true, true, true}));
     }
 
+    // A screen split before midnight on New Year's Eve and paid after it
+    // pays on the new day, numbered in the new month.
+    void payAfterMidnight()
+    {
+        signIn("D0101", "P001");
+        auto* s = open();
+        QDateTime now(QDate(2025, 12, 31), QTime(23, 59, 50));
+        s->clock = [&now] { return now; };
+        const QString sheet = "GZ" + month(0) + "-01";
+        userTick(s, sheet);
+        s->Command1->click();
+        now = QDateTime(QDate(2026, 1, 1), QTime(0, 0, 5));
+        s->Command6->click();
+        QVERIFY(Dialogs::shownPrompts().isEmpty());
+        QVERIFY(s->MSFlexGrid1Tag.startsWith("202601-"));
+        QCOMPARE(column("SELECT 生成日期, 支付日期 FROM 工资支付表 WHERE 编号 = '" + s->MSFlexGrid1Tag + "'"),
+                 QStringList{"2026-01-01|2026-01-01"});
+        QCOMPARE(column("SELECT 财务处理日期 FROM 工资单 WHERE 工资单编号 = '" + sheet + "'"),
+                 QStringList{"2026-01-01"});
+        QTreeWidgetItem* last = s->TreeView2->topLevelItem(s->TreeView2->topLevelItemCount() - 1);
+        QVERIFY(last->text(0).contains("生成日期：2026/1/1 支付日期：2026/1/1"));
+    }
+
     void storedBatch()
     {
         signIn("D0101", "P001");

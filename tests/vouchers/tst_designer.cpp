@@ -269,6 +269,29 @@ private slots:
         QCOMPARE(s->Picture4->ops().size(), size_t(1 + 30 + 20));
     }
 
+    // The font dialog offers whole sizes: closed unchanged it gives back 11
+    // for a stored 10.5, which stays; a size the user picks is taken.
+    void fontDialogKeepsFractionalSize()
+    {
+        emptyLayout();
+        f->exec("INSERT INTO 凭证自定义格式 (ID, 格式代号, 格式名称, 高, 宽) VALUES (7, 'CWPZ', '财务凭证', 297, 210);"
+                "INSERT INTO 凭证自定义格式文字 (ID, 格式ID, 内容, L, T, 字体, 字号, 粗体) VALUES"
+                " (50, 7, '文字', 3, 4, '宋体', 10.5, 0);");
+        auto* s = open();
+        QFont unchanged(Platform::fontFamilyFor(QStringLiteral("宋体")));
+        unchanged.setPointSize(11);
+        Dialogs::queueFont(unchanged);
+        clickCell(s, ItemKind::Text, 1, TextFont);
+        s->Command15->click();
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, TextSize), QStringLiteral("10.5"));
+        QCOMPARE(s->model->texts[1].font.size, 10.5);
+        QFont bigger = unchanged;
+        bigger.setPointSize(12);
+        Dialogs::queueFont(bigger);
+        s->Command15->click();
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, TextSize), QStringLiteral("12"));
+    }
+
     // Lines, a text with an apostrophe, fields with every name and the
     // placeholder, fractional sizes, bold and an unmapped font name, rows of
     // a second layout ID and a stored bold of 2: saved, closed, reopened.

@@ -305,6 +305,22 @@ private slots:
         QCOMPARE(名称查询(QStringLiteral("P007"), 2, QDate(2024, 4, 1)), QStringLiteral("刘洋"));
     }
 
+    // A line whose account has no 财务科目 row is printed with its code and
+    // an empty name, and counts in the totals as in the workbench.
+    void lineWithoutAccount()
+    {
+        f->exec("INSERT INTO 报销单明细 (报销单ID, 摘要, 金额, 税额, 科目代号) VALUES (4, '无科目', 100, 1, 'X999');");
+        const SheetData d = readSheetData(4, QDate(2024, 5, 8));
+        QCOMPARE(d.lines.size(), size_t(2));
+        QCOMPARE(d.lines[1].accountCode, QStringLiteral("X999"));
+        QCOMPARE(d.lines[1].accountName, QString());
+        VoucherSheet s = demoSheet();
+        bindReimbursement(s, d);
+        QCOMPARE(s.cell(SummaryCol, 2)->text, QStringLiteral("无科目"));
+        QCOMPARE(s.totals[0].text, QStringLiteral("2,168.49"));
+        QCOMPARE(s.totals[2].text, QStringLiteral("2,169.49"));
+    }
+
     // The workbench's three ticked rows give three sheets in list order.
     void workbenchHandOff()
     {
