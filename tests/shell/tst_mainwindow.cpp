@@ -1,7 +1,7 @@
 // The main window: menus and rights, commands and the screen registry,
 // log-off, the banner, the background, the About box and the helpers.
 
-#include "TestSupport.h"
+#include "ScreenTestCase.h"
 #include "platform/App.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -26,10 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <QtTest>
 #include <memory>
 
@@ -109,24 +106,6 @@ bool ModalNotingItsShow::shownAtActivation = false;
 QMdiSubWindow* frameOf(QWidget* screen)
 {
     return qobject_cast<QMdiSubWindow*>(screen->parentWidget());
-}
-
-// Clicks the close box in the frame's title bar.
-void clickCloseBox(QMdiSubWindow* sub)
-{
-    QStyleOptionTitleBar opt;
-    opt.initFrom(sub);
-    opt.titleBarFlags = sub->windowFlags();
-    opt.titleBarState = sub->windowState();
-    opt.subControls = QStyle::SC_All;
-    const int h = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
-    opt.rect = QRect(0, 0, sub->width(), h);
-    const QRect box = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub);
-    QVERIFY(box.isValid());
-    // The frame acts on the button the pointer is over.
-    QMouseEvent over(QEvent::MouseMove, box.center(), sub->mapToGlobal(box.center()), Qt::NoButton, Qt::NoButton, {});
-    QCoreApplication::sendEvent(sub, &over);
-    QTest::mouseClick(sub, Qt::LeftButton, {}, box.center());
 }
 
 // Screens that close themselves as soon as they are activated.
@@ -470,7 +449,7 @@ private slots:
         Screens::activate(fixed);
 
         // Its close box closes the fixed screen as its button does.
-        clickCloseBox(fixedFrame);
+        TestSupport::clickCloseBox(fixedFrame);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!Screens::existing<FixedChild>());
         QCOMPARE(FixedChild::unloads, 1);
