@@ -85,7 +85,8 @@ template <class T> int showModal()
 // Brings a loaded screen to the front (and runs its activation).
 void activate(Screen* s);
 // Unloads the screen (asks Form_QueryUnload when `ask`); false when refused.
-// The close box of a screen's window comes here too, asking.
+// The close box of a screen's window (and Ctrl+F4 in the main window) takes
+// the same steps, asking.
 bool unload(Screen* s, bool ask = true);
 // Unloads every child screen of the main window, the active one first.
 void unloadAllChildren();
