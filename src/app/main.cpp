@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 #include "platform/Settings.h"
 #include "platform/db/Db.h"
+#include "platform/xlsx/Workbook.h"
 #include "shell/frmLogin.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(Platform::SettingsApp);
+    // Workbooks that a killed client was assembling.
+    Xlsx::removeLeftoverWork();
     Platform::installFonts();
     Platform::setUpApplication();
     // What the menu commands open.

@@ -82,10 +82,6 @@ void frm收入凭证审核::Form_Load()
 
 void frm收入凭证审核::Form_Activate()
 {
-    if (auto* w = parentWidget())
-        w->setWindowState(w->windowState() | Qt::WindowMaximized);
-    else
-        setWindowState(windowState() | Qt::WindowMaximized);
     if (已激活 || connectionFailed_)
         return;
     已激活 = true;

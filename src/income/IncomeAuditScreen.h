@@ -28,6 +28,7 @@ class frm收入凭证审核 : public QWidget, public Screens::Screen {
 public:
     frm收入凭证审核();
     bool isMdiChild() const override { return true; }
+    bool opensMaximised() const override { return true; }
     void Form_Load() override;
     void Form_Activate() override;
 

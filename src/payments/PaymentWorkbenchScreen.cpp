@@ -89,14 +89,6 @@ void frm报销支付确认::Form_Load()
     loaded_ = true;
 }
 
-void frm报销支付确认::Form_Activate()
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->showMaximized();
-    else
-        showMaximized();
-}
-
 void frm报销支付确认::Form_Unload()
 {
     clock_->stop();

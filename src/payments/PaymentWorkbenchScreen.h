@@ -30,7 +30,7 @@ public:
     frm报销支付确认();
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
-    void Form_Activate() override;
+    bool opensMaximised() const override { return true; }
     void Form_Unload() override;
     // False when the loading failed (the screen is then unloaded unseen).
     bool loaded() const { return loaded_; }

@@ -286,11 +286,6 @@ void frm奖金财务处理::Form_Load()
     Text3[1]->setText(Shell::shortDate(today));
 }
 
-void frm奖金财务处理::Form_Activate()
-{
-    Forms::maximise(this);
-}
-
 void frm奖金财务处理::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);

@@ -31,7 +31,7 @@ public:
     frm奖金财务处理();
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
-    void Form_Activate() override;
+    bool opensMaximised() const override { return true; }
     void Form_Resize();
 
     std::array<QFrame*, 3> Picture1{}; // top strip, left pane, bottom strip

@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
+#include <QTranslator>
 #include <cstdlib>
 
 // Resources of a static library are registered by hand, outside any
@@ -38,7 +41,21 @@ QString appTitle()
 
 void setUpApplication()
 {
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
+    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+    QLocale::setDefault(chinese);
+    // Qt's own texts (standard buttons, the print, page set-up, font, colour
+    // and file dialogs) in Chinese, whatever the machine's language. Without
+    // the translation file they stay in English; nothing else changes.
+    static QPointer<QTranslator> qtTexts;
+    if (!qtTexts && QCoreApplication::instance()) {
+        auto* t = new QTranslator(QCoreApplication::instance());
+        if (t->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+            QCoreApplication::installTranslator(t))
+            qtTexts = t;
+        else
+            delete t;
+    }
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::setWindowIcon(appIcon());
 }

@@ -14,13 +14,17 @@ struct Entry {
     Screen* screen = nullptr;
     QPointer<QWidget> widget;
     QPointer<QMdiSubWindow> sub;
+    // The screen that was active when this one was shown modeless; it
+    // comes back when this one closes.
+    Screen* opener = nullptr;
 };
 
 struct Registry : QObject {
     std::map<std::type_index, Entry> entries;
     QPointer<QMdiArea> area;
     Screen* lastActive = nullptr;
-    bool unloading = false;
+    // Log-off: closing screens hands nothing back to their openers.
+    bool unloadingAll = false;
 
     static Registry& get()
     {
@@ -36,20 +40,57 @@ struct Registry : QObject {
         return nullptr;
     }
 
+    static void maximise(const Entry& e)
+    {
+        if (e.sub) {
+            if (!e.sub->isMaximized())
+                e.sub->showMaximized();
+        } else if (e.widget) {
+            e.widget->setWindowState(e.widget->windowState() | Qt::WindowMaximized);
+        }
+    }
+
     void runActivate(Screen* s)
     {
         if (!s || lastActive == s)
             return;
         lastActive = s;
+        if (Entry* e = entryOf(s); e && s->opensMaximised())
+            maximise(*e);
         ++s->activations_;
         s->Form_Activate();
     }
 
+    // Raises the screen's window and makes it the active one.
+    void bringToFront(Screen* s)
+    {
+        Entry* e = entryOf(s);
+        if (!e)
+            return;
+        QPointer<QMdiSubWindow> sub = e->sub;
+        QPointer<QWidget> w = e->widget;
+        if (sub) {
+            if (!sub->isVisible())
+                sub->show();
+            if (sub && sub->isMinimized())
+                sub->showNormal();
+            if (sub && area && entryOf(s))
+                area->setActiveSubWindow(sub);
+            if (sub)
+                sub->raise();
+        } else if (w) {
+            w->raise();
+            w->activateWindow();
+        }
+    }
+
+    // The close box (or Ctrl+F4) of a screen's window or of its frame in
+    // the main window: the screen closes as unload closes it.
     bool eventFilter(QObject* obj, QEvent* ev) override
     {
         if (ev->type() == QEvent::Close) {
             for (auto& [t, e] : entries) {
-                if (e.widget == obj) {
+                if (e.widget == obj || (e.sub && e.sub == obj)) {
                     Screen* s = e.screen;
                     if (!s->Form_QueryUnload()) {
                         ev->ignore();
@@ -79,13 +120,22 @@ struct Registry : QObject {
             if (it->second.screen == s) {
                 Entry e = it->second;
                 entries.erase(it);
-                if (lastActive == s)
+                const bool wasActive = lastActive == s;
+                if (wasActive)
                     lastActive = nullptr;
+                // Screens it opened go back to its own opener.
+                for (auto& [t, other] : entries)
+                    if (other.opener == s)
+                        other.opener = e.opener;
                 s->Form_Unload();
                 if (e.widget)
                     e.widget->setAttribute(Qt::WA_DeleteOnClose, true);
                 if (e.sub)
                     e.sub->setAttribute(Qt::WA_DeleteOnClose, true);
+                if (wasActive && !unloadingAll && e.opener && entryOf(e.opener)) {
+                    bringToFront(e.opener);
+                    runActivate(e.opener);
+                }
                 return;
             }
         }
@@ -114,7 +164,11 @@ void setMdiArea(QMdiArea* area)
 {
     auto& r = Registry::get();
     r.area = area;
-    if (area)
+    if (area) {
+        // Each child keeps its own state: activating one never maximises or
+        // restores another. Closing one goes back to the one used before.
+        area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+        area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
         QObject::connect(area, &QMdiArea::subWindowActivated, &r, [&r](QMdiSubWindow* sub) {
             if (!sub)
                 return;
@@ -125,6 +179,7 @@ void setMdiArea(QMdiArea* area)
             if (active)
                 r.runActivate(active);
         });
+    }
 }
 
 QMdiArea* mdiArea()
@@ -154,6 +209,7 @@ Screen* loadWith(std::type_index type, const std::function<Screen*()>& make)
     if (s->isMdiChild() && r.area) {
         QMdiSubWindow* sub = r.area->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose, true);
+        sub->installEventFilter(&r);
         // The frame starts at the size the screen gave itself.
         if (w->testAttribute(Qt::WA_Resized))
             sub->resize(w->size().grownBy(sub->contentsMargins()));
@@ -169,24 +225,7 @@ Screen* loadWith(std::type_index type, const std::function<Screen*()>& make)
 void activate(Screen* s)
 {
     auto& r = Registry::get();
-    Entry* e = r.entryOf(s);
-    if (!e)
-        return;
-    QPointer<QMdiSubWindow> sub = e->sub;
-    QPointer<QWidget> w = e->widget;
-    if (sub) {
-        if (!sub->isVisible())
-            sub->show();
-        if (sub && sub->isMinimized())
-            sub->showNormal();
-        if (sub && r.area && r.entryOf(s))
-            r.area->setActiveSubWindow(sub);
-        if (sub)
-            sub->raise();
-    } else if (w) {
-        w->raise();
-        w->activateWindow();
-    }
+    r.bringToFront(s);
     if (r.entryOf(s))
         r.runActivate(s);
 }
@@ -197,10 +236,20 @@ void showModeless(Screen* s)
     Entry* e = r.entryOf(s);
     if (!e || !e->widget)
         return;
+    if (r.lastActive && r.lastActive != s && r.entryOf(r.lastActive))
+        e->opener = r.lastActive;
     QPointer<QMdiSubWindow> sub = e->sub;
     QPointer<QWidget> w = e->widget;
-    if (sub)
-        sub->show();
+    const bool maximised = s->opensMaximised();
+    if (sub) {
+        // Opened in its frame state at once, not first at its own size.
+        if (maximised)
+            Registry::maximise(*e);
+        else
+            sub->show();
+    } else if (maximised && !w->isVisible()) {
+        Registry::maximise(*e);
+    }
     if (w && r.entryOf(s))
         w->show();
     activate(s);
@@ -214,38 +263,51 @@ int showModal(Screen* s)
         return 0;
     QPointer<QWidget> w = e->widget;
     Screen* previous = r.lastActive;
+    // The caller waits and carries on itself: nothing to hand back to.
+    e->opener = nullptr;
+    auto* dlg = qobject_cast<QDialog*>(w.data());
     int result = 0;
-    if (auto* dlg = qobject_cast<QDialog*>(w.data())) {
-        r.runActivate(s);
-        if (w && r.entryOf(s))
-            result = dlg->exec();
-    } else if (w) {
-        w->setWindowModality(Qt::ApplicationModal);
-        w->show();
-        r.runActivate(s);
-        // Unless the activation already closed it, wait until it closes.
-        if (w && r.entryOf(s) && w->isVisible()) {
-            QEventLoop loop;
-            QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
-            struct HideWatch : QObject {
-                QEventLoop* loop;
-                bool eventFilter(QObject*, QEvent* ev) override
-                {
-                    if (ev->type() == QEvent::Hide)
-                        loop->quit();
-                    return false;
-                }
-            } watch;
-            watch.loop = &loop;
-            w->installEventFilter(&watch);
-            loop.exec();
-            if (w)
-                w->removeEventFilter(&watch);
-        }
+    if (dlg)
+        dlg->setResult(0);
+    w->setWindowModality(Qt::ApplicationModal);
+    if (s->opensMaximised())
+        Registry::maximise(*e);
+    // Shown first: its activation may paint it before long work.
+    w->show();
+    r.runActivate(s);
+    // Unless the activation already closed it, wait until it closes.
+    if (w && r.entryOf(s) && w->isVisible()) {
+        QEventLoop loop;
+        QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+        if (dlg)
+            QObject::connect(dlg, &QDialog::finished, &loop, [&result, &loop](int code) {
+                result = code;
+                loop.quit();
+            });
+        struct HideWatch : QObject {
+            QEventLoop* loop;
+            bool eventFilter(QObject*, QEvent* ev) override
+            {
+                if (ev->type() == QEvent::Hide)
+                    loop->quit();
+                return false;
+            }
+        } watch;
+        watch.loop = &loop;
+        w->installEventFilter(&watch);
+        loop.exec(QEventLoop::DialogExec);
+        if (w)
+            w->removeEventFilter(&watch);
     }
+    if (dlg && w)
+        result = dlg->result();
     // A modal screen that was only hidden stays loaded, as a hidden form does.
-    if (r.lastActive == s || !r.entryOf(s))
+    if (r.lastActive == s || !r.entryOf(s)) {
         r.lastActive = previous;
+        // Back to the caller's window, whose activation does not run again.
+        if (previous)
+            r.bringToFront(previous);
+    }
     return result;
 }
 
@@ -278,6 +340,11 @@ bool unload(Screen* s, bool ask)
 void unloadAllChildren()
 {
     auto& r = Registry::get();
+    r.unloadingAll = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{r.unloadingAll};
     for (;;) {
         Screen* next = nullptr;
         // The active child first, then the others, as closing the active

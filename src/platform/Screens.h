@@ -20,6 +20,10 @@ public:
     virtual ~Screen();
     // True for screens that open inside the main window.
     virtual bool isMdiChild() const { return false; }
+    // True for screens that open maximised and are maximised again at
+    // every activation. Others open at the position and size they gave
+    // themselves (Forms::place, Forms::fixDialogFrame, Connection::CenterForm).
+    virtual bool opensMaximised() const { return false; }
     // Runs once, when the screen is created (before it is shown).
     virtual void Form_Load() {}
     // Runs when the screen becomes the active window coming from another
@@ -41,7 +45,8 @@ private:
     int activations_ = 0;
 };
 
-// The main window's client area; child screens open in it.
+// The main window's client area; child screens open in it, each in its own
+// state: maximising or opening one leaves the others as they are.
 void setMdiArea(QMdiArea* area);
 QMdiArea* mdiArea();
 
@@ -61,14 +66,17 @@ template <class T> T* load()
 {
     return dynamic_cast<T*>(loadWith(typeid(T), [] { return static_cast<Screen*>(new T()); }));
 }
-// Loads if needed, shows modeless and brings to the front.
+// Loads if needed, shows modeless and brings to the front. The screen that
+// was active is its opener: closing the screen (its own button, the close
+// box or Ctrl+F4, all through unload) brings the opener back.
 template <class T> T* show()
 {
     T* s = load<T>();
     showModeless(s);
     return s;
 }
-// Loads if needed and shows modally; returns when the screen is closed.
+// Loads if needed and shows modally; returns when the screen is closed. The
+// screen is shown before its activation runs.
 template <class T> int showModal()
 {
     return showModal(load<T>());
@@ -77,6 +85,8 @@ template <class T> int showModal()
 // Brings a loaded screen to the front (and runs its activation).
 void activate(Screen* s);
 // Unloads the screen (asks Form_QueryUnload when `ask`); false when refused.
+// The close box of a screen's window (and Ctrl+F4 in the main window) takes
+// the same steps, asking.
 bool unload(Screen* s, bool ask = true);
 // Unloads every child screen of the main window, the active one first.
 void unloadAllChildren();

@@ -114,10 +114,6 @@ frm打印预览::frm打印预览()
 
 void frm打印预览::Form_Load()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->setWindowState(Qt::WindowMaximized);
-    else
-        setWindowState(Qt::WindowMaximized);
     Form_Resize();
 }
 

@@ -43,6 +43,7 @@ class frm打印预览 : public QWidget, public Screens::Screen {
 public:
     frm打印预览();
     bool isMdiChild() const override { return true; }
+    bool opensMaximised() const override { return true; }
     void Form_Load() override;
     void Form_Activate() override;
 

@@ -398,7 +398,7 @@ bool frmToExcel::To_Execl(FlexGrid* Grid, const QString& Caption, const QString&
         return false;
     }
     if (Check1->isChecked())
-        Desktop::openFile(path);
+        Desktop::openWrittenFile(path);
     return true;
 }
 

@@ -104,11 +104,6 @@ void frm自定义凭证格式::Form_Load()
     Form_Resize();
 }
 
-void frm自定义凭证格式::Form_Activate()
-{
-    Forms::maximise(this);
-}
-
 void frm自定义凭证格式::显示格式()
 {
     Forms::hideAll({Picture5[0], Picture5[1], List1, Command15, Command16, Text8, Text1, Text2, Text7});

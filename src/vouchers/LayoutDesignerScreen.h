@@ -58,7 +58,7 @@ public:
     ~frm自定义凭证格式() override;
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
-    void Form_Activate() override;
+    bool opensMaximised() const override { return true; }
 
     // Side panel with the tab strip and the five frames.
     QFrame* Picture1;

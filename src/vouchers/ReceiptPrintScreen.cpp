@@ -55,7 +55,6 @@ void frm收款凭证打印::resizeEvent(QResizeEvent* e)
 
 void frm收款凭证打印::Form_Activate()
 {
-    setWindowState(windowState() | Qt::WindowMaximized);
     if (已显示 || opening_)
         return;
     opening_ = true;

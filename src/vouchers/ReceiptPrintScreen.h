@@ -19,6 +19,7 @@ class frm收款凭证打印 : public QDialog, public Screens::Screen {
 public:
     frm收款凭证打印();
     ~frm收款凭证打印() override;
+    bool opensMaximised() const override { return true; }
     void Form_Load() override;
     void Form_Activate() override;
 

@@ -136,7 +136,6 @@ void frm财务凭证打印::resizeEvent(QResizeEvent* e)
 
 void frm财务凭证打印::Form_Activate()
 {
-    setWindowState(windowState() | Qt::WindowMaximized);
     if (已显示 || opening_)
         return;
     opening_ = true;

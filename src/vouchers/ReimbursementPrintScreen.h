@@ -24,6 +24,7 @@ class frm财务凭证打印 : public QDialog, public Screens::Screen {
 public:
     frm财务凭证打印();
     ~frm财务凭证打印() override;
+    bool opensMaximised() const override { return true; }
     void Form_Load() override;
     void Form_Activate() override;
 

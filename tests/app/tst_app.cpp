@@ -7,6 +7,8 @@
 #include "bills/settings/BillManagerScreen.h"
 #include "bills/settings/BookSharingScreen.h"
 #include "bills/settings/TaxMachineScreen.h"
+#include "bills/stats/UsageScreen.h"
+#include "bills/stock/StockInScreen.h"
 #include "platform/App.h"
 #include "platform/Screens.h"
 #include "reports/frmToExcel.h"
@@ -17,7 +19,13 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -82,6 +90,59 @@ private slots:
         QVERIFY(s);
         s->DTPicker1->setDate(QDate(2024, 12, 25));
         QCOMPARE(s->DTPicker1->text(), QStringLiteral("2024/12/25"));
+    }
+
+    void twoScreensInTheMainWindow()
+    {
+        MDIForm1 main;
+        main.resize(1200, 800);
+        main.show();
+        QVERIFY(Shell::runCommand("票据入库"));
+        QVERIFY(Shell::runCommand("票据使用情况"));
+        QCoreApplication::processEvents();
+        auto* stock = Screens::existing<frm票据入库>();
+        auto* usage = Screens::existing<frm票据使用查询>();
+        QVERIFY(stock && usage);
+        auto* stockFrame = qobject_cast<QMdiSubWindow*>(stock->parentWidget());
+        auto* usageFrame = qobject_cast<QMdiSubWindow*>(usage->parentWidget());
+        // The fixed-size screen in its frame at its size, centred; the
+        // stock-in screen stays maximised behind it.
+        QVERIFY(stockFrame->isMaximized());
+        QVERIFY(!usageFrame->isMaximized());
+        QCOMPARE(usage->size(), QSize(Platform::toPixels(8220), Platform::toPixels(6240)));
+        QVERIFY(usageFrame->windowFlags() & Qt::WindowTitleHint);
+        const QSize inner = main.mdiArea->viewport()->size();
+        QCOMPARE(usageFrame->pos(),
+                 QPoint((inner.width() - usageFrame->width()) / 2, (inner.height() - usageFrame->height()) / 2));
+        QCOMPARE(main.mdiArea->activeSubWindow(), usageFrame);
+        saveShot(&main, QStringLiteral("two-screens-open"));
+
+        clickCloseBox(usageFrame);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Screens::existing<frm票据使用查询>());
+        QCOMPARE(main.mdiArea->activeSubWindow(), stockFrame);
+        QVERIFY(stockFrame->isMaximized());
+        saveShot(&main, QStringLiteral("one-screen-closed-by-its-box"));
+
+        clickCloseBox(stockFrame);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Screens::existing<frm票据入库>());
+        QVERIFY(main.mdiArea->subWindowList().isEmpty());
+    }
+
+    void standardDialogsSpeakChinese()
+    {
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+
+        QPrinter printer;
+        QPrintDialog setup(&printer);
+        setup.show();
+        QStringList texts;
+        for (QPushButton* b : setup.findChildren<QPushButton*>())
+            texts << b->text();
+        QVERIFY2(texts.contains(QStringLiteral("取消")), qPrintable(texts.join('|')));
+        saveShot(&setup, QStringLiteral("printer-setup"));
     }
 
     void everyWindowCarriesTheClientsIcon()

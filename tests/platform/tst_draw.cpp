@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 #include "platform/draw/PictureBox.h"
 #include "platform/draw/QtPrinter.h"
 #include "platform/draw/Recorder.h"
@@ -202,7 +203,11 @@ private slots:
         qp->NewPage();
         QCOMPARE(qp->Page(), 2);
         qp->Print(QStringLiteral("第二页"));
+        // Killed now, the print would leave no PDF behind.
+        const QDir folder(QDir(f->dir()).filePath(QStringLiteral("pdf")));
+        QCOMPARE(folder.entryList({QStringLiteral("*.pdf")}, QDir::Files | QDir::Hidden), QStringList());
         qp->EndDoc();
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).size(), 1);
 
         const QString path = qp->pdfPath();
         QCOMPARE(QFileInfo(path).absolutePath(), QDir(f->dir()).filePath(QStringLiteral("pdf")));
@@ -221,6 +226,20 @@ private slots:
         qp->KillDoc();
         QVERIFY(!QFile::exists(killed));
         QCOMPARE(opened.size(), 1);
+    }
+
+    void writtenPdfThatNoProgramOpensIsNamed()
+    {
+        f->writeSettings({{QStringLiteral("Printer/OutputFolder"), QStringLiteral("pdf")}});
+        Desktop::setRecorder([](const Desktop::Request&) { return false; });
+        Dialogs::clearShown();
+        auto* qp = new QtPrinter();
+        setPrinter(std::unique_ptr<Printer>(qp));
+        qp->Print(QStringLiteral("一"));
+        qp->EndDoc();
+        QVERIFY(QFile::exists(qp->pdfPath()));
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("文件已保存到：%1\r\n没有可以打开它的程序。")
+                                                          .arg(QDir::toNativeSeparators(qp->pdfPath()))});
     }
 
     void printerFailureIsAnError()

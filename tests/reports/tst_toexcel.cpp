@@ -293,6 +293,20 @@ private slots:
             QVERIFY(!QFile::exists(path(typed)));
     }
 
+    void workbookThatNoProgramOpensIsNamed()
+    {
+        Desktop::setRecorder([](const Desktop::Request&) { return false; });
+        frmToExcel* d =
+            open(grid({QStringLiteral("a"), QStringLiteral("1")}, 1, {1000}), QStringLiteral("s"), QStringLiteral("t"));
+        Dialogs::clearShown();
+        const QString file = path(QStringLiteral("月报.xlsx"));
+        exportTo(d, file);
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(Dialogs::shownPrompts(),
+                 QStringList{
+                     QStringLiteral("文件已保存到：%1\r\n没有可以打开它的程序。").arg(QDir::toNativeSeparators(file))});
+    }
+
     void exportsANewWorkbook()
     {
         // Columns: a code, an amount, a hidden marked column, an unmarked

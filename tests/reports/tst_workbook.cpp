@@ -6,7 +6,11 @@
 #include "platform/xlsx/Workbook.h"
 #include "platform/xlsx/Zip.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,6 +73,8 @@ private slots:
     void workbookMadeByCalc();
     void numberLikeTexts_data();
     void numberLikeTexts();
+    void killedExportLeavesNothingBehind();
+    void exportUntilKilled();
 };
 
 void TestWorkbook::newFileHoldsCellsFormatsMergesAndWidths()
@@ -509,3 +515,111 @@ void TestWorkbook::numberLikeTexts()
 
 QTEST_GUILESS_MAIN(TestWorkbook)
 #include "tst_workbook.moc"
+
+namespace {
+
+// Every file and folder under `dir`, hidden ones included.
+QStringList entriesUnder(const QString& dir)
+{
+    QStringList found;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(dir).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+} // namespace
+
+void TestWorkbook::killedExportLeavesNothingBehind()
+{
+    QTemporaryDir base;
+    const QString systemTemp = base.filePath(QStringLiteral("tmp"));
+    const QString cache = base.filePath(QStringLiteral("cache"));
+    const QString user = base.filePath(QStringLiteral("user"));
+    for (const QString& d : {systemTemp, cache, user})
+        QVERIFY(QDir().mkpath(d));
+    const QString target = QDir(user).filePath(QStringLiteral("book.xlsx"));
+    {
+        Workbook book(Workbook::ConstantMemory);
+        Worksheet& ws = book.addWorksheet(QStringLiteral("原有"));
+        ws.writeText(0, 0, QStringLiteral("保留"));
+        book.saveAs(target);
+    }
+    const QByteArray before = fileBytes(target);
+
+    // The export runs in a program of its own, killed while it writes rows,
+    // then while it saves.
+    for (const char* killedWhen : {"rows", "saving"}) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), systemTemp);
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+        env.insert(QStringLiteral("KARSODEL_TEST_EXPORT_TARGET"), target);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("exportUntilKilled")});
+        QVERIFY(child.waitForStarted());
+        QByteArray out;
+        while (!out.contains(killedWhen) && child.state() == QProcess::Running) {
+            child.waitForReadyRead(100);
+            out += child.readAllStandardOutput();
+        }
+        QVERIFY2(out.contains(killedWhen), out.constData());
+        // While saving: killed as soon as anything shows beside the workbook.
+        const bool saving = QByteArray(killedWhen) == "saving";
+        for (int i = 0; saving && i < 2000 && child.state() == QProcess::Running; ++i) {
+            if (entriesUnder(user) != QStringList{QStringLiteral("book.xlsx")})
+                break;
+            QTest::qWait(1);
+        }
+        child.kill();
+        child.waitForFinished();
+
+        QCOMPARE(entriesUnder(systemTemp), QStringList());
+        QCOMPARE(entriesUnder(user), QStringList{QStringLiteral("book.xlsx")});
+        // The workbook is the old one or the finished new one.
+        const QStringList sheets = sheetNames(target);
+        QVERIFY2(fileBytes(target) == before || sheets.contains(QStringLiteral("清单")), qPrintable(sheets.join('|')));
+    }
+
+    // The next start removes what the killed programs left in the cache
+    // folder, and not the folder of a program still running.
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    const QString root = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath("xlsx");
+    QVERIFY(!entriesUnder(root).isEmpty());
+    QLockFile running(QDir(root).filePath(QStringLiteral("running.lock")));
+    QVERIFY(running.tryLock(0));
+    QVERIFY(QDir().mkpath(QDir(root).filePath(QStringLiteral("running/a"))));
+    removeLeftoverWork();
+    QCOMPARE(entriesUnder(root),
+             (QStringList{QStringLiteral("running"), QStringLiteral("running.lock"), QStringLiteral("running/a")}));
+    running.unlock();
+    removeLeftoverWork();
+    QCOMPARE(entriesUnder(root), QStringList());
+    if (oldCache.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", oldCache);
+}
+
+// The program that killedExportLeavesNothingBehind kills.
+void TestWorkbook::exportUntilKilled()
+{
+    const QString target = qEnvironmentVariable("KARSODEL_TEST_EXPORT_TARGET");
+    if (target.isEmpty())
+        QSKIP("run by killedExportLeavesNothingBehind");
+    Workbook book(Workbook::ConstantMemory);
+    Worksheet& ws = book.addWorksheet(QStringLiteral("清单"));
+    for (int r = 0; r < 300000; ++r) {
+        ws.writeText(r, 0, QStringLiteral("物业费%1").arg(r));
+        ws.writeNumber(r, 1, r);
+        if (r == 1000) {
+            fputs("rows\n", stdout);
+            fflush(stdout);
+        }
+    }
+    fputs("saving\n", stdout);
+    fflush(stdout);
+    book.saveInto(target);
+}

@@ -1,10 +1,11 @@
 // The main window: menus and rights, commands and the screen registry,
 // log-off, the banner, the background, the About box and the helpers.
 
-#include "TestSupport.h"
+#include "ScreenTestCase.h"
 #include "platform/App.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "platform/Screens.h"
 #include "shell/Commands.h"
 #include "shell/Connection.h"
@@ -59,6 +60,53 @@ public:
     bool isMdiChild() const override { return true; }
     void Form_Load() override { Connection::CenterForm(this); }
 };
+
+// A screen that opens maximised, one of fixed size, and a preview-like
+// screen that another one opens; each counts its unloads.
+class MaximisedChild : public QWidget, public Screens::Screen {
+public:
+    static int unloads;
+    bool isMdiChild() const override { return true; }
+    bool opensMaximised() const override { return true; }
+    void Form_Load() override { setWindowTitle(QStringLiteral("最大化屏幕")); }
+    void Form_Unload() override { ++unloads; }
+};
+int MaximisedChild::unloads = 0;
+class FixedChild : public QWidget, public Screens::Screen {
+public:
+    static int unloads;
+    bool isMdiChild() const override { return true; }
+    void Form_Load() override
+    {
+        setWindowTitle(QStringLiteral("固定屏幕"));
+        Forms::fixDialogFrame(this, 6000, 3000);
+        Connection::CenterForm(this);
+    }
+    void Form_Unload() override { ++unloads; }
+};
+int FixedChild::unloads = 0;
+class PreviewLike : public QWidget, public Screens::Screen {
+public:
+    bool isMdiChild() const override { return true; }
+    bool opensMaximised() const override { return true; }
+};
+// A modal screen that notes whether it was shown when its activation ran.
+class ModalNotingItsShow : public QDialog, public Screens::Screen {
+public:
+    static bool shownAtActivation;
+    bool opensMaximised() const override { return true; }
+    void Form_Activate() override
+    {
+        shownAtActivation = isVisible() && (windowState() & Qt::WindowMaximized);
+        Screens::unload(this, false);
+    }
+};
+bool ModalNotingItsShow::shownAtActivation = false;
+
+QMdiSubWindow* frameOf(QWidget* screen)
+{
+    return qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+}
 
 // Screens that close themselves as soon as they are activated.
 class ClosesOnActivation : public QWidget, public Screens::Screen {
@@ -367,6 +415,79 @@ private slots:
         QCOMPARE(c->size(), QSize(300, 200));
         QSize inner = m->mdiArea->viewport()->size();
         QCOMPARE(sub->pos(), QPoint((inner.width() - sub->width()) / 2, (inner.height() - sub->height()) / 2));
+    }
+
+    void screensKeepTheirStatesAndCloseByTheirBoxes()
+    {
+        MDIForm1* m = signInAs("E001");
+        m->showNormal();
+        m->resize(1000, 700);
+        QCoreApplication::processEvents();
+        MaximisedChild::unloads = FixedChild::unloads = 0;
+        auto* big = Screens::show<MaximisedChild>();
+        QVERIFY(frameOf(big)->isMaximized());
+        auto* fixed = Screens::show<FixedChild>();
+        QCoreApplication::processEvents();
+        QMdiSubWindow* bigFrame = frameOf(big);
+        QMdiSubWindow* fixedFrame = frameOf(fixed);
+        // The fixed screen in its frame, centred, at its size; the other
+        // stays maximised.
+        QVERIFY(bigFrame->isMaximized());
+        QVERIFY(!fixedFrame->isMaximized());
+        QCOMPARE(fixed->size(), QSize(400, 200));
+        QVERIFY(fixedFrame->windowFlags() & Qt::WindowTitleHint);
+        QVERIFY(!(fixedFrame->windowFlags() & Qt::WindowMaximizeButtonHint));
+        const QSize inner = m->mdiArea->viewport()->size();
+        QCOMPARE(fixedFrame->pos(),
+                 QPoint((inner.width() - fixedFrame->width()) / 2, (inner.height() - fixedFrame->height()) / 2));
+        QCOMPARE(m->mdiArea->activeSubWindow(), fixedFrame);
+
+        // Going back to the maximised one leaves the fixed one as it is.
+        Screens::activate(big);
+        QVERIFY(bigFrame->isMaximized());
+        QVERIFY(!fixedFrame->isMaximized());
+        Screens::activate(fixed);
+
+        // Its close box closes the fixed screen as its button does.
+        TestSupport::clickCloseBox(fixedFrame);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Screens::existing<FixedChild>());
+        QCOMPARE(FixedChild::unloads, 1);
+        QCOMPARE(m->mdiArea->subWindowList().size(), 1);
+        QCOMPARE(m->mdiArea->activeSubWindow(), bigFrame);
+        QVERIFY(bigFrame->isMaximized());
+
+        // Ctrl+F4 closes the maximised one.
+        QTest::keyClick(big, Qt::Key_F4, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Screens::existing<MaximisedChild>());
+        QCOMPARE(MaximisedChild::unloads, 1);
+        QVERIFY(m->mdiArea->subWindowList().isEmpty());
+    }
+
+    void closedScreenHandsBackToItsOpener()
+    {
+        MDIForm1* m = signInAs("E001");
+        auto* other = Screens::show<FixedChild>();
+        auto* first = Screens::show<MaximisedChild>();
+        // The second screen opens the preview; closing it brings that one
+        // back, not the other one.
+        Screens::activate(other);
+        Screens::activate(first);
+        auto* preview = Screens::show<PreviewLike>();
+        QCOMPARE(m->mdiArea->activeSubWindow(), frameOf(preview));
+        const int activations = first->activations();
+        frameOf(preview)->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Screens::existing<PreviewLike>());
+        QCOMPARE(m->mdiArea->activeSubWindow(), frameOf(first));
+        QCOMPARE(first->activations(), activations + 1);
+
+        // A modal screen is shown, maximised, before its activation runs.
+        ModalNotingItsShow::shownAtActivation = false;
+        Screens::showModal<ModalNotingItsShow>();
+        QVERIFY(ModalNotingItsShow::shownAtActivation);
+        QCOMPARE(m->mdiArea->activeSubWindow(), frameOf(first));
     }
 
     void screenClosingItselfOnActivation()

@@ -8,6 +8,11 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QtTest>
 
 namespace TestSupport {
@@ -41,6 +46,38 @@ void saveShot(QWidget* w, const QString& name)
         return;
     QDir().mkpath(dir);
     QVERIFY(w->grab().save(QDir(dir).filePath(name + ".png")));
+}
+
+void clickCloseBox(QMdiSubWindow* frame)
+{
+    if (frame->isMaximized()) {
+        // A maximised frame's buttons sit at the right end of the main
+        // window's menu bar.
+        auto* bar = frame->window()->findChild<QMenuBar*>();
+        QWidget* buttons = bar ? bar->cornerWidget(Qt::TopRightCorner) : nullptr;
+        QVERIFY(buttons && buttons->isVisible());
+        QStyleOptionComplex opt;
+        opt.initFrom(buttons);
+        opt.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
+        const QRect box =
+            buttons->style()->subControlRect(QStyle::CC_MdiControls, &opt, QStyle::SC_MdiCloseButton, buttons);
+        QVERIFY(box.isValid());
+        QTest::mouseClick(buttons, Qt::LeftButton, {}, box.center());
+        return;
+    }
+    QStyleOptionTitleBar opt;
+    opt.initFrom(frame);
+    opt.titleBarFlags = frame->windowFlags();
+    opt.titleBarState = frame->windowState();
+    opt.subControls = QStyle::SC_All;
+    const int h = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, frame);
+    opt.rect = QRect(0, 0, frame->width(), h);
+    const QRect box = frame->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, frame);
+    QVERIFY(box.isValid());
+    // The frame acts on the button the pointer is over.
+    QMouseEvent over(QEvent::MouseMove, box.center(), frame->mapToGlobal(box.center()), Qt::NoButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(frame, &over);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, box.center());
 }
 
 void ScreenTestCase::initTestCase()

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QListWidget;
+class QMdiSubWindow;
 class QWidget;
 
 namespace TestSupport {
@@ -22,6 +23,10 @@ QStringList listTexts(QListWidget* list);
 // With KARSODEL_SCREENSHOTS naming a folder, saves the widget there as
 // "<name>.png".
 void saveShot(QWidget* w, const QString& name);
+
+// Clicks the close box in the title bar of a screen's frame in the main
+// window, as the user does.
+void clickCloseBox(QMdiSubWindow* frame);
 
 // Base of the screen tests: the fonts, the client's locale and icon, and the
 // area's menu commands once; a fresh demo database and no shown messages

@@ -272,11 +272,6 @@ void frm票据领用::Form_Load()
     MSFlexGrid2->setRows(1);
 }
 
-void frm票据领用::Form_Activate()
-{
-    Forms::maximise(this);
-}
-
 void frm票据领用::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);

@@ -31,7 +31,7 @@ public:
     frm票据领用();
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
-    void Form_Activate() override;
+    bool opensMaximised() const override { return true; }
     void Form_Resize();
 
     QLabel* Label1[13] = {};

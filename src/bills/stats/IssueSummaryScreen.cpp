@@ -129,14 +129,6 @@ void frm部门票据领用汇总::LoadTypeTree()
                            t.taxControlled ? folderIcon() : leafIcon());
 }
 
-void frm部门票据领用汇总::Form_Activate()
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->showMaximized();
-    else
-        showMaximized();
-}
-
 void frm部门票据领用汇总::Check1_Click()
 {
     const bool on = Check1->isChecked();

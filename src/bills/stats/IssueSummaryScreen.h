@@ -22,7 +22,7 @@ public:
     frm部门票据领用汇总();
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
-    void Form_Activate() override;
+    bool opensMaximised() const override { return true; }
 
     QFrame* Frame1; // 选择部门
     QCheckBox* Check1;

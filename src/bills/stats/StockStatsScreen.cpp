@@ -78,14 +78,6 @@ void frm票据库存情况统计::Form_Load()
     }
 }
 
-void frm票据库存情况统计::Form_Activate()
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->showMaximized();
-    else
-        showMaximized();
-}
-
 void frm票据库存情况统计::Command4_Click()
 {
     Counts counts;

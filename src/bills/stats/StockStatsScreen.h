@@ -19,7 +19,7 @@ public:
     frm票据库存情况统计();
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
-    void Form_Activate() override;
+    bool opensMaximised() const override { return true; }
 
     QLabel* Label1; // title
     QLabel* Label2; // unit

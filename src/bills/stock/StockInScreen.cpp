@@ -271,11 +271,6 @@ void frm票据入库::Form_Load()
     }
 }
 
-void frm票据入库::Form_Activate()
-{
-    Forms::maximise(this);
-}
-
 void frm票据入库::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);

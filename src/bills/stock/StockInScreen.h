@@ -32,7 +32,7 @@ public:
     frm票据入库();
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
-    void Form_Activate() override;
+    bool opensMaximised() const override { return true; }
     void Form_Resize();
 
     QLabel* Label3; // "票据管理组"

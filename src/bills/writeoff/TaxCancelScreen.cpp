@@ -125,11 +125,6 @@ void frm票据税务注销处理::Form_Load()
     DTPicker1->setDate(QDate::currentDate());
 }
 
-void frm票据税务注销处理::Form_Activate()
-{
-    Forms::maximise(this);
-}
-
 void frm票据税务注销处理::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);

@@ -29,7 +29,7 @@ public:
     ~frm票据税务注销处理() override;
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
-    void Form_Activate() override;
+    bool opensMaximised() const override { return true; }
 
     QLabel* Label2;
     QComboBox* Combo1;

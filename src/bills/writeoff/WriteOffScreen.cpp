@@ -217,11 +217,6 @@ void frm票据核销::Form_Load()
     MSFlexGrid1->setRows(1);
 }
 
-void frm票据核销::Form_Activate()
-{
-    Forms::maximise(this);
-}
-
 void frm票据核销::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);

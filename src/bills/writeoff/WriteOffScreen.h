@@ -37,7 +37,7 @@ public:
     ~frm票据核销() override;
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
-    void Form_Activate() override;
+    bool opensMaximised() const override { return true; }
 
     QLabel* Label1[13] = {};
     QComboBox* Combo3; // groups

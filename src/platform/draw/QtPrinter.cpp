@@ -7,10 +7,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace Draw {
 
@@ -171,13 +173,23 @@ void QtPrinter::begin()
         for (int n = 2; QFile::exists(path); ++n)
             path = dir.filePath(stem + QStringLiteral("_%1.pdf").arg(n));
         pdfPath_ = path;
-        printer_->setOutputFileName(pdfPath_);
+        // Written under a hidden name beside it and renamed when complete:
+        // a print that is killed midway leaves no half file under the name.
+        QTemporaryFile part(dir.filePath(QLatin1Char('.') + QFileInfo(path).fileName() + QStringLiteral(".XXXXXX")));
+        if (!part.open())
+            throw DrawError(QStringLiteral("无法写入打印文件：%1").arg(QDir::toNativeSeparators(pdfPath_)));
+        part.setAutoRemove(false);
+        pdfPartPath_ = part.fileName();
+        part.close();
+        printer_->setOutputFileName(pdfPartPath_);
     }
     printer_->setDocName(documentName().isEmpty() ? QStringLiteral("打印") : documentName());
     if (!painter_.begin(printer_.get())) {
         configured_ = false;
-        if (pdf_)
+        if (pdf_) {
+            QFile::remove(pdfPartPath_);
             throw DrawError(QStringLiteral("无法写入打印文件：%1").arg(QDir::toNativeSeparators(pdfPath_)));
+        }
         throw DrawError(QStringLiteral("无法开始打印，请检查打印机“%1”").arg(printer_->printerName()));
     }
     open_ = true;
@@ -240,14 +252,25 @@ void QtPrinter::EndDoc()
     bool failed = !ok || printer_->printerState() == QPrinter::Error;
     bool pdf = pdf_;
     closeDocument();
+    if (pdf && !failed) {
+        // Another print of the same second may have taken the name meanwhile.
+        const QString stem = pdfPath_.chopped(4);
+        for (int n = 2; !QFile::rename(pdfPartPath_, pdfPath_); ++n) {
+            if (!QFile::exists(pdfPath_) || n > 999) {
+                failed = true;
+                break;
+            }
+            pdfPath_ = stem + QStringLiteral("_%1.pdf").arg(n);
+        }
+    }
     if (failed) {
         if (pdf)
-            QFile::remove(pdfPath_);
+            QFile::remove(pdfPartPath_);
         throw DrawError(pdf ? QStringLiteral("无法写入打印文件：%1").arg(QDir::toNativeSeparators(pdfPath_))
                             : QStringLiteral("打印机“%1”打印失败").arg(printer_->printerName()));
     }
     if (pdf)
-        Desktop::openFile(pdfPath_);
+        Desktop::openWrittenFile(pdfPath_);
 }
 
 void QtPrinter::KillDoc()
@@ -260,7 +283,7 @@ void QtPrinter::KillDoc()
     if (painter_.isActive())
         painter_.end();
     if (pdf)
-        QFile::remove(pdfPath_);
+        QFile::remove(pdfPartPath_);
     closeDocument();
 }
 

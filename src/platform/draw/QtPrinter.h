@@ -54,6 +54,8 @@ private:
     mutable bool pdf_ = false;
     mutable QString pdfFolder_;
     QString pdfPath_;
+    // The file being written; it takes the final name once complete.
+    QString pdfPartPath_;
     bool open_ = false;
     int page_ = 0;
     double dotsPerTwip_ = 1;

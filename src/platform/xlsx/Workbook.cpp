@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
+#include <QUuid>
 #include <deque>
-#include <filesystem>
 #include <xlsxwriter.h>
 
 namespace Xlsx {
@@ -112,32 +114,74 @@ QString describe(lxw_error err)
     }
 }
 
-// Moves the finished file to its place: a file there is replaced only by a
-// complete new one.
+// Copies the finished file to its place through a file saved beside it: a
+// file there is replaced only by a complete new one, and a program killed
+// midway leaves nothing there.
 void place(const QString& from, const QString& to)
 {
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
-    if (!ec)
-        return;
-    // Another file system: copy next to the target first.
-    QFileInfo target(to);
-    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     QFile src(from);
-    if (!tmp.open() || !src.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("无法创建文件"));
+    if (!src.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("无法使用临时文件"));
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("无法写入文件：%1").arg(out.errorString()));
     while (!src.atEnd()) {
         QByteArray chunk = src.read(1 << 20);
-        if (chunk.isEmpty() || tmp.write(chunk) != chunk.size())
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
             throw Error(QStringLiteral("写入文件失败"));
     }
-    if (!tmp.flush())
-        throw Error(QStringLiteral("写入文件失败"));
-    tmp.close();
-    std::filesystem::rename(QFile::encodeName(tmp.fileName()).toStdString(), QFile::encodeName(to).toStdString(), ec);
-    if (ec)
-        throw Error(QStringLiteral("无法写入文件：%1").arg(QString::fromLocal8Bit(ec.message().c_str())));
-    tmp.setAutoRemove(false);
+    if (!out.commit())
+        throw Error(QStringLiteral("无法写入文件：%1").arg(out.errorString()));
+}
+
+QString workRoot()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("xlsx"));
+}
+
+// This program's folder under the work root, named with a lock file beside
+// it that the program holds while it runs.
+class WorkFolder {
+public:
+    ~WorkFolder() { release(); }
+
+    QString path()
+    {
+        const QString root = workRoot();
+        if (!path_.isEmpty() && root_ == root && QFileInfo(path_).isDir())
+            return path_;
+        release();
+        if (!QDir().mkpath(root))
+            throw Error(QStringLiteral("无法使用临时文件夹：%1").arg(QDir::toNativeSeparators(root)));
+        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        auto lock = std::make_unique<QLockFile>(QDir(root).filePath(name + QStringLiteral(".lock")));
+        const QString path = QDir(root).filePath(name);
+        if (!lock->tryLock(0) || !QDir().mkpath(path))
+            throw Error(QStringLiteral("无法使用临时文件夹：%1").arg(QDir::toNativeSeparators(root)));
+        lock_ = std::move(lock);
+        root_ = root;
+        path_ = path;
+        return path_;
+    }
+
+private:
+    void release()
+    {
+        if (!path_.isEmpty())
+            QDir(path_).removeRecursively();
+        lock_.reset();
+        path_.clear();
+    }
+
+    QString root_;
+    QString path_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+QString workFolder()
+{
+    static WorkFolder folder;
+    return folder.path();
 }
 
 } // namespace
@@ -163,7 +207,7 @@ struct Worksheet::Private {
 
 struct Workbook::Private {
     Mode mode = Normal;
-    QTemporaryDir tmp;
+    QTemporaryDir tmp{workFolder() + QStringLiteral("/XXXXXX")};
     QString file;
     lxw_workbook* book = nullptr;
     bool closed = false;
@@ -398,17 +442,9 @@ void Workbook::saveInto(const QString& path)
     // workbook.
     Package::worksheetNames(path);
     d_->close();
-    QTemporaryFile out(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!out.open())
-        throw Error(QStringLiteral("无法在文件夹“%1”中写入文件").arg(QDir::toNativeSeparators(target.absolutePath())));
-    out.close();
-    Package::merge(path, d_->file, out.fileName());
-    QFile::setPermissions(out.fileName(), QFile::permissions(path));
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(out.fileName()).toStdString(), QFile::encodeName(path).toStdString(), ec);
-    if (ec)
-        throw Error(QStringLiteral("无法写入文件：%1").arg(QString::fromLocal8Bit(ec.message().c_str())));
-    out.setAutoRemove(false);
+    const QString merged = d_->tmp.filePath(QStringLiteral("merged.xlsx"));
+    Package::merge(path, d_->file, merged);
+    place(merged, path);
 }
 
 bool plainNumber(const QString& s, int& decimals)
@@ -447,6 +483,35 @@ bool plainNumber(const QString& s, int& decimals)
             return false;
     }
     return true;
+}
+
+void removeLeftoverWork()
+{
+    const QDir root(workRoot());
+    if (!root.exists())
+        return;
+    for (const QFileInfo& entry : root.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (entry.suffix() == QLatin1String("lock"))
+            continue;
+        // A folder whose lock is free (its program has ended) is left over.
+        QLockFile lock(root.filePath(entry.fileName() + QStringLiteral(".lock")));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue;
+        if (entry.isDir())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+    // Lock files of ended programs whose folder is gone.
+    for (const QFileInfo& entry : root.entryInfoList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden)) {
+        if (QFileInfo::exists(entry.path() + QLatin1Char('/') + entry.completeBaseName()))
+            continue;
+        QLockFile lock(entry.filePath());
+        lock.setStaleLockTime(0);
+        if (lock.tryLock(0))
+            lock.unlock();
+    }
 }
 
 QStringList sheetNames(const QString& path)

@@ -121,6 +121,12 @@ private:
 // more than 15 digits (card and identity numbers) stay text.
 bool plainNumber(const QString& text, int& decimals);
 
+// A workbook is assembled in a folder of its own under the program's cache
+// folder ("xlsx" in it), kept while the program runs. What a killed program
+// left there is removed by this call at the next start; the folders of
+// programs still running stay.
+void removeLeftoverWork();
+
 // The names of the worksheets of an existing .xlsx file, in order. Throws
 // Error when the file is not an .xlsx workbook (an old .xls, another kind of
 // file, a damaged or encrypted one).
