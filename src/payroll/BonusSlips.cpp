@@ -128,7 +128,7 @@ QString BonusResult::message() const
 {
     switch (kind) {
     case Taken:
-        return QStringLiteral("奖金单 %1 已被支付，本次支付未保存").arg(slip);
+        return QStringLiteral("奖金单 %1 已被退回或支付，本次支付未保存").arg(slip);
     case Failed:
         return QStringLiteral("支付失败，本次支付未保存：") + error;
     case Done:
@@ -164,9 +164,11 @@ BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn)
                                              " VALUES (?, ?, ?, ?, ?)"));
         batch.binds(taken.number, p.payDate, p.handler, p.mode, taken.serial).exec();
         Db::Query detail(conn, QStringLiteral("INSERT INTO 奖金出纳记录详细 (发放编号, 奖金单编号) VALUES (?, ?)"));
-        // A slip paid by another workstation meanwhile is not paid twice.
+        // A slip paid meanwhile is not paid twice, nor one returned or no
+        // longer agreed since it was listed.
         Db::Query stamp(conn,
-                        QStringLiteral("UPDATE 奖金单 SET 财务发放日期 = ? WHERE 编号 = ? AND 财务发放日期 IS NULL"));
+                        QStringLiteral("UPDATE 奖金单 SET 财务发放日期 = ? WHERE 编号 = ? AND 同意 = 1 AND 退回 = 0"
+                                       " AND 审批日期 IS NOT NULL AND 财务发放日期 IS NULL"));
         for (const QString& slip : p.slips) {
             if (stamp.run(p.today, slip).numRowsAffected() != 1)
                 throw SlipTaken{slip};

@@ -49,7 +49,7 @@ QString PayResult::message() const
 {
     switch (kind) {
     case Taken:
-        return QStringLiteral("工资单 %1 已被支付，本次支付未保存").arg(sheet);
+        return QStringLiteral("工资单 %1 已被修改或支付，本次支付未保存").arg(sheet);
     case Failed:
         return QStringLiteral("支付失败，本次支付未保存：") + error;
     case Done:
@@ -90,9 +90,11 @@ PayResult paySalaryBatch(const SalaryLists& lists, const QStringList& sheets, co
             result.cashIds.push_back(cash.run(taken.number, r[1], r[2], Money::fromText(r[3])));
         }
 
-        // A sheet paid by another workstation meanwhile is not paid twice.
+        // A sheet paid meanwhile is not paid twice, nor one whose approval
+        // was withdrawn since it was listed.
         Db::Query mark(conn, QStringLiteral("UPDATE 工资单 SET 财务处理 = 1, 财务处理日期 = ?, 支付表编号 = ?"
-                                            " WHERE 工资单编号 = ? AND 财务处理 = 0"));
+                                            " WHERE 工资单编号 = ? AND 审批日期 IS NOT NULL AND 审批通过 = 1"
+                                            " AND 财务处理 = 0"));
         for (const QString& sheet : sheets)
             if (mark.run(today, taken.number, sheet).numRowsAffected() != 1)
                 throw SheetTaken{sheet};

@@ -13,7 +13,7 @@ QString batchPrefix(const QDate& day);
 struct PayResult {
     enum Kind {
         Done,
-        Taken,  // a sheet was paid meanwhile
+        Taken,  // a sheet was paid, or its approval withdrawn, meanwhile
         Failed, // a database error
     } kind = Done;
     QString number;              // Done: the batch number

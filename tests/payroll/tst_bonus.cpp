@@ -182,7 +182,7 @@ private slots:
         f.exec("UPDATE 奖金单 SET 财务发放日期 = '2024-03-14' WHERE 编号 = 'B2'");
         const BonusResult taken = confirmBonusPayment(p);
         QCOMPARE(taken.kind, BonusResult::Taken);
-        QCOMPARE(taken.message(), QStringLiteral("奖金单 B2 已被支付，本次支付未保存"));
+        QCOMPARE(taken.message(), QStringLiteral("奖金单 B2 已被退回或支付，本次支付未保存"));
         f.exec("UPDATE 奖金单 SET 财务发放日期 = NULL WHERE 编号 = 'B2';"
                "CREATE TRIGGER boom BEFORE INSERT ON 奖金出纳记录清单 WHEN NEW.姓名 = '乙二'"
                " BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
@@ -193,6 +193,35 @@ private slots:
             QCOMPARE(column(QString("SELECT COUNT(*) FROM ") + table), QStringList{"0"});
         QCOMPARE(column("SELECT COUNT(*) FROM 银行卡设置"), QStringList{"3"});
         QCOMPARE(column("SELECT COUNT(*) FROM 奖金单 WHERE 财务发放日期 IS NOT NULL"), QStringList{"1"});
+    }
+
+    // A slip returned, disagreed or unapproved after it was listed is not
+    // paid: the whole payment is refused and nothing is written.
+    void withdrawnSinceListing_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("returned") << "UPDATE 奖金单 SET 退回 = 1 WHERE 编号 = 'B2'";
+        QTest::newRow("no longer agreed") << "UPDATE 奖金单 SET 同意 = 0 WHERE 编号 = 'B2'";
+        QTest::newRow("approval withdrawn") << "UPDATE 奖金单 SET 审批日期 = NULL WHERE 编号 = 'B2'";
+        QTest::newRow("paid") << "UPDATE 奖金单 SET 财务发放日期 = '2024-03-14' WHERE 编号 = 'B2'";
+    }
+    void withdrawnSinceListing()
+    {
+        QFETCH(QString, change);
+        Fixture f;
+        f.exec(slipFixture);
+        BonusPayment p = payment({"B1", "B2"});
+        p.rows[2].card = "new";
+        p.rows[2].cardMark = false;
+        p.saveCards = true;
+        f.exec(change);
+        const BonusResult r = confirmBonusPayment(p);
+        QCOMPARE(r.kind, BonusResult::Taken);
+        QCOMPARE(r.message(), QStringLiteral("奖金单 B2 已被退回或支付，本次支付未保存"));
+        for (const char* table : {"奖金出纳记录", "奖金出纳记录详细", "奖金出纳记录清单"})
+            QCOMPARE(column(QString("SELECT COUNT(*) FROM ") + table), QStringList{"0"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 银行卡设置"), QStringList{"3"});
+        QCOMPARE(column("SELECT 编号 FROM 奖金单 WHERE 财务发放日期 = '2024-03-15'"), QStringList{});
     }
 
     void twoWorkstations()

@@ -256,7 +256,7 @@ private slots:
         f.exec("UPDATE 工资单 SET 财务处理 = 1 WHERE 工资单编号 = 'S2'");
         const PayResult taken = paySalaryBatch(lists, {"S1", "S2"}, today, "x");
         QCOMPARE(taken.kind, PayResult::Taken);
-        QCOMPARE(taken.message(), QStringLiteral("工资单 S2 已被支付，本次支付未保存"));
+        QCOMPARE(taken.message(), QStringLiteral("工资单 S2 已被修改或支付，本次支付未保存"));
         QCOMPARE(column("SELECT COUNT(*) FROM 工资支付表"), QStringList{"0"});
         QCOMPARE(column("SELECT COUNT(*) FROM 工资支付入卡表"), QStringList{"0"});
         QCOMPARE(column("SELECT COUNT(*) FROM 工资单 WHERE 支付表编号 IS NOT NULL"), QStringList{"0"});
@@ -272,6 +272,30 @@ private slots:
         QCOMPARE(column("SELECT COUNT(*) FROM 工资支付入卡表"), QStringList{"0"});
         QCOMPARE(column("SELECT COUNT(*) FROM 工资支付现金表"), QStringList{"0"});
         QCOMPARE(column("SELECT COUNT(*) FROM 工资单 WHERE 财务处理 = 1"), QStringList{"1"}); // S6 only
+    }
+
+    // A sheet whose approval was withdrawn after it was listed is not paid:
+    // the whole payment is refused and nothing is written.
+    void withdrawnSinceListing_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("approval refused") << "UPDATE 工资单 SET 审批通过 = 0 WHERE 工资单编号 = 'S2'";
+        QTest::newRow("approval withdrawn") << "UPDATE 工资单 SET 审批日期 = NULL WHERE 工资单编号 = 'S2'";
+        QTest::newRow("paid") << "UPDATE 工资单 SET 财务处理 = 1 WHERE 工资单编号 = 'S2'";
+    }
+    void withdrawnSinceListing()
+    {
+        QFETCH(QString, change);
+        Fixture f;
+        f.exec(sheetFixture);
+        const SalaryLists lists = splitSalaryLines(readSalaryLines({"S1", "S2"}));
+        f.exec(change);
+        const PayResult r = paySalaryBatch(lists, {"S1", "S2"}, today, "x");
+        QCOMPARE(r.kind, PayResult::Taken);
+        QCOMPARE(r.message(), QStringLiteral("工资单 S2 已被修改或支付，本次支付未保存"));
+        for (const char* table : {"工资支付表", "工资支付入卡表", "工资支付现金表"})
+            QCOMPARE(column(QString("SELECT COUNT(*) FROM ") + table), QStringList{"0"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 工资单 WHERE 支付表编号 IS NOT NULL"), QStringList{"0"});
     }
 
     void batchesOfTheYear()
