@@ -8,36 +8,6 @@ struct SheetTaken {
     QString sheet;
 };
 
-// Inserts rows with one prepared statement and gives each new row's ID.
-class IdInsert {
-public:
-    IdInsert(Db::DbConnection& conn, const QString& sql)
-        : conn_(conn), q_(conn, conn.dialect() == Db::Dialect::Sqlite ? sql : Db::serverInsertBatch(sql))
-    {
-    }
-    template <typename... Ts> qint64 run(const Ts&... vs)
-    {
-        q_.run(vs...);
-        if (conn_.dialect() == Db::Dialect::Sqlite) {
-            if (q_.numRowsAffected() < 1)
-                throw Db::DbError(QStringLiteral("新记录未能保存，没有取得它的编号"));
-            return q_.raw().lastInsertId().toLongLong();
-        }
-        do {
-            if (q_.raw().isSelect() && q_.next() && !q_.isNull(0)) {
-                const qint64 id = q_.value(0).toLongLong();
-                q_.raw().finish();
-                return id;
-            }
-        } while (q_.raw().nextResult());
-        throw Db::DbError(QStringLiteral("新记录未能保存，没有取得它的编号"));
-    }
-
-private:
-    Db::DbConnection& conn_;
-    Db::Query q_;
-};
-
 } // namespace
 
 QString batchPrefix(const QDate& day)
@@ -77,13 +47,13 @@ PayResult paySalaryBatch(const SalaryLists& lists, const QStringList& sheets, co
         header.binds(taken.number, today, today, cardTotal(lists) + cashTotal(lists), user, taken.serial).exec();
 
         // The totals rows are not stored.
-        IdInsert card(conn, QStringLiteral("INSERT INTO 工资支付入卡表 (支付表编号, 员工编号, 姓名, 入卡金额, 卡号)"
-                                           " VALUES (?, ?, ?, ?, ?)"));
+        Db::IdInsert card(conn, QStringLiteral("INSERT INTO 工资支付入卡表 (支付表编号, 员工编号, 姓名, 入卡金额, 卡号)"
+                                               " VALUES (?, ?, ?, ?, ?)"));
         for (size_t i = 0; i + 1 < lists.card.size(); ++i) {
             const QStringList& r = lists.card[i];
             result.cardIds.push_back(card.run(taken.number, r[1], r[2], Money::fromText(r[4]), r[3]));
         }
-        IdInsert cash(
+        Db::IdInsert cash(
             conn, QStringLiteral("INSERT INTO 工资支付现金表 (支付表编号, 员工编号, 姓名, 金额) VALUES (?, ?, ?, ?)"));
         for (size_t i = 0; i + 1 < lists.cash.size(); ++i) {
             const QStringList& r = lists.cash[i];

@@ -216,6 +216,28 @@ private slots:
         QCOMPARE(column("SELECT 总金额 FROM 工资支付表 WHERE 流水号 = 2"), QStringList{"130"});
     }
 
+    // Through ODBC (the server's route) the new rows' IDs come back too.
+    void rowIdsThroughOdbc()
+    {
+        Fixture f;
+        f.exec(sheetFixture);
+        Db::DbConnection odbc;
+        odbc.target.kind = Db::Target::Odbc;
+        odbc.target.odbcConnection = QStringLiteral("DRIVER={SQLite3};Database=%1").arg(f.dbPath());
+        odbc.Open();
+        const SalaryLists lists = splitSalaryLines(readSalaryLines({"S1", "S2", "S3"}));
+        const PayResult r = paySalaryBatch(lists, {"S1", "S2", "S3"}, today, "张伟", odbc);
+        QCOMPARE(r.kind, PayResult::Done);
+        QStringList ids;
+        for (qint64 id : r.cardIds)
+            ids << QString::number(id);
+        QCOMPARE(ids, column("SELECT ID FROM 工资支付入卡表 ORDER BY ID"));
+        ids.clear();
+        for (qint64 id : r.cashIds)
+            ids << QString::number(id);
+        QCOMPARE(ids, column("SELECT ID FROM 工资支付现金表 ORDER BY ID"));
+    }
+
     void numbering_data()
     {
         QTest::addColumn<QString>("stored");

@@ -32,6 +32,13 @@ std::shared_ptr<DbConnection> openSecond(const QString& path, bool odbc, int com
     return c;
 }
 
+QStringList warnings;
+void warningHandler(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        warnings << msg;
+}
+
 QStringList traced;
 void traceHandler(QtMsgType, const QMessageLogContext& ctx, const QString& msg)
 {
@@ -399,6 +406,42 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, insertReturningId("INSERT INTO t (v) SELECT v FROM t WHERE v = ?", {"zz"}));
         QVERIFY_THROWS_EXCEPTION(DbError, insertReturningId("UPDATE t SET v = ?", {"b"}));
         QCOMPARE(scalar("SELECT v FROM t").toString(), QStringLiteral("a"));
+    }
+
+    // The prepared insert gives each new row's ID through either route,
+    // without a driver warning, and refuses a run that adds no row.
+    void preparedInsertIds_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("odbc") << true;
+    }
+    void preparedInsertIds()
+    {
+        QFETCH(bool, odbc);
+        TestSupport::Fixture f;
+        f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT); INSERT INTO t (v) VALUES ('a');"
+               "CREATE TABLE other (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);"
+               "INSERT INTO other (id, v) VALUES (500, 'x');");
+        auto c = openSecond(f.dbPath(), odbc, 5);
+        warnings.clear();
+        auto previous = qInstallMessageHandler(warningHandler);
+        QList<qint64> ids;
+        {
+            Transaction tx(*c);
+            IdInsert insert(*c, "INSERT INTO t (v) VALUES (?)");
+            for (const char* v : {"b", "c", "d"})
+                ids << insert.run(QString::fromUtf8(v));
+            QCOMPARE(insert.runValues({"e"}), qint64(5));
+            IdInsert none(*c, "INSERT INTO t (v) SELECT v FROM t WHERE v = ?");
+            QVERIFY_THROWS_EXCEPTION(DbError, none.run(QStringLiteral("zz")));
+            tx.commit();
+        }
+        QCOMPARE(insertReturningId("INSERT INTO other (v) VALUES (?)", {"y"}, *c), qint64(501));
+        qInstallMessageHandler(previous);
+        QCOMPARE(ids, (QList<qint64>{2, 3, 4}));
+        QCOMPARE(warnings, QStringList());
+        QVERIFY_THROWS_EXCEPTION(DbError, IdInsert(*c, "UPDATE t SET v = ?"));
     }
 
     void noUnportableSqlInTheSources()
