@@ -20,10 +20,9 @@ std::shared_ptr<DbConnection> openSecond(const QString& path, bool odbc, int com
     c->CommandTimeout = commandTimeout;
     if (odbc) {
         c->target.kind = Target::Odbc;
-        // This driver takes its lock wait from the connection text, not from
-        // the statement time-out the server's driver honours.
-        c->target.odbcConnection =
-            QStringLiteral("DRIVER={SQLite3};DATABASE=%1;Timeout=%2;").arg(path).arg(commandTimeout * 1000);
+        // The lock wait is the connection's command time-out, set when it
+        // opens: the connection text gives none.
+        c->target.odbcConnection = QStringLiteral("DRIVER={SQLite3};DATABASE=%1;").arg(path);
     } else {
         c->target.kind = Target::SqliteFile;
         c->target.sqlitePath = path;
@@ -301,6 +300,8 @@ private slots:
         QTest::newRow("embedded") << false;
         QTest::newRow("odbc") << true;
     }
+    // A lock wait, of a statement or of a transaction's start, ends after
+    // the command time-out, once, on both routes.
     void lockWaitRunsOut()
     {
         QFETCH(bool, odbc);
@@ -308,7 +309,9 @@ private slots:
         f.exec("CREATE TABLE w (v TEXT);");
         Transaction holder; // the other user's write lock
         execute("INSERT INTO w VALUES ('theirs')");
-        auto c = openSecond(f.dbPath(), odbc, 1);
+        auto c = openSecond(f.dbPath(), odbc, 2);
+        QElapsedTimer waited;
+        waited.start();
         try {
             Query(*c, "INSERT INTO w VALUES (?)").run(QStringLiteral("mine"));
             QFAIL("the write went through a held lock");
@@ -317,6 +320,10 @@ private slots:
             QVERIFY(userMessage(e).startsWith(QStringLiteral("数据库正被其他用户使用，请稍后再试\n")));
             QVERIFY(userMessage(e).endsWith(e.text()));
         }
+        QVERIFY2(waited.elapsed() >= 1800 && waited.elapsed() < 3000, qPrintable(QString::number(waited.elapsed())));
+        waited.restart();
+        QVERIFY_THROWS_EXCEPTION(DbError, Transaction{*c});
+        QVERIFY2(waited.elapsed() >= 1800 && waited.elapsed() < 3000, qPrintable(QString::number(waited.elapsed())));
         holder.commit();
         QCOMPARE(scalar("SELECT COUNT(*) FROM w WHERE v = 'mine'").toInt(), 0);
     }
@@ -394,6 +401,11 @@ private slots:
     {
         QCOMPARE(serverSessionSetup(30), QStringList({"SET LOCK_TIMEOUT 30000"}));
         QCOMPARE(serverSessionSetup(0), QStringList({"SET LOCK_TIMEOUT -1"}));
+        // The SQLite driver waits twice: each wait is half the time-out.
+        QCOMPARE(sqliteDriverLockWait("DRIVER={SQLite3};DATABASE=a.db;", 3), QStringLiteral("Timeout=1500;"));
+        QCOMPARE(sqliteDriverLockWait("Database=a.db; driver = sqlite3", 30), QStringLiteral(";Timeout=15000;"));
+        QCOMPARE(sqliteDriverLockWait("DRIVER={SQLite3};DATABASE=a.db;", 0), QStringLiteral("Timeout=1000000;"));
+        QCOMPARE(sqliteDriverLockWait("DRIVER={FreeTDS};SERVER=db1;DATABASE=SQLite;", 3), QString());
         QCOMPARE(serverInsertBatch(" INSERT INTO t (v) VALUES (?); "),
                  QStringLiteral("SET NOCOUNT ON; INSERT INTO t (v) VALUES (?); SET NOCOUNT OFF; SELECT "
                                 "CAST(SCOPE_IDENTITY() AS BIGINT)"));

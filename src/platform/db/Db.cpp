@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -104,6 +105,21 @@ void setStatementTimeout(QSqlQuery& q, int seconds)
 
 } // namespace
 
+QString sqliteDriverLockWait(const QString& odbcConnection, int commandTimeoutSeconds)
+{
+    static const QRegularExpression driver(QStringLiteral("(?:^|;)\\s*DRIVER\\s*=\\s*\\{?([^};]*)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = driver.match(odbcConnection);
+    if (!m.hasMatch() || !m.captured(1).contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
+        return QString();
+    // The driver waits its Timeout for a lock, then runs the statement again
+    // and waits once more: each wait gets half the command time-out, so the
+    // whole wait ends after it. 0 stands for the driver's longest wait.
+    const int ms = commandTimeoutSeconds <= 0 ? 1000000 : std::max(1, commandTimeoutSeconds * 500);
+    const bool closed = odbcConnection.trimmed().isEmpty() || odbcConnection.trimmed().endsWith(QLatin1Char(';'));
+    return (closed ? QString() : QStringLiteral(";")) + QStringLiteral("Timeout=%1;").arg(ms);
+}
+
 QString userMessage(const DbError& e)
 {
     switch (e.kind()) {
@@ -170,7 +186,7 @@ void DbConnection::Open()
             db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
             added_ = true;
         }
-        db_.setDatabaseName(target.odbcConnection);
+        db_.setDatabaseName(target.odbcConnection + sqliteDriverLockWait(target.odbcConnection, CommandTimeout));
         db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(ConnectionTimeout));
         if (!db_.open())
             throw makeError(db_.lastError(), Dialect::SqlServer);

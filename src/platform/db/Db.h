@@ -119,6 +119,10 @@ void setShared(std::shared_ptr<DbConnection> conn);
 // The statements run on a server connection right after it opens: lock
 // waits end after the command time-out (0: wait without end).
 QStringList serverSessionSetup(int commandTimeoutSeconds);
+// What an ODBC connection text to the SQLite driver gets added so that its
+// lock waits end after the command time-out (0: its longest wait); empty
+// for other drivers, whose lock waits the session setup ends.
+QString sqliteDriverLockWait(const QString& odbcConnection, int commandTimeoutSeconds);
 // The batch insertReturningId sends to the server for `insertSql`.
 QString serverInsertBatch(const QString& insertSql);
 
