@@ -144,14 +144,19 @@ BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn)
         Db::Transaction t(conn);
         if (p.saveCards) {
             Db::Query update(conn, QStringLiteral("UPDATE 银行卡设置 SET 银行 = ?, 卡号 = ? WHERE ID = ?"));
-            Db::Query insert(conn, QStringLiteral("INSERT INTO 银行卡设置 (员工编号, 银行, 卡号) VALUES (?, ?, ?)"));
+            // A card the employee already has is not stored again (another
+            // payment may have stored it since the list was read).
+            Db::Query insert(conn, QStringLiteral("INSERT INTO 银行卡设置 (员工编号, 银行, 卡号) SELECT ?, ?, ?"
+                                                  " WHERE NOT EXISTS (SELECT 1 FROM 银行卡设置") +
+                                       Db::Sql::updateLock(conn.dialect()) +
+                                       QStringLiteral(" WHERE 员工编号 = ? AND 卡号 = ?)"));
             for (const BonusRow& r : p.rows) {
                 if (r.cardMark)
                     continue;
                 if (r.cardId != 0)
                     update.run(r.bank, r.card, r.cardId);
                 else
-                    insert.run(r.employee, r.bank, r.card);
+                    insert.run(r.employee, r.bank, r.card, r.employee, r.card);
             }
         }
         Db::Query largest(conn,

@@ -224,6 +224,47 @@ private slots:
         QCOMPARE(column("SELECT 编号 FROM 奖金单 WHERE 财务发放日期 = '2024-03-15'"), QStringList{});
     }
 
+    // Two payments at once remembering the same new card for an employee
+    // (E1 is on both slips): the card is stored once, and both are paid.
+    void sameNewCardOnce()
+    {
+        Fixture f;
+        f.exec(slipFixture);
+        for (int round = 0; round < 10; ++round) {
+            f.exec("DELETE FROM 银行卡设置 WHERE 卡号 = 'c7'; DELETE FROM 奖金出纳记录; DELETE FROM 奖金出纳记录详细;"
+                   "DELETE FROM 奖金出纳记录清单; UPDATE 奖金单 SET 财务发放日期 = NULL WHERE 编号 IN ('B1', 'B2')");
+            std::vector<BonusPayment> payments{payment({"B1"}), payment({"B2"})};
+            for (BonusPayment& p : payments) {
+                for (BonusRow& r : p.rows)
+                    if (r.employee == "E1") {
+                        r.bank = "b7";
+                        r.card = "c7";
+                        r.cardId = 0;
+                        r.cardMark = false;
+                    }
+                p.saveCards = true;
+            }
+            BonusResult results[2];
+            auto work = [&](int i) {
+                auto conn = sqliteConnection(f.dbPath());
+                results[i] = confirmBonusPayment(payments[i], *conn);
+            };
+            QThread* t1 = QThread::create(work, 0);
+            QThread* t2 = QThread::create(work, 1);
+            t1->start();
+            t2->start();
+            QVERIFY(t1->wait(60000) && t2->wait(60000));
+            delete t1;
+            delete t2;
+            QVERIFY2(results[0].kind == BonusResult::Done, qPrintable(results[0].error));
+            QCOMPARE(results[1].kind, BonusResult::Done);
+            QCOMPARE(column("SELECT 员工编号, 银行 FROM 银行卡设置 WHERE 卡号 = 'c7'"), QStringList{"E1|b7"});
+        }
+        // The schema holds it too.
+        QVERIFY_THROWS_EXCEPTION(Db::DbError,
+                                 Db::execute("INSERT INTO 银行卡设置 (员工编号, 银行, 卡号) VALUES ('e1', 'x', 'c7')"));
+    }
+
     void twoWorkstations()
     {
         Fixture f;
