@@ -254,6 +254,38 @@ private slots:
         QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认清单"), QStringList{"0"});
     }
 
+    // A total that cannot be read, or a sum past the money range, refuses
+    // the confirmation before anything is written.
+    void amountsRefused_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sum past the range")
+            << "900000000000000" << "900000000000000" << "金额超出范围，未保存！";
+        QTest::newRow("unreadable") << "1.00" << "12元" << "报销单BX6的金额“12元”无法识别，本次支付确认未保存！";
+        QTest::newRow("empty") << "" << "1.00" << "报销单BX5的金额“”无法识别，本次支付确认未保存！";
+        QTest::newRow("one past the range") << "1.00" << "1e20" << "报销单BX6的金额“1e20”无法识别，本次支付确认未保存！";
+    }
+    void amountsRefused()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, message);
+        Fixture f;
+        f.exec(QString::fromUtf8(payFixture));
+        std::vector<PayRow> rows{plainRow(5), plainRow(6)};
+        rows[0].total = first;
+        rows[1].total = second;
+        const QStringList before = column("SELECT * FROM 报销单表 ORDER BY 报销单ID");
+        const WriteResult r = confirmPayment(Mode::Online, rows, dates, "李娜");
+        QVERIFY(r.kind == WriteResult::OutOfRange || r.kind == WriteResult::BadAmount);
+        QCOMPARE(confirmationMessage(r), message);
+        QCOMPARE(column("SELECT * FROM 报销单表 ORDER BY 报销单ID"), before);
+        QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认单"), QStringList{"0"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认清单"), QStringList{"0"});
+    }
+
     // Another user's lock that outlasts the wait: both writes say the
     // database is busy, and nothing is written.
     void busyDatabase()

@@ -142,6 +142,39 @@ private slots:
         QCOMPARE(Money::fromVariant(QVariant()).units(), 0LL);
     }
 
+    // Sums and products past the range give nothing, never a wrapped figure.
+    void moneyCheckedArithmetic_data()
+    {
+        QTest::addColumn<qlonglong>("a");
+        QTest::addColumn<qlonglong>("b");
+        QTest::addColumn<QString>("sum");  // "-": out of range
+        QTest::addColumn<QString>("diff"); // a - b
+        QTest::addColumn<QString>("product"); // a * b as a count
+        const qlonglong max = std::numeric_limits<qint64>::max(), min = std::numeric_limits<qint64>::min();
+        const qlonglong e14 = 9000000000000000000LL; // 9e14 in units of 1/10000
+        QTest::newRow("small") << 125000LL << 3LL << "12.5003" << "12.4997" << "37.5";
+        QTest::newRow("two of 9e14") << e14 << e14 << "-" << "0" << "-";
+        QTest::newRow("largest plus one") << max << 1LL << "-" << Money::fromUnits(max - 1).toPlainString()
+                                          << Money::fromUnits(max).toPlainString();
+        QTest::newRow("smallest minus one") << min << -1LL << "-" << Money::fromUnits(min + 1).toPlainString()
+                                            << "-";
+        QTest::newRow("signs cancel") << max << -max << "0" << "-" << "-";
+        QTest::newRow("zero") << 0LL << min << Money::fromUnits(min).toPlainString() << "-" << "0";
+    }
+    void moneyCheckedArithmetic()
+    {
+        QFETCH(qlonglong, a);
+        QFETCH(qlonglong, b);
+        QFETCH(QString, sum);
+        QFETCH(QString, diff);
+        QFETCH(QString, product);
+        auto text = [](const std::optional<Money>& m) { return m ? m->toPlainString() : QStringLiteral("-"); };
+        const Money x = Money::fromUnits(a), y = Money::fromUnits(b);
+        QCOMPARE(text(x.checkedAdd(y)), sum);
+        QCOMPARE(text(x.checkedSub(y)), diff);
+        QCOMPARE(text(x.checkedMul(b)), product);
+    }
+
     void roundTripThroughDatabase()
     {
         TestSupport::Fixture f;
