@@ -261,11 +261,18 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("message");
-        QTest::newRow("sum past the range")
-            << "900000000000000" << "900000000000000" << "金额超出范围，未保存！";
-        QTest::newRow("unreadable") << "1.00" << "12元" << "报销单BX6的金额“12元”无法识别，本次支付确认未保存！";
-        QTest::newRow("empty") << "" << "1.00" << "报销单BX5的金额“”无法识别，本次支付确认未保存！";
-        QTest::newRow("one past the range") << "1.00" << "1e20" << "报销单BX6的金额“1e20”无法识别，本次支付确认未保存！";
+        QTest::newRow("sum past the range") << "900000000000000"
+                                            << "900000000000000"
+                                            << "金额超出范围，未保存！";
+        QTest::newRow("unreadable") << "1.00"
+                                    << "12元"
+                                    << "报销单BX6的金额“12元”无法识别，本次支付确认未保存！";
+        QTest::newRow("empty") << ""
+                               << "1.00"
+                               << "报销单BX5的金额“”无法识别，本次支付确认未保存！";
+        QTest::newRow("one past the range") << "1.00"
+                                            << "1e20"
+                                            << "报销单BX6的金额“1e20”无法识别，本次支付确认未保存！";
     }
     void amountsRefused()
     {

@@ -147,19 +147,25 @@ private slots:
     {
         QTest::addColumn<qlonglong>("a");
         QTest::addColumn<qlonglong>("b");
-        QTest::addColumn<QString>("sum");  // "-": out of range
-        QTest::addColumn<QString>("diff"); // a - b
+        QTest::addColumn<QString>("sum");     // "-": out of range
+        QTest::addColumn<QString>("diff");    // a - b
         QTest::addColumn<QString>("product"); // a * b as a count
         const qlonglong max = std::numeric_limits<qint64>::max(), min = std::numeric_limits<qint64>::min();
         const qlonglong e14 = 9000000000000000000LL; // 9e14 in units of 1/10000
-        QTest::newRow("small") << 125000LL << 3LL << "12.5003" << "12.4997" << "37.5";
-        QTest::newRow("two of 9e14") << e14 << e14 << "-" << "0" << "-";
-        QTest::newRow("largest plus one") << max << 1LL << "-" << Money::fromUnits(max - 1).toPlainString()
-                                          << Money::fromUnits(max).toPlainString();
-        QTest::newRow("smallest minus one") << min << -1LL << "-" << Money::fromUnits(min + 1).toPlainString()
-                                            << "-";
-        QTest::newRow("signs cancel") << max << -max << "0" << "-" << "-";
-        QTest::newRow("zero") << 0LL << min << Money::fromUnits(min).toPlainString() << "-" << "0";
+        QTest::newRow("small") << 125000LL << 3LL << "12.5003"
+                               << "12.4997"
+                               << "37.5";
+        QTest::newRow("two of 9e14") << e14 << e14 << "-"
+                                     << "0"
+                                     << "-";
+        QTest::newRow("largest plus one")
+            << max << 1LL << "-" << Money::fromUnits(max - 1).toPlainString() << Money::fromUnits(max).toPlainString();
+        QTest::newRow("smallest minus one") << min << -1LL << "-" << Money::fromUnits(min + 1).toPlainString() << "-";
+        QTest::newRow("signs cancel") << max << -max << "0"
+                                      << "-"
+                                      << "-";
+        QTest::newRow("zero") << 0LL << min << Money::fromUnits(min).toPlainString() << "-"
+                              << "0";
     }
     void moneyCheckedArithmetic()
     {
