@@ -245,6 +245,25 @@ private slots:
                  QStringList{"2|42|2|8|5|60.2|7.5"});
     }
 
+    // Header sums past the money range are refused, nothing written.
+    void sumsOutOfRange()
+    {
+        Fixture f;
+        WriteOffFixture::base(f);
+        addBook(f, {"A", "ww", "D1", "3", "领用", "450000000000000"});
+        addBook(f, {"B", "ww", "D1", "3", "领用", "450000000000000"});
+        const std::vector<TickedBook> books = listedBooks();
+        QCOMPARE(books.size(), size_t(2));
+        QCOMPARE(books[0].writtenAmount, Money::fromInt(900000000000000));
+        const QStringList before = column("SELECT * FROM 票据 ORDER BY ID");
+        const ConfirmResult r = confirm(confirmation(books));
+        QCOMPARE(r.status, ConfirmResult::Failed);
+        QCOMPARE(r.error, QStringLiteral("金额超出范围，未保存！"));
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据核销记录"), QStringList{"0"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据核销"), QStringList{"0"});
+        QCOMPARE(column("SELECT * FROM 票据 ORDER BY ID"), before);
+    }
+
     void numbering_data()
     {
         QTest::addColumn<QString>("shown");
