@@ -140,6 +140,14 @@ private slots:
         QCOMPARE(Money::fromVariant(QVariant(19.99)).units(), 199900LL);
         QCOMPARE(Money::fromVariant(QVariant(QStringLiteral("7.25"))).units(), 72500LL);
         QCOMPARE(Money::fromVariant(QVariant()).units(), 0LL);
+        // A column value past the range (a database sum) stays at its end.
+        const qint64 max = std::numeric_limits<qint64>::max(), min = std::numeric_limits<qint64>::min();
+        QCOMPARE(Money::fromVariant(QVariant(qlonglong(1800000000000000))).units(), max);
+        QCOMPARE(Money::fromVariant(QVariant(qlonglong(-1800000000000000))).units(), min);
+        QCOMPARE(Money::fromVariant(QVariant(1.8e15)).units(), max);
+        QCOMPARE(Money::fromVariant(QVariant(-1.8e15)).units(), min);
+        QCOMPARE(Money::fromVariant(QVariant(qlonglong(900000000000000))).units(), 9000000000000000000LL);
+        QVERIFY(!Money::fromVariant(QVariant(1.8e15)).checkedAdd(Money::fromInt(1)));
     }
 
     // Sums and products past the range give nothing, never a wrapped figure.
