@@ -496,6 +496,28 @@ INSERT INTO 报销支付确认清单 (报销支付单编号, 凭证编号, 银�
         QVERIFY(Dialogs::shown().empty());
     }
 
+    // The transfer file's amount in fen is exact over the whole money range.
+    void transferAmountInFen_data()
+    {
+        QTest::addColumn<qlonglong>("units");
+        QTest::addColumn<QString>("fen");
+        QTest::newRow("whole") << 1234500LL << "12345";
+        QTest::newRow("fraction of a fen") << 123456LL << "1234.56";
+        QTest::newRow("negative") << -30000LL << "-300";
+        QTest::newRow("zero") << 0LL << "0";
+        QTest::newRow("past the range as fen") << 9000000000000001234LL << "90000000000000012.34";
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "92233720368547758.07";
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "-92233720368547758.08";
+    }
+    void transferAmountInFen()
+    {
+        QFETCH(qlonglong, units);
+        QFETCH(QString, fen);
+        FileGroup g;
+        g.amount = Money::fromUnits(units);
+        QCOMPARE(transferLine(g).section('|', 11, 11), fen);
+    }
+
     void chequeListWithoutLines()
     {
         QCOMPARE(chequeList("支票-2024-00009", {}).size(), 7);
