@@ -778,5 +778,7 @@ CREATE TABLE 银行卡设置 (
     卡号     TEXT
 );
 CREATE INDEX ix_银行卡设置_员工编号 ON 银行卡设置 (员工编号, ID);
+-- An employee's card is stored once.
+CREATE UNIQUE INDEX ux_银行卡设置_员工卡号 ON 银行卡设置 (员工编号, 卡号);
 -- The paid lists select a department's forms by payment mode and date.
 CREATE INDEX ix_报销单表_部门付款日期 ON 报销单表 (部门代号, 付款方式, 报销日期);

@@ -9,9 +9,12 @@ QVariant textOrNull(const QString& s)
     return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
 }
 
-Money cellAmount(const QString& text)
+// A row's total cell; empty or not wholly a number is no amount.
+std::optional<Money> cellAmount(const QString& text)
 {
-    return Money::parseLeading(text).value_or(Money());
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return Money::parse(text);
 }
 
 // Thrown inside the transaction when a row was taken meanwhile.
@@ -20,6 +23,24 @@ struct RowTaken {
 };
 
 } // namespace
+
+QString confirmationMessage(const WriteResult& r)
+{
+    switch (r.kind) {
+    case WriteResult::Taken:
+        return QStringLiteral("报销单%1已被其他工作站修改、支付或退回，本次支付确认未保存，请刷新！")
+            .arg(r.reimbursement);
+    case WriteResult::BadAmount:
+        return QStringLiteral("报销单%1的金额“%2”无法识别，本次支付确认未保存！").arg(r.reimbursement, r.error);
+    case WriteResult::OutOfRange:
+        return QStringLiteral("金额超出范围，未保存！");
+    case WriteResult::Failed:
+        return QStringLiteral("支付确认失败，数据未保存：") + r.error;
+    case WriteResult::Done:
+        break;
+    }
+    return QString();
+}
 
 QString confirmationMode(Mode m)
 {
@@ -69,6 +90,26 @@ WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const Confir
                            Db::DbConnection& conn)
 {
     WriteResult result;
+    // Every total is read, and the sum checked, before anything is written.
+    std::vector<Money> amounts;
+    amounts.reserve(rows.size());
+    Money sum;
+    for (const PayRow& r : rows) {
+        const std::optional<Money> a = cellAmount(r.total);
+        if (!a) {
+            result.kind = WriteResult::BadAmount;
+            result.reimbursement = r.number;
+            result.error = r.total;
+            return result;
+        }
+        const std::optional<Money> s = sum.checkedAdd(*a);
+        if (!s) {
+            result.kind = WriteResult::OutOfRange;
+            return result;
+        }
+        sum = *s;
+        amounts.push_back(*a);
+    }
     try {
         Db::Transaction t(conn);
         const QString word = confirmationMode(m);
@@ -85,9 +126,6 @@ WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const Confir
         const Db::TakenNumber taken = Db::takeRecordNumberAfter(serial, QStringLiteral("报销支付确认单"),
                                                                 QStringLiteral("报销支付单编号"), prefix, 5, conn);
 
-        Money sum;
-        for (const PayRow& r : rows)
-            sum += cellAmount(r.total);
         Db::Query header(
             conn, QStringLiteral("INSERT INTO 报销支付确认单 (报销支付单编号, 流水号, 支付日期, 确认人, 支付方式, 金额)"
                                  " VALUES (?, ?, ?, ?, ?, ?)"));
@@ -97,15 +135,18 @@ WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const Confir
             conn, QStringLiteral("INSERT INTO 报销支付确认清单 (报销支付单编号, 凭证编号, 银行, 卡号, 姓名, 单位, 金额)"
                                  " VALUES (?, ?, ?, ?, ?, ?, ?)"));
         Db::Query contract(conn, QStringLiteral("UPDATE 合同付款记录 SET 支付确认单编号 = ? WHERE 凭证编号 = ?"));
+        // The row must still be as listed: approved, not returned, not paid.
         Db::Query pay(conn, QStringLiteral("UPDATE 报销单表 SET 报销支付单编号 = ?, 财务支付确认日期 = ?"
-                                           " WHERE 报销单ID = ? AND 财务支付确认日期 IS NULL AND 出纳退回 = 0"));
+                                           " WHERE 报销单ID = ? AND 审批日期 IS NOT NULL AND 审批通过 = 1"
+                                           " AND 出纳退回 = 0 AND 财务支付确认日期 IS NULL"));
         Db::Query children(conn,
                            QStringLiteral("UPDATE 报销单表 SET 报销支付单编号 = ?, 财务支付确认日期 = ?"
                                           " WHERE 报销单编号 IN (SELECT d.报销单编号 FROM 分摊单表 a INNER JOIN"
                                           " 分摊单明细表 d ON a.分摊单编号 = d.分摊单编号 WHERE a.报销单ID = ?)"));
         const QDate today = dates.now.date();
         const QVariant null(QMetaType(QMetaType::QString));
-        for (const PayRow& r : rows) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const PayRow& r = rows[i];
             switch (m) {
             case Mode::Cash:
                 line.binds(taken.number, textOrNull(r.voucher), textOrNull(r.col12), textOrNull(r.col14), r.col11,
@@ -119,7 +160,7 @@ WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const Confir
                            r.col11);
                 break;
             }
-            line.bind(cellAmount(r.total)).exec();
+            line.bind(amounts[i]).exec();
             if (r.type == QStringLiteral("合同付款"))
                 contract.run(taken.number, r.number);
             if (pay.run(taken.number, today, r.id).numRowsAffected() == 0)
@@ -133,7 +174,7 @@ WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const Confir
         result.reimbursement = e.number;
     } catch (const Db::DbError& e) {
         result.kind = WriteResult::Failed;
-        result.error = e.text();
+        result.error = Db::userMessage(e);
     }
     return result;
 }
@@ -168,7 +209,7 @@ WriteResult numberVouchers(const std::vector<std::pair<qint64, QString>>& rows, 
     } catch (const Db::DbError& e) {
         result = WriteResult{};
         result.kind = WriteResult::Failed;
-        result.error = e.text();
+        result.error = Db::userMessage(e);
     }
     return result;
 }

@@ -37,21 +37,27 @@ QDateTime paymentDate(Mode m, const ConfirmDates& d);
 struct WriteResult {
     enum Kind {
         Done,
-        Taken,  // a reimbursement was paid, returned or numbered meanwhile
-        Failed, // a database error
+        Taken,      // a reimbursement was changed, paid, returned or numbered meanwhile
+        Failed,     // a database error
+        BadAmount,  // a row's total cannot be read
+        OutOfRange, // the sum of the totals exceeds the money range
     } kind = Done;
     QString number;               // Done (confirmation): the record's number
     std::vector<QString> numbers; // Done (numbering): one per row
-    QString reimbursement;        // Taken: its 报销单编号
-    QString error;                // Failed: the driver's text
+    QString reimbursement;        // Taken, BadAmount: its 报销单编号
+    QString error;                // Failed: the text to show; BadAmount: the total's text
 };
+
+// The message the workbench shows when a confirmation is not Done.
+QString confirmationMessage(const WriteResult& r);
 
 // Writes one confirmation record for the rows (grid order): the number
 // (mode word-year-serial, the serial counted per mode within the serial
 // year, taken numbers passed over), the header with the sum of the lines,
 // one line per row with the mode's Null rules, the contract, pay and
-// allocation-children stamps. A row already paid or returned ends it as
-// Taken.
+// allocation-children stamps. A row no longer approved, or already paid or
+// returned, ends it as Taken; a total that cannot be read as BadAmount, a
+// sum past the money range as OutOfRange.
 WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const ConfirmDates& dates, const QString& user,
                            Db::DbConnection& conn = Db::shared());
 

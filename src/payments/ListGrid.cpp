@@ -131,7 +131,7 @@ std::vector<int> printTickedRows(const FlexGrid& grid)
     return rows;
 }
 
-Money fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const QFont& font)
+std::optional<Money> fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const QFont& font)
 {
     const ModeInfo& info = modeInfo(m);
     const bool redraw = grid.Redraw();
@@ -139,10 +139,11 @@ Money fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, cons
     grid.setRows(1);
     std::vector<QStringList> texts;
     texts.reserve(rows.size());
-    Money total;
+    std::optional<Money> total = Money();
     for (size_t i = 0; i < rows.size(); ++i) {
         texts.push_back(rowCells(m, rows[i], int(i) + 1));
-        total += rows[i].total();
+        if (total)
+            total = total->checkedAdd(rows[i].total());
     }
     grid.setRowTexts(1, texts);
     // Widths: each visible column to its widest text.

@@ -58,7 +58,7 @@ std::vector<int> printTickedRows(const FlexGrid& grid);
 // twips. Painting is held off meanwhile; the current cell ends on the last
 // row's 查看 cell.
 // Returns the unpaid total.
-Money fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const QFont& font);
+std::optional<Money> fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const QFont& font);
 
 // Widens columns [0, lastCol] to the texts of one row (never narrows).
 void widenToRow(FlexGrid& grid, int row, int lastCol, const QFont& font);

@@ -80,12 +80,32 @@ QString cashLine(const FileGroup& g)
            QLatin1Char('|') + text(g.name) + QStringLiteral("|上海分行|GRHH00310");
 }
 
+// The amount in fen, exact: the decimal point moved two places right, also
+// for an amount whose fen are past the money range.
+QString fenText(Money amount)
+{
+    if (const std::optional<Money> fen = amount.checkedMul(100))
+        return fen->toPlainString();
+    QString yuan = amount.toString(4);
+    const bool negative = yuan.startsWith(QLatin1Char('-'));
+    if (negative)
+        yuan.remove(0, 1);
+    const QString fraction = yuan.section(QLatin1Char('.'), 1, 1);
+    QString whole = yuan.section(QLatin1Char('.'), 0, 0) + fraction.left(2);
+    QString rest = fraction.mid(2);
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    while (rest.endsWith(QLatin1Char('0')))
+        rest.chop(1);
+    return (negative ? QStringLiteral("-") : QString()) + whole +
+           (rest.isEmpty() ? QString() : QLatin1Char('.') + rest);
+}
+
 QString transferLine(const FileGroup& g)
 {
-    const Money fen = Money::fromUnits(g.amount.units() * 100);
     return QStringLiteral("001|") + text(g.deptName) + QLatin1Char('|') + orStars(g.account, 20) +
            QStringLiteral("|310000000|") + text(g.card) + QLatin1Char('|') + text(g.unit) + QStringLiteral("||") +
-           text(g.bank) + QStringLiteral("|||0|") + fen.toPlainString() + QStringLiteral("|01|********");
+           text(g.bank) + QStringLiteral("|||0|") + fenText(g.amount) + QStringLiteral("|01|********");
 }
 
 QStringList chequeList(const QString& number, const std::vector<ChequeLine>& lines)

@@ -107,11 +107,7 @@ void frm报销支付确认::Confirm(Mode m)
     const WriteResult result = confirmPayment(m, rows, dates, Module1::LoginUserName);
     if (result.kind != WriteResult::Done) {
         showWaitPanel(false);
-        MsgBox(result.kind == WriteResult::Taken
-                   ? QStringLiteral("报销单") + result.reimbursement +
-                         QStringLiteral("已被其他工作站支付或退回，本次支付确认未保存，请刷新！")
-                   : QStringLiteral("支付确认失败，数据未保存：") + result.error,
-               vbExclamation, systemTitle);
+        MsgBox(confirmationMessage(result), vbExclamation, systemTitle);
         return;
     }
     c.total->setText(m == Mode::Cash ? QStringLiteral("0") : QStringLiteral("0.00"));

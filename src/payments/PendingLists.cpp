@@ -165,9 +165,9 @@ QStringList rowCells(Mode m, const PendingRow& r, int rowNumber)
     return c;
 }
 
-QString unpaidLabel(const Money& total)
+QString unpaidLabel(const std::optional<Money>& total)
 {
-    return QStringLiteral("合计未支付金额：") + total.toString(2);
+    return QStringLiteral("合计未支付金额：") + shownTotal(total);
 }
 
 std::optional<QString> tickedTotal(const QString& box, const QString& rowTotal, bool add)

@@ -62,15 +62,19 @@ struct PendingRow {
     QString person, cardBank, cardKind, cardNo;
     // cheque and online
     QString payee, payeeBank, payeeAccount;
-    Money total() const { return amount + tax; }
+    // Past the money range it stays at the range's end (no wrapped figure).
+    Money total() const
+    {
+        return amount.checkedAdd(tax).value_or(Money::fromUnits(tax.isNegative() ? INT64_MIN : INT64_MAX));
+    }
 };
 std::vector<PendingRow> loadPending(Mode m, const ListFilter& f);
 
 // The grid texts of a row: every column from 0 to the last hidden one; the
 // tick columns stay empty (their pictures are cell states).
 QStringList rowCells(Mode m, const PendingRow& r, int rowNumber);
-// "合计未支付金额：" + the total.
-QString unpaidLabel(const Money& total);
+// "合计未支付金额：" + the total (or that it left the money range).
+QString unpaidLabel(const std::optional<Money>& total);
 
 // The pay-tick total box after a tick (add) or untick: the box's leading
 // number (0 when it has none) plus or minus the row total, "0.00";

@@ -29,19 +29,22 @@ DetailLines loadDetailLines(qint64 reimbursementId, const DetailHeading& h)
                                " LEFT JOIN 财务科目 k ON m.科目代号 = k.科目代号 WHERE m.报销单ID = ? ORDER BY m.ID"));
     q.bind(reimbursementId).exec();
     DetailLines out;
-    Money amounts, taxes, totals;
+    std::optional<Money> amounts = Money(), taxes = Money(), totals = Money();
+    auto add = [](std::optional<Money>& sum, const std::optional<Money>& m) {
+        sum = sum && m ? sum->checkedAdd(*m) : std::nullopt;
+    };
     while (q.next()) {
         const QString amount = amountOrEmpty(q.value(1));
         const QString tax = amountOrEmpty(q.value(2));
-        const Money total = leading(amount) + leading(tax);
-        amounts += leading(amount);
-        taxes += leading(tax);
-        totals += total;
+        const std::optional<Money> total = leading(amount).checkedAdd(leading(tax));
+        add(amounts, leading(amount));
+        add(taxes, leading(tax));
+        add(totals, total);
         out.rows.push_back({QString::number(out.rows.size() + 1), h.dept, h.person, h.date, q.text(0), amount, tax,
-                            total.toString(2), QString(), q.text(3)});
+                            shownTotal(total), QString(), q.text(3)});
     }
-    out.rows.push_back({QString(), QStringLiteral("合计"), QString(), QString(), QString(), amounts.toString(2),
-                        taxes.toString(2), totals.toString(2), QString(), QString()});
+    out.rows.push_back({QString(), QStringLiteral("合计"), QString(), QString(), QString(), shownTotal(amounts),
+                        shownTotal(taxes), shownTotal(totals), QString(), QString()});
     return out;
 }
 

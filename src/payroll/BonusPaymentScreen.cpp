@@ -403,11 +403,12 @@ void frm奖金财务处理::Command1_Click()
     MSFlexGrid1->hide();
     MSFlexGrid1->setRows(1);
     std::vector<QStringList> cells;
-    Money total;
+    std::optional<Money> total = Money();
     for (size_t i = 0; i < rows.size(); ++i) {
         const BonusRow& r = rows[i];
         cells.push_back({QString::number(i + 1), r.employee, r.name, r.amount.toString(2), r.bank, r.card, r.cards});
-        total += r.amount;
+        if (total)
+            total = total->checkedAdd(r.amount);
     }
     MSFlexGrid1->setRowTexts(1, cells);
     MSFlexGrid1->show();
@@ -420,7 +421,7 @@ void frm奖金财务处理::Command1_Click()
     }
     setReady(true);
     enableAll({Command5, Command6}, true);
-    Label2->setText(QStringLiteral("支付合计：") + total.toString(2));
+    Label2->setText(QStringLiteral("支付合计：") + shownTotal(total));
 }
 
 void frm奖金财务处理::openEditor()

@@ -152,7 +152,7 @@ QString BonusResult::message() const
     case BadCard:
         return QStringLiteral("第 %1 行（%2）的卡号只能由数字组成，请修改后再支付").arg(QString::number(row), employee);
     case Taken:
-        return QStringLiteral("奖金单 %1 已被支付，本次支付未保存").arg(slip);
+        return QStringLiteral("奖金单 %1 已被退回或支付，本次支付未保存").arg(slip);
     case Failed:
         return QStringLiteral("支付失败，本次支付未保存：") + error;
     case Done:
@@ -168,14 +168,19 @@ BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn)
         Db::Transaction t(conn);
         if (p.saveCards) {
             Db::Query update(conn, QStringLiteral("UPDATE 银行卡设置 SET 银行 = ?, 卡号 = ? WHERE ID = ?"));
-            Db::Query insert(conn, QStringLiteral("INSERT INTO 银行卡设置 (员工编号, 银行, 卡号) VALUES (?, ?, ?)"));
+            // A card the employee already has is not stored again (another
+            // payment may have stored it since the list was read).
+            Db::Query insert(conn, QStringLiteral("INSERT INTO 银行卡设置 (员工编号, 银行, 卡号) SELECT ?, ?, ?"
+                                                  " WHERE NOT EXISTS (SELECT 1 FROM 银行卡设置") +
+                                       Db::Sql::updateLock(conn.dialect()) +
+                                       QStringLiteral(" WHERE 员工编号 = ? AND 卡号 = ?)"));
             for (const BonusRow& r : p.rows) {
                 if (r.cardMark)
                     continue;
                 if (r.cardId != 0)
                     update.run(r.bank, r.card, r.cardId);
                 else
-                    insert.run(r.employee, r.bank, r.card);
+                    insert.run(r.employee, r.bank, r.card, r.employee, r.card);
             }
         }
         Db::Query largest(conn,
@@ -188,9 +193,11 @@ BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn)
                                              " VALUES (?, ?, ?, ?, ?)"));
         batch.binds(taken.number, p.payDate, p.handler, p.mode, taken.serial).exec();
         Db::Query detail(conn, QStringLiteral("INSERT INTO 奖金出纳记录详细 (发放编号, 奖金单编号) VALUES (?, ?)"));
-        // A slip paid by another workstation meanwhile is not paid twice.
+        // A slip paid meanwhile is not paid twice, nor one returned or no
+        // longer agreed since it was listed.
         Db::Query stamp(conn,
-                        QStringLiteral("UPDATE 奖金单 SET 财务发放日期 = ? WHERE 编号 = ? AND 财务发放日期 IS NULL"));
+                        QStringLiteral("UPDATE 奖金单 SET 财务发放日期 = ? WHERE 编号 = ? AND 同意 = 1 AND 退回 = 0"
+                                       " AND 审批日期 IS NOT NULL AND 财务发放日期 IS NULL"));
         for (const QString& slip : p.slips) {
             if (stamp.run(p.today, slip).numRowsAffected() != 1)
                 throw SlipTaken{slip};

@@ -13,14 +13,16 @@ QString batchPrefix(const QDate& day);
 struct PayResult {
     enum Kind {
         Done,
-        Taken,  // a sheet was paid meanwhile
-        Failed, // a database error
+        Taken,      // a sheet was paid, or its approval withdrawn, meanwhile
+        Failed,     // a database error
+        BadAmount,  // an amount that cannot be read
+        OutOfRange, // the total is past the money range
     } kind = Done;
     QString number;              // Done: the batch number
     std::vector<qint64> cardIds; // Done: the new rows' IDs, list order
     std::vector<qint64> cashIds;
     QString sheet; // Taken: its 工资单编号
-    QString error; // Failed: the driver's text
+    QString error; // Failed: the driver's text; BadAmount: the amount's text
 
     // The message the screen shows when it is not Done.
     QString message() const;

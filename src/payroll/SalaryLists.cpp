@@ -2,33 +2,54 @@
 
 #include "shell/Helpers.h"
 
+#include <limits>
+
 namespace Payroll {
 
 namespace {
 
 // A list cell's amount as the list keeps it: two decimals, rounded half
-// away from zero.
-Money shown(Money m)
+// away from zero; nothing when that leaves the money range.
+std::optional<Money> shown(Money m)
 {
-    const int64_t units = m.units() < 0 ? -m.units() : m.units();
-    const int64_t cents = (units + 50) / 100 * 100;
-    return Money::fromUnits(m.units() < 0 ? -cents : cents);
+    const int64_t units = m.units();
+    if (units == std::numeric_limits<int64_t>::min())
+        return std::nullopt;
+    const int64_t magnitude = units < 0 ? -units : units;
+    const int64_t rest = magnitude % 100;
+    int64_t cents = magnitude - rest;
+    if (rest >= 50 && __builtin_add_overflow(cents, 100, &cents))
+        return std::nullopt;
+    return Money::fromUnits(units < 0 ? -cents : cents);
 }
 
-Money columnSum(const std::vector<QStringList>& rows, int col)
+SalaryLists outOfRange(const QString& message = QStringLiteral("金额超出范围，未保存！"))
 {
-    Money sum;
+    SalaryLists refused;
+    refused.error = message;
+    return refused;
+}
+
+// Nothing past the money range.
+std::optional<Money> columnSum(const std::vector<QStringList>& rows, int col)
+{
+    std::optional<Money> sum = Money();
     for (const QStringList& r : rows)
-        sum += Money::fromText(r.value(col));
+        if (sum)
+            sum = sum->checkedAdd(Money::fromText(r.value(col)));
     return sum;
 }
 
-void appendTotals(SalaryLists& lists)
+// False when a total is past the money range.
+bool appendTotals(SalaryLists& lists)
 {
-    const Money card = columnSum(lists.card, 4);
-    const Money cash = columnSum(lists.cash, 3);
-    lists.card.push_back({QString(), QString(), QString(), QStringLiteral("合计"), card.toString(2), QString()});
-    lists.cash.push_back({QString(), QString(), QStringLiteral("合计"), cash.toString(2), QString()});
+    const std::optional<Money> card = columnSum(lists.card, 4);
+    const std::optional<Money> cash = columnSum(lists.cash, 3);
+    if (!card || !cash)
+        return false;
+    lists.card.push_back({QString(), QString(), QString(), QStringLiteral("合计"), card->toString(2), QString()});
+    lists.cash.push_back({QString(), QString(), QStringLiteral("合计"), cash->toString(2), QString()});
+    return true;
 }
 
 Money totalOf(const std::vector<QStringList>& rows, int col)
@@ -117,20 +138,32 @@ SalaryLists splitSalaryLines(const std::vector<SalaryLine>& lines)
             return refused;
         }
         const Money cardAmount = !hasCard ? Money() : l.allToCard ? *l.net : *l.card;
-        const Money remainder = l.allToCard ? Money() : *l.net - cardAmount;
+        const std::optional<Money> remainder = l.allToCard ? Money() : l.net->checkedSub(cardAmount);
+        if (!remainder)
+            return outOfRange();
         if (hasCard) {
             // Only the last card row is compared: cards X, Y, X give three rows.
-            if (card.empty() || card.back().line->employee != l.employee ||
-                *card.back().line->cardNumber != *l.cardNumber)
-                card.push_back({&l, shown(cardAmount)});
+            const bool newRow = card.empty() || card.back().line->employee != l.employee ||
+                                *card.back().line->cardNumber != *l.cardNumber;
+            const std::optional<Money> sum = newRow ? cardAmount : card.back().amount.checkedAdd(cardAmount);
+            const std::optional<Money> amount = sum ? shown(*sum) : std::nullopt;
+            if (!amount)
+                return outOfRange();
+            if (newRow)
+                card.push_back({&l, *amount});
             else
-                card.back().amount = shown(card.back().amount + cardAmount);
+                card.back().amount = *amount;
         }
-        if (!remainder.isZero()) {
-            if (cash.empty() || cash.back().line->employee != l.employee)
-                cash.push_back({&l, shown(remainder)});
+        if (!remainder->isZero()) {
+            const bool newRow = cash.empty() || cash.back().line->employee != l.employee;
+            const std::optional<Money> sum = newRow ? *remainder : cash.back().amount.checkedAdd(*remainder);
+            const std::optional<Money> amount = sum ? shown(*sum) : std::nullopt;
+            if (!amount)
+                return outOfRange();
+            if (newRow)
+                cash.push_back({&l, *amount});
             else
-                cash.back().amount = shown(cash.back().amount + remainder);
+                cash.back().amount = *amount;
         }
     }
     SalaryLists lists;
@@ -145,7 +178,8 @@ SalaryLists splitSalaryLines(const std::vector<SalaryLine>& lines)
         const SalaryLine& l = *cash[i].line;
         lists.cash.push_back({QString::number(i + 1), l.employee, l.name, cash[i].amount.toString(2), QString()});
     }
-    appendTotals(lists);
+    if (!appendTotals(lists))
+        return outOfRange();
     return lists;
 }
 
@@ -196,7 +230,8 @@ SalaryLists readStoredBatch(const QString& number, Db::DbConnection& conn)
     while (cash.next())
         lists.cash.push_back(
             {QString::number(lists.cash.size() + 1), cash.text(1), cash.text(2), plain(cash, 3), cash.text(0)});
-    appendTotals(lists);
+    if (!appendTotals(lists))
+        return outOfRange(QStringLiteral("金额超出范围，无法合计！"));
     return lists;
 }
 

@@ -536,6 +536,47 @@ void DesignerModel::setIds(const std::vector<qint64>& lineIds, const std::vector
     write(fieldGrid_, FieldId, fieldIds);
 }
 
+namespace {
+
+// The layout tables, in the order StoredRows numbers them.
+const char* const LayoutTables[] = {"凭证自定义格式", "凭证自定义格式线", "凭证自定义格式文字", "凭证自定义格式内容"};
+constexpr int LayoutTable = 0;
+
+// The stored rows of every layout table, or of one; inside a save the rows
+// read are held until it ends (the server's update locks).
+void readStoredRows(StoredRows& into, std::optional<int> onlyTable = std::nullopt)
+{
+    for (int t = 0; t < int(std::size(LayoutTables)); ++t) {
+        if (onlyTable && t != *onlyTable)
+            continue;
+        Db::Query q(QStringLiteral("SELECT * FROM %1%2 ORDER BY ID")
+                        .arg(QString::fromUtf8(LayoutTables[t]), Db::Sql::updateLock()));
+        q.exec();
+        const int columns = q.columnCount();
+        while (q.next()) {
+            QStringList values;
+            for (int c = 0; c < columns; ++c)
+                values << (q.isNull(c) ? QStringLiteral("<null>") : q.text(c));
+            into.rows[{t, q.value(QStringLiteral("ID")).toLongLong()}] = values.join(QChar(0x1f));
+        }
+    }
+}
+
+StoredRows readStoredRows()
+{
+    StoredRows r;
+    readStoredRows(r);
+    return r;
+}
+
+void writeSizeOnEveryRow(double height, double width)
+{
+    Db::execute(QStringLiteral("UPDATE 凭证自定义格式 SET 高 = ?, 宽 = ?, 格式代号 = ?"), QVariant(height),
+                QVariant(width), LayoutCode);
+}
+
+} // namespace
+
 CurrentLayout readCurrentLayout()
 {
     Db::Query q(QStringLiteral("SELECT %1ID, 格式代号, 高, 宽 FROM 凭证自定义格式 ORDER BY ID DESC%2")
@@ -548,24 +589,35 @@ CurrentLayout readCurrentLayout()
         c.height = q.value(2).toDouble();
         c.width = q.value(3).toDouble();
     }
+    q.raw().finish();
+    c.stored = readStoredRows();
     return c;
 }
 
-void writePageSize(double height, double width)
+void writePageSize(double height, double width, StoredRows& stored)
 {
-    Db::execute(QStringLiteral("UPDATE 凭证自定义格式 SET 高 = ?, 宽 = ?, 格式代号 = ?"), QVariant(height),
-                QVariant(width), LayoutCode);
+    Db::Transaction tx;
+    writeSizeOnEveryRow(height, width);
+    std::erase_if(stored.rows, [](const auto& row) { return row.first.first == LayoutTable; });
+    readStoredRows(stored, LayoutTable);
+    tx.commit();
 }
 
-SavedLayout saveLayout(qint64 layoutId, double height, double width, const std::vector<LayoutLine>& lines,
+SavedLayout saveLayout(const CurrentLayout& opened, double height, double width, const std::vector<LayoutLine>& lines,
                        const std::vector<LayoutText>& texts, const std::vector<LayoutField>& fields)
 {
     SavedLayout saved;
-    saved.layoutId = layoutId;
     Db::Transaction tx;
-    const bool stored = Db::scalar(QStringLiteral("SELECT COUNT(*) FROM 凭证自定义格式")).toLongLong() > 0;
-    if (stored) {
-        writePageSize(height, width);
+    // Another designer's save since this one read the layout: nothing is
+    // written over it.
+    if (readStoredRows() != opened.stored) {
+        saved.changedMeanwhile = true;
+        return saved;
+    }
+    const QVariant storedId = Db::scalar(QStringLiteral("SELECT MAX(ID) FROM 凭证自定义格式"));
+    if (!storedId.isNull()) {
+        saved.layoutId = storedId.toLongLong();
+        writeSizeOnEveryRow(height, width);
     } else {
         saved.layoutId = Db::insertReturningId(
             QStringLiteral("INSERT INTO 凭证自定义格式 (格式代号, 格式名称, 高, 宽) VALUES (?, ?, ?, ?)"),
@@ -618,11 +670,12 @@ SavedLayout saveLayout(qint64 layoutId, double height, double width, const std::
                 {saved.layoutId, f.name, f.left, f.top, f.width, f.rows, f.fontName, f.fontSize, bold}));
         }
     }
+    saved.stored = readStoredRows();
     tx.commit();
     return saved;
 }
 
-void deleteItem(ItemKind kind, qint64 id)
+void deleteItem(ItemKind kind, qint64 id, StoredRows& stored)
 {
     switch (kind) {
     case ItemKind::Line:
@@ -635,6 +688,7 @@ void deleteItem(ItemKind kind, qint64 id)
         Db::execute(QStringLiteral("DELETE FROM 凭证自定义格式内容 WHERE ID = ?"), id);
         break;
     }
+    stored.rows.erase({static_cast<int>(kind) + 1, id});
 }
 
 } // namespace Vouchers

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <array>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -162,34 +163,49 @@ private:
     double dragX_ = 0, dragY_ = 0;
 };
 
+// Every stored row of the layout tables (layout, lines, texts, fields) as
+// a designer last read or wrote them, each row's values as text by table
+// and ID: a save compares them with the rows stored then, so that it never
+// overwrites another designer's save.
+struct StoredRows {
+    std::map<std::pair<int, qint64>, QString> rows;
+    bool operator==(const StoredRows&) const = default;
+};
+
 // The layout row the designer edits: the one with the highest ID; a row of
-// zeros and no code when the table is empty.
+// zeros and no code when the table is empty. `stored` is read with it.
 struct CurrentLayout {
     double height = 0;
     double width = 0;
     QString code;
     qint64 id = 0;
+    StoredRows stored;
 };
 CurrentLayout readCurrentLayout();
 
-// 确定: page size and code "CWPZ" on every layout row.
-void writePageSize(double height, double width);
+// 确定: page size and code "CWPZ" on every layout row; `stored` takes the
+// layout rows as written.
+void writePageSize(double height, double width, StoredRows& stored);
 
-// What a save wrote: the layout's ID (new when it inserted the row) and
-// the IDs of every grid row, in grid order.
+// What a save wrote: the layout's ID (new when it inserted the row), the
+// IDs of every grid row, in grid order, and the stored rows after it. When
+// another save came after `opened` was read, it wrote nothing and says so.
 struct SavedLayout {
+    bool changedMeanwhile = false;
     qint64 layoutId = 0;
     bool insertedLayout = false;
     std::vector<qint64> lineIds, textIds, fieldIds;
+    StoredRows stored;
 };
-// Writes the layout in one transaction: the layout row (inserted when the
-// table is empty, else size and code on every row), then every line, text
-// and field: updated by its ID, or inserted with the layout's ID when it
-// has none. Stored rows keep their 格式ID.
-SavedLayout saveLayout(qint64 layoutId, double height, double width, const std::vector<LayoutLine>& lines,
+// Writes the layout in one transaction, if the stored rows are still those
+// of `opened`: the layout row (inserted when the table is empty, else size
+// and code on every row), then every line, text and field: updated by its
+// ID, or inserted with the stored layout's ID when it has none. Stored rows
+// keep their 格式ID.
+SavedLayout saveLayout(const CurrentLayout& opened, double height, double width, const std::vector<LayoutLine>& lines,
                        const std::vector<LayoutText>& texts, const std::vector<LayoutField>& fields);
 
-// Deletes one stored item by its ID.
-void deleteItem(ItemKind kind, qint64 id);
+// Deletes one stored item by its ID; `stored` no longer holds it.
+void deleteItem(ItemKind kind, qint64 id, StoredRows& stored);
 
 } // namespace Vouchers

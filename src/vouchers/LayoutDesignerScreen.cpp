@@ -584,7 +584,7 @@ void frm自定义凭证格式::Command10_Click()
     const double height = pageSizeOf(Text3->text());
     const double width = pageSizeOf(Text4->text());
     try {
-        writePageSize(height, width);
+        writePageSize(height, width, 当前格式.stored);
     } catch (const Db::DbError& e) {
         Forms::showDbError(e);
         return;
@@ -619,11 +619,16 @@ void frm自定义凭证格式::Command13_Click()
     const double width = pageSizeOf(Text4->text());
     SavedLayout saved;
     try {
-        saved = saveLayout(当前格式.id, height, width, model->lineRows(), model->textRows(), model->fieldRows());
+        saved = saveLayout(当前格式, height, width, model->lineRows(), model->textRows(), model->fieldRows());
     } catch (const Db::DbError& e) {
         MsgBox(QStringLiteral("格式保存失败，格式没有保存！\r\n") + Db::userMessage(e), vbCritical, SystemTitle);
         return;
     }
+    if (saved.changedMeanwhile) {
+        MsgBox(QStringLiteral("格式已被其他用户修改，格式没有保存！"), vbExclamation, SystemTitle);
+        return;
+    }
+    当前格式.stored = saved.stored;
     model->setIds(saved.lineIds, saved.textIds, saved.fieldIds);
     当前格式.height = height;
     当前格式.width = width;
@@ -661,7 +666,7 @@ void frm自定义凭证格式::deleteCurrent(ItemKind kind)
     const QString id = g->TextMatrix(r, idColumn).trimmed();
     if (!id.isEmpty()) {
         try {
-            deleteItem(kind, id.toLongLong());
+            deleteItem(kind, id.toLongLong(), 当前格式.stored);
         } catch (const Db::DbError& e) {
             Forms::showDbError(e);
             return;

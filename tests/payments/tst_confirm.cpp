@@ -229,6 +229,97 @@ private slots:
         QCOMPARE(column("SELECT COUNT(*) FROM 合同付款记录 WHERE 支付确认单编号 IS NOT NULL"), QStringList{"0"});
     }
 
+    // A reimbursement changed after it was listed (approval withdrawn or
+    // refused, returned, paid) ends the confirmation: nothing is written.
+    void changedSinceListing_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("approval withdrawn") << "UPDATE 报销单表 SET 审批日期 = NULL WHERE 报销单ID = 6";
+        QTest::newRow("approval refused") << "UPDATE 报销单表 SET 审批通过 = 0 WHERE 报销单ID = 6";
+        QTest::newRow("returned") << "UPDATE 报销单表 SET 出纳退回 = 1 WHERE 报销单ID = 6";
+        QTest::newRow("paid") << "UPDATE 报销单表 SET 财务支付确认日期 = '2024-03-14' WHERE 报销单ID = 6";
+    }
+    void changedSinceListing()
+    {
+        QFETCH(QString, change);
+        Fixture f;
+        f.exec(QString::fromUtf8(payFixture));
+        f.exec(change);
+        const QStringList before = column("SELECT * FROM 报销单表 ORDER BY 报销单ID");
+        const WriteResult r = confirmPayment(Mode::Cash, {plainRow(5), plainRow(6)}, dates, "李娜");
+        QCOMPARE(r.kind, WriteResult::Taken);
+        QCOMPARE(confirmationMessage(r),
+                 QStringLiteral("报销单BX6已被其他工作站修改、支付或退回，本次支付确认未保存，请刷新！"));
+        QCOMPARE(column("SELECT * FROM 报销单表 ORDER BY 报销单ID"), before);
+        QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认单"), QStringList{"0"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认清单"), QStringList{"0"});
+    }
+
+    // A total that cannot be read, or a sum past the money range, refuses
+    // the confirmation before anything is written.
+    void amountsRefused_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sum past the range") << "900000000000000"
+                                            << "900000000000000"
+                                            << "金额超出范围，未保存！";
+        QTest::newRow("unreadable") << "1.00"
+                                    << "12元"
+                                    << "报销单BX6的金额“12元”无法识别，本次支付确认未保存！";
+        QTest::newRow("empty") << ""
+                               << "1.00"
+                               << "报销单BX5的金额“”无法识别，本次支付确认未保存！";
+        QTest::newRow("one past the range") << "1.00"
+                                            << "1e20"
+                                            << "报销单BX6的金额“1e20”无法识别，本次支付确认未保存！";
+    }
+    void amountsRefused()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, message);
+        Fixture f;
+        f.exec(QString::fromUtf8(payFixture));
+        std::vector<PayRow> rows{plainRow(5), plainRow(6)};
+        rows[0].total = first;
+        rows[1].total = second;
+        const QStringList before = column("SELECT * FROM 报销单表 ORDER BY 报销单ID");
+        const WriteResult r = confirmPayment(Mode::Online, rows, dates, "李娜");
+        QVERIFY(r.kind == WriteResult::OutOfRange || r.kind == WriteResult::BadAmount);
+        QCOMPARE(confirmationMessage(r), message);
+        QCOMPARE(column("SELECT * FROM 报销单表 ORDER BY 报销单ID"), before);
+        QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认单"), QStringList{"0"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认清单"), QStringList{"0"});
+    }
+
+    // Another user's lock that outlasts the wait: both writes say the
+    // database is busy, and nothing is written.
+    void busyDatabase()
+    {
+        Fixture f;
+        f.exec(QString::fromUtf8(payFixture));
+        f.exec("UPDATE 报销单表 SET 凭证编号 = NULL WHERE 报销单ID = 3");
+        Db::DbConnection b;
+        b.CommandTimeout = 1;
+        b.target.kind = Db::Target::SqliteFile;
+        b.target.sqlitePath = f.dbPath();
+        b.Open();
+        Db::Transaction holder;
+        Db::execute("UPDATE 报销单表 SET 打印人 = 'x' WHERE 报销单ID = 1");
+        const QString busy = QStringLiteral("数据库正被其他用户使用，请稍后再试\n");
+        const WriteResult c = confirmPayment(Mode::Cash, {plainRow(5)}, dates, "李娜", b);
+        QCOMPARE(c.kind, WriteResult::Failed);
+        QVERIFY(confirmationMessage(c).startsWith(QStringLiteral("支付确认失败，数据未保存：") + busy));
+        const WriteResult n = numberVouchers({{3, "BXC1"}}, now, "x", b);
+        QCOMPARE(n.kind, WriteResult::Failed);
+        QVERIFY(n.error.startsWith(busy));
+        holder.commit();
+        QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认单"), QStringList{"0"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 报销单表 WHERE 凭证编号 IS NULL AND 报销单ID = 3"), QStringList{"1"});
+    }
+
     // Two workstations tick the same reimbursement: the second is refused
     // and writes nothing, also when it comes through ODBC.
     void secondWorkstationRefused_data()
@@ -404,6 +495,28 @@ INSERT INTO 报销支付确认清单 (报销支付单编号, 凭证编号, 银�
         QCOMPARE(opened, QStringList{browserPath});
         QCOMPARE(fileBytes(browserPath), fileBytes(TestSupport::sourceFile("tests/payments/golden/" + golden)));
         QVERIFY(Dialogs::shown().empty());
+    }
+
+    // The transfer file's amount in fen is exact over the whole money range.
+    void transferAmountInFen_data()
+    {
+        QTest::addColumn<qlonglong>("units");
+        QTest::addColumn<QString>("fen");
+        QTest::newRow("whole") << 1234500LL << "12345";
+        QTest::newRow("fraction of a fen") << 123456LL << "1234.56";
+        QTest::newRow("negative") << -30000LL << "-300";
+        QTest::newRow("zero") << 0LL << "0";
+        QTest::newRow("past the range as fen") << 9000000000000001234LL << "90000000000000012.34";
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "92233720368547758.07";
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "-92233720368547758.08";
+    }
+    void transferAmountInFen()
+    {
+        QFETCH(qlonglong, units);
+        QFETCH(QString, fen);
+        FileGroup g;
+        g.amount = Money::fromUnits(units);
+        QCOMPARE(transferLine(g).section('|', 11, 11), fen);
     }
 
     void chequeListWithoutLines()

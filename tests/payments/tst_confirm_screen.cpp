@@ -136,7 +136,8 @@ private slots:
         f->exec(QStringLiteral("UPDATE 报销单表 SET 财务支付确认日期 = '2024-03-15' WHERE 报销单ID = %1").arg(id));
         Dialogs::queueAnswer(vbYes);
         s->Command2->click();
-        QVERIFY(Dialogs::shownPrompts().back().endsWith("已被其他工作站支付或退回，本次支付确认未保存，请刷新！"));
+        QVERIFY(
+            Dialogs::shownPrompts().back().endsWith("已被其他工作站修改、支付或退回，本次支付确认未保存，请刷新！"));
         QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认单"), QStringList{"5"});
         QVERIFY(s->confirmationNumber(Mode::Cash).isEmpty());
         QVERIFY(!s->Picture6->isVisible());

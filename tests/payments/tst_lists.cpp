@@ -3,8 +3,11 @@
 // cashier's return, over small fixtures.
 
 #include "ScreenTestCase.h"
+#include "payments/ListGrid.h"
 #include "payments/PendingLists.h"
+#include "payments/ReimbursementDetail.h"
 #include "platform/db/Db.h"
+#include "platform/grid/FlexGrid.h"
 
 #include <QtTest>
 
@@ -182,6 +185,29 @@ private slots:
         QFETCH(bool, add);
         QFETCH(QString, expected);
         QCOMPARE(tickedTotal(box, row, add).value_or("refused"), expected);
+    }
+
+    // Totals shown on the screens never wrap: past the money range they
+    // say so.
+    void totalsPastTheRange()
+    {
+        Fixture f;
+        f.exec(QString::fromUtf8(pendingFixture));
+        f.exec("INSERT INTO 财务科目 (科目代号, 科目名称) VALUES ('K1', '费用');"
+               "UPDATE 报销单明细 SET 金额 = 900000000000000, 科目代号 = 'K1' WHERE 报销单ID IN (1, 12);"
+               "INSERT INTO 报销单明细 (报销单ID, 摘要, 金额, 税额, 科目代号) VALUES (1, 'y', 900000000000000, 0, "
+               "'K1');");
+        const DetailLines d = loadDetailLines(1, {});
+        QCOMPARE(d.rows.back().mid(5, 3), (QStringList{"金额超出范围", "0.00", "金额超出范围"}));
+        QCOMPARE(d.rows.front()[7], QStringLiteral("900000000000000.00"));
+        FlexGrid grid;
+        grid.setCols(modeInfo(Mode::Cash).cols);
+        const auto rows = loadPending(Mode::Cash, {false, "D1", QDate(2024, 3, 10)});
+        QCOMPARE(unpaidLabel(fillList(grid, Mode::Cash, rows, QFont())),
+                 QStringLiteral("合计未支付金额：金额超出范围"));
+        QCOMPARE(unpaidLabel(Money::fromText("12.5")), QStringLiteral("合计未支付金额：12.50"));
+        QCOMPARE(shownTotal(Money::fromInt(1).checkedMul(std::numeric_limits<int64_t>::max())),
+                 QStringLiteral("金额超出范围"));
     }
 
     // Ended departments and orphans are left out with their subtrees; a

@@ -182,7 +182,7 @@ private slots:
         f.exec("UPDATE 奖金单 SET 财务发放日期 = '2024-03-14' WHERE 编号 = 'B2'");
         const BonusResult taken = confirmBonusPayment(p);
         QCOMPARE(taken.kind, BonusResult::Taken);
-        QCOMPARE(taken.message(), QStringLiteral("奖金单 B2 已被支付，本次支付未保存"));
+        QCOMPARE(taken.message(), QStringLiteral("奖金单 B2 已被退回或支付，本次支付未保存"));
         f.exec("UPDATE 奖金单 SET 财务发放日期 = NULL WHERE 编号 = 'B2';"
                "CREATE TRIGGER boom BEFORE INSERT ON 奖金出纳记录清单 WHEN NEW.姓名 = '乙二'"
                " BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
@@ -193,6 +193,76 @@ private slots:
             QCOMPARE(column(QString("SELECT COUNT(*) FROM ") + table), QStringList{"0"});
         QCOMPARE(column("SELECT COUNT(*) FROM 银行卡设置"), QStringList{"3"});
         QCOMPARE(column("SELECT COUNT(*) FROM 奖金单 WHERE 财务发放日期 IS NOT NULL"), QStringList{"1"});
+    }
+
+    // A slip returned, disagreed or unapproved after it was listed is not
+    // paid: the whole payment is refused and nothing is written.
+    void withdrawnSinceListing_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("returned") << "UPDATE 奖金单 SET 退回 = 1 WHERE 编号 = 'B2'";
+        QTest::newRow("no longer agreed") << "UPDATE 奖金单 SET 同意 = 0 WHERE 编号 = 'B2'";
+        QTest::newRow("approval withdrawn") << "UPDATE 奖金单 SET 审批日期 = NULL WHERE 编号 = 'B2'";
+        QTest::newRow("paid") << "UPDATE 奖金单 SET 财务发放日期 = '2024-03-14' WHERE 编号 = 'B2'";
+    }
+    void withdrawnSinceListing()
+    {
+        QFETCH(QString, change);
+        Fixture f;
+        f.exec(slipFixture);
+        BonusPayment p = payment({"B1", "B2"});
+        p.rows[2].card = "new";
+        p.rows[2].cardMark = false;
+        p.saveCards = true;
+        f.exec(change);
+        const BonusResult r = confirmBonusPayment(p);
+        QCOMPARE(r.kind, BonusResult::Taken);
+        QCOMPARE(r.message(), QStringLiteral("奖金单 B2 已被退回或支付，本次支付未保存"));
+        for (const char* table : {"奖金出纳记录", "奖金出纳记录详细", "奖金出纳记录清单"})
+            QCOMPARE(column(QString("SELECT COUNT(*) FROM ") + table), QStringList{"0"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 银行卡设置"), QStringList{"3"});
+        QCOMPARE(column("SELECT 编号 FROM 奖金单 WHERE 财务发放日期 = '2024-03-15'"), QStringList{});
+    }
+
+    // Two payments at once remembering the same new card for an employee
+    // (E1 is on both slips): the card is stored once, and both are paid.
+    void sameNewCardOnce()
+    {
+        Fixture f;
+        f.exec(slipFixture);
+        for (int round = 0; round < 10; ++round) {
+            f.exec("DELETE FROM 银行卡设置 WHERE 卡号 = 'c7'; DELETE FROM 奖金出纳记录; DELETE FROM 奖金出纳记录详细;"
+                   "DELETE FROM 奖金出纳记录清单; UPDATE 奖金单 SET 财务发放日期 = NULL WHERE 编号 IN ('B1', 'B2')");
+            std::vector<BonusPayment> payments{payment({"B1"}), payment({"B2"})};
+            for (BonusPayment& p : payments) {
+                for (BonusRow& r : p.rows)
+                    if (r.employee == "E1") {
+                        r.bank = "b7";
+                        r.card = "c7";
+                        r.cardId = 0;
+                        r.cardMark = false;
+                    }
+                p.saveCards = true;
+            }
+            BonusResult results[2];
+            auto work = [&](int i) {
+                auto conn = sqliteConnection(f.dbPath());
+                results[i] = confirmBonusPayment(payments[i], *conn);
+            };
+            QThread* t1 = QThread::create(work, 0);
+            QThread* t2 = QThread::create(work, 1);
+            t1->start();
+            t2->start();
+            QVERIFY(t1->wait(60000) && t2->wait(60000));
+            delete t1;
+            delete t2;
+            QVERIFY2(results[0].kind == BonusResult::Done, qPrintable(results[0].error));
+            QCOMPARE(results[1].kind, BonusResult::Done);
+            QCOMPARE(column("SELECT 员工编号, 银行 FROM 银行卡设置 WHERE 卡号 = 'c7'"), QStringList{"E1|b7"});
+        }
+        // The schema holds it too.
+        QVERIFY_THROWS_EXCEPTION(Db::DbError,
+                                 Db::execute("INSERT INTO 银行卡设置 (员工编号, 银行, 卡号) VALUES ('e1', 'x', 'c7')"));
     }
 
     void twoWorkstations()

@@ -131,6 +131,60 @@ private slots:
         QCOMPARE(cashShown, cash);
     }
 
+    // Sums past the money range refuse the lists rather than wrap.
+    void splitRefusesSumsOutOfRange_data()
+    {
+        QTest::addColumn<QStringList>("input");
+        const QString big = "900000000000000";
+        QTest::newRow("one card row") << QStringList{"S1,E1,甲," + big + ",N,X,1", "S2,E1,甲," + big + ",N,X,1"};
+        QTest::newRow("one cash row") << QStringList{"S1,E1,甲," + big + ",0,N,0", "S2,E1,甲," + big + ",0,N,0"};
+        QTest::newRow("card total") << QStringList{"S1,E1,甲," + big + ",N,X,1", "S1,E2,乙," + big + ",N,Y,1"};
+        QTest::newRow("cash total") << QStringList{"S1,E1,甲," + big + ",0,N,0", "S1,E2,乙," + big + ",0,N,0"};
+        QTest::newRow("net minus card") << QStringList{"S1,E1,甲,-" + big + "," + big + ",X,0"};
+    }
+    void splitRefusesSumsOutOfRange()
+    {
+        QFETCH(QStringList, input);
+        const SalaryLists l = splitSalaryLines(lines(input));
+        QCOMPARE(l.error, QStringLiteral("金额超出范围，未保存！"));
+        QVERIFY(l.card.empty() && l.cash.empty());
+    }
+
+    // A list amount that cannot be read, or a total past the range, is
+    // refused before anything is written.
+    void paymentRefusesBadAmounts_data()
+    {
+        QTest::addColumn<QString>("cardAmount");
+        QTest::addColumn<QString>("cashTotal");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unreadable row") << "12元"
+                                        << "0.00"
+                                        << "金额“12元”无法识别，本次支付未保存";
+        QTest::newRow("empty row") << ""
+                                   << "0.00"
+                                   << "金额“”无法识别，本次支付未保存";
+        QTest::newRow("total past the range") << "900000000000000"
+                                              << "900000000000000"
+                                              << "金额超出范围，未保存！";
+    }
+    void paymentRefusesBadAmounts()
+    {
+        QFETCH(QString, cardAmount);
+        QFETCH(QString, cashTotal);
+        QFETCH(QString, message);
+        Fixture f;
+        f.exec(sheetFixture);
+        SalaryLists lists;
+        lists.card = {{"1", "E1", "甲", "C1", cardAmount, ""}, {"", "", "", "合计", "900000000000000", ""}};
+        lists.cash = {{"", "", "合计", cashTotal, ""}};
+        const PayResult r = paySalaryBatch(lists, {"S1"}, today, "x");
+        QVERIFY(r.kind == PayResult::BadAmount || r.kind == PayResult::OutOfRange);
+        QCOMPARE(r.message(), message);
+        for (const char* table : {"工资支付表", "工资支付入卡表", "工资支付现金表"})
+            QCOMPARE(column(QString("SELECT COUNT(*) FROM ") + table), QStringList{"0"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 工资单 WHERE 支付表编号 IS NOT NULL"), QStringList{"0"});
+    }
+
     void splitRefusesMissingValues_data()
     {
         QTest::addColumn<QString>("bad");
@@ -216,6 +270,28 @@ private slots:
         QCOMPARE(column("SELECT 总金额 FROM 工资支付表 WHERE 流水号 = 2"), QStringList{"130"});
     }
 
+    // Through ODBC (the server's route) the new rows' IDs come back too.
+    void rowIdsThroughOdbc()
+    {
+        Fixture f;
+        f.exec(sheetFixture);
+        Db::DbConnection odbc;
+        odbc.target.kind = Db::Target::Odbc;
+        odbc.target.odbcConnection = QStringLiteral("DRIVER={SQLite3};Database=%1").arg(f.dbPath());
+        odbc.Open();
+        const SalaryLists lists = splitSalaryLines(readSalaryLines({"S1", "S2", "S3"}));
+        const PayResult r = paySalaryBatch(lists, {"S1", "S2", "S3"}, today, "张伟", odbc);
+        QCOMPARE(r.kind, PayResult::Done);
+        QStringList ids;
+        for (qint64 id : r.cardIds)
+            ids << QString::number(id);
+        QCOMPARE(ids, column("SELECT ID FROM 工资支付入卡表 ORDER BY ID"));
+        ids.clear();
+        for (qint64 id : r.cashIds)
+            ids << QString::number(id);
+        QCOMPARE(ids, column("SELECT ID FROM 工资支付现金表 ORDER BY ID"));
+    }
+
     void numbering_data()
     {
         QTest::addColumn<QString>("stored");
@@ -256,7 +332,7 @@ private slots:
         f.exec("UPDATE 工资单 SET 财务处理 = 1 WHERE 工资单编号 = 'S2'");
         const PayResult taken = paySalaryBatch(lists, {"S1", "S2"}, today, "x");
         QCOMPARE(taken.kind, PayResult::Taken);
-        QCOMPARE(taken.message(), QStringLiteral("工资单 S2 已被支付，本次支付未保存"));
+        QCOMPARE(taken.message(), QStringLiteral("工资单 S2 已被修改或支付，本次支付未保存"));
         QCOMPARE(column("SELECT COUNT(*) FROM 工资支付表"), QStringList{"0"});
         QCOMPARE(column("SELECT COUNT(*) FROM 工资支付入卡表"), QStringList{"0"});
         QCOMPARE(column("SELECT COUNT(*) FROM 工资单 WHERE 支付表编号 IS NOT NULL"), QStringList{"0"});
@@ -272,6 +348,30 @@ private slots:
         QCOMPARE(column("SELECT COUNT(*) FROM 工资支付入卡表"), QStringList{"0"});
         QCOMPARE(column("SELECT COUNT(*) FROM 工资支付现金表"), QStringList{"0"});
         QCOMPARE(column("SELECT COUNT(*) FROM 工资单 WHERE 财务处理 = 1"), QStringList{"1"}); // S6 only
+    }
+
+    // A sheet whose approval was withdrawn after it was listed is not paid:
+    // the whole payment is refused and nothing is written.
+    void withdrawnSinceListing_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("approval refused") << "UPDATE 工资单 SET 审批通过 = 0 WHERE 工资单编号 = 'S2'";
+        QTest::newRow("approval withdrawn") << "UPDATE 工资单 SET 审批日期 = NULL WHERE 工资单编号 = 'S2'";
+        QTest::newRow("paid") << "UPDATE 工资单 SET 财务处理 = 1 WHERE 工资单编号 = 'S2'";
+    }
+    void withdrawnSinceListing()
+    {
+        QFETCH(QString, change);
+        Fixture f;
+        f.exec(sheetFixture);
+        const SalaryLists lists = splitSalaryLines(readSalaryLines({"S1", "S2"}));
+        f.exec(change);
+        const PayResult r = paySalaryBatch(lists, {"S1", "S2"}, today, "x");
+        QCOMPARE(r.kind, PayResult::Taken);
+        QCOMPARE(r.message(), QStringLiteral("工资单 S2 已被修改或支付，本次支付未保存"));
+        for (const char* table : {"工资支付表", "工资支付入卡表", "工资支付现金表"})
+            QCOMPARE(column(QString("SELECT COUNT(*) FROM ") + table), QStringList{"0"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 工资单 WHERE 支付表编号 IS NOT NULL"), QStringList{"0"});
     }
 
     void batchesOfTheYear()

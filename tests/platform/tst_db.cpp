@@ -20,16 +20,22 @@ std::shared_ptr<DbConnection> openSecond(const QString& path, bool odbc, int com
     c->CommandTimeout = commandTimeout;
     if (odbc) {
         c->target.kind = Target::Odbc;
-        // This driver takes its lock wait from the connection text, not from
-        // the statement time-out the server's driver honours.
-        c->target.odbcConnection =
-            QStringLiteral("DRIVER={SQLite3};DATABASE=%1;Timeout=%2;").arg(path).arg(commandTimeout * 1000);
+        // The lock wait is the connection's command time-out, set when it
+        // opens: the connection text gives none.
+        c->target.odbcConnection = QStringLiteral("DRIVER={SQLite3};DATABASE=%1;").arg(path);
     } else {
         c->target.kind = Target::SqliteFile;
         c->target.sqlitePath = path;
     }
     c->Open();
     return c;
+}
+
+QStringList warnings;
+void warningHandler(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        warnings << msg;
 }
 
 QStringList traced;
@@ -134,6 +140,53 @@ private slots:
         QCOMPARE(Money::fromVariant(QVariant(19.99)).units(), 199900LL);
         QCOMPARE(Money::fromVariant(QVariant(QStringLiteral("7.25"))).units(), 72500LL);
         QCOMPARE(Money::fromVariant(QVariant()).units(), 0LL);
+        // A column value past the range (a database sum) stays at its end.
+        const qint64 max = std::numeric_limits<qint64>::max(), min = std::numeric_limits<qint64>::min();
+        QCOMPARE(Money::fromVariant(QVariant(qlonglong(1800000000000000))).units(), max);
+        QCOMPARE(Money::fromVariant(QVariant(qlonglong(-1800000000000000))).units(), min);
+        QCOMPARE(Money::fromVariant(QVariant(1.8e15)).units(), max);
+        QCOMPARE(Money::fromVariant(QVariant(-1.8e15)).units(), min);
+        QCOMPARE(Money::fromVariant(QVariant(qlonglong(900000000000000))).units(), 9000000000000000000LL);
+        QVERIFY(!Money::fromVariant(QVariant(1.8e15)).checkedAdd(Money::fromInt(1)));
+    }
+
+    // Sums and products past the range give nothing, never a wrapped figure.
+    void moneyCheckedArithmetic_data()
+    {
+        QTest::addColumn<qlonglong>("a");
+        QTest::addColumn<qlonglong>("b");
+        QTest::addColumn<QString>("sum");     // "-": out of range
+        QTest::addColumn<QString>("diff");    // a - b
+        QTest::addColumn<QString>("product"); // a * b as a count
+        const qlonglong max = std::numeric_limits<qint64>::max(), min = std::numeric_limits<qint64>::min();
+        const qlonglong e14 = 9000000000000000000LL; // 9e14 in units of 1/10000
+        QTest::newRow("small") << 125000LL << 3LL << "12.5003"
+                               << "12.4997"
+                               << "37.5";
+        QTest::newRow("two of 9e14") << e14 << e14 << "-"
+                                     << "0"
+                                     << "-";
+        QTest::newRow("largest plus one")
+            << max << 1LL << "-" << Money::fromUnits(max - 1).toPlainString() << Money::fromUnits(max).toPlainString();
+        QTest::newRow("smallest minus one") << min << -1LL << "-" << Money::fromUnits(min + 1).toPlainString() << "-";
+        QTest::newRow("signs cancel") << max << -max << "0"
+                                      << "-"
+                                      << "-";
+        QTest::newRow("zero") << 0LL << min << Money::fromUnits(min).toPlainString() << "-"
+                              << "0";
+    }
+    void moneyCheckedArithmetic()
+    {
+        QFETCH(qlonglong, a);
+        QFETCH(qlonglong, b);
+        QFETCH(QString, sum);
+        QFETCH(QString, diff);
+        QFETCH(QString, product);
+        auto text = [](const std::optional<Money>& m) { return m ? m->toPlainString() : QStringLiteral("-"); };
+        const Money x = Money::fromUnits(a), y = Money::fromUnits(b);
+        QCOMPARE(text(x.checkedAdd(y)), sum);
+        QCOMPARE(text(x.checkedSub(y)), diff);
+        QCOMPARE(text(x.checkedMul(b)), product);
     }
 
     void roundTripThroughDatabase()
@@ -294,6 +347,8 @@ private slots:
         QTest::newRow("embedded") << false;
         QTest::newRow("odbc") << true;
     }
+    // A lock wait, of a statement or of a transaction's start, ends after
+    // the command time-out, once, on both routes.
     void lockWaitRunsOut()
     {
         QFETCH(bool, odbc);
@@ -301,7 +356,9 @@ private slots:
         f.exec("CREATE TABLE w (v TEXT);");
         Transaction holder; // the other user's write lock
         execute("INSERT INTO w VALUES ('theirs')");
-        auto c = openSecond(f.dbPath(), odbc, 1);
+        auto c = openSecond(f.dbPath(), odbc, 2);
+        QElapsedTimer waited;
+        waited.start();
         try {
             Query(*c, "INSERT INTO w VALUES (?)").run(QStringLiteral("mine"));
             QFAIL("the write went through a held lock");
@@ -310,6 +367,10 @@ private slots:
             QVERIFY(userMessage(e).startsWith(QStringLiteral("数据库正被其他用户使用，请稍后再试\n")));
             QVERIFY(userMessage(e).endsWith(e.text()));
         }
+        QVERIFY2(waited.elapsed() >= 1800 && waited.elapsed() < 3000, qPrintable(QString::number(waited.elapsed())));
+        waited.restart();
+        QVERIFY_THROWS_EXCEPTION(DbError, Transaction{*c});
+        QVERIFY2(waited.elapsed() >= 1800 && waited.elapsed() < 3000, qPrintable(QString::number(waited.elapsed())));
         holder.commit();
         QCOMPARE(scalar("SELECT COUNT(*) FROM w WHERE v = 'mine'").toInt(), 0);
     }
@@ -405,6 +466,11 @@ private slots:
     {
         QCOMPARE(serverSessionSetup(30), QStringList({"SET LOCK_TIMEOUT 30000"}));
         QCOMPARE(serverSessionSetup(0), QStringList({"SET LOCK_TIMEOUT -1"}));
+        // The SQLite driver waits twice: each wait is half the time-out.
+        QCOMPARE(sqliteDriverLockWait("DRIVER={SQLite3};DATABASE=a.db;", 3), QStringLiteral("Timeout=1500;"));
+        QCOMPARE(sqliteDriverLockWait("Database=a.db; driver = sqlite3", 30), QStringLiteral(";Timeout=15000;"));
+        QCOMPARE(sqliteDriverLockWait("DRIVER={SQLite3};DATABASE=a.db;", 0), QStringLiteral("Timeout=1000000;"));
+        QCOMPARE(sqliteDriverLockWait("DRIVER={FreeTDS};SERVER=db1;DATABASE=SQLite;", 3), QString());
         QCOMPARE(serverInsertBatch(" INSERT INTO t (v) VALUES (?); "),
                  QStringLiteral("SET NOCOUNT ON; INSERT INTO t (v) VALUES (?); SET NOCOUNT OFF; SELECT "
                                 "CAST(SCOPE_IDENTITY() AS BIGINT)"));
@@ -417,6 +483,42 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, insertReturningId("INSERT INTO t (v) SELECT v FROM t WHERE v = ?", {"zz"}));
         QVERIFY_THROWS_EXCEPTION(DbError, insertReturningId("UPDATE t SET v = ?", {"b"}));
         QCOMPARE(scalar("SELECT v FROM t").toString(), QStringLiteral("a"));
+    }
+
+    // The prepared insert gives each new row's ID through either route,
+    // without a driver warning, and refuses a run that adds no row.
+    void preparedInsertIds_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("odbc") << true;
+    }
+    void preparedInsertIds()
+    {
+        QFETCH(bool, odbc);
+        TestSupport::Fixture f;
+        f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT); INSERT INTO t (v) VALUES ('a');"
+               "CREATE TABLE other (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);"
+               "INSERT INTO other (id, v) VALUES (500, 'x');");
+        auto c = openSecond(f.dbPath(), odbc, 5);
+        warnings.clear();
+        auto previous = qInstallMessageHandler(warningHandler);
+        QList<qint64> ids;
+        {
+            Transaction tx(*c);
+            IdInsert insert(*c, "INSERT INTO t (v) VALUES (?)");
+            for (const char* v : {"b", "c", "d"})
+                ids << insert.run(QString::fromUtf8(v));
+            QCOMPARE(insert.runValues({"e"}), qint64(5));
+            IdInsert none(*c, "INSERT INTO t (v) SELECT v FROM t WHERE v = ?");
+            QVERIFY_THROWS_EXCEPTION(DbError, none.run(QStringLiteral("zz")));
+            tx.commit();
+        }
+        QCOMPARE(insertReturningId("INSERT INTO other (v) VALUES (?)", {"y"}, *c), qint64(501));
+        qInstallMessageHandler(previous);
+        QCOMPARE(ids, (QList<qint64>{2, 3, 4}));
+        QCOMPARE(warnings, QStringList());
+        QVERIFY_THROWS_EXCEPTION(DbError, IdInsert(*c, "UPDATE t SET v = ?"));
     }
 
     void noUnportableSqlInTheSources()

@@ -535,6 +535,74 @@ private slots:
         QCOMPARE(column(LinesDump).first().section('|', 2), QStringLiteral("10.58|5.82|65.09|5.82|1"));
     }
 
+    // Two designers on one layout: the later save, opened before the
+    // earlier one was stored, is refused, writes nothing and keeps its edits.
+    void anotherDesignerSavedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("a line moved") << "UPDATE 凭证自定义格式线 SET X1 = 2 WHERE ID = 11";
+        QTest::newRow("a text added") << "INSERT INTO 凭证自定义格式文字 (格式ID, 内容, L, T, 字体, 字号, 粗体) VALUES "
+                                         "(1, '新', 1, 1, '宋体', 9, 0)";
+        QTest::newRow("a field deleted") << "DELETE FROM 凭证自定义格式内容 WHERE ID = 31";
+        QTest::newRow("the page resized") << "UPDATE 凭证自定义格式 SET 高 = 150";
+    }
+    void anotherDesignerSavedMeanwhile()
+    {
+        QFETCH(QString, meanwhile);
+        emptyLayout();
+        f->exec("INSERT INTO 凭证自定义格式 (ID, 格式代号, 高, 宽) VALUES (1, 'CWPZ', 100, 100);"
+                "INSERT INTO 凭证自定义格式线 (ID, 格式ID, X1, Y1, X2, Y2, W) VALUES (11, 1, 1, 10, 90, 10, 1);"
+                "INSERT INTO 凭证自定义格式内容 (ID, 格式ID, 内容, L, T, W, 行, 字体, 字号, 粗体) VALUES"
+                " (31, 1, '部门', 1, 1, 10, 1, '宋体', 9, 0);");
+        auto* s = open();
+        enter(s, ItemKind::Line, 1, LineX1, "5");
+        s->Command1->click();
+        f->exec(meanwhile);
+        const QStringList before = allTables();
+        const QStringList grid = rowsOf(s->MSFlexGrid1);
+        Dialogs::clearShown();
+        s->Command13->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"格式已被其他用户修改，格式没有保存！"});
+        QCOMPARE(allTables(), before);
+        QCOMPARE(rowsOf(s->MSFlexGrid1), grid);
+        QVERIFY(s->MSFlexGrid1->TextMatrix(2, LineId).isEmpty());
+        // Opened again, it saves, new items under the stored layout.
+        close(s);
+        s = open();
+        s->Command1->click();
+        Dialogs::clearShown();
+        s->Command13->click();
+        QVERIFY(Dialogs::shown().empty());
+        QCOMPARE(column("SELECT DISTINCT 格式ID FROM 凭证自定义格式线"), QStringList{"1"});
+    }
+
+    // The rules alone: of two designers that read an empty layout, the
+    // first stores it and the second is refused; one that reads again
+    // stores its new items under the stored layout's ID, never 0.
+    void twoDesignersOnAnEmptyLayout()
+    {
+        emptyLayout();
+        const CurrentLayout a = readCurrentLayout();
+        const CurrentLayout b = readCurrentLayout();
+        const LayoutLine line{0, 0, 1, 2, 3, 4, 1};
+        const SavedLayout first = saveLayout(a, 100, 100, {line}, {}, {});
+        QVERIFY(!first.changedMeanwhile);
+        const QStringList stored = allTables();
+        const SavedLayout second = saveLayout(b, 200, 200, {line, line}, {}, {});
+        QVERIFY(second.changedMeanwhile);
+        QCOMPARE(allTables(), stored);
+        CurrentLayout again = readCurrentLayout();
+        again.id = 0; // what a designer opened on the empty table held
+        const SavedLayout third = saveLayout(again, 200, 200, {line}, {}, {});
+        QVERIFY(!third.changedMeanwhile);
+        QCOMPARE(column("SELECT 格式ID FROM 凭证自定义格式线"), QStringList(2, QString::number(first.layoutId)));
+        // Its own deletes and page size keep a designer's save possible.
+        again.stored = third.stored;
+        deleteItem(ItemKind::Line, third.lineIds[0], again.stored);
+        writePageSize(300, 300, again.stored);
+        QVERIFY(!saveLayout(again, 300, 300, {}, {}, {}).changedMeanwhile);
+    }
+
     void pageSize_data()
     {
         QTest::addColumn<QString>("height");

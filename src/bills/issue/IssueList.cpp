@@ -69,7 +69,8 @@ Counts tickedCounts(const FlexGrid& available)
     for (int r = 1; r < available.Rows(); ++r)
         if (isTicked(available, r)) {
             ++c.count;
-            c.amount += Money::fromText(available.TextMatrix(r, AvailableAmount));
+            if (c.amount)
+                c.amount = c.amount->checkedAdd(Money::fromText(available.TextMatrix(r, AvailableAmount)));
         }
     return c;
 }
@@ -79,7 +80,8 @@ Counts issueCounts(const FlexGrid& issue)
     Counts c;
     for (int r = 1; r < issue.Rows(); ++r) {
         ++c.count;
-        c.amount += Money::fromText(issue.TextMatrix(r, IssueAmount));
+        if (c.amount)
+            c.amount = c.amount->checkedAdd(Money::fromText(issue.TextMatrix(r, IssueAmount)));
     }
     return c;
 }

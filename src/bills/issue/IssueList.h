@@ -42,9 +42,9 @@ int tickClick(FlexGrid& grid, int anchor, int row, bool withModifier);
 // What the count and amount boxes show: a count and a total as "0.00".
 struct Counts {
     int count = 0;
-    Money amount;
+    std::optional<Money> amount = Money(); // nothing past the money range
     QString countText() const { return QString::number(count); }
-    QString amountText() const { return amount.toString(2); }
+    QString amountText() const { return shownTotal(amount); }
 };
 Counts tickedCounts(const FlexGrid& available);
 Counts issueCounts(const FlexGrid& issue);

@@ -691,6 +691,10 @@ void frm票据领用::Command2_Click()
         Text3->setFocus();
         return;
     }
+    if (r.outcome == BillsStock::IssueResult::OutOfRange) {
+        MsgBox(QStringLiteral("金额超出范围，未保存！"), vbInformation, SystemTitle);
+        return;
+    }
     if (r.outcome == BillsStock::IssueResult::BookNotInStock) {
         MsgBox(QStringLiteral("票据本%1已不在库，领用未保存！").arg(r.book), vbInformation, SystemTitle);
         return;

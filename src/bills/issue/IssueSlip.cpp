@@ -86,11 +86,12 @@ QString printedAmount(const QString& cell)
     return Money::fromText(cell).toString(2);
 }
 
-Money printedTotal(const std::vector<SlipRow>& rows)
+std::optional<Money> printedTotal(const std::vector<SlipRow>& rows)
 {
-    Money total;
+    std::optional<Money> total = Money();
     for (const SlipRow& r : rows)
-        total += Money::fromText(printedAmount(r.value(7)));
+        if (total)
+            total = total->checkedAdd(Money::fromText(printedAmount(r.value(7))));
     return total;
 }
 
@@ -150,7 +151,7 @@ void drawIssueSlip(Draw::Surface& s, const SlipLayout& layout, const SlipHeader&
     const double rule3 = pen + h / 4;
     rule(rule3);
     const double totalTop = Draw::roundHalfEven(rule3 + h / 4);
-    const QString totals = QStringLiteral("合计") + blanks(13) + printedTotal(rows).toString(2);
+    const QString totals = QStringLiteral("合计") + blanks(13) + shownTotal(printedTotal(rows));
     at(s.TextWidth(layout.totalMeasure) - s.TextWidth(totals), totalTop, totals);
     const double rule4 = totalTop + h + third;
     rule(rule4);

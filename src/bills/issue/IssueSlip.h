@@ -46,8 +46,9 @@ using SlipRow = QStringList;
 
 // An amount cell as printed: two decimals ("12.5" prints "12.50").
 QString printedAmount(const QString& cell);
-// The total of the rows' amounts as printed, so the total agrees with them.
-Money printedTotal(const std::vector<SlipRow>& rows);
+// The total of the rows' amounts as printed, so the total agrees with them;
+// nothing past the money range.
+std::optional<Money> printedTotal(const std::vector<SlipRow>& rows);
 
 // Draws the slip on the surface; with a printer, a new page follows every
 // 50th row (nothing is repeated on it). Sets no scale or paper.

@@ -42,7 +42,7 @@ struct IssueRecord {
 };
 
 struct IssueResult {
-    enum Outcome { Written, NumberExists, BookNotInStock } outcome = Written;
+    enum Outcome { Written, NumberExists, BookNotInStock, OutOfRange /* the lines' sum */ } outcome = Written;
     QString number;
     qint64 serial = 0;
     QString book; // the book no longer in stock

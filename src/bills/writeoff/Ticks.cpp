@@ -63,7 +63,7 @@ void TickList::setAll(bool on)
     const bool redraw = grid_->Redraw();
     grid_->setRedraw(false);
     count_ = 0;
-    std::fill(totals_.begin(), totals_.end(), Money());
+    std::fill(totals_.begin(), totals_.end(), 0);
     for (int row = grid_->FixedRows(); row < grid_->Rows(); ++row) {
         grid_->setTextMatrix(row, tickCol_, on ? TickMark : QString());
         if (on)
@@ -76,7 +76,7 @@ void TickList::setAll(bool on)
 void TickList::reset()
 {
     count_ = 0;
-    std::fill(totals_.begin(), totals_.end(), Money());
+    std::fill(totals_.begin(), totals_.end(), 0);
     skipClick_ = false;
     if (countBox_)
         countBox_->clear();
@@ -103,7 +103,7 @@ void TickList::add(int row, int sign)
     count_ += sign;
     for (size_t i = 0; i < sums_.size(); ++i) {
         const Money v = Money::parseLeading(grid_->TextMatrix(row, sums_[i].col)).value_or(Money());
-        totals_[i] += sign > 0 ? v : -v;
+        totals_[i] += sign > 0 ? __int128(v.units()) : -__int128(v.units());
     }
 }
 
@@ -111,8 +111,14 @@ void TickList::show()
 {
     if (countBox_)
         countBox_->setText(QString::number(count_));
-    for (size_t i = 0; i < sums_.size(); ++i)
-        sums_[i].box->setText(sums_[i].amount ? totals_[i].toString(2) : totals_[i].toPlainString());
+    for (size_t i = 0; i < sums_.size(); ++i) {
+        // Past the money range the box says so rather than wrap.
+        const bool fits = totals_[i] >= INT64_MIN && totals_[i] <= INT64_MAX;
+        const Money total = Money::fromUnits(fits ? int64_t(totals_[i]) : 0);
+        sums_[i].box->setText(!fits             ? shownTotal(std::nullopt)
+                              : sums_[i].amount ? total.toString(2)
+                                                : total.toPlainString());
+    }
 }
 
 } // namespace WriteOff

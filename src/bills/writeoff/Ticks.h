@@ -60,7 +60,9 @@ private:
     bool moveToTick_;
     bool skipClick_ = false;
     int count_ = 0;
-    std::vector<Money> totals_;
+    // Units of the ticked rows' amounts, wide enough that ticking and
+    // unticking never wrap; shown only while inside the money range.
+    std::vector<__int128> totals_;
 };
 
 } // namespace WriteOff

@@ -222,14 +222,21 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
 
         // The header carries the sums of the lines written.
         int written = 0, voided = 0, unused = 0, unpaid = 0;
-        Money writtenAmount, unpaidAmount;
+        std::optional<Money> writtenAmount = Money(), unpaidAmount = Money();
         for (const TickedBook& b : c.books) {
             written += b.written;
             voided += b.voided;
             unused += b.unused;
             unpaid += b.unpaid;
-            writtenAmount += b.writtenAmount;
-            unpaidAmount += b.unpaidAmount;
+            if (writtenAmount && unpaidAmount) {
+                writtenAmount = writtenAmount->checkedAdd(b.writtenAmount);
+                unpaidAmount = unpaidAmount->checkedAdd(b.unpaidAmount);
+            }
+        }
+        if (!writtenAmount || !unpaidAmount) {
+            r.status = ConfirmResult::Failed;
+            r.error = QStringLiteral("金额超出范围，未保存！");
+            return r;
         }
         Db::Query header(conn,
                          QStringLiteral("INSERT INTO 票据核销记录 (管理人ID, 核销记录编号, 核销部门代号, 核销日期,"
@@ -237,7 +244,7 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
                                         " 空白作废, 预开作废, 核销人, 流水号, 字, 核销说明)"
                                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         header.binds(c.groupId, r.number, c.deptCode, c.date, static_cast<int>(c.books.size()), written, voided, unused,
-                     unpaid, writtenAmount, unpaidAmount, c.voidBlank, c.voidUnpaid, c.user, r.serial);
+                     unpaid, *writtenAmount, *unpaidAmount, c.voidBlank, c.voidUnpaid, c.user, r.serial);
         header.bind(textOrNull(c.prefix)).bind(c.reason).exec();
 
         // Earlier void dates and reasons stay; every bill voided now or

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -104,6 +105,21 @@ void setStatementTimeout(QSqlQuery& q, int seconds)
 
 } // namespace
 
+QString sqliteDriverLockWait(const QString& odbcConnection, int commandTimeoutSeconds)
+{
+    static const QRegularExpression driver(QStringLiteral("(?:^|;)\\s*DRIVER\\s*=\\s*\\{?([^};]*)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = driver.match(odbcConnection);
+    if (!m.hasMatch() || !m.captured(1).contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
+        return QString();
+    // The driver waits its Timeout for a lock, then runs the statement again
+    // and waits once more: each wait gets half the command time-out, so the
+    // whole wait ends after it. 0 stands for the driver's longest wait.
+    const int ms = commandTimeoutSeconds <= 0 ? 1000000 : std::max(1, commandTimeoutSeconds * 500);
+    const bool closed = odbcConnection.trimmed().isEmpty() || odbcConnection.trimmed().endsWith(QLatin1Char(';'));
+    return (closed ? QString() : QStringLiteral(";")) + QStringLiteral("Timeout=%1;").arg(ms);
+}
+
 QString userMessage(const DbError& e)
 {
     switch (e.kind()) {
@@ -170,7 +186,7 @@ void DbConnection::Open()
             db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
             added_ = true;
         }
-        db_.setDatabaseName(target.odbcConnection);
+        db_.setDatabaseName(target.odbcConnection + sqliteDriverLockWait(target.odbcConnection, CommandTimeout));
         db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(ConnectionTimeout));
         if (!db_.open())
             throw makeError(db_.lastError(), Dialect::SqlServer);
@@ -504,39 +520,66 @@ QString serverInsertBatch(const QString& insertSql)
            QStringLiteral("; SET NOCOUNT OFF; SELECT CAST(SCOPE_IDENTITY() AS BIGINT)");
 }
 
-qint64 insertReturningId(const QString& insertSql, const QVariantList& values, DbConnection& conn)
+namespace {
+DbError noNewId()
 {
-    const DbError none(QStringLiteral("新记录未能保存，没有取得它的编号"));
+    return DbError(QStringLiteral("新记录未能保存，没有取得它的编号"));
+}
+
+QString checkedInsert(const QString& insertSql)
+{
     if (!insertSql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive))
         throw DbError(QStringLiteral("取新记录编号只能用于插入语句"));
-    if (conn.dialect() == Dialect::Sqlite) {
-        Query q(conn, insertSql);
-        for (const QVariant& v : values)
-            q.bind(v);
-        q.exec();
-        // Without a new row last_insert_rowid() still gives an earlier ID.
-        if (q.numRowsAffected() < 1)
-            throw none;
-        Query id(conn, QStringLiteral("SELECT last_insert_rowid()"));
-        id.exec();
-        return id.next() ? id.value(0).toLongLong() : throw none;
-    }
-    // One batch: SCOPE_IDENTITY() in a separate statement is another scope.
-    Query q(conn, serverInsertBatch(insertSql));
+    return insertSql;
+}
+} // namespace
+
+// One batch on the server: SCOPE_IDENTITY() in a separate statement is
+// another scope. SQLite reads last_insert_rowid() through the same
+// connection; the driver's own last-insert call is not used, as the ODBC
+// driver has none.
+IdInsert::IdInsert(DbConnection& conn, const QString& insertSql)
+    : conn_(conn), insert_(conn, conn.dialect() == Dialect::Sqlite ? checkedInsert(insertSql)
+                                                                   : serverInsertBatch(checkedInsert(insertSql))),
+      lastId_(conn, QStringLiteral("SELECT last_insert_rowid()"))
+{
+}
+
+qint64 IdInsert::runValues(const QVariantList& values)
+{
     for (const QVariant& v : values)
-        q.bind(v);
-    q.exec();
+        insert_.bind(v);
+    insert_.exec();
+    return newId();
+}
+
+qint64 IdInsert::newId()
+{
+    if (conn_.dialect() == Dialect::Sqlite) {
+        // Without a new row last_insert_rowid() still gives an earlier ID.
+        if (insert_.numRowsAffected() < 1)
+            throw noNewId();
+        lastId_.exec();
+        const qint64 id = lastId_.next() ? lastId_.value(0).toLongLong() : throw noNewId();
+        lastId_.raw().finish();
+        return id;
+    }
     do {
-        if (q.raw().isSelect() && q.next()) {
+        if (insert_.raw().isSelect() && insert_.next()) {
             // Null: the insert added no row.
-            if (q.isNull(0))
-                throw none;
-            qint64 id = q.value(0).toLongLong();
-            q.raw().finish();
+            if (insert_.isNull(0))
+                throw noNewId();
+            const qint64 id = insert_.value(0).toLongLong();
+            insert_.raw().finish();
             return id;
         }
-    } while (q.raw().nextResult());
-    throw none;
+    } while (insert_.raw().nextResult());
+    throw noNewId();
+}
+
+qint64 insertReturningId(const QString& insertSql, const QVariantList& values, DbConnection& conn)
+{
+    return IdInsert(conn, insertSql).runValues(values);
 }
 
 namespace {

@@ -125,6 +125,10 @@ void setShared(std::shared_ptr<DbConnection> conn);
 // The statements run on a server connection right after it opens: lock
 // waits end after the command time-out (0: wait without end).
 QStringList serverSessionSetup(int commandTimeoutSeconds);
+// What an ODBC connection text to the SQLite driver gets added so that its
+// lock waits end after the command time-out (0: its longest wait); empty
+// for other drivers, whose lock waits the session setup ends.
+QString sqliteDriverLockWait(const QString& odbcConnection, int commandTimeoutSeconds);
 // The batch insertReturningId sends to the server for `insertSql`.
 QString serverInsertBatch(const QString& insertSql);
 
@@ -284,6 +288,26 @@ auto readRows(const QString& sql, const QVariantList& values, F map, DbConnectio
 // as one batch (a trigger's insert cannot change it), on SQLite
 // last_insert_rowid(). An insert that added no row throws.
 qint64 insertReturningId(const QString& insertSql, const QVariantList& values, DbConnection& conn = shared());
+
+// The prepared form of insertReturningId, for many rows: the INSERT is
+// prepared once and each run gives the new row's ID, on either database
+// and through either driver. A run that adds no row throws.
+class IdInsert {
+public:
+    IdInsert(DbConnection& conn, const QString& insertSql);
+    template <typename... Ts> qint64 run(const Ts&... vs)
+    {
+        insert_.run(vs...);
+        return newId();
+    }
+    qint64 runValues(const QVariantList& values);
+
+private:
+    qint64 newId();
+    DbConnection& conn_;
+    Query insert_;
+    Query lastId_; // SQLite: the connection's last inserted row
+};
 
 // Day ranges, written once so that a stored value with or without a time of
 // day gives the same answer on both databases. Each returns a condition

@@ -150,15 +150,25 @@ Money Money::fromVariant(const QVariant& v)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return fromInt(v.toLongLong());
+    case QMetaType::ULongLong: {
+        // A value past the range (a database sum) stays at its end, so that
+        // a checked total over it leaves the range too.
+        const std::optional<Money> m = fromUnits(1).checkedMul(v.toLongLong());
+        const std::optional<Money> units = m ? m->checkedMul(Scale) : std::nullopt;
+        if (v.typeId() == QMetaType::ULongLong && v.toULongLong() > uint64_t(INT64_MAX))
+            return fromUnits(INT64_MAX);
+        return units ? *units : fromUnits(v.toLongLong() < 0 ? INT64_MIN : INT64_MAX);
+    }
     case QMetaType::Double:
     case QMetaType::Float: {
         double x = v.toDouble();
         if (!std::isfinite(x))
             return Money();
         // A stored double is the nearest binary value of a four-place decimal.
-        return fromUnits(static_cast<int64_t>(std::llround(x * Scale)));
+        const double units = std::round(x * Scale);
+        if (units >= 9.2e18 || units <= -9.2e18)
+            return fromUnits(units < 0 ? INT64_MIN : INT64_MAX);
+        return fromUnits(static_cast<int64_t>(units));
     }
     default:
         return parse(v.toString()).value_or(Money());
@@ -200,4 +210,9 @@ QString Money::toPlainString() const
             s.chop(1);
     }
     return s;
+}
+
+QString shownTotal(const std::optional<Money>& total, int decimals)
+{
+    return total ? total->toString(decimals) : QStringLiteral("金额超出范围");
 }

@@ -91,6 +91,11 @@ private:
     int64_t units_ = 0;
 };
 
+// A checked total as a list or label shows it: its text with `decimals`
+// places, or "金额超出范围" when it left the money range (never a wrapped
+// figure).
+QString shownTotal(const std::optional<Money>& total, int decimals = 2);
+
 // Parses a decimal text into mantissa digits and a power of ten; shared by
 // the money parser and the amount-in-words writer.
 struct DecimalText {

@@ -236,6 +236,24 @@ private slots:
         QCOMPARE(column("SELECT 流水号 FROM 票据领用记录 WHERE 票据领用记录编号 = 'it''s 1'"), QStringList{"0"});
     }
 
+    // A record whose lines' sum leaves the money range is refused and
+    // writes nothing; without totals nothing is summed.
+    void issueTotalOutOfRange()
+    {
+        const Money big = Money::fromInt(900000000000000);
+        IssueRecord rec;
+        rec.date = QDateTime(QDate(2026, 1, 5), QTime(9, 0));
+        rec.department = QStringLiteral("D02");
+        rec.person = QStringLiteral("E006");
+        rec.withTotals = true;
+        rec.lines = {{QStringLiteral("B1"), 1, QStringLiteral("1"), big},
+                     {QStringLiteral("B2"), 1, QStringLiteral("1"), big}};
+        const IssueResult r = writeIssue(rec);
+        QCOMPARE(r.outcome, IssueResult::OutOfRange);
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据领用记录"), QStringList{"0"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据领用清单"), QStringList{"0"});
+    }
+
     // A book's bills as the single stock-in writes them.
     void addedBills()
     {
