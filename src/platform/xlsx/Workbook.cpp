@@ -1,6 +1,7 @@
 #include "platform/xlsx/Workbook.h"
 
 #include "platform/xlsx/Package.h"
+#include "platform/xlsx/Zip.h"
 
 #include <QDir>
 #include <QFile>
@@ -397,7 +398,11 @@ void Workbook::saveInto(const QString& path)
     // Fails early, before the sheets are assembled, on a file that is not a
     // workbook.
     Package::worksheetNames(path);
-    d_->close();
+    {
+        // Its sheets are copied (and compressed) into the workbook next.
+        StoredEntries stored;
+        d_->close();
+    }
     QTemporaryFile out(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     if (!out.open())
         throw Error(QStringLiteral("无法在文件夹“%1”中写入文件").arg(QDir::toNativeSeparators(target.absolutePath())));
