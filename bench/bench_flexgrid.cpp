@@ -2,7 +2,8 @@
 //
 // BM_IterateQuery reads every value of a 100,000-row x 12-column query as
 // text; BM_FillGridFromQuery does the same and fills a grid with the texts
-// (one bulk fill after cutting the grid back to its header row). Its counter
+// (in one pass, each row as it is read, after cutting the grid back to its
+// header row). Its counter
 // x_iterate is its time over that of only iterating, each fill paired with an
 // iteration (goal: at most 1.2), and bytes_per_cell the memory of the grid's
 // cells (about 19; it must not grow). BM_FirstFillFromQuery is the first fill
@@ -106,10 +107,16 @@ double fillOnce(FlexGrid& grid)
     t.start();
     grid.setRedraw(false);
     grid.setRows(1);
-    std::vector<QStringList> rows;
-    rows.reserve(QueryRows);
-    readList([&](QStringList&& texts) { rows.push_back(std::move(texts)); });
-    grid.setRowTexts(1, rows);
+    // One pass: each row goes into the grid as it is read.
+    Db::Query q(database(), QString::fromUtf8(ListSql));
+    q.exec();
+    grid.appendRows([&q](QStringList& texts) {
+        if (!q.next())
+            return false;
+        for (int c = 0; c < QueryCols; ++c)
+            texts.append(q.text(c));
+        return true;
+    });
     grid.setRedraw(true);
     return double(t.nsecsElapsed());
 }

@@ -193,6 +193,37 @@ void FlexGridModel::setRowTexts(int firstRow, const std::vector<QStringList>& ro
     compactIfWasteful();
 }
 
+void FlexGridModel::appendRow(const QStringList& texts)
+{
+    if (rows_ == std::numeric_limits<int>::max())
+        throw std::length_error("too many grid rows");
+    const size_t first = cells_.size();
+    cells_.resize(first + size_t(cols_));
+    if (!formatIndex_.empty())
+        formatIndex_.resize(cells_.size(), 0);
+    if (!rowHeights_.empty())
+        rowHeights_.push_back(-1);
+    if (!mergeRows_.empty())
+        mergeRows_.push_back(0);
+    if (!rowData_.empty())
+        rowData_.push_back(0);
+    ++rows_;
+    for (qsizetype c = 0; c < texts.size() && c < cols_; ++c)
+        storeText(cells_[first + size_t(c)], texts[c]);
+}
+
+void FlexGridModel::trimCapacity()
+{
+    // A copy of the cells and texts, only when an eighth or more is spare.
+    auto trim = [](auto& v) {
+        if (v.capacity() - v.size() > v.size() / 8)
+            v.shrink_to_fit();
+    };
+    trim(cells_);
+    trim(pool_);
+    trim(formatIndex_);
+}
+
 void FlexGridModel::insertRowsAt(int at, int n)
 {
     if (n <= 0 || at < 0 || at > rows_)

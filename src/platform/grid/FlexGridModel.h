@@ -61,6 +61,10 @@ public:
     void setText(int r, int c, QStringView text);
     // Texts of many rows at once; rows past the end are added.
     void setRowTexts(int firstRow, const std::vector<QStringList>& rows);
+    // One more row with these texts.
+    void appendRow(const QStringList& texts);
+    // Gives back what growing row by row reserved beyond the cells' needs.
+    void trimCapacity();
 
     // Structure.
     void insertRowsAt(int at, int n);
