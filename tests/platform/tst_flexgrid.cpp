@@ -810,6 +810,7 @@ private slots:
         for (FlexGrid* g : {&bulk, &appended}) {
             g->setCols(12);
             g->setFixedCols(0);
+            g->setRows(1);
             g->setRowHeight(0, 400);
         }
         std::vector<QStringList> rows;
