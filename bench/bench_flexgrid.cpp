@@ -32,7 +32,12 @@
 
 namespace {
 
-constexpr int QueryRows = 100000;
+// BENCH_GRID_ROWS sets the rows of the list (the suite's short run).
+const int QueryRows = [] {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("BENCH_GRID_ROWS", &ok);
+    return ok && n > 0 ? n : 100000;
+}();
 constexpr int QueryCols = 12;
 
 const char* const ListSql =
