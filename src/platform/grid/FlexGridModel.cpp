@@ -1,9 +1,12 @@
 #include "platform/grid/FlexGridModel.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <stdexcept>
+#include <sys/mman.h>
 
 namespace {
 constexpr size_t MaxPool = std::numeric_limits<std::uint32_t>::max();
@@ -11,6 +14,23 @@ constexpr size_t MaxPool = std::numeric_limits<std::uint32_t>::max();
 // more than half of it.
 constexpr size_t CompactThreshold = 1 << 16;
 } // namespace
+
+void* flexAllocateHuge(size_t bytes)
+{
+    constexpr size_t page = FlexLargeAllocator<char>::HugePage;
+    const size_t rounded = (bytes + page - 1) / page * page;
+    void* p = std::aligned_alloc(page, rounded);
+    if (!p)
+        throw std::bad_alloc();
+    // Only advice: where the system has no huge pages the block stays as it is.
+    madvise(p, rounded, MADV_HUGEPAGE);
+    return p;
+}
+
+void flexFreeHuge(void* p)
+{
+    std::free(p);
+}
 
 bool flexLooksNumeric(QStringView t)
 {
@@ -279,7 +299,7 @@ void FlexGridModel::setColCount(int n)
 {
     if (n < 0 || n == cols_)
         return;
-    std::vector<Cell> cells(size_t(rows_) * size_t(n));
+    decltype(cells_) cells(size_t(rows_) * size_t(n));
     std::vector<std::uint32_t> formats(formatIndex_.empty() ? 0 : cells.size(), 0u);
     int keep = std::min(n, cols_);
     for (int r = 0; r < rows_; ++r) {
@@ -352,7 +372,7 @@ void FlexGridModel::compactIfWasteful()
 
 void FlexGridModel::compact()
 {
-    std::vector<char16_t> pool;
+    decltype(pool_) pool;
     pool.reserve(pool_.size() - std::min(garbage_, pool_.size()));
     for (Cell& x : cells_) {
         if (x.len == 0) {
