@@ -1,15 +1,16 @@
 // Bonus payment of 50 slips covering 5,000 employees (100 lines each, every
 // employee on one slip; most employees with one card, some with two).
 //
-// BM_RawListQueries only runs and iterates the list's two queries; BM_List
-// builds the payment list from them (goal: at most 1.5 times, x_raw).
-// BM_RawConfirm writes the batch's rows with prepared statements in one
-// transaction straight on the driver; BM_Confirm confirms the list (goal: at
-// most 2 times, x_raw).
-// BM_RawSheet writes 10,000 rows of "清单" with libxlsxwriter into a new
-// file; BM_SheetIntoWorkbook writes them into an existing workbook (goal: at
-// most 3 times, x_raw).
+// Each benchmark pairs every iteration with a bare twin and reports x_raw,
+// its time over the twin's. BM_List builds the payment list; its twin only
+// runs and iterates the list's two queries (goal: at most 1.5). BM_Confirm
+// confirms the list; its twin writes the batch's rows with prepared
+// statements in one transaction straight on the driver (goal: at most 2).
+// BM_SheetIntoWorkbook writes 10,000 rows of "清单" into an existing
+// workbook; its twin writes them with libxlsxwriter into a new file (goal:
+// at most 3).
 
+#include "BenchPair.h"
 #include "XlsxFixture.h"
 #include "payroll/BonusSlips.h"
 #include "payroll/BonusWorkbooks.h"
@@ -87,52 +88,41 @@ QString marks()
     return m.join(QLatin1Char(','));
 }
 
-double rawListNs = 0, rawConfirmNs = 0, rawSheetNs = 0;
-
-void BM_RawListQueries(benchmark::State& state)
+// The list's two queries run and iterated.
+void rawListQueries()
 {
-    openDatabase();
-    const QStringList slips = slipNumbers();
-    const QString lines = QStringLiteral("SELECT 员工编号, 姓名, SUM(金额) FROM 奖金单详细 WHERE 奖金单编号 IN (") +
-                          marks() + QStringLiteral(") GROUP BY 员工编号, 姓名 ORDER BY 员工编号, 姓名");
-    const QString cards =
+    static const QStringList slips = slipNumbers();
+    static const QString lines =
+        QStringLiteral("SELECT 员工编号, 姓名, SUM(金额) FROM 奖金单详细 WHERE 奖金单编号 IN (") + marks() +
+        QStringLiteral(") GROUP BY 员工编号, 姓名 ORDER BY 员工编号, 姓名");
+    static const QString cards =
         QStringLiteral("SELECT 员工编号, 银行, 卡号, ID FROM 银行卡设置 WHERE 员工编号 IN (SELECT 员工编号"
                        " FROM 奖金单详细 WHERE 奖金单编号 IN (") +
         marks() + QStringLiteral(")) ORDER BY 员工编号, ID");
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        for (const QString& sql : {lines, cards}) {
-            QSqlQuery q(Db::shared().db());
-            q.setForwardOnly(true);
-            q.prepare(sql);
-            for (int i = 0; i < slips.size(); ++i)
-                q.bindValue(i, slips[i]);
-            q.exec();
-            while (q.next())
-                for (int c = 0; c < 3; ++c)
-                    benchmark::DoNotOptimize(q.value(c));
-        }
-        total += double(t.nsecsElapsed());
+    for (const QString& sql : {lines, cards}) {
+        QSqlQuery q(Db::shared().db());
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        for (int i = 0; i < slips.size(); ++i)
+            q.bindValue(i, slips[i]);
+        q.exec();
+        while (q.next())
+            for (int c = 0; c < 3; ++c)
+                benchmark::DoNotOptimize(q.value(c));
     }
-    rawListNs = total / double(state.iterations());
 }
 
 void BM_List(benchmark::State& state)
 {
     openDatabase();
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const auto rows = Payroll::readPaymentList(slipNumbers());
-        total += double(t.nsecsElapsed());
-        if (rows.size() != size_t(Slips * PerSlip))
-            state.SkipWithError("wrong list");
-    }
-    if (rawListNs > 0)
-        state.counters["x_raw"] = total / double(state.iterations()) / rawListNs;
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run(rawListQueries, [&] {
+            const auto rows = Payroll::readPaymentList(slipNumbers());
+            if (rows.size() != size_t(Slips * PerSlip))
+                state.SkipWithError("wrong list");
+        });
+    pair.report("x_raw");
 }
 
 void resetPayments()
@@ -148,16 +138,14 @@ const std::vector<Payroll::BonusRow>& theList()
     return rows;
 }
 
-void BM_RawConfirm(benchmark::State& state)
+// The batch's rows written with prepared statements in one transaction
+// straight on the driver; returns the time of the writes.
+double rawConfirm()
 {
-    openDatabase();
     const auto& rows = theList();
     QSqlDatabase& db = Db::shared().db();
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    {
         resetPayments();
-        state.ResumeTiming();
         QElapsedTimer t;
         t.start();
         QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -194,9 +182,8 @@ void BM_RawConfirm(benchmark::State& state)
             line.exec();
         }
         QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-        total += double(t.nsecsElapsed());
+        return double(t.nsecsElapsed());
     }
-    rawConfirmNs = total / double(state.iterations());
 }
 
 void BM_Confirm(benchmark::State& state)
@@ -209,20 +196,19 @@ void BM_Confirm(benchmark::State& state)
     p.today = QDate(2024, 3, 15);
     p.handler = QStringLiteral("x");
     p.mode = QStringLiteral("银行卡");
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        resetPayments();
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        const Payroll::BonusResult r = Payroll::confirmBonusPayment(p);
-        total += double(t.nsecsElapsed());
-        if (r.kind != Payroll::BonusResult::Done)
-            state.SkipWithError(qPrintable(r.message()));
-    }
-    if (rawConfirmNs > 0)
-        state.counters["x_raw"] = total / double(state.iterations()) / rawConfirmNs;
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run(rawConfirm, [&] {
+            resetPayments();
+            QElapsedTimer t;
+            t.start();
+            const Payroll::BonusResult r = Payroll::confirmBonusPayment(p);
+            const double ns = double(t.nsecsElapsed());
+            if (r.kind != Payroll::BonusResult::Done)
+                state.SkipWithError(qPrintable(r.message()));
+            return ns;
+        });
+    pair.report("x_raw");
 }
 
 std::vector<QStringList> sheetRows()
@@ -234,14 +220,11 @@ std::vector<QStringList> sheetRows()
     return rows;
 }
 
-void BM_RawSheet(benchmark::State& state)
+// The rows written with libxlsxwriter alone into a new file.
+void rawSheet(const std::vector<QStringList>& rows)
 {
-    const std::vector<QStringList> rows = sheetRows();
     const QByteArray path = folder().filePath(QStringLiteral("raw.xlsx")).toUtf8();
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+    {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         lxw_workbook* wb = workbook_new_opt(path.constData(), &options);
@@ -272,40 +255,35 @@ void BM_RawSheet(benchmark::State& state)
             worksheet_write_string(ws, r, 2, rows[i][2].toUtf8().constData(), text);
         }
         workbook_close(wb);
-        total += double(t.nsecsElapsed());
     }
-    rawSheetNs = total / double(state.iterations());
 }
 
 void BM_SheetIntoWorkbook(benchmark::State& state)
 {
     const std::vector<QStringList> rows = sheetRows();
     const QString path = folder().filePath(QStringLiteral("bank.xlsx"));
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(path);
-        XlsxFixture::writeExcelLike(path);
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        const QString error = Payroll::writePaymentListSheet(rows, path);
-        total += double(t.nsecsElapsed());
-        if (!error.isEmpty())
-            state.SkipWithError(qPrintable(error));
-    }
-    if (rawSheetNs > 0)
-        state.counters["x_raw"] = total / double(state.iterations()) / rawSheetNs;
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run([&] { rawSheet(rows); },
+                 [&] {
+                     QFile::remove(path);
+                     XlsxFixture::writeExcelLike(path);
+                     QElapsedTimer t;
+                     t.start();
+                     const QString error = Payroll::writePaymentListSheet(rows, path);
+                     const double ns = double(t.nsecsElapsed());
+                     if (!error.isEmpty())
+                         state.SkipWithError(qPrintable(error));
+                     return ns;
+                 });
+    pair.report("x_raw");
 }
 
 } // namespace
 
-BENCHMARK(BM_RawListQueries)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_List)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawConfirm)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Confirm)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawSheet)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SheetIntoWorkbook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_List)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Confirm)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetIntoWorkbook)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -313,6 +291,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    BenchPair::goal("BM_List", "x_raw", "bonus list", 1.5);
+    BenchPair::goal("BM_Confirm", "x_raw", "bonus confirmation", 2);
+    BenchPair::goal("BM_SheetIntoWorkbook", "x_raw", "bonus bank sheet into a workbook", 3);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Db::setShared(std::make_shared<Db::DbConnection>());

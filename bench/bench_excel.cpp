@@ -1,10 +1,13 @@
-// Exporting a long list to a workbook, beside raw libxlsxwriter writing the
-// same cells with the same formats: into a new file, and into an existing
-// workbook (a sheet added, and the export's sheet replaced). Peak memory is
-// the growth of the resident set during the benchmark.
+// Exporting a long list to a workbook, each export paired with raw
+// libxlsxwriter writing the same cells with the same formats into a new
+// file; x_raw is the export's time over the raw write's. Into a new file
+// (goal: at most 1.1), into an existing workbook with a sheet added (goal:
+// at most 1.5), and with the export's sheet replaced. Peak memory is the
+// growth of the resident set during the benchmark.
 //
 // BENCH_EXCEL_ROWS sets the number of data rows (default 100000).
 
+#include "BenchPair.h"
 #include "XlsxFixture.h"
 #include "platform/Dialogs.h"
 #include "platform/Screens.h"
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -215,53 +219,70 @@ void rawWrite(const std::string& path)
     workbook_close(wb);
 }
 
+// The raw write, as a bare twin: into its own file.
+struct RawTwin {
+    std::string path = QFile::encodeName(data().dir.filePath(QStringLiteral("raw.xlsx"))).toStdString();
+    void operator()() const { rawWrite(path); }
+};
+
+// One export through the dialog, timed; `before` runs first, untimed.
+template <typename Before> double exportOnce(benchmark::State& state, frmToExcel* d, Before&& before)
+{
+    before();
+    QElapsedTimer t;
+    t.start();
+    if (!d->To_Execl(d->Grid, d->Text1[1]->text(), d->Text1[2]->text()))
+        state.SkipWithError(d->LastError.toStdString().c_str());
+    return double(t.nsecsElapsed());
+}
+
 void BM_RawLibxlsxwriter(benchmark::State& state)
 {
     rawCells();
     state.counters["grid_MB"] = double(data().grid->modelBytes()) / (1024.0 * 1024.0);
-    QString file = data().dir.filePath(QStringLiteral("raw.xlsx"));
-    std::string path = QFile::encodeName(file).toStdString();
+    const RawTwin raw;
     long base = resetPeak();
     for (auto _ : state)
-        rawWrite(path);
-    reportPeak(state, base, file);
+        raw();
+    reportPeak(state, base, QString::fromStdString(raw.path));
 }
 
 void BM_ExportNewFile(benchmark::State& state)
 {
+    rawCells();
     frmToExcel* d = dialog();
     QString path = data().dir.filePath(QStringLiteral("new.xlsx"));
     d->Text1[0]->setText(path);
+    BenchPair::Pair pair(state);
     long base = resetPeak();
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(path);
-        state.ResumeTiming();
-        if (!d->To_Execl(d->Grid, d->Text1[1]->text(), d->Text1[2]->text()))
-            state.SkipWithError(d->LastError.toStdString().c_str());
-    }
+    for (auto _ : state)
+        pair.run(RawTwin(), [&] { return exportOnce(state, d, [&] { QFile::remove(path); }); });
     reportPeak(state, base, path);
+    pair.report("x_raw");
 }
 
 void BM_ExportAddSheetToWorkbook(benchmark::State& state)
 {
+    rawCells();
     frmToExcel* d = dialog();
     QString path = data().dir.filePath(QStringLiteral("add.xlsx"));
     d->Text1[0]->setText(path);
+    BenchPair::Pair pair(state);
     long base = resetPeak();
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(path);
-        QFile::copy(data().existing, path);
-        state.ResumeTiming();
-        if (!d->To_Execl(d->Grid, d->Text1[1]->text(), d->Text1[2]->text()))
-            state.SkipWithError(d->LastError.toStdString().c_str());
-    }
+    for (auto _ : state)
+        pair.run(RawTwin(), [&] {
+            return exportOnce(state, d, [&] {
+                QFile::remove(path);
+                QFile::copy(data().existing, path);
+            });
+        });
     reportPeak(state, base, path);
+    pair.report("x_raw");
 }
 
 void BM_ExportReplaceSheetInWorkbook(benchmark::State& state)
 {
+    rawCells();
     frmToExcel* d = dialog();
     QString path = data().dir.filePath(QStringLiteral("replace.xlsx"));
     QFile::remove(path);
@@ -271,17 +292,18 @@ void BM_ExportReplaceSheetInWorkbook(benchmark::State& state)
     // The workbook already holds the export's sheet, as long as this one.
     if (!d->To_Execl(d->Grid, d->Text1[1]->text(), d->Text1[2]->text()))
         state.SkipWithError(d->LastError.toStdString().c_str());
+    BenchPair::Pair pair(state);
     long base = resetPeak();
     for (auto _ : state)
-        if (!d->To_Execl(d->Grid, d->Text1[1]->text(), d->Text1[2]->text()))
-            state.SkipWithError(d->LastError.toStdString().c_str());
+        pair.run(RawTwin(), [&] { return exportOnce(state, d, [] {}); });
     reportPeak(state, base, path);
+    pair.report("x_raw");
 }
 
 BENCHMARK(BM_RawLibxlsxwriter)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ExportNewFile)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ExportAddSheetToWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ExportReplaceSheetInWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportNewFile)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ExportAddSheetToWorkbook)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ExportReplaceSheetInWorkbook)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
@@ -291,6 +313,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Dialogs::setScripted(true);
     benchmark::Initialize(&argc, argv);
+    BenchPair::goal("BM_ExportNewFile", "x_raw", "new workbook", 1.1);
+    BenchPair::goal("BM_ExportAddSheetToWorkbook", "x_raw", "sheet into an existing workbook", 1.5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (auto* d = Screens::existing<frmToExcel>())

@@ -2,32 +2,42 @@
 //
 // BM_IterateQuery reads every value of a 100,000-row x 12-column query as
 // text; BM_FillGridFromQuery does the same and fills a grid with the texts
-// (one bulk fill after cutting the grid back to its header row). Its counter
+// (in one pass, each row as it is read, after cutting the grid back to its
+// header row). Its counter
 // x_iterate is its time over that of only iterating, each fill paired with an
 // iteration (goal: at most 1.2), and bytes_per_cell the memory of the grid's
-// cells. BM_FirstFillFromQuery is the first fill of a fresh process, timed
-// before anything else touched a grid (what a user waits for on opening a
-// list); its x_iterate is over the best of three bare iterations that follow
-// it (goal: at most 1.5). BM_RenderAtTopRow draws a
+// cells (about 19; it must not grow). BM_FirstFillFromQuery is the first fill
+// of a fresh process, timed before anything else touched a grid (what a user
+// waits for on opening a list): each iteration starts this program anew to
+// make one; its x_iterate is over the best of three bare iterations that
+// follow it in that process (goal: at most 1.5). BM_RenderAtTopRow draws a
 // 1,000 / 10,000 / 100,000-row grid at its first, middle and last top row:
 // the time stays the same whatever the row count, since only the rows in
 // view are drawn. BM_AddItemRows fills row by row, as many screens do; its
 // time per row stays flat.
 
+#include "BenchPair.h"
 #include "platform/db/Db.h"
 #include "platform/grid/FlexGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QProcess>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int QueryRows = 100000;
+// BENCH_GRID_ROWS sets the rows of the list (the suite's short run).
+const int QueryRows = [] {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("BENCH_GRID_ROWS", &ok);
+    return ok && n > 0 ? n : 100000;
+}();
 constexpr int QueryCols = 12;
 
 const char* const ListSql =
@@ -102,28 +112,69 @@ double fillOnce(FlexGrid& grid)
     t.start();
     grid.setRedraw(false);
     grid.setRows(1);
-    std::vector<QStringList> rows;
-    rows.reserve(QueryRows);
-    readList([&](QStringList&& texts) { rows.push_back(std::move(texts)); });
-    grid.setRowTexts(1, rows);
+    // One pass: each row goes into the grid as it is read.
+    Db::Query q(database(), QString::fromUtf8(ListSql));
+    q.exec();
+    grid.appendRows([&q](QStringList& texts) {
+        if (!q.next())
+            return false;
+        for (int c = 0; c < QueryCols; ++c)
+            texts.append(q.text(c));
+        return true;
+    });
     grid.setRedraw(true);
     return double(t.nsecsElapsed());
 }
 
-// The first fill of the process and the bare iteration measured right after
-// it (both set in main before any benchmark runs).
-double firstFillNs = 0;
-double firstIterateNs = 0;
+// Set when this process only measures a first fill for its parent.
+constexpr const char* FirstFillOnly = "BENCH_FIRST_FILL_ONLY";
+
+// The first fill of this process and the best of three bare iterations
+// after it, printed as "<fill ns> <iterate ns>".
+int firstFillOnly()
+{
+    // The database is set up first: a screen finds it open.
+    database();
+    double fillNs = 0;
+    {
+        FlexGrid grid;
+        grid.resize(1000, 600);
+        grid.setCols(QueryCols);
+        grid.setFixedCols(0);
+        fillNs = fillOnce(grid);
+    }
+    double iterateNs = 1e18;
+    for (int i = 0; i < 3; ++i)
+        iterateNs = std::min(iterateNs, iterateOnce());
+    std::printf("%.0f %.0f\n", fillNs, iterateNs);
+    return 0;
+}
 
 void BM_FirstFillFromQuery(benchmark::State& state)
 {
-    for (auto _ : state)
-        state.SetIterationTime(firstFillNs / 1e9);
-    state.counters["x_iterate"] = firstFillNs / firstIterateNs;
+    double fill = 0, iterate = 0;
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(FirstFillOnly), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            state.SkipWithError("the first-fill process failed");
+            return;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() != 2) {
+            state.SkipWithError("the first-fill process printed no figures");
+            return;
+        }
+        fill += figures[0].toDouble();
+        iterate += figures[1].toDouble();
+        state.SetIterationTime(figures[0].toDouble() / 1e9);
+    }
+    state.counters["x_iterate"] = fill / iterate;
 }
 
-// Each fill is paired with a bare iteration timed just before it (outside
-// the measured time), so that both see the same load of the machine.
 void BM_FillGridFromQuery(benchmark::State& state)
 {
     database();
@@ -131,16 +182,12 @@ void BM_FillGridFromQuery(benchmark::State& state)
     grid.resize(1000, 600);
     grid.setCols(QueryCols);
     grid.setFixedCols(0);
-    double fill = 0, iterate = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        iterate += iterateOnce();
-        state.ResumeTiming();
-        fill += fillOnce(grid);
-    }
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run([] { return iterateOnce(); }, [&] { return fillOnce(grid); });
     if (grid.Rows() != QueryRows + 1)
         state.SkipWithError("the grid did not get every row");
-    state.counters["x_iterate"] = fill / iterate;
+    pair.report("x_iterate");
     state.counters["bytes_per_cell"] = double(grid.modelBytes()) / (double(grid.Rows()) * grid.Cols());
 }
 
@@ -209,7 +256,7 @@ void BM_AddItemRows(benchmark::State& state)
 
 BENCHMARK(BM_IterateQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFillFromQuery)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillGridFromQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillGridFromQuery)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderAtTopRow)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})
     ->ArgNames({"rows", "at"})
@@ -221,22 +268,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(FirstFillOnly))
+        return firstFillOnly();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    // The first fill, in a process where no grid has been filled yet (the
-    // database is set up first: a screen finds it open).
-    database();
-    {
-        FlexGrid grid;
-        grid.resize(1000, 600);
-        grid.setCols(QueryCols);
-        grid.setFixedCols(0);
-        firstFillNs = fillOnce(grid);
-    }
-    firstIterateNs = 1e18;
-    for (int i = 0; i < 3; ++i)
-        firstIterateNs = std::min(firstIterateNs, iterateOnce());
+    BenchPair::goal("BM_FillGridFromQuery", "x_iterate", "grid fill 100k x 12, repeated", 1.2);
+    BenchPair::goal("BM_FirstFillFromQuery", "x_iterate", "grid first fill", 1.5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

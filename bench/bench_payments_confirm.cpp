@@ -1,11 +1,13 @@
 // Confirming 500 reimbursements (contract payments and allocations among
 // them) and numbering 500 vouchers in a database of 100,000
-// reimbursements, each beside raw prepared statements doing the same
+// reimbursements, each paired with raw prepared statements doing the same
 // writes in one transaction. The counter x_raw is the time over the raw
-// writes' (goal: at most 2). Between runs the rows are made unpaid and
-// unnumbered again outside the timing. BENCH_PAYMENT_SCALE divides the
+// writes' (goal: at most 2 for the confirmation, 1.5 for the numbering).
+// Before each run the rows are made unpaid and unnumbered again outside the
+// timing. BENCH_PAYMENT_SCALE divides the
 // database (the suite's short run).
 
+#include "BenchPair.h"
 #include "payments/Confirmations.h"
 #include "shell/Connection.h"
 
@@ -147,30 +149,23 @@ std::vector<std::pair<qint64, QString>> numberingRows()
     return rows;
 }
 
-double rawConfirmNs = 0, rawNumberNs = 0;
-
-template <typename Work, typename Reset> double timed(benchmark::State& state, Work work, Reset reset)
+// Pairs the work with its raw twin in every iteration; both start from the
+// rows reset outside their timing.
+template <typename Raw, typename Work, typename Reset>
+void paired(benchmark::State& state, Raw raw, Work work, Reset reset)
 {
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    auto timedAfterReset = [&](auto& f) {
         reset();
-        state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        work();
-        total += double(t.nsecsElapsed());
-    }
+        f();
+        return double(t.nsecsElapsed());
+    };
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run([&] { return timedAfterReset(raw); }, [&] { return timedAfterReset(work); });
     reset();
-    return total / double(state.iterations());
-}
-
-void BM_RawConfirmWrites(benchmark::State& state)
-{
-    database();
-    const auto rows = batchRows();
-    rawConfirmNs = timed(
-        state, [&] { rawConfirm(rows); }, unpay);
+    pair.report("x_raw");
 }
 
 void BM_ConfirmPayment(benchmark::State& state)
@@ -179,22 +174,12 @@ void BM_ConfirmPayment(benchmark::State& state)
     const auto rows = batchRows();
     const ConfirmDates dates{now, now, now, now};
     bool ok = true;
-    const double ns = timed(
-        state,
+    paired(
+        state, [&] { rawConfirm(rows); },
         [&] { ok = ok && confirmPayment(Mode::Cash, rows, dates, QStringLiteral("x")).kind == WriteResult::Done; },
         unpay);
     if (!ok)
         state.SkipWithError("the confirmation failed");
-    if (rawConfirmNs > 0)
-        state.counters["x_raw"] = ns / rawConfirmNs;
-}
-
-void BM_RawNumberWrites(benchmark::State& state)
-{
-    database();
-    const auto rows = numberingRows();
-    rawNumberNs = timed(
-        state, [&] { rawNumber(rows); }, unnumber);
 }
 
 void BM_NumberVouchers(benchmark::State& state)
@@ -202,25 +187,24 @@ void BM_NumberVouchers(benchmark::State& state)
     database();
     const auto rows = numberingRows();
     bool ok = true;
-    const double ns = timed(
-        state, [&] { ok = ok && numberVouchers(rows, now, QStringLiteral("x")).kind == WriteResult::Done; }, unnumber);
+    paired(
+        state, [&] { rawNumber(rows); },
+        [&] { ok = ok && numberVouchers(rows, now, QStringLiteral("x")).kind == WriteResult::Done; }, unnumber);
     if (!ok)
         state.SkipWithError("the numbering failed");
-    if (rawNumberNs > 0)
-        state.counters["x_raw"] = ns / rawNumberNs;
 }
 
 } // namespace
 
-BENCHMARK(BM_RawConfirmWrites)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConfirmPayment)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawNumberWrites)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NumberVouchers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfirmPayment)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberVouchers)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    BenchPair::goal("BM_ConfirmPayment", "x_raw", "payment confirmation", 2);
+    BenchPair::goal("BM_NumberVouchers", "x_raw", "voucher numbering", 1.5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Db::setShared(std::make_shared<Db::DbConnection>());

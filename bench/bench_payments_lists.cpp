@@ -4,10 +4,12 @@
 //
 // BM_IterateListQueries only runs the three list queries and reads every
 // value; BM_FillLists reads the same rows and fills the three grids with
-// ticks, stripes and widths as the screen does. Its counter x_iterate is
-// its time over that of only iterating (goal: at most 1.5).
+// ticks, stripes and widths as the screen does, each fill paired with a
+// bare iteration. Its counter x_iterate is its time over that of only
+// iterating (goal: at most 1.5).
 // BENCH_PAYMENT_SCALE divides the amounts (the suite's short run).
 
+#include "BenchPair.h"
 #include "payments/ListGrid.h"
 #include "payments/PendingLists.h"
 #include "platform/grid/FlexGrid.h"
@@ -92,8 +94,6 @@ size_t iterateLists()
     return cells;
 }
 
-double iterateNs = 0;
-
 double iterateOnce()
 {
     QElapsedTimer t;
@@ -105,17 +105,13 @@ double iterateOnce()
 void BM_IterateListQueries(benchmark::State& state)
 {
     database();
-    double total = 0;
     for (auto _ : state)
-        total += iterateOnce();
-    iterateNs = total / double(state.iterations());
+        iterateOnce();
 }
 
 void BM_FillLists(benchmark::State& state)
 {
     database();
-    if (iterateNs == 0)
-        iterateNs = std::min({iterateOnce(), iterateOnce(), iterateOnce()});
     FlexGrid grids[3];
     const QFont font(QStringLiteral("Noto Sans CJK SC"), 9);
     for (Mode m : AllModes) {
@@ -123,33 +119,32 @@ void BM_FillLists(benchmark::State& state)
         grids[int(m)].setGridFont(font);
         applyFormatString(grids[int(m)], modeInfo(m).formatString);
     }
-    double fill = 0;
     int rows = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        rows = 0;
-        for (Mode m : AllModes) {
-            benchmark::DoNotOptimize(fillList(grids[int(m)], m, loadPending(m, allDepartments), font));
-            rows += grids[int(m)].Rows() - 1;
-        }
-        fill += double(t.nsecsElapsed());
-    }
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run(iterateOnce, [&] {
+            rows = 0;
+            for (Mode m : AllModes) {
+                benchmark::DoNotOptimize(fillList(grids[int(m)], m, loadPending(m, allDepartments), font));
+                rows += grids[int(m)].Rows() - 1;
+            }
+        });
     if (rows != 3000 / scale())
         state.SkipWithError("the lists did not get every pending row");
     state.counters["rows"] = rows;
-    state.counters["x_iterate"] = fill / double(state.iterations()) / iterateNs;
+    pair.report("x_iterate");
 }
 
 } // namespace
 
 BENCHMARK(BM_IterateListQueries)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillLists)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    BenchPair::goal("BM_FillLists", "x_iterate", "pending payment lists", 1.5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Db::setShared(std::make_shared<Db::DbConnection>());

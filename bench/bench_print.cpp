@@ -1,7 +1,9 @@
-// A 10,000-row x 8-column grid printed as a report into a PDF, beside the
-// cost of drawing the very same texts and lines (recorded from one run of
-// the report) straight onto a QPdfWriter. Pages per second for both.
+// A 10,000-row x 8-column grid printed as a report into a PDF, paired with
+// drawing the very same texts and lines (recorded from one run of the
+// report) straight onto a QPdfWriter. Pages per second for both; x_raw is
+// the report's time over the raw drawing's (goal: at most 1.25).
 
+#include "BenchPair.h"
 #include "platform/Desktop.h"
 #include "platform/draw/QtPrinter.h"
 #include "platform/draw/Recorder.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPageLayout>
 #include <QPainter>
@@ -68,40 +71,9 @@ void printReport()
     Module1::PrintGrid(grid(), Draw::vbTwips, QStringLiteral("报销清单"), QString(), true, 0);
 }
 
-void BM_PrintGridToPdf(benchmark::State& state)
-{
-    auto* printer = new Draw::QtPrinter();
-    Draw::setPrinter(std::unique_ptr<Draw::Printer>(printer));
-    int pages = 0;
-    for (auto _ : state) {
-        printReport();
-        state.PauseTiming();
-        QFile file(printer->pdfPath());
-        if (!file.exists())
-            state.SkipWithError("no PDF written");
-        file.remove();
-        state.ResumeTiming();
-        pages += 1;
-    }
-    // Pages of one report, from the same run on the recorder.
-    Draw::Recorder& rec = Draw::useRecorder();
-    printReport();
-    const int perReport = static_cast<int>(rec.documents().back().pages.size());
-    state.counters["pages"] = perReport;
-    state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages) * perReport, benchmark::Counter::kIsRate);
-    Draw::setPrinter(nullptr);
-}
-
-// The same operations, converted to device coordinates beforehand, drawn
-// with QPainter on a QPdfWriter of the same page.
-void BM_RawPdfWriter(benchmark::State& state)
-{
-    Draw::Recorder& rec = Draw::useRecorder();
-    printReport();
-    const auto pagesOps = rec.documents().back().pages;
-    Draw::setPrinter(nullptr);
-
-    const double dpt = 1200 / 1440.0; // dots per twip
+// The report's operations, recorded from one run of it, converted to
+// device coordinates beforehand.
+struct RawPages {
     struct Text {
         QPointF at;
         QString text;
@@ -113,28 +85,39 @@ void BM_RawPdfWriter(benchmark::State& state)
         Text text;
     };
     std::vector<std::vector<Item>> pages;
-    for (const auto& page : pagesOps) {
-        std::vector<Item> items;
-        for (const Draw::Op& op : page.ops) {
-            if (op.kind == Draw::Op::Line)
-                items.push_back({false, QLineF(op.x1 * dpt, op.y1 * dpt, op.x2 * dpt, op.y2 * dpt), {}});
-            else
-                items.push_back({true,
-                                 {},
-                                 {QPointF(op.x1 * dpt, (op.y1 + Draw::ascentTwips(op.font)) * dpt), op.text,
-                                  Draw::deviceFont(op.font)}});
+
+    RawPages()
+    {
+        Draw::Recorder& rec = Draw::useRecorder();
+        printReport();
+        const auto pagesOps = rec.documents().back().pages;
+        Draw::setPrinter(nullptr);
+        for (const auto& page : pagesOps) {
+            std::vector<Item> items;
+            for (const Draw::Op& op : page.ops) {
+                if (op.kind == Draw::Op::Line)
+                    items.push_back({false, QLineF(op.x1 * Dpt, op.y1 * Dpt, op.x2 * Dpt, op.y2 * Dpt), {}});
+                else
+                    items.push_back({true,
+                                     {},
+                                     {QPointF(op.x1 * Dpt, (op.y1 + Draw::ascentTwips(op.font)) * Dpt), op.text,
+                                      Draw::deviceFont(op.font)}});
+            }
+            pages.push_back(std::move(items));
         }
-        pages.push_back(std::move(items));
     }
 
-    const QString path = QDir(tmp->path()).filePath(QStringLiteral("raw.pdf"));
-    int count = 0;
-    for (auto _ : state) {
+    static constexpr double Dpt = 1200 / 1440.0; // dots per twip
+
+    // The same operations drawn with QPainter on a QPdfWriter of the same
+    // page.
+    void draw(const QString& path) const
+    {
         QPdfWriter writer(path);
         writer.setResolution(1200);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18)));
         QPainter p(&writer);
-        p.setPen(QPen(Qt::black, 10 * dpt));
+        p.setPen(QPen(Qt::black, 10 * Dpt));
         bool first = true;
         QFont current;
         for (const auto& items : pages) {
@@ -154,15 +137,41 @@ void BM_RawPdfWriter(benchmark::State& state)
             }
         }
         p.end();
-        count += static_cast<int>(pages.size());
     }
-    state.counters["pages"] = static_cast<double>(pages.size());
-    state.counters["pages/s"] = benchmark::Counter(count, benchmark::Counter::kIsRate);
-    QFile::remove(path);
+};
+
+// Each report printed is paired with the raw drawing of the same pages.
+void BM_PrintGridToPdf(benchmark::State& state)
+{
+    const RawPages raw;
+    const QString rawPath = QDir(tmp->path()).filePath(QStringLiteral("raw.pdf"));
+    auto* printer = new Draw::QtPrinter();
+    Draw::setPrinter(std::unique_ptr<Draw::Printer>(printer));
+    BenchPair::Pair pair(state);
+    for (auto _ : state) {
+        pair.run([&] { raw.draw(rawPath); },
+                 [&] {
+                     QElapsedTimer t;
+                     t.start();
+                     printReport();
+                     const double ns = double(t.nsecsElapsed());
+                     QFile file(printer->pdfPath());
+                     if (!file.exists())
+                         state.SkipWithError("no PDF written");
+                     file.remove();
+                     return ns;
+                 });
+    }
+    const double pages = double(raw.pages.size());
+    state.counters["pages"] = pages;
+    state.counters["pages/s"] = pages * double(state.iterations()) / (pair.workNs() / 1e9);
+    state.counters["raw_pages/s"] = pages * double(state.iterations()) / (pair.bareNs() / 1e9);
+    pair.report("x_raw");
+    Draw::setPrinter(nullptr);
+    QFile::remove(rawPath);
 }
 
-BENCHMARK(BM_PrintGridToPdf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawPdfWriter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintGridToPdf)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -184,6 +193,7 @@ int main(int argc, char** argv)
     Module1::CompanyName = QStringLiteral("和风物业管理有限公司");
 
     benchmark::Initialize(&argc, argv);
+    BenchPair::goal("BM_PrintGridToPdf", "x_raw", "grid report to PDF", 1.25);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Draw::setPrinter(nullptr);

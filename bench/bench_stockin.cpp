@@ -1,12 +1,14 @@
 // The stock-in list: one group's books of one type (5,000 books among
 // 100,000, with 200,000 issue lines) loaded into the stock-in screen's grid,
-// beside running and iterating the same query. BM_ListIntoGrid's counter
-// x_query is its time over that of BM_RunListQuery (goal: at most 1.5).
+// paired with running and iterating the same query. BM_ListIntoGrid's
+// counter x_query is its time over that of the bare query (goal: at most
+// 1.5).
 // The query plans of the list and of the bill-number search over 1,000,000
 // bills are printed first: the list reads the books through the
 // (管理人ID, 票据类型编号) index, the search the bills through 票据编号.
 // BENCH_STOCK_SCALE divides the data (the suite's short run uses it).
 
+#include "BenchPair.h"
 #include "bills/stock/Books.h"
 #include "bills/stock/StockInScreen.h"
 #include "platform/Dialogs.h"
@@ -105,29 +107,28 @@ void printPlan(const char* title, const BillsStock::Statement& s)
         std::fprintf(stderr, "  %s\n", q.text(3).toUtf8().constData());
 }
 
-double queryNs = 0;
+// The list's query run and every value of its rows read; returns the rows.
+qint64 runListQuery(const BillsStock::Statement& s)
+{
+    Db::Query q(s.sql);
+    for (const QVariant& v : s.values)
+        q.bind(v);
+    q.exec();
+    qint64 rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < 15; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
+}
 
 void BM_RunListQuery(benchmark::State& state)
 {
     const BillsStock::Statement s = BillsStock::bookListStatement(listQuery());
     qint64 rows = 0;
-    QElapsedTimer t;
-    t.start();
-    qint64 runs = 0;
-    for (auto _ : state) {
-        Db::Query q(s.sql);
-        for (const QVariant& v : s.values)
-            q.bind(v);
-        q.exec();
-        rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < 15; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            ++rows;
-        }
-        ++runs;
-    }
-    queryNs = double(t.nsecsElapsed()) / qMax<qint64>(runs, 1);
+    for (auto _ : state)
+        rows = runListQuery(s);
     state.counters["rows"] = double(rows);
 }
 
@@ -137,22 +138,18 @@ void BM_ListBooks(benchmark::State& state)
         benchmark::DoNotOptimize(BillsStock::listBooks(listQuery()));
 }
 
+// Each fill of the screen's list is paired with the bare query.
 void BM_ListIntoGrid(benchmark::State& state)
 {
     Module1::LoginPostCode = QStringLiteral("P1");
     auto* screen = Screens::load<frm票据入库>();
     screen->TreeView1->setCurrentItem(screen->TreeView1->topLevelItem(0));
-    QElapsedTimer t;
-    t.start();
-    qint64 runs = 0;
-    for (auto _ : state) {
-        screen->Command6_Click();
-        ++runs;
-    }
-    const double ns = double(t.nsecsElapsed()) / qMax<qint64>(runs, 1);
+    const BillsStock::Statement s = BillsStock::bookListStatement(listQuery());
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run([&] { runListQuery(s); }, [&] { screen->Command6_Click(); });
     state.counters["rows"] = screen->MSFlexGrid1->Rows() - 1;
-    if (queryNs > 0)
-        state.counters["x_query"] = ns / queryNs;
+    pair.report("x_query");
     Screens::unload(screen, false);
 }
 
@@ -160,7 +157,7 @@ void BM_ListIntoGrid(benchmark::State& state)
 
 BENCHMARK(BM_RunListQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListBooks)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListIntoGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListIntoGrid)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -173,6 +170,7 @@ int main(int argc, char** argv)
     search.billNumber = QStringLiteral("00004321");
     printPlan("bill-number search:", BillsStock::bookListStatement(search));
     benchmark::Initialize(&argc, argv);
+    BenchPair::goal("BM_ListIntoGrid", "x_query", "stock-in list, 5k books", 1.5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Db::setShared(std::make_shared<Db::DbConnection>());

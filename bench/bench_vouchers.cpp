@@ -1,10 +1,12 @@
 // Payment vouchers of a 200-reimbursement hand-off (15 lines and 5
 // approvals each, on a layout with 16 row edges): every sheet read, bound
 // and drawn through the sheet engine's render routine as one page of a
-// single PDF, beside the raw cost of the same queries (prepared once, every
-// value read) plus drawing the same operations as 200 pages on one
-// QPdfWriter. Goal: at most twice the raw cost.
+// single PDF, paired with the raw cost of the same queries (prepared once,
+// every value read) plus drawing the same operations as 200 pages on one
+// QPdfWriter. x_raw is the engine's time over the raw one's (goal: at most
+// 2).
 
+#include "BenchPair.h"
 #include "platform/Desktop.h"
 #include "platform/draw/QtPrinter.h"
 #include "platform/draw/Recorder.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPageLayout>
 #include <QPainter>
@@ -99,24 +102,6 @@ void printHandOff(Draw::Printer& printer, const Layout& layout)
     printer.EndDoc();
 }
 
-void BM_VoucherHandOffToPdf(benchmark::State& state)
-{
-    const Layout layout = *readFirstLayout(Children::All);
-    auto* printer = new Draw::QtPrinter();
-    Draw::setPrinter(std::unique_ptr<Draw::Printer>(printer));
-    for (auto _ : state) {
-        printHandOff(*printer, layout);
-        state.PauseTiming();
-        if (!QFile::exists(printer->pdfPath()))
-            state.SkipWithError("no PDF written");
-        QFile::remove(printer->pdfPath());
-        state.ResumeTiming();
-    }
-    state.counters["sheets/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * Sheets, benchmark::Counter::kIsRate);
-    Draw::setPrinter(nullptr);
-}
-
 // The statements of one sheet, prepared once and run for every sheet, with
 // every value read.
 struct RawQueries {
@@ -181,15 +166,9 @@ struct RawQueries {
     }
 };
 
-void BM_RawQueriesAndPdfWriter(benchmark::State& state)
-{
-    // The operations of the 200 pages, recorded once, in device units.
-    Draw::Recorder& rec = Draw::useRecorder();
-    printHandOff(rec, *readFirstLayout(Children::All));
-    const auto pagesOps = rec.documents().back().pages;
-    Draw::setPrinter(nullptr);
-    const double dpt = 1200 / 1440.0;
-    const double mm = 1440 / 25.4 * dpt;
+// The raw twin: the operations of the 200 pages, recorded once, in device
+// units, drawn on one QPdfWriter, each page after its sheet's queries.
+struct RawHandOff {
     struct Item {
         bool isText;
         QLineF line;
@@ -199,30 +178,43 @@ void BM_RawQueriesAndPdfWriter(benchmark::State& state)
         QFont font;
     };
     std::vector<std::vector<Item>> pages;
-    for (const auto& page : pagesOps) {
-        std::vector<Item> items;
-        for (const Draw::Op& op : page.ops) {
-            if (op.kind == Draw::Op::Line)
-                items.push_back({false,
-                                 QLineF(op.x1 * mm, op.y1 * mm, op.x2 * mm, op.y2 * mm),
-                                 op.lineWidthTwips * dpt,
-                                 {},
-                                 {},
-                                 {}});
-            else
-                items.push_back({true,
-                                 {},
-                                 0,
-                                 QPointF(op.x1 * mm, op.y1 * mm + Draw::ascentTwips(op.font) * dpt),
-                                 op.text,
-                                 Draw::deviceFont(op.font)});
-        }
-        pages.push_back(std::move(items));
-    }
-    RawQueries queries(Db::sharedPointer()->db());
+    RawQueries queries{Db::sharedPointer()->db()};
     const QString path = QDir(tmp->path()).filePath(QStringLiteral("raw.pdf"));
     qint64 values = 0;
-    for (auto _ : state) {
+
+    RawHandOff()
+    {
+        Draw::Recorder& rec = Draw::useRecorder();
+        printHandOff(rec, *readFirstLayout(Children::All));
+        const auto pagesOps = rec.documents().back().pages;
+        Draw::setPrinter(nullptr);
+        const double dpt = 1200 / 1440.0;
+        const double mm = 1440 / 25.4 * dpt;
+        for (const auto& page : pagesOps) {
+            std::vector<Item> items;
+            for (const Draw::Op& op : page.ops) {
+                if (op.kind == Draw::Op::Line)
+                    items.push_back({false,
+                                     QLineF(op.x1 * mm, op.y1 * mm, op.x2 * mm, op.y2 * mm),
+                                     op.lineWidthTwips * dpt,
+                                     {},
+                                     {},
+                                     {}});
+                else
+                    items.push_back({true,
+                                     {},
+                                     0,
+                                     QPointF(op.x1 * mm, op.y1 * mm + Draw::ascentTwips(op.font) * dpt),
+                                     op.text,
+                                     Draw::deviceFont(op.font)});
+            }
+            pages.push_back(std::move(items));
+        }
+    }
+    ~RawHandOff() { QFile::remove(path); }
+
+    void run()
+    {
         QPdfWriter writer(path);
         writer.setResolution(1200);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18)));
@@ -246,15 +238,39 @@ void BM_RawQueriesAndPdfWriter(benchmark::State& state)
             }
         }
         p.end();
+        benchmark::DoNotOptimize(values);
     }
-    benchmark::DoNotOptimize(values);
-    state.counters["sheets/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * Sheets, benchmark::Counter::kIsRate);
-    QFile::remove(path);
+};
+
+// Each hand-off printed through the engine is paired with its raw twin.
+void BM_VoucherHandOffToPdf(benchmark::State& state)
+{
+    RawHandOff raw;
+    const Layout layout = *readFirstLayout(Children::All);
+    auto* printer = new Draw::QtPrinter();
+    Draw::setPrinter(std::unique_ptr<Draw::Printer>(printer));
+    BenchPair::Pair pair(state);
+    for (auto _ : state) {
+        pair.run([&] { raw.run(); },
+                 [&] {
+                     QElapsedTimer t;
+                     t.start();
+                     printHandOff(*printer, layout);
+                     const double ns = double(t.nsecsElapsed());
+                     if (!QFile::exists(printer->pdfPath()))
+                         state.SkipWithError("no PDF written");
+                     QFile::remove(printer->pdfPath());
+                     return ns;
+                 });
+    }
+    const double sheets = double(state.iterations()) * Sheets;
+    state.counters["sheets/s"] = sheets / (pair.workNs() / 1e9);
+    state.counters["raw_sheets/s"] = sheets / (pair.bareNs() / 1e9);
+    pair.report("x_raw");
+    Draw::setPrinter(nullptr);
 }
 
-BENCHMARK(BM_VoucherHandOffToPdf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawQueriesAndPdfWriter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VoucherHandOffToPdf)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -276,6 +292,7 @@ int main(int argc, char** argv)
     database();
 
     benchmark::Initialize(&argc, argv);
+    BenchPair::goal("BM_VoucherHandOffToPdf", "x_raw", "reimbursement vouchers to one PDF", 2);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Draw::setPrinter(nullptr);

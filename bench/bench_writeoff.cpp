@@ -1,12 +1,13 @@
 // Write-off of a department's books among 100,000 books of 10 bills
 // (1,000,000 bills): the department's 1,000 issued books filled into the
-// write-off screen's grid beside running and iterating the same query
+// write-off screen's grid paired with running and iterating the same query
 // (BM_ListIntoGrid's x_query, goal at most 1.5), and confirming all 1,000
-// books beside raw SQLite prepared statements doing the same re-read and
-// writes in one transaction (BM_Confirm's x_raw, goal at most 2). The list's
+// books paired with raw SQLite prepared statements doing the same re-read
+// and writes in one transaction (BM_Confirm's x_raw, goal at most 2). The list's
 // plan is printed first: it reaches the bills through their book index.
 // BENCH_WRITEOFF_SCALE divides the data (the suite's short run uses it).
 
+#include "BenchPair.h"
 #include "bills/writeoff/WriteOff.h"
 #include "bills/writeoff/WriteOffScreen.h"
 #include "platform/Dialogs.h"
@@ -73,28 +74,28 @@ WriteOff::BookFilter filter()
     return {QStringLiteral("D0"), QString(), false};
 }
 
-double queryNs = 0;
+// The list's query run and every value read; returns the rows.
+qint64 runListQuery()
+{
+    static const QString sql = WriteOff::issuedBooksSql(filter());
+    Db::Query q(sql);
+    for (const QVariant& v : WriteOff::issuedBooksValues(filter()))
+        q.bind(v);
+    q.exec();
+    qint64 rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < 15; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
+}
 
 void BM_RunListQuery(benchmark::State& state)
 {
-    const QString sql = WriteOff::issuedBooksSql(filter());
-    qint64 rows = 0, runs = 0;
-    QElapsedTimer t;
-    t.start();
-    for (auto _ : state) {
-        Db::Query q(sql);
-        for (const QVariant& v : WriteOff::issuedBooksValues(filter()))
-            q.bind(v);
-        q.exec();
-        rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < 15; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            ++rows;
-        }
-        ++runs;
-    }
-    queryNs = double(t.nsecsElapsed()) / qMax<qint64>(runs, 1);
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = runListQuery();
     state.counters["rows"] = double(rows);
 }
 
@@ -112,17 +113,11 @@ frm票据核销* openScreen()
 void BM_ListIntoGrid(benchmark::State& state)
 {
     auto* s = openScreen();
-    QElapsedTimer t;
-    t.start();
-    qint64 runs = 0;
-    for (auto _ : state) {
-        s->TreeView1_DblClick();
-        ++runs;
-    }
-    const double ns = double(t.nsecsElapsed()) / qMax<qint64>(runs, 1);
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run(runListQuery, [&] { s->TreeView1_DblClick(); });
     state.counters["rows"] = s->MSFlexGrid1->Rows() - 1;
-    if (queryNs > 0)
-        state.counters["x_query"] = ns / queryNs;
+    pair.report("x_query");
     Screens::unload(s, false);
 }
 
@@ -206,25 +201,6 @@ void rawConfirm(sqlite3* db, const std::vector<WriteOff::IssuedBook>& books, int
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-double rawNs = 0;
-
-void BM_RawConfirm(benchmark::State& state)
-{
-    const auto books = WriteOff::issuedBooks(filter());
-    sqlite3* db = nullptr;
-    sqlite3_open(dbPath.toUtf8().constData(), &db);
-    QElapsedTimer t;
-    t.start();
-    qint64 runs = 0;
-    for (auto _ : state) {
-        rawConfirm(db, books, int(runs) + 1);
-        ++runs;
-    }
-    rawNs = double(t.nsecsElapsed()) / qMax<qint64>(runs, 1);
-    sqlite3_close(db);
-    state.counters["books"] = double(books.size());
-}
-
 // Each run confirms every listed book, then the transaction's effect is
 // undone outside the timing by restoring the touched rows.
 void BM_Confirm(benchmark::State& state)
@@ -241,37 +217,42 @@ void BM_Confirm(benchmark::State& state)
     c.user = QStringLiteral("U1");
     c.prefix = QStringLiteral("HX");
     c.books = ticked;
-    double total = 0;
+    // The raw twin on a connection of its own, its writes rolled back.
+    sqlite3* db = nullptr;
+    sqlite3_open(dbPath.toUtf8().constData(), &db);
     qint64 runs = 0;
+    BenchPair::Pair pair(state);
     for (auto _ : state) {
-        c.number = WriteOff::recordNumber(c.prefix, runs + 1);
-        c.serial = runs + 1;
-        QElapsedTimer t;
-        t.start();
-        const auto r = WriteOff::confirm(c);
-        total += double(t.nsecsElapsed());
-        if (r.status != WriteOff::ConfirmResult::Done)
-            state.SkipWithError("not confirmed");
-        state.PauseTiming();
-        Db::executeScript(
-            Db::shared(),
-            QStringLiteral("UPDATE 票据 SET 核销日期 = NULL, 核销人 = NULL WHERE 核销日期 = '2024-06-30';"
-                           "UPDATE 票据领用清单 SET 核销日期 = NULL, 归还日期 = NULL WHERE 归还日期 IS NOT NULL;"
-                           "UPDATE 票据入库单 SET 状态 = '领用' WHERE 状态 = '在库';"));
-        state.ResumeTiming();
         ++runs;
+        pair.run([&] { rawConfirm(db, books, int(runs)); },
+                 [&] {
+                     c.number = WriteOff::recordNumber(c.prefix, runs);
+                     c.serial = runs;
+                     QElapsedTimer t;
+                     t.start();
+                     const auto r = WriteOff::confirm(c);
+                     const double ns = double(t.nsecsElapsed());
+                     if (r.status != WriteOff::ConfirmResult::Done)
+                         state.SkipWithError("not confirmed");
+                     Db::executeScript(
+                         Db::shared(),
+                         QStringLiteral("UPDATE 票据 SET 核销日期 = NULL, 核销人 = NULL WHERE 核销日期 = '2024-06-30';"
+                                        "UPDATE 票据领用清单 SET 核销日期 = NULL, 归还日期 = NULL WHERE 归还日期 IS "
+                                        "NOT NULL;"
+                                        "UPDATE 票据入库单 SET 状态 = '领用' WHERE 状态 = '在库';"));
+                     return ns;
+                 });
     }
+    sqlite3_close(db);
     state.counters["books"] = double(ticked.size());
-    if (rawNs > 0)
-        state.counters["x_raw"] = total / qMax<qint64>(runs, 1) / rawNs;
+    pair.report("x_raw");
 }
 
 } // namespace
 
 BENCHMARK(BM_RunListQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListIntoGrid)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawConfirm)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Confirm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListIntoGrid)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Confirm)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -297,6 +278,8 @@ int main(int argc, char** argv)
     while (plan.next())
         std::fprintf(stderr, "  %s\n", plan.text(3).toUtf8().constData());
     benchmark::Initialize(&argc, argv);
+    BenchPair::goal("BM_ListIntoGrid", "x_query", "write-off list", 1.5);
+    BenchPair::goal("BM_Confirm", "x_raw", "write-off confirmation", 2);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Db::setShared(std::make_shared<Db::DbConnection>());

@@ -193,13 +193,13 @@ WriteResult numberVouchers(const std::vector<std::pair<qint64, QString>>& rows, 
         Db::Query update(conn,
                          QStringLiteral("UPDATE 报销单表 SET 凭证编号 = ?, 凭证打印日期 = ?, 打印人 = ?, 凭证流水号 = ?"
                                         " WHERE 报销单ID = ? AND (凭证编号 IS NULL OR 凭证编号 = ?)"));
-        for (const auto& [id, number] : rows) {
-            const Db::TakenNumber taken = Db::takeRecordNumberAfter(serial, QStringLiteral("报销单表"),
-                                                                    QStringLiteral("凭证编号"), prefix, 6, conn);
-            if (update.run(taken.number, now, printer, taken.serial, id, QString()).numRowsAffected() == 0)
+        const std::vector<Db::TakenNumber> taken = Db::takeRecordNumbersAfter(
+            serial, int(rows.size()), QStringLiteral("报销单表"), QStringLiteral("凭证编号"), prefix, 6, conn);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const auto& [id, number] = rows[i];
+            if (update.run(taken[i].number, now, printer, taken[i].serial, id, QString()).numRowsAffected() == 0)
                 throw RowTaken{number};
-            result.numbers.push_back(taken.number);
-            serial = taken.serial;
+            result.numbers.push_back(taken[i].number);
         }
         t.commit();
     } catch (const RowTaken& e) {

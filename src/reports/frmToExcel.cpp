@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -119,12 +120,25 @@ double rowHeightFor(double fontSize)
     return std::ceil(fontSize * 1.5 * 4) / 4;
 }
 
+// The value of a text plainNumber accepted (ASCII, at most 24 characters),
+// rounded as QString::toDouble rounds it, without its locale machinery.
+double plainNumberValue(const QString& text)
+{
+    std::array<char, 32> ascii{};
+    qsizetype n = 0;
+    for (QChar c : text)
+        ascii[size_t(n++)] = char(c.unicode());
+    double value = 0;
+    std::from_chars(ascii.data(), ascii.data() + n, value);
+    return value;
+}
+
 // Amounts become numbers shown as the grid shows them; codes stay text.
 void writeCell(Xlsx::Worksheet& ws, SheetFormats& f, int row, int col, const QString& text, bool header)
 {
     int decimals = 0;
     if (Xlsx::plainNumber(text, decimals))
-        ws.writeNumber(row, col, text.toDouble(), f.number(header, decimals));
+        ws.writeNumber(row, col, plainNumberValue(text), f.number(header, decimals));
     else
         ws.writeText(row, col, text, header ? f.head : f.body);
 }

@@ -303,6 +303,14 @@ private slots:
             // A taken number is passed over.
             execute("INSERT INTO r VALUES ('Q0006')");
             QCOMPARE(takeRecordNumberAfter(5, "r", "no", "Q", 4).number, QStringLiteral("Q0007"));
+            // A batch passes over taken numbers too, each serial with its number.
+            execute("INSERT INTO r VALUES ('Q0009')");
+            const std::vector<TakenNumber> batch = takeRecordNumbersAfter(6, 3, "r", "no", "Q", 4);
+            QCOMPARE(batch.size(), size_t(3));
+            QCOMPARE(batch[0].number, QStringLiteral("Q0007"));
+            QCOMPARE(batch[1].number, QStringLiteral("Q0008"));
+            QCOMPARE(batch[2].number, QStringLiteral("Q0010"));
+            QCOMPARE(batch[2].serial, qint64(10));
             tx.commit();
         }
         bool threw = false;

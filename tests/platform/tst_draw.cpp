@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/draw/PictureBox.h"
 #include "platform/draw/QtPrinter.h"
 #include "platform/draw/Recorder.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QtTest>
 #include <memory>
 
@@ -148,6 +150,27 @@ private slots:
                      textWidthTwips(song, QStringLiteral("打印日期 2024-05-03")));
             QCOMPARE(s->TextHeight(QStringLiteral("的")), lineHeightTwips(song));
         }
+    }
+
+    // Numbers are measured from their characters and the kerning of each
+    // pair (a report brings new ones on every row); the width is exactly
+    // that of the whole text shaped, in every face and weight.
+    void numbersMeasureAsTheWholeText()
+    {
+        const QStringList numbers{"12",    "1234567.89",     "-0.05", "2024-05-03", "12:30", "1,234,567.00", "+7",
+                                  "11111", "2024/5/3 10:00", " 12 ",  "77.7",       "1-1",   "0.10"};
+        for (const char* name : {"宋体", "黑体", "微软雅黑", "Courier New"})
+            for (bool bold : {false, true}) {
+                QFont reference(Platform::fontFamilyFor(QString::fromUtf8(name)));
+                reference.setPixelSize(1000);
+                reference.setBold(bold);
+                reference.setHintingPreference(QFont::PreferNoHinting);
+                reference.setStyleStrategy(QFont::ForceOutline);
+                const QFontMetricsF shaped(reference);
+                const Font font{QString::fromUtf8(name), 10, bold};
+                for (const QString& n : numbers)
+                    QCOMPARE(textWidthTwips(font, n), shaped.horizontalAdvance(n) * 10 * 20 / 1000);
+            }
     }
 
     void recorderKeepsPagesAndDocuments()

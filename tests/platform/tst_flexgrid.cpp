@@ -795,6 +795,59 @@ private slots:
         QCOMPARE(g.TopRow(), 1);
     }
 
+    // Rows appended as they are read hold the same texts in as little
+    // memory as one bulk fill of the same rows.
+    void appendRowsInOnePass()
+    {
+        constexpr int N = 20000;
+        auto row = [](int i) {
+            QStringList texts;
+            for (int c = 0; c < 12; ++c)
+                texts << QStringLiteral("R%1C%2").arg(i, 6, 10, QLatin1Char('0')).arg(c);
+            return texts;
+        };
+        FlexGrid bulk, appended;
+        for (FlexGrid* g : {&bulk, &appended}) {
+            g->setCols(12);
+            g->setFixedCols(0);
+            g->setRows(1);
+            g->setRowHeight(0, 400);
+        }
+        std::vector<QStringList> rows;
+        for (int i = 0; i < N; ++i)
+            rows.push_back(row(i));
+        bulk.setRowTexts(1, rows);
+        int next = 0;
+        appended.appendRows([&](QStringList& texts) {
+            if (next == N)
+                return false;
+            texts = row(next++);
+            return true;
+        });
+        QCOMPARE(appended.Rows(), N + 1);
+        for (int r : {1, 2, N / 2, N})
+            for (int c : {0, 5, 11})
+                QCOMPARE(appended.TextMatrix(r, c), bulk.TextMatrix(r, c));
+        QCOMPARE(appended.RowHeight(0), 400);
+        QVERIFY2(appended.modelBytes() <= bulk.modelBytes() * 9 / 8,
+                 qPrintable(QStringLiteral("%1 > %2").arg(appended.modelBytes()).arg(bulk.modelBytes())));
+
+        // Texts past the last column are dropped; a short row leaves the
+        // rest of its cells empty.
+        int calls = 0;
+        appended.appendRows([&](QStringList& texts) {
+            if (calls++ == 2)
+                return false;
+            texts = calls == 1 ? QStringList(13, QStringLiteral("x")) : QStringList{QStringLiteral("y")};
+            return true;
+        });
+        QCOMPARE(appended.Rows(), N + 3);
+        QCOMPARE(appended.TextMatrix(N + 1, 11), QStringLiteral("x"));
+        QCOMPARE(appended.TextMatrix(N + 2, 0), QStringLiteral("y"));
+        QCOMPARE(appended.TextMatrix(N + 2, 1), QString());
+        render(appended);
+    }
+
     void addItemStaysLinear()
     {
         // Filling row by row, as many screens do, must not slow down with

@@ -452,13 +452,15 @@ void frm票据入库::票据本列表()
     }
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->setRows(1);
-    std::vector<QStringList> rows;
-    rows.reserve(books.size());
     ColumnWidener widener(MSFlexGrid1, font(), 9);
-    for (const BookRow& b : books) {
-        QStringList cells;
+    // One pass: each book's row goes into the grid as it is made.
+    size_t next = 0;
+    MSFlexGrid1->appendRows([&](QStringList& cells) {
+        if (next == books.size())
+            return false;
+        const BookRow& b = books[next++];
         cells.reserve(GridCols);
-        cells << QString::number(rows.size() + 1) << b.typeName << b.number << b.machine << b.count
+        cells << QString::number(next) << b.typeName << b.number << b.machine << b.count
               << b.first + QStringLiteral(" - ") + b.last << Shell::shortDate(b.stockInDate) << isoDate(b.issueDay)
               << isoDate(b.lineWriteOffDate) << isoDate(b.taxCancelDate) << QStringLiteral("…") << b.remark
               << displayedBookState(b.state, b.taxCancelDate.isValid())
@@ -466,9 +468,8 @@ void frm票据入库::票据本列表()
               << QString::number(b.id);
         for (int c = 0; c < 9; ++c)
             widener.fit(c, cells[c]);
-        rows.push_back(std::move(cells));
-    }
-    MSFlexGrid1->setRowTexts(1, rows);
+        return true;
+    });
     widener.apply();
     MSFlexGrid1->setRedraw(true);
     Command1->setEnabled(false);

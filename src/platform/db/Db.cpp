@@ -684,6 +684,13 @@ QString takeRecordNumber(const QString& table, const QString& column, const QStr
 TakenNumber takeRecordNumberAfter(qint64 largestSerial, const QString& table, const QString& column,
                                   const QString& prefix, int width, DbConnection& conn)
 {
+    return takeRecordNumbersAfter(largestSerial, 1, table, column, prefix, width, conn).front();
+}
+
+std::vector<TakenNumber> takeRecordNumbersAfter(qint64 largestSerial, int count, const QString& table,
+                                                const QString& column, const QString& prefix, int width,
+                                                DbConnection& conn)
+{
     checkName(table);
     checkName(column);
     if (!conn.inTransaction())
@@ -691,14 +698,17 @@ TakenNumber takeRecordNumberAfter(qint64 largestSerial, const QString& table, co
     Query exists(
         conn,
         QStringLiteral("SELECT COUNT(*) FROM %1%2 WHERE %3 = ?").arg(table, Sql::updateLock(conn.dialect()), column));
-    for (qint64 serial = largestSerial + 1;; ++serial) {
+    std::vector<TakenNumber> taken;
+    taken.reserve(size_t(std::max(count, 0)));
+    for (qint64 serial = largestSerial + 1; int(taken.size()) < count; ++serial) {
         QString number = prefix + QString::number(serial).rightJustified(width, QLatin1Char('0'));
         exists.bind(number).exec();
-        bool taken = !exists.next() || exists.value(0).toLongLong() != 0;
+        bool used = !exists.next() || exists.value(0).toLongLong() != 0;
         exists.raw().finish();
-        if (!taken)
-            return {number, serial};
+        if (!used)
+            taken.push_back({number, serial});
     }
+    return taken;
 }
 
 namespace {

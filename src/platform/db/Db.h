@@ -347,6 +347,11 @@ struct TakenNumber {
 // transaction (e.g. MAX of a serial column); gives the number and its serial.
 TakenNumber takeRecordNumberAfter(qint64 largestSerial, const QString& table, const QString& column,
                                   const QString& prefix, int width, DbConnection& conn = shared());
+// `count` numbers taken one after another so, the probe prepared once for
+// all of them (numbering a batch).
+std::vector<TakenNumber> takeRecordNumbersAfter(qint64 largestSerial, int count, const QString& table,
+                                                const QString& column, const QString& prefix, int width,
+                                                DbConnection& conn = shared());
 
 // Runs a script of ';'-separated statements (used for schema files).
 void executeScript(DbConnection& conn, const QString& script);

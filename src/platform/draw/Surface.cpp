@@ -6,8 +6,11 @@
 #include <QHash>
 #include <QStringList>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace Draw {
 
@@ -17,6 +20,22 @@ namespace {
 // point is 20 twips.
 constexpr double ReferencePixels = 1000;
 
+// The characters of numbers (amounts, dates, counts): a text of these only
+// is measured from its characters' advances and the kerning of each pair.
+constexpr char16_t NumberChars[] = u"0123456789.,-+:/ ";
+constexpr int NumberCharCount = int(std::size(NumberChars)) - 1;
+
+// The place of a character in NumberChars, or -1.
+int numberCharIndex(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    for (int i = 10; i < NumberCharCount; ++i)
+        if (NumberChars[i] == c)
+            return i;
+    return -1;
+}
+
 struct FaceMetrics {
     std::unique_ptr<QFontMetricsF> metrics;
     double ascent = 0;     // at the reference size
@@ -24,9 +43,16 @@ struct FaceMetrics {
     // Widths of texts measured before, at the reference size: measuring a
     // text shapes it from the outlines, which costs far more than a look-up.
     QHash<QString, double> widths;
+    // The advances of NumberChars and the kerning of each pair of them, at
+    // the reference size (measured on the first number). Advances at this
+    // size are whole pixels, so their sum is the shaped width exactly.
+    std::vector<double> numberAdvances;
+    std::vector<double> numberKerning; // [first * NumberCharCount + second]
 
     double advance(const QString& text)
     {
+        if (const std::optional<double> w = numberWidth(text))
+            return *w;
         auto it = widths.constFind(text);
         if (it != widths.cend())
             return *it;
@@ -35,6 +61,44 @@ struct FaceMetrics {
         const double w = metrics->horizontalAdvance(text);
         widths.insert(text, w);
         return w;
+    }
+
+    // The width of a text of NumberChars only; nothing for other texts.
+    // Every row of a report brings numbers of its own, which measuring one
+    // by one would shape again each time.
+    std::optional<double> numberWidth(const QString& text)
+    {
+        if (text.size() < 2)
+            return std::nullopt;
+        for (QChar c : text)
+            if (numberCharIndex(c.unicode()) < 0)
+                return std::nullopt;
+        if (numberAdvances.empty())
+            measureNumberChars();
+        double w = 0;
+        int previous = -1;
+        for (QChar c : text) {
+            const int i = numberCharIndex(c.unicode());
+            w += numberAdvances[size_t(i)];
+            if (previous >= 0)
+                w += numberKerning[size_t(previous * NumberCharCount + i)];
+            previous = i;
+        }
+        return w;
+    }
+
+    void measureNumberChars()
+    {
+        numberAdvances.resize(NumberCharCount);
+        numberKerning.resize(size_t(NumberCharCount * NumberCharCount));
+        for (int i = 0; i < NumberCharCount; ++i)
+            numberAdvances[size_t(i)] = metrics->horizontalAdvance(QString(QChar(NumberChars[i])));
+        for (int i = 0; i < NumberCharCount; ++i)
+            for (int j = 0; j < NumberCharCount; ++j) {
+                const QChar pair[] = {QChar(NumberChars[i]), QChar(NumberChars[j])};
+                numberKerning[size_t(i * NumberCharCount + j)] = metrics->horizontalAdvance(QString(pair, 2)) -
+                                                                 numberAdvances[size_t(i)] - numberAdvances[size_t(j)];
+            }
     }
 };
 

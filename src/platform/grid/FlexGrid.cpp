@@ -225,6 +225,21 @@ void FlexGrid::setRowTexts(int firstRow, const std::vector<QStringList>& rows)
     d_->afterStructureChange();
 }
 
+void FlexGrid::appendRows(const std::function<bool(QStringList& texts)>& next)
+{
+    d_->resetAll([&] {
+        QStringList texts;
+        for (;;) {
+            texts.clear();
+            if (!next(texts))
+                break;
+            model_->appendRow(texts);
+        }
+        model_->trimCapacity();
+    });
+    d_->afterStructureChange();
+}
+
 // ---- current cell and selection ----
 
 int FlexGrid::Row() const

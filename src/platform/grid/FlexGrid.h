@@ -88,6 +88,11 @@ public:
     // end of a short list keep their texts). Rows beyond the current count
     // are added. Far faster than TextMatrix calls for long lists.
     void setRowTexts(int firstRow, const std::vector<QStringList>& rows);
+    // Appends rows in one pass as they are read (a list read from its query
+    // row by row): `next` sets the texts of the next row into the list it is
+    // given, as setRowTexts takes them, and returns false when there is none.
+    // No list of all the rows is kept on the way; one model reset for all.
+    void appendRows(const std::function<bool(QStringList& texts)>& next);
 
     // Current cell and selection (RowSel/ColSel are the far corner).
     int Row() const;

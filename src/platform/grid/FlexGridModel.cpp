@@ -1,9 +1,12 @@
 #include "platform/grid/FlexGridModel.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <stdexcept>
+#include <sys/mman.h>
 
 namespace {
 constexpr size_t MaxPool = std::numeric_limits<std::uint32_t>::max();
@@ -11,6 +14,23 @@ constexpr size_t MaxPool = std::numeric_limits<std::uint32_t>::max();
 // more than half of it.
 constexpr size_t CompactThreshold = 1 << 16;
 } // namespace
+
+void* flexAllocateHuge(size_t bytes)
+{
+    constexpr size_t page = FlexLargeAllocator<char>::HugePage;
+    const size_t rounded = (bytes + page - 1) / page * page;
+    void* p = std::aligned_alloc(page, rounded);
+    if (!p)
+        throw std::bad_alloc();
+    // Only advice: where the system has no huge pages the block stays as it is.
+    madvise(p, rounded, MADV_HUGEPAGE);
+    return p;
+}
+
+void flexFreeHuge(void* p)
+{
+    std::free(p);
+}
 
 bool flexLooksNumeric(QStringView t)
 {
@@ -193,6 +213,37 @@ void FlexGridModel::setRowTexts(int firstRow, const std::vector<QStringList>& ro
     compactIfWasteful();
 }
 
+void FlexGridModel::appendRow(const QStringList& texts)
+{
+    if (rows_ == std::numeric_limits<int>::max())
+        throw std::length_error("too many grid rows");
+    const size_t first = cells_.size();
+    cells_.resize(first + size_t(cols_));
+    if (!formatIndex_.empty())
+        formatIndex_.resize(cells_.size(), 0);
+    if (!rowHeights_.empty())
+        rowHeights_.push_back(-1);
+    if (!mergeRows_.empty())
+        mergeRows_.push_back(0);
+    if (!rowData_.empty())
+        rowData_.push_back(0);
+    ++rows_;
+    for (qsizetype c = 0; c < texts.size() && c < cols_; ++c)
+        storeText(cells_[first + size_t(c)], texts[c]);
+}
+
+void FlexGridModel::trimCapacity()
+{
+    // A copy of the cells and texts, only when an eighth or more is spare.
+    auto trim = [](auto& v) {
+        if (v.capacity() - v.size() > v.size() / 8)
+            v.shrink_to_fit();
+    };
+    trim(cells_);
+    trim(pool_);
+    trim(formatIndex_);
+}
+
 void FlexGridModel::insertRowsAt(int at, int n)
 {
     if (n <= 0 || at < 0 || at > rows_)
@@ -248,7 +299,7 @@ void FlexGridModel::setColCount(int n)
 {
     if (n < 0 || n == cols_)
         return;
-    std::vector<Cell> cells(size_t(rows_) * size_t(n));
+    decltype(cells_) cells(size_t(rows_) * size_t(n));
     std::vector<std::uint32_t> formats(formatIndex_.empty() ? 0 : cells.size(), 0u);
     int keep = std::min(n, cols_);
     for (int r = 0; r < rows_; ++r) {
@@ -321,7 +372,7 @@ void FlexGridModel::compactIfWasteful()
 
 void FlexGridModel::compact()
 {
-    std::vector<char16_t> pool;
+    decltype(pool_) pool;
     pool.reserve(pool_.size() - std::min(garbage_, pool_.size()));
     for (Cell& x : cells_) {
         if (x.len == 0) {

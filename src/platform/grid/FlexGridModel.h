@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,35 @@
 Qt::Alignment flexQtAlignment(int code, QStringView text);
 // Whether general alignment treats the text as a number.
 bool flexLooksNumeric(QStringView text);
+
+void* flexAllocateHuge(size_t bytes);
+void flexFreeHuge(void* p);
+
+// Allocates the grid's large arrays: a block of 2 MB or more is asked to be
+// backed by huge pages, so that the first fill of a long list, which touches
+// all of its memory for the first time, takes far fewer page faults.
+template <typename T> struct FlexLargeAllocator {
+    using value_type = T;
+    static constexpr size_t HugePage = size_t(2) << 20;
+
+    FlexLargeAllocator() = default;
+    template <typename U> FlexLargeAllocator(const FlexLargeAllocator<U>&) {}
+
+    T* allocate(size_t n)
+    {
+        if (n * sizeof(T) < HugePage)
+            return std::allocator<T>().allocate(n);
+        return static_cast<T*>(flexAllocateHuge(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (n * sizeof(T) < HugePage)
+            std::allocator<T>().deallocate(p, n);
+        else
+            flexFreeHuge(p);
+    }
+    template <typename U> bool operator==(const FlexLargeAllocator<U>&) const { return true; }
+};
 
 class FlexGridModel {
 public:
@@ -61,6 +91,10 @@ public:
     void setText(int r, int c, QStringView text);
     // Texts of many rows at once; rows past the end are added.
     void setRowTexts(int firstRow, const std::vector<QStringList>& rows);
+    // One more row with these texts.
+    void appendRow(const QStringList& texts);
+    // Gives back what growing row by row reserved beyond the cells' needs.
+    void trimCapacity();
 
     // Structure.
     void insertRowsAt(int at, int n);
@@ -118,8 +152,8 @@ private:
 
     int rows_ = 0;
     int cols_ = 0;
-    std::vector<Cell> cells_;
-    std::vector<char16_t> pool_;
+    std::vector<Cell, FlexLargeAllocator<Cell>> cells_;
+    std::vector<char16_t, FlexLargeAllocator<char16_t>> pool_;
     size_t garbage_ = 0;
 
     std::vector<std::uint32_t> formatIndex_; // empty until a cell is formatted

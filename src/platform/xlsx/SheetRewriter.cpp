@@ -2,6 +2,7 @@
 
 #include "platform/xlsx/Zip.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -30,14 +31,28 @@ void SheetRewriter::feed(const char* p, qsizetype n)
             p = lt + 1;
             continue;
         }
-        char c = *p++;
-        tag_.push_back(c);
-        if (quote_) {
-            if (c == quote_)
+        // The tag up to its closing '>' (one outside quotes), taken whole.
+        const char* from = p;
+        bool closed = false;
+        while (p < end && !closed) {
+            if (quote_) {
+                const char* q = static_cast<const char*>(std::memchr(p, quote_, size_t(end - p)));
+                if (!q) {
+                    p = end;
+                    break;
+                }
                 quote_ = 0;
-        } else if (c == '"' || c == '\'') {
-            quote_ = c;
-        } else if (c == '>') {
+                p = q + 1;
+                continue;
+            }
+            const char c = *p++;
+            if (c == '"' || c == '\'')
+                quote_ = c;
+            else if (c == '>')
+                closed = true;
+        }
+        tag_.append(from, size_t(p - from));
+        if (closed) {
             inTag_ = false;
             processTag();
         }
@@ -66,26 +81,29 @@ void SheetRewriter::flush()
     buf_.clear();
 }
 
-// The value of attribute `name` in the tag: [begin, end) of its digits.
-bool SheetRewriter::findAttr(const char* name, size_t& begin, size_t& end) const
+// The value of the attribute whose key (space, name, '=' and quote) is
+// given: [begin, end) of its text.
+bool SheetRewriter::findAttr(std::string_view key, size_t& begin, size_t& end) const
 {
-    std::string key = std::string(" ") + name + "=\"";
-    size_t at = tag_.find(key);
-    if (at == std::string::npos)
+    size_t at = std::string_view(tag_).find(key);
+    if (at == std::string_view::npos)
         return false;
     begin = at + key.size();
     end = tag_.find('"', begin);
     return end != std::string::npos;
 }
 
-void SheetRewriter::remap(const char* name)
+void SheetRewriter::remap(std::string_view key)
 {
     size_t b, e;
-    if (!findAttr(name, b, e))
+    if (!findAttr(key, b, e))
         return;
     int v = std::atoi(tag_.c_str() + b);
-    if (v >= 0 && size_t(v) < xfMap_.size())
-        tag_.replace(b, e - b, std::to_string(xfMap_[size_t(v)]));
+    if (v >= 0 && size_t(v) < xfMap_.size() && xfMap_[size_t(v)] != v) {
+        char digits[16];
+        const char* last = std::to_chars(digits, digits + sizeof digits, xfMap_[size_t(v)]).ptr;
+        tag_.replace(b, e - b, digits, size_t(last - digits));
+    }
 }
 
 void SheetRewriter::processTag()
@@ -96,12 +114,12 @@ void SheetRewriter::processTag()
         ++i;
     std::string_view name(tag_.data() + 1, i - 1);
     if (name == "c" || name == "row") {
-        remap("s");
+        remap(" s=\"");
     } else if (name == "col") {
-        remap("style");
+        remap(" style=\"");
     } else if (name == "sheetView") {
         size_t b, e;
-        bool has = findAttr("tabSelected", b, e);
+        bool has = findAttr(" tabSelected=\"", b, e);
         if (has && !selected_)
             tag_.erase(b - std::strlen(" tabSelected=\""), e + 1 - (b - std::strlen(" tabSelected=\"")));
         else if (!has && selected_)

@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Xlsx {
@@ -21,8 +22,8 @@ public:
 private:
     void put(const char* p, qsizetype n);
     void flush();
-    bool findAttr(const char* name, size_t& begin, size_t& end) const;
-    void remap(const char* name);
+    bool findAttr(std::string_view key, size_t& begin, size_t& end) const;
+    void remap(std::string_view key);
     void processTag();
 
     const std::vector<int>& xfMap_;

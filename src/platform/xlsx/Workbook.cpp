@@ -1,6 +1,7 @@
 #include "platform/xlsx/Workbook.h"
 
 #include "platform/xlsx/Package.h"
+#include "platform/xlsx/Zip.h"
 
 #include <QDir>
 #include <QFile>
@@ -441,7 +442,11 @@ void Workbook::saveInto(const QString& path)
     // Fails early, before the sheets are assembled, on a file that is not a
     // workbook.
     Package::worksheetNames(path);
-    d_->close();
+    {
+        // Its sheets are copied (and compressed) into the workbook next.
+        StoredEntries stored;
+        d_->close();
+    }
     const QString merged = d_->tmp.filePath(QStringLiteral("merged.xlsx"));
     Package::merge(path, d_->file, merged);
     place(merged, path);

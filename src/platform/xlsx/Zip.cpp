@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <dlfcn.h>
 #include <unzip.h>
 #include <zip.h>
 #include <zlib.h>
@@ -52,7 +53,19 @@ uLong dosNow()
            (uLong(t.hour()) << 11) | (uLong(t.minute()) << 5) | uLong(t.second() / 2);
 }
 
+thread_local bool storeEntries = false;
+
 } // namespace
+
+StoredEntries::StoredEntries() : outer_(storeEntries)
+{
+    storeEntries = true;
+}
+
+StoredEntries::~StoredEntries()
+{
+    storeEntries = outer_;
+}
 
 struct ZipReader::Private {
     unzFile zip = nullptr;
@@ -276,3 +289,28 @@ void ZipWriter::close()
 }
 
 } // namespace Xlsx
+
+// libxlsxwriter opens each entry of its package through this minizip call:
+// the program's own definition stands in front of minizip's, passes every
+// call on, and only asks for a stored entry while StoredEntries is in force.
+// The entries this file writes itself come through here too, unchanged.
+extern "C" int zipOpenNewFileInZip4_64(zipFile file, const char* filename, const zip_fileinfo* zipfi,
+                                       const void* extrafield_local, uInt size_extrafield_local,
+                                       const void* extrafield_global, uInt size_extrafield_global, const char* comment,
+                                       int method, int level, int raw, int windowBits, int memLevel, int strategy,
+                                       const char* password, uLong crcForCrypting, uLong versionMadeBy, uLong flagBase,
+                                       int zip64)
+{
+    using Open = int (*)(zipFile, const char*, const zip_fileinfo*, const void*, uInt, const void*, uInt, const char*,
+                         int, int, int, int, int, int, const char*, uLong, uLong, uLong, int);
+    static const auto minizip = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
+    if (!minizip)
+        return ZIP_INTERNALERROR;
+    if (Xlsx::storeEntries && !raw && method == Z_DEFLATED) {
+        method = 0;
+        level = 0;
+    }
+    return minizip(file, filename, zipfi, extrafield_local, size_extrafield_local, extrafield_global,
+                   size_extrafield_global, comment, method, level, raw, windowBits, memLevel, strategy, password,
+                   crcForCrypting, versionMadeBy, flagBase, zip64);
+}

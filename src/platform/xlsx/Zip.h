@@ -65,4 +65,19 @@ private:
     std::unique_ptr<Private> d_;
 };
 
+// While one lives, the entries libxlsxwriter puts into the package it is
+// saving on this thread are stored, not compressed: a package made only to
+// have its sheets copied into another workbook is read once right away, and
+// compressing its sheets there would be work done twice.
+class StoredEntries {
+public:
+    StoredEntries();
+    ~StoredEntries();
+    StoredEntries(const StoredEntries&) = delete;
+    StoredEntries& operator=(const StoredEntries&) = delete;
+
+private:
+    bool outer_;
+};
+
 } // namespace Xlsx

@@ -1,0 +1,105 @@
+#pragma once
+// Ratios that hold from run to run: an operation timed against its bare
+// twin (the same queries only iterated, the same drawing straight on the
+// writer, ...) inside the same benchmark iterations, so that both see the
+// same load of the machine. Which of the two runs first alternates, so that
+// neither always finds the caches warmed by the other.
+//
+// A benchmark using Pair is registered with UseManualTime(): its time is
+// that of the measured work alone. goal() names a ratio counter with the
+// operation it stands for and its goal; scripts/bench reads these from the
+// benchmark's context and prints the table of every ratio against its goal.
+//
+// Under callgrind each half of a pair is dumped on its own ("bare" and
+// "work"), so that the ratio of their instruction counts, which the load of
+// the machine does not change, can be read: scripts/bench-instructions.
+
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BENCH_PAIR_CALLGRIND 1
+#endif
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace BenchPair {
+
+// Runs f; its time in nanoseconds is what f returns when it returns a
+// double (work it timed itself, leaving set-up out), else the time of the
+// whole call.
+template <typename F> double timeOf(F&& f)
+{
+    if constexpr (std::is_same_v<std::invoke_result_t<F>, double>) {
+        return std::forward<F>(f)();
+    } else {
+        QElapsedTimer t;
+        t.start();
+        std::forward<F>(f)();
+        return double(t.nsecsElapsed());
+    }
+}
+
+// f timed; under callgrind its instructions dumped under `part`.
+template <typename F> double timePart(const char* part, F&& f)
+{
+#ifdef BENCH_PAIR_CALLGRIND
+    if (RUNNING_ON_VALGRIND) {
+        CALLGRIND_ZERO_STATS;
+        const double ns = timeOf(std::forward<F>(f));
+        CALLGRIND_DUMP_STATS_AT(part);
+        return ns;
+    }
+#else
+    (void)part;
+#endif
+    return timeOf(std::forward<F>(f));
+}
+
+class Pair {
+public:
+    explicit Pair(benchmark::State& state) : state_(state) {}
+
+    // One iteration: the bare twin and the measured work, both timed.
+    template <typename Bare, typename Work> void run(Bare&& bare, Work&& work)
+    {
+        double w = 0;
+        if (count_++ % 2 == 0) {
+            bareNs_ += timePart("bare", std::forward<Bare>(bare));
+            w = timePart("work", std::forward<Work>(work));
+        } else {
+            w = timePart("work", std::forward<Work>(work));
+            bareNs_ += timePart("bare", std::forward<Bare>(bare));
+        }
+        workNs_ += w;
+        state_.SetIterationTime(w / 1e9);
+    }
+
+    double bareNs() const { return bareNs_; }
+    double workNs() const { return workNs_; }
+
+    // Sets the ratio counter (work over bare) and returns it.
+    double report(const std::string& counter)
+    {
+        const double ratio = bareNs_ > 0 ? workNs_ / bareNs_ : 0;
+        state_.counters[counter] = ratio;
+        return ratio;
+    }
+
+private:
+    benchmark::State& state_;
+    double bareNs_ = 0;
+    double workNs_ = 0;
+    long count_ = 0;
+};
+
+// Declares the goal of a ratio counter: benchmark (its name as run, e.g.
+// "BM_FillLists"), counter, the operation in words, and the largest ratio
+// that meets the goal. Call before the benchmarks run.
+inline void goal(const std::string& benchmark, const std::string& counter, const std::string& operation, double most)
+{
+    benchmark::AddCustomContext("goal " + benchmark + " " + counter, std::to_string(most) + " " + operation);
+}
+
+} // namespace BenchPair
