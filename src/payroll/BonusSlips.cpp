@@ -167,7 +167,12 @@ BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn)
     try {
         Db::Transaction t(conn);
         if (p.saveCards) {
-            Db::Query update(conn, QStringLiteral("UPDATE 银行卡设置 SET 银行 = ?, 卡号 = ? WHERE ID = ?"));
+            // A shown card changed to another card the employee already has
+            // is remembered already: that row stays as it is.
+            Db::Query update(conn, QStringLiteral("UPDATE 银行卡设置 SET 银行 = ?, 卡号 = ? WHERE ID = ?"
+                                                  " AND NOT EXISTS (SELECT 1 FROM 银行卡设置 AS other"
+                                                  " WHERE other.员工编号 = 银行卡设置.员工编号"
+                                                  " AND other.卡号 = ? AND other.ID <> ?)"));
             // A card the employee already has is not stored again (another
             // payment may have stored it since the list was read).
             Db::Query insert(conn, QStringLiteral("INSERT INTO 银行卡设置 (员工编号, 银行, 卡号) SELECT ?, ?, ?"
@@ -178,7 +183,7 @@ BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn)
                 if (r.cardMark)
                     continue;
                 if (r.cardId != 0)
-                    update.run(r.bank, r.card, r.cardId);
+                    update.run(r.bank, r.card, r.cardId, r.card, r.cardId);
                 else
                     insert.run(r.employee, r.bank, r.card, r.employee, r.card);
             }

@@ -125,6 +125,24 @@ private slots:
                               "E2|乙二|20|b4|c4"}));
     }
 
+    // E1's shown card changed to the other card E1 already has: paid, and
+    // that card is not stored a second time.
+    void cardChangedToAnotherOwnCard()
+    {
+        Fixture f;
+        f.exec(slipFixture);
+        BonusPayment p = payment({"B1"});
+        p.rows[1].bank = "b2";
+        p.rows[1].card = "c2";
+        p.rows[1].cardMark = false;
+        p.saveCards = true;
+        const BonusResult r = confirmBonusPayment(p);
+        QVERIFY2(r.kind == BonusResult::Done, qPrintable(r.message()));
+        QCOMPARE(column("SELECT ID, 员工编号, 银行, 卡号 FROM 银行卡设置 ORDER BY ID"),
+                 (QStringList{"1|E1|b1|c1", "2|E1|b2|c2", "3|007|工行|0012345678901234567"}));
+        QCOMPARE(column("SELECT 卡号 FROM 奖金出纳记录清单 WHERE 员工编号 = 'E1'"), QStringList{"c2"});
+    }
+
     void confirmWithoutSavingCards_data()
     {
         QTest::addColumn<QString>("mode");
