@@ -103,7 +103,16 @@ std::array<int, 3> VoucherSheet::amountColumns() const
 
 bool VoucherSheet::hasEdges(int column, int row) const
 {
-    return geometry.hasColumn(column) && geometry.hasRowEdge(row + 1);
+    if (!geometry.hasColumn(column) || !geometry.hasRowEdge(row + 1))
+        return false;
+    // A row is usable only when its lower rule (its top for the last) is
+    // not below the top of the capitals field: one reaching into the
+    // totals band would print over the totals and the approvals.
+    const double lower = geometry.Y(geometry.hasRowEdge(row + 2) ? row + 2 : row + 1);
+    for (const PageLabel& f : fields)
+        if (f.tag == QStringLiteral("合计(大写)") && lower > f.top)
+            return false;
+    return true;
 }
 
 TableCell& VoucherSheet::cellAt(int column, int row)
@@ -230,8 +239,11 @@ void VoucherSheet::render(Draw::Surface& s) const
                     std::max<qsizetype>(1, static_cast<qsizetype>(Draw::roundHalfEven(w / average - 1)));
                 const double top = c.top + 0.5;
                 printAt(s, c.left, top, c.text.left(k));
-                if (k < c.text.size())
-                    printAt(s, c.left, top + s.TextHeight(QStringLiteral("高")), c.text.mid(k));
+                if (k < c.text.size()) {
+                    // The second line ends at the cell's right edge.
+                    const QString rest = s.FittingText(c.text.mid(k), geometry.X(column) + w - c.left);
+                    printAt(s, c.left, top + s.TextHeight(QStringLiteral("高")), rest);
+                }
             } else {
                 printAt(s, c.left, c.top, c.text);
             }

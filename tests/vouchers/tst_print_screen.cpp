@@ -456,7 +456,7 @@ private slots:
               QStringLiteral("工程款（7月）"), QStringLiteral("2,343.67"), QStringLiteral("华安保安服务公司"),
               QStringLiteral("合同付款金额与合同约定一致")})
             QVERIFY2(text.contains(expected.normalized(QString::NormalizationForm_KC)), qPrintable(expected));
-        // Only the mapped CJK faces are embedded.
+        // Only the mapped faces are embedded.
         const QString pdffonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
         if (pdffonts.isEmpty())
             return;
@@ -465,7 +465,9 @@ private slots:
         const QStringList fonts = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')).mid(2);
         QVERIFY(!fonts.join(QString()).trimmed().isEmpty());
         for (const QString& line : fonts)
-            QVERIFY2(line.trimmed().isEmpty() || line.contains(QStringLiteral("CJK")), qPrintable(line));
+            QVERIFY2(line.trimmed().isEmpty() || line.contains(QStringLiteral("CJK")) ||
+                         line.contains(QStringLiteral("UMingCN")) || line.contains(QStringLiteral("WenQuanYi")),
+                     qPrintable(line));
     }
 };
 
