@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -131,6 +132,12 @@ frm报销清单::frm报销清单()
     StatusBar1->setSizeGripEnabled(false);
 
     connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    // Whole names: the trees scroll sideways rather than cut a name.
+    for (QTreeWidget* t : {TreeView1, TreeView2}) {
+        t->setTextElideMode(Qt::ElideNone);
+        t->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        t->header()->setStretchLastSection(false);
+    }
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { TreeView1_NodeClick(item); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
