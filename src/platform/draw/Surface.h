@@ -166,7 +166,8 @@ private:
 // `room` across, so it never runs into what follows: a wider value is
 // printed smaller, down to three quarters of the font size, and what still
 // does not fit is cut, at its last blank where it has one, leaving a blank
-// before the room ends. The font size is restored.
+// before the room ends; a smaller text keeps the baseline. The font size is
+// restored.
 void printWithin(Surface& s, double x, double y, const QString& text, double room);
 
 } // namespace Draw
