@@ -159,9 +159,9 @@ private slots:
         // One case per name (a table in place of data rows: each row would
         // build the fixture's database again).
         std::vector<std::pair<QString, QString>> faces;
-        for (const char* n : {"宋体", "SimSun", "新宋体", "NSimSun", "宋体-方正超大字符集", "仿宋", "仿宋_GB2312",
-                              "FangSong", "楷体", "楷体_GB2312", "KaiTi", "隶书", "LiSu", "华文宋体", "华文中宋",
-                              "华文仿宋", "华文楷体"})
+        for (const char* n :
+             {"宋体", "SimSun", "新宋体", "NSimSun", "宋体-方正超大字符集", "仿宋", "仿宋_GB2312", "FangSong", "楷体",
+              "楷体_GB2312", "KaiTi", "隶书", "LiSu", "华文宋体", "华文中宋", "华文仿宋", "华文楷体"})
             faces.emplace_back(QString::fromUtf8(n), ming);
         for (const char* n : {"黑体", "SimHei", "幼圆", "YouYuan", "华文细黑", "华文黑体"})
             faces.emplace_back(QString::fromUtf8(n), hei);
