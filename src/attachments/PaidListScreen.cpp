@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -133,6 +134,12 @@ frm报销清单::frm报销清单()
     StatusBar1->setSizeGripEnabled(false);
 
     connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    // Whole names: the trees scroll sideways rather than cut a name.
+    for (QTreeWidget* t : {TreeView1, TreeView2}) {
+        t->setTextElideMode(Qt::ElideNone);
+        t->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        t->header()->setStretchLastSection(false);
+    }
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { TreeView1_NodeClick(item); });
     // A move with the keyboard lists the department's people as a click
     // does; a mouse press is left to the click that follows it.

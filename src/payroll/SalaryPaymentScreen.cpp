@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -57,6 +58,12 @@ frm工资财务处理::frm工资财务处理()
     TreeView2 = named(new QTreeWidget(this), QStringLiteral("TreeView2"));
     setUpTree(TreeView2);
     place(TreeView2, 120, 5520, 4200, 2760);
+    // Whole names: the trees scroll sideways rather than cut a name.
+    for (QTreeWidget* t : {static_cast<QTreeWidget*>(TreeView1), TreeView2}) {
+        t->setTextElideMode(Qt::ElideNone);
+        t->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        t->header()->setStretchLastSection(false);
+    }
 
     Label1[1] = named(new QLabel(QStringLiteral("入卡清单"), this), QStringLiteral("Label1(1)"));
     place(Label1[1], 4440, 120, 3000, 270);

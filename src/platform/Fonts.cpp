@@ -10,45 +10,51 @@ namespace {
 const char* const SerifCjk = "Noto Serif CJK SC";
 const char* const SansCjk = "Noto Sans CJK SC";
 const char* const MonoCjk = "Noto Sans Mono CJK SC";
+// The layouts were measured in faces whose Latin letters, digits and blanks
+// are half as wide as a Chinese character; these two keep that.
+const char* const MingHalfWidth = "AR PL UMing CN";
+const char* const HeiHalfWidth = "WenQuanYi Zen Hei Mono";
 
 struct Mapping {
     const char* windowsName;
     const char* family;
 };
-// Every name maps to one of the three families of fonts-noto-cjk, so text
-// measures the same on every machine (a fontconfig fallback would differ).
+// Every name maps to an installed family, so text measures the same on every
+// machine (a fontconfig fallback would differ).
 const Mapping mappings[] = {
-    // Serif faces.
-    {"宋体", SerifCjk},
-    {"SimSun", SerifCjk},
-    {"新宋体", SerifCjk},
-    {"NSimSun", SerifCjk},
-    {"宋体-方正超大字符集", SerifCjk},
-    {"仿宋", SerifCjk},
-    {"仿宋_GB2312", SerifCjk},
-    {"FangSong", SerifCjk},
-    {"楷体", SerifCjk},
-    {"楷体_GB2312", SerifCjk},
-    {"KaiTi", SerifCjk},
-    {"隶书", SerifCjk},
-    {"LiSu", SerifCjk},
-    {"华文宋体", SerifCjk},
-    {"华文仿宋", SerifCjk},
-    {"华文楷体", SerifCjk},
-    {"华文中宋", SerifCjk},
+    // Ming, Fangsong, Kai and Li faces: half-width Latin.
+    {"宋体", MingHalfWidth},
+    {"SimSun", MingHalfWidth},
+    {"新宋体", MingHalfWidth},
+    {"NSimSun", MingHalfWidth},
+    {"宋体-方正超大字符集", MingHalfWidth},
+    {"仿宋", MingHalfWidth},
+    {"仿宋_GB2312", MingHalfWidth},
+    {"FangSong", MingHalfWidth},
+    {"楷体", MingHalfWidth},
+    {"楷体_GB2312", MingHalfWidth},
+    {"KaiTi", MingHalfWidth},
+    {"隶书", MingHalfWidth},
+    {"LiSu", MingHalfWidth},
+    {"华文宋体", MingHalfWidth},
+    {"华文仿宋", MingHalfWidth},
+    {"华文楷体", MingHalfWidth},
+    {"华文中宋", MingHalfWidth},
+    // Hei and Yuan faces: half-width Latin.
+    {"黑体", HeiHalfWidth},
+    {"SimHei", HeiHalfWidth},
+    {"幼圆", HeiHalfWidth},
+    {"YouYuan", HeiHalfWidth},
+    {"华文细黑", HeiHalfWidth},
+    {"华文黑体", HeiHalfWidth},
+    // Western serif faces.
     {"Times New Roman", SerifCjk},
     {"MS Serif", SerifCjk},
     {"Georgia", SerifCjk},
     {"Roman", SerifCjk},
     // Sans faces.
-    {"黑体", SansCjk},
-    {"SimHei", SansCjk},
     {"微软雅黑", SansCjk},
     {"Microsoft YaHei", SansCjk},
-    {"幼圆", SansCjk},
-    {"YouYuan", SansCjk},
-    {"华文细黑", SansCjk},
-    {"华文黑体", SansCjk},
     {"等线", SansCjk},
     {"MS Sans Serif", SansCjk},
     {"Microsoft Sans Serif", SansCjk},
@@ -78,7 +84,7 @@ QString fontFamilyFor(const QString& windowsName)
         if (name.compare(QString::fromUtf8(m.windowsName), Qt::CaseInsensitive) == 0)
             return QString::fromUtf8(m.family);
     // The installed families themselves pass through.
-    for (const char* f : {SerifCjk, SansCjk, MonoCjk})
+    for (const char* f : {SerifCjk, SansCjk, MonoCjk, MingHalfWidth, HeiHalfWidth})
         if (name.compare(QString::fromUtf8(f), Qt::CaseInsensitive) == 0)
             return QString::fromUtf8(f);
     // Any other name (empty included) gets the sans face rather than

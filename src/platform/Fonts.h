@@ -8,9 +8,12 @@ namespace Platform {
 
 // Registers the substitutions and sets the application's font.
 void installFonts();
-// The installed family a Windows font name maps to: one of the Noto CJK
-// families of fonts-noto-cjk ("宋体" → Noto Serif CJK SC); names not known
-// map to the sans family, so no name depends on the machine's other fonts.
+// The installed family a Windows font name maps to: the Ming faces ("宋体",
+// "仿宋", "楷体", ...) to AR PL UMing CN, the Hei faces ("黑体", "幼圆", ...)
+// to WenQuanYi Zen Hei Mono, both with Latin characters half as wide as a
+// Chinese one; the other faces to the Noto CJK families. Names not known
+// map to the Noto sans family, so no name depends on the machine's other
+// fonts.
 QString fontFamilyFor(const QString& windowsName);
 
 } // namespace Platform

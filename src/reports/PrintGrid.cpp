@@ -6,6 +6,7 @@
 #include "shell/Module1.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -28,6 +29,24 @@ float gridFontSize(const FlexGrid& grid)
     if (f.pointSizeF() > 0)
         return static_cast<float>(f.pointSizeF());
     return static_cast<float>(f.pixelSize() * 0.75);
+}
+
+// Keeps a cell's text inside its cell: a text cell is cut where the cell
+// ends, an amount (right-aligned) keeps every digit in a smaller size.
+// Leaves the printer's font as it found it but for the size, which the
+// caller restores.
+QString fitted(Draw::Printer& prn, const QString& text, double room, bool amount)
+{
+    if (prn.TextWidth(text) <= room)
+        return text;
+    if (room <= 0)
+        return QString();
+    if (amount) {
+        const double size = prn.FontSize() * room / prn.TextWidth(text);
+        prn.setFontSize(std::max(1.0, std::floor(size * 4) / 4));
+        return text;
+    }
+    return prn.FittingText(text, room);
 }
 
 double printTitleWith(const QString& firstLine, const QString& title, const QString& subtitle, const QString& fontName,
@@ -66,9 +85,10 @@ double printTitleWith(const QString& firstLine, const QString& title, const QStr
         if (i == last)
             prn.Line(leftX + x0 + w, top, leftX + x0 + w, top + r);
         prn.Line(leftX + x0, top, leftX + x0, top + r);
-        prn.setCurrentX(leftX + x0 + (w - prn.TextWidth(text)) / 2);
+        const QString shown = fitted(prn, text, w, false);
+        prn.setCurrentX(leftX + x0 + (w - prn.TextWidth(shown)) / 2);
         prn.setCurrentY(top + (r - hd) / 2);
-        prn.Print(text);
+        prn.Print(shown);
         x0 += w;
     }
     // The header cells are read as the current cell; the grid is left on
@@ -174,9 +194,12 @@ void printPages(FlexGrid& grid, const ReportTexts& texts, const ColumnLayout& co
         prn.Line(x0, top, x0, bottom);
         if (j == cols.last)
             prn.Line(x0 + w, top, x0 + w, bottom);
-        prn.setCurrentY(top + (r * (e - s + 1) - rows.textHeight) / 2);
-        prn.setCurrentX(cols.rightAligned[j] ? x0 + w - prn.TextWidth(text) - 45 : x0 + 45);
-        prn.Print(text);
+        const QString shown = fitted(prn, text, w - 90, cols.rightAligned[j]);
+        const double textHeight = prn.FontSize() == rows.fontSize ? rows.textHeight : prn.TextHeight(De);
+        prn.setCurrentY(top + (r * (e - s + 1) - textHeight) / 2);
+        prn.setCurrentX(cols.rightAligned[j] ? x0 + w - prn.TextWidth(shown) - 45 : x0 + 45);
+        prn.Print(shown);
+        prn.setFontSize(rows.fontSize);
     };
 
     for (int i = 1; i <= n; ++i) {

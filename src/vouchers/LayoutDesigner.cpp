@@ -1,9 +1,12 @@
 #include "vouchers/LayoutDesigner.h"
 
+#include "platform/App.h"
 #include "platform/db/Db.h"
 #include "platform/grid/FlexGrid.h"
 
+#include <QFontMetrics>
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -178,6 +181,19 @@ void DesignerModel::setUpGrids()
             g->setFixedAlignment(c, flexAlignCenterCenter);
         g->setColWidth(g->Cols() - 1, 0);
     }
+    fitMillimetres(*lineGrid_, {1, 2, 3, 4});
+    fitMillimetres(*textGrid_, {2, 3});
+    fitMillimetres(*fieldGrid_, {2, 3, 4});
+}
+
+void DesignerModel::fitMillimetres(FlexGrid& grid, std::initializer_list<int> columns)
+{
+    const QString widest = QStringLiteral("100.00");
+    const int pixels = std::max(QFontMetrics(grid.font()).horizontalAdvance(widest),
+                                QFontMetrics(grid.gridFont()).horizontalAdvance(widest)) +
+                       8;
+    for (int c : columns)
+        grid.setColWidth(c, std::max(grid.ColWidth(c), Platform::toTwips(pixels)));
 }
 
 void DesignerModel::clearObjects()

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <vector>
@@ -97,6 +98,9 @@ public:
 
     // Header rows, centred headers, the ID column hidden.
     void setUpGrids();
+    // Widens the given columns of a grid to show "100.00" whole (the
+    // millimetre columns).
+    static void fitMillimetres(FlexGrid& grid, std::initializer_list<int> columns);
     // Removes every page object but the templates; the grids stay.
     void clearObjects();
     // Cuts every grid back to its header row.

@@ -75,6 +75,7 @@ void frm自定义凭证格式::Form_Load()
     for (int c = 0; c < MSFlexGrid4->Cols(); ++c)
         MSFlexGrid4->setFixedAlignment(c, flexAlignCenterCenter);
     MSFlexGrid4->setColWidth(MSFlexGrid4->Cols() - 1, 0);
+    DesignerModel::fitMillimetres(*MSFlexGrid4, {2, 3, 4, 5});
 
     当前格式 = CurrentLayout{};
     try {

@@ -1,5 +1,6 @@
 #include "vouchers/Sheet.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vouchers {
@@ -46,6 +47,14 @@ void printLabel(Draw::Surface& s, const PageLabel& l)
     s.setFont(l.font);
     if (l.visible)
         printAt(s, l.left, l.top, l.text);
+}
+
+// An amount wider than its column prints smaller, every digit kept.
+void fitAmount(Draw::Surface& s, const QString& text, double width)
+{
+    const double w = s.TextWidth(text);
+    if (w > width && width > 0)
+        s.setFontSize(std::max(1.0, std::floor(s.FontSize() * width / w * 4) / 4));
 }
 
 } // namespace
@@ -103,7 +112,16 @@ std::array<int, 3> VoucherSheet::amountColumns() const
 
 bool VoucherSheet::hasEdges(int column, int row) const
 {
-    return geometry.hasColumn(column) && geometry.hasRowEdge(row + 1);
+    if (!geometry.hasColumn(column) || !geometry.hasRowEdge(row + 1))
+        return false;
+    // A row is usable only when its lower rule (its top for the last) is
+    // not below the top of the capitals field: one reaching into the
+    // totals band would print over the totals and the approvals.
+    const double lower = geometry.Y(geometry.hasRowEdge(row + 2) ? row + 2 : row + 1);
+    for (const PageLabel& f : fields)
+        if (f.tag == QStringLiteral("合计(大写)") && lower > f.top)
+            return false;
+    return true;
 }
 
 TableCell& VoucherSheet::cellAt(int column, int row)
@@ -216,22 +234,40 @@ void VoucherSheet::render(Draw::Surface& s) const
         if (it == cells_.end())
             continue;
         const double w = geometry.W(column);
-        for (const TableCell& c : it->second) {
+        for (size_t i = 0; i < it->second.size(); ++i) {
+            const TableCell& c = it->second[i];
+            const int row = static_cast<int>(i) + 1;
             if (!c.visible || c.text.isEmpty())
                 continue;
             Draw::Font f = pageFont();
             f.size = c.fontSize;
             s.setFont(f);
-            if (s.TextWidth(c.text) > w) {
+            // Too wide from where it starts to the column's end.
+            if (s.TextWidth(c.text) > geometry.X(column) + w - c.left) {
                 f.size = 9;
                 s.setFont(f);
                 const double average = s.TextWidth(c.text) / static_cast<double>(c.text.size());
                 const qsizetype k =
                     std::max<qsizetype>(1, static_cast<qsizetype>(Draw::roundHalfEven(w / average - 1)));
-                const double top = c.top + 0.5;
-                printAt(s, c.left, top, c.text.left(k));
-                if (k < c.text.size())
-                    printAt(s, c.left, top + s.TextHeight(QStringLiteral("高")), c.text.mid(k));
+                double top = c.top + 0.5;
+                double step = s.TextHeight(QStringLiteral("高"));
+                if (geometry.hasRowEdge(row + 2)) {
+                    // The lines one em apart, their em squares centred in
+                    // the row: the face's own line height would take the
+                    // second line over the row's lower rule.
+                    const double em = f.size * 20 / TwipsPerMm;
+                    const double rowTop = geometry.Y(row + 1);
+                    const double rowHeight = geometry.Y(row + 2) - rowTop;
+                    step = em;
+                    top = rowTop + (rowHeight - 2 * em) / 2 + 0.88 * em - Draw::ascentTwips(f) / TwipsPerMm;
+                }
+                // Each line ends at the cell's right edge; what the first
+                // cannot hold of its k characters moves to the second.
+                const double room = geometry.X(column) + w - c.left;
+                const QString first = s.FittingText(c.text.left(k), room);
+                printAt(s, c.left, top, first);
+                if (first.size() < c.text.size())
+                    printAt(s, c.left, top + step, s.FittingText(c.text.mid(first.size()), room));
             } else {
                 printAt(s, c.left, c.top, c.text);
             }
@@ -248,6 +284,7 @@ void VoucherSheet::render(Draw::Surface& s) const
             Draw::Font f = pageFont();
             f.size = c.fontSize;
             s.setFont(f);
+            fitAmount(s, c.text, c.width);
             printAt(s, c.left, c.top, c.text);
         }
     }
@@ -266,8 +303,12 @@ void VoucherSheet::render(Draw::Surface& s) const
                 printLabel(s, l);
         }
     }
-    for (const PageLabel& l : totals)
-        printLabel(s, l);
+    for (const PageLabel& l : totals) {
+        s.setFont(l.font);
+        fitAmount(s, l.text, l.width);
+        if (l.visible)
+            printAt(s, l.left, l.top, l.text);
+    }
     if (variant_ == Variant::Receipt) {
         printLabel(s, wholeTotals[1]);
         printLabel(s, wholeTotals[0]);

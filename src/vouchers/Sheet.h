@@ -93,7 +93,8 @@ public:
     std::array<int, 3> amountColumns() const;
 
     // Cell rules. Each places cell (row, column) of table row `row` (from
-    // 1); false, and nothing placed, when the layout has no edge for it.
+    // 1); false, and nothing placed, when the layout has no edge for it or
+    // its row's lower rule lies below the top of the 合计(大写) field.
     // A text cell becomes two lines in size 9 when "宽" and the text are
     // wider than the column in the page's font; it is hidden when its
     // trimmed text is empty. An amount cell is always shown.

@@ -3,6 +3,7 @@
 // after a refresh, printing and the export. With KARSODEL_SCREENSHOTS naming
 // a folder, both pages are saved there after a refresh of the demo data.
 
+#include "PrintCheck.h"
 #include "ScreenTestCase.h"
 #include "attachments/Attachments.h"
 #include "attachments/PaidListScreen.h"
@@ -292,6 +293,8 @@ private slots:
         click(s->Command3);
         QCOMPARE(rec.documents().size(), size_t(1));
         const QStringList texts = Draw::Recorder::texts(rec.documents()[0].pages[0]);
+        const QStringList faults = TestSupport::printFaults(rec.documents()[0]);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         Draw::setPrinter(nullptr);
         QVERIFY(texts.contains(QStringLiteral("银行报销清单")));
         QVERIFY(texts.contains(QStringLiteral("日期范围：") + Shell::shortDate({2024, 5, 1}) + QLatin1Char('-') +

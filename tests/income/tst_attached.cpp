@@ -4,6 +4,7 @@
 // KARSODEL_SCREENSHOTS naming a folder the screen and the printed list are
 // also saved there.
 
+#include "PrintCheck.h"
 #include "ScreenTestCase.h"
 #include "XlsxReader.h"
 #include "income/AttachedBills.h"
@@ -284,6 +285,8 @@ private slots:
         QCOMPARE(Dialogs::shownPrompts().join(QString()), QString());
         QCOMPARE(rec.documents().size(), size_t(1));
         const QStringList texts = Draw::Recorder::texts(rec.documents().back().pages.front());
+        const QStringList faults = TestSupport::printFaults(rec.documents().back());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         QVERIFY(texts.contains(QStringLiteral("SR-2024-0005凭证附件清单")));
         QCOMPARE(texts.count(QStringLiteral("00000058")), 1);
         QVERIFY(texts.contains(QStringLiteral("-114.00")));

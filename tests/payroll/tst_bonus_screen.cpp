@@ -2,6 +2,7 @@
 // slips and the enabled states, the payment list and its card editor,
 // confirming in card mode, the history panels and the calendar.
 
+#include "PrintCheck.h"
 #include "ScreenTestCase.h"
 #include "XlsxReader.h"
 #include "payroll/BonusPaymentScreen.h"
@@ -10,6 +11,7 @@
 #include "platform/CheckTree.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/draw/Recorder.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Commands.h"
 #include "shell/Module1.h"
@@ -121,6 +123,14 @@ private slots:
         QCOMPARE(s->Label2->text(), QStringLiteral("支付合计：7200.00"));
         QCOMPARE(states(s), (QList<bool>{true, true, true, true, true, true, true}));
         QCOMPARE(s->MSFlexGrid1->ColWidth(6), 0);
+        // The printed roster (wider than a portrait page): no text over text.
+        Draw::Recorder& rec = Draw::useRecorder();
+        rec.setOrientation(Draw::vbPRORLandscape);
+        s->Command5->click();
+        QVERIFY2(rec.documents().size() == 1, qPrintable(Dialogs::shownPrompts().join('\n')));
+        const QStringList faults = TestSupport::printFaults(rec.documents()[0]);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        Draw::setPrinter(nullptr);
 
         // No tick: the message, the list kept.
         userTick(s, slip(1), false);

@@ -2,11 +2,13 @@
 // right check, splitting, ticks that empty the lists, paying a batch once,
 // showing a stored batch.
 
+#include "PrintCheck.h"
 #include "ScreenTestCase.h"
 #include "payroll/Payroll.h"
 #include "payroll/SalaryPaymentScreen.h"
 #include "platform/CheckTree.h"
 #include "platform/Dialogs.h"
+#include "platform/draw/Recorder.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Commands.h"
 #include "shell/Module1.h"
@@ -114,6 +116,13 @@ private slots:
         QVERIFY(!s->MSFlexGrid1->isVisibleTo(s) && s->MSFlexGrid2->isVisibleTo(s));
         QCOMPARE(s->Label1[1]->text(), QStringLiteral("现金清单"));
         TestSupport::saveShot(s, "salary_split");
+        // The printed list: no text over text.
+        Draw::Recorder& rec = Draw::useRecorder();
+        s->Command4->click();
+        QCOMPARE(rec.documents().size(), size_t(1));
+        const QStringList faults = TestSupport::printFaults(rec.documents()[0]);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        Draw::setPrinter(nullptr);
 
         // A user's tick and the tick-all switch each empty the lists.
         userTick(s, "GZ" + month(1) + "-03");

@@ -121,11 +121,11 @@ private slots:
     }
 
     // The same text measures the same on every surface and machine: design
-    // metrics of the installed Noto CJK faces, scaled linearly.
+    // metrics of the installed faces, scaled linearly.
     void measuresDoNotDependOnTheDevice()
     {
         const Font song{QStringLiteral("宋体"), 16, false};
-        QCOMPARE(QFontInfo(deviceFont(song)).family(), QStringLiteral("Noto Serif CJK SC"));
+        QCOMPARE(QFontInfo(deviceFont(song)).family(), QStringLiteral("AR PL UMing CN"));
         QCOMPARE(QFontInfo(deviceFont({QStringLiteral("微软雅黑"), 9, false})).family(),
                  QStringLiteral("Noto Sans CJK SC"));
         QCOMPARE(QFontInfo(deviceFont({QStringLiteral("Courier New"), 9, false})).family(),
@@ -136,10 +136,9 @@ private slots:
         // Linear in the size; bold changes widths, not the line height.
         QCOMPARE(lineHeightTwips({QStringLiteral("宋体"), 32, false}), 2 * lineHeightTwips(song));
         QCOMPARE(lineHeightTwips({QStringLiteral("宋体"), 16, true}), lineHeightTwips(song));
-        // A full-width character is one em.
+        // A full-width character is one em, a Latin one half an em.
         QVERIFY(qAbs(textWidthTwips(song, QStringLiteral("中")) - 320) < 0.5);
-        // The line height of the serif face is about 1.44 em.
-        QVERIFY(qAbs(lineHeightTwips(song) - 460) < 2);
+        QVERIFY(qAbs(textWidthTwips(song, QStringLiteral("2024-05-03")) - 1600) < 0.5);
 
         Recorder& r = useRecorder();
         PictureBox box;
@@ -171,6 +170,46 @@ private slots:
                 for (const QString& n : numbers)
                     QCOMPARE(textWidthTwips(font, n), shaped.horizontalAdvance(n) * 10 * 20 / 1000);
             }
+    }
+
+    // Every Chinese face the layouts name draws with a family whose Latin
+    // letters, digits and blanks are half as wide as a Chinese character, the
+    // metrics the layouts were measured in; a fallback face would show here.
+    void chineseFacesHaveHalfWidthLatin()
+    {
+        const QString ming = QStringLiteral("AR PL UMing CN");
+        const QString hei = QStringLiteral("WenQuanYi Zen Hei Mono");
+        // One case per name (a table in place of data rows: each row would
+        // build the fixture's database again).
+        std::vector<std::pair<QString, QString>> faces;
+        for (const char* n :
+             {"宋体", "SimSun", "新宋体", "NSimSun", "宋体-方正超大字符集", "仿宋", "仿宋_GB2312", "FangSong", "楷体",
+              "楷体_GB2312", "KaiTi", "隶书", "LiSu", "华文宋体", "华文中宋", "华文仿宋", "华文楷体"})
+            faces.emplace_back(QString::fromUtf8(n), ming);
+        for (const char* n : {"黑体", "SimHei", "幼圆", "YouYuan", "华文细黑", "华文黑体"})
+            faces.emplace_back(QString::fromUtf8(n), hei);
+        for (const auto& [name, family] : faces) {
+            QCOMPARE(Platform::fontFamilyFor(name), family);
+            for (double points : {9.0, 10.5, 11.0, 13.0}) {
+                for (bool bold : {false, true}) {
+                    const Font font{name, points, bold};
+                    const QString what = QStringLiteral("%1 %2%3").arg(name).arg(points).arg(bold ? " bold" : "");
+                    QFont device = deviceFont(font);
+                    QVERIFY2(QFontInfo(device).family() == family, qPrintable(what));
+                    device.setPixelSize(100);
+                    const QFontMetricsF m(device);
+                    const double em = m.horizontalAdvance(QStringLiteral("中"));
+                    QVERIFY2(qAbs(em - 100) < 0.5, qPrintable(what));
+                    for (const QString& latin : {QStringLiteral("W"), QStringLiteral("0"), QStringLiteral(" ")}) {
+                        QVERIFY2(qAbs(m.horizontalAdvance(latin) * 2 - em) < 0.5, qPrintable(what + latin));
+                        // The drawing model measures alike.
+                        QVERIFY2(qAbs(textWidthTwips(font, latin) * 2 - textWidthTwips(font, QStringLiteral("中"))) <
+                                     0.01,
+                                 qPrintable(what + latin));
+                    }
+                }
+            }
+        }
     }
 
     void recorderKeepsPagesAndDocuments()

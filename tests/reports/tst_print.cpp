@@ -4,6 +4,7 @@
 // through the real printer into a PDF; with KARSODEL_PRINT_DEMO set to a
 // file path, that 200-row PDF is kept there for viewing.
 
+#include "PrintCheck.h"
 #include "TestSupport.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -358,7 +359,8 @@ private slots:
 
     void mergedRunAcrossAPageEnd()
     {
-        Measures m = measure(false, true);
+        // Measured as printed: without the signature line.
+        Measures m = measure(false, false);
         const int c = m.capacity;
         // Equal texts from page position C-3 to three rows into page 2; the
         // grid's last row closes a run and belongs to it.
@@ -416,7 +418,8 @@ private slots:
     {
         QFETCH(int, alignment);
         QFETCH(bool, right);
-        // A text wider than its cell is printed in full, over the neighbour.
+        // A text wider than its cell stays inside it: cut at its end, or
+        // whole in a smaller size when right-aligned.
         auto g = makeGrid(2, 2, [](int r, int c) {
             if (c == 0)
                 return plainCell(r, c);
@@ -427,13 +430,15 @@ private slots:
         Module1::PrintGrid(*g, vbTwips, QStringLiteral("清单"), QString(), true, 0);
         const Sheet& page = lastDocument().pages.at(0);
         const double x0 = (m.wp - 2400) / 2 + 1200;
-        const Font grid9{Song, 9, false};
-        for (const QString& text : {QStringLiteral("1,234.50"), QStringLiteral("一段比单元格宽得多的摘要文字")}) {
+        const QString wide = QStringLiteral("一段比单元格宽得多的摘要文字");
+        for (const QString& text : {QStringLiteral("1,234.50"), right ? wide : wide.left(6)}) {
             std::vector<Op> ops = Recorder::textOps(page, text);
             QCOMPARE(ops.size(), size_t(1));
             const Op& op = ops[0];
-            const double expected = right ? x0 + 1200 - textWidthTwips(grid9, text) - 45 : x0 + 45;
+            const double expected = right ? x0 + 1200 - textWidthTwips(op.font, text) - 45 : x0 + 45;
             QVERIFY2(near(op.x1, expected), qPrintable(text));
+            QVERIFY(textWidthTwips(op.font, text) <= 1200 - 90);
+            QCOMPARE(op.font.size < 9, right && text == wide);
         }
     }
 
@@ -587,6 +592,42 @@ private slots:
         Module1::PrintGrid(*g, vbTwips, QStringLiteral("清单"), QString(), true, -1);
         QCOMPARE(Dialogs::shown().size(), size_t(2));
         QVERIFY(rec->documents().empty());
+    }
+
+    // Long values stay in their cells: a text is cut at its cell's end, an
+    // amount keeps its digits in a smaller size; nothing overlaps.
+    void longValuesStayInTheirCells()
+    {
+        const QString unit = QString(36, QChar(0x4E1C)) + QStringLiteral("有限公司"); // 40 characters
+        auto g = makeGrid(30, 5, [&](int row, int col) {
+            switch (col) {
+            case 1:
+                return unit;
+            case 2:
+                return QStringLiteral("123,456,789,012.%1").arg(row % 100, 2, 10, QLatin1Char('0'));
+            case 3:
+                return QStringLiteral("Wide Latin text WWWWWWWWWWWWWWWW");
+            default:
+                return plainCell(row, col);
+            }
+        });
+        g->setColWidth(1, 2200);
+        g->setColAlignment(2, flexAlignRightCenter);
+        g->setTextMatrix(0, 4, QStringLiteral("一个比列宽更长的列标题文字"));
+        Module1::PrintGrid(*g, vbTwips, QStringLiteral("长值"), QStringLiteral("副标题"), true, 0);
+        const Recorder::Document& doc = lastDocument();
+        const QStringList faults = TestSupport::printFaults(doc);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        const Sheet& page = doc.pages.front();
+        // The unit is cut, the amount whole and smaller.
+        const QStringList texts = Recorder::texts(page);
+        QVERIFY(!texts.contains(unit));
+        QVERIFY(texts.contains(unit.left(11)));
+        const std::vector<Op> amount = Recorder::textOps(page, QStringLiteral("123,456,789,012.01"));
+        QCOMPARE(amount.size(), size_t(1));
+        QVERIFY(amount[0].font.size < 9);
+        const double left = (printer().ScaleWidth() - (4 * 1200 + 2200)) / 2;
+        QVERIFY(near(amount[0].x1 + textWidthTwips(amount[0].font, amount[0].text), left + 1200 + 2200 + 1200 - 45));
     }
 
     // A 200-row report through the real printer into a PDF: the pages the

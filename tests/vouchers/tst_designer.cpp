@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -259,6 +260,16 @@ private slots:
         // The page: origin mark and the drawing grid every 5 and 10 mm.
         QCOMPARE(s->Picture4->texts(), QStringList({" 0,0"}));
         QCOMPARE(s->Picture4->ops().size(), size_t(1 + 30 + 20));
+        // The millimetre columns show "100.00" whole.
+        for (FlexGrid* g : {s->MSFlexGrid1, s->MSFlexGrid2, s->MSFlexGrid3, s->MSFlexGrid4}) {
+            const int needed =
+                Platform::toTwips(QFontMetrics(g->gridFont()).horizontalAdvance(QStringLiteral("100.00")));
+            for (int c = 0; c < g->Cols(); ++c) {
+                const QString caption = g->TextMatrix(0, c).trimmed();
+                if (QStringList{"X1", "Y1", "X2", "Y2", "L", "T", "W", "H"}.contains(caption))
+                    QVERIFY2(g->ColWidth(c) > needed, qPrintable(g->objectName() + caption));
+            }
+        }
         s->show();
         QApplication::processEvents();
         saveShot(s, QStringLiteral("layout_designer"));

@@ -3,6 +3,7 @@
 // paper split, tab stops, line widths, a failing printer), paging, loading
 // the layout and the viewport.
 
+#include "PrintCheck.h"
 #include "TestSupport.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
@@ -164,8 +165,15 @@ private slots:
         const Draw::Op* rest = findText(printedPage(), text.mid(k));
         QVERIFY(first && rest);
         QCOMPARE(first->x1, s.geometry.X(column) + 1);
-        QCOMPARE(first->y1, top + 0.5);
-        QVERIFY(qAbs(rest->y1 - (top + 0.5 + Draw::lineHeightTwips(f9) / TwipsPerMm)) < 1e-9);
+        // One em apart, the pair's em squares centred in the row.
+        const double em = 9 * 20 / TwipsPerMm;
+        const double rowTop = s.geometry.Y(2);
+        const double firstTop =
+            rowTop + (s.geometry.Y(3) - rowTop - 2 * em) / 2 + 0.88 * em - Draw::ascentTwips(f9) / TwipsPerMm;
+        QVERIFY(qAbs(first->y1 - firstTop) < 1e-9);
+        QVERIFY(qAbs(rest->y1 - (firstTop + em)) < 1e-9);
+        const QStringList faults = TestSupport::printFaults(printedPage().ops);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QCOMPARE(first->font, f9);
     }
 

@@ -4,6 +4,7 @@
 // voucher printed to PDF. With KARSODEL_SCREENSHOTS naming a folder the
 // screen and the PDF are also saved there.
 
+#include "PrintCheck.h"
 #include "ScreenTestCase.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -236,15 +237,54 @@ private slots:
         QCOMPARE(s.totals[0].top, capitals.top);
     }
 
-    // More lines than the table has rows: the rest is left off and said.
+    // More lines than the table has rows above the totals: the rest is left
+    // off and said; the rows printed never reach the totals band, and
+    // nothing on the page overlaps, long values included.
+    void linesBeyondTheTable_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("longValues");
+        QTest::addColumn<bool>("leftOff");
+        QTest::newRow("7") << 7 << false << false;
+        QTest::newRow("8") << 8 << false << true;
+        QTest::newRow("9") << 9 << false << true;
+        QTest::newRow("10") << 10 << false << true;
+        QTest::newRow("30 long") << 30 << true << true;
+    }
     void linesBeyondTheTable()
     {
+        QFETCH(int, lines);
+        QFETCH(bool, longValues);
+        QFETCH(bool, leftOff);
         VoucherSheet s = demoSheet();
-        std::vector<VoucherLine> lines(10, VoucherLine{QStringLiteral("行"), QStringLiteral("6602"),
-                                                       QStringLiteral("办公费"), money("1"), Money()});
-        BindOutcome out = bindReimbursement(s, sheetWith(QStringLiteral("现金"), lines));
-        QVERIFY(out.cellsLeftOff);
-        QCOMPARE(s.totals[0].text, QStringLiteral("10.00"));
+        const VoucherLine usual{QStringLiteral("行"), QStringLiteral("6602"), QStringLiteral("办公费"), money("1"),
+                                Money()};
+        const VoucherLine wide{QStringLiteral("支付华庭小区二期地下车库消防喷淋系统年度维护保养及零配件更换费用"),
+                               QStringLiteral("660201010101"), QStringLiteral("管理费用－物业维修费－消防设施"),
+                               money("123456789012.34"), money("12345678901.23")};
+        SheetData data =
+            sheetWith(QStringLiteral("网上银行"), std::vector<VoucherLine>(size_t(lines), longValues ? wide : usual),
+                      {step(1, QStringLiteral("华庭物业管理处"), QStringLiteral("刘洋")),
+                       step(2, QStringLiteral("财务部"), QStringLiteral("张伟"))});
+        if (longValues)
+            data.header.unitName = QString(36, QChar(0x534E)) + QStringLiteral("有限公司");
+        BindOutcome out = bindReimbursement(s, data);
+        QCOMPARE(out.cellsLeftOff, leftOff);
+        const PageLabel& capitals = *labelTagged(s.fields, QStringLiteral("合计(大写)"));
+        for (int r = 1; r <= lines; ++r) {
+            const TableCell* c = s.cell(SummaryCol, r);
+            QCOMPARE(c != nullptr, r <= 7);
+            if (c)
+                QVERIFY(c->top + c->height <= capitals.top);
+        }
+        if (!longValues)
+            QCOMPARE(s.totals[0].text, QStringLiteral("%1.00").arg(lines));
+
+        Draw::Recorder rec;
+        s.render(rec);
+        rec.EndDoc();
+        const QStringList faults = printFaults(rec.documents().at(0));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // The approval summary: none, two (latest first), and enough for four
@@ -472,7 +512,7 @@ private slots:
               QStringLiteral("工程款（7月）"), QStringLiteral("2,343.67"), QStringLiteral("华安保安服务公司"),
               QStringLiteral("合同付款金额与合同约定一致")})
             QVERIFY2(text.contains(expected.normalized(QString::NormalizationForm_KC)), qPrintable(expected));
-        // Only the mapped CJK faces are embedded.
+        // Only the mapped faces are embedded.
         const QString pdffonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
         if (pdffonts.isEmpty())
             return;
@@ -481,7 +521,9 @@ private slots:
         const QStringList fonts = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')).mid(2);
         QVERIFY(!fonts.join(QString()).trimmed().isEmpty());
         for (const QString& line : fonts)
-            QVERIFY2(line.trimmed().isEmpty() || line.contains(QStringLiteral("CJK")), qPrintable(line));
+            QVERIFY2(line.trimmed().isEmpty() || line.contains(QStringLiteral("CJK")) ||
+                         line.contains(QStringLiteral("UMingCN")) || line.contains(QStringLiteral("WenQuanYi")),
+                     qPrintable(line));
     }
 };
 

@@ -4,6 +4,7 @@
 // recorder, and the demo receipt printed to PDF. With KARSODEL_SCREENSHOTS
 // naming a folder the screen and the PDF are also saved there.
 
+#include "PrintCheck.h"
 #include "ScreenTestCase.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -180,6 +181,8 @@ private slots:
                                      QStringLiteral("借方总计：0.00元"), QStringLiteral("贷方总计：36.00元"),
                                      QStringLiteral("合计(大写):贰拾柒圆整"), QStringLiteral("27.00")})
                 QVERIFY2(printed.contains(t), qPrintable(t));
+            const QStringList faults = TestSupport::printFaults(rec.documents().back());
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         });
         QCOMPARE(seen, 1);
         QVERIFY(Dialogs::shownPrompts().isEmpty());

@@ -115,11 +115,16 @@ void drawIssueSlip(Draw::Surface& s, const SlipLayout& layout, const SlipHeader&
     const double h = s.TextHeight(layout.heading);
     const double third = Draw::roundHalfEven(h) / 3;
     at(0, y1, LabelLine);
+    // Each value ends before the next label starts.
+    auto labelStart = [&](const QString& label) { return s.TextWidth(LabelLine.left(LabelLine.indexOf(label))); };
+    const double departmentX = s.TextWidth(QStringLiteral("领用部门："));
     if (!header.department.isEmpty())
-        at(s.TextWidth(QStringLiteral("领用部门：")), y1, header.department);
-    at(s.TextWidth(PersonLabelEnd), y1, header.person);
-    at(s.TextWidth(DateLabelEnd), y1, header.date);
-    at(s.TextWidth(LabelLine), y1, header.number);
+        Draw::printWithin(s, departmentX, y1, header.department, labelStart(QStringLiteral("领用人：")) - departmentX);
+    Draw::printWithin(s, s.TextWidth(PersonLabelEnd), y1, header.person,
+                      labelStart(QStringLiteral("领用日期：")) - s.TextWidth(PersonLabelEnd));
+    Draw::printWithin(s, s.TextWidth(DateLabelEnd), y1, header.date,
+                      labelStart(QStringLiteral("编号：")) - s.TextWidth(DateLabelEnd));
+    Draw::printWithin(s, s.TextWidth(LabelLine), y1, header.number, w - s.TextWidth(LabelLine));
 
     const double rule1 = y1 + h + h / 3;
     rule(rule1);
@@ -134,13 +139,17 @@ void drawIssueSlip(Draw::Surface& s, const SlipLayout& layout, const SlipHeader&
     for (size_t i = 0; i < rows.size(); ++i) {
         const SlipRow& r = rows[i];
         const double top = Draw::roundHalfEven(pen + h / 4);
-        at(0, top, r.value(0));
-        for (int c : {1, 2, 3, 4})
-            at(m[c - 1], top, r.value(c));
-        at(m[4] - s.TextWidth(r.value(5)), top, r.value(5));
-        at(m[5], top, r.value(6));
+        // A cell's text ends before the next cell's starts.
         const QString amount = printedAmount(r.value(7));
-        at(m[6] - s.TextWidth(amount), top, amount);
+        const double countX = m[4] - s.TextWidth(r.value(5));
+        const double amountX = m[6] - s.TextWidth(amount);
+        Draw::printWithin(s, 0, top, r.value(0), m[0]);
+        for (int c : {1, 2, 3})
+            Draw::printWithin(s, m[c - 1], top, r.value(c), m[c] - m[c - 1]);
+        Draw::printWithin(s, m[3], top, r.value(4), countX - m[3]);
+        at(countX, top, r.value(5));
+        Draw::printWithin(s, m[5], top, r.value(6), amountX - m[5]);
+        at(amountX, top, amount);
         pen = top + h;
         if (pages && (i + 1) % RowsPerPage == 0) {
             pages->NewPage();

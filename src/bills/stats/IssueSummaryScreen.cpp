@@ -12,10 +12,12 @@
 #include "shell/Helpers.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <algorithm>
 
 using namespace BillStats;
 using namespace Forms;
@@ -198,6 +200,12 @@ void frm部门票据领用汇总::Command4_Click()
     for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
         MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
     MSFlexGrid1->setRowTexts(1, summaryRows(departments, typeCodes, counts));
+    // The department names show whole.
+    const QFontMetrics names(MSFlexGrid1->gridFont());
+    int widest = 0;
+    for (int r = 0; r < MSFlexGrid1->Rows(); ++r)
+        widest = std::max(widest, names.horizontalAdvance(MSFlexGrid1->TextMatrix(r, 1)));
+    MSFlexGrid1->setColWidth(1, Platform::toTwips(widest + 8));
     MSFlexGrid1->setRedraw(true);
     Connection::调整列宽(*MSFlexGrid1, 2, MSFlexGrid1->Cols() - 1, 200);
     StatusBar1->setPanelText(7, QStringLiteral("统计完成！ "));

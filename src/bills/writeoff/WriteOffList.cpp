@@ -4,6 +4,11 @@
 #include "platform/draw/Printer.h"
 #include "shell/Helpers.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
+
 namespace WriteOff {
 
 namespace {
@@ -37,15 +42,28 @@ public:
         s_.setFontSize(12);
         h_ = s_.TextHeight(LabelLine);
         hWhole_ = Draw::roundHalfEven(h_);
+        // On paper the labels, the heading and the total start where the
+        // centred rows do; the labels move left only as far as the number
+        // needs to stay on the page.
+        const double x0 = printer_ ? rowStart() : 0;
+        const double labelX = std::max(0.0, std::min(x0, W - s_.TextWidth(LabelLine) - s_.TextWidth(d_.number)));
 
-        at(0, y0, LabelLine);
-        at(s_.TextWidth(QStringLiteral("核销部门：")), y0, d_.dept);
-        at(widthThrough(LabelLine, QStringLiteral("核销人：")), y0, d_.person);
-        at(widthThrough(LabelLine, QStringLiteral("核销日期：")), y0, d_.date);
-        at(s_.TextWidth(LabelLine), y0, d_.number);
+        at(labelX, y0, LabelLine);
+        // Each value ends before the next label starts.
+        auto labelStart = [&](const QString& label) {
+            return labelX + s_.TextWidth(LabelLine.left(LabelLine.indexOf(label)));
+        };
+        const double deptX = labelX + s_.TextWidth(QStringLiteral("核销部门："));
+        const double personX = labelX + widthThrough(LabelLine, QStringLiteral("核销人："));
+        const double dateX = labelX + widthThrough(LabelLine, QStringLiteral("核销日期："));
+        const double numberX = labelX + s_.TextWidth(LabelLine);
+        within(deptX, y0, d_.dept, labelStart(QStringLiteral("核销人：")) - deptX);
+        within(personX, y0, d_.person, labelStart(QStringLiteral("核销日期：")) - personX);
+        within(dateX, y0, d_.date, labelStart(QStringLiteral("编号：")) - dateX);
+        within(numberX, y0, d_.number, W - numberX);
         s_.setCurrentY(y0 + h_);
         rule(s_.CurrentY() + h_ / 3);
-        at(0, s_.CurrentY() + hWhole_ / 3, Heading);
+        at(x0, s_.CurrentY() + hWhole_ / 3, Heading);
         rule(s_.CurrentY() + hWhole_ / 3);
         s_.Print();
 
@@ -70,7 +88,7 @@ public:
         const QString total = QStringLiteral("合计") + blanks(13) + d_.total;
         const double yT = Draw::roundHalfEven(s_.CurrentY() + h_ / 4);
         if (printer_) {
-            at(s_.TextWidth(Heading) - s_.TextWidth(total), yT, total);
+            at(x0 + s_.TextWidth(Heading) - s_.TextWidth(total), yT, total);
         } else {
             const double end =
                 s_.TextWidth(QStringLiteral("序") + blanks(2) + QStringLiteral("票据类型") + blanks(11) +
@@ -97,9 +115,21 @@ private:
         s_.Print(text);
     }
     void rule(double y) { s_.Line(0, y, s_.ScaleWidth(), y); }
+    // Where a printed book line starts: the heading centred on the page.
+    double rowStart() const { return (s_.ScaleWidth() - s_.TextWidth(Heading)) / 2; }
     double widthThrough(const QString& text, const QString& part) const
     {
         return s_.TextWidth(text.left(text.indexOf(part) + part.size()));
+    }
+    void within(double x, double y, const QString& text, double room) { Draw::printWithin(s_, x, y, text, room); }
+    // A line's cells, left to right at their places; each text ends before
+    // the next cell's starts.
+    void cells(double y, const std::vector<std::pair<double, QString>>& line)
+    {
+        for (size_t i = 0; i < line.size(); ++i) {
+            const double end = i + 1 < line.size() ? line[i + 1].first : std::numeric_limits<double>::max();
+            within(line[i].first, y, line[i].second, end - line[i].first);
+        }
     }
     double startOf(const QString& part) const { return s_.TextWidth(Heading.left(Heading.indexOf(part))); }
     // On the printer, a new page when `needed` below the position passes
@@ -116,15 +146,15 @@ private:
     {
         const QString amount = Money::parseLeading(b.value(7)).value_or(Money()).toString(2);
         if (printer_) {
-            const double x0 = (s_.ScaleWidth() - s_.TextWidth(Heading)) / 2;
-            at(x0, y, b.value(0));
-            at(x0 + startOf(QStringLiteral("票据类型")), y, b.value(1));
-            at(x0 + startOf(QStringLiteral("入库编号")), y, b.value(2));
-            at(x0 + startOf(QStringLiteral("入库时间")), y, b.value(3));
-            at(x0 + startOf(QStringLiteral("编号范围")), y, b.value(4));
-            at(x0 + widthThrough(Heading, QStringLiteral("核销份数")) - s_.TextWidth(b.value(5)), y, b.value(5));
-            at(x0 + startOf(QStringLiteral("开票份数")), y, b.value(6));
-            at(x0 + s_.TextWidth(Heading) - s_.TextWidth(amount), y, amount);
+            const double x0 = rowStart();
+            cells(y, {{x0, b.value(0)},
+                      {x0 + startOf(QStringLiteral("票据类型")), b.value(1)},
+                      {x0 + startOf(QStringLiteral("入库编号")), b.value(2)},
+                      {x0 + startOf(QStringLiteral("入库时间")), b.value(3)},
+                      {x0 + startOf(QStringLiteral("编号范围")), b.value(4)},
+                      {x0 + widthThrough(Heading, QStringLiteral("核销份数")) - s_.TextWidth(b.value(5)), b.value(5)},
+                      {x0 + startOf(QStringLiteral("开票份数")), b.value(6)},
+                      {x0 + s_.TextWidth(Heading) - s_.TextWidth(amount), amount}});
             return;
         }
         const QString c2 = QStringLiteral("序") + blanks(2) + QStringLiteral("票据类型") + blanks(10);
@@ -134,14 +164,14 @@ private:
                              QStringLiteral("核销份数") + blanks(1);
         const QString c6 = edge.chopped(1) + blanks(3) + QStringLiteral("开票份数");
         const QString c11 = c6 + blanks(10) + QStringLiteral("金额");
-        at(0, y, b.value(0));
-        at(s_.TextWidth(QStringLiteral("序") + blanks(2)), y, b.value(1));
-        at(s_.TextWidth(c2), y, b.value(2));
-        at(s_.TextWidth(c3), y, b.value(3));
-        at(s_.TextWidth(c4), y, b.value(4));
-        at(s_.TextWidth(edge) - s_.TextWidth(b.value(5)), y, b.value(5));
-        at(s_.TextWidth(c6), y, b.value(6));
-        at(s_.TextWidth(c11), y, amount);
+        cells(y, {{0, b.value(0)},
+                  {s_.TextWidth(QStringLiteral("序") + blanks(2)), b.value(1)},
+                  {s_.TextWidth(c2), b.value(2)},
+                  {s_.TextWidth(c3), b.value(3)},
+                  {s_.TextWidth(c4), b.value(4)},
+                  {s_.TextWidth(edge) - s_.TextWidth(b.value(5)), b.value(5)},
+                  {s_.TextWidth(c6), b.value(6)},
+                  {s_.TextWidth(c11), amount}});
     }
 
     Draw::Surface& s_;

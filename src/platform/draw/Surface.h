@@ -136,6 +136,9 @@ public:
     // Measures in the current font and units.
     double TextWidth(const QString& text) const;
     double TextHeight(const QString& text) const;
+    // The longest beginning of a one-line text no wider than `width` (the
+    // whole text when it fits; empty when not even one character does).
+    QString FittingText(const QString& text, double width) const;
     // A straight line; the current position moves to its end.
     void Line(double x1, double y1, double x2, double y2);
 
@@ -158,5 +161,13 @@ private:
     int drawWidth_ = 1;
     double lineWidthTwips_ = 0;
 };
+
+// Prints a one-line value with its top-left corner at (x, y) in at most
+// `room` across, so it never runs into what follows: a wider value is
+// printed smaller, down to three quarters of the font size, and what still
+// does not fit is cut, at its last blank where it has one, leaving a blank
+// before the room ends; a smaller text keeps the baseline. The font size is
+// restored.
+void printWithin(Surface& s, double x, double y, const QString& text, double room);
 
 } // namespace Draw

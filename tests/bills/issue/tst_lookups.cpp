@@ -3,6 +3,7 @@
 // and who got a bill. With KARSODEL_SCREENSHOTS naming a folder, screens are
 // saved there and a 60-row slip is printed there as PDF.
 
+#include "PrintCheck.h"
 #include "ScreenTestCase.h"
 #include "bills/issue/BillsIssue.h"
 #include "bills/issue/IssueList.h"
@@ -179,6 +180,8 @@ void checkSlip(const Draw::Recorder::Document& doc, double w, const SlipLayout& 
     const QString footer = "打印日期 " + Shell::shortDate(QDate::currentDate()) + "                        签字：";
     QCOMPARE(textX(page, footer), (w - width10(l.heading)) / 2);
     QCOMPARE(textY(page, footer), Draw::roundHalfEven(rule4 + hh / 4));
+    const QStringList faults = printFaults(doc);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 } // namespace
@@ -529,6 +532,39 @@ private slots:
             saveShot(s, "frm票据领用-票据查询");
         click(s->Command11);
         QVERIFY(!s->Frame2->isVisible());
+    }
+
+    // Long values on all three slips: nothing overlaps, no value passes
+    // the page; a text cut where the next one starts keeps its beginning.
+    void longValuesDoNotOverlap()
+    {
+        const QString unit = QString(36, QChar(0x534E)) + "物业公司"; // 40 characters
+        const SlipHeader h{unit, "欧阳某某某某某某某", "2024-05-03", "PL-00000003"};
+        std::vector<SlipRow> rows;
+        for (int i = 1; i <= 30; ++i)
+            rows.push_back({QString::number(i), unit, "2024-00000001", "2024/1/10 12:34:56", "00000001-00000050", "50",
+                            "00000001", "123456789012.5"});
+        for (const SlipLayout& l : {issueScreenSlip(), browserPrintSlip(), browserPreviewSlip()}) {
+            Draw::Recorder rec;
+            drawIssueSlip(rec, l, h, rows, &rec);
+            rec.EndDoc();
+            const auto& doc = rec.documents().at(0);
+            const QStringList faults = printFaults(doc);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            const double w = rec.ScaleWidth();
+            for (const auto& page : doc.pages)
+                for (const auto& op : page.ops)
+                    if (op.kind == Draw::Op::Text)
+                        QVERIFY2(op.x1 >= 0 && op.x1 + Draw::textWidthTwips(op.font, op.text) <= w + 0.01,
+                                 qPrintable(op.text));
+            const QStringList texts = Draw::Recorder::texts(doc.pages.at(0));
+            QVERIFY(texts.contains("123456789012.50"));
+            QVERIFY(texts.contains("2024-00000001"));
+            bool unitStart = false;
+            for (const QString& t : texts)
+                unitStart = unitStart || (t.size() >= 4 && unit.startsWith(t));
+            QVERIFY(unitStart);
+        }
     }
 
     // A 60-row slip printed to PDF in the screenshot folder.

@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -228,6 +229,9 @@ private slots:
         QCOMPARE(s->StatusBar1->panelText(7), QStringLiteral("统计完成！ "));
         s->Command4->click();
         QCOMPARE(rows(s->MSFlexGrid1), counted);
+        // Whole department names.
+        QVERIFY(s->MSFlexGrid1->ColWidth(1) >=
+                Platform::toTwips(QFontMetrics(s->MSFlexGrid1->gridFont()).horizontalAdvance("翠湖物业管理处")));
         saveShot(s, "frm部门票据领用汇总");
 
         // Columns follow the type tree, rows the department tree, whatever

@@ -2,6 +2,7 @@
 // and print, the tax cancellation of written-off books, and the
 // cancellation record browser.
 
+#include "PrintCheck.h"
 #include "ScreenTestCase.h"
 #include "WriteOffFixture.h"
 #include "bills/writeoff/BillWriteOff.h"
@@ -105,11 +106,13 @@ ListData listWith(int books)
     ListData d{"一部", "核销员", "2024/03/01", "HX00001", "99.00", {}};
     for (int i = 1; i <= books; ++i)
         d.books.push_back(
-            {QString::number(i), "收据", "B" + QString::number(i), "2024/1/1 8:30:00", "0001-0010", "10", "8", "12.5"});
+            {QString::number(i), "收据", "B" + QString::number(i), "2024/1/1", "0001-0010", "10", "8", "12.5"});
     return d;
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(WriteOff::ListData)
 
 class TestRecords : public ScreenTestCase {
     Q_OBJECT
@@ -221,7 +224,7 @@ private slots:
     void listLayout()
     {
         Draw::Recorder& rec = Draw::useRecorder();
-        rec.setPaperSizeTwips(12000, 2200 + 50 * 375);
+        rec.setPaperSizeTwips(13000, 2200 + 50 * 375);
         const ListData d = listWith(2);
         printList(rec, d);
         const auto page = rec.documents().at(0).pages.at(0);
@@ -232,11 +235,24 @@ private slots:
         auto op = [&](const QString& text) { return Draw::Recorder::textOps(page, text).at(0); };
         QCOMPARE(op("票据核销清单").y1, 500.0);
         QCOMPARE(op("B1").x1, x0 + w(12, "序  票据类型       "));
-        QCOMPARE(op("2024/1/1 8:30:00").x1, x0 + w(12, "序  票据类型       入库编号   "));
+        QCOMPARE(op("2024/1/1").x1, x0 + w(12, "序  票据类型       入库编号   "));
         QCOMPARE(op("12.50").x1 + w(12, "12.50"), x0 + w(12, H));
         const QString total = "合计" + QString(13, ' ') + "99.00";
-        QCOMPARE(op(total).x1 + w(12, total), w(12, H));
-        QCOMPARE(op("核销员").x1, w(12, "核销部门：" + QString(32, ' ') + "核销人："));
+        // The labels, the heading and the total line up with the rows.
+        QCOMPARE(op(total).x1 + w(12, total), x0 + w(12, H));
+        QCOMPARE(op(H).x1, x0);
+        QCOMPARE(op("核销部门：" + QString(32, ' ') + "核销人：" + QString(9, ' ') + "核销日期：" + QString(15, ' ') +
+                    "编号：")
+                     .x1,
+                 x0);
+        QCOMPARE(op("核销员").x1, x0 + w(12, "核销部门：" + QString(32, ' ') + "核销人："));
+        // On narrower paper the labels move left as far as the number needs.
+        rec.setPaperSizeTwips(12500, 2200 + 50 * 375);
+        printList(rec, d);
+        const auto narrow = rec.documents().at(1).pages.at(0);
+        const auto number = Draw::Recorder::textOps(narrow, "HX00001").at(0);
+        QCOMPARE(number.x1 + w(12, "HX00001"), rec.ScaleWidth());
+        QVERIFY(Draw::Recorder::textOps(narrow, H).at(0).x1 > 0);
         const QString footer = "打印日期 " + Shell::shortDate(QDate::currentDate()) + QString(24, ' ') + "签字：";
         QCOMPARE(op(footer).x1, x0);
         QCOMPARE(Draw::Recorder::lineOps(page).size(), size_t(4));
@@ -251,6 +267,44 @@ private slots:
                  w(12, "序  票据类型" + QString(10, ' ') + "入库编号" + QString(8, ' ') + "入库时间" + QString(7, ' ') +
                            "编号范围" + QString(18, ' ') + "核销份数" + QString(3, ' ') + "开票份数" +
                            QString(10, ' ') + "金额"));
+    }
+
+    // The list and its preview with usual and long values: nothing
+    // overlaps, nothing crosses a rule, no value passes the page.
+    void listTextsDoNotOverlap_data()
+    {
+        QTest::addColumn<ListData>("data");
+        QTest::newRow("usual") << listWith(3);
+        ListData d = listWith(30);
+        d.dept = QString(36, QChar(0x534E)) + "物业公司"; // 40 characters
+        d.person = "欧阳某某某某某某某";
+        d.total = "3703703703750.00";
+        for (QStringList& b : d.books) {
+            b[1] = "增值税普通发票（卷式）二联无金额限制版";
+            b[2] = "2024-00000001";
+            b[7] = "123456789012.50";
+        }
+        QTest::newRow("long") << d;
+    }
+    void listTextsDoNotOverlap()
+    {
+        QFETCH(ListData, data);
+        Draw::Recorder& rec = Draw::useRecorder();
+        printList(rec, data);
+        Draw::Recorder preview;
+        drawListPreview(preview, data);
+        for (const Draw::Recorder::Document& doc : {rec.documents().at(0), preview.openDocument()}) {
+            const QStringList faults = printFaults(doc);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            QVERIFY(Draw::Recorder::texts(doc.pages.at(0)).contains(data.books.at(0).at(2)));
+        }
+        // On paper nothing passes the page (the preview's amounts lie right
+        // of its page, as they always did).
+        for (const auto& page : rec.documents().at(0).pages)
+            for (const auto& op : page.ops)
+                if (op.kind == Draw::Op::Text)
+                    QVERIFY2(op.x1 >= 0 && op.x1 + Draw::textWidthTwips(op.font, op.text) <= rec.ScaleWidth() + 0.01,
+                             qPrintable(op.text));
     }
 
     void listPages_data()

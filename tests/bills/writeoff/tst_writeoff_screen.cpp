@@ -3,6 +3,7 @@
 // write-off sheet. With KARSODEL_SCREENSHOTS naming a folder, the screen is
 // also saved there as a PNG picture.
 
+#include "PrintCheck.h"
 #include "ScreenTestCase.h"
 #include "WriteOffFixture.h"
 #include "bills/writeoff/BillWriteOff.h"
@@ -436,6 +437,8 @@ private slots:
         const QString footer = "打印日期 " + Shell::shortDate(QDate::currentDate()) + QString(24, ' ') + "签字：";
         QCOMPARE(only(page, footer).x1, (rec.ScaleWidth() - w(9, "  序 ")) / 2);
         QCOMPARE(Draw::Recorder::lineOps(page).size(), size_t(4));
+        const QStringList faults = TestSupport::printFaults(rec.documents()[0]);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 
         // Scrolled sideways: the same sheet.
         g->setLeftCol(8);
@@ -473,6 +476,8 @@ private slots:
         for (const auto& page : pages)
             last += Draw::Recorder::textOps(page, " 80").size();
         QCOMPARE(last, size_t(1));
+        const QStringList faults = TestSupport::printFaults(rec.documents().at(0));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void demoScreenshot()
@@ -483,6 +488,12 @@ private slots:
         chooseDept(s, "D0301");
         QVERIFY(s->MSFlexGrid1->Rows() > 1);
         clickCell(s, 1);
+        // The demo sheet prints without text over text.
+        Draw::Recorder& rec = Draw::useRecorder();
+        s->Command1->click();
+        const QStringList faults = TestSupport::printFaults(rec.documents().at(0));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        Draw::setPrinter(nullptr);
         s->resize(1280, 720);
         saveShot(s, "frm票据核销");
         QCOMPARE(s->Text8->text(), QStringLiteral("HX00003"));
