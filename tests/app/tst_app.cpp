@@ -71,6 +71,41 @@ private slots:
         closer.stop();
     }
 
+    // With KARSODEL_SCREENSHOTS naming a folder, every screen as it opens in
+    // a main window of 1600x1000, to look at; the modal ones on their own.
+    void everyScreenShot()
+    {
+        if (qEnvironmentVariableIsEmpty("KARSODEL_SCREENSHOTS"))
+            QSKIP("KARSODEL_SCREENSHOTS names no folder");
+        MDIForm1 main;
+        main.resize(1600, 1000);
+        main.show();
+        QStringList commands;
+        for (QAction* a : main.menuControls)
+            if (!a->isSeparator() && !a->menu() && !OwnCommands.contains(a->objectName()))
+                commands << a->objectName();
+        QString current;
+        QTimer closer;
+        closer.setInterval(50);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                saveShot(w, QStringLiteral("screen-") + current);
+                w->close();
+            }
+        });
+        closer.start();
+        for (const QString& name : commands) {
+            current = name;
+            QVERIFY2(Shell::runCommand(name), qPrintable(name + " opens nothing"));
+            QApplication::processEvents();
+            if (!Screens::loaded().empty())
+                saveShot(&main, QStringLiteral("screen-") + name);
+            for (Screens::Screen* s : Screens::loaded())
+                Screens::unload(s, false);
+        }
+        closer.stop();
+    }
+
     void datesAreChinese()
     {
         // Whatever the machine's locale, set up as the client starts.
