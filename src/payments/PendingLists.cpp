@@ -31,7 +31,8 @@ const ModeInfo modes[] = {
 
 // Stored dates are "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" text, read here
 // without the general parser (long lists); anything else goes through the
-// data layer.
+// data layer. The value is only shown, as stored: kept free of any time
+// zone, so no row asks the system for its local time offset.
 QDateTime storedDateTime(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QString) {
@@ -41,7 +42,7 @@ QDateTime storedDateTime(const QVariant& v)
             const QDate d(num(0, 4), num(5, 2), num(8, 2));
             const QTime t = s.size() == 19 ? QTime(num(11, 2), num(14, 2), num(17, 2)) : QTime(0, 0);
             if (d.isValid() && t.isValid())
-                return QDateTime(d, t);
+                return QDateTime(d, t, Qt::UTC);
         }
     }
     return Db::toDateTime(v);
