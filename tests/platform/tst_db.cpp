@@ -94,6 +94,31 @@ private slots:
         QCOMPARE(keys(notEndedBy("stop"), notEndedByValues(d7, End::Inclusive)), QStringList({"bare", "timed"}));
         QCOMPARE(keys(notEndedBy("stop"), notEndedByValues(d7, End::Exclusive)), QStringList({"bare"}));
         QCOMPARE(keys(notEndedBy("stop"), notEndedByValues(d8, End::Inclusive)), QStringList({"bare"}));
+        // By a moment: ended exactly then is ended; a second later not yet.
+        QCOMPARE(keys(notEndedBy("stop"), notEndedByValues(QDateTime(d7, QTime(18, 0)))), QStringList({"bare"}));
+        QCOMPARE(keys(notEndedBy("stop"), notEndedByValues(QDateTime(d7, QTime(17, 59, 59)))),
+                 QStringList({"bare", "timed"}));
+        QCOMPARE(keys(daysWithin("at"), yearValues(2026)), QStringList({"bare", "timed"}));
+        QCOMPARE(keys(daysWithin("at"), yearValues(2025)), QStringList());
+    }
+
+    // Rows into a vector and folded one by one, in the query's order.
+    void rowsReadAndFolded()
+    {
+        TestSupport::Fixture f;
+        f.exec("CREATE TABLE r (k INTEGER, v TEXT); INSERT INTO r VALUES (2, 'b'), (1, 'a'), (3, 'c');");
+        const std::vector<QString> v =
+            readVector("SELECT v FROM r WHERE k > ? ORDER BY k", {1}, [](const Query& q) { return q.text(0); });
+        QCOMPARE(v, (std::vector<QString>{"b", "c"}));
+        int sum = 0;
+        forEachRow("SELECT k FROM r", {}, [&](const Query& q) { sum += q.value(0).toInt(); });
+        QCOMPARE(sum, 6);
+        Query q("SELECT v FROM r WHERE k = ?");
+        q.bind(3);
+        q.exec();
+        QString seen;
+        forEachRow(q, [&](const Query& row) { seen += row.text(0); });
+        QCOMPARE(seen, QStringLiteral("c"));
     }
 
     void moneyParse_data()

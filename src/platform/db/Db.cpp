@@ -607,12 +607,19 @@ QVariantList startedByValues(const QDate& day)
 {
     return {dayStart(day.addDays(1))};
 }
-QVariantList startedByValues(const QDateTime& moment)
+namespace {
+// Stored moments have whole seconds: "before the next second" is "at or
+// before", and "from the next second on" is "after".
+QVariant nextSecond(const QDateTime& moment)
 {
-    // Stored moments have whole seconds: "before the next second" is "at or before".
     QDateTime m = moment;
     m.setTime(QTime(m.time().hour(), m.time().minute(), m.time().second()));
-    return {QVariant(m.addSecs(1))};
+    return QVariant(m.addSecs(1));
+}
+} // namespace
+QVariantList startedByValues(const QDateTime& moment)
+{
+    return {nextSecond(moment)};
 }
 QString notEndedBy(const QString& column)
 {
@@ -621,6 +628,14 @@ QString notEndedBy(const QString& column)
 QVariantList notEndedByValues(const QDate& day, End end)
 {
     return {dayStart(end == End::Inclusive ? day : day.addDays(1))};
+}
+QVariantList notEndedByValues(const QDateTime& moment)
+{
+    return {nextSecond(moment)};
+}
+QVariantList yearValues(int year)
+{
+    return daysWithinValues(QDate(year, 1, 1), QDate(year, 12, 31));
 }
 
 namespace {

@@ -283,6 +283,41 @@ auto readRows(const QString& sql, const QVariantList& values, F map, DbConnectio
     return out;
 }
 
+// The same rows in a std::vector, for rules that hand on a vector of a row type.
+template <typename F>
+auto readVector(const QString& sql, const QVariantList& values, F map, DbConnection& conn = shared())
+    -> std::vector<std::invoke_result_t<F&, const Query&>>
+{
+    Query q(conn, sql);
+    for (const QVariant& v : values)
+        q.bind(v);
+    q.exec();
+    std::vector<std::invoke_result_t<F&, const Query&>> out;
+    while (q.next())
+        out.push_back(map(static_cast<const Query&>(q)));
+    return out;
+}
+
+// Calls `each` with the query on every row in turn, for folding rows into
+// sums, maps or a grid without a list in between.
+template <typename F>
+void forEachRow(const QString& sql, const QVariantList& values, F each, DbConnection& conn = shared())
+{
+    Query q(conn, sql);
+    for (const QVariant& v : values)
+        q.bind(v);
+    q.exec();
+    while (q.next())
+        each(static_cast<const Query&>(q));
+}
+// The same over a query the caller prepared, bound and ran (a statement
+// run again with other values).
+template <typename F> void forEachRow(Query& q, F each)
+{
+    while (q.next())
+        each(static_cast<const Query&>(q));
+}
+
 // Runs one INSERT of one row into a table with an identity column and
 // returns the ID it added: on the server the insert and SCOPE_IDENTITY() go
 // as one batch (a trigger's insert cannot change it), on SQLite
@@ -329,6 +364,11 @@ QVariantList startedByValues(const QDateTime& moment);
 enum class End { Inclusive, Exclusive };
 QString notEndedBy(const QString& column);
 QVariantList notEndedByValues(const QDate& day, End end);
+// By a moment: not ended at or before it (column IS NULL OR column after it);
+// with startedBy, "in force at that moment".
+QVariantList notEndedByValues(const QDateTime& moment);
+// The values of daysWithin for a whole calendar year.
+QVariantList yearValues(int year);
 
 // A new record number: prefix + zero-padded serial. The serial is the
 // largest stored one of that prefix and width plus one (1 when none),
