@@ -38,12 +38,6 @@ const QColor ChosenBillColor(208, 255, 253);
 const QColor AccountCellColor(230, 210, 240);
 constexpr int SheetCols = 37;
 
-// The hourglass while a load runs.
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
 QLineEdit* cellBox(QWidget* parent, const QString& name, bool amount)
 {
     auto* box = named(new QLineEdit(parent), name);

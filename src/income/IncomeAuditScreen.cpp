@@ -37,12 +37,6 @@ const QColor ChosenBillColor(208, 255, 253);
 const QColor AccountCellColor(230, 210, 240);
 constexpr int SheetCols = 37;
 
-// The hourglass while a load runs.
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
 QString zeroAmount()
 {
     return QStringLiteral("0.00");
@@ -86,7 +80,6 @@ void frm收入凭证审核::Form_Activate()
         return;
     已激活 = true;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    Hourglass wait;
     加载待审部门();
 }
 
@@ -157,7 +150,7 @@ void frm收入凭证审核::TreeView1_NodeClick(QTreeWidgetItem* node)
     TreeView1->setCurrentItem(node);
     if (!keyOf(node).startsWith(QLatin1Char('L'))) {
         {
-            Hourglass wait;
+            Platform::Hourglass wait;
             ClearControl();
             try {
                 ShouCertificate();
@@ -422,7 +415,7 @@ void frm收入凭证审核::Command5_Click()
 
 void frm收入凭证审核::Command6_Click()
 {
-    Hourglass wait;
+    Platform::Hourglass wait;
     加载查询部门();
 }
 

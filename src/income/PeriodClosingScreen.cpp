@@ -196,7 +196,7 @@ void frm解封帐处理::Command1_Click()
     // The question names the closing removed, which may be a sub-department's.
     QString code;
     try {
-        code = Db::toText(Db::scalar(QStringLiteral("SELECT 职能部门代号 FROM 封帐 WHERE ID = ?"), id));
+        code = Income::closingDeptCode(id);
     } catch (const Db::DbError& e) {
         Forms::showDbError(e);
         return;

@@ -569,12 +569,12 @@ void readStoredRows(StoredRows& into, std::optional<int> onlyTable = std::nullop
                         .arg(QString::fromUtf8(LayoutTables[t]), Db::Sql::updateLock()));
         q.exec();
         const int columns = q.columnCount();
-        while (q.next()) {
+        Db::forEachRow(q, [&into, t, columns](const Db::Query& row) {
             QStringList values;
             for (int c = 0; c < columns; ++c)
-                values << (q.isNull(c) ? QStringLiteral("<null>") : q.text(c));
-            into.rows[{t, q.value(QStringLiteral("ID")).toLongLong()}] = values.join(QChar(0x1f));
-        }
+                values << (row.isNull(c) ? QStringLiteral("<null>") : row.text(c));
+            into.rows[{t, row.value(QStringLiteral("ID")).toLongLong()}] = values.join(QChar(0x1f));
+        });
     }
 }
 

@@ -78,11 +78,6 @@ void DesignerPage::mouseReleaseEvent(QMouseEvent* e)
         onClick();
 }
 
-void registerDesignerCommand()
-{
-    Shell::registerCommand(QStringLiteral("报销凭证格式设置"), [] { Screens::show<frm自定义凭证格式>(); });
-}
-
 } // namespace Vouchers
 
 frm自定义凭证格式::frm自定义凭证格式()

@@ -47,9 +47,6 @@ private:
     bool pressed_ = false;
 };
 
-// Opens the designer from the menu.
-void registerDesignerCommand();
-
 } // namespace Vouchers
 
 class frm自定义凭证格式 : public QWidget, public Screens::Screen {

@@ -116,9 +116,4 @@ void openReceiptPrint(const Shell::ReceiptPrintRequest& request)
     Screens::showModal<frm收款凭证打印>();
 }
 
-void registerReceiptPrint()
-{
-    Shell::setReceiptPrintHandler([](const Shell::ReceiptPrintRequest& r) { Vouchers::openReceiptPrint(r); });
-}
-
 } // namespace Vouchers

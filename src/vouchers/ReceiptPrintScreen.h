@@ -54,7 +54,4 @@ namespace Vouchers {
 // modally; returns when it is closed.
 void openReceiptPrint(const Shell::ReceiptPrintRequest& request);
 
-// Installs the receipt print behind the shell's hand-off.
-void registerReceiptPrint();
-
 } // namespace Vouchers

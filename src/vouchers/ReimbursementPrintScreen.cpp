@@ -259,9 +259,4 @@ void openReimbursementPrint(const Shell::VoucherPrintRequest& request)
     Screens::showModal<frm财务凭证打印>();
 }
 
-void registerCommands()
-{
-    Shell::setVoucherPrintHandler([](const Shell::VoucherPrintRequest& r) { openReimbursementPrint(r); });
-}
-
 } // namespace Vouchers

@@ -75,7 +75,4 @@ namespace Vouchers {
 // modally; returns when it is closed.
 void openReimbursementPrint(const Shell::VoucherPrintRequest& request);
 
-// Installs the voucher print behind the shell's hand-off.
-void registerCommands();
-
 } // namespace Vouchers
