@@ -22,26 +22,26 @@ public:
     frm解封帐处理();
     void Form_Load() override;
 
-    CheckTree* TreeView1;
-    QGroupBox* Frame1;
-    QLabel* Label1;
-    QDateEdit* dtDate;
-    QLabel* Label2;
-    QLabel* Label3;
-    FlexGrid* MSFlexGrid1;
+    CheckTree* TreeView1; // departments with tick boxes
+    QGroupBox* Frame1; // 封帐信息
+    QLabel* Label1; // 封帐日期
+    QDateEdit* dtDate; // the closing day
+    QLabel* Label2; // 封帐部门：
+    QLabel* Label3; // 封帐人：
+    FlexGrid* MSFlexGrid1; // the department's closings
     QPushButton* Command2; // 封帐
     QPushButton* Command1; // 解帐
     QPushButton* Command4; // 关闭
-    QStatusBar* StatusBar1;
+    QStatusBar* StatusBar1; // 操作员, 部门, 岗位, date, time
     std::array<QLabel*, 8> statusPanels{};
 
-    void TreeView1_NodeClick(const QString& key);
-    void TreeView1_NodeCheck(const QString& key, bool checked);
+    void TreeView1_NodeClick(const QString& key); // department tree
+    void TreeView1_NodeCheck(const QString& key, bool checked); // department tree
     // Gives every descendant of the node the node's tick.
     void 子节点联动(const QString& key);
-    void Command2_Click();
-    void Command1_Click();
-    void Command4_Click();
+    void Command2_Click(); // 封帐
+    void Command1_Click(); // 解帐
+    void Command4_Click(); // 关闭
 
     void reject() override;
 

@@ -30,14 +30,14 @@ public:
     bool 已显示 = false;
 
     std::unique_ptr<Vouchers::SheetView> engine;
-    QStatusBar* StatusBar1;
+    QStatusBar* StatusBar1; // 操作员, 部门, 岗位
     std::array<QLabel*, 6> statusPanels{};
 
     bool opening() const { return opening_; }
 
     // Binds the sheet with that number (throws; callers report).
     void 凭证内容填写(int sheet);
-    void Command3_Click();
+    void Command3_Click(); // 退出
     void reject() override;
 
 protected:
