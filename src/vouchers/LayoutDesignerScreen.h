@@ -58,17 +58,17 @@ public:
     bool opensMaximised() const override { return true; }
 
     // Side panel with the tab strip and the five frames.
-    QFrame* Picture1; // side panel
-    QTabBar* TabStrip1; // 画线, 文字, 凭证内容, 图片, 页面大小
-    QGroupBox* Frame1; // 画线
-    QGroupBox* Frame2; // 文字
-    QGroupBox* Frame3; // 凭证内容
-    QGroupBox* Frame4; // 图片
-    QGroupBox* Frame5; // 页面大小
-    FlexGrid* MSFlexGrid1; // lines
-    FlexGrid* MSFlexGrid2; // texts
-    FlexGrid* MSFlexGrid3; // fields
-    FlexGrid* MSFlexGrid4; // pictures
+    QFrame* Picture1;       // side panel
+    QTabBar* TabStrip1;     // 画线, 文字, 凭证内容, 图片, 页面大小
+    QGroupBox* Frame1;      // 画线
+    QGroupBox* Frame2;      // 文字
+    QGroupBox* Frame3;      // 凭证内容
+    QGroupBox* Frame4;      // 图片
+    QGroupBox* Frame5;      // 页面大小
+    FlexGrid* MSFlexGrid1;  // lines
+    FlexGrid* MSFlexGrid2;  // texts
+    FlexGrid* MSFlexGrid3;  // fields
+    FlexGrid* MSFlexGrid4;  // pictures
     QLineEdit* Text1;       // line cell editor
     QLineEdit* Text2;       // text cell editor
     QLineEdit* Text8;       // field cell editor
@@ -82,27 +82,27 @@ public:
     QPushButton* Command8;  // 添加 (pictures)
     QPushButton* Command15; // … (font of the text grid)
     QPushButton* Command16; // … (font of the field grid)
-    QListWidget* List1; // field names of the field grid
-    QLineEdit* Text3; // 高
-    QLineEdit* Text4; // 宽
-    QLineEdit* Text5; // drawing-grid column width
-    QLineEdit* Text6; // drawing-grid row height
-    QCheckBox* Check1; // 显示网格
+    QListWidget* List1;     // field names of the field grid
+    QLineEdit* Text3;       // 高
+    QLineEdit* Text4;       // 宽
+    QLineEdit* Text5;       // drawing-grid column width
+    QLineEdit* Text6;       // drawing-grid row height
+    QCheckBox* Check1;      // 显示网格
     QPushButton* Command10; // 确定
 
     // The viewport with the page.
-    QFrame* Picture3; // viewport
-    QScrollBar* HScroll1; // across the page
-    QScrollBar* VScroll1; // down the page
-    Vouchers::DesignerPage* Picture4; // the page
-    std::vector<QLabel*> Label2; // fixed texts, [0] the template
-    std::vector<QLabel*> Label4; // data fields, [0] the template
+    QFrame* Picture3;                  // viewport
+    QScrollBar* HScroll1;              // across the page
+    QScrollBar* VScroll1;              // down the page
+    Vouchers::DesignerPage* Picture4;  // the page
+    std::vector<QLabel*> Label2;       // fixed texts, [0] the template
+    std::vector<QLabel*> Label4;       // data fields, [0] the template
     std::array<QFrame*, 2> Picture5{}; // handles of the chosen label
-    QLineEdit* Text7; // in-place editor of a fixed text
+    QLineEdit* Text7;                  // in-place editor of a fixed text
 
     // Button bar and status bar.
-    QFrame* Picture2; // button bar
-    QFrame* Line1; // rule over the button bar
+    QFrame* Picture2;       // button bar
+    QFrame* Line1;          // rule over the button bar
     QPushButton* Command13; // 保存格式
     QPushButton* Command11; // 删除格式
     QPushButton* Command14; // 退出
@@ -121,32 +121,32 @@ public:
     void 填充内容列表();
 
     void Form_Resize();
-    void Picture3_Resize(); // viewport
-    void HScroll1_Change(); // across the page
-    void VScroll1_Change(); // down the page
-    void TabStrip1_Click(); // 画线, 文字, 凭证内容, 图片, 页面大小
+    void Picture3_Resize();   // viewport
+    void HScroll1_Change();   // across the page
+    void VScroll1_Change();   // down the page
+    void TabStrip1_Click();   // 画线, 文字, 凭证内容, 图片, 页面大小
     void MSFlexGrid1_Click(); // lines
     void MSFlexGrid2_Click(); // texts
     void MSFlexGrid3_Click(); // fields
-    void Picture4_Click(); // the page
-    void Command1_Click(); // 画线
-    void Command2_Click(); // 删除线
-    void Command3_Click(); // 添加 (texts)
-    void Command4_Click(); // 删除 (texts)
-    void Command5_Click(); // 添加 (fields)
-    void Command6_Click(); // 删除 (fields)
-    void Command10_Click(); // 确定
-    void Command13_Click(); // 保存格式
-    void Command14_Click(); // 退出
-    void Command15_Click(); // … (font of the text grid)
-    void Command16_Click(); // … (font of the field grid)
-    void Check1_Click(); // 显示网格
-    void List1_Click(); // field names
+    void Picture4_Click();    // the page
+    void Command1_Click();    // 画线
+    void Command2_Click();    // 删除线
+    void Command3_Click();    // 添加 (texts)
+    void Command4_Click();    // 删除 (texts)
+    void Command5_Click();    // 添加 (fields)
+    void Command6_Click();    // 删除 (fields)
+    void Command10_Click();   // 确定
+    void Command13_Click();   // 保存格式
+    void Command14_Click();   // 退出
+    void Command15_Click();   // … (font of the text grid)
+    void Command16_Click();   // … (font of the field grid)
+    void Check1_Click();      // 显示网格
+    void List1_Click();       // field names
     // The cell editors' key press: the key is set to 0 when refused.
     void Text1_KeyPress(int& keyAscii); // line cell editor
     void Text2_KeyPress(int& keyAscii); // text cell editor
     void Text8_KeyPress(int& keyAscii); // field cell editor
-    void Text7_Change(); // in-place editor of a fixed text
+    void Text7_Change();                // in-place editor of a fixed text
     void Text7_KeyPress(int& keyAscii); // in-place editor of a fixed text
     // Mouse on a label (kind Text: Label2, Field: Label4) and on a handle,
     // pointer in pixels from the control's corner.

@@ -13,7 +13,9 @@
 #include <vector>
 
 class QLabel;
-class QStatusBar;
+namespace Shell {
+class LoginStatusBar;
+}
 
 class frm收款凭证打印 : public QDialog, public Screens::Screen {
 public:
@@ -30,8 +32,7 @@ public:
     bool 已显示 = false;
 
     std::unique_ptr<Vouchers::SheetView> engine;
-    QStatusBar* StatusBar1; // 操作员, 部门, 岗位
-    std::array<QLabel*, 6> statusPanels{};
+    Shell::LoginStatusBar* StatusBar1; // 操作员, 部门, 岗位
 
     bool opening() const { return opening_; }
 
@@ -39,9 +40,6 @@ public:
     void 凭证内容填写(int sheet);
     void Command3_Click(); // 退出
     void reject() override;
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void open();

@@ -35,10 +35,10 @@ public:
 
     VoucherSheet sheet;
 
-    QFrame* Picture1;           // viewport
-    Draw::PictureBox* Picture2; // the page
-    QScrollBar* VScroll1; // down the page
-    QScrollBar* HScroll1; // across the page
+    QFrame* Picture1;                     // viewport
+    Draw::PictureBox* Picture2;           // the page
+    QScrollBar* VScroll1;                 // down the page
+    QScrollBar* HScroll1;                 // across the page
     QFrame* Picture4;                     // strip under the page
     QFrame* Picture5;                     // paging box
     std::array<QPushButton*, 4> Command4; // <, >, |<, >|
@@ -72,11 +72,11 @@ public:
     void refresh();
 
     void Form_Resize();
-    void Picture1_Resize(); // viewport
-    void VScroll1_Change(); // down the page
-    void HScroll1_Change(); // across the page
+    void Picture1_Resize();         // viewport
+    void VScroll1_Change();         // down the page
+    void HScroll1_Change();         // across the page
     void Command4_Click(int index); // <, >, |<, >|
-    void Command2_Click(); // 打印机设置
+    void Command2_Click();          // 打印机设置
     // The print walk of the sheet shown as one printer document; a failure
     // abandons the document and is shown. False then.
     bool 打印当前凭证();
