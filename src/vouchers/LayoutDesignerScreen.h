@@ -167,13 +167,13 @@ public:
     double innerHeight() const;
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildPanel();
     void buildViewport();
     void buildButtonBar();
+    void wire();
     // Makes the page's label controls match the model, and redraws lines.
     void syncPage();
     void placeLabel(QLabel* label, const Vouchers::DesignLabel& l, bool field);
