@@ -31,33 +31,30 @@ void frm自定义凭证格式::加载线()
 {
     const std::vector<LayoutLine> rows = readLines(std::nullopt);
     MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setRedraw(false);
+    const FlexGrid::RedrawOff off(MSFlexGrid1);
     model->lines.resize(1);
     for (const LayoutLine& l : rows)
         model->appendLine(l);
-    MSFlexGrid1->setRedraw(true);
 }
 
 void frm自定义凭证格式::加载文字()
 {
     const std::vector<LayoutText> rows = readTexts(std::nullopt);
     MSFlexGrid2->setRows(1);
-    MSFlexGrid2->setRedraw(false);
+    const FlexGrid::RedrawOff off(MSFlexGrid2);
     model->texts.resize(1);
     for (const LayoutText& t : rows)
         model->appendText(t);
-    MSFlexGrid2->setRedraw(true);
 }
 
 void frm自定义凭证格式::加载内容()
 {
     const std::vector<LayoutField> rows = readFields(std::nullopt);
     MSFlexGrid3->setRows(1);
-    MSFlexGrid3->setRedraw(false);
+    const FlexGrid::RedrawOff off(MSFlexGrid3);
     model->fields.resize(1);
     for (const LayoutField& f : rows)
         model->appendField(f);
-    MSFlexGrid3->setRedraw(true);
 }
 
 void frm自定义凭证格式::填充内容列表()
