@@ -10,9 +10,7 @@
 #include "income/Income.h"
 #include "payments/Payments.h"
 #include "payroll/Payroll.h"
-#include "vouchers/LayoutDesignerScreen.h"
-#include "vouchers/ReceiptPrintScreen.h"
-#include "vouchers/ReimbursementPrintScreen.h"
+#include "vouchers/Vouchers.h"
 
 namespace App {
 
@@ -22,11 +20,9 @@ void registerAreaCommands()
     BillsStock::registerCommands();
     Payments::registerCommands();
     Vouchers::registerCommands();
-    Vouchers::registerDesignerCommand();
     BillBooks::registerCommands();
     BillWriteOff::registerCommands();
     Income::registerCommands();
-    Vouchers::registerReceiptPrint();
     BillsIssue::registerCommands();
     Payroll::registerCommands();
     Attachments::registerCommands();

@@ -48,7 +48,7 @@ std::vector<AttachedRow> readAttachedRows(qint64 voucherId)
             " FROM 收入凭证附件清单 a INNER JOIN 收入凭证 v ON a.凭证ID = v.ID INNER JOIN 票据开票数据 t ON ") +
         contains + QStringLiteral(" WHERE ") + dash + QStringLiteral(" > 0 AND a.凭证ID = ?") +
         QStringLiteral(" ORDER BY 开票日期, 附件ID, 行ID, 项目");
-    auto rows = Db::readRows(sql, {voucherId, voucherId}, [](const Db::Query& q) {
+    return Db::readVector(sql, {voucherId, voucherId}, [](const Db::Query& q) {
         AttachedRow r;
         r.id = q.value(0).toLongLong();
         r.book = q.text(1);
@@ -66,7 +66,6 @@ std::vector<AttachedRow> readAttachedRows(qint64 voucherId)
         r.listTax = q.money(13);
         return r;
     });
-    return {rows.begin(), rows.end()};
 }
 
 std::pair<Money, Money> shownAmounts(const AttachedRow& row)
@@ -168,24 +167,22 @@ std::vector<BillItem> billItems(const QString& book, const QString& bill)
     };
     const qsizetype dash = number.indexOf(QLatin1Char('-'));
     if (dash < 0) {
-        auto rows =
-            Db::readRows(QStringLiteral("SELECT 项目, 摘要, 单位, 数量, 单价, 金额, 税额, 科目代号 FROM 票据开票数据"
-                                        " WHERE 票据编号 = ? AND 入库单编号 = ? ORDER BY ID"),
-                         {number, book}, map);
-        return {rows.begin(), rows.end()};
+        return Db::readVector(
+            QStringLiteral("SELECT 项目, 摘要, 单位, 数量, 单价, 金额, 税额, 科目代号 FROM 票据开票数据"
+                           " WHERE 票据编号 = ? AND 入库单编号 = ? ORDER BY ID"),
+            {number, book}, map);
     }
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
     const QString a = number.left(dash).trimmed();
     const QString b = number.mid(dash + 1).trimmed();
     if (!digits.match(a).hasMatch() || !digits.match(b).hasMatch())
         return {};
-    auto rows = Db::readRows(
+    return Db::readVector(
         QStringLiteral("SELECT 项目, 摘要, 单位, COUNT(ID), 金额, SUM(金额), SUM(税额), 科目代号 FROM 票据开票数据"
                        " WHERE 入库单编号 = ? AND %1 BETWEEN ? AND ?"
                        " GROUP BY 项目, 摘要, 单位, 金额, 科目代号 ORDER BY 项目, 摘要, 单位, 金额, 科目代号")
             .arg(Db::Sql::toNumber(QStringLiteral("票据编号"))),
         {book, a.toDouble(), b.toDouble()}, map);
-    return {rows.begin(), rows.end()};
 }
 
 } // namespace Income

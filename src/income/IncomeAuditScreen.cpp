@@ -1,14 +1,17 @@
 #include "income/IncomeAuditScreen.h"
 
 #include "income/AttachedBills.h"
+#include "income/IncomeAuditScreenParts.h"
 
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "reports/PrintGrid.h"
 #include "reports/frmToExcel.h"
 #include "shell/Connection.h"
 #include "shell/Helpers.h"
+#include "shell/LoginStatusBar.h"
 #include "shell/Module1.h"
 
 #include <QApplication>
@@ -18,30 +21,43 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSet>
-#include <QStatusBar>
-#include <QStyle>
 #include <QTreeWidget>
 
-using Forms::named;
-using Forms::place;
 using Platform::toPixels;
-using Platform::toTwips;
+using namespace IncomeAudit;
+
+namespace IncomeAudit {
+
+QString departmentKey(const QString& name)
+{
+    return QStringLiteral("L") + name;
+}
+
+QString voucherKey(qint64 id)
+{
+    return QStringLiteral("X") + QString::number(id);
+}
+
+bool isDepartmentNode(const QTreeWidgetItem* node)
+{
+    return frm收入凭证审核::keyOf(node).startsWith(QLatin1Char('L'));
+}
+
+QString departmentNameOf(const QTreeWidgetItem* node)
+{
+    return frm收入凭证审核::keyOf(node).mid(1);
+}
+
+qint64 voucherIdOf(const QTreeWidgetItem* node)
+{
+    return frm收入凭证审核::keyOf(node).mid(1).toLongLong();
+}
+
+} // namespace IncomeAudit
 
 namespace {
-
-const QColor ShownVoucherColor(0, 192, 192);
-const QColor ChosenBillColor(208, 255, 253);
-const QColor AccountCellColor(230, 210, 240);
-constexpr int SheetCols = 37;
-
-// The hourglass while a load runs.
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 QString zeroAmount()
 {
@@ -53,6 +69,20 @@ QString totalLine(const QString& caption, const Money& m)
     return caption + m.toString(2) + QStringLiteral("元");
 }
 
+// Widens the columns first..last, never narrowing, to the row's texts
+// plus 90 twips in the screen's font.
+void widenToTexts(FlexGrid* grid, int row, int first, int last, const QFont& font)
+{
+    GridWidths::widenToRow(*grid, row, first, last, font, 90, GridWidths::Measure::WholePixels);
+}
+
+// A bill line's columns, all but the spacer.
+void widenLineColumns(FlexGrid* grid, int row, const QFont& font)
+{
+    widenToTexts(grid, row, LineItem, LineSpacer - 1, font);
+    widenToTexts(grid, row, LineSpacer + 1, grid->Cols() - 1, font);
+}
+
 } // namespace
 
 QString frm收入凭证审核::keyOf(const QTreeWidgetItem* node)
@@ -62,9 +92,7 @@ QString frm收入凭证审核::keyOf(const QTreeWidgetItem* node)
 
 void frm收入凭证审核::Form_Load()
 {
-    statusPanels[1]->setText(Module1::LoginUserName);
-    statusPanels[3]->setText(Module1::LoginDeptName);
-    statusPanels[5]->setText(Module1::LoginPostName);
+    StatusBar2->showLogin();
     for (QDateEdit* p : DTPicker1) {
         p->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         p->setDate(QDate::currentDate());
@@ -86,7 +114,6 @@ void frm收入凭证审核::Form_Activate()
         return;
     已激活 = true;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    Hourglass wait;
     加载待审部门();
 }
 
@@ -105,7 +132,7 @@ void frm收入凭证审核::loadTree(const QStringList& names)
     TreeView1->hide();
     TreeView1->clear();
     for (const QString& name : names)
-        TreeView1->addTopLevelItem(Forms::treeNode(name, KeyRole, QStringLiteral("L") + name, Forms::folderIcon()));
+        TreeView1->addTopLevelItem(Forms::treeNode(name, KeyRole, departmentKey(name), Forms::folderIcon()));
     TreeView1->show();
 }
 
@@ -137,8 +164,7 @@ void frm收入凭证审核::addVouchers(QTreeWidgetItem* dept)
 {
     const QString name = dept->text(0);
     for (const Income::VoucherNode& v : Income::departmentVouchers(scope(), name))
-        dept->addChild(
-            Forms::treeNode(v.text, KeyRole, QStringLiteral("X") + QString::number(v.id), Forms::leafIcon()));
+        dept->addChild(Forms::treeNode(v.text, KeyRole, voucherKey(v.id), Forms::leafIcon()));
 }
 
 QTreeWidgetItem* frm收入凭证审核::selectedVoucher() const
@@ -147,7 +173,7 @@ QTreeWidgetItem* frm收入凭证审核::selectedVoucher() const
     if (selected.isEmpty())
         return nullptr;
     QTreeWidgetItem* node = selected.front();
-    return keyOf(node).startsWith(QLatin1Char('L')) ? nullptr : node;
+    return isDepartmentNode(node) ? nullptr : node;
 }
 
 void frm收入凭证审核::TreeView1_NodeClick(QTreeWidgetItem* node)
@@ -155,9 +181,9 @@ void frm收入凭证审核::TreeView1_NodeClick(QTreeWidgetItem* node)
     if (!node)
         return;
     TreeView1->setCurrentItem(node);
-    if (!keyOf(node).startsWith(QLatin1Char('L'))) {
+    if (!isDepartmentNode(node)) {
         {
-            Hourglass wait;
+            Platform::Hourglass wait;
             ClearControl();
             try {
                 ShouCertificate();
@@ -216,7 +242,7 @@ void frm收入凭证审核::ShouCertificate()
     QTreeWidgetItem* node = TreeView1->currentItem();
     if (!node)
         return;
-    const qint64 id = keyOf(node).mid(1).toLongLong();
+    const qint64 id = voucherIdOf(node);
     Label9->hide();
     // Only a voucher read whole may be audited; the last one's state must
     // not carry over to one without lines (or a failed read).
@@ -234,7 +260,7 @@ void frm收入凭证审核::ShouCertificate()
     const QString number = Income::numberOfNodeText(node->text(0));
     Label5[0]->setText(number);
     Label5[1]->setText(Income::shownDate(v->voucherDate));
-    Label5[2]->setText(node->parent() ? keyOf(node->parent()).mid(1).trimmed() : QString());
+    Label5[2]->setText(node->parent() ? departmentNameOf(node->parent()).trimmed() : QString());
     if (v->transfer == false)
         Label5[3]->setText(v->receivingMode);
     Label5[4]->setText(Income::shownDate(v->submitted));
@@ -250,15 +276,15 @@ void frm收入凭证审核::ShouCertificate()
     Money credit, debit;
     for (size_t s = 0; s < sheets.size(); ++s) {
         const int row = static_cast<int>(s) + 1;
-        MSFlexGrid2->setTextMatrix(row, 0, number);
+        MSFlexGrid2->setTextMatrix(row, SheetNumber, number);
         for (size_t k = 0; k < sheets[s].size(); ++k) {
             const Shell::IncomeVoucherLine& l = sheets[s][k];
             const int slot = static_cast<int>(k) + 1;
-            MSFlexGrid2->setTextMatrix(row, slot, l.summary);
-            MSFlexGrid2->setTextMatrix(row, slot + 7, l.accountCode);
-            MSFlexGrid2->setTextMatrix(row, slot + 14, l.accountName);
-            MSFlexGrid2->setTextMatrix(row, slot + 21, l.credit.toPlainString());
-            MSFlexGrid2->setTextMatrix(row, slot + 28, l.debit.toPlainString());
+            MSFlexGrid2->setTextMatrix(row, slot + SheetSummary, l.summary);
+            MSFlexGrid2->setTextMatrix(row, slot + SheetAccountCode, l.accountCode);
+            MSFlexGrid2->setTextMatrix(row, slot + SheetAccountName, l.accountName);
+            MSFlexGrid2->setTextMatrix(row, slot + SheetCredit, l.credit.toPlainString());
+            MSFlexGrid2->setTextMatrix(row, slot + SheetDebit, l.debit.toPlainString());
             credit += l.credit;
             debit += l.debit;
         }
@@ -278,13 +304,13 @@ void frm收入凭证审核::ShowSheet(int sheet)
     currentSheet = sheet;
     MSFlexGrid2->setRow(sheet);
     Money credit, debit;
-    for (int k = 1; k <= 7; ++k) {
+    for (int k = 1; k <= LinesPerSheet; ++k) {
         const int i = k - 1;
-        Text1[i]->setText(MSFlexGrid2->TextMatrix(sheet, k));
-        Text2[i]->setText(MSFlexGrid2->TextMatrix(sheet, k + 7));
-        Text3[i]->setText(MSFlexGrid2->TextMatrix(sheet, k + 14));
-        const QString c = MSFlexGrid2->TextMatrix(sheet, k + 21);
-        const QString d = MSFlexGrid2->TextMatrix(sheet, k + 28);
+        Text1[i]->setText(MSFlexGrid2->TextMatrix(sheet, k + SheetSummary));
+        Text2[i]->setText(MSFlexGrid2->TextMatrix(sheet, k + SheetAccountCode));
+        Text3[i]->setText(MSFlexGrid2->TextMatrix(sheet, k + SheetAccountName));
+        const QString c = MSFlexGrid2->TextMatrix(sheet, k + SheetCredit);
+        const QString d = MSFlexGrid2->TextMatrix(sheet, k + SheetDebit);
         Text5[i]->setText(c.isEmpty() ? QString() : Money::fromText(c).toString(2));
         Text4[i]->setText(d.isEmpty() ? QString() : Money::fromText(d).toString(2));
         credit += Money::fromText(c);
@@ -293,7 +319,7 @@ void frm收入凭证审核::ShowSheet(int sheet)
     Text5[7]->setText(credit.toString(2));
     Text4[7]->setText(debit.toString(2));
     Text1[7]->setText(QStringLiteral("合计：") + Connection::MoneyToChinese(Text5[7]->text()));
-    Label5[0]->setText(Shell::sheetTitle(MSFlexGrid2->TextMatrix(sheet, 0), sheet));
+    Label5[0]->setText(Shell::sheetTitle(MSFlexGrid2->TextMatrix(sheet, SheetNumber), sheet));
     Label3->setText(QStringLiteral("第 %1 张 共 %2 张").arg(sheet).arg(sheetCount));
 }
 
@@ -352,7 +378,7 @@ void frm收入凭证审核::Command2_Click()
         return;
     if (MsgBox(QStringLiteral("是否确认同意？"), vbYesNo + vbInformation, Platform::appTitle()) != vbYes)
         return;
-    const qint64 id = keyOf(node).mid(1).toLongLong();
+    const qint64 id = voucherIdOf(node);
     const QString number = Income::numberOfNodeText(node->text(0));
     Income::AuditResult r;
     try {
@@ -376,7 +402,7 @@ void frm收入凭证审核::Command3_Click()
         return;
     if (MsgBox(QStringLiteral("是否确认不同意？"), vbYesNo + vbInformation, Platform::appTitle()) != vbYes)
         return;
-    const qint64 id = keyOf(node).mid(1).toLongLong();
+    const qint64 id = voucherIdOf(node);
     const QString number = Income::numberOfNodeText(node->text(0));
     Income::AuditResult r;
     try {
@@ -406,7 +432,7 @@ void frm收入凭证审核::Command5_Click()
     if (!node)
         return;
     Shell::ReceiptPrintRequest r;
-    r.voucherId = keyOf(node).mid(1).toLongLong();
+    r.voucherId = voucherIdOf(node);
     r.voucherNumber = Income::numberOfNodeText(node->text(0));
     r.voucherDate = Db::toDate(shown_.voucherDate);
     r.department = Label5[2]->text();
@@ -422,7 +448,7 @@ void frm收入凭证审核::Command5_Click()
 
 void frm收入凭证审核::Command6_Click()
 {
-    Hourglass wait;
+    Platform::Hourglass wait;
     加载查询部门();
 }
 
@@ -499,7 +525,7 @@ void frm收入凭证审核::List1_DblClick()
         return;
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* n = TreeView1->topLevelItem(i);
-        if (keyOf(n).mid(1) != name)
+        if (departmentNameOf(n) != name)
             continue;
         // Selecting here runs no click: the panel and the children stay.
         const QSignalBlocker block(TreeView1);
@@ -509,28 +535,16 @@ void frm收入凭证审核::List1_DblClick()
     }
 }
 
-void frm收入凭证审核::fitColumns(FlexGrid* grid, int row, int lastCol, int skip)
-{
-    const QFontMetrics m(font());
-    for (int c = 0; c <= lastCol; ++c) {
-        if (c == skip)
-            continue;
-        const int wanted = static_cast<int>(m.horizontalAdvance(grid->TextMatrix(row, c))) * 15 + 90;
-        if (wanted > grid->ColWidth(c))
-            grid->setColWidth(c, wanted);
-    }
-}
-
 void frm收入凭证审核::ShouNotesNew()
 {
     QTreeWidgetItem* node = TreeView1->currentItem();
     if (!node)
         return;
-    const qint64 id = keyOf(node).mid(1).toLongLong();
+    const qint64 id = voucherIdOf(node);
     const std::vector<Income::AttachedRow> rows = Income::readAttachedRows(id);
     附件选中行 = 0;
     FlexGrid* g = MSFlexGrid1;
-    g->setRedraw(false);
+    const FlexGrid::RedrawOff off(g);
     g->setRows(1);
     const int last = g->Cols() - 1;
     const QString day = QStringLiteral("yyyy-MM-dd");
@@ -541,24 +555,25 @@ void frm收入凭证审核::ShouNotesNew()
         const int row = g->Rows();
         g->setRows(row + 1);
         g->setRow(row);
-        g->setTextMatrix(row, 0, QString::number(row));
-        g->setTextMatrix(row, 1, r.book);
-        g->setCellAlignment(row, 1, flexAlignLeftCenter);
-        g->setTextMatrix(row, 2, r.bill);
-        g->setTextMatrix(row, 3, r.payer);
-        g->setTextMatrix(row, 4, r.item);
-        g->setTextMatrix(row, 5, Income::summaryText(r.summary));
-        g->setTextMatrix(row, 6, r.issued.isNull() ? QString() : Db::toDate(r.issued).toString(day));
+        g->setTextMatrix(row, BillSerial, QString::number(row));
+        g->setTextMatrix(row, BillBook, r.book);
+        g->setCellAlignment(row, BillBook, flexAlignLeftCenter);
+        g->setTextMatrix(row, BillNumber, r.bill);
+        g->setTextMatrix(row, BillPayer, r.payer);
+        g->setTextMatrix(row, BillItem, r.item);
+        g->setTextMatrix(row, BillSummary, Income::summaryText(r.summary));
+        g->setTextMatrix(row, BillIssued, r.issued.isNull() ? QString() : Db::toDate(r.issued).toString(day));
         const auto [amount, tax] = Income::shownAmounts(r);
-        g->setTextMatrix(row, 7, amount.toString(2));
-        g->setTextMatrix(row, 8, tax.toString(2));
-        g->setTextMatrix(row, 9, (amount - tax).toString(2));
-        g->setTextMatrix(row, 10, r.issuer);
-        g->setTextMatrix(row, 11, r.payee);
+        g->setTextMatrix(row, BillAmount, amount.toString(2));
+        g->setTextMatrix(row, BillTax, tax.toString(2));
+        g->setTextMatrix(row, BillIncome, (amount - tax).toString(2));
+        g->setTextMatrix(row, BillIssuer, r.issuer);
+        g->setTextMatrix(row, BillPayee, r.payee);
         const bool advance = r.bill.contains(QStringLiteral("预开"));
-        g->setTextMatrix(row, 12, advance || r.received.isNull() ? QString() : Db::toDate(r.received).toString(day));
+        g->setTextMatrix(row, BillReceived,
+                         advance || r.received.isNull() ? QString() : Db::toDate(r.received).toString(day));
         g->setTextMatrix(row, last, QString::number(r.id));
-        fitColumns(g, row, last - 1);
+        widenToTexts(g, row, 0, last - 1, font());
         sum7 += amount;
         sum8 += tax;
         sum9 += amount - tax;
@@ -572,75 +587,75 @@ void frm收入凭证审核::ShouNotesNew()
         Label5[5]->setText(QString::number(count));
         const int row = g->Rows();
         g->setRows(row + 1);
-        g->setTextMatrix(row, 1, QStringLiteral("合计"));
-        g->setTextMatrix(row, 7, sum7.toString(2));
-        g->setTextMatrix(row, 8, sum8.toString(2));
-        g->setTextMatrix(row, 9, sum9.toString(2));
-        fitColumns(g, row, last - 1);
+        g->setTextMatrix(row, BillBook, QStringLiteral("合计"));
+        g->setTextMatrix(row, BillAmount, sum7.toString(2));
+        g->setTextMatrix(row, BillTax, sum8.toString(2));
+        g->setTextMatrix(row, BillIncome, sum9.toString(2));
+        widenToTexts(g, row, 0, last - 1, font());
     }
-    g->setRedraw(true);
 }
 
 void frm收入凭证审核::MSFlexGrid1_Click()
 {
     FlexGrid* g = MSFlexGrid1;
     const int row = g->Row();
-    if (g->Rows() <= 1 || row < 1 || g->TextMatrix(row, 1) == QStringLiteral("合计"))
+    if (g->Rows() <= 1 || row < 1 || g->TextMatrix(row, BillBook) == QStringLiteral("合计"))
         return;
     const int last = g->Cols() - 1;
-    g->setRedraw(false);
-    if (附件选中行 != 0 && 附件选中行 < g->Rows())
-        for (int c = 1; c <= last; ++c)
-            g->setCellBackColor(附件选中行, c, palette().color(QPalette::Base));
-    附件选中行 = row;
-    for (int c = 1; c <= last; ++c)
-        g->setCellBackColor(row, c, ChosenBillColor);
-    g->setRedraw(true);
-    const QString bill = g->TextMatrix(row, 2);
+    {
+        const FlexGrid::RedrawOff off(g);
+        if (附件选中行 != 0 && 附件选中行 < g->Rows())
+            for (int c = BillBook; c <= last; ++c)
+                g->setCellBackColor(附件选中行, c, palette().color(QPalette::Base));
+        附件选中行 = row;
+        for (int c = BillBook; c <= last; ++c)
+            g->setCellBackColor(row, c, ChosenBillColor);
+    }
+    const QString bill = g->TextMatrix(row, BillNumber);
     if (bill.isEmpty())
         return;
-    g->setCol(0);
+    g->setCol(BillSerial);
     g->setColSel(last - 1);
-    const int from[] = {3, 6, 11, 12, 10, 2};
+    const int from[] = {BillPayer, BillIssued, BillPayee, BillReceived, BillIssuer, BillNumber};
     for (int i = 0; i < 6; ++i)
         Label8[i]->setText(g->TextMatrix(row, from[i]));
 
     std::vector<Income::BillItem> items;
     try {
-        items = Income::billItems(g->TextMatrix(row, 1), bill);
+        items = Income::billItems(g->TextMatrix(row, BillBook), bill);
     } catch (const Db::DbError& e) {
         Forms::showDbError(e);
         return;
     }
     FlexGrid* d = MSFlexGrid3;
     d->setRows(1);
-    d->setColWidth(1, 700);
+    d->setColWidth(LineSummary, 700);
     Money amounts, taxes;
     for (const Income::BillItem& it : items) {
         const int r = d->Rows();
         d->setRows(r + 1);
         d->setRow(r);
-        d->setTextMatrix(r, 0, it.item);
-        d->setCellAlignment(r, 0, flexAlignLeftCenter);
-        d->setTextMatrix(r, 1, Income::summaryText(it.summary));
-        d->setCellAlignment(r, 1, flexAlignLeftCenter);
-        d->setTextMatrix(r, 2, it.unit);
-        d->setCellAlignment(r, 2, flexAlignCenterCenter);
-        d->setTextMatrix(r, 3, it.quantity);
-        d->setTextMatrix(r, 4, it.price.toString(2));
-        d->setTextMatrix(r, 5, it.amount.toString(2));
-        d->setTextMatrix(r, 6, it.tax.toString(2));
-        d->setTextMatrix(r, 8, it.account);
-        d->setCellAlignment(r, 8, flexAlignLeftCenter);
-        d->setCellBackColor(r, 8, AccountCellColor);
-        fitColumns(d, r, d->Cols() - 1, 7);
+        d->setTextMatrix(r, LineItem, it.item);
+        d->setCellAlignment(r, LineItem, flexAlignLeftCenter);
+        d->setTextMatrix(r, LineSummary, Income::summaryText(it.summary));
+        d->setCellAlignment(r, LineSummary, flexAlignLeftCenter);
+        d->setTextMatrix(r, LineUnit, it.unit);
+        d->setCellAlignment(r, LineUnit, flexAlignCenterCenter);
+        d->setTextMatrix(r, LineQuantity, it.quantity);
+        d->setTextMatrix(r, LinePrice, it.price.toString(2));
+        d->setTextMatrix(r, LineAmount, it.amount.toString(2));
+        d->setTextMatrix(r, LineTax, it.tax.toString(2));
+        d->setTextMatrix(r, LineAccount, it.account);
+        d->setCellAlignment(r, LineAccount, flexAlignLeftCenter);
+        d->setCellBackColor(r, LineAccount, AccountCellColor);
+        widenLineColumns(d, r, font());
         amounts += it.amount;
         taxes += it.tax;
     }
     const int r = d->Rows();
     d->setRows(r + 1);
-    d->setTextMatrix(r, 0, QStringLiteral("合计"));
-    d->setTextMatrix(r, 5, amounts.toString(2));
-    d->setTextMatrix(r, 6, taxes.toString(2));
-    fitColumns(d, r, d->Cols() - 1, 7);
+    d->setTextMatrix(r, LineItem, QStringLiteral("合计"));
+    d->setTextMatrix(r, LineAmount, amounts.toString(2));
+    d->setTextMatrix(r, LineTax, taxes.toString(2));
+    widenLineColumns(d, r, font());
 }

@@ -20,9 +20,11 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace Shell {
+class LoginStatusBar;
+}
 
 class frm收入凭证审核 : public QWidget, public Screens::Screen {
 public:
@@ -36,40 +38,41 @@ public:
     static constexpr int KeyRole = Qt::UserRole + 1;
     static QString keyOf(const QTreeWidgetItem* node);
 
-    std::array<QLabel*, 7> Label1{};
-    QLineEdit* Text6;
-    QListWidget* List1;
-    QCheckBox* Check1;
-    std::array<QDateEdit*, 2> DTPicker1{};
-    QPushButton* Command6; // 查询
-    QPushButton* Command4; // 退出
-    QTreeWidget* TreeView1;
-    QStatusBar* StatusBar2;
-    std::array<QLabel*, 9> statusPanels{};
+    std::array<QLabel*, 7> Label1{};       // 待审核收入凭证, 收入凭证提交日期范围, 部门关键字
+    QLineEdit* Text6;                      // department key word
+    QListWidget* List1;                    // matching departments (双击选中部门)
+    QCheckBox* Check1;                     // 用于查询
+    std::array<QDateEdit*, 2> DTPicker1{}; // submitted from, to
+    QPushButton* Command6;                 // 查询
+    QPushButton* Command4;                 // 退出
+    QTreeWidget* TreeView1;                // departments and their vouchers
+    Shell::LoginStatusBar* StatusBar2;     // 操作员, 部门, 岗位, date, time
 
     // The voucher panel.
-    QFrame* Picture1;
-    std::array<QLabel*, 6> Label2{}; // captions of the header values
-    std::array<QLabel*, 6> Label5{};
+    QFrame* Picture1;                // the voucher panel
+    std::array<QLabel*, 6> Label2{}; // 凭证编号, 生成日期, 收款部门, 收款方式, 交审日期, 附件数量
+    std::array<QLabel*, 6> Label5{}; // the header values
+    // 摘要, 科目代码, 科目名称, 借方金额, 贷方金额: seven lines and the 合计 line.
     std::array<QLineEdit*, 8> Text1{}, Text2{}, Text3{}, Text4{}, Text5{};
-    std::array<QLabel*, 2> Label6{};
-    QLabel* Label4;  // 制单人
-    QLabel* Label9;  // approval mark
-    QLabel* Label10; // kind
-    QFrame* Picture3;
+    std::array<QLabel*, 2> Label6{};        // 贷方总计, 借方总计
+    QLabel* Label4;                         // 制单人
+    QLabel* Label9;                         // approval mark
+    QLabel* Label10;                        // 该凭证为:
+    QFrame* Picture3;                       // paging strip
     std::array<QPushButton*, 4> Command1{}; // <<, <, >, >>
     QLabel* Label3;                         // sheet counter
     FlexGrid* MSFlexGrid2;                  // the sheets, hidden
 
     // The attachment frame.
-    QGroupBox* Frame1;
-    FlexGrid* MSFlexGrid1;
-    QFrame* Picture5; // splitter
-    QFrame* Picture2; // bill details
+    QGroupBox* Frame1;     // 附件信息（开票信息）
+    FlexGrid* MSFlexGrid1; // attached bills
+    QFrame* Picture5;      // splitter
+    QFrame* Picture2;      // bill details
+    // 付款人, 开票日期, 收款人, 收款日期, 开票人, 票据编号 and their values.
     std::array<QLabel*, 6> Label7{}, Label8{};
-    FlexGrid* MSFlexGrid3;
+    FlexGrid* MSFlexGrid3; // the bill's invoicing lines
 
-    QFrame* Picture4;
+    QFrame* Picture4;      // button column
     QPushButton* Command5; // 打印凭证
     QPushButton* Command8; // 导出附件
     QPushButton* Command7; // 打印附件
@@ -92,20 +95,21 @@ public:
     void ShouCertificate();
     void ShowSheet(int sheet);
     void ShouNotesNew();
-    void MSFlexGrid1_Click();
+    void MSFlexGrid1_Click(); // attached bills
 
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
-    void Check1_Click();
-    void Command1_Click(int index);
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
-    void Command6_Click();
-    void Command7_Click();
-    void Command8_Click();
-    void Text6_Change();
-    void List1_DblClick();
+    void TreeView1_NodeClick(QTreeWidgetItem* node); // department or voucher tree
+    void Check1_Click();                             // 用于查询
+    void Command1_Click(int index);                  // <<, <, >, >>
+    void Command2_Click();                           // 同意
+    void Command3_Click();                           // 不同意
+    void Command4_Click();                           // 退出
+    void Command5_Click();                           // 打印凭证
+    void Command6_Click();                           // 查询
+    void Command7_Click();                           // 打印附件
+    void Command8_Click();                           // 导出附件
+    void Text6_Change();                             // department key word
+    void List1_DblClick();                           // matching departments
+    // The splitter between the bills and the bill details.
     void Picture5_MouseDown(int x);
     void Picture5_MouseMove(int x);
     void Picture5_MouseUp();
@@ -113,7 +117,6 @@ public:
     void Form_Resize();
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -128,8 +131,12 @@ private:
     void reportChanged(QTreeWidgetItem* voucher, const QString& number);
     void removeVoucherNode(QTreeWidgetItem* voucher);
     void setUpGrids();
-    // Widens the columns (all but `skip`) to the row's texts plus 90 twips.
-    void fitColumns(FlexGrid* grid, int row, int lastCol, int skip = -1);
+    void buildVoucherPanel();
+    void buildAttachmentFrame();
+    void wire();
+    // What the resize rules do not say: the paging strip in the voucher
+    // panel and the bill list, splitter and details in the frame.
+    void placeInner();
 
     QStringList auditDepts_;
     bool connectionFailed_ = false;

@@ -63,7 +63,7 @@ std::vector<VoucherNode> departmentVouchers(const TreeScope& scope, const QStrin
     const QString where = scopeCondition(scope, values);
     values << deptName;
     const bool query = scope.query;
-    auto rows = Db::readRows(
+    return Db::readVector(
         QStringLiteral("SELECT v.凭证编号, v.ID, v.金额, v.审批日期, v.审批同意") + FromVoucherAndDept + where +
             QStringLiteral(" AND d.职能部门名称 = ? ORDER BY v.收款部门编号, v.交审日期 DESC, v.ID DESC"),
         values, [query](const Db::Query& q) {
@@ -72,7 +72,6 @@ std::vector<VoucherNode> departmentVouchers(const TreeScope& scope, const QStrin
             n.text = query ? queryNodeText(q.text(0), q.value(3), q.value(4)) : pendingNodeText(q.text(0), q.value(2));
             return n;
         });
-    return {rows.begin(), rows.end()};
 }
 
 QString pendingNodeText(const QString& number, const QVariant& amount)
@@ -98,27 +97,27 @@ QString numberOfNodeText(const QString& text)
 
 std::optional<Voucher> readVoucher(qint64 id)
 {
-    Db::Query q(QStringLiteral("SELECT l.摘要, l.科目代号, l.科目名称, l.贷方金额, l.借方金额, v.凭证日期, v.收款方式,"
-                               " v.交审日期, v.制单人, v.作废日期, v.审批日期, v.审批同意, v.转帐"
-                               " FROM 收入凭证明细 l INNER JOIN 收入凭证 v ON l.凭证ID = v.ID"
-                               " WHERE l.凭证ID = ? ORDER BY l.ID"));
-    q.bind(id).exec();
     std::optional<Voucher> v;
-    while (q.next()) {
-        if (!v) {
-            v.emplace();
-            v->voucherDate = q.value(5);
-            v->receivingMode = q.text(6);
-            v->submitted = q.value(7);
-            v->maker = q.text(8);
-            v->void_ = !q.isNull(9);
-            v->audited = !q.isNull(10);
-            v->agreed = q.value(11);
-            if (!q.isNull(12))
-                v->transfer = Db::toBool(q.value(12));
-        }
-        v->lines.push_back({q.text(0), q.text(1), q.text(2), q.money(3), q.money(4)});
-    }
+    Db::forEachRow(
+        QStringLiteral("SELECT l.摘要, l.科目代号, l.科目名称, l.贷方金额, l.借方金额, v.凭证日期, v.收款方式,"
+                       " v.交审日期, v.制单人, v.作废日期, v.审批日期, v.审批同意, v.转帐"
+                       " FROM 收入凭证明细 l INNER JOIN 收入凭证 v ON l.凭证ID = v.ID"
+                       " WHERE l.凭证ID = ? ORDER BY l.ID"),
+        {id}, [&v](const Db::Query& q) {
+            if (!v) {
+                v.emplace();
+                v->voucherDate = q.value(5);
+                v->receivingMode = q.text(6);
+                v->submitted = q.value(7);
+                v->maker = q.text(8);
+                v->void_ = !q.isNull(9);
+                v->audited = !q.isNull(10);
+                v->agreed = q.value(11);
+                if (!q.isNull(12))
+                    v->transfer = Db::toBool(q.value(12));
+            }
+            v->lines.push_back({q.text(0), q.text(1), q.text(2), q.money(3), q.money(4)});
+        });
     return v;
 }
 

@@ -4,74 +4,73 @@
 #include "platform/CheckTree.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridKit.h"
+#include "shell/GroupTree.h"
 #include "shell/Helpers.h"
+#include "shell/LoginStatusBar.h"
 #include "shell/Module1.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QStatusBar>
 
-using Forms::named;
-using Forms::place;
+using namespace Forms;
+
+namespace {
+
+// The closings grid; the closing's ID is in the hidden last column.
+constexpr int ClosingSerial = 0;
+constexpr int ClosingDept = 1;
+constexpr int ClosingDate = 2;
+constexpr int ClosingCloser = 3;
+constexpr int ClosingId = 4;
+constexpr int ClosingCols = 5;
+
+// A button of the dialog: like every dialog's, the one with focus takes
+// Enter.
+QPushButton* dialogButton(QWidget* parent, const QString& name, const QString& caption, const QRect& twips)
+{
+    QPushButton* b = button(parent, name, caption, twips);
+    b->setAutoDefault(true);
+    return b;
+}
+
+} // namespace
 
 frm解封帐处理::frm解封帐处理()
 {
     setObjectName(QStringLiteral("frm解封帐处理"));
     setWindowTitle(QStringLiteral("解封帐处理"));
-    Forms::fixDialogFrame(this, 9600, 6900);
+    fixDialogFrame(this, 9600, 6900);
 
     TreeView1 = named(new CheckTree(this), QStringLiteral("TreeView1"));
     place(TreeView1, 120, 120, 3900, 6000);
-    Frame1 = named(new QGroupBox(QStringLiteral("封帐信息"), this), QStringLiteral("Frame1"));
-    place(Frame1, 4140, 60, 5340, 6060);
-    Label1 = named(new QLabel(QStringLiteral("封帐日期"), Frame1), QStringLiteral("Label1"));
-    place(Label1, 180, 360, 900, 270);
-    dtDate = named(new QDateEdit(Frame1), QStringLiteral("dtDate"));
-    dtDate->setCalendarPopup(true);
-    dtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    place(dtDate, 1080, 300, 1800, 345);
-    Label2 = named(new QLabel(QStringLiteral("封帐部门："), Frame1), QStringLiteral("Label2"));
-    place(Label2, 180, 780, 4980, 270);
-    Label3 = named(new QLabel(QStringLiteral("封帐人："), Frame1), QStringLiteral("Label3"));
-    place(Label3, 180, 1140, 4980, 270);
-    MSFlexGrid1 = named(new FlexGrid(Frame1), QStringLiteral("MSFlexGrid1"));
-    place(MSFlexGrid1, 180, 1500, 4980, 3780);
-    Command2 = named(new QPushButton(QStringLiteral("封帐"), Frame1), QStringLiteral("Command2"));
-    place(Command2, 180, 5430, 1200, 420);
-    Command1 = named(new QPushButton(QStringLiteral("解帐"), Frame1), QStringLiteral("Command1"));
-    place(Command1, 1560, 5430, 1200, 420);
-    Command4 = named(new QPushButton(QStringLiteral("关闭"), Frame1), QStringLiteral("Command4"));
-    place(Command4, 3960, 5430, 1200, 420);
+    Frame1 = groupBox(this, "Frame1", "封帐信息", {4140, 60, 5340, 6060});
+    Label1 = label(Frame1, "Label1", "封帐日期", {180, 360, 900, 270});
+    dtDate = datePicker(Frame1, "dtDate", {1080, 300, 1800, 345}, QStringLiteral("yyyy-MM-dd"), QDate());
+    Label2 = label(Frame1, "Label2", "封帐部门：", {180, 780, 4980, 270});
+    Label3 = label(Frame1, "Label3", "封帐人：", {180, 1140, 4980, 270});
+    MSFlexGrid1 = flexGrid(Frame1, "MSFlexGrid1", {180, 1500, 4980, 3780});
+    Command2 = dialogButton(Frame1, "Command2", "封帐", {180, 5430, 1200, 420});
+    Command1 = dialogButton(Frame1, "Command1", "解帐", {1560, 5430, 1200, 420});
+    Command4 = dialogButton(Frame1, "Command4", "关闭", {3960, 5430, 1200, 420});
 
-    StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1 = new Shell::LoginStatusBar(
+        this, QStringLiteral("StatusBar1"),
+        {.panels = 8, .clockPanel = 7, .clock = Shell::Clock::AtStart, .qualifiedNames = true});
     place(StatusBar1, 0, 6240, 9600, 315);
-    const QStringList panels = {QStringLiteral("操作员"),
-                                QString(),
-                                QStringLiteral("部门"),
-                                QString(),
-                                QStringLiteral("岗位"),
-                                QString(),
-                                QString(),
-                                QString()};
-    for (int i = 0; i < 8; ++i) {
-        statusPanels[i] = named(new QLabel(panels[i], StatusBar1), QStringLiteral("StatusBar1.Panel%1").arg(i + 1));
-        StatusBar1->addWidget(statusPanels[i], i % 2 ? 1 : 0);
-    }
-    statusPanels[6]->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    statusPanels[7]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
 
-    MSFlexGrid1->setCols(5);
+    MSFlexGrid1->setCols(ClosingCols);
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setFixedRows(1);
-    const QStringList headers = {QStringLiteral("序"), QStringLiteral("职能部门"), QStringLiteral("封帐日期"),
-                                 QStringLiteral("封帐人"), QString()};
-    for (int c = 0; c < 5; ++c)
-        MSFlexGrid1->setTextMatrix(0, c, headers[c]);
+    MSFlexGrid1->setTextMatrix(0, ClosingSerial, QStringLiteral("序"));
+    MSFlexGrid1->setTextMatrix(0, ClosingDept, QStringLiteral("职能部门"));
+    MSFlexGrid1->setTextMatrix(0, ClosingDate, QStringLiteral("封帐日期"));
+    MSFlexGrid1->setTextMatrix(0, ClosingCloser, QStringLiteral("封帐人"));
 
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { TreeView1_NodeClick(TreeView1->selectedKey()); });
     TreeView1->onNodeCheck = [this](const QString& key, bool checked) { TreeView1_NodeCheck(key, checked); };
@@ -83,31 +82,23 @@ frm解封帐处理::frm解封帐处理()
 void frm解封帐处理::Form_Load()
 {
     Connection::CenterForm(this);
-    statusPanels[1]->setText(Module1::LoginUserName);
-    statusPanels[3]->setText(Module1::LoginDeptName);
-    statusPanels[5]->setText(Module1::LoginPostName);
+    StatusBar1->showLogin();
     Label3->setText(QStringLiteral("封帐人：") + Module1::LoginUserName);
     try {
         加载部门树();
     } catch (const Db::DbError& e) {
-        MsgBox(Forms::errorBoxText(e), vbInformation, QStringLiteral("提示"));
+        MsgBox(errorBoxText(e), vbInformation, QStringLiteral("提示"));
     }
     MSFlexGrid1->setRows(1);
     for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
         MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
-    MSFlexGrid1->setColWidth(MSFlexGrid1->Cols() - 1, 0);
+    MSFlexGrid1->setColWidth(ClosingId, 0);
     dtDate->setDate(QDate::currentDate());
 }
 
 void frm解封帐处理::加载部门树()
 {
-    TreeView1->clearNodes();
-    for (const DeptTree::Node& n : Income::closingDepartments()) {
-        const QString parent = n.department.parentCode.isEmpty() || n.depth == 0
-                                   ? QString()
-                                   : QStringLiteral("$") + n.department.parentCode;
-        TreeView1->addNode(parent, n.key, n.text, n.depth == 0 ? Forms::folderIcon() : Forms::leafIcon());
-    }
+    DeptTree::fillChecks(TreeView1, Income::closingDepartments(), folderIcon(), leafIcon());
     const QStringList keys = TreeView1->keys();
     if (!keys.isEmpty())
         TreeView1->setSelectedKey(keys.front());
@@ -120,30 +111,25 @@ void frm解封帐处理::TreeView1_NodeClick(const QString& key)
     Label2->setText(QStringLiteral("封帐部门：") + TreeView1->nodeText(key));
     std::vector<Income::Closing> closings;
     try {
-        closings = Income::closingsOf(key.mid(1));
+        closings = Income::closingsOf(DeptTree::departmentOf(key));
     } catch (const Db::DbError& e) {
-        Forms::showDbError(e);
+        showDbError(e);
         return;
     }
     FlexGrid* g = MSFlexGrid1;
     g->setRows(1);
-    const QFontMetrics m(font());
     for (const Income::Closing& c : closings) {
         const int r = g->Rows();
         g->setRows(r + 1);
-        g->setTextMatrix(r, 0, QString::number(r));
-        g->setCellAlignment(r, 0, flexAlignCenterCenter);
-        g->setTextMatrix(r, 1, c.deptName);
-        g->setTextMatrix(r, 2, c.date);
-        g->setTextMatrix(r, 3, c.closer);
-        g->setTextMatrix(r, 4, QString::number(c.id));
-        for (int col = 1; col <= 3; ++col)
+        g->setTextMatrix(r, ClosingSerial, QString::number(r));
+        g->setCellAlignment(r, ClosingSerial, flexAlignCenterCenter);
+        g->setTextMatrix(r, ClosingDept, c.deptName);
+        g->setTextMatrix(r, ClosingDate, c.date);
+        g->setTextMatrix(r, ClosingCloser, c.closer);
+        g->setTextMatrix(r, ClosingId, QString::number(c.id));
+        for (int col = ClosingDept; col <= ClosingCloser; ++col)
             g->setCellAlignment(r, col, flexAlignLeftCenter);
-        for (int col = 0; col <= 3; ++col) {
-            const int wanted = static_cast<int>(m.horizontalAdvance(g->TextMatrix(r, col))) * 15 + 90;
-            if (wanted > g->ColWidth(col))
-                g->setColWidth(col, wanted);
-        }
+        GridWidths::widenToRow(*g, r, ClosingSerial, ClosingCloser, font(), 90, GridWidths::Measure::WholePixels);
     }
 }
 
@@ -167,7 +153,7 @@ void frm解封帐处理::Command2_Click()
 {
     QStringList codes;
     for (const QString& key : TreeView1->checkedKeys())
-        codes << key.mid(1).trimmed();
+        codes << DeptTree::departmentOf(key).trimmed();
     if (codes.isEmpty()) {
         MsgBox(QStringLiteral("请选择封账部门"));
         return;
@@ -177,7 +163,7 @@ void frm解封帐处理::Command2_Click()
     try {
         Income::closePeriod(codes, dtDate->date(), Module1::LoginUserCode);
     } catch (const Db::DbError& e) {
-        MsgBox(Forms::errorBoxText(e) + QStringLiteral("\r\n本次封帐没有保存任何记录。"), vbInformation,
+        MsgBox(errorBoxText(e) + QStringLiteral("\r\n本次封帐没有保存任何记录。"), vbInformation,
                QStringLiteral("提示"));
         return;
     }
@@ -190,25 +176,25 @@ void frm解封帐处理::Command1_Click()
     if (g->Rows() <= 1)
         return;
     bool numeric = false;
-    const qint64 id = g->TextMatrix(1, g->Cols() - 1).toLongLong(&numeric);
+    const qint64 id = g->TextMatrix(1, ClosingId).toLongLong(&numeric);
     if (!numeric)
         return;
     // The question names the closing removed, which may be a sub-department's.
     QString code;
     try {
-        code = Db::toText(Db::scalar(QStringLiteral("SELECT 职能部门代号 FROM 封帐 WHERE ID = ?"), id));
+        code = Income::closingDeptCode(id);
     } catch (const Db::DbError& e) {
-        Forms::showDbError(e);
+        showDbError(e);
         return;
     }
-    const QString what = (code + QLatin1Char(' ') + g->TextMatrix(1, 1)).trimmed();
+    const QString what = (code + QLatin1Char(' ') + g->TextMatrix(1, ClosingDept)).trimmed();
     if (MsgBox(QStringLiteral("确定[") + what + QStringLiteral("]解帐吗？"), vbYesNo + vbExclamation,
                Platform::exeBaseName()) != vbYes)
         return;
     try {
         Income::removeClosing(id);
     } catch (const Db::DbError& e) {
-        Forms::showDbError(e);
+        showDbError(e);
         return;
     }
     if (g->Rows() > 2) {

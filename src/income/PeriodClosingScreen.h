@@ -15,33 +15,34 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QStatusBar;
+namespace Shell {
+class LoginStatusBar;
+}
 
 class frm解封帐处理 : public QDialog, public Screens::Screen {
 public:
     frm解封帐处理();
     void Form_Load() override;
 
-    CheckTree* TreeView1;
-    QGroupBox* Frame1;
-    QLabel* Label1;
-    QDateEdit* dtDate;
-    QLabel* Label2;
-    QLabel* Label3;
-    FlexGrid* MSFlexGrid1;
-    QPushButton* Command2; // 封帐
-    QPushButton* Command1; // 解帐
-    QPushButton* Command4; // 关闭
-    QStatusBar* StatusBar1;
-    std::array<QLabel*, 8> statusPanels{};
+    CheckTree* TreeView1;              // departments with tick boxes
+    QGroupBox* Frame1;                 // 封帐信息
+    QLabel* Label1;                    // 封帐日期
+    QDateEdit* dtDate;                 // the closing day
+    QLabel* Label2;                    // 封帐部门：
+    QLabel* Label3;                    // 封帐人：
+    FlexGrid* MSFlexGrid1;             // the department's closings
+    QPushButton* Command2;             // 封帐
+    QPushButton* Command1;             // 解帐
+    QPushButton* Command4;             // 关闭
+    Shell::LoginStatusBar* StatusBar1; // 操作员, 部门, 岗位, date, time
 
-    void TreeView1_NodeClick(const QString& key);
-    void TreeView1_NodeCheck(const QString& key, bool checked);
+    void TreeView1_NodeClick(const QString& key);               // department tree
+    void TreeView1_NodeCheck(const QString& key, bool checked); // department tree
     // Gives every descendant of the node the node's tick.
     void 子节点联动(const QString& key);
-    void Command2_Click();
-    void Command1_Click();
-    void Command4_Click();
+    void Command2_Click(); // 封帐
+    void Command1_Click(); // 解帐
+    void Command4_Click(); // 关闭
 
     void reject() override;
 

@@ -16,17 +16,15 @@ std::vector<DeptTree::Node> closingDepartments()
 
 std::vector<Closing> closingsOf(const QString& deptCode)
 {
-    auto rows =
-        Db::readRows(QStringLiteral("SELECT c.ID, c.职能部门代号, d.职能部门名称, c.封帐日期, e.姓名 FROM 封帐 c"
-                                    " INNER JOIN 员工档案 e ON c.封帐人 = e.工号"
-                                    " INNER JOIN 职能部门new d ON c.职能部门代号 = d.职能部门编号"
-                                    " WHERE c.职能部门代号 = ? OR c.职能部门代号 IN"
-                                    " (SELECT 职能部门编号 FROM 上级部门new WHERE 上级部门编号 = ?)"
-                                    " ORDER BY c.封帐日期 DESC, c.ID DESC"),
-                     {deptCode, deptCode}, [](const Db::Query& q) {
-                         return Closing{q.value(0).toLongLong(), q.text(1), q.text(2), q.text(3), q.text(4)};
-                     });
-    return {rows.begin(), rows.end()};
+    return Db::readVector(QStringLiteral("SELECT c.ID, c.职能部门代号, d.职能部门名称, c.封帐日期, e.姓名 FROM 封帐 c"
+                                         " INNER JOIN 员工档案 e ON c.封帐人 = e.工号"
+                                         " INNER JOIN 职能部门new d ON c.职能部门代号 = d.职能部门编号"
+                                         " WHERE c.职能部门代号 = ? OR c.职能部门代号 IN"
+                                         " (SELECT 职能部门编号 FROM 上级部门new WHERE 上级部门编号 = ?)"
+                                         " ORDER BY c.封帐日期 DESC, c.ID DESC"),
+                          {deptCode, deptCode}, [](const Db::Query& q) {
+                              return Closing{q.value(0).toLongLong(), q.text(1), q.text(2), q.text(3), q.text(4)};
+                          });
 }
 
 int closePeriod(const QStringList& deptCodes, const QDate& day, const QString& userCode)
@@ -43,6 +41,11 @@ int closePeriod(const QStringList& deptCodes, const QDate& day, const QString& u
     }
     tx.commit();
     return added;
+}
+
+QString closingDeptCode(qint64 id)
+{
+    return Db::toText(Db::scalar(QStringLiteral("SELECT 职能部门代号 FROM 封帐 WHERE ID = ?"), id));
 }
 
 bool removeClosing(qint64 id)

@@ -38,6 +38,9 @@ std::vector<Closing> closingsOf(const QString& deptCode);
 // added.
 int closePeriod(const QStringList& deptCodes, const QDate& day, const QString& userCode);
 
+// The department code of the closing; empty when it is no longer there.
+QString closingDeptCode(qint64 id);
+
 // Removes the closing; false when it was no longer there.
 bool removeClosing(qint64 id);
 

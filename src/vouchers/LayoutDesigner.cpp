@@ -2,9 +2,9 @@
 
 #include "platform/App.h"
 #include "platform/db/Db.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 
-#include <QFontMetrics>
 #include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
@@ -189,11 +189,11 @@ void DesignerModel::setUpGrids()
 void DesignerModel::fitMillimetres(FlexGrid& grid, std::initializer_list<int> columns)
 {
     const QString widest = QStringLiteral("100.00");
-    const int pixels = std::max(QFontMetrics(grid.font()).horizontalAdvance(widest),
-                                QFontMetrics(grid.gridFont()).horizontalAdvance(widest)) +
-                       8;
+    const int twips = std::max(GridWidths::textTwips(grid.font(), widest, GridWidths::Measure::WholePixels),
+                               GridWidths::textTwips(grid.gridFont(), widest, GridWidths::Measure::WholePixels)) +
+                      Platform::toTwips(8);
     for (int c : columns)
-        grid.setColWidth(c, std::max(grid.ColWidth(c), Platform::toTwips(pixels)));
+        grid.setColWidth(c, std::max(grid.ColWidth(c), twips));
 }
 
 void DesignerModel::clearObjects()
@@ -569,12 +569,12 @@ void readStoredRows(StoredRows& into, std::optional<int> onlyTable = std::nullop
                         .arg(QString::fromUtf8(LayoutTables[t]), Db::Sql::updateLock()));
         q.exec();
         const int columns = q.columnCount();
-        while (q.next()) {
+        Db::forEachRow(q, [&into, t, columns](const Db::Query& row) {
             QStringList values;
             for (int c = 0; c < columns; ++c)
-                values << (q.isNull(c) ? QStringLiteral("<null>") : q.text(c));
-            into.rows[{t, q.value(QStringLiteral("ID")).toLongLong()}] = values.join(QChar(0x1f));
-        }
+                values << (row.isNull(c) ? QStringLiteral("<null>") : row.text(c));
+            into.rows[{t, row.value(QStringLiteral("ID")).toLongLong()}] = values.join(QChar(0x1f));
+        });
     }
 }
 

@@ -47,9 +47,6 @@ private:
     bool pressed_ = false;
 };
 
-// Opens the designer from the menu.
-void registerDesignerCommand();
-
 } // namespace Vouchers
 
 class frm自定义凭证格式 : public QWidget, public Screens::Screen {
@@ -61,17 +58,17 @@ public:
     bool opensMaximised() const override { return true; }
 
     // Side panel with the tab strip and the five frames.
-    QFrame* Picture1;
-    QTabBar* TabStrip1;
-    QGroupBox* Frame1; // 画线
-    QGroupBox* Frame2; // 文字
-    QGroupBox* Frame3; // 凭证内容
-    QGroupBox* Frame4; // 图片
-    QGroupBox* Frame5; // 页面大小
-    FlexGrid* MSFlexGrid1;
-    FlexGrid* MSFlexGrid2;
-    FlexGrid* MSFlexGrid3;
-    FlexGrid* MSFlexGrid4;
+    QFrame* Picture1;       // side panel
+    QTabBar* TabStrip1;     // 画线, 文字, 凭证内容, 图片, 页面大小
+    QGroupBox* Frame1;      // 画线
+    QGroupBox* Frame2;      // 文字
+    QGroupBox* Frame3;      // 凭证内容
+    QGroupBox* Frame4;      // 图片
+    QGroupBox* Frame5;      // 页面大小
+    FlexGrid* MSFlexGrid1;  // lines
+    FlexGrid* MSFlexGrid2;  // texts
+    FlexGrid* MSFlexGrid3;  // fields
+    FlexGrid* MSFlexGrid4;  // pictures
     QLineEdit* Text1;       // line cell editor
     QLineEdit* Text2;       // text cell editor
     QLineEdit* Text8;       // field cell editor
@@ -83,33 +80,33 @@ public:
     QPushButton* Command6;  // 删除 (fields)
     QPushButton* Command7;  // 删除 (pictures)
     QPushButton* Command8;  // 添加 (pictures)
-    QPushButton* Command15; // "…" of the text grid
-    QPushButton* Command16; // "…" of the field grid
-    QListWidget* List1;
-    QLineEdit* Text3; // 高
-    QLineEdit* Text4; // 宽
-    QLineEdit* Text5; // drawing-grid column width
-    QLineEdit* Text6; // drawing-grid row height
-    QCheckBox* Check1;
+    QPushButton* Command15; // … (font of the text grid)
+    QPushButton* Command16; // … (font of the field grid)
+    QListWidget* List1;     // field names of the field grid
+    QLineEdit* Text3;       // 高
+    QLineEdit* Text4;       // 宽
+    QLineEdit* Text5;       // drawing-grid column width
+    QLineEdit* Text6;       // drawing-grid row height
+    QCheckBox* Check1;      // 显示网格
     QPushButton* Command10; // 确定
 
     // The viewport with the page.
-    QFrame* Picture3;
-    QScrollBar* HScroll1;
-    QScrollBar* VScroll1;
-    Vouchers::DesignerPage* Picture4;
-    std::vector<QLabel*> Label2; // fixed texts, [0] the template
-    std::vector<QLabel*> Label4; // data fields, [0] the template
-    std::array<QFrame*, 2> Picture5{};
-    QLineEdit* Text7; // in-place editor of a fixed text
+    QFrame* Picture3;                  // viewport
+    QScrollBar* HScroll1;              // across the page
+    QScrollBar* VScroll1;              // down the page
+    Vouchers::DesignerPage* Picture4;  // the page
+    std::vector<QLabel*> Label2;       // fixed texts, [0] the template
+    std::vector<QLabel*> Label4;       // data fields, [0] the template
+    std::array<QFrame*, 2> Picture5{}; // handles of the chosen label
+    QLineEdit* Text7;                  // in-place editor of a fixed text
 
     // Button bar and status bar.
-    QFrame* Picture2;
-    QFrame* Line1;
+    QFrame* Picture2;       // button bar
+    QFrame* Line1;          // rule over the button bar
     QPushButton* Command13; // 保存格式
     QPushButton* Command11; // 删除格式
     QPushButton* Command14; // 退出
-    QStatusBar* StatusBar1;
+    QStatusBar* StatusBar1; // the layout's name
 
     // The layout row the designer holds.
     Vouchers::CurrentLayout 当前格式;
@@ -124,39 +121,40 @@ public:
     void 填充内容列表();
 
     void Form_Resize();
-    void Picture3_Resize();
-    void HScroll1_Change();
-    void VScroll1_Change();
-    void TabStrip1_Click();
-    void MSFlexGrid1_Click();
-    void MSFlexGrid2_Click();
-    void MSFlexGrid3_Click();
-    void Picture4_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
-    void Command6_Click();
-    void Command10_Click();
-    void Command13_Click();
-    void Command14_Click();
-    void Command15_Click();
-    void Command16_Click();
-    void Check1_Click();
-    void List1_Click();
+    void Picture3_Resize();   // viewport
+    void HScroll1_Change();   // across the page
+    void VScroll1_Change();   // down the page
+    void TabStrip1_Click();   // 画线, 文字, 凭证内容, 图片, 页面大小
+    void MSFlexGrid1_Click(); // lines
+    void MSFlexGrid2_Click(); // texts
+    void MSFlexGrid3_Click(); // fields
+    void Picture4_Click();    // the page
+    void Command1_Click();    // 画线
+    void Command2_Click();    // 删除线
+    void Command3_Click();    // 添加 (texts)
+    void Command4_Click();    // 删除 (texts)
+    void Command5_Click();    // 添加 (fields)
+    void Command6_Click();    // 删除 (fields)
+    void Command10_Click();   // 确定
+    void Command13_Click();   // 保存格式
+    void Command14_Click();   // 退出
+    void Command15_Click();   // … (font of the text grid)
+    void Command16_Click();   // … (font of the field grid)
+    void Check1_Click();      // 显示网格
+    void List1_Click();       // field names
     // The cell editors' key press: the key is set to 0 when refused.
-    void Text1_KeyPress(int& keyAscii);
-    void Text2_KeyPress(int& keyAscii);
-    void Text8_KeyPress(int& keyAscii);
-    void Text7_Change();
-    void Text7_KeyPress(int& keyAscii);
+    void Text1_KeyPress(int& keyAscii); // line cell editor
+    void Text2_KeyPress(int& keyAscii); // text cell editor
+    void Text8_KeyPress(int& keyAscii); // field cell editor
+    void Text7_Change();                // in-place editor of a fixed text
+    void Text7_KeyPress(int& keyAscii); // in-place editor of a fixed text
     // Mouse on a label (kind Text: Label2, Field: Label4) and on a handle,
     // pointer in pixels from the control's corner.
     void Label_MouseDown(Vouchers::ItemKind kind, int index, QPoint pixels);
     void Label_MouseMove(Vouchers::ItemKind kind, int index, QPoint pixels);
     void Label_MouseUp();
-    void Label2_DblClick(int index);
+    void Label2_DblClick(int index); // a fixed text on the page
+    // The handles of the chosen label.
     void Picture5_MouseDown(int index, QPoint pixels);
     void Picture5_MouseMove(int index, QPoint pixels);
     void Picture5_MouseUp();
@@ -169,13 +167,13 @@ public:
     double innerHeight() const;
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildPanel();
     void buildViewport();
     void buildButtonBar();
+    void wire();
     // Makes the page's label controls match the model, and redraws lines.
     void syncPage();
     void placeLabel(QLabel* label, const Vouchers::DesignLabel& l, bool field);

@@ -49,7 +49,7 @@ std::vector<LayoutLine> readLines(std::optional<qint64> layoutId)
     QVariantList values;
     QString sql = QStringLiteral("SELECT ID, 格式ID, X1, Y1, X2, Y2, W FROM 凭证自定义格式线") +
                   ownedBy(layoutId, values) + QStringLiteral(" ORDER BY ID");
-    auto rows = Db::readRows(sql, values, [](const Db::Query& q) {
+    return Db::readVector(sql, values, [](const Db::Query& q) {
         LayoutLine l;
         l.id = q.value(0).toLongLong();
         l.layoutId = q.value(1).toLongLong();
@@ -60,7 +60,6 @@ std::vector<LayoutLine> readLines(std::optional<qint64> layoutId)
         l.width = q.value(6).toInt();
         return l;
     });
-    return {rows.begin(), rows.end()};
 }
 
 std::vector<LayoutText> readTexts(std::optional<qint64> layoutId)
@@ -68,7 +67,7 @@ std::vector<LayoutText> readTexts(std::optional<qint64> layoutId)
     QVariantList values;
     QString sql = QStringLiteral("SELECT ID, 格式ID, 内容, L, T, 字体, 字号, 粗体 FROM 凭证自定义格式文字") +
                   ownedBy(layoutId, values) + QStringLiteral(" ORDER BY ID");
-    auto rows = Db::readRows(sql, values, [](const Db::Query& q) {
+    return Db::readVector(sql, values, [](const Db::Query& q) {
         LayoutText t;
         t.id = q.value(0).toLongLong();
         t.layoutId = q.value(1).toLongLong();
@@ -80,7 +79,6 @@ std::vector<LayoutText> readTexts(std::optional<qint64> layoutId)
         t.bold = q.value(7).toInt() != 0;
         return t;
     });
-    return {rows.begin(), rows.end()};
 }
 
 std::vector<LayoutField> readFields(std::optional<qint64> layoutId)
@@ -88,7 +86,7 @@ std::vector<LayoutField> readFields(std::optional<qint64> layoutId)
     QVariantList values;
     QString sql = QStringLiteral("SELECT ID, 格式ID, 内容, L, T, W, 行, 字体, 字号, 粗体 FROM 凭证自定义格式内容") +
                   ownedBy(layoutId, values) + QStringLiteral(" ORDER BY ID");
-    auto rows = Db::readRows(sql, values, [](const Db::Query& q) {
+    return Db::readVector(sql, values, [](const Db::Query& q) {
         LayoutField f;
         f.id = q.value(0).toLongLong();
         f.layoutId = q.value(1).toLongLong();
@@ -102,7 +100,6 @@ std::vector<LayoutField> readFields(std::optional<qint64> layoutId)
         f.bold = q.value(9).toInt() != 0;
         return f;
     });
-    return {rows.begin(), rows.end()};
 }
 
 std::optional<Layout> readFirstLayout(Children children)

@@ -2,16 +2,21 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/ResizeRules.h"
+#include "shell/LoginStatusBar.h"
 #include "shell/Module1.h"
 #include "vouchers/ReceiptVoucher.h"
 #include "vouchers/VoucherError.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QPushButton>
-#include <QStatusBar>
 
-using Forms::named;
+namespace {
+
+// The status bar's height, twips.
+constexpr int StatusHeight = 330;
+
+} // namespace
 
 frm收款凭证打印::frm收款凭证打印()
 {
@@ -24,16 +29,13 @@ frm收款凭证打印::frm收款凭证打印()
     engine->bind = [this](int sheet) { 凭证内容填写(sheet); };
     engine->closeScreen = [this] { Screens::unload(this, false); };
 
-    StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    const QStringList captions = {QStringLiteral("操作员:"), QString(), QStringLiteral("部门:"), QString(),
-                                  QStringLiteral("岗位:"),   QString()};
-    for (int i = 0; i < 6; ++i) {
-        statusPanels[static_cast<size_t>(i)] =
-            named(new QLabel(captions[i], StatusBar1), QStringLiteral("StatusBar1.Panel%1").arg(i + 1));
-        StatusBar1->addWidget(statusPanels[static_cast<size_t>(i)], i % 2 ? 1 : 0);
-    }
-    engine->bottomReserved = Platform::toPixels(330);
+    StatusBar1 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar1"),
+                                           {.panels = 6, .captionEnd = QStringLiteral(":"), .qualifiedNames = true});
+    engine->bottomReserved = Platform::toPixels(StatusHeight);
+
+    auto& rules = Forms::resizeRules(this);
+    rules.dockBottom(StatusBar1, StatusHeight);
+    rules.then([this] { engine->Form_Resize(); });
     connect(engine->Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
 }
 
@@ -41,16 +43,7 @@ frm收款凭证打印::~frm收款凭证打印() = default;
 
 void frm收款凭证打印::Form_Load()
 {
-    statusPanels[1]->setText(Module1::LoginUserName);
-    statusPanels[3]->setText(Module1::LoginDeptName);
-    statusPanels[5]->setText(Module1::LoginPostName);
-}
-
-void frm收款凭证打印::resizeEvent(QResizeEvent* e)
-{
-    QDialog::resizeEvent(e);
-    StatusBar1->setGeometry(0, height() - engine->bottomReserved, width(), engine->bottomReserved);
-    engine->Form_Resize();
+    StatusBar1->showLogin();
 }
 
 void frm收款凭证打印::Form_Activate()
@@ -114,11 +107,6 @@ void openReceiptPrint(const Shell::ReceiptPrintRequest& request)
     s->request = request;
     s->已显示 = false;
     Screens::showModal<frm收款凭证打印>();
-}
-
-void registerReceiptPrint()
-{
-    Shell::setReceiptPrintHandler([](const Shell::ReceiptPrintRequest& r) { Vouchers::openReceiptPrint(r); });
 }
 
 } // namespace Vouchers

@@ -13,7 +13,9 @@
 #include <vector>
 
 class QLabel;
-class QStatusBar;
+namespace Shell {
+class LoginStatusBar;
+}
 
 class frm收款凭证打印 : public QDialog, public Screens::Screen {
 public:
@@ -30,18 +32,14 @@ public:
     bool 已显示 = false;
 
     std::unique_ptr<Vouchers::SheetView> engine;
-    QStatusBar* StatusBar1;
-    std::array<QLabel*, 6> statusPanels{};
+    Shell::LoginStatusBar* StatusBar1; // 操作员, 部门, 岗位
 
     bool opening() const { return opening_; }
 
     // Binds the sheet with that number (throws; callers report).
     void 凭证内容填写(int sheet);
-    void Command3_Click();
+    void Command3_Click(); // 退出
     void reject() override;
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void open();
@@ -53,8 +51,5 @@ namespace Vouchers {
 // Serves a receipt hand-off: a fresh opening of 收款凭证打印, shown
 // modally; returns when it is closed.
 void openReceiptPrint(const Shell::ReceiptPrintRequest& request);
-
-// Installs the receipt print behind the shell's hand-off.
-void registerReceiptPrint();
 
 } // namespace Vouchers

@@ -62,14 +62,12 @@ void bindHeader(VoucherSheet& sheet, const Shell::ReceiptPrintRequest& r, int nu
 
 std::vector<Shell::IncomeVoucherLine> readReceiptLines(qint64 voucherId)
 {
-    auto rows =
-        Db::readRows(QStringLiteral("SELECT l.摘要, l.科目代号, l.科目名称, l.贷方金额, l.借方金额"
-                                    " FROM 收入凭证明细 l INNER JOIN 收入凭证 v ON l.凭证ID = v.ID"
-                                    " WHERE l.凭证ID = ? ORDER BY l.ID"),
-                     {voucherId}, [](const Db::Query& q) {
-                         return Shell::IncomeVoucherLine{q.text(0), q.text(1), q.text(2), q.money(3), q.money(4)};
-                     });
-    return {rows.begin(), rows.end()};
+    return Db::readVector(QStringLiteral("SELECT l.摘要, l.科目代号, l.科目名称, l.贷方金额, l.借方金额"
+                                         " FROM 收入凭证明细 l INNER JOIN 收入凭证 v ON l.凭证ID = v.ID"
+                                         " WHERE l.凭证ID = ? ORDER BY l.ID"),
+                          {voucherId}, [](const Db::Query& q) {
+                              return Shell::IncomeVoucherLine{q.text(0), q.text(1), q.text(2), q.money(3), q.money(4)};
+                          });
 }
 
 std::vector<Shell::IncomeVoucherSheet> receiptSheets(const std::vector<Shell::IncomeVoucherLine>& lines)

@@ -2,8 +2,12 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/ResizeRules.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridKit.h"
 #include "shell/AttachmentHandOff.h"
+#include "shell/LoginStatusBar.h"
 #include "shell/Module1.h"
 #include "vouchers/ReimbursementVoucher.h"
 #include "vouchers/VoucherError.h"
@@ -14,15 +18,15 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QStyle>
 
-using Forms::named;
-using Forms::place;
+using namespace Forms;
 
 namespace {
 
 constexpr double PixelsPerMm = 96 / 25.4;
+// The status bar's height, twips.
+constexpr int StatusHeight = 330;
 
 // The approvals grid's columns: 环节, 审批人, 审批日期, 审批意见, each as
 // wide as its padded heading, left-aligned with centred headings.
@@ -35,10 +39,9 @@ void setUpApprovalGrid(FlexGrid* grid)
     grid->setRows(1);
     grid->setFixedRows(1);
     grid->setFixedCols(0);
-    const QFontMetricsF m(grid->gridFont());
     for (int c = 0; c < headings.size(); ++c) {
         grid->setTextMatrix(0, c, headings[c].trimmed());
-        grid->setColWidth(c, static_cast<int>(m.horizontalAdvance(headings[c]) * 15) + 120);
+        grid->setColWidth(c, GridWidths::textTwips(grid->gridFont(), headings[c]) + 120);
         grid->setColAlignment(c, flexAlignLeftCenter);
         grid->setFixedAlignment(c, flexAlignCenterCenter);
     }
@@ -72,8 +75,7 @@ frm财务凭证打印::frm财务凭证打印()
     engine->closeScreen = [this] { Screens::unload(this, false); };
     engine->afterRefresh = [this] { placeIcon(); };
 
-    Command5 = named(new QPushButton(QStringLiteral("查看审批"), engine->Picture4), QStringLiteral("Command5"));
-    place(Command5, 60, 30, 1200, 390);
+    Command5 = Vouchers::dialogButton(engine->Picture4, "Command5", "查看审批", {60, 30, 1200, 390});
 
     auto* icon = named(new ClickLabel(engine->Picture2), QStringLiteral("Image1"));
     icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
@@ -83,28 +85,23 @@ frm财务凭证打印::frm财务凭证打印()
     icon->hide();
     Image1 = icon;
 
-    Picture6 = named(new QFrame(this), QStringLiteral("Picture6"));
-    Picture6->setFrameShape(QFrame::Box);
-    Picture6->setAutoFillBackground(true);
-    place(Picture6, 0, 0, 9600, 4200);
-    Label5 = named(new QLabel(QStringLiteral("报销单审批内容"), Picture6), QStringLiteral("Label5"));
-    place(Label5, 120, 90, 4000, 300);
-    MSFlexGrid1 = named(new FlexGrid(Picture6), QStringLiteral("MSFlexGrid1"));
-    place(MSFlexGrid1, 120, 450, 9360, 3120);
-    Command6 = named(new QPushButton(QStringLiteral("关闭"), Picture6), QStringLiteral("Command6"));
-    place(Command6, 8280, 3660, 1200, 420);
+    Picture6 = panel(this, "Picture6", {0, 0, 9600, 4200}, PanelLook::Box, true);
+    Label5 = label(Picture6, "Label5", "报销单审批内容", {120, 90, 4000, 300});
+    MSFlexGrid1 = flexGrid(Picture6, "MSFlexGrid1", {120, 450, 9360, 3120});
+    Command6 = Vouchers::dialogButton(Picture6, "Command6", "关闭", {8280, 3660, 1200, 420});
     Picture6->hide();
 
-    StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    const QStringList captions = {QStringLiteral("操作员:"), QString(), QStringLiteral("部门:"), QString(),
-                                  QStringLiteral("岗位:"),   QString()};
-    for (int i = 0; i < 6; ++i) {
-        statusPanels[static_cast<size_t>(i)] =
-            named(new QLabel(captions[i], StatusBar1), QStringLiteral("StatusBar1.Panel%1").arg(i + 1));
-        StatusBar1->addWidget(statusPanels[static_cast<size_t>(i)], i % 2 ? 1 : 0);
-    }
-    engine->bottomReserved = Platform::toPixels(330);
+    StatusBar1 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar1"),
+                                           {.panels = 6, .captionEnd = QStringLiteral(":"), .qualifiedNames = true});
+    engine->bottomReserved = Platform::toPixels(StatusHeight);
+
+    auto& rules = Forms::resizeRules(this);
+    rules.dockBottom(StatusBar1, StatusHeight);
+    rules.then([this] {
+        engine->Form_Resize();
+        if (Picture6->isVisible())
+            Command5_Click();
+    });
 
     connect(engine->Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
@@ -116,22 +113,11 @@ frm财务凭证打印::~frm财务凭证打印() = default;
 void frm财务凭证打印::Form_Load()
 {
     try {
-        statusPanels[1]->setText(Module1::LoginUserName);
-        statusPanels[3]->setText(Module1::LoginDeptName);
-        statusPanels[5]->setText(Module1::LoginPostName);
+        StatusBar1->showLogin();
         setUpApprovalGrid(MSFlexGrid1);
     } catch (const std::exception& e) {
         Vouchers::showErrorBox(e);
     }
-}
-
-void frm财务凭证打印::resizeEvent(QResizeEvent* e)
-{
-    QDialog::resizeEvent(e);
-    StatusBar1->setGeometry(0, height() - engine->bottomReserved, width(), engine->bottomReserved);
-    engine->Form_Resize();
-    if (Picture6->isVisible())
-        Command5_Click();
 }
 
 void frm财务凭证打印::Form_Activate()
@@ -257,11 +243,6 @@ void openReimbursementPrint(const Shell::VoucherPrintRequest& request)
     s->request = request;
     s->已显示 = false;
     Screens::showModal<frm财务凭证打印>();
-}
-
-void registerCommands()
-{
-    Shell::setVoucherPrintHandler([](const Shell::VoucherPrintRequest& r) { openReimbursementPrint(r); });
 }
 
 } // namespace Vouchers

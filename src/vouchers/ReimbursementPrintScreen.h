@@ -18,7 +18,9 @@ class FlexGrid;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QStatusBar;
+namespace Shell {
+class LoginStatusBar;
+}
 
 class frm财务凭证打印 : public QDialog, public Screens::Screen {
 public:
@@ -36,14 +38,13 @@ public:
     bool 已显示 = false;
 
     std::unique_ptr<Vouchers::SheetView> engine;
-    QPushButton* Command5; // 查看审批, in the strip under the page
-    QLabel* Image1;        // attachment icon on the page
-    QFrame* Picture6;      // approvals pane
-    QLabel* Label5;
-    FlexGrid* MSFlexGrid1;
-    QPushButton* Command6; // 关闭
-    QStatusBar* StatusBar1;
-    std::array<QLabel*, 6> statusPanels;
+    QPushButton* Command5;             // 查看审批, in the strip under the page
+    QLabel* Image1;                    // attachment icon on the page
+    QFrame* Picture6;                  // approvals pane
+    QLabel* Label5;                    // 报销单审批内容
+    FlexGrid* MSFlexGrid1;             // approvals
+    QPushButton* Command6;             // 关闭
+    Shell::LoginStatusBar* StatusBar1; // 操作员, 部门, 岗位
     // The line whose attachments the icon opens (0: none).
     qint64 Picture4Tag = 0;
 
@@ -52,16 +53,13 @@ public:
 
     // Binds the sheet with that number (throws; callers report).
     void 凭证内容填写(int sheet);
-    void Image1_Click();
-    void Command5_Click();
-    void Command6_Click();
-    void Command3_Click();
+    void Image1_Click();   // attachment icon
+    void Command5_Click(); // 查看审批
+    void Command6_Click(); // 关闭
+    void Command3_Click(); // 退出
 
     // The close box (and Esc): ends the hand-off like 退出.
     void reject() override;
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void placeIcon();
@@ -74,8 +72,5 @@ namespace Vouchers {
 // Serves a voucher print hand-off: a fresh opening of 财务凭证打印, shown
 // modally; returns when it is closed.
 void openReimbursementPrint(const Shell::VoucherPrintRequest& request);
-
-// Installs the voucher print behind the shell's hand-off.
-void registerCommands();
 
 } // namespace Vouchers

@@ -245,22 +245,21 @@ std::optional<VoucherHeader> readHeader(qint64 reimbursementId)
     h.voucherNumber = q.text(11);
     h.printedBy = q.text(12);
 
-    Db::Query a(QStringLiteral("SELECT 报销单明细.ID, SUM(报销附件.附件数量) FROM 报销附件 "
-                               "INNER JOIN 报销单明细 ON 报销附件.报销单明细ID = 报销单明细.ID "
-                               "WHERE 报销单明细.报销单ID = ? GROUP BY 报销单明细.ID ORDER BY 报销单明细.ID"));
-    a.bind(reimbursementId).exec();
-    while (a.next()) {
-        const Money count = a.money(1);
-        h.attachmentCount = h.attachmentCount.value_or(Money()) + count;
-        if (h.attachmentLineId == 0 && !count.isZero())
-            h.attachmentLineId = a.value(0).toLongLong();
-    }
+    Db::forEachRow(QStringLiteral("SELECT 报销单明细.ID, SUM(报销附件.附件数量) FROM 报销附件 "
+                                  "INNER JOIN 报销单明细 ON 报销附件.报销单明细ID = 报销单明细.ID "
+                                  "WHERE 报销单明细.报销单ID = ? GROUP BY 报销单明细.ID ORDER BY 报销单明细.ID"),
+                   {reimbursementId}, [&h](const Db::Query& a) {
+                       const Money count = a.money(1);
+                       h.attachmentCount = h.attachmentCount.value_or(Money()) + count;
+                       if (h.attachmentLineId == 0 && !count.isZero())
+                           h.attachmentLineId = a.value(0).toLongLong();
+                   });
     return h;
 }
 
 std::vector<VoucherLine> readLines(qint64 reimbursementId)
 {
-    auto rows = Db::readRows(
+    return Db::readVector(
         QStringLiteral(
             "SELECT 报销单明细.摘要, 报销单明细.科目代号, 财务科目.科目名称, 报销单明细.金额, 报销单明细.税额 "
             "FROM 报销单明细 LEFT JOIN 财务科目 ON 报销单明细.科目代号 = 财务科目.科目代号 "
@@ -274,7 +273,6 @@ std::vector<VoucherLine> readLines(qint64 reimbursementId)
             l.tax = q.money(4);
             return l;
         });
-    return {rows.begin(), rows.end()};
 }
 
 QString 名称查询(const QString& code, int kind, const QDate& day)
@@ -298,20 +296,20 @@ QString 名称查询(const QString& code, int kind, const QDate& day)
 
 std::vector<ApprovalStep> readApprovals(qint64 reimbursementId)
 {
-    auto rows = Db::readRows(QStringLiteral("SELECT 审批环节序号, 部门代号, 岗位代号, 审批人, 审批日期, 审批意见 "
-                                            "FROM 报销单审批 WHERE 报销单ID = ? AND 审批日期 IS NOT NULL "
-                                            "ORDER BY 审批环节序号, ID"),
-                             {reimbursementId}, [](const Db::Query& q) {
-                                 ApprovalStep s;
-                                 s.step = q.value(0).toInt();
-                                 s.deptCode = q.text(1);
-                                 s.postCode = q.text(2);
-                                 s.approver = q.text(3);
-                                 s.date = q.dateTimeAt(4);
-                                 s.opinion = q.text(5);
-                                 return s;
-                             });
-    std::vector<ApprovalStep> steps(rows.begin(), rows.end());
+    std::vector<ApprovalStep> steps =
+        Db::readVector(QStringLiteral("SELECT 审批环节序号, 部门代号, 岗位代号, 审批人, 审批日期, 审批意见 "
+                                      "FROM 报销单审批 WHERE 报销单ID = ? AND 审批日期 IS NOT NULL "
+                                      "ORDER BY 审批环节序号, ID"),
+                       {reimbursementId}, [](const Db::Query& q) {
+                           ApprovalStep s;
+                           s.step = q.value(0).toInt();
+                           s.deptCode = q.text(1);
+                           s.postCode = q.text(2);
+                           s.approver = q.text(3);
+                           s.date = q.dateTimeAt(4);
+                           s.opinion = q.text(5);
+                           return s;
+                       });
     for (ApprovalStep& s : steps) {
         s.deptName = 名称查询(s.deptCode, 1);
         s.holder = 名称查询(s.postCode, 2, s.date.date());

@@ -56,10 +56,16 @@ void showErrorBox(const std::exception& e)
            SystemTitle);
 }
 
+QPushButton* dialogButton(QWidget* parent, const QString& name, const QString& caption, const QRect& twips)
+{
+    QPushButton* b = Forms::button(parent, name, caption, twips);
+    b->setAutoDefault(true);
+    return b;
+}
+
 SheetView::SheetView(QWidget* form, Variant variant) : sheet(variant), form_(form), variant_(variant)
 {
-    Picture1 = Forms::named(new QFrame(form), QStringLiteral("Picture1"));
-    Picture1->setAutoFillBackground(true);
+    Picture1 = Forms::panel(form, "Picture1", {0, 0, 1500, 450}, Forms::PanelLook::Flat, true);
     QPalette workspace = Picture1->palette();
     workspace.setColor(QPalette::Window, QColor(0xAB, 0xAB, 0xAB));
     Picture1->setPalette(workspace);
@@ -77,38 +83,26 @@ SheetView::SheetView(QWidget* form, Variant variant) : sheet(variant), form_(for
     QObject::connect(VScroll1, &QScrollBar::valueChanged, form, [this] { VScroll1_Change(); });
     QObject::connect(HScroll1, &QScrollBar::valueChanged, form, [this] { HScroll1_Change(); });
 
-    Picture4 = Forms::named(new QFrame(Picture1), QStringLiteral("Picture4"));
-    Picture4->setAutoFillBackground(true);
+    Picture4 = Forms::panel(Picture1, "Picture4", {0, 0, 1500, 450}, Forms::PanelLook::Flat, true);
     QPalette strip = Picture4->palette();
     strip.setColor(QPalette::Window, QColor(0xC0, 0xE0, 0xFF));
     Picture4->setPalette(strip);
     Picture4->resize(px(210), Platform::toPixels(StripTwips));
-    Picture5 = Forms::named(new QFrame(Picture4), QStringLiteral("Picture5"));
-    Forms::place(Picture5, 0, 30, 4200, 390);
-    const std::array<QString, 4> captions = {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("|<"),
-                                             QStringLiteral(">|")};
-    for (int i = 0; i < 4; ++i) {
-        Command4[static_cast<size_t>(i)] = Forms::named(new QPushButton(captions[static_cast<size_t>(i)], Picture5),
-                                                        QStringLiteral("Command4(%1)").arg(i));
+    // The paging box: |<  <  counter  >  >|
+    Picture5 = Forms::panel(Picture4, "Picture5", {0, 30, 4200, 390});
+    Command4[0] = dialogButton(Picture5, "Command4(0)", "<", {480, 0, 450, 390});
+    Command4[1] = dialogButton(Picture5, "Command4(1)", ">", {3270, 0, 450, 390});
+    Command4[2] = dialogButton(Picture5, "Command4(2)", "|<", {0, 0, 450, 390});
+    Command4[3] = dialogButton(Picture5, "Command4(3)", ">|", {3750, 0, 450, 390});
+    Label1 = Forms::label(Picture5, "Label1", "第 0 张 共 0 张", {960, 0, 2280, 390}, Qt::AlignCenter);
+    for (int i = 0; i < 4; ++i)
         QObject::connect(Command4[static_cast<size_t>(i)], &QPushButton::clicked, form,
                          [this, i] { Command4_Click(i); });
-    }
-    Label1 = Forms::named(new QLabel(QStringLiteral("第 0 张 共 0 张"), Picture5), QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    // |<  <  counter  >  >|
-    Forms::place(Command4[2], 0, 0, 450, 390);
-    Forms::place(Command4[0], 480, 0, 450, 390);
-    Forms::place(Label1, 960, 0, 2280, 390);
-    Forms::place(Command4[1], 3270, 0, 450, 390);
-    Forms::place(Command4[3], 3750, 0, 450, 390);
 
-    Picture3 = Forms::named(new QFrame(form), QStringLiteral("Picture3"));
-    Command2 = Forms::named(new QPushButton(QStringLiteral("打印机设置"), Picture3), QStringLiteral("Command2"));
-    Command1 = Forms::named(new QPushButton(QStringLiteral("打印"), Picture3), QStringLiteral("Command1"));
-    Command3 = Forms::named(new QPushButton(QStringLiteral("退出"), Picture3), QStringLiteral("Command3"));
-    Forms::place(Command2, 240, 90, 1500, 420);
-    Forms::place(Command1, 1860, 90, 1200, 420);
-    Forms::place(Command3, 3180, 90, 1200, 420);
+    Picture3 = Forms::panel(form, "Picture3", {0, 0, 1500, 450});
+    Command2 = dialogButton(Picture3, "Command2", "打印机设置", {240, 90, 1500, 420});
+    Command1 = dialogButton(Picture3, "Command1", "打印", {1860, 90, 1200, 420});
+    Command3 = dialogButton(Picture3, "Command3", "退出", {3180, 90, 1200, 420});
     QObject::connect(Command2, &QPushButton::clicked, form, [this] { Command2_Click(); });
     QObject::connect(Command1, &QPushButton::clicked, form, [this] { 打印当前凭证(); });
 }

@@ -8,6 +8,7 @@
 #include "platform/draw/PictureBox.h"
 #include "vouchers/Sheet.h"
 
+#include <QRect>
 #include <QString>
 #include <array>
 #include <exception>
@@ -27,6 +28,9 @@ void showErrorBox(const std::exception& e);
 // The number and the description of a failure, as the boxes show them.
 int errorNumber(const std::exception& e);
 QString errorDescription(const std::exception& e);
+// A button of a print screen: like every dialog's, the one with focus
+// takes Enter.
+QPushButton* dialogButton(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
 
 class SheetView {
 public:
@@ -35,10 +39,10 @@ public:
 
     VoucherSheet sheet;
 
-    QFrame* Picture1;           // viewport
-    Draw::PictureBox* Picture2; // the page
-    QScrollBar* VScroll1;
-    QScrollBar* HScroll1;
+    QFrame* Picture1;                     // viewport
+    Draw::PictureBox* Picture2;           // the page
+    QScrollBar* VScroll1;                 // down the page
+    QScrollBar* HScroll1;                 // across the page
     QFrame* Picture4;                     // strip under the page
     QFrame* Picture5;                     // paging box
     std::array<QPushButton*, 4> Command4; // <, >, |<, >|
@@ -72,11 +76,11 @@ public:
     void refresh();
 
     void Form_Resize();
-    void Picture1_Resize();
-    void VScroll1_Change();
-    void HScroll1_Change();
-    void Command4_Click(int index);
-    void Command2_Click();
+    void Picture1_Resize();         // viewport
+    void VScroll1_Change();         // down the page
+    void HScroll1_Change();         // across the page
+    void Command4_Click(int index); // <, >, |<, >|
+    void Command2_Click();          // 打印机设置
     // The print walk of the sheet shown as one printer document; a failure
     // abandons the document and is shown. False then.
     bool 打印当前凭证();

@@ -14,6 +14,7 @@
 #include "shell/Module1.h"
 #include "shell/ReceiptPrint.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -560,6 +561,22 @@ private slots:
             QStringLiteral("UPDATE 收入凭证 SET 审批日期 = '2024-06-01', 审批同意 = 1 WHERE 收款部门编号 = 'D04';"));
         s = open();
         QVERIFY(!dept(s, QStringLiteral("东城物业管理处")));
+    }
+
+    // The menu command that opens the screen shows the hourglass while it
+    // loads; the screen's own loading of the tree shows none of its own.
+    void loadingSetsNoHourglass()
+    {
+        Module1::LoginPostCode = QStringLiteral("P001");
+        auto* s = Screens::load<frm收入凭证审核>();
+        QList<bool> busy;
+        connect(s->TreeView1->model(), &QAbstractItemModel::rowsInserted, s,
+                [&busy] { busy << (QApplication::overrideCursor() != nullptr); });
+        Screens::show<frm收入凭证审核>();
+        if (!s->已激活)
+            s->Form_Activate();
+        QVERIFY(!busy.isEmpty());
+        QVERIFY(!busy.contains(true));
     }
 
     // The splitter keeps its limits; a double-click restores the layout.

@@ -12,6 +12,7 @@
 #include "shell/Commands.h"
 #include "vouchers/LayoutDesignerScreen.h"
 #include "vouchers/Sheet.h"
+#include "vouchers/Vouchers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -107,7 +108,7 @@ class TestDesigner : public ScreenTestCase {
     Q_OBJECT
 
 public:
-    TestDesigner() : ScreenTestCase(Vouchers::registerDesignerCommand) {}
+    TestDesigner() : ScreenTestCase(Vouchers::registerCommands) {}
 
 private:
     frm自定义凭证格式* open()

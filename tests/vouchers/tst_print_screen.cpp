@@ -16,6 +16,7 @@
 #include "shell/VoucherPrint.h"
 #include "vouchers/ReimbursementPrintScreen.h"
 #include "vouchers/ReimbursementVoucher.h"
+#include "vouchers/Vouchers.h"
 
 #include <QLabel>
 #include <QProcess>

@@ -12,6 +12,7 @@
 #include "platform/draw/Recorder.h"
 #include "shell/ReceiptPrint.h"
 #include "vouchers/ReceiptPrintScreen.h"
+#include "vouchers/Vouchers.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -55,7 +56,7 @@ class TestReceiptPrint : public ScreenTestCase {
     Q_OBJECT
 
 public:
-    TestReceiptPrint() : ScreenTestCase(Vouchers::registerReceiptPrint) {}
+    TestReceiptPrint() : ScreenTestCase(Vouchers::registerCommands) {}
 
 private:
     // A voucher of `n` lines: line i credits i, line 1 has Null amounts and

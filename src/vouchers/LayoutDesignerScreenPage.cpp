@@ -1,14 +1,14 @@
-// The designer's editing: grid cell editors, dragging on the page and in-place text editing.
+// The designer's page: the layout shown on it, the viewport and its scroll
+// bars, the labels and handles, dragging and in-place text editing.
 #include "vouchers/LayoutDesignerScreen.h"
 
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Forms.h"
-#include "platform/db/Db.h"
 #include "platform/grid/FlexGrid.h"
-#include "shell/Commands.h"
 #include "shell/Helpers.h"
+#include "vouchers/LayoutDesignerScreenParts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -22,139 +22,149 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
-#include <cmath>
 
 using namespace Vouchers;
-using Forms::named;
+using namespace LayoutDesignerParts;
 using Forms::place;
 
-namespace {
-
-const QString SystemTitle = QStringLiteral("系统提示");
-constexpr double PixelsPerMm = 96 / 25.4;
-constexpr int PanelTwips = 5600;
-constexpr int ScrollBarTwips = 255;
-constexpr int ButtonBarTwips = 600;
-constexpr int CellButtonTwips = 285;
-// More drawing-grid lines than pixels on any page draw nothing useful.
-constexpr int MostGridLines = 4000;
-
-int px(double mm)
+void frm自定义凭证格式::显示格式()
 {
-    return static_cast<int>(std::lround(mm * PixelsPerMm));
+    Forms::hideAll({Picture5[0], Picture5[1], List1, Command15, Command16, Text8, Text1, Text2, Text7});
+    Text3->setText(shortestNumber(当前格式.height));
+    Text4->setText(shortestNumber(当前格式.width));
+    纸张尺寸调整();
+    Command11->setEnabled(true);
+    TabStrip1->setCurrentIndex(0);
+    清除格式();
+    try {
+        加载线();
+        加载文字();
+        加载内容();
+    } catch (const Db::DbError& e) {
+        Forms::showDbError(e);
+    }
+    syncPage();
+    Frame1->show();
+    Frame1->raise();
+    Command10->setEnabled(true);
+    Picture1->setEnabled(true);
+    Picture3->show();
 }
 
-double mmOf(int pixels)
+void frm自定义凭证格式::清除格式()
 {
-    return pixels / PixelsPerMm;
+    model->clearObjects();
+    syncPage();
+    Forms::enableAll({Command2, Command4, Command6}, false);
 }
 
-const QColor FieldText(0, 0, 255);
-const QColor FieldBack(0xD8, 0xE0, 0xF0);
-
-} // namespace
-
-// ---- cell editors ----
-
-int frm自定义凭证格式::keyAsciiOf(QKeyEvent* key) const
+double frm自定义凭证格式::innerWidth() const
 {
-    if (key->key() == Qt::Key_Backspace)
-        return 8;
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        return 13;
-    if (key->modifiers() & Qt::ControlModifier) {
-        if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
-            return key->key() - Qt::Key_A + 1;
-        return 0;
-    }
-    if (key->modifiers() & Qt::AltModifier)
-        return 0;
-    const QString t = key->text();
-    if (t.isEmpty() || t[0].unicode() < 32 || t[0].unicode() == 127)
-        return 0;
-    return t[0].unicode();
+    return mmOf(Picture3->width());
 }
 
-bool frm自定义凭证格式::numericColumn(ItemKind kind, int column) const
+double frm自定义凭证格式::innerHeight() const
 {
-    switch (kind) {
-    case ItemKind::Line:
-        return column >= LineX1 && column <= LineWidth;
-    case ItemKind::Text:
-        return column == TextL || column == TextT;
-    case ItemKind::Field:
-        break;
-    }
-    return column >= FieldL && column <= FieldRows;
+    return mmOf(Picture3->height());
 }
 
-void frm自定义凭证格式::commitEditor(ItemKind kind, QLineEdit* editor, int lastColumn)
+void frm自定义凭证格式::movePage()
 {
-    FlexGrid* g = model->grid(kind);
-    const int r = g->Row();
-    const int c = g->Col();
-    if (r < 1 || r >= g->Rows())
-        return;
-    // A value the page cannot take is refused; the editor stays open.
-    if (numericColumn(kind, c) && !isNumber(editor->text())) {
-        MsgBox(QStringLiteral("只能输入数字和小数点"), vbOKOnly);
-        editor->setFocus();
-        return;
-    }
-    g->setText(editor->text());
-    model->applyEditedRow(kind, r);
-    if (kind == ItemKind::Line) {
-        Picture4->update();
-    } else {
-        std::vector<QLabel*>& controls = kind == ItemKind::Text ? Label2 : Label4;
-        placeLabel(controls[static_cast<size_t>(r)], model->labels(kind)[static_cast<size_t>(r)],
-                   kind == ItemKind::Field);
-    }
-    if (c < lastColumn) {
-        g->setCol(c + 1);
-        if (kind == ItemKind::Line)
-            MSFlexGrid1_Click();
-        else if (kind == ItemKind::Text)
-            MSFlexGrid2_Click();
-        else
-            MSFlexGrid3_Click();
+    Picture4->move(px(pageLeft_), px(pageTop_));
+    VScroll1->raise();
+    HScroll1->raise();
+}
+
+void frm自定义凭证格式::Picture3_Resize()
+{
+    const int w = Picture3->width();
+    const int h = Picture3->height();
+    const int sb = Platform::toPixels(ScrollBarTwips);
+    VScroll1->setGeometry(w - sb, 0, sb, std::max(1, h - sb));
+    HScroll1->setGeometry(0, h - sb, std::max(1, w - sb), sb);
+    纸张尺寸调整();
+}
+
+void frm自定义凭证格式::HScroll1_Change()
+{
+    pageLeft_ = -HScroll1->value();
+    movePage();
+}
+
+void frm自定义凭证格式::VScroll1_Change()
+{
+    pageTop_ = -VScroll1->value();
+    movePage();
+}
+
+void frm自定义凭证格式::placeLabel(QLabel* label, const DesignLabel& l, bool field)
+{
+    const QFont font = Draw::deviceFont(l.font);
+    if (label->font() != font)
+        label->setFont(font);
+    label->setText(l.caption);
+    label->setFrameShape(l.border ? QFrame::Box : QFrame::NoFrame);
+    label->setGeometry(px(l.left), px(l.top), std::max(1, px(l.shownWidth())), std::max(1, px(l.height())));
+    if (field) {
+        label->setAutoFillBackground(true);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, FieldText);
+        pal.setColor(QPalette::Window, FieldBack);
+        label->setPalette(pal);
     }
 }
 
-void frm自定义凭证格式::Text1_KeyPress(int& keyAscii)
+void frm自定义凭证格式::syncPage()
 {
-    if (keyAscii == 13) {
-        commitEditor(ItemKind::Line, Text1, MSFlexGrid1->Cols() - 2);
-        return;
-    }
-    if (keyAscii == 3 || keyAscii == 22)
-        return;
-    keyAscii = Connection::NumKeyFilter(keyAscii, Text1);
+    auto sync = [this](std::vector<QLabel*>& controls, const std::vector<DesignLabel>& items, bool field) {
+        while (controls.size() > items.size()) {
+            delete controls.back();
+            controls.pop_back();
+        }
+        while (controls.size() < items.size()) {
+            auto* l = new QLabel(Picture4);
+            l->setObjectName(QStringLiteral("%1(%2)")
+                                 .arg(field ? QStringLiteral("Label4") : QStringLiteral("Label2"))
+                                 .arg(controls.size()));
+            l->setMargin(0);
+            l->setIndent(0);
+            l->setLineWidth(1);
+            l->installEventFilter(this);
+            controls.push_back(l);
+        }
+        for (size_t i = 1; i < items.size(); ++i) {
+            placeLabel(controls[i], items[i], field);
+            controls[i]->show();
+        }
+    };
+    sync(Label2, model->texts, false);
+    sync(Label4, model->fields, true);
+    placeHandles();
+    Picture5[0]->raise();
+    Picture5[1]->raise();
+    Text7->raise();
+    Picture4->update();
 }
 
-void frm自定义凭证格式::Text2_KeyPress(int& keyAscii)
+void frm自定义凭证格式::placeHandles()
 {
-    if (keyAscii == 13) {
-        commitEditor(ItemKind::Text, Text2, MSFlexGrid2->Cols() - 2);
-        return;
-    }
-    if (keyAscii == 3 || keyAscii == 22 || MSFlexGrid2->Col() == TextContent)
-        return;
-    keyAscii = Connection::NumKeyFilter(keyAscii, Text2);
+    for (size_t i = 0; i < 2; ++i)
+        Picture5[i]->move(px(model->handleLeft[i]), px(model->handleTop[i]));
 }
 
-void frm自定义凭证格式::Text8_KeyPress(int& keyAscii)
+void frm自定义凭证格式::Picture4_Click()
 {
-    if (keyAscii == 13) {
-        commitEditor(ItemKind::Field, Text8, MSFlexGrid3->Cols() - 2);
-        return;
-    }
-    if (keyAscii == 3 || keyAscii == 22)
-        return;
-    keyAscii = Connection::NumKeyFilter(keyAscii, Text8);
+    Forms::hideAll({Picture5[0], Picture5[1], Text7});
+    for (auto* v : {&model->texts, &model->fields})
+        for (size_t i = 1; i < v->size(); ++i)
+            (*v)[i].border = false;
+    for (size_t i = 1; i < Label2.size(); ++i)
+        Label2[i]->setFrameShape(QFrame::NoFrame);
+    for (size_t i = 1; i < Label4.size(); ++i)
+        Label4[i]->setFrameShape(QFrame::NoFrame);
+    Forms::hideAll({Command15, Command16, List1, Text1, Text2, Text8});
+    Forms::enableAll({Command2, Command4, Command6}, false);
 }
-
-// ---- dragging and in-place editing ----
 
 void frm自定义凭证格式::Label_MouseDown(ItemKind kind, int index, QPoint pixels)
 {

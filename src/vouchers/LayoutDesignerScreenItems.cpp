@@ -1,0 +1,414 @@
+// The designer's item tables: lines, texts and fields in their grids, the
+// cell editors, the font and field choosers, adding and deleting.
+#include "vouchers/LayoutDesignerScreen.h"
+
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "platform/Forms.h"
+#include "platform/grid/FlexGrid.h"
+#include "shell/Helpers.h"
+#include "vouchers/LayoutDesignerScreenParts.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabBar>
+
+using namespace Vouchers;
+using namespace LayoutDesignerParts;
+using Forms::place;
+
+void frm自定义凭证格式::加载线()
+{
+    const std::vector<LayoutLine> rows = readLines(std::nullopt);
+    MSFlexGrid1->setRows(1);
+    const FlexGrid::RedrawOff off(MSFlexGrid1);
+    model->lines.resize(1);
+    for (const LayoutLine& l : rows)
+        model->appendLine(l);
+}
+
+void frm自定义凭证格式::加载文字()
+{
+    const std::vector<LayoutText> rows = readTexts(std::nullopt);
+    MSFlexGrid2->setRows(1);
+    const FlexGrid::RedrawOff off(MSFlexGrid2);
+    model->texts.resize(1);
+    for (const LayoutText& t : rows)
+        model->appendText(t);
+}
+
+void frm自定义凭证格式::加载内容()
+{
+    const std::vector<LayoutField> rows = readFields(std::nullopt);
+    MSFlexGrid3->setRows(1);
+    const FlexGrid::RedrawOff off(MSFlexGrid3);
+    model->fields.resize(1);
+    for (const LayoutField& f : rows)
+        model->appendField(f);
+}
+
+void frm自定义凭证格式::填充内容列表()
+{
+    List1->clear();
+    for (const QString& name : fieldNames())
+        List1->addItem(name);
+}
+
+void frm自定义凭证格式::coverCell(FlexGrid* grid, QWidget* w)
+{
+    const QRect g = Forms::twipsRect(grid);
+    place(w, g.x() + grid->CellLeft(), g.y() + grid->CellTop(), grid->CellWidth(), grid->CellHeight());
+    w->raise();
+}
+
+void frm自定义凭证格式::buttonInCell(FlexGrid* grid, QPushButton* button)
+{
+    const QRect g = Forms::twipsRect(grid);
+    const int width = Platform::toTwips(button->width());
+    place(button, g.x() + grid->CellLeft() + grid->CellWidth() - width, g.y() + grid->CellTop(), width,
+          grid->CellHeight());
+    button->show();
+    button->raise();
+}
+
+void frm自定义凭证格式::MSFlexGrid1_Click()
+{
+    if (MSFlexGrid1->Rows() <= 1)
+        return;
+    Text1->hide();
+    const int r = MSFlexGrid1->Row();
+    const int c = MSFlexGrid1->Col();
+    if (r < 1 || r >= static_cast<int>(model->lines.size()))
+        return;
+    model->placeHandles(r);
+    placeHandles();
+    Picture5[0]->show();
+    Picture5[1]->show();
+    Picture5[0]->raise();
+    Picture5[1]->raise();
+    if (c > 0 && c < LineId) {
+        coverCell(MSFlexGrid1, Text1);
+        Text1->setText(MSFlexGrid1->Text());
+        Text1->show();
+        Text1->setFocus();
+    }
+    Command2->setEnabled(true);
+}
+
+void frm自定义凭证格式::MSFlexGrid2_Click()
+{
+    Text2->hide();
+    Command15->hide();
+    if (MSFlexGrid2->Rows() <= 1)
+        return;
+    const int r = MSFlexGrid2->Row();
+    const int c = MSFlexGrid2->Col();
+    if (r < 1 || r >= static_cast<int>(model->texts.size()))
+        return;
+    model->texts[static_cast<size_t>(r)].border = true;
+    placeLabel(Label2[static_cast<size_t>(r)], model->texts[static_cast<size_t>(r)], false);
+    if (c <= TextT) {
+        coverCell(MSFlexGrid2, Text2);
+        Text2->setText(MSFlexGrid2->Text());
+        Text2->show();
+        Text2->setFocus();
+    } else {
+        buttonInCell(MSFlexGrid2, Command15);
+    }
+    Command4->setEnabled(true);
+}
+
+void frm自定义凭证格式::MSFlexGrid3_Click()
+{
+    Text8->hide();
+    Command16->hide();
+    if (MSFlexGrid3->Rows() <= 1)
+        return;
+    const int r = MSFlexGrid3->Row();
+    const int c = MSFlexGrid3->Col();
+    if (r < 1 || r >= static_cast<int>(model->fields.size()))
+        return;
+    model->fields[static_cast<size_t>(r)].border = true;
+    placeLabel(Label4[static_cast<size_t>(r)], model->fields[static_cast<size_t>(r)], true);
+    if (c > FieldContent && c < FieldFont) {
+        coverCell(MSFlexGrid3, Text8);
+        Text8->setText(MSFlexGrid3->Text());
+        Text8->show();
+        Text8->setFocus();
+    } else {
+        buttonInCell(MSFlexGrid3, Command16);
+    }
+    Command6->setEnabled(true);
+}
+
+void frm自定义凭证格式::Command1_Click()
+{
+    model->addLine();
+    syncPage();
+    MSFlexGrid1_Click();
+}
+
+void frm自定义凭证格式::Command2_Click()
+{
+    deleteCurrent(ItemKind::Line);
+}
+
+void frm自定义凭证格式::Command3_Click()
+{
+    model->addText();
+    syncPage();
+    MSFlexGrid2_Click();
+}
+
+void frm自定义凭证格式::Command4_Click()
+{
+    deleteCurrent(ItemKind::Text);
+}
+
+void frm自定义凭证格式::Command5_Click()
+{
+    model->addField();
+    syncPage();
+    MSFlexGrid3->setCol(FieldContent);
+    MSFlexGrid3_Click();
+}
+
+void frm自定义凭证格式::Command6_Click()
+{
+    deleteCurrent(ItemKind::Field);
+}
+
+void frm自定义凭证格式::deleteCurrent(ItemKind kind)
+{
+    FlexGrid* g = model->grid(kind);
+    if (g->Rows() <= 1)
+        return;
+    const int r = g->Row();
+    if (r < 1)
+        return;
+    QString prompt;
+    int idColumn = LineId;
+    switch (kind) {
+    case ItemKind::Line:
+        prompt = QStringLiteral("确认要删除第【%1】条线段？").arg(g->TextMatrix(r, LineSerial));
+        break;
+    case ItemKind::Text:
+        prompt = QStringLiteral("确认要删除【%1】这段文字吗？").arg(g->TextMatrix(r, TextContent));
+        idColumn = TextId;
+        break;
+    case ItemKind::Field:
+        prompt = QStringLiteral("确认要删除【%1】这个凭证内容吗？").arg(g->TextMatrix(r, FieldContent));
+        idColumn = FieldId;
+        break;
+    }
+    if (MsgBox(prompt, vbYesNo + vbQuestion, SystemTitle) != vbYes)
+        return;
+    const QString id = g->TextMatrix(r, idColumn).trimmed();
+    if (!id.isEmpty()) {
+        try {
+            deleteItem(kind, id.toLongLong(), 当前格式.stored);
+        } catch (const Db::DbError& e) {
+            Forms::showDbError(e);
+            return;
+        }
+    }
+    const bool only = g->Rows() == 2;
+    model->remove(kind, r);
+    syncPage();
+    if (only) {
+        if (kind == ItemKind::Line)
+            Text1->hide();
+        else if (kind == ItemKind::Text)
+            Command4->setEnabled(false);
+        return;
+    }
+    Picture4_Click();
+}
+
+void frm自定义凭证格式::chooseFont(ItemKind kind)
+{
+    const bool text = kind == ItemKind::Text;
+    FlexGrid* g = model->grid(kind);
+    const int r = g->Row();
+    if (r < 1 || r >= g->Rows())
+        return;
+    const int nameCol = text ? TextFont : FieldFont;
+    const int sizeCol = text ? TextSize : FieldSize;
+    const int boldCol = text ? TextBold : FieldBold;
+    const QString stored = g->TextMatrix(r, nameCol);
+    const QString family = Platform::fontFamilyFor(stored);
+    QFont initial(family);
+    const double size = leadingNumber(g->TextMatrix(r, sizeCol));
+    if (size > 0)
+        initial.setPointSizeF(size);
+    initial.setBold(g->TextMatrix(r, boldCol) == QStringLiteral("是"));
+    const std::optional<QFont> chosen = Dialogs::chooseFont(this, initial);
+    if (chosen) {
+        // A stored name stays unless another family was chosen.
+        const QString name = chosen->family() == family ? stored : chosen->family();
+        double points = chosen->pointSizeF() > 0 ? chosen->pointSizeF() : chosen->pointSize();
+        // The dialog offers whole sizes only: a stored 10.5 comes back as 11
+        // unless the user picked another size.
+        if (size > 0 && points == initial.pointSize())
+            points = size;
+        g->setTextMatrix(r, nameCol, name);
+        g->setTextMatrix(r, sizeCol, shortestNumber(points));
+        g->setTextMatrix(r, boldCol, boldCell(chosen->bold()));
+        DesignLabel& l = model->labels(kind)[static_cast<size_t>(r)];
+        l.font = Draw::Font{name, points, chosen->bold()};
+    }
+    if (!text) {
+        // The field is sized to its caption once, chosen or not.
+        DesignLabel& l = model->fields[static_cast<size_t>(r)];
+        l.width = captionWidth(l.font, l.caption);
+        l.autoSize = false;
+        g->setTextMatrix(r, FieldW, twoDecimals(l.width));
+    }
+    syncPage();
+}
+
+void frm自定义凭证格式::Command15_Click()
+{
+    chooseFont(ItemKind::Text);
+}
+
+void frm自定义凭证格式::Command16_Click()
+{
+    if (MSFlexGrid3->Col() == FieldContent) {
+        const QRect g = Forms::twipsRect(MSFlexGrid3);
+        const int left = g.x() + MSFlexGrid3->CellLeft();
+        const int cellTop = g.y() + MSFlexGrid3->CellTop();
+        const int listH = Platform::toTwips(List1->height());
+        const int below = cellTop + MSFlexGrid3->CellHeight();
+        const int frameBottom = Platform::toTwips(Frame3->height());
+        const int top = below + listH <= frameBottom - 30 ? below : cellTop - listH;
+        List1->move(Platform::toPixels(left), Platform::toPixels(top));
+        List1->setVisible(!List1->isVisible());
+        if (List1->isVisible())
+            List1->raise();
+        return;
+    }
+    chooseFont(ItemKind::Field);
+}
+
+void frm自定义凭证格式::List1_Click()
+{
+    QListWidgetItem* item = List1->currentItem();
+    if (!item)
+        return;
+    const int r = MSFlexGrid3->Row();
+    if (r >= 1 && r < static_cast<int>(model->fields.size())) {
+        MSFlexGrid3->setText(item->text());
+        model->fields[static_cast<size_t>(r)].caption = item->text();
+        placeLabel(Label4[static_cast<size_t>(r)], model->fields[static_cast<size_t>(r)], true);
+    }
+    List1->hide();
+}
+
+int frm自定义凭证格式::keyAsciiOf(QKeyEvent* key) const
+{
+    if (key->key() == Qt::Key_Backspace)
+        return 8;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        return 13;
+    if (key->modifiers() & Qt::ControlModifier) {
+        if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
+            return key->key() - Qt::Key_A + 1;
+        return 0;
+    }
+    if (key->modifiers() & Qt::AltModifier)
+        return 0;
+    const QString t = key->text();
+    if (t.isEmpty() || t[0].unicode() < 32 || t[0].unicode() == 127)
+        return 0;
+    return t[0].unicode();
+}
+
+bool frm自定义凭证格式::numericColumn(ItemKind kind, int column) const
+{
+    switch (kind) {
+    case ItemKind::Line:
+        return column >= LineX1 && column <= LineWidth;
+    case ItemKind::Text:
+        return column == TextL || column == TextT;
+    case ItemKind::Field:
+        break;
+    }
+    return column >= FieldL && column <= FieldRows;
+}
+
+void frm自定义凭证格式::commitEditor(ItemKind kind, QLineEdit* editor, int lastColumn)
+{
+    FlexGrid* g = model->grid(kind);
+    const int r = g->Row();
+    const int c = g->Col();
+    if (r < 1 || r >= g->Rows())
+        return;
+    // A value the page cannot take is refused; the editor stays open.
+    if (numericColumn(kind, c) && !isNumber(editor->text())) {
+        MsgBox(QStringLiteral("只能输入数字和小数点"), vbOKOnly);
+        editor->setFocus();
+        return;
+    }
+    g->setText(editor->text());
+    model->applyEditedRow(kind, r);
+    if (kind == ItemKind::Line) {
+        Picture4->update();
+    } else {
+        std::vector<QLabel*>& controls = kind == ItemKind::Text ? Label2 : Label4;
+        placeLabel(controls[static_cast<size_t>(r)], model->labels(kind)[static_cast<size_t>(r)],
+                   kind == ItemKind::Field);
+    }
+    if (c < lastColumn) {
+        g->setCol(c + 1);
+        if (kind == ItemKind::Line)
+            MSFlexGrid1_Click();
+        else if (kind == ItemKind::Text)
+            MSFlexGrid2_Click();
+        else
+            MSFlexGrid3_Click();
+    }
+}
+
+void frm自定义凭证格式::Text1_KeyPress(int& keyAscii)
+{
+    if (keyAscii == 13) {
+        commitEditor(ItemKind::Line, Text1, MSFlexGrid1->Cols() - 2);
+        return;
+    }
+    if (keyAscii == 3 || keyAscii == 22)
+        return;
+    keyAscii = Connection::NumKeyFilter(keyAscii, Text1);
+}
+
+void frm自定义凭证格式::Text2_KeyPress(int& keyAscii)
+{
+    if (keyAscii == 13) {
+        commitEditor(ItemKind::Text, Text2, MSFlexGrid2->Cols() - 2);
+        return;
+    }
+    if (keyAscii == 3 || keyAscii == 22 || MSFlexGrid2->Col() == TextContent)
+        return;
+    keyAscii = Connection::NumKeyFilter(keyAscii, Text2);
+}
+
+void frm自定义凭证格式::Text8_KeyPress(int& keyAscii)
+{
+    if (keyAscii == 13) {
+        commitEditor(ItemKind::Field, Text8, MSFlexGrid3->Cols() - 2);
+        return;
+    }
+    if (keyAscii == 3 || keyAscii == 22)
+        return;
+    keyAscii = Connection::NumKeyFilter(keyAscii, Text8);
+}
