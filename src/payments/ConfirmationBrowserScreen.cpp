@@ -1,4 +1,5 @@
 #include "payments/ConfirmationBrowserScreen.h"
+#include "payments/PaymentFileOpening.h"
 
 #include "platform/App.h"
 #include "platform/Dialogs.h"

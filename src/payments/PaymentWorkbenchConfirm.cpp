@@ -2,7 +2,7 @@
 
 #include "payments/Confirmations.h"
 #include "payments/ListGrid.h"
-#include "payments/PaymentFiles.h"
+#include "payments/PaymentFileOpening.h"
 #include "payments/PaymentWorkbenchScreen.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -23,18 +23,20 @@ namespace {
 
 const QString systemTitle = QStringLiteral("系统提示");
 
-PayRow payRow(const FlexGrid& g, int r)
+// A ticked row of the mode's list, its total already read.
+PayRow payRow(const FlexGrid& g, int r, Mode m, Money total)
 {
     PayRow p;
     p.id = reimbursementId(g, r);
     p.number = reimbursementNumber(g, r);
     p.type = reimbursementType(g, r);
     p.voucher = voucherNumber(g, r);
-    p.total = rowTotal(g, r);
-    p.col11 = g.TextMatrix(r, 11);
-    p.col12 = g.TextMatrix(r, 12);
-    p.col13 = g.TextMatrix(r, 13);
-    p.col14 = g.TextMatrix(r, 14);
+    p.total = total;
+    p.payee = g.TextMatrix(r, ColPayee);
+    if (m != Mode::Cheque) {
+        p.bank = g.TextMatrix(r, ColBank);
+        p.account = g.TextMatrix(r, m == Mode::Cash ? ColCardNumber : ColAccount);
+    }
     return p;
 }
 
@@ -98,11 +100,19 @@ void frm报销支付确认::Confirm(Mode m)
     }
     if (MsgBox(QStringLiteral("您确定要做报销支付确认处理吗？"), vbQuestion | vbYesNo, systemTitle) != vbYes)
         return;
-    showWaitPanel(true);
+    // Every total is read before anything is written.
     std::vector<PayRow> rows;
     rows.reserve(ticked.size());
-    for (int r : ticked)
-        rows.push_back(payRow(*c.grid, r));
+    for (int r : ticked) {
+        const QString cell = rowTotal(*c.grid, r);
+        const std::optional<Money> total = rowAmount(cell);
+        if (!total) {
+            MsgBox(badAmountMessage(reimbursementNumber(*c.grid, r), cell), vbExclamation, systemTitle);
+            return;
+        }
+        rows.push_back(payRow(*c.grid, r, m, *total));
+    }
+    showWaitPanel(true);
     const ConfirmDates dates{clock(), DTPicker1->dateTime(), DTPicker2->dateTime(), DTPicker3->dateTime()};
     const WriteResult result = confirmPayment(m, rows, dates, Module1::LoginUserName);
     if (result.kind != WriteResult::Done) {
