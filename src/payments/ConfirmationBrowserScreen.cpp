@@ -356,7 +356,7 @@ void frm报销支付确认单::Command4_Click()
         return;
     std::optional<qint64> id;
     try {
-        id = reimbursementOfVoucher(g->TextMatrix(g->Row(), 1));
+        id = reimbursementOfVoucher(g->TextMatrix(g->Row(), LineVoucherCol));
     } catch (const Db::DbError& e) {
         showDbError(e);
         return;

@@ -118,7 +118,7 @@ void frm报销支付确认::LoadList(Mode m)
     Platform::Hourglass wait;
     // A reload forgets the clicked row; a return panel for this list closes.
     forgetClickedRow(m);
-    if (Picture1->isVisible() && Command18Tag == QString::number(int(m) + 1))
+    if (Picture1->isVisible() && Command18Mode == m)
         Picture1->hide();
     ModeControls c = controls(m);
     ListFilter f{Check1->isChecked(), Text10Tag, DTPicker4->date()};
@@ -287,8 +287,8 @@ void frm报销支付确认::Grid_DblClick(Mode m)
 void frm报销支付确认::LoadDetailLines(qint64 id, const QString& type, FlexGrid* list)
 {
     const int r = list->Row();
-    const DetailLines d =
-        loadDetailLines(id, {list->TextMatrix(r, 10), list->TextMatrix(r, 11), list->TextMatrix(r, 5)});
+    const DetailLines d = loadDetailLines(
+        id, {list->TextMatrix(r, ColDept), list->TextMatrix(r, ColPayee), list->TextMatrix(r, ColReimbursed)});
     FlexGrid* g = MSFlexGrid4;
     g->setRedraw(false);
     g->setRows(1);
@@ -323,7 +323,7 @@ void frm报销支付确认::MSFlexGrid4_Click()
     }
     g->setCol(0);
     g->setRowSel(row);
-    g->setColSel(7);
+    g->setColSel(DetailTotalCol);
 }
 
 void frm报销支付确认::OpenLineAttachments(const QString& lineId)
@@ -408,7 +408,7 @@ void frm报销支付确认::ReturnButton_Click(Mode m)
 {
     if (grid(m)->Rows() <= 1)
         return;
-    Command18Tag = QString::number(int(m) + 1);
+    Command18Mode = m;
     Picture1->show();
     Picture1->raise();
     Text4->clear();
@@ -421,10 +421,9 @@ void frm报销支付确认::Command18_Click()
         MsgBox(QStringLiteral("请输入退回原因"), vbOKOnly);
         return;
     }
-    const int tag = Command18Tag.toInt();
-    if (tag < 1 || tag > 3)
+    if (!Command18Mode)
         return;
-    const Mode m = Mode(tag - 1);
+    const Mode m = *Command18Mode;
     ModeControls c = controls(m);
     const int row = clickedRow(m);
     if (row < 1)

@@ -36,9 +36,15 @@ constexpr int TopHeight = 600;
 constexpr int PaneWidth = 4800;
 constexpr int BottomHeight = 555;
 constexpr int StatusHeight = 330;
+// The payment list: 序, 员工编号, 姓名, 金额, 银行, 卡号, the hidden cards.
+constexpr int ColName = 2;
+constexpr int ColAmount = 3;
 constexpr int ColBank = 4;
 constexpr int ColCard = 5;
 constexpr int ColCards = 6;
+// The batches' 发放编号 and the slips' 编号; the slips' 查看.
+constexpr int ColBatchNumber = 1;
+constexpr int ColSlipNumber = 1;
 constexpr int ColView = 14;
 const QColor ViewBlue(0, 0, 255);
 
@@ -559,8 +565,8 @@ bool frm奖金财务处理::导出清单(const QString& filename)
 {
     std::vector<QStringList> rows;
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        rows.push_back(
-            {MSFlexGrid1->TextMatrix(r, 2), MSFlexGrid1->TextMatrix(r, ColCard), MSFlexGrid1->TextMatrix(r, 3)});
+        rows.push_back({MSFlexGrid1->TextMatrix(r, ColName), MSFlexGrid1->TextMatrix(r, ColCard),
+                        MSFlexGrid1->TextMatrix(r, ColAmount)});
     QString error;
     {
         Platform::Hourglass busy;
@@ -614,7 +620,7 @@ void frm奖金财务处理::Command9_Click()
 
 void frm奖金财务处理::Command7_Click(int index)
 {
-    MonthView1Tag = QString::number(index);
+    MonthView1Target = index == 1 ? DateBox::To : DateBox::From;
     const QDate d = parseShortDate(Text3[index]->text());
     if (d.isValid())
         MonthView1->setSelectedDate(d);
@@ -629,9 +635,7 @@ void frm奖金财务处理::Command7_Click(int index)
 
 void frm奖金财务处理::MonthView1_DateClick(const QDate& day)
 {
-    const int index = MonthView1Tag.toInt();
-    if (index >= 0 && index < 2)
-        Text3[index]->setText(Shell::shortDate(day));
+    Text3[MonthView1Target == DateBox::To ? 1 : 0]->setText(Shell::shortDate(day));
     MonthView1->hide();
 }
 
@@ -655,7 +659,7 @@ void frm奖金财务处理::MSFlexGrid2_Click()
 {
     if (MSFlexGrid2->Rows() <= 1)
         return;
-    const QString batch = MSFlexGrid2->TextMatrix(MSFlexGrid2->Row(), 1);
+    const QString batch = MSFlexGrid2->TextMatrix(MSFlexGrid2->Row(), ColBatchNumber);
     std::vector<QStringList> slips;
     try {
         slips = readBatchSlips(batch);
@@ -672,7 +676,7 @@ void frm奖金财务处理::MSFlexGrid2_Click()
 void frm奖金财务处理::showSlipEmployees()
 {
     try {
-        fill(MSFlexGrid4, readSlipEmployees(MSFlexGrid3->TextMatrix(MSFlexGrid3->Row(), 1)));
+        fill(MSFlexGrid4, readSlipEmployees(MSFlexGrid3->TextMatrix(MSFlexGrid3->Row(), ColSlipNumber)));
     } catch (const Db::DbError& e) {
         MSFlexGrid4->show();
         showDbError(e);
@@ -704,7 +708,7 @@ void frm奖金财务处理::Command12_Click()
         return;
     QStringList slips;
     for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
-        slips << MSFlexGrid3->TextMatrix(r, 1);
+        slips << MSFlexGrid3->TextMatrix(r, ColSlipNumber);
     try {
         fill(MSFlexGrid5, readDetailedList(slips));
     } catch (const Db::DbError& e) {

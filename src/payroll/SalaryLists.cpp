@@ -43,8 +43,8 @@ std::optional<Money> columnSum(const std::vector<QStringList>& rows, int col)
 // False when a total is past the money range.
 bool appendTotals(SalaryLists& lists)
 {
-    const std::optional<Money> card = columnSum(lists.card, 4);
-    const std::optional<Money> cash = columnSum(lists.cash, 3);
+    const std::optional<Money> card = columnSum(lists.card, CardAmountCol);
+    const std::optional<Money> cash = columnSum(lists.cash, CashAmountCol);
     if (!card || !cash)
         return false;
     lists.card.push_back({QString(), QString(), QString(), QStringLiteral("合计"), card->toString(2), QString()});
@@ -184,12 +184,12 @@ SalaryLists splitSalaryLines(const std::vector<SalaryLine>& lines)
 
 Money cardTotal(const SalaryLists& lists)
 {
-    return totalOf(lists.card, 4);
+    return totalOf(lists.card, CardAmountCol);
 }
 
 Money cashTotal(const SalaryLists& lists)
 {
-    return totalOf(lists.cash, 3);
+    return totalOf(lists.cash, CashAmountCol);
 }
 
 QString batchNodeText(const QString& number, const QDate& created, const QDate& paid)

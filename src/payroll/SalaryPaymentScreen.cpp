@@ -309,9 +309,9 @@ void frm工资财务处理::Command6_Click()
     }
     MSFlexGrid1Tag = r.number;
     for (size_t i = 0; i < r.cardIds.size(); ++i)
-        MSFlexGrid1->setTextMatrix(int(i) + 1, 5, QString::number(r.cardIds[i]));
+        MSFlexGrid1->setTextMatrix(int(i) + 1, CardKeyCol, QString::number(r.cardIds[i]));
     for (size_t i = 0; i < r.cashIds.size(); ++i)
-        MSFlexGrid2->setTextMatrix(int(i) + 1, 4, QString::number(r.cashIds[i]));
+        MSFlexGrid2->setTextMatrix(int(i) + 1, CashKeyCol, QString::number(r.cashIds[i]));
     TreeView2->addTopLevelItem(
         treeNode(batchNodeText(r.number, today, today), KeyRole, QStringLiteral("G") + r.number, ImageList1[1]));
     for (const QString& sheet : splitSheets_)

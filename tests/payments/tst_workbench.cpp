@@ -264,7 +264,7 @@ private slots:
         QVERIFY(s->Command15->isEnabled());
         s->Command15->click();
         QVERIFY(s->Picture1->isVisible());
-        QCOMPARE(s->Command18Tag, QStringLiteral("2"));
+        QVERIFY(s->Command18Mode == Mode::Cheque);
         s->Text4->setText("   ");
         s->Command18->click();
         QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("请输入退回原因"));
