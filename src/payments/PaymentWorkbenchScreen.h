@@ -19,12 +19,13 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 class QTabBar;
-class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace Shell {
+class LoginStatusBar;
+}
 
 class frm报销支付确认 : public QWidget, public Screens::Screen {
 public:
@@ -106,8 +107,7 @@ public:
     QFrame* Picture6; // the wait panel
     QLabel* Label7;   // 正在处理,请稍等......
 
-    QStatusBar* StatusBar1;          // 操作员, 部门, 岗位, date and time
-    std::array<QLabel*, 9> Panels{}; // its panels
+    Shell::LoginStatusBar* StatusBar1; // 操作员, 部门, 岗位, date and time
 
     // Whether one of the list grids holds the wheel hook.
     bool WheelHooked = false;
@@ -166,23 +166,19 @@ public:
     int clickedRow(Payments::Mode m) const;
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildTopBar();
     void buildModePanel(Payments::Mode m);
     void buildPanels();
-    void buildStatusBar();
+    void setResizeRules();
     void connectHandlers();
-    void layoutForm();
     void layoutPanel(int i);
     void forgetClickedRow(Payments::Mode m);
-    void updateClock();
     void showWaitPanel(bool on);
 
     bool loaded_ = false;
     std::array<qint64, 3> clickedId_{0, 0, 0};
     std::array<QString, 3> confirmTags_;
-    QTimer* clock_ = nullptr;
 };

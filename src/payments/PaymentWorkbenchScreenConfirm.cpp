@@ -4,6 +4,7 @@
 #include "payments/ListGrid.h"
 #include "payments/PaymentFileOpening.h"
 #include "payments/PaymentWorkbenchScreen.h"
+#include "payments/PaymentWorkbenchScreenParts.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
@@ -19,9 +20,9 @@
 
 using namespace Payments;
 
-namespace {
+using namespace Payments::WorkbenchParts;
 
-const QString systemTitle = QStringLiteral("系统提示");
+namespace {
 
 // A ticked row of the mode's list, its total already read.
 PayRow payRow(const FlexGrid& g, int r, Mode m, Money total)
@@ -95,10 +96,10 @@ void frm报销支付确认::Confirm(Mode m)
     ModeControls c = controls(m);
     const std::vector<int> ticked = payTickedRows(*c.grid);
     if (ticked.empty()) {
-        MsgBox(QStringLiteral("您没有勾选要做支付确认的报销单！"), vbInformation, systemTitle);
+        MsgBox(QStringLiteral("您没有勾选要做支付确认的报销单！"), vbInformation, SystemTitle);
         return;
     }
-    if (MsgBox(QStringLiteral("您确定要做报销支付确认处理吗？"), vbQuestion | vbYesNo, systemTitle) != vbYes)
+    if (MsgBox(QStringLiteral("您确定要做报销支付确认处理吗？"), vbQuestion | vbYesNo, SystemTitle) != vbYes)
         return;
     // Every total is read before anything is written.
     std::vector<PayRow> rows;
@@ -107,7 +108,7 @@ void frm报销支付确认::Confirm(Mode m)
         const QString cell = rowTotal(*c.grid, r);
         const std::optional<Money> total = rowAmount(cell);
         if (!total) {
-            MsgBox(badAmountMessage(reimbursementNumber(*c.grid, r), cell), vbExclamation, systemTitle);
+            MsgBox(badAmountMessage(reimbursementNumber(*c.grid, r), cell), vbExclamation, SystemTitle);
             return;
         }
         rows.push_back(payRow(*c.grid, r, m, *total));
@@ -117,7 +118,7 @@ void frm报销支付确认::Confirm(Mode m)
     const WriteResult result = confirmPayment(m, rows, dates, Module1::LoginUserName);
     if (result.kind != WriteResult::Done) {
         showWaitPanel(false);
-        MsgBox(confirmationMessage(result), vbExclamation, systemTitle);
+        MsgBox(confirmationMessage(result), vbExclamation, SystemTitle);
         return;
     }
     c.total->setText(m == Mode::Cash ? QStringLiteral("0") : QStringLiteral("0.00"));
@@ -134,7 +135,7 @@ void frm报销支付确认::NumberAndPrint(Mode m)
         return;
     const std::vector<int> printed = printTickedRows(*g);
     if (printed.empty()) {
-        MsgBox(QStringLiteral("您没有要打印的财务凭证，请选择！"), vbInformation, systemTitle);
+        MsgBox(QStringLiteral("您没有要打印的财务凭证，请选择！"), vbInformation, SystemTitle);
         return;
     }
     std::vector<int> unnumbered;
@@ -147,7 +148,7 @@ void frm报销支付确认::NumberAndPrint(Mode m)
     if (!unnumbered.empty()) {
         if (MsgBox(QStringLiteral(
                        "打印凭证之前必须先获得凭证编号！\r\n是否要生成凭证编号？\r\n\r\n*如果选择否，则退出打印*"),
-                   vbQuestion | vbYesNo, systemTitle) != vbYes)
+                   vbQuestion | vbYesNo, SystemTitle) != vbYes)
             return;
         const WriteResult result =
             numberVouchers(keys, clock(), Module1::LoginUserCode + QLatin1Char(' ') + Module1::LoginUserName);
@@ -155,7 +156,7 @@ void frm报销支付确认::NumberAndPrint(Mode m)
             MsgBox(result.kind == WriteResult::Taken
                        ? QStringLiteral("报销单") + result.reimbursement + QStringLiteral("已有凭证编号，请刷新！")
                        : QStringLiteral("生成凭证编号失败，数据未保存：") + result.error,
-                   vbExclamation, systemTitle);
+                   vbExclamation, SystemTitle);
             return;
         }
         // The grid shows the numbers only once they are stored.
