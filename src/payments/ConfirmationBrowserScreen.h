@@ -21,7 +21,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QStatusBar;
+namespace Shell {
+class LoginStatusBar;
+}
 
 class frm报销支付确认单 : public QWidget, public Screens::Screen {
 public:
@@ -46,12 +48,12 @@ public:
     FlexGrid* MSFlexGrid2;           // online-bank lines
     FlexGrid* MSFlexGrid3;           // cheque lines
 
-    QGroupBox* Frame3;      // the buttons
-    QPushButton* Command4;  // 打印支付凭证
-    QPushButton* Command5;  // 导出支付凭证
-    QPushButton* Command1;  // 打印支付确认单
-    QPushButton* Command3;  // 退出
-    QStatusBar* StatusBar1; // 操作员, 部门, 岗位
+    QGroupBox* Frame3;                 // the buttons
+    QPushButton* Command4;             // 打印支付凭证
+    QPushButton* Command5;             // 导出支付凭证
+    QPushButton* Command1;             // 打印支付确认单
+    QPushButton* Command3;             // 退出
+    Shell::LoginStatusBar* StatusBar1; // 操作员, 部门, 岗位
 
     // The line grids in the order of Payments::gridOfMode.
     FlexGrid* lineGrid(int i) const;
@@ -67,17 +69,14 @@ public:
     void Command4_Click(); // 打印支付凭证
     void Command5_Click(); // 导出支付凭证
     void LoadDepartments();
-    void Form_Resize();
 
     // The record on display (none before the first click or when its
     // header was gone).
     std::optional<Payments::RecordHeader> shown;
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
     void buildControls();
+    void wire();
     void showRecord(const Payments::RecordHeader& h);
     void clearRecord();
     void fillLines(int grid, const std::vector<Payments::RecordLine>& lines);

@@ -5,7 +5,6 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/TickColumn.h"
 
-
 namespace Payments {
 
 namespace {

@@ -78,7 +78,7 @@ public:
     QPushButton* Command14; // 导出
     QPushButton* Command13; // 关闭
     QToolButton* Image2;    // close icon
-    QStatusBar* StatusBar1; // 操作员, 部门, 岗位
+    QStatusBar* StatusBar1; // the message bar
     // The save dialog's file name, offered again by the next export.
     QString CommonDialog1FileName;
 

@@ -28,7 +28,6 @@ public:
     frm工资财务处理();
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
-    void Form_Resize();
 
     CheckTree* TreeView1;            // the unpaid sheets
     QCheckBox* Check1;               // 全部
@@ -45,7 +44,7 @@ public:
     QPushButton* Command5;           // 清单导出
     QPushButton* Command6;           // 支付确定
     QPushButton* Command7;           // 退出
-    QStatusBar* StatusBar1;          // 操作员, 部门, 岗位
+    QStatusBar* StatusBar1;          // the message bar
     std::array<QIcon, 2> ImageList1; // sheets, batches
 
     // The clock read at loading and at each payment (tests replace it).
@@ -63,10 +62,8 @@ public:
     void Grid_Click(FlexGrid* grid);                 // a list's cell
     void Grid_LostFocus(FlexGrid* grid);             // a list
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
+    void wire();
     void clearLists();
     void fillLists(const Payroll::SalaryLists& lists);
     FlexGrid* visibleList() const;
