@@ -113,10 +113,8 @@ public:
     bool 导出清单(const QString& filename);
     bool 导出详细清单(const QString& filename);
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
+    void wire();
     void fullReset();
     void partialReset();
     void setReady(bool ready);
