@@ -1,4 +1,5 @@
 #include "payments/ConfirmationBrowserScreen.h"
+#include "payments/ConfirmationBrowserScreenParts.h"
 #include "payments/PaymentFileOpening.h"
 
 #include "platform/App.h"
@@ -27,21 +28,7 @@
 using namespace Forms;
 using namespace Payments;
 
-namespace {
-
-// A header label's text: dates in the short form, the rest as stored.
-QString headerText(const QVariant& v, bool isDate)
-{
-    if (v.isNull() || !v.isValid())
-        return QString();
-    if (isDate) {
-        const QDateTime t = Db::toDateTime(v);
-        return t.time() == QTime(0, 0) ? Shell::shortDate(t.date()) : Shell::shortDateTime(t);
-    }
-    return Db::toText(v);
-}
-
-} // namespace
+using namespace Payments::BrowserParts;
 
 frm报销支付确认单::frm报销支付确认单()
 {

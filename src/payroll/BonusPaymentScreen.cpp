@@ -77,7 +77,25 @@ frm奖金财务处理::frm奖金财务处理()
                                           "                         |<卡号                              |"),
                            screenFont);
     Text2 = named(new QLineEdit(this), QStringLiteral("Text2"));
-    // History: the date range bar over the left of the bottom strip.
+    buildHistory(screenFont);
+    StatusBar1 = Shell::plainStatusBar(this, QStringLiteral("StatusBar1"));
+
+    QFont titleFont = screenFont;
+    titleFont.setPointSizeF(12);
+    titleFont.setBold(true);
+    Label1[1]->setFont(titleFont);
+    Combo1->addItems({QStringLiteral("银行卡"), QStringLiteral("现金")});
+    MSFlexGrid1->setRows(1);
+    hideAll({Text2, Picture2, Picture3, Picture4, Picture5, Picture6, MonthView1});
+    wire();
+}
+
+// The history's controls: the date range bar, the calendar, the slips with
+// a slip's employees and a batch's detailed list.
+void frm奖金财务处理::buildHistory(const QFont& screenFont)
+{
+    const QRect later(0, 0, 0, 0);
+    // The date range bar over the left of the bottom strip.
     Picture3 = panel(this, QStringLiteral("Picture3"), later, PanelLook::Raised, true);
     Label1[6] = label(Picture3, QStringLiteral("Label1(6)"), QStringLiteral("支付日期 从                    至"),
                       {120, 120, 3900, 270});
@@ -119,21 +137,12 @@ frm奖金财务处理::frm奖金财务处理()
                  screenFont);
     Command14 = button(Picture6, QStringLiteral("Command14"), QStringLiteral("导出"), later);
     Command13 = button(Picture6, QStringLiteral("Command13"), QStringLiteral("关闭"), later);
-    StatusBar1 = Shell::plainStatusBar(this, QStringLiteral("StatusBar1"));
 
-    QFont titleFont = screenFont;
-    titleFont.setPointSizeF(12);
-    titleFont.setBold(true);
-    Label1[1]->setFont(titleFont);
-    Combo1->addItems({QStringLiteral("银行卡"), QStringLiteral("现金")});
-    MSFlexGrid1->setRows(1);
     for (int i = 0; i < 2; ++i)
         Command7[i]->setArrowType(Qt::DownArrow);
     // Each history grid opens with one empty data row.
     for (FlexGrid* g : {MSFlexGrid2, MSFlexGrid3, MSFlexGrid4, MSFlexGrid5})
         g->setRows(2);
-    hideAll({Text2, Picture2, Picture3, Picture4, Picture5, Picture6, MonthView1});
-    wire();
 }
 
 void frm奖金财务处理::wire()

@@ -114,6 +114,7 @@ public:
     bool 导出详细清单(const QString& filename);
 
 private:
+    void buildHistory(const QFont& screenFont);
     void wire();
     void fullReset();
     void partialReset();

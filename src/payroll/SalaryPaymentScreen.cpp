@@ -1,6 +1,7 @@
 #include "payroll/SalaryPaymentScreen.h"
 
 #include "payroll/SalaryBatches.h"
+#include "payroll/SalaryPaymentScreenParts.h"
 #include "platform/App.h"
 #include "platform/CheckTree.h"
 #include "platform/Dialogs.h"
@@ -24,21 +25,7 @@
 using namespace Forms;
 using namespace Payroll;
 
-namespace {
-
-constexpr int KeyRole = Qt::UserRole + 1;
-constexpr int StatusHeight = 330;
-
-const QString CardFormat = QStringLiteral(
-    "<序   |<员工编号        |<姓名         |<卡号                                       |>金额            |");
-const QString CashFormat = QStringLiteral("<序   |<员工编号        |<姓名         |>金额              |");
-
-QString sheetOfKey(const QString& key)
-{
-    return key.mid(1);
-}
-
-} // namespace
+using namespace Payroll::SalaryParts;
 
 frm工资财务处理::frm工资财务处理()
 {
