@@ -72,14 +72,13 @@ void database()
 
 std::vector<PayRow> batchRows()
 {
-    std::vector<PayRow> rows;
-    Db::Query q(QStringLiteral(
-        "SELECT 报销单ID, 报销单编号, 报销单类型, 凭证编号 FROM 报销单表 WHERE 报销单ID <= ? ORDER BY 报销单ID"));
-    q.binds(Batch).exec();
-    while (q.next())
-        rows.push_back(
-            {q.value(0).toLongLong(), q.text(1), q.text(2), q.text(3), "1234.56", "员工", "工行", "", "6222"});
-    return rows;
+    return Db::readVector(
+        QStringLiteral(
+            "SELECT 报销单ID, 报销单编号, 报销单类型, 凭证编号 FROM 报销单表 WHERE 报销单ID <= ? ORDER BY 报销单ID"),
+        {Batch}, [](const Db::Query& q) {
+            return PayRow{q.value(0).toLongLong(),    q.text(1), q.text(2), q.text(3),
+                          Money::fromText("1234.56"), "员工",    "工行",    "6222"};
+        });
 }
 
 void unpay()
@@ -119,7 +118,7 @@ void rawConfirm(const std::vector<PayRow>& rows)
                        " WHERE 报销单编号 IN (SELECT d.报销单编号 FROM 分摊单表 a INNER JOIN 分摊单明细表 d"
                        " ON a.分摊单编号 = d.分摊单编号 WHERE a.报销单ID = ?)"));
     for (const PayRow& r : rows) {
-        line.run(r.voucher, r.col12, r.col14, r.col11, Money::fromText(r.total));
+        line.run(r.voucher, r.bank, r.account, r.payee, r.total);
         if (r.type == QStringLiteral("合同付款"))
             contract.run(r.number);
         pay.run(r.id);

@@ -21,7 +21,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QStatusBar;
+namespace Shell {
+class LoginStatusBar;
+}
 
 class frm报销支付确认单 : public QWidget, public Screens::Screen {
 public:
@@ -30,28 +32,28 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
 
-    QGroupBox* Frame1; // 查询条件
-    std::array<QRadioButton*, 4> Option1{};
-    std::array<QCheckBox*, 3> Check1{};
-    std::array<QDateEdit*, 2> DTPicker1{};
-    QComboBox* Combo1;
-    QLineEdit* Text1;
-    QPushButton* Command2; // 刷新
+    QGroupBox* Frame1;                      // 查询条件
+    std::array<QRadioButton*, 4> Option1{}; // 现金, 支票, 网上银行, 全部
+    std::array<QCheckBox*, 3> Check1{};     // 日期范围, 部门, 支付确认单编号
+    std::array<QDateEdit*, 2> DTPicker1{};  // the date range
+    QComboBox* Combo1;                      // the department
+    QLineEdit* Text1;                       // the record's number
+    QPushButton* Command2;                  // 刷新
 
-    std::array<QLabel*, 6> Label1{};
-    QListWidget* List1;
-    QGroupBox* Frame2;
-    std::array<QLabel*, 5> Label2{};
-    FlexGrid* MSFlexGrid1; // cash lines
-    FlexGrid* MSFlexGrid2; // online-bank lines
-    FlexGrid* MSFlexGrid3; // cheque lines
+    std::array<QLabel*, 6> Label1{}; // 支付确认单, 支付确认单编号, 支付日期, 支付方式, 支付确认人, 支付金额
+    QListWidget* List1;              // the records
+    QGroupBox* Frame2;               // the record's header
+    std::array<QLabel*, 5> Label2{}; // the header's values
+    FlexGrid* MSFlexGrid1;           // cash lines
+    FlexGrid* MSFlexGrid2;           // online-bank lines
+    FlexGrid* MSFlexGrid3;           // cheque lines
 
-    QGroupBox* Frame3;
-    QPushButton* Command4; // 打印支付凭证
-    QPushButton* Command5; // 导出支付凭证
-    QPushButton* Command1; // 打印支付确认单
-    QPushButton* Command3; // 退出
-    QStatusBar* StatusBar1;
+    QGroupBox* Frame3;                 // the buttons
+    QPushButton* Command4;             // 打印支付凭证
+    QPushButton* Command5;             // 导出支付凭证
+    QPushButton* Command1;             // 打印支付确认单
+    QPushButton* Command3;             // 退出
+    Shell::LoginStatusBar* StatusBar1; // 操作员, 部门, 岗位
 
     // The line grids in the order of Payments::gridOfMode.
     FlexGrid* lineGrid(int i) const;
@@ -60,24 +62,21 @@ public:
 
     Payments::RecordQuery queryConditions() const;
     void ShouNotesToList();
-    void List1_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
+    void List1_Click();    // a record
+    void Command1_Click(); // 打印支付确认单
+    void Command2_Click(); // 刷新
+    void Command3_Click(); // 退出
+    void Command4_Click(); // 打印支付凭证
+    void Command5_Click(); // 导出支付凭证
     void LoadDepartments();
-    void Form_Resize();
 
     // The record on display (none before the first click or when its
     // header was gone).
     std::optional<Payments::RecordHeader> shown;
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
     void buildControls();
+    void wire();
     void showRecord(const Payments::RecordHeader& h);
     void clearRecord();
     void fillLines(int grid, const std::vector<Payments::RecordLine>& lines);

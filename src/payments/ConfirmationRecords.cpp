@@ -79,10 +79,9 @@ QString RecordEntry::text() const
 
 std::vector<RecordEntry> listRecords(const RecordQuery& q)
 {
-    const auto rows = Db::readRows(recordListSql(q), recordListValues(q), [](const Db::Query& r) {
+    return Db::readVector(recordListSql(q), recordListValues(q), [](const Db::Query& r) {
         return RecordEntry{r.value(0).toLongLong(), r.text(1), listDay(r.value(2))};
     });
-    return {rows.begin(), rows.end()};
 }
 
 QString entryNumber(const QString& entryText)
@@ -114,7 +113,7 @@ std::optional<RecordHeader> readHeader(qint64 id)
 std::vector<RecordLine> readRecordLines(const QString& number)
 {
     // A line is shown once even when its voucher number is shared.
-    const auto rows = Db::readRows(
+    return Db::readVector(
         QStringLiteral(
             "SELECT DISTINCT d.职能部门名称, l.ID, l.凭证编号, l.银行, l.卡号, l.姓名, l.单位, l.用途, l.金额"
             " FROM 报销支付确认清单 l INNER JOIN 报销单表 b ON l.凭证编号 = b.凭证编号"
@@ -123,7 +122,6 @@ std::vector<RecordLine> readRecordLines(const QString& number)
         {number}, [](const Db::Query& r) {
             return RecordLine{r.text(0), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.text(7), r.value(8)};
         });
-    return {rows.begin(), rows.end()};
 }
 
 int gridOfMode(const QString& mode)

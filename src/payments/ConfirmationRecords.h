@@ -76,7 +76,9 @@ int gridOfMode(const QString& mode);
 std::optional<FileKind> fileKindOfMode(const QString& mode);
 // The line grids' layouts, in the order of gridOfMode.
 QString lineGridFormat(int grid);
-// A line's cells in grid `grid`, the row number first.
+// A line's cells in grid `grid`, the row number first, the voucher number
+// next.
+constexpr int LineVoucherCol = 1;
 QStringList recordLineCells(int grid, const RecordLine& line, int rowNumber);
 
 // The reimbursement that a voucher number belongs to.

@@ -9,14 +9,6 @@ QVariant textOrNull(const QString& s)
     return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
 }
 
-// A row's total cell; empty or not wholly a number is no amount.
-std::optional<Money> cellAmount(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    return Money::parse(text);
-}
-
 // Thrown inside the transaction when a row was taken meanwhile.
 struct RowTaken {
     QString number;
@@ -30,8 +22,6 @@ QString confirmationMessage(const WriteResult& r)
     case WriteResult::Taken:
         return QStringLiteral("报销单%1已被其他工作站修改、支付或退回，本次支付确认未保存，请刷新！")
             .arg(r.reimbursement);
-    case WriteResult::BadAmount:
-        return QStringLiteral("报销单%1的金额“%2”无法识别，本次支付确认未保存！").arg(r.reimbursement, r.error);
     case WriteResult::OutOfRange:
         return QStringLiteral("金额超出范围，未保存！");
     case WriteResult::Failed:
@@ -40,6 +30,18 @@ QString confirmationMessage(const WriteResult& r)
         break;
     }
     return QString();
+}
+
+std::optional<Money> rowAmount(const QString& cell)
+{
+    if (cell.trimmed().isEmpty())
+        return std::nullopt;
+    return Money::parse(cell);
+}
+
+QString badAmountMessage(const QString& reimbursement, const QString& cell)
+{
+    return QStringLiteral("报销单%1的金额“%2”无法识别，本次支付确认未保存！").arg(reimbursement, cell);
 }
 
 QString confirmationMode(Mode m)
@@ -90,25 +92,15 @@ WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const Confir
                            Db::DbConnection& conn)
 {
     WriteResult result;
-    // Every total is read, and the sum checked, before anything is written.
-    std::vector<Money> amounts;
-    amounts.reserve(rows.size());
+    // The sum is checked before anything is written.
     Money sum;
     for (const PayRow& r : rows) {
-        const std::optional<Money> a = cellAmount(r.total);
-        if (!a) {
-            result.kind = WriteResult::BadAmount;
-            result.reimbursement = r.number;
-            result.error = r.total;
-            return result;
-        }
-        const std::optional<Money> s = sum.checkedAdd(*a);
+        const std::optional<Money> s = sum.checkedAdd(r.total);
         if (!s) {
             result.kind = WriteResult::OutOfRange;
             return result;
         }
         sum = *s;
-        amounts.push_back(*a);
     }
     try {
         Db::Transaction t(conn);
@@ -118,7 +110,7 @@ WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const Confir
                                     Db::Sql::updateLock(conn.dialect()) + QStringLiteral(" WHERE 支付方式 = ? AND ") +
                                     Db::daysWithin(QStringLiteral("支付日期")));
         largest.bind(word);
-        for (const QVariant& v : Db::daysWithinValues(QDate(year, 1, 1), QDate(year, 12, 31)))
+        for (const QVariant& v : Db::yearValues(year))
             largest.bind(v);
         largest.exec();
         const qint64 serial = largest.next() ? largest.value(0).toLongLong() : 0;
@@ -145,22 +137,21 @@ WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const Confir
                                           " 分摊单明细表 d ON a.分摊单编号 = d.分摊单编号 WHERE a.报销单ID = ?)"));
         const QDate today = dates.now.date();
         const QVariant null(QMetaType(QMetaType::QString));
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const PayRow& r = rows[i];
+        for (const PayRow& r : rows) {
             switch (m) {
             case Mode::Cash:
-                line.binds(taken.number, textOrNull(r.voucher), textOrNull(r.col12), textOrNull(r.col14), r.col11,
+                line.binds(taken.number, textOrNull(r.voucher), textOrNull(r.bank), textOrNull(r.account), r.payee,
                            null);
                 break;
             case Mode::Cheque:
-                line.binds(taken.number, textOrNull(r.voucher), null, null, null, textOrNull(r.col11));
+                line.binds(taken.number, textOrNull(r.voucher), null, null, null, textOrNull(r.payee));
                 break;
             case Mode::Online:
-                line.binds(taken.number, textOrNull(r.voucher), textOrNull(r.col12), textOrNull(r.col13), null,
-                           r.col11);
+                line.binds(taken.number, textOrNull(r.voucher), textOrNull(r.bank), textOrNull(r.account), null,
+                           r.payee);
                 break;
             }
-            line.bind(amounts[i]).exec();
+            line.bind(r.total).exec();
             if (r.type == QStringLiteral("合同付款"))
                 contract.run(taken.number, r.number);
             if (pay.run(taken.number, today, r.id).numRowsAffected() == 0)

@@ -18,8 +18,12 @@ struct PayRow {
     QString number; // 报销单编号
     QString type;   // 报销单类型
     QString voucher;
-    QString total; // column 9
-    QString col11, col12, col13, col14;
+    Money total; // 合计金额
+    // 报销人 (cash) or 对方单位名称 (cheque, online).
+    QString payee;
+    // The payee's bank and card or account: 发卡银行 and 银行卡号 (cash),
+    // 对方银行 and 对方帐号 (online); not listed for cheques.
+    QString bank, account;
 };
 
 // The dates a confirmation reads; `now` is read once per press.
@@ -39,25 +43,28 @@ struct WriteResult {
         Done,
         Taken,      // a reimbursement was changed, paid, returned or numbered meanwhile
         Failed,     // a database error
-        BadAmount,  // a row's total cannot be read
         OutOfRange, // the sum of the totals exceeds the money range
     } kind = Done;
     QString number;               // Done (confirmation): the record's number
     std::vector<QString> numbers; // Done (numbering): one per row
-    QString reimbursement;        // Taken, BadAmount: its 报销单编号
-    QString error;                // Failed: the text to show; BadAmount: the total's text
+    QString reimbursement;        // Taken: its 报销单编号
+    QString error;                // Failed: the text to show
 };
 
 // The message the workbench shows when a confirmation is not Done.
 QString confirmationMessage(const WriteResult& r);
+
+// A row's total cell as an amount; empty or not wholly a number is none.
+std::optional<Money> rowAmount(const QString& cell);
+// The message for a row whose total cell is no amount (nothing written).
+QString badAmountMessage(const QString& reimbursement, const QString& cell);
 
 // Writes one confirmation record for the rows (grid order): the number
 // (mode word-year-serial, the serial counted per mode within the serial
 // year, taken numbers passed over), the header with the sum of the lines,
 // one line per row with the mode's Null rules, the contract, pay and
 // allocation-children stamps. A row no longer approved, or already paid or
-// returned, ends it as Taken; a total that cannot be read as BadAmount, a
-// sum past the money range as OutOfRange.
+// returned, ends it as Taken; a sum past the money range as OutOfRange.
 WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const ConfirmDates& dates, const QString& user,
                            Db::DbConnection& conn = Db::shared());
 

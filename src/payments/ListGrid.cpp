@@ -1,10 +1,9 @@
 #include "payments/ListGrid.h"
 
 #include "platform/App.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
-
-#include <QFontMetrics>
-#include <unordered_map>
+#include "platform/grid/TickColumn.h"
 
 namespace Payments {
 
@@ -12,33 +11,17 @@ namespace {
 
 const QColor stripe(208, 248, 255);
 
-int textTwips(const QFontMetrics& fm, const QString& text)
+// The two tick columns: an empty or a ticked box to pay, a printer or
+// nothing to print. Reading a cell changes nothing.
+Forms::TickColumn payTicks(const FlexGrid& grid)
 {
-    return Platform::toTwips(fm.horizontalAdvance(text)) + 90;
+    return Forms::TickColumn(const_cast<FlexGrid*>(&grid), ColPayTick, Forms::TickColumn::Look::Box);
 }
 
-// Widths of long lists: each text's width estimated from its characters'
-// advances (measured once per character), and only the widest text of a
-// column measured as a whole.
-class WidthEstimate {
-public:
-    explicit WidthEstimate(const QFontMetrics& fm) : fm_(fm) {}
-    int operator()(const QString& text)
-    {
-        int w = 0;
-        for (QChar ch : text) {
-            auto it = advances_.find(ch.unicode());
-            if (it == advances_.end())
-                it = advances_.emplace(ch.unicode(), fm_.horizontalAdvance(ch)).first;
-            w += it->second;
-        }
-        return w;
-    }
-
-private:
-    const QFontMetrics& fm_;
-    std::unordered_map<char16_t, int> advances_;
-};
+Forms::TickColumn printTicks(const FlexGrid& grid)
+{
+    return Forms::TickColumn(const_cast<FlexGrid*>(&grid), ColPrintTick, Forms::TickColumn::Look::Printer);
+}
 
 } // namespace
 
@@ -49,7 +32,7 @@ void applyFormatString(FlexGrid& grid, const QString& format)
     grid.setCols(int(cols.size()));
     grid.setFixedRows(1);
     grid.setFixedCols(1);
-    const QFontMetrics fm(grid.gridFont());
+    const QFont font = grid.gridFont();
     for (int c = 0; c < cols.size(); ++c) {
         QString text = cols[c];
         int align = flexAlignLeftCenter;
@@ -62,7 +45,8 @@ void applyFormatString(FlexGrid& grid, const QString& format)
         grid.setColAlignment(c, c == ColNumber || c == ColPayTick || c == ColPrintTick ? flexAlignCenterCenter : align);
         grid.setFixedAlignment(c, flexAlignCenterCenter);
         grid.setTextMatrix(0, c, text.trimmed());
-        grid.setColWidth(c, text.isEmpty() ? 0 : textTwips(fm, text));
+        grid.setColWidth(c,
+                         text.isEmpty() ? 0 : GridWidths::textTwips(font, text, GridWidths::Measure::WholePixels) + 90);
     }
 }
 
@@ -95,47 +79,38 @@ QString rowTotal(const FlexGrid& grid, int row)
 // or nothing. Anything else counts as not ticked.
 bool isPayTicked(const FlexGrid& grid, int row)
 {
-    return grid.CellPicture(row, ColPayTick) == Draw::Picture::TickedBox;
+    return payTicks(grid).isTicked(row);
 }
 
 bool isPrintTicked(const FlexGrid& grid, int row)
 {
-    return grid.CellPicture(row, ColPrintTick) == Draw::Picture::Printer;
+    return printTicks(grid).isTicked(row);
 }
 
 void setPayTick(FlexGrid& grid, int row, bool ticked)
 {
-    grid.setCellPicture(row, ColPayTick, ticked ? Draw::Picture::TickedBox : Draw::Picture::EmptyBox);
+    payTicks(grid).setTicked(row, ticked);
 }
 
 void setPrintTick(FlexGrid& grid, int row, bool ticked)
 {
-    grid.setCellPicture(row, ColPrintTick, ticked ? Draw::Picture::Printer : Draw::Picture::None);
+    printTicks(grid).setTicked(row, ticked);
 }
 
 std::vector<int> payTickedRows(const FlexGrid& grid)
 {
-    std::vector<int> rows;
-    for (int r = 1; r < grid.Rows(); ++r)
-        if (isPayTicked(grid, r))
-            rows.push_back(r);
-    return rows;
+    return payTicks(grid).tickedRows();
 }
 
 std::vector<int> printTickedRows(const FlexGrid& grid)
 {
-    std::vector<int> rows;
-    for (int r = 1; r < grid.Rows(); ++r)
-        if (isPrintTicked(grid, r))
-            rows.push_back(r);
-    return rows;
+    return printTicks(grid).tickedRows();
 }
 
 std::optional<Money> fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const QFont& font)
 {
     const ModeInfo& info = modeInfo(m);
-    const bool redraw = grid.Redraw();
-    grid.setRedraw(false);
+    FlexGrid::RedrawOff off(&grid);
     grid.setRows(1);
     std::vector<QStringList> texts;
     texts.reserve(rows.size());
@@ -147,23 +122,12 @@ std::optional<Money> fillList(FlexGrid& grid, Mode m, const std::vector<PendingR
     }
     grid.setRowTexts(1, texts);
     // Widths: each visible column to its widest text.
-    const QFontMetrics fm(font);
-    WidthEstimate estimate(fm);
-    std::vector<int> widest(info.detailCol + 1, 0);
-    std::vector<const QString*> widestText(info.detailCol + 1, nullptr);
+    GridWidths::ColumnFitter fit(&grid, font, 90, GridWidths::Measure::WholePixels);
     for (const QStringList& t : texts)
         for (int c = 0; c <= info.detailCol; ++c)
-            if (!t[c].isEmpty()) {
-                const int w = estimate(t[c]);
-                if (w > widest[c])
-                    widest[c] = w, widestText[c] = &t[c];
-            }
-    for (int c = 0; c <= info.detailCol; ++c)
-        if (widestText[c]) {
-            const int w = textTwips(fm, *widestText[c]);
-            if (w > grid.ColWidth(c))
-                grid.setColWidth(c, w);
-        }
+            if (!t[c].isEmpty())
+                fit.fit(c, t[c]);
+    fit.widen();
     for (int r = 1; r <= int(rows.size()); ++r) {
         grid.setCellAlignment(r, ColPayTick, flexAlignCenterCenter);
         grid.setCellAlignment(r, ColPrintTick, flexAlignCenterCenter);
@@ -176,21 +140,15 @@ std::optional<Money> fillList(FlexGrid& grid, Mode m, const std::vector<PendingR
         grid.setRow(grid.Rows() - 1);
         grid.setCol(info.detailCol);
     }
-    grid.setRedraw(redraw);
     return total;
 }
 
 void widenToRow(FlexGrid& grid, int row, int lastCol, const QFont& font)
 {
-    const QFontMetrics fm(font);
-    for (int c = 0; c <= lastCol; ++c) {
-        const QString t = grid.TextMatrix(row, c);
-        if (t.isEmpty() || grid.ColWidth(c) == 0)
-            continue;
-        int w = textTwips(fm, t);
-        if (w > grid.ColWidth(c))
-            grid.setColWidth(c, w);
-    }
+    // Hidden columns stay hidden.
+    for (int c = 0; c <= lastCol; ++c)
+        if (!grid.TextMatrix(row, c).isEmpty() && grid.ColWidth(c) != 0)
+            GridWidths::widenTo(grid, c, grid.TextMatrix(row, c), font, 90, GridWidths::Measure::WholePixels);
 }
 
 void removeListRow(FlexGrid& grid, int row)

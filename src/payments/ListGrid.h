@@ -26,6 +26,13 @@ enum Column : int {
     ColTax = 8,
     ColTotal = 9,
     ColDept = 10,
+    // The payee's columns: 报销人 (cash) or 对方单位名称, then 发卡银行 and
+    // 银行卡种类 with 银行卡号 (cash), or 对方银行 and 对方帐号 (online).
+    ColPayee = 11,
+    ColBank = 12,
+    ColCardKind = 13,
+    ColAccount = 13,
+    ColCardNumber = 14,
 };
 
 // Sets the grid's columns from a format string: columns split by "|",

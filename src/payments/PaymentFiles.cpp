@@ -1,9 +1,6 @@
 #include "payments/PaymentFiles.h"
 
 #include "platform/App.h"
-#include "platform/Desktop.h"
-#include "platform/Dialogs.h"
-#include "platform/Forms.h"
 #include "platform/TextFile.h"
 #include "shell/WrittenFiles.h"
 
@@ -137,7 +134,7 @@ std::vector<FileGroup> readGroups(const QString& number, bool byDepartment)
                        " WHERE l.报销支付单编号 = ? GROUP BY ") +
         groupBy + QStringLiteral(" ORDER BY ") + groupBy;
     const int sumCol = byDepartment ? 7 : 6;
-    const auto rows = Db::readRows(sql, {number}, [&](const Db::Query& q) {
+    return Db::readVector(sql, {number}, [&](const Db::Query& q) {
         FileGroup g;
         g.bank = q.value(0);
         g.card = q.value(1);
@@ -150,17 +147,15 @@ std::vector<FileGroup> readGroups(const QString& number, bool byDepartment)
         g.amount = q.money(sumCol);
         return g;
     });
-    return {rows.begin(), rows.end()};
 }
 
 std::vector<ChequeLine> readChequeLines(const QString& number)
 {
-    const auto rows = Db::readRows(QStringLiteral("SELECT 单位, 用途, 金额 FROM 报销支付确认清单"
-                                                  " WHERE 报销支付单编号 = ? ORDER BY ID"),
-                                   {number}, [](const Db::Query& q) {
-                                       return ChequeLine{q.value(0), q.value(1), q.money(2)};
-                                   });
-    return {rows.begin(), rows.end()};
+    return Db::readVector(QStringLiteral("SELECT 单位, 用途, 金额 FROM 报销支付确认清单"
+                                         " WHERE 报销支付单编号 = ? ORDER BY ID"),
+                          {number}, [](const Db::Query& q) {
+                              return ChequeLine{q.value(0), q.value(1), q.money(2)};
+                          });
 }
 
 Money recordTotal(const QString& number)
@@ -185,27 +180,48 @@ FileContent paymentFileContent(FileKind k, const QString& number)
     return c;
 }
 
-void writeAndOpenPaymentFile(FileKind k, const QString& number, const QString& path)
+PaymentFileResult writePaymentFile(FileKind k, const QString& number, const QString& path)
 {
+    PaymentFileResult r;
+    r.number = number;
+    r.path = path;
     if (number.isEmpty())
-        return;
+        return r;
     FileContent c;
     try {
         c = paymentFileContent(k, number);
     } catch (const Db::DbError& e) {
-        Forms::showDbError(e);
-        return;
+        r.kind = PaymentFileResult::ReadFailed;
+        r.error = Db::userMessage(e);
+        return r;
     }
-    QString error;
-    if (!TextFile::writeGbkLines(path, c.lines, &error)) {
-        MsgBox(QStringLiteral("文件“%1”未能生成：").arg(path) + error, vbExclamation, QStringLiteral("系统提示"));
-        return;
+    if (!TextFile::writeGbkLines(path, c.lines, &r.error)) {
+        r.kind = PaymentFileResult::WriteFailed;
+        return r;
     }
-    if (c.totalsDiffer)
-        MsgBox(QStringLiteral("文件合计金额%1与支付确认单%2的明细合计金额%3不符，请核对！")
-                   .arg(c.fileTotal.toString(2), number, c.recordTotal.toString(2)),
-               vbExclamation, QStringLiteral("系统提示"));
-    Desktop::openWrittenFile(path);
+    r.kind = PaymentFileResult::Written;
+    r.totalsDiffer = c.totalsDiffer;
+    r.fileTotal = c.fileTotal;
+    r.recordTotal = c.recordTotal;
+    return r;
+}
+
+QString PaymentFileResult::message() const
+{
+    switch (kind) {
+    case ReadFailed:
+        return error;
+    case WriteFailed:
+        return QStringLiteral("文件“%1”未能生成：").arg(path) + error;
+    case Written:
+        if (totalsDiffer)
+            return QStringLiteral("文件合计金额%1与支付确认单%2的明细合计金额%3不符，请核对！")
+                .arg(fileTotal.toString(2), number, recordTotal.toString(2));
+        break;
+    case NoRecord:
+        break;
+    }
+    return QString();
 }
 
 } // namespace Payments

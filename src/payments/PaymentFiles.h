@@ -59,9 +59,25 @@ struct FileContent {
 };
 FileContent paymentFileContent(FileKind k, const QString& number);
 
-// Writes the file of the record and opens it with its program, telling the
-// user of every failure (naming the file or the text) and of a file total
-// that differs from the record's lines. An empty number does nothing.
-void writeAndOpenPaymentFile(FileKind k, const QString& number, const QString& path);
+// What writing a record's file came to.
+struct PaymentFileResult {
+    enum Kind {
+        NoRecord,    // no record number: nothing was written
+        Written,     // the file is at `path`
+        ReadFailed,  // the record's lines could not be read
+        WriteFailed, // the file could not be written
+    } kind = NoRecord;
+    QString number; // the record's number
+    QString path;   // the file written, or not written
+    QString error;  // ReadFailed: the database's text; WriteFailed: why (naming the text)
+    // Written: a file total that differs from the record's lines.
+    bool totalsDiffer = false;
+    Money fileTotal, recordTotal;
+    // The failure, or for a written file the totals warning; empty when
+    // there is nothing to tell.
+    QString message() const;
+};
+// Writes the file of the record (GBK, CR LF). Nothing is opened or shown.
+PaymentFileResult writePaymentFile(FileKind k, const QString& number, const QString& path);
 
 } // namespace Payments

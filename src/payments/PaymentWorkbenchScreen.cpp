@@ -1,15 +1,19 @@
 #include "payments/PaymentWorkbenchScreen.h"
 
 #include "payments/ListGrid.h"
+#include "payments/PaymentWorkbenchScreenParts.h"
 #include "payments/ReimbursementDetail.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/ResizeRules.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "reports/frmToExcel.h"
 #include "shell/AttachmentHandOff.h"
 #include "shell/Connection.h"
-#include "shell/DeptTree.h"
+#include "shell/GroupTree.h"
 #include "shell/Helpers.h"
+#include "shell/LoginStatusBar.h"
 #include "shell/Module1.h"
 #include "shell/WYGL1.h"
 
@@ -29,16 +33,7 @@
 
 using namespace Payments;
 
-namespace {
-
-const QString systemTitle = QStringLiteral("系统提示");
-
-void askForDepartment()
-{
-    MsgBox(QStringLiteral("请选择部门"), vbExclamation);
-}
-
-} // namespace
+using namespace Payments::WorkbenchParts;
 
 frm报销支付确认::ModeControls frm报销支付确认::controls(Mode m) const
 {
@@ -62,11 +57,7 @@ void frm报销支付确认::Form_Load()
         Forms::showDbError(e);
         return;
     }
-    Panels[1]->setText(Module1::LoginUserName);
-    Panels[3]->setText(Module1::LoginDeptName);
-    Panels[5]->setText(Module1::LoginPostName);
-    updateClock();
-    clock_->start();
+    StatusBar1->showLogin();
     try {
         LoadDeptTree();
     } catch (const Db::DbError& e) {
@@ -85,23 +76,15 @@ void frm报销支付确认::Form_Load()
     MSFlexGrid4->setRows(1);
     TabStrip1->setCurrentIndex(0);
     TabStrip1_Click();
-    layoutForm();
+    Forms::resizeRules(this).apply();
     loaded_ = true;
 }
 
 void frm报销支付确认::Form_Unload()
 {
-    clock_->stop();
     for (Mode m : AllModes)
         WYGL1::UnhookWheel(grid(m)->hWnd());
     WheelHooked = false;
-}
-
-void frm报销支付确认::updateClock()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    Panels[7]->setText(Shell::shortDate(now.date()));
-    Panels[8]->setText(now.time().toString(QStringLiteral("H:mm:ss")));
 }
 
 void frm报销支付确认::LoadDeptTree()
@@ -112,13 +95,13 @@ void frm报销支付确认::LoadDeptTree()
 void frm报销支付确认::LoadList(Mode m)
 {
     if (!Check1->isChecked() && Text10Tag.isEmpty()) {
-        askForDepartment();
+        MsgBox(QStringLiteral("请选择部门"), vbExclamation);
         return;
     }
     Platform::Hourglass wait;
     // A reload forgets the clicked row; a return panel for this list closes.
     forgetClickedRow(m);
-    if (Picture1->isVisible() && Command18Tag == QString::number(int(m) + 1))
+    if (Picture1->isVisible() && Command18Mode == m)
         Picture1->hide();
     ModeControls c = controls(m);
     ListFilter f{Check1->isChecked(), Text10Tag, DTPicker4->date()};
@@ -126,18 +109,17 @@ void frm报销支付确认::LoadList(Mode m)
         const std::vector<PendingRow> rows = loadPending(m, f);
         c.unpaid->setText(unpaidLabel(fillList(*c.grid, m, rows, font())));
     } catch (const Db::DbError& e) {
-        c.grid->setRedraw(true);
         Platform::Hourglass::suspend normal;
         MsgBox(modeInfo(m).listError + QStringLiteral("\r\n错误代码：") + QString::number(e.number()) +
                    QStringLiteral(" 错误描述：") + e.text(),
-               vbInformation, systemTitle);
+               vbInformation, SystemTitle);
     }
 }
 
 void frm报销支付确认::Command12_Click()
 {
     if (!Check1->isChecked() && Text10Tag.isEmpty()) {
-        askForDepartment();
+        MsgBox(QStringLiteral("请选择部门"), vbExclamation);
         return;
     }
     for (Mode m : AllModes)
@@ -203,7 +185,7 @@ void frm报销支付确认::TreeView1_NodeClick(QTreeWidgetItem* node)
     if (!node)
         return;
     Text10->setText(node->text(0));
-    Text10Tag = DeptTree::keyOf(node).mid(1);
+    Text10Tag = DeptTree::departmentOf(node);
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
         (*it)->setBackground(0, QBrush());
     node->setBackground(0, QColor(0, 192, 192));
@@ -231,13 +213,13 @@ void frm报销支付确认::Grid_Click(Mode m)
         if (voucherNumber(*g, row).isEmpty()) {
             MsgBox(m == Mode::Online ? QStringLiteral("凭证未打印，不能做支付处理")
                                      : QStringLiteral("凭证未打印，不能做支付处理！"),
-                   vbInformation | vbOKOnly, systemTitle);
+                   vbInformation | vbOKOnly, SystemTitle);
             return;
         }
         const bool ticked = isPayTicked(*g, row);
         const std::optional<QString> total = tickedTotal(c.total->text(), rowTotal(*g, row), !ticked);
         if (!total) {
-            MsgBox(QStringLiteral("金额超出范围！"), vbInformation | vbOKOnly, systemTitle);
+            MsgBox(QStringLiteral("金额超出范围！"), vbInformation | vbOKOnly, SystemTitle);
             return;
         }
         setPayTick(*g, row, !ticked);
@@ -287,26 +269,25 @@ void frm报销支付确认::Grid_DblClick(Mode m)
 void frm报销支付确认::LoadDetailLines(qint64 id, const QString& type, FlexGrid* list)
 {
     const int r = list->Row();
-    const DetailLines d =
-        loadDetailLines(id, {list->TextMatrix(r, 10), list->TextMatrix(r, 11), list->TextMatrix(r, 5)});
+    const DetailLines d = loadDetailLines(
+        id, {list->TextMatrix(r, ColDept), list->TextMatrix(r, ColPayee), list->TextMatrix(r, ColReimbursed)});
     FlexGrid* g = MSFlexGrid4;
-    g->setRedraw(false);
-    g->setRows(1);
-    g->setRows(int(d.rows.size()) + 1);
-    g->setRowTexts(1, d.rows);
-    // A date is wider than its caption; the column grows to show it whole.
-    const QFontMetrics fm(g->gridFont());
-    const int dateWidth = Platform::toTwips(fm.horizontalAdvance(g->TextMatrix(1, DetailDateCol))) + 90;
-    if (dateWidth > g->ColWidth(DetailDateCol))
-        g->setColWidth(DetailDateCol, dateWidth);
-    const int lines = int(d.rows.size()) - 1;
-    for (int row = 1; row <= lines; ++row) {
-        g->setCellPicture(row, DetailIconCol, Draw::Picture::Attachment);
-        g->setCellAlignment(row, DetailIconCol, flexAlignCenterCenter);
+    {
+        FlexGrid::RedrawOff off(g);
+        g->setRows(1);
+        g->setRows(int(d.rows.size()) + 1);
+        g->setRowTexts(1, d.rows);
+        // A date is wider than its caption; the column grows to show it whole.
+        GridWidths::widenTo(*g, DetailDateCol, g->TextMatrix(1, DetailDateCol), g->gridFont(), 90,
+                            GridWidths::Measure::WholePixels);
+        const int lines = int(d.rows.size()) - 1;
+        for (int row = 1; row <= lines; ++row) {
+            g->setCellPicture(row, DetailIconCol, Draw::Picture::Attachment);
+            g->setCellAlignment(row, DetailIconCol, flexAlignCenterCenter);
+        }
+        MSFlexGrid4Tag = QString::number(id);
+        Picture5Tag = type;
     }
-    MSFlexGrid4Tag = QString::number(id);
-    Picture5Tag = type;
-    g->setRedraw(true);
     g->setRow(g->Rows() - 1);
     g->setCol(DetailIconCol);
 }
@@ -323,7 +304,7 @@ void frm报销支付确认::MSFlexGrid4_Click()
     }
     g->setCol(0);
     g->setRowSel(row);
-    g->setColSel(7);
+    g->setColSel(DetailTotalCol);
 }
 
 void frm报销支付确认::OpenLineAttachments(const QString& lineId)
@@ -408,7 +389,7 @@ void frm报销支付确认::ReturnButton_Click(Mode m)
 {
     if (grid(m)->Rows() <= 1)
         return;
-    Command18Tag = QString::number(int(m) + 1);
+    Command18Mode = m;
     Picture1->show();
     Picture1->raise();
     Text4->clear();
@@ -421,10 +402,9 @@ void frm报销支付确认::Command18_Click()
         MsgBox(QStringLiteral("请输入退回原因"), vbOKOnly);
         return;
     }
-    const int tag = Command18Tag.toInt();
-    if (tag < 1 || tag > 3)
+    if (!Command18Mode)
         return;
-    const Mode m = Mode(tag - 1);
+    const Mode m = *Command18Mode;
     ModeControls c = controls(m);
     const int row = clickedRow(m);
     if (row < 1)
@@ -443,7 +423,7 @@ void frm报销支付确认::Command18_Click()
         Platform::Hourglass::suspend normal;
         MsgBox(QStringLiteral("报销单") + reimbursementNumber(*c.grid, row) +
                    QStringLiteral("已被其他工作站支付或退回，请刷新！"),
-               vbInformation, systemTitle);
+               vbInformation, SystemTitle);
         return;
     }
     // The ticked total no longer holds a row that has left the list.

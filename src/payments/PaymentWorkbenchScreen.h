@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 class FlexGrid;
 class QCheckBox;
@@ -18,12 +19,13 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 class QTabBar;
-class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace Shell {
+class LoginStatusBar;
+}
 
 class frm报销支付确认 : public QWidget, public Screens::Screen {
 public:
@@ -37,76 +39,75 @@ public:
 
     // Top bar.
     std::array<QFrame*, 2> Picture2{}; // 0 top bar, 1 bottom strip
-    std::array<QLabel*, 12> Label1{};
-    QLineEdit* Text10;
-    QString Text10Tag; // the chosen department's code
-    QPushButton* Command11;
-    QCheckBox* Check1;
-    QDateTimeEdit* DTPicker4;
-    QPushButton* Command12;
-    QPushButton* Command13;
-    QTreeWidget* TreeView1;
+    std::array<QLabel*, 12> Label1{}; // 部门选择, 截止日期, 所选凭证金额合计, 支付日期, the tab titles
+    QLineEdit* Text10;                // the chosen department
+    QString Text10Tag;                // the chosen department's code
+    QPushButton* Command11;           // ▼ (the department tree)
+    QCheckBox* Check1;                // 全部部门
+    QDateTimeEdit* DTPicker4;         // 截止日期
+    QPushButton* Command12;           // 刷新
+    QPushButton* Command13;           // 退出
+    QTreeWidget* TreeView1;           // the department tree
 
-    QTabBar* TabStrip1;
+    QTabBar* TabStrip1;                // 现金支付, 支票支付, 网上银行
     QFrame* TabFrame;                  // the tab strip's page border
     std::array<QFrame*, 3> Picture3{}; // mode panels
     std::array<QFrame*, 3> Picture4{}; // header strips
     std::array<QFrame*, 3> Frame1{};   // button frames
-    FlexGrid* MSFlexGrid1;
-    FlexGrid* MSFlexGrid2;
-    FlexGrid* MSFlexGrid3;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLineEdit* Text1;
-    QLineEdit* Text2;
-    QLineEdit* Text3;
-    QDateTimeEdit* DTPicker1;
-    QDateTimeEdit* DTPicker2;
-    QDateTimeEdit* DTPicker3;
-    QPushButton* Command7;  // 财务凭证打印 cash
-    QPushButton* Command23; // cheque
-    QPushButton* Command8;  // online
-    QPushButton* Command2;  // 支付确认 cash
-    QPushButton* Command4;  // cheque
-    QPushButton* Command6;  // online
-    QPushButton* Command9;  // browser for cash
-    QPushButton* Command17; // no action
-    QPushButton* Command10; // browser for transfers
-    QPushButton* Command1;  // 生成支付清单
-    QPushButton* Command3;  // 打印支票开票单
-    QPushButton* Command5;  // 打印转帐清单
-    QPushButton* Command14; // 出纳退单
-    QPushButton* Command15;
-    QPushButton* Command16;
-    QPushButton* Command20; // 输出EXCEL
-    QPushButton* Command21;
-    QPushButton* Command22;
+    FlexGrid* MSFlexGrid1;             // the cash list
+    FlexGrid* MSFlexGrid2;             // the cheque list
+    FlexGrid* MSFlexGrid3;             // the online-bank list
+    QLabel* Label2;                    // 合计未支付金额： (cash)
+    QLabel* Label3;                    // 合计未支付金额： (online)
+    QLabel* Label4;                    // 合计未支付金额： (cheque)
+    QLineEdit* Text1;                  // the ticked total (cash)
+    QLineEdit* Text2;                  // the ticked total (cheque)
+    QLineEdit* Text3;                  // the ticked total (online)
+    QDateTimeEdit* DTPicker1;          // 支付日期 (cash)
+    QDateTimeEdit* DTPicker2;          // 支付日期 (cheque)
+    QDateTimeEdit* DTPicker3;          // 支付日期 (online)
+    QPushButton* Command7;             // 财务凭证打印 (cash)
+    QPushButton* Command23;            // 财务凭证打印 (cheque)
+    QPushButton* Command8;             // 财务凭证打印 (online)
+    QPushButton* Command2;             // 支付确认 (cash)
+    QPushButton* Command4;             // 支付确认 (cheque)
+    QPushButton* Command6;             // 支付确认 (online)
+    QPushButton* Command9;             // ▼ (the record browser for cash)
+    QPushButton* Command17;            // ▼ (cheque; no action)
+    QPushButton* Command10;            // ▼ (the record browser for transfers)
+    QPushButton* Command1;             // 生成支付清单
+    QPushButton* Command3;             // 打印支票开票单
+    QPushButton* Command5;             // 打印转帐清单
+    QPushButton* Command14;            // 出纳退单 (cash)
+    QPushButton* Command15;            // 出纳退单 (cheque)
+    QPushButton* Command16;            // 出纳退单 (online)
+    QPushButton* Command20;            // 输出EXCEL (cash)
+    QPushButton* Command21;            // 输出EXCEL (cheque)
+    QPushButton* Command22;            // 输出EXCEL (online)
 
     // The return panel.
-    QFrame* Picture1;
-    QLineEdit* Text4;
-    QPushButton* Command18;
-    QString Command18Tag; // "1" cash, "2" cheque, "3" online
-    QPushButton* Command19;
+    QFrame* Picture1;                            // 请输入退回原因
+    QLineEdit* Text4;                            // the reason
+    QPushButton* Command18;                      // 确定
+    std::optional<Payments::Mode> Command18Mode; // the list the return acts on
+    QPushButton* Command19;                      // 关闭
 
     // The detail panel and the wait panel.
-    QFrame* Picture5;
-    QString Picture5Tag; // 报销单类型 of the reimbursement shown
-    QFrame* TitleStrip;
-    QLabel* Label5_0;      // "报销单明细"
-    QToolButton* Image5_0; // close icon
-    FlexGrid* MSFlexGrid4;
+    QFrame* Picture5;       // the detail panel
+    QString Picture5Tag;    // 报销单类型 of the reimbursement shown
+    QFrame* TitleStrip;     // its title strip
+    QLabel* Label5_0;       // 报销单明细
+    QToolButton* Image5_0;  // close icon
+    FlexGrid* MSFlexGrid4;  // the reimbursement's lines
     QString MSFlexGrid4Tag; // its 报销单ID
-    QPushButton* Command24;
+    QPushButton* Command24; // 关闭
     // Dragging the detail panel.
     bool Dragging = false;
     int DragX = 0, DragY = 0;
-    QFrame* Picture6;
-    QLabel* Label7;
+    QFrame* Picture6; // the wait panel
+    QLabel* Label7;   // 正在处理,请稍等......
 
-    QStatusBar* StatusBar1;
-    std::array<QLabel*, 9> Panels{};
+    Shell::LoginStatusBar* StatusBar1; // 操作员, 部门, 岗位, date and time
 
     // Whether one of the list grids holds the wheel hook.
     bool WheelHooked = false;
@@ -128,32 +129,32 @@ public:
     void LoadCashList() { LoadList(Payments::Mode::Cash); }
     void LoadChequeList() { LoadList(Payments::Mode::Cheque); }
     void LoadOnlineList() { LoadList(Payments::Mode::Online); }
-    void Command12_Click();
-    void Command11_Click();
-    void Check1_Click();
-    void Command13_Click();
-    void TabStrip1_Click();
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
-    void TreeView1_DblClick();
-    void Grid_Click(Payments::Mode m);
-    void Grid_LostFocus(Payments::Mode m);
-    void Grid_DblClick(Payments::Mode m);
-    void ExportList(Payments::Mode m);
-    void ReturnButton_Click(Payments::Mode m);
-    void Command18_Click();
-    void Command19_Click();
-    void Command24_Click();
+    void Command12_Click();                          // 刷新
+    void Command11_Click();                          // ▼ (the department tree)
+    void Check1_Click();                             // 全部部门
+    void Command13_Click();                          // 退出
+    void TabStrip1_Click();                          // 现金支付, 支票支付, 网上银行
+    void TreeView1_NodeClick(QTreeWidgetItem* node); // a department
+    void TreeView1_DblClick();                       // a department
+    void Grid_Click(Payments::Mode m);               // a list's cell
+    void Grid_LostFocus(Payments::Mode m);           // a list
+    void Grid_DblClick(Payments::Mode m);            // a list's cell
+    void ExportList(Payments::Mode m);               // 输出EXCEL
+    void ReturnButton_Click(Payments::Mode m);       // 出纳退单
+    void Command18_Click();                          // 确定 (the return)
+    void Command19_Click();                          // 关闭 (the return panel)
+    void Command24_Click();                          // 关闭 (the detail panel)
     // The detail panel: the lines of a list row, the attachment click.
     void LoadDetailLines(qint64 id, const QString& type, FlexGrid* list);
-    void MSFlexGrid4_Click();
+    void MSFlexGrid4_Click(); // a line's 附件 cell
     void OpenLineAttachments(const QString& lineId);
     void OpenAllocationView();
     void NotInstalled();
     // Confirmation, voucher numbering with the hand-off to printing, and
     // the payment file of each mode.
-    void Confirm(Payments::Mode m);
-    void NumberAndPrint(Payments::Mode m);
-    void WritePaymentFile(Payments::Mode m);
+    void Confirm(Payments::Mode m);          // 支付确认
+    void NumberAndPrint(Payments::Mode m);   // 财务凭证打印
+    void WritePaymentFile(Payments::Mode m); // 生成支付清单, 打印支票开票单, 打印转帐清单
     // The number of the mode's latest confirmation (the tag of its 支付确认
     // button): what its file button writes.
     QString confirmationNumber(Payments::Mode m) const { return confirmTags_[int(m)]; }
@@ -165,23 +166,19 @@ public:
     int clickedRow(Payments::Mode m) const;
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildTopBar();
     void buildModePanel(Payments::Mode m);
     void buildPanels();
-    void buildStatusBar();
+    void setResizeRules();
     void connectHandlers();
-    void layoutForm();
     void layoutPanel(int i);
     void forgetClickedRow(Payments::Mode m);
-    void updateClock();
     void showWaitPanel(bool on);
 
     bool loaded_ = false;
     std::array<qint64, 3> clickedId_{0, 0, 0};
     std::array<QString, 3> confirmTags_;
-    QTimer* clock_ = nullptr;
 };

@@ -110,12 +110,7 @@ QString pendingSql(Mode m, const ListFilter& f)
 
 std::vector<PendingRow> loadPending(Mode m, const ListFilter& f)
 {
-    Db::Query q(pendingSql(m, f));
-    for (const QVariant& v : pendingValues(m, f))
-        q.bind(v);
-    q.exec();
-    std::vector<PendingRow> rows;
-    while (q.next()) {
+    return Db::readVector(pendingSql(m, f), pendingValues(m, f), [](const Db::Query& q) {
         PendingRow r;
         r.id = q.value(0).toLongLong();
         r.number = q.text(1);
@@ -134,9 +129,8 @@ std::vector<PendingRow> loadPending(Mode m, const ListFilter& f)
         r.amount = q.money(14);
         r.tax = q.money(15);
         r.summary = q.text(16);
-        rows.push_back(std::move(r));
-    }
-    return rows;
+        return r;
+    });
 }
 
 QStringList rowCells(Mode m, const PendingRow& r, int rowNumber)

@@ -17,6 +17,7 @@ namespace Payments {
 // amount, tax, total, the attachment icon, the hidden line ID.
 QString detailFormatString();
 constexpr int DetailDateCol = 3;
+constexpr int DetailTotalCol = 7;
 constexpr int DetailIconCol = 8;
 constexpr int DetailIdCol = 9;
 

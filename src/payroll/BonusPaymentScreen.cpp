@@ -1,114 +1,35 @@
 #include "payroll/BonusPaymentScreen.h"
 
+#include "payroll/BonusPaymentScreenParts.h"
 #include "payroll/BonusWorkbooks.h"
 #include "platform/App.h"
 #include "platform/CheckTree.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/ResizeRules.h"
 #include "platform/grid/FlexGrid.h"
 #include "reports/PrintGrid.h"
 #include "reports/frmToExcel.h"
 #include "shell/Connection.h"
 #include "shell/Helpers.h"
+#include "shell/LoginStatusBar.h"
 #include "shell/Module1.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QStyle>
 #include <QToolButton>
-#include <algorithm>
 
 using namespace Forms;
 using namespace Payroll;
 
-namespace {
-
-constexpr int TopHeight = 600;
-constexpr int PaneWidth = 4800;
-constexpr int BottomHeight = 555;
-constexpr int StatusHeight = 330;
-constexpr int ColBank = 4;
-constexpr int ColCard = 5;
-constexpr int ColCards = 6;
-constexpr int ColView = 14;
-const QColor ViewBlue(0, 0, 255);
-
-QFrame* panel(QWidget* parent, const QString& name, bool raised = false)
-{
-    auto* f = named(new QFrame(parent), name);
-    f->setFrameShape(raised ? QFrame::Panel : QFrame::NoFrame);
-    f->setFrameShadow(QFrame::Raised);
-    f->setAutoFillBackground(true);
-    return f;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-FlexGrid* grid(QWidget* parent, const QString& name, const QString& format, const QFont& font)
-{
-    auto* g = named(new FlexGrid(parent), name);
-    g->setGridFont(font);
-    g->setFormatString(format);
-    g->setFixedRows(1);
-    g->setFixedCols(1);
-    for (int c = 0; c < g->Cols(); ++c)
-        g->setFixedAlignment(c, flexAlignCenterCenter);
-    return g;
-}
-
-// Cuts a grid to its header row and appends the rows, 序 first; a column
-// narrower than its widest text grows to show it whole.
-void fill(FlexGrid* g, const std::vector<QStringList>& rows)
-{
-    g->hide();
-    g->setRows(1);
-    std::vector<QStringList> numbered;
-    numbered.reserve(rows.size());
-    std::vector<int> widest(size_t(g->Cols()), 0);
-    const QFontMetrics fm(g->gridFont());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        numbered.push_back(QStringList{QString::number(i + 1)} + rows[i]);
-        for (int c = 0; c < g->Cols() && c < numbered.back().size(); ++c)
-            widest[size_t(c)] = std::max(widest[size_t(c)], fm.horizontalAdvance(numbered.back()[c]));
-    }
-    g->setRowTexts(1, numbered);
-    for (int c = 0; c < g->Cols(); ++c) {
-        const int need = Platform::toTwips(widest[size_t(c)]) + 90;
-        if (widest[size_t(c)] > 0 && g->ColWidth(c) > 0 && need > g->ColWidth(c))
-            g->setColWidth(c, need);
-    }
-    g->show();
-}
-
-void highlightRow(FlexGrid* g)
-{
-    g->setCol(0);
-    g->setColSel(g->Cols() - 1);
-}
-
-QToolButton* closePicture(QWidget* parent, const QString& name)
-{
-    auto* b = named(new QToolButton(parent), name);
-    b->setIcon(parent->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    b->setAutoRaise(true);
-    return b;
-}
-
-} // namespace
+using namespace Payroll::BonusParts;
 
 frm奖金财务处理::frm奖金财务处理()
 {
@@ -118,134 +39,114 @@ frm奖金财务处理::frm奖金财务处理()
     screenFont.setPointSizeF(9);
     setFont(screenFont);
     resize(Platform::toPixels(15000), Platform::toPixels(9000));
+    // The strips, the pane and the lists get their sizes from the resize.
+    const QRect later(0, 0, 0, 0);
 
     // Top strip.
-    Picture1[0] = panel(this, QStringLiteral("Picture1(0)"), true);
-    Label1[1] = named(new QLabel(QStringLiteral("奖金支付处理"), Picture1[0]), QStringLiteral("Label1(1)"));
+    QWidget* top = Picture1[0] = panel(this, QStringLiteral("Picture1(0)"), later, PanelLook::Raised, true);
+    Label1[1] = label(top, QStringLiteral("Label1(1)"), QStringLiteral("奖金支付处理"), {120, 150, 2400, 330});
+    Label2 = label(top, QStringLiteral("Label2"), QString(), {2700, 180, 4000, 270});
+    Command5 = button(top, QStringLiteral("Command5"), QStringLiteral("打印清单"), later);
+    Command6 = button(top, QStringLiteral("Command6"), QStringLiteral("导出清单"), later);
+    // Left pane.
+    QWidget* pane = Picture1[1] = panel(this, QStringLiteral("Picture1(1)"), later, PanelLook::Flat, true);
+    Label1[0] = label(pane, QStringLiteral("Label1(0)"), QStringLiteral("未支付奖金单"), {60, 60, 2000, 270});
+    Check1 = checkBox(pane, QStringLiteral("Check1"), QStringLiteral("全选"), {3000, 30, 900, 300});
+    TreeView1 = named(new CheckTree(pane), QStringLiteral("TreeView1"));
+    place(TreeView1, 60, 360, PaneWidth - 120, 6000);
+    Picture2 = panel(pane, QStringLiteral("Picture2"), later, PanelLook::Flat, true);
+    Label1[5] = label(Picture2, QStringLiteral("Label1(5)"), QStringLiteral("已支付列表"), {60, 60, 2000, 270});
+    MSFlexGrid2 = listGrid(Picture2, QStringLiteral("MSFlexGrid2"), {60, 360, PaneWidth - 120, 5000},
+                           QStringLiteral("序  |<发放编号                    |<发放日期        |<经办人  |<支付方式  "),
+                           screenFont);
+    // Bottom strip.
+    QWidget* bottom = Picture1[2] = panel(this, QStringLiteral("Picture1(2)"), later, PanelLook::Raised, true);
+    Label1[4] = label(bottom, QStringLiteral("Label1(4)"), QStringLiteral("支付日期"), {120, 150, 800, 270});
+    DTPicker1 =
+        datePicker(bottom, QStringLiteral("DTPicker1"), {960, 105, 1500, 330}, Platform::shortDateFormat(), QDate());
+    Label1[3] = label(bottom, QStringLiteral("Label1(3)"), QStringLiteral("支付方式"), {2640, 150, 800, 270});
+    Combo1 = comboBox(bottom, QStringLiteral("Combo1"), {3480, 105, 1200, 330});
+    Label1[2] = label(bottom, QStringLiteral("Label1(2)"), QStringLiteral("经办人"), {4860, 150, 700, 270});
+    Text1 = textBox(bottom, QStringLiteral("Text1"), {5580, 105, 1400, 330});
+    Command1 = button(bottom, QStringLiteral("Command1"), QStringLiteral("支付清单列表"), later);
+    Command2 = button(bottom, QStringLiteral("Command2"), QStringLiteral("已支付情况"), later);
+    Command3 = button(bottom, QStringLiteral("Command3"), QStringLiteral("支付确认"), later);
+    Command4 = button(bottom, QStringLiteral("Command4"), QStringLiteral("退出"), later);
+    MSFlexGrid1 = listGrid(this, QStringLiteral("MSFlexGrid1"), later,
+                           QStringLiteral("<序   |<员工编号        |<姓名         |>金额            |<银行          "
+                                          "                         |<卡号                              |"),
+                           screenFont);
+    Text2 = named(new QLineEdit(this), QStringLiteral("Text2"));
+    buildHistory(screenFont);
+    StatusBar1 = Shell::plainStatusBar(this, QStringLiteral("StatusBar1"));
+
     QFont titleFont = screenFont;
     titleFont.setPointSizeF(12);
     titleFont.setBold(true);
     Label1[1]->setFont(titleFont);
-    place(Label1[1], 120, 150, 2400, 330);
-    Label2 = named(new QLabel(Picture1[0]), QStringLiteral("Label2"));
-    place(Label2, 2700, 180, 4000, 270);
-    Command5 = button(Picture1[0], QStringLiteral("Command5"), QStringLiteral("打印清单"));
-    Command6 = button(Picture1[0], QStringLiteral("Command6"), QStringLiteral("导出清单"));
-
-    // Left pane.
-    Picture1[1] = panel(this, QStringLiteral("Picture1(1)"));
-    Label1[0] = named(new QLabel(QStringLiteral("未支付奖金单"), Picture1[1]), QStringLiteral("Label1(0)"));
-    place(Label1[0], 60, 60, 2000, 270);
-    Check1 = named(new QCheckBox(QStringLiteral("全选"), Picture1[1]), QStringLiteral("Check1"));
-    place(Check1, 3000, 30, 900, 300);
-    TreeView1 = named(new CheckTree(Picture1[1]), QStringLiteral("TreeView1"));
-    place(TreeView1, 60, 360, PaneWidth - 120, 6000);
-    Picture2 = panel(Picture1[1], QStringLiteral("Picture2"));
-    Label1[5] = named(new QLabel(QStringLiteral("已支付列表"), Picture2), QStringLiteral("Label1(5)"));
-    place(Label1[5], 60, 60, 2000, 270);
-    MSFlexGrid2 =
-        grid(Picture2, QStringLiteral("MSFlexGrid2"),
-             QStringLiteral("序  |<发放编号                    |<发放日期        |<经办人  |<支付方式  "), screenFont);
-    place(MSFlexGrid2, 60, 360, PaneWidth - 120, 5000);
-
-    // Bottom strip.
-    Picture1[2] = panel(this, QStringLiteral("Picture1(2)"), true);
-    Label1[4] = named(new QLabel(QStringLiteral("支付日期"), Picture1[2]), QStringLiteral("Label1(4)"));
-    place(Label1[4], 120, 150, 800, 270);
-    DTPicker1 = named(new QDateEdit(Picture1[2]), QStringLiteral("DTPicker1"));
-    DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(Platform::shortDateFormat());
-    place(DTPicker1, 960, 105, 1500, 330);
-    Label1[3] = named(new QLabel(QStringLiteral("支付方式"), Picture1[2]), QStringLiteral("Label1(3)"));
-    place(Label1[3], 2640, 150, 800, 270);
-    Combo1 = named(new QComboBox(Picture1[2]), QStringLiteral("Combo1"));
     Combo1->addItems({QStringLiteral("银行卡"), QStringLiteral("现金")});
-    place(Combo1, 3480, 105, 1200, 330);
-    Label1[2] = named(new QLabel(QStringLiteral("经办人"), Picture1[2]), QStringLiteral("Label1(2)"));
-    place(Label1[2], 4860, 150, 700, 270);
-    Text1 = named(new QLineEdit(Picture1[2]), QStringLiteral("Text1"));
-    place(Text1, 5580, 105, 1400, 330);
-    Command1 = button(Picture1[2], QStringLiteral("Command1"), QStringLiteral("支付清单列表"));
-    Command2 = button(Picture1[2], QStringLiteral("Command2"), QStringLiteral("已支付情况"));
-    Command3 = button(Picture1[2], QStringLiteral("Command3"), QStringLiteral("支付确认"));
-    Command4 = button(Picture1[2], QStringLiteral("Command4"), QStringLiteral("退出"));
-
-    MSFlexGrid1 =
-        grid(this, QStringLiteral("MSFlexGrid1"),
-             QStringLiteral("<序   |<员工编号        |<姓名         |>金额            |<银行                      "
-                            "             |<卡号                              |"),
-             screenFont);
     MSFlexGrid1->setRows(1);
-    Text2 = named(new QLineEdit(this), QStringLiteral("Text2"));
-    Text2->hide();
+    hideAll({Text2, Picture2, Picture3, Picture4, Picture5, Picture6, MonthView1});
+    wire();
+}
 
-    // History: the date range bar over the left of the bottom strip.
-    Picture3 = panel(this, QStringLiteral("Picture3"), true);
-    Label1[6] =
-        named(new QLabel(QStringLiteral("支付日期 从                    至"), Picture3), QStringLiteral("Label1(6)"));
-    place(Label1[6], 120, 120, 3900, 270);
+// The history's controls: the date range bar, the calendar, the slips with
+// a slip's employees and a batch's detailed list.
+void frm奖金财务处理::buildHistory(const QFont& screenFont)
+{
+    const QRect later(0, 0, 0, 0);
+    // The date range bar over the left of the bottom strip.
+    Picture3 = panel(this, QStringLiteral("Picture3"), later, PanelLook::Raised, true);
+    Label1[6] = label(Picture3, QStringLiteral("Label1(6)"), QStringLiteral("支付日期 从                    至"),
+                      {120, 120, 3900, 270});
     for (int i = 0; i < 2; ++i) {
-        Text3[i] = named(new QLineEdit(Picture3), QStringLiteral("Text3(%1)").arg(i));
-        place(Text3[i], i == 0 ? 1140 : 2820, 75, 1320, 330);
+        Text3[i] = textBox(Picture3, QStringLiteral("Text3(%1)").arg(i), {i == 0 ? 1140 : 2820, 75, 1320, 330});
         Command7[i] = named(new QToolButton(Picture3), QStringLiteral("Command7(%1)").arg(i));
-        Command7[i]->setArrowType(Qt::DownArrow);
         place(Command7[i], i == 0 ? 2460 : 4140, 75, 270, 330);
     }
-    Command8 = button(Picture3, QStringLiteral("Command8"), QStringLiteral("确定"));
-    place(Command8, 1140, 555, 1100, 375);
-    Command9 = button(Picture3, QStringLiteral("Command9"), QStringLiteral("返回"));
-    place(Command9, 2640, 555, 1100, 375);
+    Command8 = button(Picture3, QStringLiteral("Command8"), QStringLiteral("确定"), {1140, 555, 1100, 375});
+    Command9 = button(Picture3, QStringLiteral("Command9"), QStringLiteral("返回"), {2640, 555, 1100, 375});
     MonthView1 = named(new QCalendarWidget(this), QStringLiteral("MonthView1"));
     MonthView1->resize(Platform::toPixels(3600), Platform::toPixels(2700));
-
     // History: the slips, over the right of the screen.
-    Picture4 = panel(this, QStringLiteral("Picture4"), true);
-    Label1[7] = named(new QLabel(QStringLiteral("奖金单列表"), Picture4), QStringLiteral("Label1(7)"));
-    place(Label1[7], 120, 90, 2000, 270);
-    Command12 = button(Picture4, QStringLiteral("Command12"), QStringLiteral("查看详细"));
-    place(Command12, 2400, 30, 1200, 330);
-    MSFlexGrid3 = grid(Picture4, QStringLiteral("MSFlexGrid3"),
-                       QStringLiteral("序  |<编号          |<标题                |<制单部门        |<日期       "
-                                      "|>总金额       |>总人数|奖金项目    |<经费渠道        |>额度     |>基数     "
-                                      "|<计税方式  |<审批日期   |<科目名称      |^查看"),
-                       screenFont);
-    place(MSFlexGrid3, 120, 420, 10000, 5000);
-    Picture5 = panel(Picture4, QStringLiteral("Picture5"), true);
-    place(Picture5, 1500, 900, 8400, 4800);
-    Label1[8] = named(new QLabel(QStringLiteral("奖金名单列表"), Picture5), QStringLiteral("Label1(8)"));
-    place(Label1[8], 120, 90, 2000, 270);
-    Image1 = closePicture(Picture5, QStringLiteral("Image1"));
-    place(Image1, 8400 - 330, 30, 270, 270);
-    MSFlexGrid4 = grid(
-        Picture5, QStringLiteral("MSFlexGrid4"),
-        QStringLiteral("<序  |<所在部门                            |<岗位                  |<工号      |<姓名      "
-                       "|>金额        "),
-        screenFont);
-    place(MSFlexGrid4, 120, 420, 8160, 3750);
-    Command10 = button(Picture5, QStringLiteral("Command10"), QStringLiteral("导出"));
-    place(Command10, 5500, 4275, 1200, 375);
-    Command11 = button(Picture5, QStringLiteral("Command11"), QStringLiteral("关闭"));
-    place(Command11, 6940, 4275, 1200, 375);
-    Picture6 = panel(Picture4, QStringLiteral("Picture6"), true);
-    Label1[9] = named(new QLabel(QStringLiteral("奖金名单列表"), Picture6), QStringLiteral("Label1(9)"));
-    place(Label1[9], 120, 90, 2000, 270);
-    Image2 = closePicture(Picture6, QStringLiteral("Image2"));
-    MSFlexGrid5 = grid(
-        Picture6, QStringLiteral("MSFlexGrid5"),
-        QStringLiteral("<序  |<所在部门                            |<岗位                  |<员工类别  |<工号      "
-                       "|<姓名      |>金额        |<身份证                              "),
-        screenFont);
-    place(MSFlexGrid5, 120, 420, 8000, 3000);
-    Command14 = button(Picture6, QStringLiteral("Command14"), QStringLiteral("导出"));
-    Command13 = button(Picture6, QStringLiteral("Command13"), QStringLiteral("关闭"));
+    Picture4 = panel(this, QStringLiteral("Picture4"), later, PanelLook::Raised, true);
+    Label1[7] = label(Picture4, QStringLiteral("Label1(7)"), QStringLiteral("奖金单列表"), {120, 90, 2000, 270});
+    Command12 = button(Picture4, QStringLiteral("Command12"), QStringLiteral("查看详细"), {2400, 30, 1200, 330});
+    MSFlexGrid3 = listGrid(Picture4, QStringLiteral("MSFlexGrid3"), {120, 420, 10000, 5000},
+                           QStringLiteral("序  |<编号          |<标题                |<制单部门        |<日期       "
+                                          "|>总金额       |>总人数|奖金项目    |<经费渠道        |>额度     |>基数     "
+                                          "|<计税方式  |<审批日期   |<科目名称      |^查看"),
+                           screenFont);
+    Picture5 = panel(Picture4, QStringLiteral("Picture5"), {1500, 900, 8400, 4800}, PanelLook::Raised, true);
+    Label1[8] = label(Picture5, QStringLiteral("Label1(8)"), QStringLiteral("奖金名单列表"), {120, 90, 2000, 270});
+    Image1 = closePicture(Picture5, QStringLiteral("Image1"), {8400 - 330, 30, 270, 270});
+    MSFlexGrid4 =
+        listGrid(Picture5, QStringLiteral("MSFlexGrid4"), {120, 420, 8160, 3750},
+                 QStringLiteral("<序  |<所在部门                            |<岗位                  |<工号      "
+                                "|<姓名      |>金额        "),
+                 screenFont);
+    Command10 = button(Picture5, QStringLiteral("Command10"), QStringLiteral("导出"), {5500, 4275, 1200, 375});
+    Command11 = button(Picture5, QStringLiteral("Command11"), QStringLiteral("关闭"), {6940, 4275, 1200, 375});
+    Picture6 = panel(Picture4, QStringLiteral("Picture6"), later, PanelLook::Raised, true);
+    Label1[9] = label(Picture6, QStringLiteral("Label1(9)"), QStringLiteral("奖金名单列表"), {120, 90, 2000, 270});
+    Image2 = closePicture(Picture6, QStringLiteral("Image2"), later);
+    MSFlexGrid5 =
+        listGrid(Picture6, QStringLiteral("MSFlexGrid5"), {120, 420, 8000, 3000},
+                 QStringLiteral("<序  |<所在部门                            |<岗位                  |<员工类别  "
+                                "|<工号      |<姓名      |>金额        |<身份证                              "),
+                 screenFont);
+    Command14 = button(Picture6, QStringLiteral("Command14"), QStringLiteral("导出"), later);
+    Command13 = button(Picture6, QStringLiteral("Command13"), QStringLiteral("关闭"), later);
+
+    for (int i = 0; i < 2; ++i)
+        Command7[i]->setArrowType(Qt::DownArrow);
     // Each history grid opens with one empty data row.
     for (FlexGrid* g : {MSFlexGrid2, MSFlexGrid3, MSFlexGrid4, MSFlexGrid5})
         g->setRows(2);
+}
 
-    StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    hideAll({Picture2, Picture3, Picture4, Picture5, Picture6, MonthView1});
-
+void frm奖金财务处理::wire()
+{
     QObject::connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     TreeView1->onNodeCheck = [this](const QString&, bool) { TreeView1_NodeCheck(); };
     QObject::connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -271,6 +172,8 @@ frm奖金财务处理::frm奖金财务处理()
     QObject::connect(Command13, &QPushButton::clicked, Picture6, &QWidget::hide);
     QObject::connect(Image2, &QToolButton::clicked, Picture6, &QWidget::hide);
     QObject::connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
+    // One layout over the whole screen, only where it all has room.
+    resizeRules(this).then([this] { Form_Resize(); });
     Form_Resize();
 }
 
@@ -284,12 +187,6 @@ void frm奖金财务处理::Form_Load()
     获取未支付奖金单();
     Text3[0]->setText(Shell::shortDate(today));
     Text3[1]->setText(Shell::shortDate(today));
-}
-
-void frm奖金财务处理::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    Form_Resize();
 }
 
 void frm奖金财务处理::Form_Resize()
@@ -559,8 +456,8 @@ bool frm奖金财务处理::导出清单(const QString& filename)
 {
     std::vector<QStringList> rows;
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        rows.push_back(
-            {MSFlexGrid1->TextMatrix(r, 2), MSFlexGrid1->TextMatrix(r, ColCard), MSFlexGrid1->TextMatrix(r, 3)});
+        rows.push_back({MSFlexGrid1->TextMatrix(r, ColName), MSFlexGrid1->TextMatrix(r, ColCard),
+                        MSFlexGrid1->TextMatrix(r, ColAmount)});
     QString error;
     {
         Platform::Hourglass busy;
@@ -614,7 +511,7 @@ void frm奖金财务处理::Command9_Click()
 
 void frm奖金财务处理::Command7_Click(int index)
 {
-    MonthView1Tag = QString::number(index);
+    MonthView1Target = index == 1 ? DateBox::To : DateBox::From;
     const QDate d = parseShortDate(Text3[index]->text());
     if (d.isValid())
         MonthView1->setSelectedDate(d);
@@ -629,9 +526,7 @@ void frm奖金财务处理::Command7_Click(int index)
 
 void frm奖金财务处理::MonthView1_DateClick(const QDate& day)
 {
-    const int index = MonthView1Tag.toInt();
-    if (index >= 0 && index < 2)
-        Text3[index]->setText(Shell::shortDate(day));
+    Text3[MonthView1Target == DateBox::To ? 1 : 0]->setText(Shell::shortDate(day));
     MonthView1->hide();
 }
 
@@ -655,7 +550,7 @@ void frm奖金财务处理::MSFlexGrid2_Click()
 {
     if (MSFlexGrid2->Rows() <= 1)
         return;
-    const QString batch = MSFlexGrid2->TextMatrix(MSFlexGrid2->Row(), 1);
+    const QString batch = MSFlexGrid2->TextMatrix(MSFlexGrid2->Row(), ColBatchNumber);
     std::vector<QStringList> slips;
     try {
         slips = readBatchSlips(batch);
@@ -672,7 +567,7 @@ void frm奖金财务处理::MSFlexGrid2_Click()
 void frm奖金财务处理::showSlipEmployees()
 {
     try {
-        fill(MSFlexGrid4, readSlipEmployees(MSFlexGrid3->TextMatrix(MSFlexGrid3->Row(), 1)));
+        fill(MSFlexGrid4, readSlipEmployees(MSFlexGrid3->TextMatrix(MSFlexGrid3->Row(), ColSlipNumber)));
     } catch (const Db::DbError& e) {
         MSFlexGrid4->show();
         showDbError(e);
@@ -704,7 +599,7 @@ void frm奖金财务处理::Command12_Click()
         return;
     QStringList slips;
     for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
-        slips << MSFlexGrid3->TextMatrix(r, 1);
+        slips << MSFlexGrid3->TextMatrix(r, ColSlipNumber);
     try {
         fill(MSFlexGrid5, readDetailedList(slips));
     } catch (const Db::DbError& e) {

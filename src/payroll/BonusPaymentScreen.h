@@ -35,15 +35,17 @@ public:
     void Form_Resize();
 
     std::array<QFrame*, 3> Picture1{}; // top strip, left pane, bottom strip
+    // 未支付奖金单, 奖金支付处理, 经办人, 支付方式, 支付日期, 已支付列表,
+    // 支付日期 从 至, 奖金单列表, 奖金名单列表 (twice)
     std::array<QLabel*, 10> Label1{};
     QLabel* Label2;        // the payment total
     QPushButton* Command5; // 打印清单
     QPushButton* Command6; // 导出清单
-    QCheckBox* Check1;
-    CheckTree* TreeView1;
-    QDateEdit* DTPicker1;
-    QComboBox* Combo1;
-    QLineEdit* Text1;
+    QCheckBox* Check1;     // 全选
+    CheckTree* TreeView1;  // the unpaid slips
+    QDateEdit* DTPicker1;  // 支付日期
+    QComboBox* Combo1;     // 支付方式: 银行卡, 现金
+    QLineEdit* Text1;      // 经办人
     QPushButton* Command1; // 支付清单列表
     QPushButton* Command2; // 已支付情况
     QPushButton* Command3; // 支付确认
@@ -52,29 +54,31 @@ public:
     QLineEdit* Text2;      // the in-grid editor
 
     // History.
-    QFrame* Picture2; // batch list
-    FlexGrid* MSFlexGrid2;
-    QFrame* Picture3; // date range bar
-    std::array<QLineEdit*, 2> Text3{};
-    std::array<QToolButton*, 2> Command7{};
-    QPushButton* Command8; // 确定
-    QPushButton* Command9; // 返回
-    QCalendarWidget* MonthView1;
-    QString MonthView1Tag;
-    QFrame* Picture4; // slips
-    FlexGrid* MSFlexGrid3;
+    QFrame* Picture2;                       // batch list
+    FlexGrid* MSFlexGrid2;                  // 已支付列表
+    QFrame* Picture3;                       // date range bar
+    std::array<QLineEdit*, 2> Text3{};      // 从, 至
+    std::array<QToolButton*, 2> Command7{}; // ▼ (the calendar)
+    QPushButton* Command8;                  // 确定
+    QPushButton* Command9;                  // 返回
+    QCalendarWidget* MonthView1;            // the calendar of the date boxes
+    // The date box the calendar fills.
+    enum class DateBox { From = 0, To = 1 };
+    DateBox MonthView1Target = DateBox::From;
+    QFrame* Picture4;       // slips
+    FlexGrid* MSFlexGrid3;  // 奖金单列表
     QPushButton* Command12; // 查看详细
     QFrame* Picture5;       // a slip's employees
-    FlexGrid* MSFlexGrid4;
+    FlexGrid* MSFlexGrid4;  // 奖金名单列表
     QPushButton* Command10; // 导出 (no action)
     QPushButton* Command11; // 关闭
-    QToolButton* Image1;
-    QFrame* Picture6; // the batch's detailed list
-    FlexGrid* MSFlexGrid5;
+    QToolButton* Image1;    // close icon
+    QFrame* Picture6;       // the batch's detailed list
+    FlexGrid* MSFlexGrid5;  // 奖金名单列表
     QPushButton* Command14; // 导出
     QPushButton* Command13; // 关闭
-    QToolButton* Image2;
-    QStatusBar* StatusBar1;
+    QToolButton* Image2;    // close icon
+    QStatusBar* StatusBar1; // the message bar
     // The save dialog's file name, offered again by the next export.
     QString CommonDialog1FileName;
 
@@ -82,25 +86,25 @@ public:
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     void 获取未支付奖金单();
-    void Check1_Click();
-    void TreeView1_NodeCheck();
-    void Command1_Click();
-    void MSFlexGrid1_Click();
-    void Text2_Change();
-    void Text2_KeyPress(int keyAscii);
-    void Command3_Click();
-    void Command5_Click();
-    void Command6_Click();
-    void Command2_Click();
-    void Command9_Click();
-    void Command7_Click(int index);
-    void MonthView1_DateClick(const QDate& day);
-    void Command8_Click();
-    void MSFlexGrid2_Click();
-    void MSFlexGrid3_Click();
-    void MSFlexGrid3_DblClick();
-    void Command12_Click();
-    void Command14_Click();
+    void Check1_Click();                         // 全选
+    void TreeView1_NodeCheck();                  // a slip's tick
+    void Command1_Click();                       // 支付清单列表
+    void MSFlexGrid1_Click();                    // a payment list cell
+    void Text2_Change();                         // the in-grid editor
+    void Text2_KeyPress(int keyAscii);           // the in-grid editor
+    void Command3_Click();                       // 支付确认
+    void Command5_Click();                       // 打印清单
+    void Command6_Click();                       // 导出清单
+    void Command2_Click();                       // 已支付情况
+    void Command9_Click();                       // 返回
+    void Command7_Click(int index);              // ▼ (the calendar)
+    void MonthView1_DateClick(const QDate& day); // a day of the calendar
+    void Command8_Click();                       // 确定
+    void MSFlexGrid2_Click();                    // a batch
+    void MSFlexGrid3_Click();                    // a slip's 查看 cell
+    void MSFlexGrid3_DblClick();                 // a slip
+    void Command12_Click();                      // 查看详细
+    void Command14_Click();                      // 导出
 
     // The payment list's rows with their card marks, as the grid shows them.
     const std::vector<Payroll::BonusRow>& listRows() const { return rows_; }
@@ -109,10 +113,9 @@ public:
     bool 导出清单(const QString& filename);
     bool 导出详细清单(const QString& filename);
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
+    void buildHistory(const QFont& screenFont);
+    void wire();
     void fullReset();
     void partialReset();
     void setReady(bool ready);

@@ -39,6 +39,15 @@ QString joinedCode(const QString& code, const QString& name)
     return code + QLatin1Char(' ') + name;
 }
 
+QVariantList values(const QStringList& texts)
+{
+    QVariantList out;
+    out.reserve(texts.size());
+    for (const QString& t : texts)
+        out << t;
+    return out;
+}
+
 struct SlipTaken {
     QString slip;
 };
@@ -47,65 +56,57 @@ struct SlipTaken {
 
 std::vector<UnpaidSlip> readUnpaidSlips(Db::DbConnection& conn)
 {
-    Db::Query q(conn,
-                QStringLiteral("SELECT 编号, 标题, 制单部门, 日期 FROM 奖金单 WHERE 财务发放日期 IS NULL AND 退回 = 0"
-                               " AND 同意 = 1 AND 审批日期 IS NOT NULL ORDER BY 编号"));
-    q.exec();
-    std::vector<UnpaidSlip> out;
-    while (q.next()) {
-        const QString number = q.text(0);
-        out.push_back({number, number + QStringLiteral(" [") + q.text(1) + QLatin1Char(']'),
-                       QStringList{number, q.text(1), q.text(2), dateText(q, 3)}.join(QLatin1Char('!'))});
-    }
-    return out;
+    return Db::readVector(
+        QStringLiteral("SELECT 编号, 标题, 制单部门, 日期 FROM 奖金单 WHERE 财务发放日期 IS NULL AND 退回 = 0"
+                       " AND 同意 = 1 AND 审批日期 IS NOT NULL ORDER BY 编号"),
+        {},
+        [](const Db::Query& q) {
+            const QString number = q.text(0);
+            return UnpaidSlip{number, number + QStringLiteral(" [") + q.text(1) + QLatin1Char(']'),
+                              QStringList{number, q.text(1), q.text(2), dateText(q, 3)}.join(QLatin1Char('!'))};
+        },
+        conn);
 }
 
 std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection& conn)
 {
-    std::vector<BonusRow> rows;
     if (slips.isEmpty())
-        return rows;
-    Db::Query lines(conn, QStringLiteral("SELECT 员工编号, 姓名, SUM(金额) FROM 奖金单详细 WHERE 奖金单编号 IN (") +
-                              marks(slips.size()) +
-                              QStringLiteral(") GROUP BY 员工编号, 姓名 ORDER BY 员工编号, 姓名"));
-    for (const QString& s : slips)
-        lines.bind(s);
-    lines.exec();
-    while (lines.next())
-        rows.push_back({Db::toText(lines.value(0)),
-                        Db::toText(lines.value(1)),
-                        Money::fromVariant(lines.value(2)),
-                        {},
-                        {},
-                        {},
-                        0,
-                        false});
+        return {};
+    std::vector<BonusRow> rows = Db::readVector(
+        QStringLiteral("SELECT 员工编号, 姓名, SUM(金额) FROM 奖金单详细 WHERE 奖金单编号 IN (") + marks(slips.size()) +
+            QStringLiteral(") GROUP BY 员工编号, 姓名 ORDER BY 员工编号, 姓名"),
+        values(slips),
+        [](const Db::Query& q) {
+            return BonusRow{
+                Db::toText(q.value(0)), Db::toText(q.value(1)), Money::fromVariant(q.value(2)), {}, {}, {}, 0, false};
+        },
+        conn);
 
     // The cards of the slips' employees, found through the slips (a list of
     // employees could exceed what the server takes as bound values).
-    Db::Query cards(conn, QStringLiteral("SELECT 员工编号, 银行, 卡号, ID FROM 银行卡设置 WHERE 员工编号 IN"
-                                         " (SELECT 员工编号 FROM 奖金单详细 WHERE 奖金单编号 IN (") +
-                              marks(slips.size()) + QStringLiteral(")) ORDER BY 员工编号, ID"));
-    for (const QString& s : slips)
-        cards.bind(s);
-    cards.exec();
     struct Cards {
         QString bank, card;
         qint64 id = 0;
         QStringList pairs;
     };
     QHash<QString, Cards> byEmployee;
-    while (cards.next()) {
-        Cards& c = byEmployee[Db::toText(cards.value(0)).toUpper()];
-        const QString bank = Db::toText(cards.value(1));
-        const QString card = Db::toText(cards.value(2));
-        if (c.pairs.isEmpty()) {
-            c.bank = bank;
-            c.card = card;
-            c.id = cards.value(3).toLongLong();
-        }
-        c.pairs << bank + QLatin1Char(';') + card;
-    }
+    Db::forEachRow(
+        QStringLiteral("SELECT 员工编号, 银行, 卡号, ID FROM 银行卡设置 WHERE 员工编号 IN"
+                       " (SELECT 员工编号 FROM 奖金单详细 WHERE 奖金单编号 IN (") +
+            marks(slips.size()) + QStringLiteral(")) ORDER BY 员工编号, ID"),
+        values(slips),
+        [&byEmployee](const Db::Query& cards) {
+            Cards& c = byEmployee[Db::toText(cards.value(0)).toUpper()];
+            const QString bank = Db::toText(cards.value(1));
+            const QString card = Db::toText(cards.value(2));
+            if (c.pairs.isEmpty()) {
+                c.bank = bank;
+                c.card = card;
+                c.id = cards.value(3).toLongLong();
+            }
+            c.pairs << bank + QLatin1Char(';') + card;
+        },
+        conn);
     for (BonusRow& r : rows) {
         auto it = byEmployee.constFind(r.employee.toUpper());
         if (it == byEmployee.constEnd())
@@ -245,65 +246,73 @@ QDate parseShortDate(const QString& text)
 
 std::vector<QStringList> readBonusBatches(const QDate& from, const QDate& to, Db::DbConnection& conn)
 {
-    Db::Query q(conn, QStringLiteral("SELECT 发放编号, 发放日期, 经办人, 支付方式 FROM 奖金出纳记录 WHERE ") +
-                          Db::daysWithin(QStringLiteral("发放日期")) + QStringLiteral(" ORDER BY ID"));
-    for (const QVariant& v : Db::daysWithinValues(from, to))
-        q.bind(v);
-    q.exec();
-    std::vector<QStringList> out;
-    while (q.next())
-        out.push_back({q.text(0), dateText(q, 1), q.text(2), q.text(3)});
-    return out;
+    return Db::readVector(
+        QStringLiteral("SELECT 发放编号, 发放日期, 经办人, 支付方式 FROM 奖金出纳记录 WHERE ") +
+            Db::daysWithin(QStringLiteral("发放日期")) + QStringLiteral(" ORDER BY ID"),
+        Db::daysWithinValues(from, to),
+        [](const Db::Query& q) {
+            return QStringList{q.text(0), dateText(q, 1), q.text(2), q.text(3)};
+        },
+        conn);
 }
 
 std::vector<QStringList> readBatchSlips(const QString& batch, Db::DbConnection& conn)
 {
     // A slip whose department row is missing is still listed.
-    Db::Query q(conn, QStringLiteral("SELECT s.编号, s.标题, d.职能部门名称, s.日期, s.总金额, s.总人数, i.项目名称,"
-                                     " s.预算, s.预算部门, s.所在部门预算, s.额度, s.基数, s.计税方式, s.审批日期,"
-                                     " a.科目名称 FROM 奖金出纳记录详细 r INNER JOIN 奖金单 s ON r.奖金单编号 = s.编号"
-                                     " LEFT JOIN 职能部门new d ON s.制单部门 = d.职能部门编号"
-                                     " LEFT JOIN 财务科目 a ON s.预算科目 = a.科目代号"
-                                     " LEFT JOIN 工资项目 i ON s.奖金项目 = i.项目编号"
-                                     " WHERE r.发放编号 = ? ORDER BY r.ID"));
-    q.bind(batch).exec();
-    std::vector<QStringList> out;
-    while (q.next())
-        out.push_back({q.text(0), q.text(1), q.text(2), dateText(q, 3), amountText(q, 4), q.text(5), q.text(6),
-                       budgetLabel(q.value(7), q.value(8), q.value(9)), amountText(q, 10), amountText(q, 11),
-                       q.text(12), dateText(q, 13), q.text(14), QStringLiteral("查看")});
-    return out;
+    return Db::readVector(
+        QStringLiteral("SELECT s.编号, s.标题, d.职能部门名称, s.日期, s.总金额, s.总人数, i.项目名称,"
+                       " s.预算, s.预算部门, s.所在部门预算, s.额度, s.基数, s.计税方式, s.审批日期,"
+                       " a.科目名称 FROM 奖金出纳记录详细 r INNER JOIN 奖金单 s ON r.奖金单编号 = s.编号"
+                       " LEFT JOIN 职能部门new d ON s.制单部门 = d.职能部门编号"
+                       " LEFT JOIN 财务科目 a ON s.预算科目 = a.科目代号"
+                       " LEFT JOIN 工资项目 i ON s.奖金项目 = i.项目编号"
+                       " WHERE r.发放编号 = ? ORDER BY r.ID"),
+        {batch},
+        [](const Db::Query& q) {
+            return QStringList{q.text(0),         q.text(1),
+                               q.text(2),         dateText(q, 3),
+                               amountText(q, 4),  q.text(5),
+                               q.text(6),         budgetLabel(q.value(7), q.value(8), q.value(9)),
+                               amountText(q, 10), amountText(q, 11),
+                               q.text(12),        dateText(q, 13),
+                               q.text(14),        QStringLiteral("查看")};
+        },
+        conn);
 }
 
 std::vector<QStringList> readSlipEmployees(const QString& slip, Db::DbConnection& conn)
 {
-    Db::Query q(conn,
-                QStringLiteral("SELECT 部门编号, 部门名称, 岗位编号, 岗位名称, 员工编号, 姓名, 金额 FROM 奖金单详细"
-                               " WHERE 奖金单编号 = ? ORDER BY ID"));
-    q.bind(slip).exec();
-    std::vector<QStringList> out;
-    while (q.next())
-        out.push_back({joinedCode(q.text(0), q.text(1)), joinedCode(q.text(2), q.text(3)), q.text(4), q.text(5),
-                       amountText(q, 6)});
-    return out;
+    return Db::readVector(
+        QStringLiteral("SELECT 部门编号, 部门名称, 岗位编号, 岗位名称, 员工编号, 姓名, 金额 FROM 奖金单详细"
+                       " WHERE 奖金单编号 = ? ORDER BY ID"),
+        {slip},
+        [](const Db::Query& q) {
+            return QStringList{joinedCode(q.text(0), q.text(1)), joinedCode(q.text(2), q.text(3)), q.text(4), q.text(5),
+                               amountText(q, 6)};
+        },
+        conn);
 }
 
 std::vector<QStringList> readDetailedList(const QStringList& slips, Db::DbConnection& conn)
 {
-    std::vector<QStringList> out;
     if (slips.isEmpty())
-        return out;
-    Db::Query q(conn, QStringLiteral("SELECT d.部门编号, d.部门名称, d.岗位编号, d.岗位名称, e.员工类别, d.员工编号,"
-                                     " d.姓名, d.金额, e.身份证号码 FROM 奖金单详细 d LEFT JOIN 员工档案 e"
-                                     " ON d.员工编号 = e.工号 WHERE d.奖金单编号 IN (") +
-                          marks(slips.size()) + QStringLiteral(") ORDER BY d.ID"));
-    for (const QString& s : slips)
-        q.bind(s);
-    q.exec();
-    while (q.next())
-        out.push_back({joinedCode(q.text(0), q.text(1)), joinedCode(q.text(2), q.text(3)), q.text(4), q.text(5),
-                       q.text(6), amountText(q, 7), q.text(8)});
-    return out;
+        return {};
+    return Db::readVector(
+        QStringLiteral("SELECT d.部门编号, d.部门名称, d.岗位编号, d.岗位名称, e.员工类别, d.员工编号,"
+                       " d.姓名, d.金额, e.身份证号码 FROM 奖金单详细 d LEFT JOIN 员工档案 e"
+                       " ON d.员工编号 = e.工号 WHERE d.奖金单编号 IN (") +
+            marks(slips.size()) + QStringLiteral(") ORDER BY d.ID"),
+        values(slips),
+        [](const Db::Query& q) {
+            return QStringList{joinedCode(q.text(0), q.text(1)),
+                               joinedCode(q.text(2), q.text(3)),
+                               q.text(4),
+                               q.text(5),
+                               q.text(6),
+                               amountText(q, 7),
+                               q.text(8)};
+        },
+        conn);
 }
 
 } // namespace Payroll

@@ -43,8 +43,8 @@ std::optional<Money> columnSum(const std::vector<QStringList>& rows, int col)
 // False when a total is past the money range.
 bool appendTotals(SalaryLists& lists)
 {
-    const std::optional<Money> card = columnSum(lists.card, 4);
-    const std::optional<Money> cash = columnSum(lists.cash, 3);
+    const std::optional<Money> card = columnSum(lists.card, CardAmountCol);
+    const std::optional<Money> cash = columnSum(lists.cash, CashAmountCol);
     if (!card || !cash)
         return false;
     lists.card.push_back({QString(), QString(), QString(), QStringLiteral("合计"), card->toString(2), QString()});
@@ -69,58 +69,57 @@ bool hasSalaryRight(const QString& deptCode, const QString& postCode, Db::DbConn
 
 std::vector<PayableSheet> readPayableSheets(Db::DbConnection& conn)
 {
-    Db::Query q(
-        conn, QStringLiteral("SELECT s.工资单编号, t.类型名称, s.年月, s.发放日期 FROM 工资单 s INNER JOIN 工资单类型 t"
-                             " ON s.工资单类别编号 = t.类型编号 WHERE s.审批日期 IS NOT NULL AND s.审批通过 = 1"
-                             " AND s.财务处理 = 0 ORDER BY s.工资单编号"));
-    q.exec();
-    std::vector<PayableSheet> out;
-    while (q.next()) {
-        const QString number = q.text(0);
-        out.push_back({number, q.text(1) + QLatin1Char(' ') + number + QStringLiteral("(年月：") + q.text(2) +
-                                   QStringLiteral(" 发放日期：") + q.text(3) + QStringLiteral("日)")});
-    }
-    return out;
+    return Db::readVector(
+        QStringLiteral("SELECT s.工资单编号, t.类型名称, s.年月, s.发放日期 FROM 工资单 s INNER JOIN 工资单类型 t"
+                       " ON s.工资单类别编号 = t.类型编号 WHERE s.审批日期 IS NOT NULL AND s.审批通过 = 1"
+                       " AND s.财务处理 = 0 ORDER BY s.工资单编号"),
+        {},
+        [](const Db::Query& q) {
+            const QString number = q.text(0);
+            return PayableSheet{number, q.text(1) + QLatin1Char(' ') + number + QStringLiteral("(年月：") + q.text(2) +
+                                            QStringLiteral(" 发放日期：") + q.text(3) + QStringLiteral("日)")};
+        },
+        conn);
 }
 
 std::vector<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnection& conn)
 {
-    std::vector<SalaryLine> out;
     if (sheets.isEmpty())
-        return out;
+        return {};
     QStringList marks;
-    for (qsizetype i = 0; i < sheets.size(); ++i)
+    QVariantList values;
+    for (const QString& s : sheets) {
         marks << QStringLiteral("?");
+        values << s;
+    }
     // A line whose employee has no register row is listed without a name,
     // never dropped while its sheet is marked paid.
-    Db::Query q(conn,
-                QStringLiteral("SELECT d.工资单编号, d.员工编号, d.实发金额, d.入卡金额, d.卡号, e.姓名, d.全部入卡"
-                               " FROM 工资单明细 d LEFT JOIN 员工档案 e ON d.员工编号 = e.工号"
-                               " WHERE d.工资单编号 IN (") +
-                    marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY d.员工编号, d.工资单编号"));
-    for (const QString& s : sheets)
-        q.bind(s);
-    q.exec();
-    // Each value is read once: this loop runs over every line of the sheets.
+    // Each value is read once: this runs over every line of the sheets.
     auto amount = [](const QVariant& v) -> std::optional<Money> {
         if (v.isNull())
             return std::nullopt;
         return Money::fromVariant(v);
     };
-    while (q.next()) {
-        SalaryLine l;
-        l.sheet = Db::toText(q.value(0));
-        l.employee = Db::toText(q.value(1));
-        l.net = amount(q.value(2));
-        l.card = amount(q.value(3));
-        const QVariant cardNumber = q.value(4);
-        if (!cardNumber.isNull())
-            l.cardNumber = Db::toText(cardNumber);
-        l.name = Db::toText(q.value(5));
-        l.allToCard = Db::toBool(q.value(6));
-        out.push_back(std::move(l));
-    }
-    return out;
+    return Db::readVector(
+        QStringLiteral("SELECT d.工资单编号, d.员工编号, d.实发金额, d.入卡金额, d.卡号, e.姓名, d.全部入卡"
+                       " FROM 工资单明细 d LEFT JOIN 员工档案 e ON d.员工编号 = e.工号"
+                       " WHERE d.工资单编号 IN (") +
+            marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY d.员工编号, d.工资单编号"),
+        values,
+        [&amount](const Db::Query& q) {
+            SalaryLine l;
+            l.sheet = Db::toText(q.value(0));
+            l.employee = Db::toText(q.value(1));
+            l.net = amount(q.value(2));
+            l.card = amount(q.value(3));
+            const QVariant cardNumber = q.value(4);
+            if (!cardNumber.isNull())
+                l.cardNumber = Db::toText(cardNumber);
+            l.name = Db::toText(q.value(5));
+            l.allToCard = Db::toBool(q.value(6));
+            return l;
+        },
+        conn);
 }
 
 SalaryLists splitSalaryLines(const std::vector<SalaryLine>& lines)
@@ -185,12 +184,12 @@ SalaryLists splitSalaryLines(const std::vector<SalaryLine>& lines)
 
 Money cardTotal(const SalaryLists& lists)
 {
-    return totalOf(lists.card, 4);
+    return totalOf(lists.card, CardAmountCol);
 }
 
 Money cashTotal(const SalaryLists& lists)
 {
-    return totalOf(lists.cash, 3);
+    return totalOf(lists.cash, CashAmountCol);
 }
 
 QString batchNodeText(const QString& number, const QDate& created, const QDate& paid)
@@ -201,35 +200,38 @@ QString batchNodeText(const QString& number, const QDate& created, const QDate& 
 
 std::vector<BatchNode> readBatchesOfYear(int year, Db::DbConnection& conn)
 {
-    Db::Query q(conn, QStringLiteral("SELECT 编号, 生成日期, 支付日期 FROM 工资支付表 WHERE ") +
-                          Db::daysWithin(QStringLiteral("生成日期")) + QStringLiteral(" ORDER BY ID"));
-    for (const QVariant& v : Db::daysWithinValues(QDate(year, 1, 1), QDate(year, 12, 31)))
-        q.bind(v);
-    q.exec();
-    std::vector<BatchNode> out;
-    while (q.next()) {
-        const QString number = q.text(0);
-        out.push_back({number, batchNodeText(number, q.dateAt(1), q.isNull(2) ? QDate() : q.dateAt(2))});
-    }
-    return out;
+    return Db::readVector(
+        QStringLiteral("SELECT 编号, 生成日期, 支付日期 FROM 工资支付表 WHERE ") +
+            Db::daysWithin(QStringLiteral("生成日期")) + QStringLiteral(" ORDER BY ID"),
+        Db::yearValues(year),
+        [](const Db::Query& q) {
+            const QString number = q.text(0);
+            return BatchNode{number, batchNodeText(number, q.dateAt(1), q.isNull(2) ? QDate() : q.dateAt(2))};
+        },
+        conn);
 }
 
 SalaryLists readStoredBatch(const QString& number, Db::DbConnection& conn)
 {
     SalaryLists lists;
     auto plain = [](const Db::Query& q, int i) { return q.isNull(i) ? QString() : q.money(i).toPlainString(); };
-    Db::Query card(conn, QStringLiteral("SELECT ID, 员工编号, 姓名, 入卡金额, 卡号 FROM 工资支付入卡表"
-                                        " WHERE 支付表编号 = ? ORDER BY ID"));
-    card.bind(number).exec();
-    while (card.next())
-        lists.card.push_back({QString::number(lists.card.size() + 1), card.text(1), card.text(2), card.text(4),
-                              plain(card, 3), card.text(0)});
-    Db::Query cash(conn, QStringLiteral("SELECT ID, 员工编号, 姓名, 金额 FROM 工资支付现金表"
-                                        " WHERE 支付表编号 = ? ORDER BY ID"));
-    cash.bind(number).exec();
-    while (cash.next())
-        lists.cash.push_back(
-            {QString::number(lists.cash.size() + 1), cash.text(1), cash.text(2), plain(cash, 3), cash.text(0)});
+    Db::forEachRow(
+        QStringLiteral(
+            "SELECT ID, 员工编号, 姓名, 入卡金额, 卡号 FROM 工资支付入卡表 WHERE 支付表编号 = ? ORDER BY ID"),
+        {number},
+        [&](const Db::Query& card) {
+            lists.card.push_back({QString::number(lists.card.size() + 1), card.text(1), card.text(2), card.text(4),
+                                  plain(card, 3), card.text(0)});
+        },
+        conn);
+    Db::forEachRow(
+        QStringLiteral("SELECT ID, 员工编号, 姓名, 金额 FROM 工资支付现金表 WHERE 支付表编号 = ? ORDER BY ID"),
+        {number},
+        [&](const Db::Query& cash) {
+            lists.cash.push_back(
+                {QString::number(lists.cash.size() + 1), cash.text(1), cash.text(2), plain(cash, 3), cash.text(0)});
+        },
+        conn);
     if (!appendTotals(lists))
         return outOfRange(QStringLiteral("金额超出范围，无法合计！"));
     return lists;

@@ -39,6 +39,10 @@ std::vector<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnect
 
 // The two lists' rows as the grids show them, totals row last. A card row:
 // 序, 员工编号, 姓名, 卡号, 金额, key; a cash row: 序, 员工编号, 姓名, 金额, key.
+constexpr int CardAmountCol = 4;
+constexpr int CardKeyCol = 5;
+constexpr int CashAmountCol = 3;
+constexpr int CashKeyCol = 4;
 struct SalaryLists {
     std::vector<QStringList> card;
     std::vector<QStringList> cash;

@@ -1,13 +1,17 @@
 #include "payroll/SalaryPaymentScreen.h"
 
 #include "payroll/SalaryBatches.h"
+#include "payroll/SalaryPaymentScreenParts.h"
 #include "platform/App.h"
 #include "platform/CheckTree.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/ResizeRules.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridKit.h"
 #include "reports/PrintGrid.h"
 #include "reports/frmToExcel.h"
+#include "shell/LoginStatusBar.h"
 #include "shell/Module1.h"
 #include "shell/WYGL1.h"
 
@@ -16,27 +20,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTreeWidget>
 
 using namespace Forms;
 using namespace Payroll;
 
-namespace {
-
-constexpr int KeyRole = Qt::UserRole + 1;
-constexpr int StatusHeight = 330;
-
-const QString CardFormat = QStringLiteral(
-    "<序   |<员工编号        |<姓名         |<卡号                                       |>金额            |");
-const QString CashFormat = QStringLiteral("<序   |<员工编号        |<姓名         |>金额              |");
-
-QString sheetOfKey(const QString& key)
-{
-    return key.mid(1);
-}
-
-} // namespace
+using namespace Payroll::SalaryParts;
 
 frm工资财务处理::frm工资财务处理()
 {
@@ -47,64 +36,46 @@ frm工资财务处理::frm工资财务处理()
     setFont(screenFont);
     resize(Platform::toPixels(15000), Platform::toPixels(8700));
 
-    Label1[0] = named(new QLabel(QStringLiteral("尚未支付的工资单列表"), this), QStringLiteral("Label1(0)"));
-    place(Label1[0], 120, 120, 2700, 270);
-    Check1 = named(new QCheckBox(QStringLiteral("全部"), this), QStringLiteral("Check1"));
-    place(Check1, 3400, 90, 900, 300);
+    Label1[0] = label(this, QStringLiteral("Label1(0)"), QStringLiteral("尚未支付的工资单列表"), {120, 120, 2700, 270});
+    Check1 = checkBox(this, QStringLiteral("Check1"), QStringLiteral("全部"), {3400, 90, 900, 300});
     TreeView1 = named(new CheckTree(this), QStringLiteral("TreeView1"));
     place(TreeView1, 120, 420, 4200, 4800);
-    Label1[2] = named(new QLabel(QStringLiteral("工资支付清单"), this), QStringLiteral("Label1(2)"));
-    place(Label1[2], 120, 5280, 2300, 240);
-    TreeView2 = named(new QTreeWidget(this), QStringLiteral("TreeView2"));
-    setUpTree(TreeView2);
-    place(TreeView2, 120, 5520, 4200, 2760);
+    Label1[2] = label(this, QStringLiteral("Label1(2)"), QStringLiteral("工资支付清单"), {120, 5280, 2300, 240});
+    TreeView2 = treeView(this, QStringLiteral("TreeView2"), {120, 5520, 4200, 2760});
+    Label1[1] = label(this, QStringLiteral("Label1(1)"), QStringLiteral("入卡清单"), {4440, 120, 3000, 270});
+    MSFlexGrid1 = flexGrid(this, QStringLiteral("MSFlexGrid1"), {4440, 420, 10500, 7080}, screenFont);
+    MSFlexGrid2 = flexGrid(this, QStringLiteral("MSFlexGrid2"), {4440, 420, 10500, 7080}, screenFont);
+    Frame1 = panel(this, QStringLiteral("Frame1"), {4440, 7545, 10500, 645}, PanelLook::Box);
+    Command1 = button(Frame1, QStringLiteral("Command1"), QStringLiteral("工资单选择确定"), {120, 135, 1400, 375});
+    Command2 = button(Frame1, QStringLiteral("Command2"), QStringLiteral("入卡清单"), {1600, 135, 1400, 375});
+    Command3 = button(Frame1, QStringLiteral("Command3"), QStringLiteral("现金清单"), {3080, 135, 1400, 375});
+    Command4 = button(Frame1, QStringLiteral("Command4"), QStringLiteral("清单打印"), {4560, 135, 1400, 375});
+    Command5 = button(Frame1, QStringLiteral("Command5"), QStringLiteral("清单导出"), {6040, 135, 1400, 375});
+    Command6 = button(Frame1, QStringLiteral("Command6"), QStringLiteral("支付确定"), {7520, 135, 1400, 375});
+    Command7 = button(Frame1, QStringLiteral("Command7"), QStringLiteral("退出"), {8980, 135, 1400, 375});
+    StatusBar1 = Shell::plainStatusBar(this, QStringLiteral("StatusBar1"));
+    place(StatusBar1, 0, 8700 - StatusHeight, 15000, StatusHeight);
+
     // Whole names: the trees scroll sideways rather than cut a name.
     for (QTreeWidget* t : {static_cast<QTreeWidget*>(TreeView1), TreeView2}) {
         t->setTextElideMode(Qt::ElideNone);
         t->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
         t->header()->setStretchLastSection(false);
     }
-
-    Label1[1] = named(new QLabel(QStringLiteral("入卡清单"), this), QStringLiteral("Label1(1)"));
-    place(Label1[1], 4440, 120, 3000, 270);
-    MSFlexGrid1 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid2 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid2"));
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
-        g->setGridFont(screenFont);
         g->setSelectionMode(flexSelectionByRow);
-        place(g, 4440, 420, 10500, 7080);
+        g->setRows(1);
     }
-    MSFlexGrid1->setRows(1);
     MSFlexGrid1->setFormatString(CardFormat);
-    MSFlexGrid2->setRows(1);
     MSFlexGrid2->setFormatString(CashFormat);
     MSFlexGrid2->hide();
-
-    Frame1 = named(new QFrame(this), QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::Box);
-    place(Frame1, 4440, 7545, 10500, 645);
-    auto button = [this](const QString& name, const QString& caption, int left) {
-        auto* b = named(new QPushButton(caption, Frame1), name);
-        b->setAutoDefault(false);
-        b->setEnabled(false);
-        place(b, left, 135, 1400, 375);
-        return b;
-    };
-    Command1 = button(QStringLiteral("Command1"), QStringLiteral("工资单选择确定"), 120);
-    Command2 = button(QStringLiteral("Command2"), QStringLiteral("入卡清单"), 1600);
-    Command3 = button(QStringLiteral("Command3"), QStringLiteral("现金清单"), 3080);
-    Command4 = button(QStringLiteral("Command4"), QStringLiteral("清单打印"), 4560);
-    Command5 = button(QStringLiteral("Command5"), QStringLiteral("清单导出"), 6040);
-    Command6 = button(QStringLiteral("Command6"), QStringLiteral("支付确定"), 7520);
-    Command7 = button(QStringLiteral("Command7"), QStringLiteral("退出"), 8980);
-    Command7->setEnabled(true);
-
-    StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    place(StatusBar1, 0, 8700 - StatusHeight, 15000, StatusHeight);
-
+    enableAll({Command1, Command2, Command3, Command4, Command5, Command6}, false);
     ImageList1 = {leafIcon(), folderIcon()};
+    wire();
+}
 
+void frm工资财务处理::wire()
+{
     QObject::connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     TreeView1->onNodeCheck = [this](const QString&, bool) { TreeView1_NodeCheck(); };
     QObject::connect(TreeView2, &QTreeWidget::itemClicked, this,
@@ -120,6 +91,23 @@ frm工资财务处理::frm工资财务处理()
         g->onClick = [this, g] { Grid_Click(g); };
         g->onLostFocus = [this, g] { Grid_LostFocus(g); };
     }
+
+    auto& rules = resizeRules(this);
+    rules.dockBottom(StatusBar1, StatusHeight);
+    // Left column: the batch tree at the bottom, its caption on it, the
+    // sheet tree above down to the caption.
+    rules.control(TreeView2).pinBottom(90).whenUsable();
+    rules.control(Label1[2]).pinBottom(0, TreeView2).whenUsable();
+    rules.control(TreeView1).stretchDown(60, Label1[2]).whenUsable();
+    // Right: the button row above the status bar, the lists above it, 退出
+    // at the row's right end.
+    rules.control(Frame1).stretchRight(60).pinBottom(90).elseStop();
+    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
+        rules.control(g).stretchRight(60).stretchDown(45, Frame1).whenUsable();
+    rules.then([this] {
+        const QRect exit = twipsRect(Command7);
+        place(Command7, Platform::toTwips(Frame1->width()) - 120 - exit.width(), exit.y(), exit.width(), exit.height());
+    });
 }
 
 void frm工资财务处理::Form_Load()
@@ -145,47 +133,6 @@ void frm工资财务处理::Form_Load()
     }
 }
 
-void frm工资财务处理::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    Form_Resize();
-}
-
-void frm工资财务处理::Form_Resize()
-{
-    const int innerW = Platform::toTwips(width());
-    const int innerH = Platform::toTwips(height());
-    const int barTop = innerH - StatusHeight;
-    place(StatusBar1, 0, barTop, innerW, StatusHeight);
-
-    // Left column: the batch tree at the bottom, the sheet tree above it.
-    const QRect batches = twipsRect(TreeView2);
-    const int batchesTop = barTop - 90 - batches.height();
-    const QRect label2 = twipsRect(Label1[2]);
-    const int label2Top = batchesTop - 240;
-    const QRect sheets = twipsRect(TreeView1);
-    const int sheetsH = label2Top - 60 - sheets.y();
-    if (sheetsH > 0) {
-        place(TreeView2, batches.x(), batchesTop, batches.width(), batches.height());
-        place(Label1[2], label2.x(), label2Top, label2.width(), label2.height());
-        place(TreeView1, sheets.x(), sheets.y(), sheets.width(), sheetsH);
-    }
-
-    // Right: the button row above the status bar, the lists above it.
-    const QRect frame = twipsRect(Frame1);
-    const int frameW = innerW - frame.x() - 60;
-    const int frameTop = barTop - 90 - frame.height();
-    const QRect list = twipsRect(MSFlexGrid1);
-    const int listH = frameTop - 45 - list.y();
-    if (frameW <= 0 || listH <= 0)
-        return;
-    place(Frame1, frame.x(), frameTop, frameW, frame.height());
-    const QRect exit = twipsRect(Command7);
-    place(Command7, frameW - 120 - exit.width(), exit.y(), exit.width(), exit.height());
-    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
-        place(g, list.x(), list.y(), frameW, listH);
-}
-
 void frm工资财务处理::clearLists()
 {
     enableAll({Command2, Command3, Command4, Command5, Command6}, false);
@@ -198,14 +145,11 @@ void frm工资财务处理::clearLists()
 
 void frm工资财务处理::fillLists(const SalaryLists& lists)
 {
-    MSFlexGrid1->setRedraw(false);
-    MSFlexGrid2->setRedraw(false);
+    FlexGrid::RedrawOff off1(MSFlexGrid1), off2(MSFlexGrid2);
     MSFlexGrid1->setRows(1);
     MSFlexGrid2->setRows(1);
     MSFlexGrid1->setRowTexts(1, lists.card);
     MSFlexGrid2->setRowTexts(1, lists.cash);
-    MSFlexGrid1->setRedraw(true);
-    MSFlexGrid2->setRedraw(true);
 }
 
 FlexGrid* frm工资财务处理::visibleList() const
@@ -309,9 +253,9 @@ void frm工资财务处理::Command6_Click()
     }
     MSFlexGrid1Tag = r.number;
     for (size_t i = 0; i < r.cardIds.size(); ++i)
-        MSFlexGrid1->setTextMatrix(int(i) + 1, 5, QString::number(r.cardIds[i]));
+        MSFlexGrid1->setTextMatrix(int(i) + 1, CardKeyCol, QString::number(r.cardIds[i]));
     for (size_t i = 0; i < r.cashIds.size(); ++i)
-        MSFlexGrid2->setTextMatrix(int(i) + 1, 4, QString::number(r.cashIds[i]));
+        MSFlexGrid2->setTextMatrix(int(i) + 1, CashKeyCol, QString::number(r.cashIds[i]));
     TreeView2->addTopLevelItem(
         treeNode(batchNodeText(r.number, today, today), KeyRole, QStringLiteral("G") + r.number, ImageList1[1]));
     for (const QString& sheet : splitSheets_)

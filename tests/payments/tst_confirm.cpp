@@ -6,7 +6,7 @@
 #include "ScreenTestCase.h"
 #include "payments/ConfirmationBrowserScreen.h"
 #include "payments/Confirmations.h"
-#include "payments/PaymentFiles.h"
+#include "payments/PaymentFileOpening.h"
 #include "platform/App.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -49,15 +49,18 @@ INSERT INTO 分摊单明细表 (分摊单编号, 部门编号, 分摊比例, 分
  ('FT1', 'D2', 60, 14.07, 'BXC1'), ('FT1', 'D3', 40, 9.38, 'BXC2');
 )";
 
-std::vector<PayRow> twoRows()
+// The first row's card (cash) or account (online) as the mode's list shows it.
+std::vector<PayRow> twoRows(Mode m = Mode::Cash)
 {
-    return {{1, "BXA", "合同付款", "oA", "100.00", "X11", "工行", "3101", "6222"},
-            {2, "BXB", "分摊", "oB", "23.45", "", "", "", ""}};
+    return {{1, "BXA", "合同付款", "oA", Money::fromText("100.00"), "X11", "工行", m == Mode::Online ? "3101" : "6222"},
+            {2, "BXB", "分摊", "oB", Money::fromText("23.45"), "", "", ""}};
 }
 
 PayRow plainRow(qint64 id)
 {
-    return {id, QStringLiteral("BX%1").arg(id), "日常", QStringLiteral("o%1").arg(id), "1.00", "某", "", "", ""};
+    return {
+        id, QStringLiteral("BX%1").arg(id), "日常", QStringLiteral("o%1").arg(id), Money::fromText("1.00"), "某", "",
+        ""};
 }
 
 std::unique_ptr<Db::DbConnection> sqliteConnection(const QString& path)
@@ -102,7 +105,7 @@ private slots:
         QFETCH(QStringList, lines);
         Fixture f;
         f.exec(QString::fromUtf8(payFixture));
-        const WriteResult r = confirmPayment(mode, twoRows(), dates, "李娜");
+        const WriteResult r = confirmPayment(mode, twoRows(mode), dates, "李娜");
         QCOMPARE(r.kind, WriteResult::Done);
         const QString number = header.section('|', 0, 0);
         QCOMPARE(r.number, number);
@@ -255,40 +258,41 @@ private slots:
         QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认清单"), QStringList{"0"});
     }
 
-    // A total that cannot be read, or a sum past the money range, refuses
-    // the confirmation before anything is written.
-    void amountsRefused_data()
+    // A total cell that is no amount is refused by the screen with this
+    // message (see tst_confirm_screen); the rules never see it.
+    void unreadableTotals_data()
     {
-        QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("message");
-        QTest::newRow("sum past the range") << "900000000000000"
-                                            << "900000000000000"
-                                            << "金额超出范围，未保存！";
-        QTest::newRow("unreadable") << "1.00"
-                                    << "12元"
+        QTest::newRow("unreadable") << "12元"
                                     << "报销单BX6的金额“12元”无法识别，本次支付确认未保存！";
         QTest::newRow("empty") << ""
-                               << "1.00"
-                               << "报销单BX5的金额“”无法识别，本次支付确认未保存！";
-        QTest::newRow("one past the range") << "1.00"
-                                            << "1e20"
+                               << "报销单BX6的金额“”无法识别，本次支付确认未保存！";
+        QTest::newRow("one past the range") << "1e20"
                                             << "报销单BX6的金额“1e20”无法识别，本次支付确认未保存！";
     }
+    void unreadableTotals()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, message);
+        QVERIFY(!rowAmount(cell));
+        QCOMPARE(badAmountMessage("BX6", cell), message);
+        QCOMPARE(rowAmount(" 12.50 "), std::optional<Money>(Money::fromText("12.50")));
+    }
+
+    // A sum past the money range refuses the confirmation before anything
+    // is written.
     void amountsRefused()
     {
-        QFETCH(QString, first);
-        QFETCH(QString, second);
-        QFETCH(QString, message);
         Fixture f;
         f.exec(QString::fromUtf8(payFixture));
         std::vector<PayRow> rows{plainRow(5), plainRow(6)};
-        rows[0].total = first;
-        rows[1].total = second;
+        rows[0].total = Money::fromText("900000000000000");
+        rows[1].total = Money::fromText("900000000000000");
         const QStringList before = column("SELECT * FROM 报销单表 ORDER BY 报销单ID");
         const WriteResult r = confirmPayment(Mode::Online, rows, dates, "李娜");
-        QVERIFY(r.kind == WriteResult::OutOfRange || r.kind == WriteResult::BadAmount);
-        QCOMPARE(confirmationMessage(r), message);
+        QCOMPARE(r.kind, WriteResult::OutOfRange);
+        QCOMPARE(confirmationMessage(r), QStringLiteral("金额超出范围，未保存！"));
         QCOMPARE(column("SELECT * FROM 报销单表 ORDER BY 报销单ID"), before);
         QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认单"), QStringList{"0"});
         QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认清单"), QStringList{"0"});
@@ -381,13 +385,15 @@ private slots:
                     if (numberVouchers({{id, "BX"}}, now, "t", *conn).kind == WriteResult::Failed)
                         ++failures;
                 for (;;) {
-                    std::vector<PayRow> rows;
-                    Db::Query q(*conn, "SELECT 报销单ID, 报销单编号, 凭证编号 FROM 报销单表 WHERE 报销单ID IN (?, ?)"
-                                       " AND 财务支付确认日期 IS NULL ORDER BY 报销单ID");
-                    q.binds(a, b).exec();
-                    while (q.next())
-                        rows.push_back(
-                            {q.value(0).toLongLong(), q.text(1), "日常", q.text(2), "1.25", "某", "", "", ""});
+                    const std::vector<PayRow> rows = Db::readVector(
+                        "SELECT 报销单ID, 报销单编号, 凭证编号 FROM 报销单表 WHERE 报销单ID IN (?, ?)"
+                        " AND 财务支付确认日期 IS NULL ORDER BY 报销单ID",
+                        {a, b},
+                        [](const Db::Query& q) {
+                            return PayRow{q.value(0).toLongLong(), q.text(1), "日常", q.text(2),
+                                          Money::fromText("1.25"), "某",      "",     ""};
+                        },
+                        *conn);
                     if (rows.empty())
                         break;
                     const WriteResult r = confirmPayment(Mode::Cash, rows, dates, "t", *conn);
@@ -566,6 +572,34 @@ INSERT INTO 报销支付确认清单 (报销支付单编号, 凭证编号, 银�
         opened.clear();
         writeAndOpenPaymentFile(FileKind::Cash, QString(), path + "x");
         QVERIFY(opened.isEmpty() && !QFile::exists(path + "x"));
+        Desktop::setRecorder(nullptr);
+    }
+
+    // Writing alone: what happened comes back, nothing is shown or opened.
+    void paymentFileResults()
+    {
+        Fixture f;
+        f.exec(QString::fromUtf8(payFixture));
+        f.exec("INSERT INTO 报销支付确认清单 (报销支付单编号, 凭证编号, 卡号, 姓名, 金额) VALUES"
+               " ('现金-2024-00001', 'oA', '1', '张三', 10), ('现金-2024-00001', NULL, '2', '李四', 5);");
+        bool opened = false;
+        Desktop::setRecorder([&](const Desktop::Request&) { return opened = true; });
+        const QString path = paymentFilePath(FileKind::Cash, "20240314090507");
+        PaymentFileResult r = writePaymentFile(FileKind::Cash, "现金-2024-00001", path);
+        QCOMPARE(r.kind, PaymentFileResult::Written);
+        QCOMPARE(r.path, path);
+        QVERIFY(r.totalsDiffer && QFile::exists(path));
+        QCOMPARE(r.message(),
+                 QStringLiteral("文件合计金额10.00与支付确认单现金-2024-00001的明细合计金额15.00不符，请核对！"));
+        r = writePaymentFile(FileKind::Cash, "现金-2024-00001", f.dir() + "/no/such/folder/x.TXT");
+        QCOMPARE(r.kind, PaymentFileResult::WriteFailed);
+        QVERIFY(r.message().startsWith("文件“" + f.dir() + "/no/such/folder/x.TXT”未能生成："));
+        QCOMPARE(writePaymentFile(FileKind::Cash, QString(), path + "x").kind, PaymentFileResult::NoRecord);
+        f.exec("DROP TABLE 报销支付确认清单");
+        r = writePaymentFile(FileKind::Cash, "现金-2024-00001", path + "y");
+        QCOMPARE(r.kind, PaymentFileResult::ReadFailed);
+        QVERIFY(!r.message().isEmpty() && !QFile::exists(path + "y"));
+        QVERIFY(!opened && Dialogs::shown().empty());
         Desktop::setRecorder(nullptr);
     }
 

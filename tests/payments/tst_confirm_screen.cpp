@@ -143,6 +143,29 @@ private slots:
         QVERIFY(!s->Picture6->isVisible());
     }
 
+    // A ticked row whose total cell is no amount: the screen names it and
+    // nothing is written.
+    void unreadableTotalRefused()
+    {
+        frm报销支付确认* s = openAll();
+        const QStringList ticked = tickNumbered(s, Mode::Online, 2);
+        QCOMPARE(ticked.size(), 2);
+        FlexGrid* g = s->MSFlexGrid3;
+        const int second = payTickedRows(*g).back();
+        g->setTextMatrix(second, ColTotal, QStringLiteral("12元"));
+        Dialogs::queueAnswer(vbYes);
+        s->Command6->click();
+        QCOMPARE(
+            Dialogs::shownPrompts().back(),
+            QStringLiteral("报销单%1的金额“12元”无法识别，本次支付确认未保存！").arg(reimbursementNumber(*g, second)));
+        QCOMPARE(column("SELECT COUNT(*) FROM 报销单表 WHERE 报销支付单编号 IS NOT NULL AND 报销单ID IN (" +
+                        ticked.join(",") + ")"),
+                 QStringList{"0"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认单"), QStringList{"5"});
+        QVERIFY(s->confirmationNumber(Mode::Online).isEmpty());
+        QVERIFY(!s->Picture6->isVisible());
+    }
+
     void failureLeavesNothing()
     {
         frm报销支付确认* s = openAll();

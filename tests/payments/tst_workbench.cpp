@@ -12,6 +12,7 @@
 #include "reports/frmToExcel.h"
 #include "shell/Commands.h"
 #include "shell/DeptTree.h"
+#include "shell/LoginStatusBar.h"
 #include "shell/WYGL1.h"
 
 #include <QCheckBox>
@@ -99,8 +100,8 @@ private slots:
             QVERIFY(!s->controls(m).ret->isEnabled());
         }
         QCOMPARE(s->Text1->text(), QStringLiteral("0"));
-        QCOMPARE(s->Panels[0]->text(), QStringLiteral("操作员"));
-        QVERIFY(!s->Panels[8]->text().isEmpty());
+        QCOMPARE(s->StatusBar1->panelText(1), QStringLiteral("操作员"));
+        QVERIFY(!s->StatusBar1->panelText(9).isEmpty());
         QVERIFY(s->Picture3[0]->isVisibleTo(s) && !s->Picture3[1]->isVisibleTo(s));
     }
 
@@ -264,7 +265,7 @@ private slots:
         QVERIFY(s->Command15->isEnabled());
         s->Command15->click();
         QVERIFY(s->Picture1->isVisible());
-        QCOMPARE(s->Command18Tag, QStringLiteral("2"));
+        QVERIFY(s->Command18Mode == Mode::Cheque);
         s->Text4->setText("   ");
         s->Command18->click();
         QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("请输入退回原因"));

@@ -2,8 +2,9 @@
 
 #include "payments/Confirmations.h"
 #include "payments/ListGrid.h"
-#include "payments/PaymentFiles.h"
+#include "payments/PaymentFileOpening.h"
 #include "payments/PaymentWorkbenchScreen.h"
+#include "payments/PaymentWorkbenchScreenParts.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
@@ -19,22 +20,24 @@
 
 using namespace Payments;
 
+using namespace Payments::WorkbenchParts;
+
 namespace {
 
-const QString systemTitle = QStringLiteral("系统提示");
-
-PayRow payRow(const FlexGrid& g, int r)
+// A ticked row of the mode's list, its total already read.
+PayRow payRow(const FlexGrid& g, int r, Mode m, Money total)
 {
     PayRow p;
     p.id = reimbursementId(g, r);
     p.number = reimbursementNumber(g, r);
     p.type = reimbursementType(g, r);
     p.voucher = voucherNumber(g, r);
-    p.total = rowTotal(g, r);
-    p.col11 = g.TextMatrix(r, 11);
-    p.col12 = g.TextMatrix(r, 12);
-    p.col13 = g.TextMatrix(r, 13);
-    p.col14 = g.TextMatrix(r, 14);
+    p.total = total;
+    p.payee = g.TextMatrix(r, ColPayee);
+    if (m != Mode::Cheque) {
+        p.bank = g.TextMatrix(r, ColBank);
+        p.account = g.TextMatrix(r, m == Mode::Cash ? ColCardNumber : ColAccount);
+    }
     return p;
 }
 
@@ -93,21 +96,29 @@ void frm报销支付确认::Confirm(Mode m)
     ModeControls c = controls(m);
     const std::vector<int> ticked = payTickedRows(*c.grid);
     if (ticked.empty()) {
-        MsgBox(QStringLiteral("您没有勾选要做支付确认的报销单！"), vbInformation, systemTitle);
+        MsgBox(QStringLiteral("您没有勾选要做支付确认的报销单！"), vbInformation, SystemTitle);
         return;
     }
-    if (MsgBox(QStringLiteral("您确定要做报销支付确认处理吗？"), vbQuestion | vbYesNo, systemTitle) != vbYes)
+    if (MsgBox(QStringLiteral("您确定要做报销支付确认处理吗？"), vbQuestion | vbYesNo, SystemTitle) != vbYes)
         return;
-    showWaitPanel(true);
+    // Every total is read before anything is written.
     std::vector<PayRow> rows;
     rows.reserve(ticked.size());
-    for (int r : ticked)
-        rows.push_back(payRow(*c.grid, r));
+    for (int r : ticked) {
+        const QString cell = rowTotal(*c.grid, r);
+        const std::optional<Money> total = rowAmount(cell);
+        if (!total) {
+            MsgBox(badAmountMessage(reimbursementNumber(*c.grid, r), cell), vbExclamation, SystemTitle);
+            return;
+        }
+        rows.push_back(payRow(*c.grid, r, m, *total));
+    }
+    showWaitPanel(true);
     const ConfirmDates dates{clock(), DTPicker1->dateTime(), DTPicker2->dateTime(), DTPicker3->dateTime()};
     const WriteResult result = confirmPayment(m, rows, dates, Module1::LoginUserName);
     if (result.kind != WriteResult::Done) {
         showWaitPanel(false);
-        MsgBox(confirmationMessage(result), vbExclamation, systemTitle);
+        MsgBox(confirmationMessage(result), vbExclamation, SystemTitle);
         return;
     }
     c.total->setText(m == Mode::Cash ? QStringLiteral("0") : QStringLiteral("0.00"));
@@ -124,7 +135,7 @@ void frm报销支付确认::NumberAndPrint(Mode m)
         return;
     const std::vector<int> printed = printTickedRows(*g);
     if (printed.empty()) {
-        MsgBox(QStringLiteral("您没有要打印的财务凭证，请选择！"), vbInformation, systemTitle);
+        MsgBox(QStringLiteral("您没有要打印的财务凭证，请选择！"), vbInformation, SystemTitle);
         return;
     }
     std::vector<int> unnumbered;
@@ -137,7 +148,7 @@ void frm报销支付确认::NumberAndPrint(Mode m)
     if (!unnumbered.empty()) {
         if (MsgBox(QStringLiteral(
                        "打印凭证之前必须先获得凭证编号！\r\n是否要生成凭证编号？\r\n\r\n*如果选择否，则退出打印*"),
-                   vbQuestion | vbYesNo, systemTitle) != vbYes)
+                   vbQuestion | vbYesNo, SystemTitle) != vbYes)
             return;
         const WriteResult result =
             numberVouchers(keys, clock(), Module1::LoginUserCode + QLatin1Char(' ') + Module1::LoginUserName);
@@ -145,7 +156,7 @@ void frm报销支付确认::NumberAndPrint(Mode m)
             MsgBox(result.kind == WriteResult::Taken
                        ? QStringLiteral("报销单") + result.reimbursement + QStringLiteral("已有凭证编号，请刷新！")
                        : QStringLiteral("生成凭证编号失败，数据未保存：") + result.error,
-                   vbExclamation, systemTitle);
+                   vbExclamation, SystemTitle);
             return;
         }
         // The grid shows the numbers only once they are stored.
