@@ -111,9 +111,7 @@ void frm票据税务注销处理::Form_Load()
     MSFlexGrid1->setRows(1);
     Combo1->clear();
     try {
-        const auto types =
-            Db::readRows(QStringLiteral("SELECT 票据类型代号, 票据类型 FROM 票据类型 ORDER BY 票据类型代号"), {},
-                         [](const Db::Query& q) { return q.text(0) + QLatin1Char(' ') + q.text(1); });
+        const QStringList types = WriteOff::billTypeChoices();
         if (!types.isEmpty()) {
             Combo1->addItem(QStringLiteral("全部"));
             Combo1->addItems(types);
