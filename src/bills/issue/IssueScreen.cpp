@@ -174,7 +174,7 @@ void frm票据领用::wire()
     rules.dockBottom(StatusBar2);
     rules.control(Frame1).stretchRight(15).pinBottom(60).whenUsable();
     rules.control(MSFlexGrid2).pinRight(45).stretchDown(60, Frame1).whenUsable();
-    rules.then([this] { Form_Resize(); });
+    rules.then([this] { layOutRest(); });
 
     connect(Combo4, &QComboBox::activated, this, [this] { Combo4_Click(); });
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
@@ -225,10 +225,15 @@ void frm票据领用::Form_Load()
     MSFlexGrid2->setRows(1);
 }
 
+void frm票据领用::Form_Resize()
+{
+    resizeRules(this).apply();
+}
+
 // What follows the issue list and the frame: the list's caption, the move
 // buttons left of it, the book list up to them, and the department tree
 // above its box.
-void frm票据领用::Form_Resize()
+void frm票据领用::layOutRest()
 {
     const QRect f1 = twipsRect(Frame1);
     const QRect grid2 = twipsRect(MSFlexGrid2);

@@ -32,6 +32,7 @@ public:
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
     bool opensMaximised() const override { return true; }
+    // Applies the resize rules now, as a resize does.
     void Form_Resize();
 
     QLabel* Label1[13] = {};
@@ -122,6 +123,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // What the resize rules leave to the screen.
+    void layOutRest();
     void wire();
     struct TypeItem {
         QString code;

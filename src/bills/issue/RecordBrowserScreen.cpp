@@ -111,7 +111,7 @@ Frm票据领用记录::Frm票据领用记录()
     rules.control(Picture2).pinBottom().elseStop();
     rules.control(MSFlexGrid1).stretchDown(45, Picture2).whenUsable();
     rules.control(MSFlexGrid2).stretchRight(15).stretchDown(45, Picture2).eachWhenUsable();
-    rules.then([this] { Form_Resize(); });
+    rules.then([this] { layOutRest(); });
 
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
@@ -170,9 +170,14 @@ void Frm票据领用记录::Form_Activate()
     Command1_Click();
 }
 
+void Frm票据领用记录::Form_Resize()
+{
+    resizeRules(this).apply();
+}
+
 // The buttons centred under the lines, level with 刷新列表, and the
 // department tree above its box.
-void Frm票据领用记录::Form_Resize()
+void Frm票据领用记录::layOutRest()
 {
     const QRect panel = twipsRect(Picture2);
     const QRect lines = twipsRect(MSFlexGrid2);

@@ -29,6 +29,7 @@ public:
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
     void Form_Activate() override;
+    // Applies the resize rules now, as a resize does.
     void Form_Resize();
 
     // The hand-over of the issue screen: the group before the browser is
@@ -72,6 +73,8 @@ public:
     void printFromPreview() override;
 
 private:
+    // What the resize rules leave to the screen.
+    void layOutRest();
     // The record whose lines are shown, as its row read when it was chosen.
     struct Chosen {
         QString number, date, department, person;

@@ -84,7 +84,7 @@ frm票据税务注销处理::frm票据税务注销处理()
     rules.dockBottom(Picture2);
     rules.control(Frame1).pinBottom(45).stretchRight(45);
     rules.control(MSFlexGrid1).stretchRight(45).stretchDown(30, Frame1).elseStop();
-    rules.then([this] { Form_Resize(); });
+    rules.then([this] { layOutRest(); });
 
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -119,8 +119,13 @@ void frm票据税务注销处理::Form_Load()
     DTPicker1->setDate(QDate::currentDate());
 }
 
-// The columns after the book number share the room the list leaves.
 void frm票据税务注销处理::Form_Resize()
+{
+    resizeRules(this).apply();
+}
+
+// The columns after the book number share the room the list leaves.
+void frm票据税务注销处理::layOutRest()
 {
     GridWidths::stretchColumns(*MSFlexGrid1, ColBook, MSFlexGrid1->Cols() - 2, 40);
 }

@@ -53,9 +53,12 @@ public:
     void Command2_Click();                                     // 注销处理确认
     void Command3_Click();                                     // 注销记录查询
     void Command4_Click();                                     // 退出
+    // Applies the resize rules now, as a resize does.
     void Form_Resize();
 
 private:
+    // What the resize rules leave to the screen.
+    void layOutRest();
     void 刷新待注销票据();
     void propose();
 

@@ -32,12 +32,20 @@ namespace {
 // The group a hand-off loads the screen for.
 int handedGroup = 0;
 
-// The columns the code reads: the record list's number, and the book
-// list's counts, book number and 查看.
+// The columns the code reads. Records: 序, 编号, 核销日期, 核销部门, 核销人,
+// 核销数量, 核销票面金额.
 constexpr int ColNumber = 1;
+constexpr int ColDate = 2;
+constexpr int ColDept = 3;
+constexpr int ColPerson = 4;
+constexpr int ColAmount = 6;
+// Books: 序, 票据类型, 票据本编号, 入库时间, 票据号码范围, 核销份数, 开票份数,
+// 作废份数, 未用份数, 预开份数, 预开金额合计, 开票金额合计, 查看.
 constexpr int ColBook = 2;
 constexpr int ColWrittenOff = 5;
+constexpr int ColWritten = 6;
 constexpr int ColVoided = 7;
+constexpr int ColWrittenAmount = 11;
 constexpr int ColView = 12;
 
 } // namespace
@@ -303,16 +311,18 @@ ListData listOf(const FlexGrid* records, const FlexGrid* books)
     ListData d;
     const int r = records->Row();
     if (records->Rows() > 1 && r >= 1) {
-        d.number = records->TextMatrix(r, 1);
-        d.date = records->TextMatrix(r, 2);
-        d.dept = records->TextMatrix(r, 3);
-        d.person = records->TextMatrix(r, 4);
-        d.total = records->TextMatrix(r, 6);
+        d.number = records->TextMatrix(r, ColNumber);
+        d.date = records->TextMatrix(r, ColDate);
+        d.dept = records->TextMatrix(r, ColDept);
+        d.person = records->TextMatrix(r, ColPerson);
+        d.total = records->TextMatrix(r, ColAmount);
     }
     for (int b = 1; b < books->Rows(); ++b) {
+        // The list's columns: 序 to 开票份数, and 开票金额合计.
         QStringList cells;
-        for (int c : {0, 1, 2, 3, 4, 5, 6, 11})
+        for (int c = 0; c <= ColWritten; ++c)
             cells << books->TextMatrix(b, c);
+        cells << books->TextMatrix(b, ColWrittenAmount);
         d.books.push_back(cells);
     }
     return d;

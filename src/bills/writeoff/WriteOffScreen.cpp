@@ -4,7 +4,6 @@
 #include "bills/writeoff/Ticks.h"
 #include "bills/writeoff/WriteOff.h"
 #include "bills/writeoff/WriteOffRecordsScreen.h"
-#include "bills/writeoff/WriteOffScreenParts.h"
 #include "bills/writeoff/WriteOffSheet.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -33,6 +32,23 @@ using namespace Forms;
 using namespace WriteOff;
 
 namespace {
+
+// 序, 选择, 票据本（箱）编号, 票据类型, 领用日期, 票据起始号码, 票据终止号码,
+// 份数, 已开票数, 作废数, 未用数, 开票金额合计, 未收款数, 未收款金额合计, 核销数,
+// 查看 and the hidden issue line ID.
+constexpr int GridCols = 17;
+constexpr int ColTick = 1;
+constexpr int ColBook = 2;
+constexpr int ColCount = 7;
+constexpr int ColWritten = 8;
+constexpr int ColVoided = 9;
+constexpr int ColUnused = 10;
+constexpr int ColWrittenAmount = 11;
+constexpr int ColUnpaid = 12;
+constexpr int ColUnpaidAmount = 13;
+constexpr int ColWrittenOff = 14;
+constexpr int ColView = 15;
+constexpr int ColId = 16;
 
 const QColor UnusedBack(43, 141, 201);
 
@@ -76,7 +92,11 @@ frm票据核销::frm票据核销()
     Text9 = textBox(Picture1, QStringLiteral("Text9"), {60, 45, 1980, 300});
     Command7 = button(Picture1, QStringLiteral("Command7"), QStringLiteral("确定"), {2100, 30, 1000, 360});
     Shape1 = panel(this, QStringLiteral("Shape1"), {0, 480, 15000, 300});
-    auto* band = label(Shape1, QString(), QStringLiteral("领用的票据（本）"), {120, 0, 3000, 300});
+    // The band's colours are set before its caption exists, so the caption
+    // takes the band's style as it is made.
+    Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { background-color: #4a6ea9; }"));
+    label(Shape1, QString(), QStringLiteral("领用的票据（本）"), {120, 0, 3000, 300})
+        ->setStyleSheet(QStringLiteral("color: white;"));
     MSFlexGrid1 = flexGrid(this, QStringLiteral("MSFlexGrid1"), {60, 810, 14850, 4500}, screenFont);
 
     Frame1 = panel(this, QStringLiteral("Frame1"), {300, 5400, 14400, 1380}, PanelLook::Box);
@@ -126,8 +146,6 @@ frm票据核销::frm票据核销()
     Text10->setReadOnly(true);
     TreeView1->hide();
     Picture1->hide();
-    Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { background-color: #4a6ea9; }"));
-    band->setStyleSheet(QStringLiteral("color: white;"));
     for (QCheckBox* c : {Check1, Check2})
         c->setStyleSheet(QStringLiteral("color: blue;"));
     Combo2->setEditable(true);
