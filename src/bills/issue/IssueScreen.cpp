@@ -5,6 +5,7 @@
 #include "bills/issue/IssueRecords.h"
 #include "bills/issue/IssueSlip.h"
 #include "bills/issue/RecordBrowserScreen.h"
+#include "bills/issue/StatusBarLook.h"
 #include "bills/settings/Readers.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -17,7 +18,6 @@
 #include "shell/Connection.h"
 #include "shell/GroupTree.h"
 #include "shell/Helpers.h"
-#include "shell/LoginStatusBar.h"
 #include "shell/Module1.h"
 #include "shell/WYGL1.h"
 
@@ -124,7 +124,27 @@ frm票据领用::frm票据领用()
     Command4 = button(Frame1, QStringLiteral("Command4"), QStringLiteral("退出"), {8370, 1170, 1350, 420});
     TreeView1 = treeView(this, QStringLiteral("TreeView1"), {8940, 2700, 3000, 3600});
 
-    // Who got this bill: laid over Frame1 where it stands when opened.
+    makeLookup();
+    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), BillsIssue::ClockStatusBar);
+    place(StatusBar2, 0, 8010, 15000, 330);
+
+    Combo2->setEnabled(false);
+    Label1[9]->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192)"));
+    for (QLineEdit* t : {Text3, Text5, Text1, Text2})
+        t->setReadOnly(true);
+    for (QLineEdit* t : {Text1, Text2})
+        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    DTPicker1->setCalendarPopup(true);
+    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+    Command8->setIcon(Forms::folderIcon());
+    enableAll({Command2, Command1, Command6, Command7}, false);
+    TreeView1->hide();
+    wire();
+}
+
+// Who got this bill: laid over Frame1 where it stands when opened.
+void frm票据领用::makeLookup()
+{
     Frame2 = named(new QGroupBox(QStringLiteral("票据查询"), this), QStringLiteral("Frame2"));
     Frame3 = groupBox(Frame2, QStringLiteral("Frame3"), QStringLiteral("查询方式："), {120, 240, 6000, 1380});
     Option2 = optionButton(Frame3, QStringLiteral("Option2"), QStringLiteral("按票据查询"), {120, 270, 1500, 300});
@@ -142,30 +162,8 @@ frm票据领用::frm票据领用()
     Label9 = label(Frame4, QStringLiteral("Label9"), QString(), {1260, 990, 4500, 300});
     Command10 = button(Frame2, QStringLiteral("Command10"), QStringLiteral("查询确定"), {12480, 420, 1300, 420});
     Command11 = button(Frame2, QStringLiteral("Command11"), QStringLiteral("关闭"), {12480, 1020, 1300, 420});
-    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"),
-                                           {.panels = 9,
-                                            .frame = Shell::PanelFrame::Sunken,
-                                            .stretchPanel = 7,
-                                            .clockPanel = 8,
-                                            .clock = Shell::Clock::Running,
-                                            .minimumWidth = 60,
-                                            .stretchMinimumWidth = 200});
-    place(StatusBar2, 0, 8010, 15000, 330);
-
-    Combo2->setEnabled(false);
-    Label1[9]->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192)"));
-    for (QLineEdit* t : {Text3, Text5, Text1, Text2})
-        t->setReadOnly(true);
-    for (QLineEdit* t : {Text1, Text2})
-        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
-    Command8->setIcon(Forms::folderIcon());
-    enableAll({Command2, Command1, Command6, Command7}, false);
-    TreeView1->hide();
     Frame2->setAutoFillBackground(true);
     Frame2->hide();
-    wire();
 }
 
 void frm票据领用::wire()

@@ -35,6 +35,9 @@ public:
     // Applies the resize rules now, as a resize does.
     void Form_Resize();
 
+    // The captions: 票据管理组, 票据类型, 请选择税控机编号, 在库票据清单（本）,
+    // 记录编号, 领用日期, 领用部门, 领用人, 领用数量, the Shift hint,
+    // 领用票面金额合计, (只对定额票据有效）, 待领用票据本列表.
     QLabel* Label1[13] = {};
     QComboBox* Combo4;     // 票据管理组
     QComboBox* Combo1;     // 票据类型
@@ -125,6 +128,7 @@ protected:
 private:
     // What the resize rules leave to the screen.
     void layOutRest();
+    void makeLookup();
     void wire();
     struct TypeItem {
         QString code;

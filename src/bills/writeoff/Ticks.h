@@ -1,8 +1,9 @@
 #pragma once
-// The "√" column of the write-off and tax-cancellation lists: a click
-// toggles a row, a release with Shift, Ctrl or Alt ticks the rows after
-// the current one down to the end of the selection (and swallows the click
-// that follows), and the boxes below the list follow the ticked rows.
+// The "√" column of the write-off and tax-cancellation lists, a tick
+// column in the text look: a click toggles a row, a release with Shift,
+// Ctrl or Alt ticks the rows after the current one down to the end of the
+// selection (and swallows the click that follows), and the boxes below the
+// list follow the ticked rows.
 
 #include "platform/db/Money.h"
 #include "platform/grid/TickColumn.h"

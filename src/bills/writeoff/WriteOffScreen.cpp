@@ -1,5 +1,6 @@
 #include "bills/writeoff/WriteOffScreen.h"
 
+#include "bills/issue/StatusBarLook.h"
 #include "bills/settings/Readers.h"
 #include "bills/writeoff/Ticks.h"
 #include "bills/writeoff/WriteOff.h"
@@ -16,7 +17,6 @@
 #include "shell/BookHandOffs.h"
 #include "shell/Connection.h"
 #include "shell/GroupTree.h"
-#include "shell/LoginStatusBar.h"
 #include "shell/Module1.h"
 
 #include <QCheckBox>
@@ -71,12 +71,6 @@ frm票据核销::frm票据核销()
     screenFont.setPointSizeF(9);
     setFont(screenFont);
 
-    int labelIndex = 0;
-    auto caption = [&](QWidget* parent, const QString& text, const QRect& twips) {
-        Label1[labelIndex] = label(parent, QStringLiteral("Label1(%1)").arg(labelIndex), text, twips, Qt::AlignRight);
-        ++labelIndex;
-    };
-
     caption(this, QStringLiteral("票据管理组"), {60, 90, 1000, 300});
     Combo3 = comboBox(this, QStringLiteral("Combo3"), {1110, 90, 2400, 300});
     caption(this, QStringLiteral("部门"), {3570, 90, 500, 300});
@@ -99,6 +93,41 @@ frm票据核销::frm票据核销()
         ->setStyleSheet(QStringLiteral("color: white;"));
     MSFlexGrid1 = flexGrid(this, QStringLiteral("MSFlexGrid1"), {60, 810, 14850, 4500}, screenFont);
 
+    makeConfirmation();
+
+    Picture2 = panel(this, QStringLiteral("Picture2"), {0, 6840, 15000, 540});
+    Command1 = button(Picture2, QStringLiteral("Command1"), QStringLiteral("打印核销处理单"), {0, 60, 1600, 420});
+    Command2 = button(Picture2, QStringLiteral("Command2"), QStringLiteral("核销处理确认"), {0, 60, 1600, 420});
+    Command3 = button(Picture2, QStringLiteral("Command3"), QStringLiteral("核销记录查询"), {0, 60, 1600, 420});
+    Command4 = button(Picture2, QStringLiteral("Command4"), QStringLiteral("退出"), {0, 60, 1600, 420});
+    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), BillsIssue::ClockStatusBar);
+    place(StatusBar2, 0, 7380, 15000, 330);
+
+    Text10->setReadOnly(true);
+    TreeView1->hide();
+    Picture1->hide();
+    ticks_ = std::make_unique<TickList>(MSFlexGrid1, ColTick, Text1,
+                                        std::vector<TickList::Sum>{{ColWritten, Text2, false},
+                                                                   {ColVoided, Text3, false},
+                                                                   {ColUnused, Text4, false},
+                                                                   {ColUnpaid, Text5, false},
+                                                                   {ColWrittenAmount, Text6, true},
+                                                                   {ColUnpaidAmount, Text7, true}},
+                                        ColView, true);
+    wire();
+}
+
+// The next caption of the Label1 array, right-aligned.
+void frm票据核销::caption(QWidget* parent, const QString& text, const QRect& twips)
+{
+    Label1[nextLabel_] = label(parent, QStringLiteral("Label1(%1)").arg(nextLabel_), text, twips, Qt::AlignRight);
+    ++nextLabel_;
+}
+
+// The frame under the list: the date, the totals of the ticked books, the
+// choices and the record number.
+void frm票据核销::makeConfirmation()
+{
     Frame1 = panel(this, QStringLiteral("Frame1"), {300, 5400, 14400, 1380}, PanelLook::Box);
     caption(Frame1, QStringLiteral("核销日期"), {60, 120, 900, 300});
     DTPicker1 = datePicker(Frame1, QStringLiteral("DTPicker1"), {1020, 120, 1500, 300});
@@ -127,40 +156,12 @@ frm票据核销::frm票据核销()
     caption(Frame1, QStringLiteral("核销记录编号"), {3840, 960, 1200, 300});
     Text8 = textBox(Frame1, QStringLiteral("Text8"), {5100, 960, 2000, 300});
     Check3 = checkBox(Frame1, QStringLiteral("Check3"), QStringLiteral("做归还处理"), {7260, 960, 1500, 300}, true);
-
-    Picture2 = panel(this, QStringLiteral("Picture2"), {0, 6840, 15000, 540});
-    Command1 = button(Picture2, QStringLiteral("Command1"), QStringLiteral("打印核销处理单"), {0, 60, 1600, 420});
-    Command2 = button(Picture2, QStringLiteral("Command2"), QStringLiteral("核销处理确认"), {0, 60, 1600, 420});
-    Command3 = button(Picture2, QStringLiteral("Command3"), QStringLiteral("核销记录查询"), {0, 60, 1600, 420});
-    Command4 = button(Picture2, QStringLiteral("Command4"), QStringLiteral("退出"), {0, 60, 1600, 420});
-    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"),
-                                           {.panels = 9,
-                                            .frame = Shell::PanelFrame::Sunken,
-                                            .stretchPanel = 7,
-                                            .clockPanel = 8,
-                                            .clock = Shell::Clock::Running,
-                                            .minimumWidth = 60,
-                                            .stretchMinimumWidth = 200});
-    place(StatusBar2, 0, 7380, 15000, 330);
-
-    Text10->setReadOnly(true);
-    TreeView1->hide();
-    Picture1->hide();
     for (QCheckBox* c : {Check1, Check2})
         c->setStyleSheet(QStringLiteral("color: blue;"));
     Combo2->setEditable(true);
     Combo2->addItems(
         {QStringLiteral("已用完"), QStringLiteral("不再使用归还"), QStringLiteral("审计"), QStringLiteral("部门撤销")});
     Combo2->setCurrentIndex(0);
-    ticks_ = std::make_unique<TickList>(MSFlexGrid1, ColTick, Text1,
-                                        std::vector<TickList::Sum>{{ColWritten, Text2, false},
-                                                                   {ColVoided, Text3, false},
-                                                                   {ColUnused, Text4, false},
-                                                                   {ColUnpaid, Text5, false},
-                                                                   {ColWrittenAmount, Text6, true},
-                                                                   {ColUnpaidAmount, Text7, true}},
-                                        ColView, true);
-    wire();
 }
 
 void frm票据核销::wire()

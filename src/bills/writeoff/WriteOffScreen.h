@@ -39,6 +39,8 @@ public:
     void Form_Load() override;
     bool opensMaximised() const override { return true; }
 
+    // 票据管理组, 部门, 票据类型, 核销日期, the seven totals' captions, 核销原因,
+    // 核销记录编号.
     QLabel* Label1[13] = {};
     QComboBox* Combo3;      // 票据管理组
     QLineEdit* Text10;      // 部门
@@ -97,6 +99,8 @@ public:
     void Picture2_Resize();                                    // the bottom bar
 
 private:
+    void caption(QWidget* parent, const QString& text, const QRect& twips);
+    void makeConfirmation();
     void wire();
     void 获取管理部门();
     void 刷新票据本列表();
@@ -114,4 +118,5 @@ private:
     QHash<qint64, StoredAmounts> storedAmounts_;
 
     std::unique_ptr<WriteOff::TickList> ticks_;
+    int nextLabel_ = 0;
 };
