@@ -1,15 +1,13 @@
 #include "bills/issue/IssueList.h"
 
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/TickColumn.h"
 
-#include <QColor>
 #include <vector>
 
 namespace BillsIssue {
 
 namespace {
-
-const QColor TickedBack(187, 204, 250);
 
 QStringList rowTexts(const FlexGrid& g, int row, int firstCol, int lastCol)
 {
@@ -19,48 +17,37 @@ QStringList rowTexts(const FlexGrid& g, int row, int firstCol, int lastCol)
     return cells;
 }
 
-// Keeps drawing off while many cells change.
-struct NoRedraw {
-    explicit NoRedraw(FlexGrid& g) : grid(g), was(g.Redraw()) { grid.setRedraw(false); }
-    ~NoRedraw() { grid.setRedraw(was); }
-    FlexGrid& grid;
-    bool was;
-};
+// The tick column of the available list; reading through it leaves the
+// grid as it is.
+Forms::TickColumn ticksOf(const FlexGrid& grid)
+{
+    return Forms::TickColumn(const_cast<FlexGrid*>(&grid), AvailableTick, Forms::TickColumn::Look::Mark);
+}
 
 } // namespace
 
 bool isTicked(const FlexGrid& grid, int row)
 {
-    return grid.CellPicture(row, AvailableTick) == Draw::Picture::Tick;
+    return ticksOf(grid).isTicked(row);
 }
 
 void setTicked(FlexGrid& grid, int row, bool ticked)
 {
-    grid.setCellPicture(row, AvailableTick, ticked ? Draw::Picture::Tick : Draw::Picture::None);
-    grid.setCellBackColor(row, AvailableTick, ticked ? TickedBack : QColor());
+    ticksOf(grid).setTicked(row, ticked);
 }
 
 void clearTicks(FlexGrid& grid)
 {
-    NoRedraw hold(grid);
-    for (int r = 1; r < grid.Rows(); ++r)
-        if (isTicked(grid, r))
-            setTicked(grid, r, false);
+    ticksOf(grid).clear();
 }
 
 int tickClick(FlexGrid& grid, int anchor, int row, bool withModifier)
 {
-    NoRedraw hold(grid);
     if (withModifier) {
-        const int step = row < anchor ? -1 : 1;
-        for (int r = anchor + step; step > 0 ? r <= row : r >= row; r += step)
-            if (r >= 1 && r < grid.Rows())
-                setTicked(grid, r, true);
+        ticksOf(grid).tickRange(anchor, row);
         return anchor;
     }
-    const bool tick = !isTicked(grid, row);
-    setTicked(grid, row, tick);
-    return tick ? row : 0;
+    return ticksOf(grid).toggle(row) ? row : 0;
 }
 
 Counts tickedCounts(const FlexGrid& available)
@@ -112,8 +99,8 @@ int moveTicked(FlexGrid& available, FlexGrid& issue)
     }
     if (moved.empty() && !dropped)
         return 0;
-    NoRedraw holdAvailable(available);
-    NoRedraw holdIssue(issue);
+    FlexGrid::RedrawOff holdAvailable(&available);
+    FlexGrid::RedrawOff holdIssue(&issue);
     const int first = issue.Rows();
     for (size_t i = 0; i < moved.size(); ++i)
         moved[i][0] = QString::number(first + static_cast<int>(i));
@@ -133,8 +120,8 @@ void moveBack(FlexGrid& issue, int row, FlexGrid& available)
 {
     if (row < 1 || row >= issue.Rows())
         return;
-    NoRedraw holdAvailable(available);
-    NoRedraw holdIssue(issue);
+    FlexGrid::RedrawOff holdAvailable(&available);
+    FlexGrid::RedrawOff holdIssue(&issue);
     QStringList back{QString::number(available.Rows()), QString()};
     back += rowTexts(issue, row, 1, IssueFixed);
     available.setRowTexts(available.Rows(), {back});

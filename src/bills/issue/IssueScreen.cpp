@@ -5,15 +5,18 @@
 #include "bills/issue/IssueRecords.h"
 #include "bills/issue/IssueSlip.h"
 #include "bills/issue/RecordBrowserScreen.h"
+#include "bills/issue/StatusBarLook.h"
 #include "bills/settings/Readers.h"
-#include "bills/stock/StockCommon.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/ResizeRules.h"
 #include "platform/draw/Printer.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridKit.h"
 #include "shell/Connection.h"
-#include "shell/DeptTree.h"
+#include "shell/GroupTree.h"
 #include "shell/Helpers.h"
 #include "shell/Module1.h"
 #include "shell/WYGL1.h"
@@ -70,158 +73,106 @@ frm票据领用::frm票据领用()
     QFont screenFont(QStringLiteral("宋体"));
     screenFont.setPointSizeF(9);
     setFont(screenFont);
-
-    auto label = [](const QString& caption, QWidget* parent, int index) {
-        auto* l = named(new QLabel(caption, parent), QStringLiteral("Label1(%1)").arg(index));
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    auto button = [](const QString& name, const QString& caption, QWidget* parent) {
-        auto* b = named(new QPushButton(caption, parent), name);
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto lockedBox = [](const QString& name, QWidget* parent, bool right) {
-        auto* t = named(new QLineEdit(parent), name);
-        t->setReadOnly(true);
-        if (right)
-            t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return t;
+    auto caption = [](QWidget* parent, int index, const QString& text, const QRect& twips) {
+        return label(parent, QStringLiteral("Label1(%1)").arg(index), text, twips, Qt::AlignRight);
     };
 
-    Label1[0] = label(QStringLiteral("票据管理组"), this, 0);
-    place(Label1[0], 60, 120, 1000, 300);
-    Combo4 = named(new QComboBox(this), QStringLiteral("Combo4"));
-    place(Combo4, 1110, 90, 2700, 300);
-    Label1[1] = label(QStringLiteral("票据类型"), this, 1);
-    place(Label1[1], 3900, 120, 900, 300);
-    Combo1 = named(new QComboBox(this), QStringLiteral("Combo1"));
-    place(Combo1, 4860, 90, 2400, 300);
-    Label1[2] = label(QStringLiteral("请选择税控机编号"), this, 2);
-    place(Label1[2], 7350, 120, 1600, 300);
-    Combo2 = named(new QComboBox(this), QStringLiteral("Combo2"));
-    Combo2->setEnabled(false);
-    place(Combo2, 9000, 90, 3300, 300);
+    Label1[0] = caption(this, 0, QStringLiteral("票据管理组"), {60, 120, 1000, 300});
+    Combo4 = comboBox(this, QStringLiteral("Combo4"), {1110, 90, 2700, 300});
+    Label1[1] = caption(this, 1, QStringLiteral("票据类型"), {3900, 120, 900, 300});
+    Combo1 = comboBox(this, QStringLiteral("Combo1"), {4860, 90, 2400, 300});
+    Label1[2] = caption(this, 2, QStringLiteral("请选择税控机编号"), {7350, 120, 1600, 300});
+    Combo2 = comboBox(this, QStringLiteral("Combo2"), {9000, 90, 3300, 300});
+    Label1[9] = label(this, QStringLiteral("Label1(9)"),
+                      QStringLiteral("按住[Shift]按钮，然后在列表中单击鼠标左键，可以选定多条数据。"
+                                     "如果鼠标右键，则会清除所有选择。"),
+                      {120, 510, 9000, 270});
+    Label1[3] = label(this, QStringLiteral("Label1(3)"), QStringLiteral("在库票据清单（本）"), {120, 810, 3000, 270});
+    MSFlexGrid1 = flexGrid(this, QStringLiteral("MSFlexGrid1"), {120, 1110, 8400, 4950}, screenFont);
+    Command6 = button(this, QStringLiteral("Command6"), QStringLiteral(">"), {8580, 2400, 480, 420});
+    Command7 = button(this, QStringLiteral("Command7"), QStringLiteral("<"), {8580, 3000, 480, 420});
+    Label1[12] = label(this, QStringLiteral("Label1(12)"), QStringLiteral("待领用票据本列表"), {9180, 810, 3000, 270});
+    MSFlexGrid2 = flexGrid(this, QStringLiteral("MSFlexGrid2"), {9120, 1110, 5760, 4950}, screenFont);
 
-    Label1[9] = named(new QLabel(QStringLiteral("按住[Shift]按钮，然后在列表中单击鼠标左键，可以选定多条数据。"
-                                                "如果鼠标右键，则会清除所有选择。"),
-                                 this),
-                      QStringLiteral("Label1(9)"));
-    Label1[9]->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192)"));
-    place(Label1[9], 120, 510, 9000, 270);
-    Label1[3] = named(new QLabel(QStringLiteral("在库票据清单（本）"), this), QStringLiteral("Label1(3)"));
-    place(Label1[3], 120, 810, 3000, 270);
-    MSFlexGrid1 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setGridFont(screenFont);
-    place(MSFlexGrid1, 120, 1110, 8400, 4950);
-    Command6 = button(QStringLiteral("Command6"), QStringLiteral(">"), this);
-    place(Command6, 8580, 2400, 480, 420);
-    Command7 = button(QStringLiteral("Command7"), QStringLiteral("<"), this);
-    place(Command7, 8580, 3000, 480, 420);
-    Label1[12] = named(new QLabel(QStringLiteral("待领用票据本列表"), this), QStringLiteral("Label1(12)"));
-    place(Label1[12], 9180, 810, 3000, 270);
-    MSFlexGrid2 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid2"));
-    MSFlexGrid2->setGridFont(screenFont);
-    place(MSFlexGrid2, 9120, 1110, 5760, 4950);
-
-    Frame1 = named(new QFrame(this), QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::Box);
-    place(Frame1, 120, 6120, 14760, 1800);
-    Label1[4] = label(QStringLiteral("记录编号"), Frame1, 4);
-    place(Label1[4], 60, 210, 900, 300);
-    Text3 = lockedBox(QStringLiteral("Text3"), Frame1, false);
-    Text3->setText(AutoNumberText);
-    place(Text3, 1020, 180, 2100, 300);
-    Check1 = named(new QCheckBox(QStringLiteral("自动生成编号"), Frame1), QStringLiteral("Check1"));
-    Check1->setChecked(true);
-    place(Check1, 3210, 180, 1500, 300);
-    Label1[5] = label(QStringLiteral("领用日期"), Frame1, 5);
-    place(Label1[5], 4710, 210, 900, 300);
+    Frame1 = panel(this, QStringLiteral("Frame1"), {120, 6120, 14760, 1800}, PanelLook::Box);
+    Label1[4] = caption(Frame1, 4, QStringLiteral("记录编号"), {60, 210, 900, 300});
+    Text3 = textBox(Frame1, QStringLiteral("Text3"), {1020, 180, 2100, 300}, AutoNumberText);
+    Check1 = checkBox(Frame1, QStringLiteral("Check1"), QStringLiteral("自动生成编号"), {3210, 180, 1500, 300}, true);
+    Label1[5] = caption(Frame1, 5, QStringLiteral("领用日期"), {4710, 210, 900, 300});
     DTPicker1 = named(new QDateTimeEdit(QDateTime::currentDateTime(), Frame1), QStringLiteral("DTPicker1"));
+    place(DTPicker1, 5670, 180, 2100, 300);
+    Label1[6] = caption(Frame1, 6, QStringLiteral("领用部门"), {7860, 210, 900, 300});
+    Text5 = textBox(Frame1, QStringLiteral("Text5"), {8820, 180, 3000, 300});
+    Command8 = button(Frame1, QStringLiteral("Command8"), QString(), {11850, 180, 360, 300});
+    Label1[7] = caption(Frame1, 7, QStringLiteral("领用人"), {60, 690, 900, 300});
+    Combo3 = comboBox(Frame1, QStringLiteral("Combo3"), {1020, 660, 2100, 300});
+    Label1[8] = caption(Frame1, 8, QStringLiteral("领用数量"), {3210, 690, 900, 300});
+    Text1 = textBox(Frame1, QStringLiteral("Text1"), {4170, 660, 1000, 300});
+    Label1[10] = caption(Frame1, 10, QStringLiteral("领用票面金额合计"), {5220, 690, 1500, 300});
+    Text2 = textBox(Frame1, QStringLiteral("Text2"), {6780, 660, 1300, 300});
+    Option1[0] =
+        optionButton(Frame1, QStringLiteral("Option1(0)"), QStringLiteral("领用时核销"), {8220, 660, 1400, 300});
+    Option1[1] = optionButton(Frame1, QStringLiteral("Option1(1)"), QStringLiteral("领用时不核销"),
+                              {9660, 660, 1600, 300}, true);
+    Label1[11] =
+        label(Frame1, QStringLiteral("Label1(11)"), QStringLiteral("(只对定额票据有效）"), {11280, 690, 2000, 300});
+    Command5 = button(Frame1, QStringLiteral("Command5"), StartIssueText, {1020, 1170, 1350, 420});
+    Command2 = button(Frame1, QStringLiteral("Command2"), QStringLiteral("领用确认"), {2490, 1170, 1350, 420});
+    Command1 = button(Frame1, QStringLiteral("Command1"), QStringLiteral("领用清单打印"), {3960, 1170, 1350, 420});
+    Command3 = button(Frame1, QStringLiteral("Command3"), QStringLiteral("领用记录查询"), {5430, 1170, 1350, 420});
+    Command9 = button(Frame1, QStringLiteral("Command9"), QStringLiteral("票据查询"), {6900, 1170, 1350, 420});
+    Command4 = button(Frame1, QStringLiteral("Command4"), QStringLiteral("退出"), {8370, 1170, 1350, 420});
+    TreeView1 = treeView(this, QStringLiteral("TreeView1"), {8940, 2700, 3000, 3600});
+
+    makeLookup();
+    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), BillsIssue::ClockStatusBar);
+    place(StatusBar2, 0, 8010, 15000, 330);
+
+    Combo2->setEnabled(false);
+    Label1[9]->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192)"));
+    for (QLineEdit* t : {Text3, Text5, Text1, Text2})
+        t->setReadOnly(true);
+    for (QLineEdit* t : {Text1, Text2})
+        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
-    place(DTPicker1, 5670, 180, 2100, 300);
-    Label1[6] = label(QStringLiteral("领用部门"), Frame1, 6);
-    place(Label1[6], 7860, 210, 900, 300);
-    Text5 = lockedBox(QStringLiteral("Text5"), Frame1, false);
-    place(Text5, 8820, 180, 3000, 300);
-    Command8 = button(QStringLiteral("Command8"), QString(), Frame1);
     Command8->setIcon(Forms::folderIcon());
-    place(Command8, 11850, 180, 360, 300);
-    Label1[7] = label(QStringLiteral("领用人"), Frame1, 7);
-    place(Label1[7], 60, 690, 900, 300);
-    Combo3 = named(new QComboBox(Frame1), QStringLiteral("Combo3"));
-    place(Combo3, 1020, 660, 2100, 300);
-    Label1[8] = label(QStringLiteral("领用数量"), Frame1, 8);
-    place(Label1[8], 3210, 690, 900, 300);
-    Text1 = lockedBox(QStringLiteral("Text1"), Frame1, true);
-    place(Text1, 4170, 660, 1000, 300);
-    Label1[10] = label(QStringLiteral("领用票面金额合计"), Frame1, 10);
-    place(Label1[10], 5220, 690, 1500, 300);
-    Text2 = lockedBox(QStringLiteral("Text2"), Frame1, true);
-    place(Text2, 6780, 660, 1300, 300);
-    Option1[0] = named(new QRadioButton(QStringLiteral("领用时核销"), Frame1), QStringLiteral("Option1(0)"));
-    place(Option1[0], 8220, 660, 1400, 300);
-    Option1[1] = named(new QRadioButton(QStringLiteral("领用时不核销"), Frame1), QStringLiteral("Option1(1)"));
-    Option1[1]->setChecked(true);
-    place(Option1[1], 9660, 660, 1600, 300);
-    Label1[11] = named(new QLabel(QStringLiteral("(只对定额票据有效）"), Frame1), QStringLiteral("Label1(11)"));
-    place(Label1[11], 11280, 690, 2000, 300);
-    int left = 1020;
-    auto rowButton = [&](const QString& name, const QString& caption, bool enabled) {
-        auto* b = button(name, caption, Frame1);
-        place(b, left, 1170, 1350, 420);
-        b->setEnabled(enabled);
-        left += 1470;
-        return b;
-    };
-    Command5 = rowButton(QStringLiteral("Command5"), StartIssueText, true);
-    Command2 = rowButton(QStringLiteral("Command2"), QStringLiteral("领用确认"), false);
-    Command1 = rowButton(QStringLiteral("Command1"), QStringLiteral("领用清单打印"), false);
-    Command3 = rowButton(QStringLiteral("Command3"), QStringLiteral("领用记录查询"), true);
-    Command9 = rowButton(QStringLiteral("Command9"), QStringLiteral("票据查询"), true);
-    Command4 = rowButton(QStringLiteral("Command4"), QStringLiteral("退出"), true);
-    Command6->setEnabled(false);
-    Command7->setEnabled(false);
-
-    TreeView1 = named(new QTreeWidget(this), QStringLiteral("TreeView1"));
-    setUpTree(TreeView1);
-    place(TreeView1, 8940, 2700, 3000, 3600);
+    enableAll({Command2, Command1, Command6, Command7}, false);
     TreeView1->hide();
+    wire();
+}
 
+// Who got this bill: laid over Frame1 where it stands when opened.
+void frm票据领用::makeLookup()
+{
     Frame2 = named(new QGroupBox(QStringLiteral("票据查询"), this), QStringLiteral("Frame2"));
+    Frame3 = groupBox(Frame2, QStringLiteral("Frame3"), QStringLiteral("查询方式："), {120, 240, 6000, 1380});
+    Option2 = optionButton(Frame3, QStringLiteral("Option2"), QStringLiteral("按票据查询"), {120, 270, 1500, 300});
+    Option3 = optionButton(Frame3, QStringLiteral("Option3"), QStringLiteral("按票据本查询"), {1800, 270, 1700, 300});
+    Label6 = label(Frame3, QStringLiteral("Label6"), QStringLiteral("票据编号"), {120, 780, 1100, 300});
+    Text4 = textBox(Frame3, QStringLiteral("Text4"), {1260, 750, 3000, 300});
+    Frame4 = groupBox(Frame2, QStringLiteral("Frame4"), QStringLiteral("领用信息显示"), {6300, 240, 6000, 1380});
+    Label3 =
+        label(Frame4, QStringLiteral("Label3"), QStringLiteral("领用部门："), {120, 270, 1100, 300}, Qt::AlignRight);
+    Label7 = label(Frame4, QStringLiteral("Label7"), QString(), {1260, 270, 4500, 300});
+    Label4 = label(Frame4, QStringLiteral("Label4"), QStringLiteral("领用人："), {120, 630, 1100, 300}, Qt::AlignRight);
+    Label8 = label(Frame4, QStringLiteral("Label8"), QString(), {1260, 630, 4500, 300});
+    Label5 =
+        label(Frame4, QStringLiteral("Label5"), QStringLiteral("领用时间："), {120, 990, 1100, 300}, Qt::AlignRight);
+    Label9 = label(Frame4, QStringLiteral("Label9"), QString(), {1260, 990, 4500, 300});
+    Command10 = button(Frame2, QStringLiteral("Command10"), QStringLiteral("查询确定"), {12480, 420, 1300, 420});
+    Command11 = button(Frame2, QStringLiteral("Command11"), QStringLiteral("关闭"), {12480, 1020, 1300, 420});
     Frame2->setAutoFillBackground(true);
-    Frame3 = named(new QGroupBox(QStringLiteral("查询方式："), Frame2), QStringLiteral("Frame3"));
-    place(Frame3, 120, 240, 6000, 1380);
-    Option2 = named(new QRadioButton(QStringLiteral("按票据查询"), Frame3), QStringLiteral("Option2"));
-    place(Option2, 120, 270, 1500, 300);
-    Option3 = named(new QRadioButton(QStringLiteral("按票据本查询"), Frame3), QStringLiteral("Option3"));
-    place(Option3, 1800, 270, 1700, 300);
-    Label6 = named(new QLabel(QStringLiteral("票据编号"), Frame3), QStringLiteral("Label6"));
-    place(Label6, 120, 780, 1100, 300);
-    Text4 = named(new QLineEdit(Frame3), QStringLiteral("Text4"));
-    place(Text4, 1260, 750, 3000, 300);
-    Frame4 = named(new QGroupBox(QStringLiteral("领用信息显示"), Frame2), QStringLiteral("Frame4"));
-    place(Frame4, 6300, 240, 6000, 1380);
-    auto answer = [&](QLabel*& caption, QLabel*& value, const QString& text, const QString& captionName,
-                      const QString& valueName, int top) {
-        caption = named(new QLabel(text, Frame4), captionName);
-        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        place(caption, 120, top, 1100, 300);
-        value = named(new QLabel(Frame4), valueName);
-        place(value, 1260, top, 4500, 300);
-    };
-    answer(Label3, Label7, QStringLiteral("领用部门："), QStringLiteral("Label3"), QStringLiteral("Label7"), 270);
-    answer(Label4, Label8, QStringLiteral("领用人："), QStringLiteral("Label4"), QStringLiteral("Label8"), 630);
-    answer(Label5, Label9, QStringLiteral("领用时间："), QStringLiteral("Label5"), QStringLiteral("Label9"), 990);
-    Command10 = button(QStringLiteral("Command10"), QStringLiteral("查询确定"), Frame2);
-    place(Command10, 12480, 420, 1300, 420);
-    Command11 = button(QStringLiteral("Command11"), QStringLiteral("关闭"), Frame2);
-    place(Command11, 12480, 1020, 1300, 420);
     Frame2->hide();
+}
 
-    StatusBar2 = named(new BillsStock::StatusPanels(this), QStringLiteral("StatusBar2"));
-    place(StatusBar2, 0, 8010, 15000, 330);
+void frm票据领用::wire()
+{
+    auto& rules = resizeRules(this);
+    rules.dockBottom(StatusBar2);
+    rules.control(Frame1).stretchRight(15).pinBottom(60).whenUsable();
+    rules.control(MSFlexGrid2).pinRight(45).stretchDown(60, Frame1).whenUsable();
+    rules.then([this] { layOutRest(); });
 
     connect(Combo4, &QComboBox::activated, this, [this] { Combo4_Click(); });
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
@@ -272,30 +223,17 @@ void frm票据领用::Form_Load()
     MSFlexGrid2->setRows(1);
 }
 
-void frm票据领用::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    Form_Resize();
-}
-
 void frm票据领用::Form_Resize()
 {
-    // Each measure is applied only when it leaves a usable size.
-    const int scaleW = Platform::toTwips(width());
-    const int scaleH = Platform::toTwips(height());
-    const int bar = Platform::toTwips(StatusBar2->height());
-    place(StatusBar2, 0, scaleH - bar, scaleW, bar);
-    const QRect frame = twipsRect(Frame1);
-    const int frameW = scaleW - frame.x() - 15;
-    const int frameTop = scaleH - bar - frame.height() - 60;
-    if (frameW > 0 && frameTop > 0)
-        place(Frame1, frame.x(), frameTop, frameW, frame.height());
+    resizeRules(this).apply();
+}
+
+// What follows the issue list and the frame: the list's caption, the move
+// buttons left of it, the book list up to them, and the department tree
+// above its box.
+void frm票据领用::layOutRest()
+{
     const QRect f1 = twipsRect(Frame1);
-    const QRect g2 = twipsRect(MSFlexGrid2);
-    const int g2Left = scaleW - g2.width() - 45;
-    const int g2Height = f1.y() - g2.y() - 60;
-    if (g2Left > 0 && g2Height > 0)
-        place(MSFlexGrid2, g2Left, g2.y(), g2.width(), g2Height);
     const QRect grid2 = twipsRect(MSFlexGrid2);
     const QRect l12 = twipsRect(Label1[12]);
     place(Label1[12], grid2.x() + 60, l12.y(), l12.width(), l12.height());
@@ -362,10 +300,9 @@ void frm票据领用::Combo4_Click()
         Text2->setText(QStringLiteral("0"));
         DTPicker1->setDateTime(QDateTime::currentDateTime());
         StatusBar2->showLogin();
-        TreeView1->clear();
+        DeptTree::clearTree(TreeView1);
         for (const BillsSettings::ManagedDepartment& d : departments)
-            TreeView1->addTopLevelItem(treeNode(d.code + QLatin1Char(' ') + d.name, DeptTree::KeyRole,
-                                                QStringLiteral("$") + d.code, Forms::leafIcon()));
+            DeptTree::addDepartment(TreeView1, d.code, d.name);
     } catch (const Db::DbError& e) {
         showDbError(e);
     }
@@ -420,7 +357,7 @@ void frm票据领用::Combo2_Click()
         MsgBox(QStringLiteral("没有设置使用单位，不能作领用处理？"));
         return;
     }
-    if (QTreeWidgetItem* node = DeptTree::findKey(TreeView1, QStringLiteral("$") + department)) {
+    if (QTreeWidgetItem* node = DeptTree::findDepartment(TreeView1, department)) {
         TreeView1->setCurrentItem(node);
         Text5->setText(node->text(0));
         TreeView1_NodeClick(node);
@@ -451,35 +388,36 @@ void frm票据领用::发票本列表()
         showDbError(e);
         return;
     }
-    MSFlexGrid1->setRedraw(false);
-    MSFlexGrid1->hide();
-    MSFlexGrid1->setRows(1);
-    std::vector<QStringList> rows;
-    rows.reserve(books.size());
-    BillsStock::ColumnWidener widener(MSFlexGrid1, font(), AvailableCols - 1);
-    const QSet<QString> inIssueList = issueListBooks(*MSFlexGrid2);
-    for (const AvailableBook& b : books) {
-        if (inIssueList.contains(b.number))
-            continue;
-        double faceValue = 0;
-        QStringList cells{QString::number(rows.size() + 1),
-                          QString(),
-                          获取票据类型(b.typeCode, faceValue),
-                          b.number,
-                          b.stockInDate,
-                          b.first + QLatin1Char('-') + b.last,
-                          QString::number(b.remaining),
-                          b.firstRemaining,
-                          b.amount.toString(2),
-                          b.fixedValue ? QStringLiteral("1") : QStringLiteral("0")};
-        for (int c = 0; c < AvailableCols - 1; ++c)
-            widener.fit(c, cells[c]);
-        rows.push_back(std::move(cells));
+    {
+        FlexGrid::RedrawOff off(MSFlexGrid1);
+        MSFlexGrid1->hide();
+        MSFlexGrid1->setRows(1);
+        std::vector<QStringList> rows;
+        rows.reserve(books.size());
+        GridWidths::ColumnFitter widener(MSFlexGrid1, font());
+        const QSet<QString> inIssueList = issueListBooks(*MSFlexGrid2);
+        for (const AvailableBook& b : books) {
+            if (inIssueList.contains(b.number))
+                continue;
+            double faceValue = 0;
+            QStringList cells{QString::number(rows.size() + 1),
+                              QString(),
+                              获取票据类型(b.typeCode, faceValue),
+                              b.number,
+                              b.stockInDate,
+                              b.first + QLatin1Char('-') + b.last,
+                              QString::number(b.remaining),
+                              b.firstRemaining,
+                              b.amount.toString(2),
+                              b.fixedValue ? QStringLiteral("1") : QStringLiteral("0")};
+            for (int c = 0; c < AvailableCols - 1; ++c)
+                widener.fit(c, cells[c]);
+            rows.push_back(std::move(cells));
+        }
+        if (!rows.empty())
+            MSFlexGrid1->setRowTexts(1, rows);
+        widener.widen();
     }
-    if (!rows.empty())
-        MSFlexGrid1->setRowTexts(1, rows);
-    widener.apply();
-    MSFlexGrid1->setRedraw(true);
     MSFlexGrid1->show();
     anchorRow = 0;
 }
@@ -524,7 +462,7 @@ void frm票据领用::TreeView1_NodeClick(QTreeWidgetItem* node)
     TreeView1->hide();
     std::vector<StaffMember> staff;
     try {
-        staff = departmentStaff(DeptTree::keyOf(node).mid(1));
+        staff = departmentStaff(DeptTree::departmentOf(node));
     } catch (const Db::DbError& e) {
         showDbError(e);
         return;
@@ -676,7 +614,7 @@ void frm票据领用::Command2_Click()
     }
     c.groupId = groupId;
     c.issueDate = DTPicker1->dateTime();
-    c.department = DeptTree::keyOf(node).mid(1);
+    c.department = DeptTree::departmentOf(node);
     c.person = personCodes[person];
     c.writeOffOnIssue = writeOff;
     BillsStock::IssueResult r;
@@ -717,7 +655,7 @@ void frm票据领用::Command1_Click()
     std::vector<SlipRow> rows;
     for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
         SlipRow row;
-        for (int c = 0; c < 8; ++c)
+        for (int c = 0; c < IssueFixed; ++c)
             row << MSFlexGrid2->TextMatrix(r, c);
         rows.push_back(row);
     }
@@ -733,7 +671,7 @@ void frm票据领用::Command3_Click()
     Frm票据领用记录* browser = Frm票据领用记录::handOver(groupId);
     if (!Text5->text().isEmpty()) {
         QTreeWidgetItem* node = TreeView1->currentItem();
-        browser->setDepartmentTag(node ? DeptTree::keyOf(node).mid(1) : Text5->text().section(QLatin1Char(' '), 0, 0));
+        browser->setDepartmentTag(node ? DeptTree::departmentOf(node) : Text5->text().section(QLatin1Char(' '), 0, 0));
         browser->Check1->setChecked(true);
         browser->Check1_Click();
     }

@@ -22,8 +22,8 @@ class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace BillsStock {
-class StatusPanels;
+namespace Shell {
+class LoginStatusBar;
 }
 
 class frm票据领用 : public QWidget, public Screens::Screen {
@@ -32,50 +32,54 @@ public:
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
     bool opensMaximised() const override { return true; }
+    // Applies the resize rules now, as a resize does.
     void Form_Resize();
 
+    // The captions: 票据管理组, 票据类型, 请选择税控机编号, 在库票据清单（本）,
+    // 记录编号, 领用日期, 领用部门, 领用人, 领用数量, the Shift hint,
+    // 领用票面金额合计, (只对定额票据有效）, 待领用票据本列表.
     QLabel* Label1[13] = {};
-    QComboBox* Combo4; // 票据管理组
-    QComboBox* Combo1; // 票据类型
-    QComboBox* Combo2; // 税控机
-    FlexGrid* MSFlexGrid1;
-    QPushButton* Command6; // ">"
-    QPushButton* Command7; // "<"
-    FlexGrid* MSFlexGrid2;
+    QComboBox* Combo4;     // 票据管理组
+    QComboBox* Combo1;     // 票据类型
+    QComboBox* Combo2;     // 税控机
+    FlexGrid* MSFlexGrid1; // 在库票据清单（本）
+    QPushButton* Command6; // >
+    QPushButton* Command7; // <
+    FlexGrid* MSFlexGrid2; // 待领用票据本列表
 
-    QFrame* Frame1;
-    QLineEdit* Text3; // 记录编号
-    QCheckBox* Check1;
-    QDateTimeEdit* DTPicker1;
-    QLineEdit* Text5; // 领用部门
-    QPushButton* Command8;
-    QTreeWidget* TreeView1;
-    QComboBox* Combo3; // 领用人
-    QLineEdit* Text1;  // 领用数量
-    QLineEdit* Text2;  // 领用票面金额合计
-    QRadioButton* Option1[2];
-    QPushButton* Command5; // 新增领用 / 取消新增
-    QPushButton* Command2; // 领用确认
-    QPushButton* Command1; // 领用清单打印
-    QPushButton* Command3; // 领用记录查询
-    QPushButton* Command9; // 票据查询
-    QPushButton* Command4; // 退出
-    BillsStock::StatusPanels* StatusBar2;
+    QFrame* Frame1;           // the issue
+    QLineEdit* Text3;         // 记录编号
+    QCheckBox* Check1;        // 自动生成编号
+    QDateTimeEdit* DTPicker1; // 领用日期
+    QLineEdit* Text5;         // 领用部门
+    QPushButton* Command8;    // the department tree
+    QTreeWidget* TreeView1;   // the group's departments
+    QComboBox* Combo3;        // 领用人
+    QLineEdit* Text1;         // 领用数量
+    QLineEdit* Text2;         // 领用票面金额合计
+    QRadioButton* Option1[2]; // 领用时核销, 领用时不核销
+    QPushButton* Command5;    // 新增领用 / 取消新增
+    QPushButton* Command2;    // 领用确认
+    QPushButton* Command1;    // 领用清单打印
+    QPushButton* Command3;    // 领用记录查询
+    QPushButton* Command9;    // 票据查询
+    QPushButton* Command4;    // 退出
+    Shell::LoginStatusBar* StatusBar2;
 
     // Who got this bill: laid over Frame1 while open.
-    QGroupBox* Frame2;
-    QGroupBox* Frame3;
-    QRadioButton* Option2; // 按票据查询
-    QRadioButton* Option3; // 按票据本查询
-    QLabel* Label6;
-    QLineEdit* Text4;
-    QGroupBox* Frame4;
-    QLabel* Label3;
-    QLabel* Label7;
-    QLabel* Label4;
-    QLabel* Label8;
-    QLabel* Label5;
-    QLabel* Label9;
+    QGroupBox* Frame2;      // 票据查询
+    QGroupBox* Frame3;      // 查询方式：
+    QRadioButton* Option2;  // 按票据查询
+    QRadioButton* Option3;  // 按票据本查询
+    QLabel* Label6;         // 票据编号
+    QLineEdit* Text4;       // the number asked for
+    QGroupBox* Frame4;      // 领用信息显示
+    QLabel* Label3;         // 领用部门：
+    QLabel* Label7;         // the department
+    QLabel* Label4;         // 领用人：
+    QLabel* Label8;         // the person
+    QLabel* Label5;         // 领用时间：
+    QLabel* Label9;         // the time
     QPushButton* Command10; // 查询确定
     QPushButton* Command11; // 关闭
 
@@ -90,38 +94,42 @@ public:
     QString 获取票据类型(const QString& code, double& faceValue) const;
     void 发票本列表();
 
-    void Combo4_Click();
-    void Combo1_Click();
-    void Combo2_Click();
-    void Command8_Click();
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
-    void Check1_Click();
-    // button 1 left, 2 right; withModifier: Shift or another key held.
+    void Combo4_Click();                             // 票据管理组
+    void Combo1_Click();                             // 票据类型
+    void Combo2_Click();                             // 税控机
+    void Command8_Click();                           // the department tree
+    void TreeView1_NodeClick(QTreeWidgetItem* node); // the department tree
+    void Check1_Click();                             // 自动生成编号
+    // The available books; button 1 left, 2 right; withModifier: Shift or
+    // another key held.
     void MSFlexGrid1_MouseUp(int button, bool withModifier);
-    void MSFlexGrid1_GotFocus();
-    void MSFlexGrid1_LostFocus();
-    void MSFlexGrid2_Click();
-    void Command6_Click();
-    void Command7_Click();
-    void Command5_Click();
-    void Command2_Click();
-    void Command1_Click();
-    void Command3_Click();
-    void Command9_Click();
-    void Command4_Click();
-    void Option2_Click();
-    void Option3_Click();
-    void Command10_Click();
-    void Command11_Click();
+    void MSFlexGrid1_GotFocus();  // the available books
+    void MSFlexGrid1_LostFocus(); // the available books
+    void MSFlexGrid2_Click();     // the issue list
+    void Command6_Click();        // >
+    void Command7_Click();        // <
+    void Command5_Click();        // 新增领用 / 取消新增
+    void Command2_Click();        // 领用确认
+    void Command1_Click();        // 领用清单打印
+    void Command3_Click();        // 领用记录查询
+    void Command9_Click();        // 票据查询
+    void Command4_Click();        // 退出
+    void Option2_Click();         // 按票据查询
+    void Option3_Click();         // 按票据本查询
+    void Command10_Click();       // 查询确定
+    void Command11_Click();       // 关闭
 
     // The person codes parallel to Combo3's items.
     QStringList personCodes;
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // What the resize rules leave to the screen.
+    void layOutRest();
+    void makeLookup();
+    void wire();
     struct TypeItem {
         QString code;
         bool taxControlled = false;

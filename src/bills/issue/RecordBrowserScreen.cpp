@@ -2,15 +2,18 @@
 
 #include "bills/issue/IssueRecords.h"
 #include "bills/issue/IssueSlip.h"
+#include "bills/issue/StatusBarLook.h"
 #include "bills/settings/Readers.h"
-#include "bills/stock/StockCommon.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/ResizeRules.h"
 #include "platform/draw/Printer.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridKit.h"
 #include "reports/frmToExcel.h"
-#include "shell/DeptTree.h"
+#include "shell/GroupTree.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -31,6 +34,18 @@ const QString LinesFormat =
     QStringLiteral("序  |<票据类型   |<票据本编号      |<入库时间   |<票据号码范围          |>份数  "
                    "|<领用票据起始号码|>金额    |^状态  ");
 const QString ExportName = QStringLiteral("票据领用记录列表");
+
+// The record list's columns: 序, 编号, 领用日期, 领用部门, 领用人, 数量, 票面金额;
+// the lines' count and amount columns.
+constexpr int ColNumber = 1;
+constexpr int ColDate = 2;
+constexpr int ColDepartment = 3;
+constexpr int ColPerson = 4;
+constexpr int ColRecordCount = 5;
+constexpr int ColLineCount = 5;
+constexpr int ColLineAmount = 7;
+// 状态, the first column the slip leaves out.
+constexpr int ColLineState = 8;
 
 void setUpGrid(FlexGrid* grid, const QString& format)
 {
@@ -54,75 +69,42 @@ Frm票据领用记录::Frm票据领用记录()
     QFont screenFont(QStringLiteral("宋体"));
     screenFont.setPointSizeF(9);
     setFont(screenFont);
-    auto button = [](const QString& name, const QString& caption, QWidget* parent) {
-        auto* b = named(new QPushButton(caption, parent), name);
-        b->setAutoDefault(false);
-        return b;
-    };
 
-    Label1 = named(new QLabel(QStringLiteral("领用记录"), this), QStringLiteral("Label1"));
-    place(Label1, 120, 90, 2000, 270);
-    MSFlexGrid1 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setGridFont(screenFont);
-    place(MSFlexGrid1, 120, 390, 7000, 5400);
-    Label2 = named(new QLabel(QStringLiteral("领用记录明细"), this), QStringLiteral("Label2"));
-    place(Label2, 7260, 90, 2000, 270);
-    MSFlexGrid2 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid2"));
-    MSFlexGrid2->setGridFont(screenFont);
-    place(MSFlexGrid2, 7260, 390, 7600, 5400);
+    Label1 = label(this, QStringLiteral("Label1"), QStringLiteral("领用记录"), {120, 90, 2000, 270});
+    MSFlexGrid1 = flexGrid(this, QStringLiteral("MSFlexGrid1"), {120, 390, 7000, 5400}, screenFont);
+    Label2 = label(this, QStringLiteral("Label2"), QStringLiteral("领用记录明细"), {7260, 90, 2000, 270});
+    MSFlexGrid2 = flexGrid(this, QStringLiteral("MSFlexGrid2"), {7260, 390, 7600, 5400}, screenFont);
+    Picture2 = panel(this, QStringLiteral("Picture2"), {120, 5880, 7000, 1000}, PanelLook::Box);
+    Check1 = checkBox(Picture2, QStringLiteral("Check1"), QStringLiteral("选择部门"), {90, 120, 1100, 300});
+    Text1 = textBox(Picture2, QStringLiteral("Text1"), {1230, 120, 3000, 300});
+    Command5 = button(Picture2, QStringLiteral("Command5"), QString(), {4260, 120, 360, 300});
+    Label3 = label(Picture2, QStringLiteral("Label3"), QStringLiteral("日期范围  从"), {90, 570, 1100, 300});
+    DTPicker1[0] =
+        datePicker(Picture2, QStringLiteral("DTPicker1(0)"), {1230, 570, 1500, 300}, QStringLiteral("yyyy-MM-dd"), {});
+    DTPicker1[1] =
+        datePicker(Picture2, QStringLiteral("DTPicker1(1)"), {3150, 570, 1500, 300}, QStringLiteral("yyyy-MM-dd"), {});
+    Label4 = label(Picture2, QStringLiteral("Label4"), QStringLiteral("到"), {2820, 570, 300, 300});
+    Command1 = button(Picture2, QStringLiteral("Command1"), QStringLiteral("刷新列表"), {4800, 540, 1300, 375});
+    Picture1 = panel(this, QStringLiteral("Picture1"), {7260, 6390, 6000, 480});
+    Command2 = button(Picture1, QStringLiteral("Command2"), QStringLiteral("打印领用清单"), {0, 30, 1400, 375});
+    Command6 = button(Picture1, QStringLiteral("Command6"), QStringLiteral("打印预览"), {1500, 30, 1400, 375});
+    Command4 = button(Picture1, QStringLiteral("Command4"), QStringLiteral("导出至Excel"), {3000, 30, 1400, 375});
+    Command3 = button(Picture1, QStringLiteral("Command3"), QStringLiteral("退出"), {4500, 30, 1400, 375});
+    TreeView1 = treeView(this, QStringLiteral("TreeView1"), {1350, 2400, 3000, 3600});
+    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), BillsIssue::ClockStatusBar);
+    place(StatusBar2, 0, 7000, 15000, 330);
 
-    Picture2 = named(new QFrame(this), QStringLiteral("Picture2"));
-    Picture2->setFrameShape(QFrame::Box);
-    place(Picture2, 120, 5880, 7000, 1000);
-    Check1 = named(new QCheckBox(QStringLiteral("选择部门"), Picture2), QStringLiteral("Check1"));
-    place(Check1, 90, 120, 1100, 300);
-    Text1 = named(new QLineEdit(Picture2), QStringLiteral("Text1"));
     Text1->setReadOnly(true);
-    place(Text1, 1230, 120, 3000, 300);
-    Command5 = button(QStringLiteral("Command5"), QString(), Picture2);
     Command5->setIcon(Forms::folderIcon());
-    Command5->setEnabled(false);
-    place(Command5, 4260, 120, 360, 300);
-    Label3 = named(new QLabel(QStringLiteral("日期范围  从"), Picture2), QStringLiteral("Label3"));
-    place(Label3, 90, 570, 1100, 300);
-    for (int i = 0; i < 2; ++i) {
-        DTPicker1[i] = named(new QDateEdit(Picture2), QStringLiteral("DTPicker1(%1)").arg(i));
-        DTPicker1[i]->setCalendarPopup(true);
-        DTPicker1[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    place(DTPicker1[0], 1230, 570, 1500, 300);
-    Label4 = named(new QLabel(QStringLiteral("到"), Picture2), QStringLiteral("Label4"));
-    place(Label4, 2820, 570, 300, 300);
-    place(DTPicker1[1], 3150, 570, 1500, 300);
-    Command1 = button(QStringLiteral("Command1"), QStringLiteral("刷新列表"), Picture2);
-    place(Command1, 4800, 540, 1300, 375);
-
-    Picture1 = named(new QFrame(this), QStringLiteral("Picture1"));
-    place(Picture1, 7260, 6390, 6000, 480);
-    int left = 0;
-    for (QPushButton** b : {&Command2, &Command6, &Command4, &Command3}) {
-        const QString name = b == &Command2   ? QStringLiteral("Command2")
-                             : b == &Command6 ? QStringLiteral("Command6")
-                             : b == &Command4 ? QStringLiteral("Command4")
-                                              : QStringLiteral("Command3");
-        const QString caption = b == &Command2   ? QStringLiteral("打印领用清单")
-                                : b == &Command6 ? QStringLiteral("打印预览")
-                                : b == &Command4 ? QStringLiteral("导出至Excel")
-                                                 : QStringLiteral("退出");
-        *b = button(name, caption, Picture1);
-        place(*b, left, 30, 1400, 375);
-        left += 1500;
-    }
-    Command2->setEnabled(false);
-    Command6->setEnabled(false);
-
-    TreeView1 = named(new QTreeWidget(this), QStringLiteral("TreeView1"));
-    setUpTree(TreeView1);
-    place(TreeView1, 1350, 2400, 3000, 3600);
+    enableAll({Command5, Command2, Command6}, false);
     TreeView1->hide();
 
-    StatusBar2 = named(new BillsStock::StatusPanels(this), QStringLiteral("StatusBar2"));
-    place(StatusBar2, 0, 7000, 15000, 330);
+    auto& rules = resizeRules(this);
+    rules.dockBottom(StatusBar2);
+    rules.control(Picture2).pinBottom().elseStop();
+    rules.control(MSFlexGrid1).stretchDown(45, Picture2).whenUsable();
+    rules.control(MSFlexGrid2).stretchRight(15).stretchDown(45, Picture2).eachWhenUsable();
+    rules.then([this] { layOutRest(); });
 
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
@@ -159,8 +141,7 @@ void Frm票据领用记录::Form_Load()
     DTPicker1[1]->setDate(QDate(year, 12, 31));
     try {
         for (const BillsSettings::ManagedDepartment& d : BillsSettings::groupDepartments(groupId_))
-            TreeView1->addTopLevelItem(treeNode(d.code + QLatin1Char(' ') + d.name, DeptTree::KeyRole,
-                                                QStringLiteral("$") + d.code, Forms::leafIcon()));
+            DeptTree::addDepartment(TreeView1, d.code, d.name);
     } catch (const Db::DbError& e) {
         showDbError(e);
     }
@@ -172,7 +153,7 @@ void Frm票据领用记录::Form_Activate()
 {
     const QString tag = MSFlexGrid1->property("Tag").toString();
     if (!tag.isEmpty()) {
-        if (QTreeWidgetItem* node = DeptTree::findKey(TreeView1, QStringLiteral("$") + tag)) {
+        if (QTreeWidgetItem* node = DeptTree::findDepartment(TreeView1, tag)) {
             TreeView1->setCurrentItem(node);
             Text1->setText(node->text(0));
         }
@@ -182,39 +163,24 @@ void Frm票据领用记录::Form_Activate()
     Command1_Click();
 }
 
-void Frm票据领用记录::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    Form_Resize();
-}
-
 void Frm票据领用记录::Form_Resize()
 {
-    const int scaleW = Platform::toTwips(width());
-    const int scaleH = Platform::toTwips(height());
-    const int bar = Platform::toTwips(StatusBar2->height());
-    place(StatusBar2, 0, scaleH - bar, scaleW, bar);
+    resizeRules(this).apply();
+}
+
+// The buttons centred under the lines, level with 刷新列表, and the
+// department tree above its box.
+void Frm票据领用记录::layOutRest()
+{
     const QRect panel = twipsRect(Picture2);
-    const int panelTop = scaleH - bar - panel.height();
-    if (panelTop <= 0)
-        return;
-    place(Picture2, panel.x(), panelTop, panel.width(), panel.height());
-    const QRect g1 = twipsRect(MSFlexGrid1);
-    const QRect g2 = twipsRect(MSFlexGrid2);
-    const int gridH = panelTop - g1.y() - 45;
-    const int g2W = scaleW - g2.x() - 15;
-    if (gridH > 0) {
-        place(MSFlexGrid1, g1.x(), g1.y(), g1.width(), gridH);
-        place(MSFlexGrid2, g2.x(), g2.y(), g2W > 0 ? g2W : g2.width(), gridH);
-    }
     const QRect lines = twipsRect(MSFlexGrid2);
     const QRect actions = twipsRect(Picture1);
     const QRect refresh = twipsRect(Command1);
-    place(Picture1, lines.x() + (lines.width() - actions.width()) / 2, panelTop + refresh.y() - 30, actions.width(),
+    place(Picture1, lines.x() + (lines.width() - actions.width()) / 2, panel.y() + refresh.y() - 30, actions.width(),
           actions.height());
     const QRect tree = twipsRect(TreeView1);
     const QRect box = twipsRect(Text1);
-    place(TreeView1, panel.x() + box.x(), panelTop + box.y() - tree.height(), tree.width(), tree.height());
+    place(TreeView1, panel.x() + box.x(), panel.y() + box.y() - tree.height(), tree.width(), tree.height());
 }
 
 void Frm票据领用记录::Check1_Click()
@@ -248,7 +214,7 @@ void Frm票据领用记录::Command1_Click()
     query.to = DTPicker1[1]->date();
     if (Check1->isChecked()) {
         QTreeWidgetItem* node = TreeView1->currentItem();
-        query.department = node ? DeptTree::keyOf(node).mid(1) : QString();
+        query.department = node ? DeptTree::departmentOf(node) : QString();
     }
     std::vector<IssueRecordRow> records;
     try {
@@ -257,34 +223,35 @@ void Frm票据领用记录::Command1_Click()
         showDbError(e);
         return;
     }
-    MSFlexGrid1->setRedraw(false);
-    MSFlexGrid1->hide();
-    MSFlexGrid1->setRows(1);
     std::vector<QStringList> rows;
     rows.reserve(records.size());
-    BillsStock::ColumnWidener widener(MSFlexGrid1, font(), 5, 110);
     int chosenRow = 0;
-    for (const IssueRecordRow& r : records) {
-        QStringList cells{QString::number(rows.size() + 1),
-                          r.number,
-                          r.date.date().toString(QStringLiteral("yyyy/MM/dd")),
-                          r.department,
-                          r.person,
-                          QString::number(r.count),
-                          r.amount.toString(2)};
-        for (int c = 0; c < 5; ++c)
-            widener.fit(c, cells[c]);
-        rows.push_back(std::move(cells));
-        if (chosen_ && r.number == chosen_->number)
-            chosenRow = static_cast<int>(rows.size());
+    {
+        FlexGrid::RedrawOff off(MSFlexGrid1);
+        MSFlexGrid1->hide();
+        MSFlexGrid1->setRows(1);
+        GridWidths::ColumnFitter widener(MSFlexGrid1, font(), 110);
+        for (const IssueRecordRow& r : records) {
+            QStringList cells{QString::number(rows.size() + 1),
+                              r.number,
+                              r.date.date().toString(QStringLiteral("yyyy/MM/dd")),
+                              r.department,
+                              r.person,
+                              QString::number(r.count),
+                              r.amount.toString(2)};
+            for (int c = 0; c < ColRecordCount; ++c)
+                widener.fit(c, cells[c]);
+            rows.push_back(std::move(cells));
+            if (chosen_ && r.number == chosen_->number)
+                chosenRow = static_cast<int>(rows.size());
+        }
+        if (!rows.empty())
+            MSFlexGrid1->setRowTexts(1, rows);
+        for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+            for (int c = 0; c < ColRecordCount; ++c)
+                MSFlexGrid1->setCellAlignment(r, c, flexAlignLeftCenter);
+        widener.widen();
     }
-    if (!rows.empty())
-        MSFlexGrid1->setRowTexts(1, rows);
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        for (int c = 0; c < 5; ++c)
-            MSFlexGrid1->setCellAlignment(r, c, flexAlignLeftCenter);
-    widener.apply();
-    MSFlexGrid1->setRedraw(true);
     MSFlexGrid1->show();
     // The chosen record stays chosen while it is listed; its slip never
     // takes another row's header.
@@ -293,7 +260,7 @@ void Frm票据领用记录::Command1_Click()
         MSFlexGrid1->setCol(1);
         MSFlexGrid1->setColSel(MSFlexGrid1->Cols() - 1);
         const QStringList& r = rows[chosenRow - 1];
-        chosen_ = Chosen{r[1], r[2], r[3], r[4]};
+        chosen_ = Chosen{r[ColNumber], r[ColDate], r[ColDepartment], r[ColPerson]};
     } else {
         dropChosen();
     }
@@ -317,8 +284,8 @@ void Frm票据领用记录::MSFlexGrid1_Click()
     auto cell = [&](int c) { return MSFlexGrid1->TextMatrix(row, c); };
     Command2->setEnabled(true);
     Command6->setEnabled(true);
-    chosen_ = Chosen{cell(1), cell(2), cell(3), cell(4)};
-    showLines(cell(1));
+    chosen_ = Chosen{cell(ColNumber), cell(ColDate), cell(ColDepartment), cell(ColPerson)};
+    showLines(cell(ColNumber));
 }
 
 void Frm票据领用记录::showLines(const QString& number)
@@ -330,33 +297,34 @@ void Frm票据领用记录::showLines(const QString& number)
         showDbError(e);
         return;
     }
-    MSFlexGrid2->setRedraw(false);
-    MSFlexGrid2->hide();
-    MSFlexGrid2->setRows(1);
-    std::vector<QStringList> rows;
-    BillsStock::ColumnWidener widener(MSFlexGrid2, font(), MSFlexGrid2->Cols(), 110);
-    for (const IssueLineRow& l : lines) {
-        QStringList cells{QString::number(rows.size() + 1),
-                          l.typeName,
-                          l.book,
-                          l.stockInDate,
-                          l.first + QLatin1Char('-') + l.last,
-                          QString::number(l.count),
-                          l.firstIssued,
-                          l.amount.toPlainString(),
-                          l.open ? QStringLiteral("使用中") : QStringLiteral("已核销并归还")};
-        for (int c = 0; c < cells.size(); ++c)
-            widener.fit(c, cells[c]);
-        rows.push_back(std::move(cells));
+    {
+        FlexGrid::RedrawOff off(MSFlexGrid2);
+        MSFlexGrid2->hide();
+        MSFlexGrid2->setRows(1);
+        std::vector<QStringList> rows;
+        GridWidths::ColumnFitter widener(MSFlexGrid2, font(), 110);
+        for (const IssueLineRow& l : lines) {
+            QStringList cells{QString::number(rows.size() + 1),
+                              l.typeName,
+                              l.book,
+                              l.stockInDate,
+                              l.first + QLatin1Char('-') + l.last,
+                              QString::number(l.count),
+                              l.firstIssued,
+                              l.amount.toPlainString(),
+                              l.open ? QStringLiteral("使用中") : QStringLiteral("已核销并归还")};
+            for (int c = 0; c < cells.size(); ++c)
+                widener.fit(c, cells[c]);
+            rows.push_back(std::move(cells));
+        }
+        if (!rows.empty())
+            MSFlexGrid2->setRowTexts(1, rows);
+        for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
+            for (int c = 0; c < MSFlexGrid2->Cols(); ++c)
+                if (c != ColLineCount && c != ColLineAmount)
+                    MSFlexGrid2->setCellAlignment(r, c, flexAlignCenterCenter);
+        widener.widen();
     }
-    if (!rows.empty())
-        MSFlexGrid2->setRowTexts(1, rows);
-    for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
-        for (int c = 0; c < MSFlexGrid2->Cols(); ++c)
-            if (c != 5 && c != 7)
-                MSFlexGrid2->setCellAlignment(r, c, flexAlignCenterCenter);
-    widener.apply();
-    MSFlexGrid2->setRedraw(true);
     MSFlexGrid2->show();
 }
 
@@ -367,7 +335,7 @@ std::vector<SlipRow> gridRows(const FlexGrid& grid)
     std::vector<SlipRow> rows;
     for (int r = 1; r < grid.Rows(); ++r) {
         SlipRow row;
-        for (int c = 0; c < 8; ++c)
+        for (int c = 0; c < ColLineState; ++c)
             row << grid.TextMatrix(r, c);
         rows.push_back(row);
     }

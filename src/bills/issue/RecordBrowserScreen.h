@@ -19,8 +19,8 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace BillsStock {
-class StatusPanels;
+namespace Shell {
+class LoginStatusBar;
 }
 
 class Frm票据领用记录 : public QWidget, public Screens::Screen, public Reports::PreviewOwner {
@@ -29,6 +29,7 @@ public:
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
     void Form_Activate() override;
+    // Applies the resize rules now, as a resize does.
     void Form_Resize();
 
     // The hand-over of the issue screen: the group before the browser is
@@ -38,43 +39,42 @@ public:
     void setDepartmentTag(const QString& code);
     int groupId() const { return groupId_; }
 
-    QLabel* Label1;
-    FlexGrid* MSFlexGrid1;
-    QLabel* Label2;
-    FlexGrid* MSFlexGrid2;
-    QFrame* Picture2;
-    QCheckBox* Check1;
-    QLineEdit* Text1;
-    QPushButton* Command5;
-    QTreeWidget* TreeView1;
-    QLabel* Label3;
-    QDateEdit* DTPicker1[2];
-    QLabel* Label4;
-    QPushButton* Command1; // 刷新列表
-    QFrame* Picture1;
-    QPushButton* Command2; // 打印领用清单
-    QPushButton* Command6; // 打印预览
-    QPushButton* Command4; // 导出至Excel
-    QPushButton* Command3; // 退出
-    BillsStock::StatusPanels* StatusBar2;
+    QLabel* Label1;          // 领用记录
+    FlexGrid* MSFlexGrid1;   // the records
+    QLabel* Label2;          // 领用记录明细
+    FlexGrid* MSFlexGrid2;   // the clicked record's lines
+    QFrame* Picture2;        // the filter
+    QCheckBox* Check1;       // 选择部门
+    QLineEdit* Text1;        // the department
+    QPushButton* Command5;   // the department tree
+    QTreeWidget* TreeView1;  // the group's departments
+    QLabel* Label3;          // 日期范围  从
+    QDateEdit* DTPicker1[2]; // the date range
+    QLabel* Label4;          // 到
+    QPushButton* Command1;   // 刷新列表
+    QFrame* Picture1;        // the buttons under the lines
+    QPushButton* Command2;   // 打印领用清单
+    QPushButton* Command6;   // 打印预览
+    QPushButton* Command4;   // 导出至Excel
+    QPushButton* Command3;   // 退出
+    Shell::LoginStatusBar* StatusBar2;
 
-    void Command1_Click();
-    void Command2_Click();
-    void Command6_Click();
-    void Command4_Click();
-    void Command3_Click();
-    void Command5_Click();
-    void Check1_Click();
-    void MSFlexGrid1_Click();
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
+    void Command1_Click();                           // 刷新列表
+    void Command2_Click();                           // 打印领用清单
+    void Command6_Click();                           // 打印预览
+    void Command4_Click();                           // 导出至Excel
+    void Command3_Click();                           // 退出
+    void Command5_Click();                           // the department tree
+    void Check1_Click();                             // 选择部门
+    void MSFlexGrid1_Click();                        // the records
+    void TreeView1_NodeClick(QTreeWidgetItem* node); // the department tree
 
     QString previewTag() const override { return QStringLiteral("票据领用记录"); }
     void printFromPreview() override;
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
+    // What the resize rules leave to the screen.
+    void layOutRest();
     // The record whose lines are shown, as its row read when it was chosen.
     struct Chosen {
         QString number, date, department, person;

@@ -17,15 +17,15 @@ public:
     frm管理处现有票据查询();
     void Form_Load() override;
 
-    QLabel* Label1;
-    QComboBox* Combo1;
-    FlexGrid* MSFlexGrid2;
-    QPushButton* Command1;
-    QPushButton* Command3;
+    QLabel* Label1;        // 部门
+    QComboBox* Combo1;     // the departments
+    FlexGrid* MSFlexGrid2; // the books held
+    QPushButton* Command1; // 导出至Excel
+    QPushButton* Command3; // 退出
 
-    void Combo1_Click();
-    void Command1_Click();
-    void Command3_Click();
+    void Combo1_Click();   // the departments
+    void Command1_Click(); // 导出至Excel
+    void Command3_Click(); // 退出
 
 protected:
     // The close box unloads the dialog as 退出 does.

@@ -13,8 +13,8 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-namespace BillStats {
-class StatusPanels;
+namespace Shell {
+class LoginStatusBar;
 }
 
 class frm部门票据领用汇总 : public QWidget, public Screens::Screen {
@@ -24,33 +24,34 @@ public:
     void Form_Load() override;
     bool opensMaximised() const override { return true; }
 
-    QFrame* Frame1; // 选择部门
-    QCheckBox* Check1;
-    CheckTree* TreeView1;
-    QLabel* Label4;
-    QCheckBox* Check2;
-    CheckTree* TreeView2;
-    QWidget* Picture1; // button panel
-    QPushButton* Command4;
-    QPushButton* Command6;
-    QPushButton* Command3;
-    QLabel* Label1; // title
-    QLabel* Label2; // unit
-    FlexGrid* MSFlexGrid1;
-    BillStats::StatusPanels* StatusBar1;
+    QFrame* Frame1;        // 选择部门
+    QCheckBox* Check1;     // 全选 (departments)
+    CheckTree* TreeView1;  // the departments
+    QLabel* Label4;        // 选择票据类型
+    QCheckBox* Check2;     // 全选 (types)
+    CheckTree* TreeView2;  // the bill types
+    QFrame* Picture1;      // button panel
+    QPushButton* Command4; // 统计
+    QPushButton* Command6; // 输出EXCEL
+    QPushButton* Command3; // 退出
+    QLabel* Label1;        // 部门票据领用汇总表
+    QLabel* Label2;        // 单位：本
+    FlexGrid* MSFlexGrid1; // the summary
+    Shell::LoginStatusBar* StatusBar1;
 
-    void Check1_Click();
-    void Check2_Click();
+    void Check1_Click(); // 全选 (departments)
+    void Check2_Click(); // 全选 (types)
+    // Either tree's check box.
     void TreeView_NodeCheck(CheckTree* tree, const QString& key, bool checked);
-    void Command4_Click();
-    void Command6_Click();
-    void Command3_Click();
+    void Command4_Click(); // 统计
+    void Command6_Click(); // 输出EXCEL
+    void Command3_Click(); // 退出
+    // Applies the resize rules now, as a resize does.
     void Form_Resize();
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
+    // What the resize rules leave to the screen.
+    void layOutRest();
     void LoadDeptTree();
     void LoadTypeTree();
 };

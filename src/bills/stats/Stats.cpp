@@ -101,16 +101,14 @@ const QStringList& stockStates()
 Counts countStock()
 {
     const QStringList& states = stockStates();
-    Db::Query q(stockCountSql());
-    q.binds(states[0], states[1], states[2]).exec();
     Counts counts;
-    while (q.next()) {
+    Db::forEachRow(stockCountSql(), {states[0], states[1], states[2]}, [&](const Db::Query& q) {
         // The state as the table spells it, whatever the stored case.
         const QString stored = codeKey(q.text(0));
         for (const QString& s : states)
             if (codeKey(s) == stored)
                 counts[s][codeKey(q.text(1))] += q.value(2).toLongLong();
-    }
+    });
     return counts;
 }
 
@@ -138,11 +136,10 @@ std::vector<QStringList> stockRows(const QStringList& typeCodes, const Counts& c
 
 Counts countOpenIssues()
 {
-    Db::Query q(openIssuesSql());
-    q.bind(Issued).exec();
     Counts counts;
-    while (q.next())
+    Db::forEachRow(openIssuesSql(), {Issued}, [&](const Db::Query& q) {
         counts[codeKey(q.text(0))][codeKey(q.text(1))] += q.value(2).toLongLong();
+    });
     return counts;
 }
 
@@ -218,8 +215,9 @@ QList<UsageBlock> UsageLookup::blocks(const QString& book, const QString& bill)
     Db::Query& q = *blocks_;
     q.run(bill, book);
     QList<UsageBlock> out;
-    while (q.next())
-        out.push_back(UsageBlock{q.text(1), q.text(0), q.text(2), q.text(3)});
+    Db::forEachRow(q, [&](const Db::Query& row) {
+        out.push_back(UsageBlock{row.text(1), row.text(0), row.text(2), row.text(3)});
+    });
     return out;
 }
 

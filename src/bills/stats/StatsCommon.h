@@ -1,27 +1,18 @@
 #pragma once
-// What the statistics screens share: their status bar, the box of a
-// trapped error and the hand-off of a grid to the export dialog.
+// What the statistics screens share: the look of their status bar, the
+// box of a trapped error and the hand-off of a grid to the export dialog.
 
-#include <QStatusBar>
+#include "shell/LoginStatusBar.h"
+
 #include <QString>
-#include <vector>
 
 class FlexGrid;
-class QLabel;
 
 namespace BillStats {
 
 // Panels 1 to 7: "操作员", the user's name, "部门", the department, "岗位",
 // the post, and a panel for the progress of a count.
-class StatusPanels : public QStatusBar {
-public:
-    explicit StatusPanels(QWidget* parent);
-    QString panelText(int panel) const;
-    void setPanelText(int panel, const QString& text);
-
-private:
-    std::vector<QLabel*> panels_;
-};
+inline const Shell::StatusBarLook StatusBarLook{.panels = 7, .frame = Shell::PanelFrame::Sunken, .stretchPanel = 7};
 
 // An information box titled with the program's name.
 void trappedError(const QString& text);

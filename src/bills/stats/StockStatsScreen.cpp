@@ -4,8 +4,12 @@
 #include "bills/stats/StatsCommon.h"
 
 #include "platform/Forms.h"
+#include "platform/ResizeRules.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridKit.h"
 #include "shell/Helpers.h"
+#include "shell/LoginStatusBar.h"
 
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -25,29 +29,28 @@ frm票据库存情况统计::frm票据库存情况统计()
 {
     setObjectName(QStringLiteral("frm票据库存情况统计"));
     setWindowTitle(QStringLiteral("票据库存情况统计"));
-    Label1 = named(new QLabel(Title, this), QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
+    Label1 = label(this, QStringLiteral("Label1"), Title, {0, 60, 11000, 480}, Qt::AlignCenter);
+    Label2 = label(this, QStringLiteral("Label2"), QStringLiteral("单位：本"), {60, 570, 1500, 300});
+    MSFlexGrid1 = flexGrid(this, QStringLiteral("MSFlexGrid1"), {0, GridTop, 11000, 5000});
+    Picture1 = panel(this, QStringLiteral("Picture1"), {6000, 6000, 3600, 480});
+    Command4 = button(Picture1, QStringLiteral("Command4"), QStringLiteral("统计"), {0, 60, 1100, 375});
+    Command6 = button(Picture1, QStringLiteral("Command6"), QStringLiteral("输出EXCEL"), {1200, 60, 1100, 375});
+    Command3 = button(Picture1, QStringLiteral("Command3"), QStringLiteral("退出"), {2400, 60, 1100, 375});
+    StatusBar1 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar1"), StatusBarLook);
+    StatusBar1->showLogin();
+
     QFont big = Label1->font();
     big.setPointSize(16);
     big.setBold(true);
     Label1->setFont(big);
-    place(Label1, 0, 60, 11000, 480);
-    Label2 = named(new QLabel(QStringLiteral("单位：本"), this), QStringLiteral("Label2"));
-    place(Label2, 60, 570, 1500, 300);
-    MSFlexGrid1 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
-    place(MSFlexGrid1, 0, GridTop, 11000, 5000);
-    Picture1 = named(new QWidget(this), QStringLiteral("Picture1"));
-    place(Picture1, 6000, 6000, 3600, 480);
-    Command4 = named(new QPushButton(QStringLiteral("统计"), Picture1), QStringLiteral("Command4"));
-    Command6 = named(new QPushButton(QStringLiteral("输出EXCEL"), Picture1), QStringLiteral("Command6"));
-    Command3 = named(new QPushButton(QStringLiteral("退出"), Picture1), QStringLiteral("Command3"));
-    int left = 0;
-    for (QPushButton* b : {Command4, Command6, Command3}) {
-        place(b, left, 60, 1100, 375);
-        b->setAutoDefault(false);
-        left += 1200;
-    }
-    StatusBar1 = new StatusPanels(this);
+
+    // The list fills the width and reaches down to the buttons under it.
+    auto& rules = resizeRules(this);
+    rules.dockBottom(StatusBar1);
+    rules.control(MSFlexGrid1).stretchRight(10).stretchDown(twipsRect(Picture1).height() + 10).atLeast(0, 0);
+    rules.control(Label1).stretchRight(10).atLeast(0, 0);
+    rules.then([this] { layOutRest(); });
+
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -88,11 +91,10 @@ void frm票据库存情况统计::Command4_Click()
         trappedError(errorNumberAndText(e, QStringLiteral(" ")));
         return;
     }
-    MSFlexGrid1->setRedraw(false);
+    FlexGrid::RedrawOff off(MSFlexGrid1);
     MSFlexGrid1->setRows(1);
     const std::vector<QStringList> rows = stockRows(typeCodes, counts);
     MSFlexGrid1->setRowTexts(1, rows);
-    MSFlexGrid1->setRedraw(true);
 }
 
 void frm票据库存情况统计::Command6_Click()
@@ -105,24 +107,18 @@ void frm票据库存情况统计::Command3_Click()
     Screens::unload(this);
 }
 
-void frm票据库存情况统计::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    Form_Resize();
-}
-
 void frm票据库存情况统计::Form_Resize()
 {
-    const int innerWidth = Platform::toTwips(width());
-    const int innerHeight = Platform::toTwips(height());
-    const int statusHeight = Platform::toTwips(StatusBar1->sizeHint().height());
-    StatusBar1->setGeometry(0, height() - StatusBar1->sizeHint().height(), width(), StatusBar1->sizeHint().height());
+    resizeRules(this).apply();
+}
+
+// The buttons at the list's foot near the right edge, and the type
+// columns sharing the list's width.
+void frm票据库存情况统计::layOutRest()
+{
     const QRect panel = twipsRect(Picture1);
-    const int gridWidth = std::max(innerWidth - 10, 0);
-    const int gridHeight = std::max(innerHeight - statusHeight - panel.height() - GridTop - 10, 0);
-    place(MSFlexGrid1, 0, GridTop, gridWidth, gridHeight);
-    const QRect title = twipsRect(Label1);
-    place(Label1, 0, title.y(), gridWidth, title.height());
-    place(Picture1, std::max(innerWidth - panel.width() - 20, 0), GridTop + gridHeight, panel.width(), panel.height());
-    Connection::调整列宽(*MSFlexGrid1, 1, MSFlexGrid1->Cols() - 1, 40);
+    const QRect grid = twipsRect(MSFlexGrid1);
+    place(Picture1, std::max(Platform::toTwips(width()) - panel.width() - 20, 0), grid.y() + grid.height(),
+          panel.width(), panel.height());
+    GridWidths::stretchColumns(*MSFlexGrid1, 1, MSFlexGrid1->Cols() - 1, 40);
 }

@@ -8,10 +8,11 @@
 #include <QWidget>
 
 class FlexGrid;
+class QFrame;
 class QLabel;
 class QPushButton;
-namespace BillStats {
-class StatusPanels;
+namespace Shell {
+class LoginStatusBar;
 }
 
 class frm票据库存情况统计 : public QWidget, public Screens::Screen {
@@ -21,23 +22,25 @@ public:
     void Form_Load() override;
     bool opensMaximised() const override { return true; }
 
-    QLabel* Label1; // title
-    QLabel* Label2; // unit
-    FlexGrid* MSFlexGrid1;
-    QWidget* Picture1; // button panel
-    QPushButton* Command4;
-    QPushButton* Command6;
-    QPushButton* Command3;
-    BillStats::StatusPanels* StatusBar1;
+    QLabel* Label1;        // 票据库存情况表
+    QLabel* Label2;        // 单位：本
+    FlexGrid* MSFlexGrid1; // the stock by state and type
+    QFrame* Picture1;      // button panel
+    QPushButton* Command4; // 统计
+    QPushButton* Command6; // 输出EXCEL
+    QPushButton* Command3; // 退出
+    Shell::LoginStatusBar* StatusBar1;
 
     // The type code of each type column, from column 2 on.
     QStringList typeCodes;
 
-    void Command4_Click();
-    void Command6_Click();
-    void Command3_Click();
+    void Command4_Click(); // 统计
+    void Command6_Click(); // 输出EXCEL
+    void Command3_Click(); // 退出
+    // Applies the resize rules now, as a resize does.
     void Form_Resize();
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
+private:
+    // What the resize rules leave to the screen.
+    void layOutRest();
 };

@@ -20,29 +20,22 @@ frm票据使用查询::frm票据使用查询()
 {
     setObjectName(QStringLiteral("frm票据使用查询"));
     setWindowTitle(QStringLiteral("票据使用查询"));
-    auto* bookLabel = new QLabel(QStringLiteral("票据本编号"), this);
-    place(bookLabel, 120, 195, 1000, 300);
-    Text2 = named(new QLineEdit(this), QStringLiteral("Text2"));
-    place(Text2, 1140, 150, 2000, 330);
-    auto* billLabel = new QLabel(QStringLiteral("票据号码"), this);
-    place(billLabel, 3300, 195, 900, 300);
-    Text1 = named(new QLineEdit(this), QStringLiteral("Text1"));
-    place(Text1, 4200, 150, 1800, 330);
-    Command1 = named(new QPushButton(QStringLiteral("查询"), this), QStringLiteral("Command1"));
-    place(Command1, 6180, 135, 900, 375);
-    Command2 = named(new QPushButton(QStringLiteral("关闭"), this), QStringLiteral("Command2"));
-    place(Command2, 7200, 135, 900, 375);
+    label(this, QString(), QStringLiteral("票据本编号"), {120, 195, 1000, 300});
+    Text2 = textBox(this, QStringLiteral("Text2"), {1140, 150, 2000, 330});
+    label(this, QString(), QStringLiteral("票据号码"), {3300, 195, 900, 300});
+    Text1 = textBox(this, QStringLiteral("Text1"), {4200, 150, 1800, 330});
+    Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("查询"), {6180, 135, 900, 375});
+    Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("关闭"), {7200, 135, 900, 375});
     Text3 = named(new QPlainTextEdit(this), QStringLiteral("Text3"));
+    place(Text3, 120, 660, 7980, 5400);
+
     Text3->setReadOnly(true);
     Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont report(Platform::fontFamilyFor(QStringLiteral("宋体")));
     report.setPointSize(15);
     report.setBold(true);
     Text3->setFont(report);
-    place(Text3, 120, 660, 7980, 5400);
     showReport(usageHeading());
-    for (QPushButton* b : {Command1, Command2})
-        b->setAutoDefault(false);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 }

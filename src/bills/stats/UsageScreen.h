@@ -19,14 +19,14 @@ public:
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
 
-    QLineEdit* Text2; // book number
-    QLineEdit* Text1; // bill number
-    QPushButton* Command1;
-    QPushButton* Command2;
+    QLineEdit* Text2;      // 票据本编号
+    QLineEdit* Text1;      // 票据号码
+    QPushButton* Command1; // 查询
+    QPushButton* Command2; // 关闭
     QPlainTextEdit* Text3; // the report
 
-    void Command1_Click();
-    void Command2_Click();
+    void Command1_Click(); // 查询
+    void Command2_Click(); // 关闭
 
     // The report as built, lines ending in CR LF.
     QString reportText;

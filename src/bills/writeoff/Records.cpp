@@ -50,9 +50,9 @@ std::vector<WriteOffRecord> writeOffRecords(int groupId, const QString& deptCode
         values << deptCode;
     }
     sql += QStringLiteral(" ORDER BY k.核销记录编号");
-    return BillsSettings::toVector(Db::readRows(sql, values, [](const Db::Query& q) {
+    return Db::readVector(sql, values, [](const Db::Query& q) {
         return WriteOffRecord{q.text(0), q.dateAt(1), q.text(2), q.text(3), q.value(4).toInt(), q.money(5)};
-    }));
+    });
 }
 
 std::vector<WriteOffRecordBook> writeOffRecordBooks(const QString& number)
@@ -65,7 +65,7 @@ std::vector<WriteOffRecordBook> writeOffRecordBooks(const QString& number)
         BillsSettings::billTypeSourceSql() +
         QStringLiteral(") t ON k.票据类型编号 = t.票据类型代号"
                        " WHERE h.核销记录编号 = ? ORDER BY k.入库单编号");
-    return BillsSettings::toVector(Db::readRows(sql, {number}, [](const Db::Query& q) {
+    return Db::readVector(sql, {number}, [](const Db::Query& q) {
         WriteOffRecordBook b;
         b.typeName = q.text(0);
         b.book = q.text(1);
@@ -82,7 +82,7 @@ std::vector<WriteOffRecordBook> writeOffRecordBooks(const QString& number)
         if (!q.isNull(11))
             b.writtenAmount = q.money(11);
         return b;
-    }));
+    });
 }
 
 QString cancellableBooksSql(bool oneType)
@@ -120,7 +120,7 @@ std::vector<CancellableBook> cancellableBooks(const QString& typeCode, Db::DbCon
     QVariantList values;
     if (!typeCode.isEmpty())
         values << typeCode;
-    return BillsSettings::toVector(Db::readRows(
+    return Db::readVector(
         cancellableBooksSql(!typeCode.isEmpty()), values,
         [](const Db::Query& q) {
             CancellableBook b;
@@ -139,7 +139,13 @@ std::vector<CancellableBook> cancellableBooks(const QString& typeCode, Db::DbCon
             b.remark = q.text(12);
             return b;
         },
-        conn));
+        conn);
+}
+
+QStringList billTypeChoices()
+{
+    return Db::readRows(QStringLiteral("SELECT 票据类型代号, 票据类型 FROM 票据类型 ORDER BY 票据类型代号"), {},
+                        [](const Db::Query& q) { return q.text(0) + QLatin1Char(' ') + q.text(1); });
 }
 
 CancelResult cancel(const Cancellation& c, Db::DbConnection& conn)
@@ -194,21 +200,21 @@ std::vector<CancellationRecord> cancellationRecords(const QDate& from, const QDa
     const QString sql = QStringLiteral("SELECT c.注销记录编号, c.注销日期, e.姓名, c.注销数量 FROM 票据税务注销记录 c"
                                        " INNER JOIN 员工档案 e ON c.注销人 = e.工号 WHERE ") +
                         Db::daysWithin(QStringLiteral("c.注销日期")) + QStringLiteral(" ORDER BY c.注销记录编号");
-    return BillsSettings::toVector(Db::readRows(sql, Db::daysWithinValues(from, to), [](const Db::Query& q) {
+    return Db::readVector(sql, Db::daysWithinValues(from, to), [](const Db::Query& q) {
         return CancellationRecord{q.text(0), q.dateAt(1), q.text(2), q.value(3).toInt()};
-    }));
+    });
 }
 
 std::vector<CancelledBook> cancelledBooks(const QString& number)
 {
-    return BillsSettings::toVector(Db::readRows(
+    return Db::readVector(
         QStringLiteral("SELECT t.票据类型, c.入库单编号, k.入库时间, k.起始编号, k.终止编号, c.注销份数"
                        " FROM 票据税务注销清单 c INNER JOIN 票据入库单 k ON c.入库单编号 = k.入库单编号"
                        " INNER JOIN 票据类型 t ON k.票据类型编号 = t.票据类型代号"
                        " WHERE c.注销记录编号 = ? ORDER BY k.入库单编号"),
         {number}, [](const Db::Query& q) {
             return CancelledBook{q.text(0), q.text(1), q.dateTimeAt(2), q.text(3), q.text(4), q.value(5).toInt()};
-        }));
+        });
 }
 
 } // namespace WriteOff

@@ -75,6 +75,10 @@ struct CancellableBook {
 std::vector<CancellableBook> cancellableBooks(const QString& typeCode, Db::DbConnection& conn = Db::shared());
 QString cancellableBooksSql(bool oneType);
 
+// Every bill type as "code name", by code: the type choices of the tax
+// cancellation.
+QStringList billTypeChoices();
+
 struct Cancellation {
     QString number;    // as shown
     qint64 serial = 0; // the proposal's serial

@@ -1,14 +1,15 @@
 #include "bills/writeoff/TaxCancelRecordsScreen.h"
 
-#include "bills/stock/StockCommon.h"
+#include "bills/issue/StatusBarLook.h"
 #include "bills/writeoff/Records.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridKit.h"
 #include "shell/Helpers.h"
 
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,13 +21,9 @@ using namespace WriteOff;
 
 namespace {
 
-void widenTo(FlexGrid* g, const QFont& font, int col, const QString& text, int margin)
-{
-    const int w =
-        static_cast<int>(std::lround(QFontMetricsF(font).horizontalAdvance(text) * Platform::TwipsPerPixel)) + margin;
-    if (w > g->ColWidth(col))
-        g->setColWidth(col, w);
-}
+// The record list's number column and the book list's count column.
+constexpr int ColNumber = 1;
+constexpr int ColBookCount = 5;
 
 } // namespace
 
@@ -38,35 +35,23 @@ frm票据税务注销记录::frm票据税务注销记录()
     screenFont.setPointSizeF(9);
     setFont(screenFont);
     fixDialogFrame(this, 13200, 8400);
-    auto caption = [this](int index, const QString& text, int left, int top) {
-        Label1[index] = named(new QLabel(text, this), QStringLiteral("Label1(%1)").arg(index));
-        place(Label1[index], left, top, 2000, 300);
-        return Label1[index];
-    };
-    for (QLabel* l :
-         {caption(0, QStringLiteral("注销记录"), 120, 60), caption(3, QStringLiteral("注销记录明细"), 5640, 60)})
-        l->setStyleSheet(QStringLiteral("color: #800000;"));
-    MSFlexGrid1 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setGridFont(screenFont);
-    place(MSFlexGrid1, 120, 360, 5400, 6900);
-    MSFlexGrid2 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid2"));
-    MSFlexGrid2->setGridFont(screenFont);
-    place(MSFlexGrid2, 5640, 360, 7440, 6900);
-    caption(1, QStringLiteral("日期范围 从"), 120, 7440);
-    caption(2, QStringLiteral("到"), 2700, 7440);
-    Label1[2]->setFixedWidth(Platform::toPixels(300));
-    for (int i = 0; i < 2; ++i) {
-        Text1[i] = named(new QLineEdit(this), QStringLiteral("Text1(%1)").arg(i));
-        place(Text1[i], i == 0 ? 1260 : 3000, 7410, 1300, 300);
-    }
-    Command1 = named(new QPushButton(QStringLiteral("刷新列表"), this), QStringLiteral("Command1"));
-    place(Command1, 4500, 7380, 1200, 375);
-    Command3 = named(new QPushButton(QStringLiteral("退出"), this), QStringLiteral("Command3"));
-    place(Command3, 5820, 7380, 1200, 375);
-    for (QPushButton* b : {Command1, Command3})
-        b->setAutoDefault(false);
-    StatusBar2 = named(new BillsStock::StatusPanels(this), QStringLiteral("StatusBar2"));
+
+    Label1[0] = label(this, QStringLiteral("Label1(0)"), QStringLiteral("注销记录"), {120, 60, 2000, 300});
+    Label1[3] = label(this, QStringLiteral("Label1(3)"), QStringLiteral("注销记录明细"), {5640, 60, 2000, 300});
+    MSFlexGrid1 = flexGrid(this, QStringLiteral("MSFlexGrid1"), {120, 360, 5400, 6900}, screenFont);
+    MSFlexGrid2 = flexGrid(this, QStringLiteral("MSFlexGrid2"), {5640, 360, 7440, 6900}, screenFont);
+    Label1[1] = label(this, QStringLiteral("Label1(1)"), QStringLiteral("日期范围 从"), {120, 7440, 2000, 300});
+    Label1[2] = label(this, QStringLiteral("Label1(2)"), QStringLiteral("到"), {2700, 7440, 2000, 300});
+    Text1[0] = textBox(this, QStringLiteral("Text1(0)"), {1260, 7410, 1300, 300});
+    Text1[1] = textBox(this, QStringLiteral("Text1(1)"), {3000, 7410, 1300, 300});
+    Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("刷新列表"), {4500, 7380, 1200, 375});
+    Command3 = button(this, QStringLiteral("Command3"), QStringLiteral("退出"), {5820, 7380, 1200, 375});
+    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), BillsIssue::ClockStatusBar);
     place(StatusBar2, 0, 8070, 13200, 330);
+
+    for (QLabel* l : {Label1[0], Label1[3]})
+        l->setStyleSheet(QStringLiteral("color: #800000;"));
+    Label1[2]->setFixedWidth(Platform::toPixels(300));
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
@@ -111,7 +96,7 @@ void frm票据税务注销记录::Command1_Click()
         return;
     }
     FlexGrid* g = MSFlexGrid1;
-    g->setRedraw(false);
+    FlexGrid::RedrawOff off(g);
     g->setRows(static_cast<int>(records.size()) + 1);
     for (size_t i = 0; i < records.size(); ++i) {
         const CancellationRecord& r = records[i];
@@ -120,11 +105,10 @@ void frm票据税务注销记录::Command1_Click()
         const int row = static_cast<int>(i) + 1;
         for (int c = 0; c < cells.size(); ++c) {
             g->setTextMatrix(row, c, cells[c]);
-            widenTo(g, font(), c, cells[c], 150);
+            GridWidths::widenTo(*g, c, cells[c], font(), 150);
             g->setCellAlignment(row, c, flexAlignCenterCenter);
         }
     }
-    g->setRedraw(true);
 }
 
 void frm票据税务注销记录::MSFlexGrid1_Click()
@@ -138,13 +122,13 @@ void frm票据税务注销记录::MSFlexGrid1_Click()
     g->setRowSel(row);
     std::vector<CancelledBook> books;
     try {
-        books = cancelledBooks(g->TextMatrix(row, 1));
+        books = cancelledBooks(g->TextMatrix(row, ColNumber));
     } catch (const Db::DbError& e) {
         MsgBox(errorNumberAndText(e, QStringLiteral(" ")));
         return;
     }
     FlexGrid* b = MSFlexGrid2;
-    b->setRedraw(false);
+    FlexGrid::RedrawOff off(b);
     b->setRows(1);
     b->setRows(static_cast<int>(books.size()) + 1);
     for (size_t i = 0; i < books.size(); ++i) {
@@ -158,12 +142,11 @@ void frm票据税务注销记录::MSFlexGrid1_Click()
         const int r = static_cast<int>(i) + 1;
         for (int c = 0; c < cells.size(); ++c) {
             b->setTextMatrix(r, c, cells[c]);
-            widenTo(b, font(), c, cells[c], 120);
-            if (c != 5)
+            GridWidths::widenTo(*b, c, cells[c], font(), 120);
+            if (c != ColBookCount)
                 b->setCellAlignment(r, c, flexAlignCenterCenter);
         }
     }
-    b->setRedraw(true);
 }
 
 void frm票据税务注销记录::Command3_Click()

@@ -11,8 +11,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace BillsStock {
-class StatusPanels;
+namespace Shell {
+class LoginStatusBar;
 }
 
 class frm票据税务注销记录 : public QDialog, public Screens::Screen {
@@ -21,15 +21,15 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
 
-    QLabel* Label1[4] = {};
-    FlexGrid* MSFlexGrid1;
-    FlexGrid* MSFlexGrid2;
-    QLineEdit* Text1[2] = {};
-    QPushButton* Command1;
-    QPushButton* Command3;
-    BillsStock::StatusPanels* StatusBar2;
+    QLabel* Label1[4] = {};   // 注销记录, 日期范围 从, 到, 注销记录明细
+    FlexGrid* MSFlexGrid1;    // the records
+    FlexGrid* MSFlexGrid2;    // the clicked record's books
+    QLineEdit* Text1[2] = {}; // the date range
+    QPushButton* Command1;    // 刷新列表
+    QPushButton* Command3;    // 退出
+    Shell::LoginStatusBar* StatusBar2;
 
-    void Command1_Click();
-    void MSFlexGrid1_Click();
-    void Command3_Click();
+    void Command1_Click();    // 刷新列表
+    void MSFlexGrid1_Click(); // the records
+    void Command3_Click();    // 退出
 };

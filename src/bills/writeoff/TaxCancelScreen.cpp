@@ -1,6 +1,6 @@
 #include "bills/writeoff/TaxCancelScreen.h"
 
-#include "bills/stock/StockCommon.h"
+#include "bills/issue/StatusBarLook.h"
 #include "bills/writeoff/Records.h"
 #include "bills/writeoff/TaxCancelRecordsScreen.h"
 #include "bills/writeoff/Ticks.h"
@@ -8,7 +8,10 @@
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/ResizeRules.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridKit.h"
 #include "shell/Helpers.h"
 #include "shell/Module1.h"
 
@@ -27,7 +30,12 @@ namespace {
 
 const QString GridFormat = QStringLiteral("序|^选择|<票据本（箱）编号|<票据类型|<票据起始号码|<票据终止号码|>份数|"
                                           "<入库日期|<领用日期|领用部门|<领用人|<归还日期|<核销日期|<核销说明|");
+// The columns the code reads; the last holds the book's ID, hidden.
 constexpr int GridCols = 15;
+constexpr int ColTick = 1;
+constexpr int ColBook = 2;
+constexpr int ColCount = 6;
+constexpr int ColId = GridCols - 1;
 
 } // namespace
 
@@ -39,57 +47,38 @@ frm票据税务注销处理::frm票据税务注销处理()
     screenFont.setPointSizeF(9);
     setFont(screenFont);
 
-    Label2 = named(new QLabel(QStringLiteral("票据类型"), this), QStringLiteral("Label2"));
-    place(Label2, 120, 120, 900, 300);
-    Combo1 = named(new QComboBox(this), QStringLiteral("Combo1"));
-    place(Combo1, 1050, 90, 3000, 300);
-    Label1[1] = named(new QLabel(QStringLiteral("已核销的票据（本）"), this), QStringLiteral("Label1(1)"));
-    Label1[1]->setStyleSheet(QStringLiteral("color: #800000;"));
-    place(Label1[1], 120, 510, 3000, 300);
-    MSFlexGrid1 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setGridFont(screenFont);
-    place(MSFlexGrid1, 120, 810, 14700, 5000);
-
-    Frame1 = named(new QFrame(this), QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::Box);
-    place(Frame1, 120, 5900, 14700, 600);
-    auto label = [this](const QString& caption, int left, int width) {
-        auto* l = new QLabel(caption, Frame1);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        place(l, left, 150, width, 300);
-    };
-    label(QStringLiteral("注销记录编号"), 60, 1200);
-    Text8 = named(new QLineEdit(Frame1), QStringLiteral("Text8"));
-    place(Text8, 1320, 150, 1800, 300);
-    label(QStringLiteral("税务注销日期"), 3240, 1200);
-    DTPicker1 = named(new QDateEdit(QDate::currentDate(), Frame1), QStringLiteral("DTPicker1"));
-    DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    place(DTPicker1, 4500, 150, 1500, 300);
-    label(QStringLiteral("注销数量"), 6120, 900);
-    Text1 = named(new QLineEdit(Frame1), QStringLiteral("Text1"));
-    Text1->setReadOnly(true);
-    Text1->setAlignment(Qt::AlignRight);
-    place(Text1, 7080, 150, 900, 300);
-    label(QStringLiteral("注销说明"), 8100, 900);
-    Text2 = named(new QLineEdit(Frame1), QStringLiteral("Text2"));
-    place(Text2, 9060, 150, 5400, 300);
-
-    Picture2 = named(new QFrame(this), QStringLiteral("Picture2"));
-    place(Picture2, 0, 6600, 15000, 540);
-    auto button = [this](const QString& name, const QString& caption, int left) {
-        auto* b = named(new QPushButton(caption, Picture2), name);
-        b->setAutoDefault(false);
-        place(b, left, 60, 1500, 420);
-        return b;
-    };
-    Command2 = button(QStringLiteral("Command2"), QStringLiteral("注销处理确认"), 4000);
-    Command3 = button(QStringLiteral("Command3"), QStringLiteral("注销记录查询"), 5560);
-    Command4 = button(QStringLiteral("Command4"), QStringLiteral("退出"), 7120);
-    StatusBar2 = named(new BillsStock::StatusPanels(this), QStringLiteral("StatusBar2"));
+    Label2 = label(this, QStringLiteral("Label2"), QStringLiteral("票据类型"), {120, 120, 900, 300});
+    Combo1 = comboBox(this, QStringLiteral("Combo1"), {1050, 90, 3000, 300});
+    Label1[1] = label(this, QStringLiteral("Label1(1)"), QStringLiteral("已核销的票据（本）"), {120, 510, 3000, 300});
+    MSFlexGrid1 = flexGrid(this, QStringLiteral("MSFlexGrid1"), {120, 810, 14700, 5000}, screenFont);
+    Frame1 = panel(this, QStringLiteral("Frame1"), {120, 5900, 14700, 600}, PanelLook::Box);
+    label(Frame1, QString(), QStringLiteral("注销记录编号"), {60, 150, 1200, 300}, Qt::AlignRight);
+    Text8 = textBox(Frame1, QStringLiteral("Text8"), {1320, 150, 1800, 300});
+    label(Frame1, QString(), QStringLiteral("税务注销日期"), {3240, 150, 1200, 300}, Qt::AlignRight);
+    DTPicker1 = datePicker(Frame1, QStringLiteral("DTPicker1"), {4500, 150, 1500, 300});
+    label(Frame1, QString(), QStringLiteral("注销数量"), {6120, 150, 900, 300}, Qt::AlignRight);
+    Text1 = textBox(Frame1, QStringLiteral("Text1"), {7080, 150, 900, 300});
+    label(Frame1, QString(), QStringLiteral("注销说明"), {8100, 150, 900, 300}, Qt::AlignRight);
+    Text2 = textBox(Frame1, QStringLiteral("Text2"), {9060, 150, 5400, 300});
+    Picture2 = panel(this, QStringLiteral("Picture2"), {0, 6600, 15000, 540});
+    Command2 = button(Picture2, QStringLiteral("Command2"), QStringLiteral("注销处理确认"), {4000, 60, 1500, 420});
+    Command3 = button(Picture2, QStringLiteral("Command3"), QStringLiteral("注销记录查询"), {5560, 60, 1500, 420});
+    Command4 = button(Picture2, QStringLiteral("Command4"), QStringLiteral("退出"), {7120, 60, 1500, 420});
+    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), BillsIssue::ClockStatusBar);
     place(StatusBar2, 0, 7140, 15000, 330);
 
-    ticks_ = std::make_unique<TickList>(MSFlexGrid1, 1, Text1, std::vector<TickList::Sum>{});
+    Label1[1]->setStyleSheet(QStringLiteral("color: #800000;"));
+    Text1->setReadOnly(true);
+    Text1->setAlignment(Qt::AlignRight);
+    ticks_ = std::make_unique<TickList>(MSFlexGrid1, ColTick, Text1, std::vector<TickList::Sum>{});
+
+    auto& rules = resizeRules(this);
+    rules.dockBottom(StatusBar2);
+    rules.dockBottom(Picture2);
+    rules.control(Frame1).pinBottom(45).stretchRight(45);
+    rules.control(MSFlexGrid1).stretchRight(45).stretchDown(30, Frame1).elseStop();
+    rules.then([this] { layOutRest(); });
+
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -107,13 +96,11 @@ void frm票据税务注销处理::Form_Load()
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFormatString(GridFormat);
     MSFlexGrid1->setFixedCols(4);
-    MSFlexGrid1->setColWidth(GridCols - 1, 0);
+    MSFlexGrid1->setColWidth(ColId, 0);
     MSFlexGrid1->setRows(1);
     Combo1->clear();
     try {
-        const auto types =
-            Db::readRows(QStringLiteral("SELECT 票据类型代号, 票据类型 FROM 票据类型 ORDER BY 票据类型代号"), {},
-                         [](const Db::Query& q) { return q.text(0) + QLatin1Char(' ') + q.text(1); });
+        const QStringList types = WriteOff::billTypeChoices();
         if (!types.isEmpty()) {
             Combo1->addItem(QStringLiteral("全部"));
             Combo1->addItems(types);
@@ -125,30 +112,15 @@ void frm票据税务注销处理::Form_Load()
     DTPicker1->setDate(QDate::currentDate());
 }
 
-void frm票据税务注销处理::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    Form_Resize();
-}
-
 void frm票据税务注销处理::Form_Resize()
 {
-    const int innerW = Platform::toTwips(width());
-    const int innerH = Platform::toTwips(height());
-    const int status = Platform::toTwips(StatusBar2->height());
-    const QRect bar = twipsRect(Picture2);
-    const QRect frame = twipsRect(Frame1);
-    const QRect grid = twipsRect(MSFlexGrid1);
-    const int frameTop = innerH - status - bar.height() - frame.height() - 45;
-    const int gridH = frameTop - grid.y() - 30;
-    const int width = innerW - grid.x() - 45;
-    if (gridH <= 0 || width <= 0)
-        return;
-    place(StatusBar2, 0, innerH - status, innerW, status);
-    place(Picture2, 0, innerH - status - bar.height(), innerW, bar.height());
-    place(Frame1, frame.x(), frameTop, innerW - frame.x() - 45, frame.height());
-    place(MSFlexGrid1, grid.x(), grid.y(), width, gridH);
-    Connection::调整列宽(*MSFlexGrid1, 2, MSFlexGrid1->Cols() - 2, 40);
+    resizeRules(this).apply();
+}
+
+// The columns after the book number share the room the list leaves.
+void frm票据税务注销处理::layOutRest()
+{
+    GridWidths::stretchColumns(*MSFlexGrid1, ColBook, MSFlexGrid1->Cols() - 2, 40);
 }
 
 void frm票据税务注销处理::Combo1_Click()
@@ -172,7 +144,7 @@ void frm票据税务注销处理::刷新待注销票据()
         }
     }
     FlexGrid* g = MSFlexGrid1;
-    g->setRedraw(false);
+    FlexGrid::RedrawOff off(g);
     g->setRows(1);
     std::vector<QStringList> rows;
     rows.reserve(books.size());
@@ -184,8 +156,7 @@ void frm票据税务注销处理::刷新待注销票据()
     }
     g->setRows(static_cast<int>(rows.size()) + 1);
     g->setRowTexts(1, rows);
-    g->setColWidth(GridCols - 1, 0);
-    g->setRedraw(true);
+    g->setColWidth(ColId, 0);
     ticks_->reset();
     propose();
 }
@@ -221,10 +192,10 @@ void frm票据税务注销处理::Command2_Click()
     FlexGrid* g = MSFlexGrid1;
     Cancellation c;
     for (int r = 1; r < g->Rows(); ++r)
-        if (!g->TextMatrix(r, 1).isEmpty())
+        if (ticks_->isTicked(r))
             c.books.push_back(
-                {g->TextMatrix(r, 2),
-                 static_cast<int>(Money::parseLeading(g->TextMatrix(r, 6)).value_or(Money()).units() / 10000)});
+                {g->TextMatrix(r, ColBook),
+                 static_cast<int>(Money::parseLeading(g->TextMatrix(r, ColCount)).value_or(Money()).units() / 10000)});
     if (c.books.empty())
         return;
     c.number = Text8->text();
@@ -258,18 +229,19 @@ void frm票据税务注销处理::Command2_Click()
     case CancelResult::Done:
         break;
     }
-    g->setRedraw(false);
-    for (int row = 1; row < g->Rows();) {
-        if (g->TextMatrix(row, 1).isEmpty())
-            ++row;
-        else if (g->Rows() > 2)
-            g->RemoveItem(row);
-        else
-            g->setRows(1);
+    {
+        FlexGrid::RedrawOff off(g);
+        for (int row = 1; row < g->Rows();) {
+            if (!ticks_->isTicked(row))
+                ++row;
+            else if (g->Rows() > 2)
+                g->RemoveItem(row);
+            else
+                g->setRows(1);
+        }
+        for (int row = 1; row < g->Rows(); ++row)
+            g->setTextMatrix(row, 0, QString::number(row));
     }
-    for (int row = 1; row < g->Rows(); ++row)
-        g->setTextMatrix(row, 0, QString::number(row));
-    g->setRedraw(true);
     ticks_->reset();
     Text2->clear();
     propose();

@@ -16,8 +16,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace BillsStock {
-class StatusPanels;
+namespace Shell {
+class LoginStatusBar;
 }
 namespace WriteOff {
 class TickList;
@@ -31,34 +31,34 @@ public:
     void Form_Load() override;
     bool opensMaximised() const override { return true; }
 
-    QLabel* Label2;
-    QComboBox* Combo1;
-    QLabel* Label1[2] = {};
-    FlexGrid* MSFlexGrid1;
-    QFrame* Frame1;
-    QLineEdit* Text8;
-    QString Text8Tag;
-    QDateEdit* DTPicker1;
-    QLineEdit* Text1;
-    QLineEdit* Text2;
-    QFrame* Picture2;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    QPushButton* Command4;
-    BillsStock::StatusPanels* StatusBar2;
+    QLabel* Label2;         // 票据类型
+    QComboBox* Combo1;      // 票据类型
+    QLabel* Label1[2] = {}; // (1) 已核销的票据（本）
+    FlexGrid* MSFlexGrid1;  // the books awaiting cancellation
+    QFrame* Frame1;         // the cancellation
+    QLineEdit* Text8;       // 注销记录编号
+    QString Text8Tag;       // its serial
+    QDateEdit* DTPicker1;   // 税务注销日期
+    QLineEdit* Text1;       // 注销数量
+    QLineEdit* Text2;       // 注销说明
+    QFrame* Picture2;       // bottom bar
+    QPushButton* Command2;  // 注销处理确认
+    QPushButton* Command3;  // 注销记录查询
+    QPushButton* Command4;  // 退出
+    Shell::LoginStatusBar* StatusBar2;
 
-    void Combo1_Click();
-    void MSFlexGrid1_Click();
-    void MSFlexGrid1_MouseUp(Qt::KeyboardModifiers modifiers);
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
+    void Combo1_Click();                                       // 票据类型
+    void MSFlexGrid1_Click();                                  // the books
+    void MSFlexGrid1_MouseUp(Qt::KeyboardModifiers modifiers); // the books
+    void Command2_Click();                                     // 注销处理确认
+    void Command3_Click();                                     // 注销记录查询
+    void Command4_Click();                                     // 退出
+    // Applies the resize rules now, as a resize does.
     void Form_Resize();
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
+    // What the resize rules leave to the screen.
+    void layOutRest();
     void 刷新待注销票据();
     void propose();
 

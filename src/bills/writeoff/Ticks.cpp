@@ -8,14 +8,9 @@ namespace WriteOff {
 
 TickList::TickList(FlexGrid* grid, int tickCol, QLineEdit* countBox, std::vector<Sum> sums, int toggleBefore,
                    bool moveToTick)
-    : grid_(grid), tickCol_(tickCol), countBox_(countBox), sums_(std::move(sums)), toggleBefore_(toggleBefore),
-      moveToTick_(moveToTick), totals_(sums_.size())
+    : grid_(grid), column_(grid, tickCol, Forms::TickColumn::Look::Text), countBox_(countBox), sums_(std::move(sums)),
+      toggleBefore_(toggleBefore), moveToTick_(moveToTick), totals_(sums_.size())
 {
-}
-
-bool TickList::isTicked(int row) const
-{
-    return grid_->TextMatrix(row, tickCol_) == TickMark;
 }
 
 bool TickList::click()
@@ -29,47 +24,38 @@ bool TickList::click()
         return true;
     if (toggleBefore_ >= 0 && grid_->Col() >= toggleBefore_)
         return false;
-    toggle(row);
+    add(row, column_.toggle(row) ? 1 : -1);
+    show();
     if (moveToTick_)
-        grid_->setCol(tickCol_);
+        grid_->setCol(column_.column());
     return true;
 }
 
 void TickList::mouseUp(Qt::KeyboardModifiers modifiers)
 {
-    if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+    if (!Forms::TickColumn::isRangeClick(modifiers))
         return;
     skipClick_ = true;
+    const int anchor = grid_->Row();
     const int end = std::min(grid_->RowSel(), grid_->Rows() - 1);
-    const bool redraw = grid_->Redraw();
-    grid_->setRedraw(false);
-    bool added = false;
-    for (int row = grid_->Row() + 1; row <= end; ++row) {
-        grid_->setRow(row);
-        grid_->setCellBackColor(row, tickCol_, TickColour);
-        if (!isTicked(row)) {
-            grid_->setTextMatrix(row, tickCol_, TickMark);
-            add(row, 1);
-            added = true;
-        }
-    }
-    grid_->setRedraw(redraw);
-    if (added)
+    const std::vector<int> added = column_.tickRange(anchor, end, true);
+    // The current row moves to the end of the range.
+    if (end > anchor)
+        grid_->setRow(end);
+    for (int row : added)
+        add(row, 1);
+    if (!added.empty())
         show();
 }
 
 void TickList::setAll(bool on)
 {
-    const bool redraw = grid_->Redraw();
-    grid_->setRedraw(false);
+    column_.setAll(on, Forms::TickColumn::Colours::Keep);
     count_ = 0;
     std::fill(totals_.begin(), totals_.end(), 0);
-    for (int row = grid_->FixedRows(); row < grid_->Rows(); ++row) {
-        grid_->setTextMatrix(row, tickCol_, on ? TickMark : QString());
-        if (on)
+    if (on)
+        for (int row = grid_->FixedRows(); row < grid_->Rows(); ++row)
             add(row, 1);
-    }
-    grid_->setRedraw(redraw);
     show();
 }
 
@@ -82,20 +68,6 @@ void TickList::reset()
         countBox_->clear();
     for (const Sum& s : sums_)
         s.box->clear();
-}
-
-void TickList::toggle(int row)
-{
-    if (isTicked(row)) {
-        grid_->setTextMatrix(row, tickCol_, QString());
-        grid_->setCellBackColor(row, tickCol_, QColor());
-        add(row, -1);
-    } else {
-        grid_->setTextMatrix(row, tickCol_, TickMark);
-        grid_->setCellBackColor(row, tickCol_, TickColour);
-        add(row, 1);
-    }
-    show();
 }
 
 void TickList::add(int row, int sign)

@@ -1,12 +1,13 @@
 #pragma once
-// The "√" column of the write-off and tax-cancellation lists: a click
-// toggles a row, a release with Shift, Ctrl or Alt ticks the rows after
-// the current one down to the end of the selection (and swallows the click
-// that follows), and the boxes below the list follow the ticked rows.
+// The "√" column of the write-off and tax-cancellation lists, a tick
+// column in the text look: a click toggles a row, a release with Shift,
+// Ctrl or Alt ticks the rows after the current one down to the end of the
+// selection (and swallows the click that follows), and the boxes below the
+// list follow the ticked rows.
 
 #include "platform/db/Money.h"
+#include "platform/grid/TickColumn.h"
 
-#include <QColor>
 #include <Qt>
 #include <vector>
 
@@ -14,10 +15,6 @@ class FlexGrid;
 class QLineEdit;
 
 namespace WriteOff {
-
-// The background of a ticked cell.
-inline const QColor TickColour{187, 204, 250};
-inline const QString TickMark = QStringLiteral("√");
 
 class TickList {
 public:
@@ -33,7 +30,7 @@ public:
     TickList(FlexGrid* grid, int tickCol, QLineEdit* countBox, std::vector<Sum> sums, int toggleBefore = -1,
              bool moveToTick = false);
 
-    bool isTicked(int row) const;
+    bool isTicked(int row) const { return column_.isTicked(row); }
     int tickedCount() const { return count_; }
 
     // The grid's click: false when it was swallowed or not in a toggling
@@ -48,12 +45,11 @@ public:
     void reset();
 
 private:
-    void toggle(int row);
     void add(int row, int sign);
     void show();
 
     FlexGrid* grid_;
-    int tickCol_;
+    Forms::TickColumn column_;
     QLineEdit* countBox_;
     std::vector<Sum> sums_;
     int toggleBefore_;

@@ -84,22 +84,19 @@ QVariantList issuedBooksValues(const BookFilter& filter)
 
 std::vector<IssuedBook> issuedBooks(const BookFilter& filter, Db::DbConnection& conn)
 {
-    Db::Query q(conn, issuedBooksSql(filter));
-    for (const QVariant& v : issuedBooksValues(filter))
-        q.bind(v);
-    q.exec();
-    std::vector<IssuedBook> books;
-    while (q.next()) {
-        IssuedBook b;
-        readCounted(q, 0, b);
-        b.issued = isoDay(q.value(CountedColumns)).replace(QLatin1Char('-'), QLatin1Char('/'));
-        b.first = q.text(CountedColumns + 1);
-        b.last = q.text(CountedColumns + 2);
-        b.typeCode = q.text(CountedColumns + 3);
-        b.typeName = q.text(CountedColumns + 4);
-        books.push_back(std::move(b));
-    }
-    return books;
+    return Db::readVector(
+        issuedBooksSql(filter), issuedBooksValues(filter),
+        [](const Db::Query& q) {
+            IssuedBook b;
+            readCounted(q, 0, b);
+            b.issued = isoDay(q.value(CountedColumns)).replace(QLatin1Char('-'), QLatin1Char('/'));
+            b.first = q.text(CountedColumns + 1);
+            b.last = q.text(CountedColumns + 2);
+            b.typeCode = q.text(CountedColumns + 3);
+            b.typeName = q.text(CountedColumns + 4);
+            return b;
+        },
+        conn);
 }
 
 QString recordNumber(const QString& prefix, qint64 serial)
@@ -169,15 +166,14 @@ QString changedBook(const std::vector<TickedBook>& books, Db::DbConnection& conn
                                            " WHERE l.ID IN (%2) AND l.归还日期 IS NULL AND k.状态 = '领用'"
                                            " GROUP BY l.ID, k.入库单编号, k.份数")
                                 .arg(lock, marks.join(QLatin1Char(',')));
-        Db::Query q(conn, sql);
-        for (const QVariant& v : ids)
-            q.bind(v);
-        q.exec();
-        while (q.next()) {
-            TickedBook b;
-            readCounted(q, 0, b);
-            current.insert(b.lineId, b);
-        }
+        Db::forEachRow(
+            sql, ids,
+            [&](const Db::Query& q) {
+                TickedBook b;
+                readCounted(q, 0, b);
+                current.insert(b.lineId, b);
+            },
+            conn);
     }
     for (const TickedBook& b : books) {
         auto it = current.constFind(b.lineId);

@@ -1,14 +1,17 @@
 #include "bills/writeoff/WriteOffRecordsScreen.h"
 
+#include "bills/issue/StatusBarLook.h"
 #include "bills/settings/Readers.h"
-#include "bills/stock/StockCommon.h"
 #include "bills/writeoff/Records.h"
 #include "bills/writeoff/WriteOffList.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/ResizeRules.h"
 #include "platform/draw/Printer.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridKit.h"
 #include "shell/BookHandOffs.h"
 #include "shell/Connection.h"
 #include "shell/Helpers.h"
@@ -29,13 +32,21 @@ namespace {
 // The group a hand-off loads the screen for.
 int handedGroup = 0;
 
-void widenTo(FlexGrid* g, const QFont& font, int col, const QString& text, int margin)
-{
-    const int w =
-        static_cast<int>(std::lround(QFontMetricsF(font).horizontalAdvance(text) * Platform::TwipsPerPixel)) + margin;
-    if (w > g->ColWidth(col))
-        g->setColWidth(col, w);
-}
+// The columns the code reads. Records: 序, 编号, 核销日期, 核销部门, 核销人,
+// 核销数量, 核销票面金额.
+constexpr int ColNumber = 1;
+constexpr int ColDate = 2;
+constexpr int ColDept = 3;
+constexpr int ColPerson = 4;
+constexpr int ColAmount = 6;
+// Books: 序, 票据类型, 票据本编号, 入库时间, 票据号码范围, 核销份数, 开票份数,
+// 作废份数, 未用份数, 预开份数, 预开金额合计, 开票金额合计, 查看.
+constexpr int ColBook = 2;
+constexpr int ColWrittenOff = 5;
+constexpr int ColWritten = 6;
+constexpr int ColVoided = 7;
+constexpr int ColWrittenAmount = 11;
+constexpr int ColView = 12;
 
 } // namespace
 
@@ -48,63 +59,49 @@ frm票据核销记录::frm票据核销记录()
     setFont(screenFont);
     管理人ID = handedGroup;
 
-    for (int i = 0; i < 2; ++i) {
-        Picture1[i] = named(new QFrame(this), QStringLiteral("Picture1(%1)").arg(i));
-        Picture1[i]->setFrameShape(QFrame::NoFrame);
-    }
-    place(Picture1[0], 0, 0, 4545, 9000);
-    place(Picture1[1], 0, 9000, 18375, 495);
-    Label1[0] = named(new QLabel(QStringLiteral("核销记录"), Picture1[0]), QStringLiteral("Label1(0)"));
-    place(Label1[0], 60, 60, 2000, 270);
-    MSFlexGrid1 = named(new FlexGrid(Picture1[0]), QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setGridFont(screenFont);
-    place(MSFlexGrid1, 60, 360, 4425, 7000);
-
-    Picture2 = named(new QFrame(Picture1[0]), QStringLiteral("Picture2"));
-    place(Picture2, 0, 7500, 4545, 840);
-    Label1[1] = named(new QLabel(QStringLiteral("日期范围 从"), Picture2), QStringLiteral("Label1(1)"));
-    place(Label1[1], 60, 60, 1000, 300);
-    Label1[2] = named(new QLabel(QStringLiteral("到"), Picture2), QStringLiteral("Label1(2)"));
-    place(Label1[2], 2490, 60, 240, 300);
-    const int boxLeft[2] = {1050, 2730};
-    for (int i = 0; i < 2; ++i) {
-        Text1[i] = named(new QLineEdit(Picture2), QStringLiteral("Text1(%1)").arg(i));
-        place(Text1[i], boxLeft[i], 45, 1200, 300);
-        Command5[i] = named(new QPushButton(QStringLiteral("▼"), Picture2), QStringLiteral("Command5(%1)").arg(i));
-        Command5[i]->setAutoDefault(false);
-        place(Command5[i], boxLeft[i] + 1200, 45, 270, 300);
-        connect(Command5[i], &QPushButton::clicked, this, [this, i] { Command5_Click(i); });
-    }
-    Check1 = named(new QCheckBox(QStringLiteral("选择部门"), Picture2), QStringLiteral("Check1"));
-    place(Check1, 60, 450, 1100, 300);
-    Combo1 = named(new QComboBox(Picture2), QStringLiteral("Combo1"));
-    place(Combo1, 1200, 450, 3000, 300);
-    Combo1->setEnabled(false);
+    Picture1[0] = panel(this, QStringLiteral("Picture1(0)"), {0, 0, 4545, 9000});
+    Picture1[1] = panel(this, QStringLiteral("Picture1(1)"), {0, 9000, 18375, 495});
+    Label1[0] = label(Picture1[0], QStringLiteral("Label1(0)"), QStringLiteral("核销记录"), {60, 60, 2000, 270});
+    MSFlexGrid1 = flexGrid(Picture1[0], QStringLiteral("MSFlexGrid1"), {60, 360, 4425, 7000}, screenFont);
+    Picture2 = panel(Picture1[0], QStringLiteral("Picture2"), {0, 7500, 4545, 840});
+    Label1[1] = label(Picture2, QStringLiteral("Label1(1)"), QStringLiteral("日期范围 从"), {60, 60, 1000, 300});
+    Label1[2] = label(Picture2, QStringLiteral("Label1(2)"), QStringLiteral("到"), {2490, 60, 240, 300});
+    Text1[0] = textBox(Picture2, QStringLiteral("Text1(0)"), {1050, 45, 1200, 300});
+    Command5[0] = button(Picture2, QStringLiteral("Command5(0)"), QStringLiteral("▼"), {2250, 45, 270, 300});
+    Text1[1] = textBox(Picture2, QStringLiteral("Text1(1)"), {2730, 45, 1200, 300});
+    Command5[1] = button(Picture2, QStringLiteral("Command5(1)"), QStringLiteral("▼"), {3930, 45, 270, 300});
+    Check1 = checkBox(Picture2, QStringLiteral("Check1"), QStringLiteral("选择部门"), {60, 450, 1100, 300});
+    Combo1 = comboBox(Picture2, QStringLiteral("Combo1"), {1200, 450, 3000, 300});
     MonthView1 = named(new QCalendarWidget(Picture1[0]), QStringLiteral("MonthView1"));
     place(MonthView1, 0, 4000, 3600, 3000);
-    MonthView1->hide();
-
-    Label1[3] = named(new QLabel(QStringLiteral("核销记录明细"), this), QStringLiteral("Label1(3)"));
-    place(Label1[3], 4665, 60, 2000, 270);
-    MSFlexGrid2 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid2"));
-    MSFlexGrid2->setGridFont(screenFont);
-    place(MSFlexGrid2, 4665, 360, 13665, 8640);
-
-    auto button = [this](const QString& name, const QString& caption, int left) {
-        auto* b = named(new QPushButton(caption, Picture1[1]), name);
-        b->setAutoDefault(false);
-        place(b, left, 60, 1500, 375);
-        return b;
-    };
-    Command1 = button(QStringLiteral("Command1"), QStringLiteral("刷新列表"), 120);
-    Command2 = button(QStringLiteral("Command2"), QStringLiteral("核销清单预览"), 1740);
-    Command4 = button(QStringLiteral("Command4"), QStringLiteral("打印核销清单"), 3360);
-    Command3 = button(QStringLiteral("Command3"), QStringLiteral("退出"), 4980);
-    Command2->setEnabled(false);
-    Command4->setEnabled(false);
-    StatusBar2 = named(new BillsStock::StatusPanels(this), QStringLiteral("StatusBar2"));
+    Label1[3] = label(this, QStringLiteral("Label1(3)"), QStringLiteral("核销记录明细"), {4665, 60, 2000, 270});
+    MSFlexGrid2 = flexGrid(this, QStringLiteral("MSFlexGrid2"), {4665, 360, 13665, 8640}, screenFont);
+    Command1 = button(Picture1[1], QStringLiteral("Command1"), QStringLiteral("刷新列表"), {120, 60, 1500, 375});
+    Command2 = button(Picture1[1], QStringLiteral("Command2"), QStringLiteral("核销清单预览"), {1740, 60, 1500, 375});
+    Command4 = button(Picture1[1], QStringLiteral("Command4"), QStringLiteral("打印核销清单"), {3360, 60, 1500, 375});
+    Command3 = button(Picture1[1], QStringLiteral("Command3"), QStringLiteral("退出"), {4980, 60, 1500, 375});
+    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), BillsIssue::ClockStatusBar);
     place(StatusBar2, 0, 9495, 18375, 330);
 
+    Combo1->setEnabled(false);
+    MonthView1->hide();
+    Command2->setEnabled(false);
+    Command4->setEnabled(false);
+    wire();
+}
+
+void frm票据核销记录::wire()
+{
+    auto& rules = resizeRules(this);
+    rules.dockBottom(StatusBar2);
+    rules.dockBottom(Picture1[1]);
+    rules.control(Picture1[0]).stretchDown().elseStop();
+    rules.control(Picture2).pinBottom();
+    rules.control(MSFlexGrid1).stretchDown(30, Picture2).atLeast(0, 300);
+    rules.control(MSFlexGrid2).stretchRight(45).stretchDown().atLeast(300, 300);
+
+    for (int i = 0; i < 2; ++i)
+        connect(Command5[i], &QPushButton::clicked, this, [this, i] { Command5_Click(i); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
@@ -169,32 +166,6 @@ void frm票据核销记录::Form_Activate()
     Command1_Click();
 }
 
-void frm票据核销记录::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    Picture1_Resize();
-}
-
-void frm票据核销记录::Picture1_Resize()
-{
-    const int innerW = Platform::toTwips(width());
-    const int innerH = Platform::toTwips(height());
-    const int status = Platform::toTwips(StatusBar2->height());
-    const int barTop = innerH - status - 495;
-    if (barTop <= 0)
-        return;
-    place(StatusBar2, 0, innerH - status, innerW, status);
-    place(Picture1[1], 0, barTop, innerW, 495);
-    place(Picture1[0], 0, 0, 4545, barTop);
-    const QRect filter = twipsRect(Picture2);
-    place(Picture2, filter.x(), barTop - filter.height(), filter.width(), filter.height());
-    const QRect records = twipsRect(MSFlexGrid1);
-    place(MSFlexGrid1, records.x(), records.y(), records.width(),
-          std::max(300, barTop - filter.height() - 30 - records.y()));
-    const QRect books = twipsRect(MSFlexGrid2);
-    place(MSFlexGrid2, books.x(), books.y(), std::max(300, innerW - 45 - books.x()), std::max(300, barTop - books.y()));
-}
-
 void frm票据核销记录::Check1_Click()
 {
     Combo1->setEnabled(Check1->isChecked());
@@ -225,7 +196,7 @@ void frm票据核销记录::Command1_Click()
         return;
     }
     FlexGrid* g = MSFlexGrid1;
-    g->setRedraw(false);
+    FlexGrid::RedrawOff off(g);
     g->setRows(1);
     std::vector<QStringList> rows;
     for (size_t i = 0; i < records.size(); ++i) {
@@ -238,12 +209,11 @@ void frm票据核销记录::Command1_Click()
                         QString::number(r.books),
                         r.amount.toString(2)};
         for (int c = 0; c <= 4; ++c)
-            widenTo(g, font(), c, row[c], 150);
+            GridWidths::widenTo(*g, c, row[c], font(), 150);
         rows.push_back(row);
     }
     g->setRows(static_cast<int>(rows.size()) + 1);
     g->setRowTexts(1, rows);
-    g->setRedraw(true);
 }
 
 void frm票据核销记录::MSFlexGrid1_Click()
@@ -255,7 +225,7 @@ void frm票据核销记录::MSFlexGrid1_Click()
     g->setCol(0);
     g->setColSel(g->Cols() - 1);
     g->setRowSel(row);
-    const QString number = g->TextMatrix(row, 1);
+    const QString number = g->TextMatrix(row, ColNumber);
     Command2->setEnabled(true);
     std::vector<WriteOffRecordBook> books;
     try {
@@ -265,7 +235,7 @@ void frm票据核销记录::MSFlexGrid1_Click()
         return;
     }
     FlexGrid* b = MSFlexGrid2;
-    b->setRedraw(false);
+    FlexGrid::RedrawOff off(b);
     b->setRows(1);
     b->setRows(static_cast<int>(books.size()) + 1);
     auto amount = [](const std::optional<Money>& m) { return m ? m->toString(2) : QStringLiteral("0"); };
@@ -287,12 +257,11 @@ void frm票据核销记录::MSFlexGrid1_Click()
         const int r = static_cast<int>(i) + 1;
         for (int c = 0; c < cells.size(); ++c) {
             b->setTextMatrix(r, c, cells[c]);
-            widenTo(b, font(), c, cells[c], 120);
-            if (c != 5 && c != 7)
+            GridWidths::widenTo(*b, c, cells[c], font(), 120);
+            if (c != ColWrittenOff && c != ColVoided)
                 b->setCellAlignment(r, c, flexAlignCenterCenter);
         }
     }
-    b->setRedraw(true);
 }
 
 void frm票据核销记录::MSFlexGrid2_Click()
@@ -301,8 +270,8 @@ void frm票据核销记录::MSFlexGrid2_Click()
     if (b->Rows() <= 1)
         return;
     const int row = b->Row();
-    if (b->Col() == 12)
-        Shell::openBookViewer(b->TextMatrix(row, 2));
+    if (b->Col() == ColView)
+        Shell::openBookViewer(b->TextMatrix(row, ColBook));
     b->setCol(0);
     b->setColSel(b->Cols() - 1);
     b->setRowSel(row);
@@ -310,7 +279,7 @@ void frm票据核销记录::MSFlexGrid2_Click()
 
 void frm票据核销记录::Command5_Click(int index)
 {
-    MonthView1Tag = QString::number(index);
+    calendarFor_ = index == 1 ? DateBox::To : DateBox::From;
     const QRect box = twipsRect(Text1[index]);
     const QRect panel = twipsRect(Picture2);
     const QRect cal = twipsRect(MonthView1);
@@ -324,7 +293,7 @@ void frm票据核销记录::Command5_Click(int index)
 
 void frm票据核销记录::MonthView1_DateClick(const QDate& date)
 {
-    Text1[MonthView1Tag.toInt() == 1 ? 1 : 0]->setText(Shell::shortDate(date));
+    Text1[calendarFor_ == DateBox::To ? 1 : 0]->setText(Shell::shortDate(date));
     MonthView1->hide();
 }
 
@@ -335,16 +304,18 @@ ListData listOf(const FlexGrid* records, const FlexGrid* books)
     ListData d;
     const int r = records->Row();
     if (records->Rows() > 1 && r >= 1) {
-        d.number = records->TextMatrix(r, 1);
-        d.date = records->TextMatrix(r, 2);
-        d.dept = records->TextMatrix(r, 3);
-        d.person = records->TextMatrix(r, 4);
-        d.total = records->TextMatrix(r, 6);
+        d.number = records->TextMatrix(r, ColNumber);
+        d.date = records->TextMatrix(r, ColDate);
+        d.dept = records->TextMatrix(r, ColDept);
+        d.person = records->TextMatrix(r, ColPerson);
+        d.total = records->TextMatrix(r, ColAmount);
     }
     for (int b = 1; b < books->Rows(); ++b) {
+        // The list's columns: 序 to 开票份数, and 开票金额合计.
         QStringList cells;
-        for (int c : {0, 1, 2, 3, 4, 5, 6, 11})
+        for (int c = 0; c <= ColWritten; ++c)
             cells << books->TextMatrix(b, c);
+        cells << books->TextMatrix(b, ColWrittenAmount);
         d.books.push_back(cells);
     }
     return d;

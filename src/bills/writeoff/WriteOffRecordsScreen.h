@@ -18,8 +18,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace BillsStock {
-class StatusPanels;
+namespace Shell {
+class LoginStatusBar;
 }
 
 class frm票据核销记录 : public QWidget, public Screens::Screen, public Reports::PreviewOwner {
@@ -36,41 +36,40 @@ public:
 
     int 管理人ID = 0;
 
-    QFrame* Picture1[2] = {};
-    QLabel* Label1[4] = {};
-    FlexGrid* MSFlexGrid1;
-    QString MSFlexGrid1Tag; // the handed department
-    QFrame* Picture2;
-    QLineEdit* Text1[2] = {};
-    QPushButton* Command5[2] = {};
-    QCheckBox* Check1;
-    QComboBox* Combo1;
-    QCalendarWidget* MonthView1;
-    QString MonthView1Tag;
-    FlexGrid* MSFlexGrid2;
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QPushButton* Command4;
-    QPushButton* Command3;
-    BillsStock::StatusPanels* StatusBar2;
+    QFrame* Picture1[2] = {};      // (0) the records and the filter, (1) the bottom bar
+    QLabel* Label1[4] = {};        // 核销记录, 日期范围 从, 到, 核销记录明细
+    FlexGrid* MSFlexGrid1;         // the records
+    QString MSFlexGrid1Tag;        // the handed department
+    QFrame* Picture2;              // the filter
+    QLineEdit* Text1[2] = {};      // the date range
+    QPushButton* Command5[2] = {}; // ▼
+    QCheckBox* Check1;             // 选择部门
+    QComboBox* Combo1;             // the departments
+    QCalendarWidget* MonthView1;   // the calendar of the date boxes
+    FlexGrid* MSFlexGrid2;         // the clicked record's books
+    QPushButton* Command1;         // 刷新列表
+    QPushButton* Command2;         // 核销清单预览
+    QPushButton* Command4;         // 打印核销清单
+    QPushButton* Command3;         // 退出
+    Shell::LoginStatusBar* StatusBar2;
 
-    void Command1_Click();
-    void Command2_Click();
-    void Command4_Click();
-    void Command3_Click();
-    void Check1_Click();
-    void Command5_Click(int index);
-    void MonthView1_DateClick(const QDate& date);
-    void MSFlexGrid1_Click();
-    void MSFlexGrid2_Click();
-    void Picture1_Resize();
+    void Command1_Click();                        // 刷新列表
+    void Command2_Click();                        // 核销清单预览
+    void Command4_Click();                        // 打印核销清单
+    void Command3_Click();                        // 退出
+    void Check1_Click();                          // 选择部门
+    void Command5_Click(int index);               // ▼
+    void MonthView1_DateClick(const QDate& date); // the calendar
+    void MSFlexGrid1_Click();                     // the records
+    void MSFlexGrid2_Click();                     // the books
 
     QString previewTag() const override { return QStringLiteral("票据核销记录"); }
     void printFromPreview() override;
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
+    void wire();
     QStringList 部门代号;
+    // The date box the calendar fills.
+    enum class DateBox { From, To };
+    DateBox calendarFor_ = DateBox::From;
 };

@@ -1,7 +1,7 @@
 #include "bills/writeoff/WriteOffScreen.h"
 
+#include "bills/issue/StatusBarLook.h"
 #include "bills/settings/Readers.h"
-#include "bills/stock/StockCommon.h"
 #include "bills/writeoff/Ticks.h"
 #include "bills/writeoff/WriteOff.h"
 #include "bills/writeoff/WriteOffRecordsScreen.h"
@@ -9,10 +9,14 @@
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/ResizeRules.h"
 #include "platform/draw/Printer.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridKit.h"
 #include "shell/BookHandOffs.h"
 #include "shell/Connection.h"
+#include "shell/GroupTree.h"
 #include "shell/Module1.h"
 
 #include <QCheckBox>
@@ -29,13 +33,24 @@ using namespace WriteOff;
 
 namespace {
 
+// 序, 选择, 票据本（箱）编号, 票据类型, 领用日期, 票据起始号码, 票据终止号码,
+// 份数, 已开票数, 作废数, 未用数, 开票金额合计, 未收款数, 未收款金额合计, 核销数,
+// 查看 and the hidden issue line ID.
 constexpr int GridCols = 17;
+constexpr int ColTick = 1;
 constexpr int ColBook = 2;
 constexpr int ColCount = 7;
+constexpr int ColWritten = 8;
+constexpr int ColVoided = 9;
+constexpr int ColUnused = 10;
+constexpr int ColWrittenAmount = 11;
+constexpr int ColUnpaid = 12;
+constexpr int ColUnpaidAmount = 13;
+constexpr int ColWrittenOff = 14;
 constexpr int ColView = 15;
 constexpr int ColId = 16;
+
 const QColor UnusedBack(43, 141, 201);
-constexpr int KeyRole = Qt::UserRole;
 
 const QString GridFormat = QStringLiteral(
     "序  |^选择|<票据本（箱）编号|<票据类型|<领用日期|<票据起始号码|<票据终止号码|>份数|>已开票数|>作废数|>未用数|"
@@ -56,76 +71,66 @@ frm票据核销::frm票据核销()
     screenFont.setPointSizeF(9);
     setFont(screenFont);
 
-    int labelIndex = 0;
-    auto label = [&](const QString& caption, QWidget* parent, int left, int top, int width) {
-        auto* l = named(new QLabel(caption, parent), QStringLiteral("Label1(%1)").arg(labelIndex));
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        place(l, left, top, width, 300);
-        Label1[labelIndex++] = l;
-        return l;
-    };
-    auto button = [](const QString& name, const QString& caption, QWidget* parent) {
-        auto* b = named(new QPushButton(caption, parent), name);
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto box = [](const QString& name, QWidget* parent, int left, int top, int width) {
-        auto* t = named(new QLineEdit(parent), name);
-        place(t, left, top, width, 300);
-        return t;
-    };
-
-    label(QStringLiteral("票据管理组"), this, 60, 90, 1000);
-    Combo3 = named(new QComboBox(this), QStringLiteral("Combo3"));
-    place(Combo3, 1110, 90, 2400, 300);
-    label(QStringLiteral("部门"), this, 3570, 90, 500);
-    Text10 = box(QStringLiteral("Text10"), this, 4110, 90, 2700);
-    Text10->setReadOnly(true);
-    Command6 = button(QStringLiteral("Command6"), QStringLiteral("▼"), this);
-    place(Command6, 6810, 90, 300, 300);
-    TreeView1 = named(new QTreeWidget(this), QStringLiteral("TreeView1"));
-    setUpTree(TreeView1);
-    place(TreeView1, 4110, 390, 3000, 3000);
-    TreeView1->hide();
-    label(QStringLiteral("票据类型"), this, 7230, 90, 900);
-    Combo1 = named(new QComboBox(this), QStringLiteral("Combo1"));
-    place(Combo1, 8190, 90, 2100, 300);
-    Check4 = named(new QCheckBox(QStringLiteral("已使用完"), this), QStringLiteral("Check4"));
-    Check4->setChecked(true);
-    place(Check4, 10410, 90, 1100, 300);
-    Check5 = named(new QCheckBox(QStringLiteral("全选"), this), QStringLiteral("Check5"));
-    place(Check5, 11550, 90, 800, 300);
-    Command5 = button(QStringLiteral("Command5"), QStringLiteral("编辑字"), this);
-    place(Command5, 13650, 60, 1000, 360);
-
-    Picture1 = named(new QFrame(this), QStringLiteral("Picture1"));
-    Picture1->setFrameShape(QFrame::Box);
-    Picture1->setAutoFillBackground(true);
-    place(Picture1, 11490, 30, 3180, 420);
-    Text9 = box(QStringLiteral("Text9"), Picture1, 60, 45, 1980);
-    Command7 = button(QStringLiteral("Command7"), QStringLiteral("确定"), Picture1);
-    place(Command7, 2100, 30, 1000, 360);
-    Picture1->hide();
-
-    Shape1 = named(new QFrame(this), QStringLiteral("Shape1"));
+    caption(this, QStringLiteral("票据管理组"), {60, 90, 1000, 300});
+    Combo3 = comboBox(this, QStringLiteral("Combo3"), {1110, 90, 2400, 300});
+    caption(this, QStringLiteral("部门"), {3570, 90, 500, 300});
+    Text10 = textBox(this, QStringLiteral("Text10"), {4110, 90, 2700, 300});
+    Command6 = button(this, QStringLiteral("Command6"), QStringLiteral("▼"), {6810, 90, 300, 300});
+    TreeView1 = treeView(this, QStringLiteral("TreeView1"), {4110, 390, 3000, 3000});
+    caption(this, QStringLiteral("票据类型"), {7230, 90, 900, 300});
+    Combo1 = comboBox(this, QStringLiteral("Combo1"), {8190, 90, 2100, 300});
+    Check4 = checkBox(this, QStringLiteral("Check4"), QStringLiteral("已使用完"), {10410, 90, 1100, 300}, true);
+    Check5 = checkBox(this, QStringLiteral("Check5"), QStringLiteral("全选"), {11550, 90, 800, 300});
+    Command5 = button(this, QStringLiteral("Command5"), QStringLiteral("编辑字"), {13650, 60, 1000, 360});
+    Picture1 = panel(this, QStringLiteral("Picture1"), {11490, 30, 3180, 420}, PanelLook::Box, true);
+    Text9 = textBox(Picture1, QStringLiteral("Text9"), {60, 45, 1980, 300});
+    Command7 = button(Picture1, QStringLiteral("Command7"), QStringLiteral("确定"), {2100, 30, 1000, 360});
+    Shape1 = panel(this, QStringLiteral("Shape1"), {0, 480, 15000, 300});
+    // The band's colours are set before its caption exists, so the caption
+    // takes the band's style as it is made.
     Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { background-color: #4a6ea9; }"));
-    place(Shape1, 0, 480, 15000, 300);
-    auto* band = new QLabel(QStringLiteral("领用的票据（本）"), Shape1);
-    band->setStyleSheet(QStringLiteral("color: white;"));
-    place(band, 120, 0, 3000, 300);
+    label(Shape1, QString(), QStringLiteral("领用的票据（本）"), {120, 0, 3000, 300})
+        ->setStyleSheet(QStringLiteral("color: white;"));
+    MSFlexGrid1 = flexGrid(this, QStringLiteral("MSFlexGrid1"), {60, 810, 14850, 4500}, screenFont);
 
-    MSFlexGrid1 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setGridFont(screenFont);
-    place(MSFlexGrid1, 60, 810, 14850, 4500);
+    makeConfirmation();
 
-    Frame1 = named(new QFrame(this), QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::Box);
-    place(Frame1, 300, 5400, 14400, 1380);
-    label(QStringLiteral("核销日期"), Frame1, 60, 120, 900);
-    DTPicker1 = named(new QDateEdit(QDate::currentDate(), Frame1), QStringLiteral("DTPicker1"));
-    DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    place(DTPicker1, 1020, 120, 1500, 300);
+    Picture2 = panel(this, QStringLiteral("Picture2"), {0, 6840, 15000, 540});
+    Command1 = button(Picture2, QStringLiteral("Command1"), QStringLiteral("打印核销处理单"), {0, 60, 1600, 420});
+    Command2 = button(Picture2, QStringLiteral("Command2"), QStringLiteral("核销处理确认"), {0, 60, 1600, 420});
+    Command3 = button(Picture2, QStringLiteral("Command3"), QStringLiteral("核销记录查询"), {0, 60, 1600, 420});
+    Command4 = button(Picture2, QStringLiteral("Command4"), QStringLiteral("退出"), {0, 60, 1600, 420});
+    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), BillsIssue::ClockStatusBar);
+    place(StatusBar2, 0, 7380, 15000, 330);
+
+    Text10->setReadOnly(true);
+    TreeView1->hide();
+    Picture1->hide();
+    ticks_ = std::make_unique<TickList>(MSFlexGrid1, ColTick, Text1,
+                                        std::vector<TickList::Sum>{{ColWritten, Text2, false},
+                                                                   {ColVoided, Text3, false},
+                                                                   {ColUnused, Text4, false},
+                                                                   {ColUnpaid, Text5, false},
+                                                                   {ColWrittenAmount, Text6, true},
+                                                                   {ColUnpaidAmount, Text7, true}},
+                                        ColView, true);
+    wire();
+}
+
+// The next caption of the Label1 array, right-aligned.
+void frm票据核销::caption(QWidget* parent, const QString& text, const QRect& twips)
+{
+    Label1[nextLabel_] = label(parent, QStringLiteral("Label1(%1)").arg(nextLabel_), text, twips, Qt::AlignRight);
+    ++nextLabel_;
+}
+
+// The frame under the list: the date, the totals of the ticked books, the
+// choices and the record number.
+void frm票据核销::makeConfirmation()
+{
+    Frame1 = panel(this, QStringLiteral("Frame1"), {300, 5400, 14400, 1380}, PanelLook::Box);
+    caption(Frame1, QStringLiteral("核销日期"), {60, 120, 900, 300});
+    DTPicker1 = datePicker(Frame1, QStringLiteral("DTPicker1"), {1020, 120, 1500, 300});
     const struct {
         QLineEdit** box;
         const char* name;
@@ -138,49 +143,38 @@ frm票据核销::frm票据核销()
         {&Text7, "Text7", "未收款金额合计", 7860, 540},
     };
     for (const auto& t : totals) {
-        label(QString::fromUtf8(t.caption), Frame1, t.left, t.top, 1320);
-        *t.box = box(QString::fromUtf8(t.name), Frame1, t.left + 1380, t.top, 1200);
+        caption(Frame1, QString::fromUtf8(t.caption), {t.left, t.top, 1320, 300});
+        *t.box = textBox(Frame1, QString::fromUtf8(t.name), {t.left + 1380, t.top, 1200, 300});
         (*t.box)->setReadOnly(true);
         (*t.box)->setAlignment(Qt::AlignRight);
     }
-    Check1 = named(new QCheckBox(QStringLiteral("剩余票据做作废处理"), Frame1), QStringLiteral("Check1"));
-    Check2 = named(new QCheckBox(QStringLiteral("未收款票据做作废处理"), Frame1), QStringLiteral("Check2"));
+    Check1 = checkBox(Frame1, QStringLiteral("Check1"), QStringLiteral("剩余票据做作废处理"), {10620, 540, 2200, 300});
+    Check2 =
+        checkBox(Frame1, QStringLiteral("Check2"), QStringLiteral("未收款票据做作废处理"), {12000, 960, 2300, 300});
+    caption(Frame1, QStringLiteral("核销原因"), {60, 960, 900, 300});
+    Combo2 = comboBox(Frame1, QStringLiteral("Combo2"), {1020, 960, 2700, 300});
+    caption(Frame1, QStringLiteral("核销记录编号"), {3840, 960, 1200, 300});
+    Text8 = textBox(Frame1, QStringLiteral("Text8"), {5100, 960, 2000, 300});
+    Check3 = checkBox(Frame1, QStringLiteral("Check3"), QStringLiteral("做归还处理"), {7260, 960, 1500, 300}, true);
     for (QCheckBox* c : {Check1, Check2})
         c->setStyleSheet(QStringLiteral("color: blue;"));
-    place(Check1, 10620, 540, 2200, 300);
-    place(Check2, 12000, 960, 2300, 300);
-    label(QStringLiteral("核销原因"), Frame1, 60, 960, 900);
-    Combo2 = named(new QComboBox(Frame1), QStringLiteral("Combo2"));
     Combo2->setEditable(true);
     Combo2->addItems(
         {QStringLiteral("已用完"), QStringLiteral("不再使用归还"), QStringLiteral("审计"), QStringLiteral("部门撤销")});
     Combo2->setCurrentIndex(0);
-    place(Combo2, 1020, 960, 2700, 300);
-    label(QStringLiteral("核销记录编号"), Frame1, 3840, 960, 1200);
-    Text8 = box(QStringLiteral("Text8"), Frame1, 5100, 960, 2000);
-    Check3 = named(new QCheckBox(QStringLiteral("做归还处理"), Frame1), QStringLiteral("Check3"));
-    Check3->setChecked(true);
-    place(Check3, 7260, 960, 1500, 300);
+}
 
-    Picture2 = named(new QFrame(this), QStringLiteral("Picture2"));
-    place(Picture2, 0, 6840, 15000, 540);
-    Command1 = button(QStringLiteral("Command1"), QStringLiteral("打印核销处理单"), Picture2);
-    Command2 = button(QStringLiteral("Command2"), QStringLiteral("核销处理确认"), Picture2);
-    Command3 = button(QStringLiteral("Command3"), QStringLiteral("核销记录查询"), Picture2);
-    Command4 = button(QStringLiteral("Command4"), QStringLiteral("退出"), Picture2);
-    for (QPushButton* b : {Command1, Command2, Command3, Command4})
-        place(b, 0, 60, 1600, 420);
-    StatusBar2 = named(new BillsStock::StatusPanels(this), QStringLiteral("StatusBar2"));
-    place(StatusBar2, 0, 7380, 15000, 330);
-
-    ticks_ = std::make_unique<TickList>(MSFlexGrid1, 1, Text1,
-                                        std::vector<TickList::Sum>{{8, Text2, false},
-                                                                   {9, Text3, false},
-                                                                   {10, Text4, false},
-                                                                   {12, Text5, false},
-                                                                   {11, Text6, true},
-                                                                   {13, Text7, true}},
-                                        ColView, true);
+void frm票据核销::wire()
+{
+    auto& rules = resizeRules(this);
+    rules.dockBottom(StatusBar2);
+    rules.dockBottom(Picture2);
+    rules.control(Frame1).pinBottom().centreAcross();
+    rules.control(MSFlexGrid1).stretchRight(45).stretchDown(30, Frame1).whenUsable();
+    rules.then([this] { Picture2_Resize(); });
+    rules.control(Shape1).fullWidth();
+    rules.control(Command5).pinRight(120);
+    rules.control(Picture1).pinRight(120);
 
     connect(Combo3, &QComboBox::activated, this, [this] { Combo3_Click(); });
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
@@ -217,29 +211,12 @@ void frm票据核销::Form_Load()
     MSFlexGrid1->setRows(1);
 }
 
-void frm票据核销::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    Picture2_Resize();
-}
-
+// The bottom buttons follow the centred frame: three from 2000 twips into
+// it, 退出 at its right edge.
 void frm票据核销::Picture2_Resize()
 {
-    const int innerW = Platform::toTwips(width());
-    const int innerH = Platform::toTwips(height());
-    const int bar = Platform::toTwips(StatusBar2->height());
-    place(StatusBar2, 0, innerH - bar, innerW, bar);
-    const QRect bottom = twipsRect(Picture2);
-    place(Picture2, 0, innerH - bar - bottom.height(), innerW, bottom.height());
     const QRect frame = twipsRect(Frame1);
-    const int frameTop = innerH - bar - bottom.height() - frame.height();
-    const int frameLeft = std::max(0, (innerW - frame.width()) / 2);
-    place(Frame1, frameLeft, frameTop, frame.width(), frame.height());
-    const QRect grid = twipsRect(MSFlexGrid1);
-    const int gridH = frameTop - grid.y() - 30;
-    const int gridW = innerW - grid.x() - 45;
-    if (gridH > 0 && gridW > 0)
-        place(MSFlexGrid1, grid.x(), grid.y(), gridW, gridH);
+    const int frameLeft = std::max(0, (Platform::toTwips(width()) - frame.width()) / 2);
     int left = frameLeft + 2000;
     for (QPushButton* b : {Command1, Command2, Command3}) {
         const QRect r = twipsRect(b);
@@ -248,12 +225,6 @@ void frm票据核销::Picture2_Resize()
     }
     const QRect exit = twipsRect(Command4);
     place(Command4, frameLeft + frame.width() - exit.width(), exit.y(), exit.width(), exit.height());
-    const QRect band = twipsRect(Shape1);
-    place(Shape1, 0, band.y(), innerW, band.height());
-    const QRect editPrefix = twipsRect(Command5);
-    place(Command5, innerW - editPrefix.width() - 120, editPrefix.y(), editPrefix.width(), editPrefix.height());
-    const QRect panel = twipsRect(Picture1);
-    place(Picture1, innerW - panel.width() - 120, panel.y(), panel.width(), panel.height());
 }
 
 void frm票据核销::获取管理人ID()
@@ -282,11 +253,7 @@ void frm票据核销::Combo3_Click()
 
 void frm票据核销::获取管理部门()
 {
-    TreeView1->clear();
-    for (const auto& d : BillsSettings::groupDepartments(管理人ID))
-        TreeView1->addTopLevelItem(
-            treeNode(d.code + QLatin1Char(' ') + d.name, KeyRole, QStringLiteral("$") + d.code, leafIcon()));
-    TreeView1->setCurrentItem(nullptr);
+    DeptTree::fillGroupDepartments(TreeView1, BillsSettings::groupDepartments(管理人ID));
 }
 
 void frm票据核销::Combo1_Click()
@@ -320,7 +287,7 @@ void frm票据核销::TreeView1_DblClick()
     if (!node || !node->isSelected())
         return;
     Text10->setText(node->text(0));
-    部门代号 = node->data(0, KeyRole).toString().mid(1);
+    部门代号 = DeptTree::departmentOf(node);
     刷新票据本列表();
     TreeView1->hide();
 }
@@ -342,44 +309,45 @@ void frm票据核销::刷新票据本列表()
     }
     keepStoredAmounts(books);
     FlexGrid* g = MSFlexGrid1;
-    g->setRedraw(false);
-    g->setRows(1);
-    Check5->setChecked(false);
-    std::vector<QStringList> rows;
-    rows.reserve(books.size());
-    BillsStock::ColumnWidener widen(g, font(), ColView);
-    for (size_t i = 0; i < books.size(); ++i) {
-        const IssuedBook& b = books[i];
-        QStringList r{QString::number(i + 1),
-                      QString(),
-                      b.book,
-                      b.typeName,
-                      b.issued,
-                      b.first,
-                      b.last,
-                      QString::number(b.count),
-                      QString::number(b.written),
-                      QString::number(b.voided),
-                      QString::number(b.unused),
-                      b.writtenAmount.toString(2),
-                      QString::number(b.unpaid),
-                      b.unpaidAmount.toString(2),
-                      QString::number(b.writtenOff),
-                      QStringLiteral("…"),
-                      QString::number(b.lineId)};
-        for (int c = 0; c < ColView; ++c)
-            widen.fit(c, r[c]);
-        rows.push_back(std::move(r));
-    }
-    g->setRows(static_cast<int>(rows.size()) + 1);
-    g->setRowTexts(1, rows);
-    for (size_t i = 0; i < books.size(); ++i)
-        if (books[i].unused != 0) {
-            g->setCellBackColor(static_cast<int>(i) + 1, 10, UnusedBack);
-            g->setCellForeColor(static_cast<int>(i) + 1, 10, Qt::white);
+    {
+        FlexGrid::RedrawOff off(g);
+        g->setRows(1);
+        Check5->setChecked(false);
+        std::vector<QStringList> rows;
+        rows.reserve(books.size());
+        GridWidths::ColumnFitter widen(g, font());
+        for (size_t i = 0; i < books.size(); ++i) {
+            const IssuedBook& b = books[i];
+            QStringList r{QString::number(i + 1),
+                          QString(),
+                          b.book,
+                          b.typeName,
+                          b.issued,
+                          b.first,
+                          b.last,
+                          QString::number(b.count),
+                          QString::number(b.written),
+                          QString::number(b.voided),
+                          QString::number(b.unused),
+                          b.writtenAmount.toString(2),
+                          QString::number(b.unpaid),
+                          b.unpaidAmount.toString(2),
+                          QString::number(b.writtenOff),
+                          QStringLiteral("…"),
+                          QString::number(b.lineId)};
+            for (int c = 0; c < ColView; ++c)
+                widen.fit(c, r[c]);
+            rows.push_back(std::move(r));
         }
-    widen.apply();
-    g->setRedraw(true);
+        g->setRows(static_cast<int>(rows.size()) + 1);
+        g->setRowTexts(1, rows);
+        for (size_t i = 0; i < books.size(); ++i)
+            if (books[i].unused != 0) {
+                g->setCellBackColor(static_cast<int>(i) + 1, ColUnused, UnusedBack);
+                g->setCellForeColor(static_cast<int>(i) + 1, ColUnused, Qt::white);
+            }
+        widen.widen();
+    }
     ticks_->reset();
     propose();
 }
@@ -453,20 +421,20 @@ std::vector<TickedBook> frm票据核销::tickedBooks(std::vector<int>* rows) con
     const FlexGrid* g = MSFlexGrid1;
     std::vector<TickedBook> books;
     for (int r = 1; r < g->Rows(); ++r) {
-        if (g->TextMatrix(r, 1).isEmpty())
+        if (!ticks_->isTicked(r))
             continue;
         TickedBook b;
         b.lineId = g->TextMatrix(r, ColId).toLongLong();
         b.book = g->TextMatrix(r, ColBook);
         b.count = cellInt(g, r, ColCount);
-        b.written = cellInt(g, r, 8);
-        b.voided = cellInt(g, r, 9);
-        b.unused = cellInt(g, r, 10);
+        b.written = cellInt(g, r, ColWritten);
+        b.voided = cellInt(g, r, ColVoided);
+        b.unused = cellInt(g, r, ColUnused);
         const StoredAmounts stored = storedAmounts_.value(b.lineId);
         b.writtenAmount = stored.written;
-        b.unpaid = cellInt(g, r, 12);
+        b.unpaid = cellInt(g, r, ColUnpaid);
         b.unpaidAmount = stored.unpaid;
-        b.writtenOff = cellInt(g, r, 14);
+        b.writtenOff = cellInt(g, r, ColWrittenOff);
         books.push_back(b);
         if (rows)
             rows->push_back(r);
@@ -542,9 +510,9 @@ void frm票据核销::Command2_Click()
 void frm票据核销::removeTicked()
 {
     FlexGrid* g = MSFlexGrid1;
-    g->setRedraw(false);
+    FlexGrid::RedrawOff off(g);
     for (int r = 1; r < g->Rows();) {
-        if (g->TextMatrix(r, 1).isEmpty()) {
+        if (!ticks_->isTicked(r)) {
             ++r;
         } else if (g->Rows() > 2) {
             g->RemoveItem(r);
@@ -554,7 +522,6 @@ void frm票据核销::removeTicked()
     }
     for (int r = 1; r < g->Rows(); ++r)
         g->setTextMatrix(r, 0, QString::number(r));
-    g->setRedraw(true);
 }
 
 void frm票据核销::Command1_Click()
@@ -565,18 +532,18 @@ void frm票据核销::Command1_Click()
     d.date = DTPicker1->date();
     d.number = Text8->text();
     double left = 0;
-    for (int c = 0; c < 14; ++c) {
-        if (c >= 2) {
-            d.captions[c - 2] = g->TextMatrix(0, c);
-            d.columnLefts[c - 2] = left;
+    for (int c = 0; c < ColWrittenOff; ++c) {
+        if (c >= ColBook) {
+            d.captions[c - ColBook] = g->TextMatrix(0, c);
+            d.columnLefts[c - ColBook] = left;
         }
         left += g->ColWidth(c);
     }
     for (int r = 1; r < g->Rows(); ++r) {
-        if (g->TextMatrix(r, 1).isEmpty())
+        if (!ticks_->isTicked(r))
             continue;
         QStringList cells;
-        for (int c = 2; c < 14; ++c)
+        for (int c = ColBook; c < ColWrittenOff; ++c)
             cells << g->TextMatrix(r, c);
         d.rows.push_back(cells);
     }

@@ -22,8 +22,8 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-namespace BillsStock {
-class StatusPanels;
+namespace Shell {
+class LoginStatusBar;
 }
 namespace WriteOff {
 class TickList;
@@ -39,67 +39,69 @@ public:
     void Form_Load() override;
     bool opensMaximised() const override { return true; }
 
+    // 票据管理组, 部门, 票据类型, 核销日期, the seven totals' captions, 核销原因,
+    // 核销记录编号.
     QLabel* Label1[13] = {};
-    QComboBox* Combo3; // groups
-    QLineEdit* Text10; // the department
-    QPushButton* Command6;
-    QTreeWidget* TreeView1;
-    QComboBox* Combo1;     // bill types
-    QCheckBox* Check4;     // 已使用完
-    QCheckBox* Check5;     // 全选
-    QPushButton* Command5; // 编辑字
-    QFrame* Picture1;      // prefix panel
-    QLineEdit* Text9;      // prefix
-    QPushButton* Command7; // 确定
-    QFrame* Shape1;
-    FlexGrid* MSFlexGrid1;
-    QFrame* Frame1;
-    QDateEdit* DTPicker1;
-    QLineEdit* Text1;
-    QLineEdit* Text2;
-    QLineEdit* Text3;
-    QLineEdit* Text4;
-    QLineEdit* Text5;
-    QLineEdit* Text6;
-    QLineEdit* Text7;
-    QCheckBox* Check1;
-    QCheckBox* Check2;
-    QComboBox* Combo2; // 核销原因
-    QLineEdit* Text8;  // record number
-    QString Text8Tag;  // its serial
-    QCheckBox* Check3; // 做归还处理
-    QFrame* Picture2;  // bottom bar
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    QPushButton* Command4;
-    BillsStock::StatusPanels* StatusBar2;
+    QComboBox* Combo3;      // 票据管理组
+    QLineEdit* Text10;      // 部门
+    QPushButton* Command6;  // ▼
+    QTreeWidget* TreeView1; // the group's departments
+    QComboBox* Combo1;      // 票据类型
+    QCheckBox* Check4;      // 已使用完
+    QCheckBox* Check5;      // 全选
+    QPushButton* Command5;  // 编辑字
+    QFrame* Picture1;       // prefix panel
+    QLineEdit* Text9;       // prefix
+    QPushButton* Command7;  // 确定
+    QFrame* Shape1;         // 领用的票据（本）
+    FlexGrid* MSFlexGrid1;  // the books
+    QFrame* Frame1;         // the totals and the confirmation
+    QDateEdit* DTPicker1;   // 核销日期
+    QLineEdit* Text1;       // 核销数量
+    QLineEdit* Text2;       // 开票数量合计
+    QLineEdit* Text3;       // 作废数量合计
+    QLineEdit* Text4;       // 未用数量合计
+    QLineEdit* Text5;       // 未收款数量合计
+    QLineEdit* Text6;       // 开票金额合计
+    QLineEdit* Text7;       // 未收款金额合计
+    QCheckBox* Check1;      // 剩余票据做作废处理
+    QCheckBox* Check2;      // 未收款票据做作废处理
+    QComboBox* Combo2;      // 核销原因
+    QLineEdit* Text8;       // 核销记录编号
+    QString Text8Tag;       // its serial
+    QCheckBox* Check3;      // 做归还处理
+    QFrame* Picture2;       // bottom bar
+    QPushButton* Command1;  // 打印核销处理单
+    QPushButton* Command2;  // 核销处理确认
+    QPushButton* Command3;  // 核销记录查询
+    QPushButton* Command4;  // 退出
+    Shell::LoginStatusBar* StatusBar2;
 
     int 管理人ID = 0;
     QString 部门代号;
 
     void 获取管理人ID();
     void 查询();
-    void Combo3_Click();
-    void Combo1_Click();
-    void Check4_Click();
-    void Command6_Click();
-    void TreeView1_DblClick();
-    void MSFlexGrid1_Click();
-    void MSFlexGrid1_MouseUp(Qt::KeyboardModifiers modifiers);
-    void Check5_Click();
-    void Command5_Click();
-    void Command7_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Picture2_Resize();
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
+    void Combo3_Click();                                       // 票据管理组
+    void Combo1_Click();                                       // 票据类型
+    void Check4_Click();                                       // 已使用完
+    void Command6_Click();                                     // ▼
+    void TreeView1_DblClick();                                 // the department tree
+    void MSFlexGrid1_Click();                                  // the books
+    void MSFlexGrid1_MouseUp(Qt::KeyboardModifiers modifiers); // the books
+    void Check5_Click();                                       // 全选
+    void Command5_Click();                                     // 编辑字
+    void Command7_Click();                                     // 确定
+    void Command1_Click();                                     // 打印核销处理单
+    void Command2_Click();                                     // 核销处理确认
+    void Command3_Click();                                     // 核销记录查询
+    void Command4_Click();                                     // 退出
+    void Picture2_Resize();                                    // the bottom bar
 
 private:
+    void caption(QWidget* parent, const QString& text, const QRect& twips);
+    void makeConfirmation();
+    void wire();
     void 获取管理部门();
     void 刷新票据本列表();
     void propose();
@@ -116,4 +118,5 @@ private:
     QHash<qint64, StoredAmounts> storedAmounts_;
 
     std::unique_ptr<WriteOff::TickList> ticks_;
+    int nextLabel_ = 0;
 };

@@ -7,10 +7,10 @@
 #include "bills/issue/BillsIssue.h"
 #include "bills/issue/IssueList.h"
 #include "bills/issue/IssueScreen.h"
-#include "bills/stock/StockCommon.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Commands.h"
+#include "shell/LoginStatusBar.h"
 #include "shell/Module1.h"
 
 #include <QCheckBox>
@@ -25,23 +25,6 @@
 using namespace TestSupport;
 
 namespace {
-
-void click(QPushButton* b)
-{
-    QVERIFY2(b->isEnabled(), qPrintable(b->objectName() + " is disabled"));
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-void chooseCombo(QComboBox* combo, const QString& textStart)
-{
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i).startsWith(textStart)) {
-            combo->setCurrentIndex(i);
-            emit combo->activated(i);
-            return;
-        }
-    QFAIL(qPrintable("no item " + textStart));
-}
 
 QStringList comboTexts(QComboBox* combo)
 {

@@ -73,12 +73,6 @@ QStringList gridRows(FlexGrid* g, const QList<int>& cols)
     return rows;
 }
 
-void click(QPushButton* b)
-{
-    QVERIFY2(b->isEnabled(), qPrintable(b->objectName() + " is disabled"));
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 void clickRecord(FlexGrid* g, int row)
 {
     g->setRow(row);
