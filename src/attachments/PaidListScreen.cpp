@@ -5,8 +5,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
+#include "reports/ExportScreen.h"
 #include "reports/PrintGrid.h"
-#include "reports/frmToExcel.h"
 #include "shell/DeptTree.h"
 #include "shell/Helpers.h"
 

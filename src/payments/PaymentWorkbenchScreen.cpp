@@ -5,7 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 #include "shell/AttachmentHandOff.h"
 #include "shell/Connection.h"
 #include "shell/DeptTree.h"

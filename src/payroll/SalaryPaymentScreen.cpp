@@ -6,8 +6,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
+#include "reports/ExportScreen.h"
 #include "reports/PrintGrid.h"
-#include "reports/frmToExcel.h"
 #include "shell/Module1.h"
 #include "shell/WYGL1.h"
 

@@ -13,7 +13,7 @@
 #include "platform/draw/Printer.h"
 #include "platform/draw/Recorder.h"
 #include "platform/grid/FlexGrid.h"
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 #include "shell/Commands.h"
 #include "shell/DeptTree.h"
 #include "shell/Helpers.h"

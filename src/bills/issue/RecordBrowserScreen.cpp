@@ -9,7 +9,7 @@
 #include "platform/Forms.h"
 #include "platform/draw/Printer.h"
 #include "platform/grid/FlexGrid.h"
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 #include "shell/DeptTree.h"
 
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "platform/Fonts.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 #include "shell/Helpers.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "reports/PrintPreview.h"
+#include "reports/PrintPreviewScreen.h"
 
 #include "platform/App.h"
 #include "platform/Dialogs.h"

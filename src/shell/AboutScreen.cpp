@@ -1,4 +1,4 @@
-#include "shell/frmAbout.h"
+#include "shell/AboutScreen.h"
 
 #include "platform/App.h"
 #include "platform/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "shell/frmLogin.h"
+#include "shell/LoginScreen.h"
 
 #include "platform/App.h"
 #include "platform/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 
 #include "platform/App.h"
 #include "platform/Desktop.h"
