@@ -236,7 +236,7 @@ void frm报销单附件::Form_Load()
     Frame2->setGeometry(Frame1->geometry());
     for (FlexGrid* g : {MSFlexGrid2, MSFlexGrid4})
         centreHeaders(g);
-    MSFlexGrid4->setColWidth(MSFlexGrid4->Cols() - 1, 0);
+    MSFlexGrid4->setColWidth(ColFileId, 0);
     MSFlexGrid3->setCols(0);
 }
 
@@ -397,7 +397,7 @@ void frm报销单附件::读取附件信息()
 void frm报销单附件::setRecordRow(int row, const QStringList& texts, qint64 id)
 {
     MSFlexGrid1->setTextMatrix(row, ColNumber, QString::number(row));
-    for (int c = 1; c <= 15 && c - 1 < texts.size(); ++c)
+    for (int c = ColType; c <= ColPurchaseLine && c - 1 < texts.size(); ++c)
         MSFlexGrid1->setTextMatrix(row, c, texts[c - 1]);
     MSFlexGrid1->setTextMatrix(row, ColId, QString::number(id));
 }
@@ -553,7 +553,7 @@ bool frm报销单附件::saveShown()
         }
         rememberBoxes();
         if (auto stored = readRecord(id))
-            for (int c = 1; c <= 13; ++c)
+            for (int c = ColType; c <= ColIssuer; ++c)
                 MSFlexGrid1->setTextMatrix(row, c, stored->texts[c - 1]);
         recomputeTotal();
         showRecordCaption();

@@ -222,7 +222,7 @@ void frm报销单附件::showAllocation(const Shell::AllocationAttachments& view
     if (view.hasLines) {
         Text2->setPlainText(view.description);
         MSFlexGrid2->setRows(1);
-        MSFlexGrid2->setTextMatrix(0, 2, view.quantityHeading);
+        MSFlexGrid2->setTextMatrix(0, ColLineQuantity, view.quantityHeading);
         std::vector<QStringList> rows;
         for (qsizetype i = 0; i < view.lines.size(); ++i)
             rows.push_back(QStringList{QString::number(i + 1)} + view.lines[i]);
@@ -237,7 +237,7 @@ void frm报销单附件::showAllocation(const Shell::AllocationAttachments& view
     }
     MSFlexGrid4->setRowTexts(1, rows);
     for (int r = 1; r < MSFlexGrid4->Rows(); ++r)
-        MSFlexGrid4->setCellForeColor(r, 5, Qt::blue);
+        MSFlexGrid4->setCellForeColor(r, ColFileAction, Qt::blue);
     // The records side goes out of reach under the view.
     Frame1->hide();
     Frame2->show();
@@ -256,10 +256,10 @@ void frm报销单附件::MSFlexGrid4_Click()
 {
     if (MSFlexGrid4->Rows() <= 1)
         return;
-    if (MSFlexGrid4->Col() == 5)
+    if (MSFlexGrid4->Col() == ColFileAction)
         MSFlexGrid4_DblClick();
     MSFlexGrid4->setCol(0);
-    MSFlexGrid4->setColSel(MSFlexGrid4->Cols() - 3);
+    MSFlexGrid4->setColSel(ColFileUploader);
 }
 
 void frm报销单附件::MSFlexGrid4_DblClick()
@@ -267,10 +267,10 @@ void frm报销单附件::MSFlexGrid4_DblClick()
     if (MSFlexGrid4->Rows() <= 1)
         return;
     const int row = MSFlexGrid4->Row();
-    const QString name = safeFileName(MSFlexGrid4->TextMatrix(row, 2));
+    const QString name = safeFileName(MSFlexGrid4->TextMatrix(row, ColFileName));
     std::optional<QByteArray> bytes;
     try {
-        bytes = readAllocationFile(MSFlexGrid4->TextMatrix(row, MSFlexGrid4->Cols() - 1).toLongLong());
+        bytes = readAllocationFile(MSFlexGrid4->TextMatrix(row, ColFileId).toLongLong());
     } catch (const Db::DbError& e) {
         errorBox(e);
         return;

@@ -181,7 +181,7 @@ void frm报销清单::Form_Load()
     Picture1[0]->show();
     Picture1[0]->raise();
     Picture1[1]->hide();
-    MSFlexGrid1->setColWidth(9, 0);
+    MSFlexGrid1->setColWidth(CashHiddenCol, 0);
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
         for (int c = 0; c < g->Cols(); ++c)
             g->setFixedAlignment(c, flexAlignCenterCenter);
@@ -336,12 +336,12 @@ void frm报销清单::Command1_Click()
         total += rows[i].lineSum;
     }
     g->setRowTexts(1, texts);
-    fitColumns(g, texts, 8, 90);
+    fitColumns(g, texts, CashLastCol, 90);
     if (!texts.empty()) {
         const QStringList totalRow{QString(), QStringLiteral("总计"), total.toString(2)};
         g->setRowTexts(g->Rows(), {totalRow});
         g->setRow(g->Rows() - 1);
-        fitColumns(g, {totalRow}, 6, 120);
+        fitColumns(g, {totalRow}, TotalRowLastCol, 120);
     }
     g->setVisible(true);
 }
@@ -373,12 +373,12 @@ void frm报销清单::Command4_Click()
         total += rows[i].amount;
     }
     g->setRowTexts(1, texts);
-    fitColumns(g, texts, 6, 90);
+    fitColumns(g, texts, BankLastCol, 90);
     if (!texts.empty()) {
         const QStringList totalRow{QString(), QStringLiteral("总计"), QString(), total.toString(2)};
         g->setRowTexts(g->Rows(), {totalRow});
         g->setRow(g->Rows() - 1);
-        fitColumns(g, {totalRow}, 6, 120);
+        fitColumns(g, {totalRow}, TotalRowLastCol, 120);
     }
     g->setVisible(true);
 }

@@ -71,7 +71,13 @@ QString cashSql();
 QString bankFormsSql();
 QString bankContractsSql();
 
-// The grid texts of a row (columns 0 to 8 cash, 0 to 6 bank).
+// The grid texts of a row (columns 0 to CashLastCol cash, 0 to BankLastCol
+// bank). The cash grid has one more column after them, never shown.
+constexpr int CashLastCol = 8;
+constexpr int CashHiddenCol = 9;
+constexpr int BankLastCol = 6;
+// The total row widens the columns up to this one.
+constexpr int TotalRowLastCol = 6;
 QStringList cashTexts(int number, const CashRow& r);
 QStringList bankTexts(int number, const BankRow& r);
 

@@ -42,10 +42,10 @@ public:
 
     // Null until built: the toolbar's event filter runs while the
     // constructor is still adding its buttons.
-    QToolBar* Toolbar1 = nullptr;
-    QWidget* Picture1 = nullptr;
-    QScrollBar* VScroll1 = nullptr;
-    Draw::PictureBox* Picture2 = nullptr;
+    QToolBar* Toolbar1 = nullptr;         // 打印, 关闭
+    QWidget* Picture1 = nullptr;          // the viewport the page scrolls in
+    QScrollBar* VScroll1 = nullptr;       // the page's vertical scroll
+    Draw::PictureBox* Picture2 = nullptr; // the page
     // The toolbar's pictures, keyed "Print" and "CLOSE".
     std::map<QString, QPixmap> imlToolbarIcons;
 
@@ -60,7 +60,7 @@ public:
 
     void Form_Resize();
     void Picture1_Resize();
-    void VScroll1_Change();
+    void VScroll1_Change(); // the page scrolled
     // "打印": calls the owner named by the tag; "CLOSE": closes the frame.
     void Toolbar1_ButtonClick(const QString& key);
 

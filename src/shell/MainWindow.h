@@ -47,9 +47,9 @@ public:
     std::vector<QAction*> menuControls;
     QAction* menuControl(const QString& name) const;
 
-    BannerStrip* Picture1;
-    QLabel* Label1;
-    QMdiArea* mdiArea;
+    BannerStrip* Picture1; // the banner strip
+    QLabel* Label1;        // Merrowin 财务处理 (hidden)
+    QMdiArea* mdiArea;     // the screens' area
 
     void Form_Load() override;
     bool Form_QueryUnload() override;
@@ -61,10 +61,10 @@ public:
 
     void MDIForm_Resize();
     void Picture1_Resize();
-    void 注销_Click();
-    void 退出_Click();
-    void 联系我们_Click();
-    void 关于软件_Click();
+    void 注销_Click();     // 注销
+    void 退出_Click();     // 退出
+    void 联系我们_Click(); // 联系我们
+    void 关于软件_Click(); // 关于软件
 
     // True for the commands whose screen opens modally (marked so in the
     // menu table).
