@@ -107,6 +107,13 @@ protected:
     void reject() override;
 
 private:
+    // The constructor's parts: the controls of each side, then their
+    // handlers.
+    void buildRecordsSide();
+    void setUpRecordsSide();
+    void buildAllocationView();
+    void wire();
+
     qint64 lineKey() const;
     bool hasUnsavedEdits() const;
     // false: paging stops.
