@@ -63,10 +63,10 @@ public:
     void Picture1_Resize(int index);
     void Picture2_Resize(int index);
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
+    // The constructor's parts after the table of controls.
+    void setUp();
+    void wire();
     void print(FlexGrid* grid, const QString& title, QDateEdit* from, QDateEdit* to);
     void exportList(FlexGrid* grid, const QString& title);
     // Widens columns 0..last to the rows' texts plus the margin (widths

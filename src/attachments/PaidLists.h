@@ -20,7 +20,7 @@ inline const QString CashMode = QStringLiteral("现金");
 inline const QString BankMode = QStringLiteral("银行-网上银行");
 
 // Departments in use, each under its current parent, siblings by display
-// position; key "$" + code, text code + blank + name.
+// position, as DeptTree builds them.
 std::vector<DeptTree::Node> departmentNodes();
 
 // The department's posts by post code: "工号 姓名" (an employee with two
