@@ -1,8 +1,7 @@
 #pragma once
 // What screen tests do to controls as the user does: pressing a button,
 // choosing in a combo box. Kept apart from TestSupport.h so that a test
-// with copies of its own still builds; a test that uses these includes
-// this header and drops its copies.
+// that defines its own click or chooseCombo still builds.
 
 #include <QString>
 
