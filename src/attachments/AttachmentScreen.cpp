@@ -33,9 +33,6 @@ using namespace Forms;
 namespace {
 
 constexpr int StripRowHeight = 960;
-// The height of a caption of one line.
-constexpr int LabelH = 300;
-constexpr int ButtonH = 375;
 constexpr int BoxH = 315;
 
 void setBlue(QWidget* w)

@@ -20,12 +20,12 @@ using namespace Forms;
 void frm报销单附件::buildAllocationView()
 {
     Frame2 = panel(this, QStringLiteral("Frame2"), {90, 60, 5565, 7020});
-    Label1[14] = label(Frame2, QStringLiteral("Label1(14)"), QStringLiteral("分摊说明"), {240, 150, 1080, 300});
+    Label1[14] = label(Frame2, QStringLiteral("Label1(14)"), QStringLiteral("分摊说明"), {240, 150, 1080, LabelH});
     Text2 = named(new QPlainTextEdit(Frame2), QStringLiteral("Text2"));
     place(Text2, 240, 450, 5085, 900);
     MSFlexGrid2 = flexGrid(Frame2, QStringLiteral("MSFlexGrid2"), {240, 1470, 5085, 2250}, font());
     MSFlexGrid4 = flexGrid(Frame2, QStringLiteral("MSFlexGrid4"), {240, 3840, 5085, 2460}, font());
-    Command7 = button(Frame2, QStringLiteral("Command7"), QStringLiteral("退出"), {4350, 6495, 975, 375});
+    Command7 = button(Frame2, QStringLiteral("Command7"), QStringLiteral("退出"), {4350, 6495, 975, ButtonH});
 
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
