@@ -12,7 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Screens.h"
 #include "platform/grid/FlexGrid.h"
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 
 #include <QApplication>
 #include <QCheckBox>

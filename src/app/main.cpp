@@ -6,7 +6,7 @@
 #include "platform/Settings.h"
 #include "platform/db/Db.h"
 #include "platform/xlsx/Workbook.h"
-#include "shell/frmLogin.h"
+#include "shell/LoginScreen.h"
 
 #include <QApplication>
 

@@ -23,6 +23,7 @@ enum RecordCol {
     ColBillNo = 10,
     ColContract = 11,
     ColRemark = 12,
+    ColIssuer = 13,
     ColDocNo = 5,
     ColPurchaseOrder = 14,
     ColPurchaseLine = 15,

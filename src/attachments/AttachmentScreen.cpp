@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridKit.h"
 #include "shell/Connection.h"
 #include "shell/Module1.h"
 #include "shell/WrittenFiles.h"
@@ -32,32 +33,11 @@ using namespace Forms;
 namespace {
 
 constexpr int StripRowHeight = 960;
-
-QLabel* makeLabel(QWidget* parent, int index, const QString& caption, int left, int top, int width = 1080)
-{
-    auto* l = named(new QLabel(caption, parent), QStringLiteral("Label1(%1)").arg(index));
-    place(l, left, top, width, 300);
-    return l;
-}
+constexpr int BoxH = 315;
 
 void setBlue(QWidget* w)
 {
     w->setStyleSheet(QStringLiteral("color: blue;"));
-}
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int left, int top,
-                        int width = 975)
-{
-    auto* b = named(new QPushButton(caption, parent), name);
-    place(b, left, top, width, 375);
-    b->setAutoDefault(false);
-    return b;
-}
-
-void centreHeaders(FlexGrid* g)
-{
-    for (int c = 0; c < g->Cols(); ++c)
-        g->setFixedAlignment(c, flexAlignCenterCenter);
 }
 
 } // namespace
@@ -68,77 +48,96 @@ frm报销单附件::frm报销单附件()
     setWindowTitle(QStringLiteral("附件信息"));
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     fixDialogFrame(this, 5745, 7140);
+    buildRecordsSide();
+    buildAllocationView();
+    wire();
+}
 
-    // ---- records side ----
-    Frame1 = named(new QFrame(this), QStringLiteral("Frame1"));
+void frm报销单附件::buildRecordsSide()
+{
+    const QRect frame{90, 60, 5565, 7020};
+    Frame1 = panel(this, QStringLiteral("Frame1"), frame);
     // The caption may take two lines; both stand above the type box (top 630).
     const int captionH = Platform::toTwips(2 * QFontMetrics(font()).lineSpacing()) + 30;
     const int captionTop = std::min(210, 630 - 30 - captionH);
-    Label1[12] = makeLabel(Frame1, 12, QStringLiteral("附件份数："), 240, captionTop, 930);
-    Label1[12]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setBlue(Label1[12]);
-    labCount = named(new QLabel(Frame1), QStringLiteral("labCount"));
-    place(labCount, 1170, captionTop, 4200, captionH);
-    labCount->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setBlue(labCount);
+    const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
+    const auto caption = [](QWidget* parent, int index, const QString& text, const QRect& twips) {
+        return label(parent, QStringLiteral("Label1(%1)").arg(index), text, twips);
+    };
+    const auto lineBox = [this](QWidget* parent, int index, const QRect& twips) {
+        QLineEdit* e = textBox(parent, QStringLiteral("Text1(%1)").arg(index), twips);
+        e->installEventFilter(this);
+        Text1[index] = e;
+    };
 
-    Label1[0] = makeLabel(Frame1, 0, QStringLiteral("附件类型"), 240, 630);
-    Combo1 = named(new QComboBox(Frame1), QStringLiteral("Combo1"));
+    Label1[12] = label(Frame1, QStringLiteral("Label1(12)"), QStringLiteral("附件份数："),
+                       {240, captionTop, 930, LabelH}, topLeft);
+    labCount = label(Frame1, QStringLiteral("labCount"), QString(), {1170, captionTop, 4200, captionH}, topLeft);
+    Label1[0] = caption(Frame1, 0, QStringLiteral("附件类型"), {240, 630, 1080, LabelH});
+    Combo1 = comboBox(Frame1, QStringLiteral("Combo1"), {1380, 630, 3780, BoxH});
+    Label1[3] = caption(Frame1, 3, QStringLiteral("金    额"), {240, 1050, 1080, LabelH});
+    lineBox(Frame1, 0, {1380, 1050, 3780, BoxH});
+    Label1[8] = caption(Frame1, 8, QStringLiteral("票据数量"), {240, 1470, 1080, LabelH});
+    lineBox(Frame1, 1, {1380, 1470, 3780, BoxH});
+    Label1[9] = caption(Frame1, 9, QStringLiteral("票据编号"), {240, 1890, 1080, LabelH});
+    lineBox(Frame1, 2, {1380, 1890, 3780, BoxH});
+    Label1[7] = caption(Frame1, 7, QStringLiteral("文 件 号"), {240, 2310, 1080, LabelH});
+    lineBox(Frame1, 3, {1380, 2310, 3780, BoxH});
+    Label1[10] = caption(Frame1, 10, QStringLiteral("合同编号"), {240, 2730, 1080, LabelH});
+    lineBox(Frame1, 4, {1380, 2730, 2340, BoxH});
+    Command6 = button(Frame1, QStringLiteral("Command6"), QStringLiteral("浏览合同信息"), {3765, 2700, 1395, ButtonH});
+    // Shown instead of the contract row, it covers that row whole, label
+    // included, so no part of "合同编号" shows beside "采购单编号".
+    Picture1 = panel(Frame1, QStringLiteral("Picture1"), {240, 2700, 4995, 405}, PanelLook::Flat, true);
+    Label1[15] = caption(Picture1, 15, QStringLiteral("采购单编号"), {0, 75, 1110, LabelH});
+    lineBox(Picture1, 6, {1140, 30, 2340, BoxH});
+    Command8 = button(Picture1, QStringLiteral("Command8"), QStringLiteral("查看"), {3525, 0, 1395, ButtonH});
+    Label1[11] = caption(Frame1, 11, QStringLiteral("备    注"), {240, 3150, 1080, LabelH});
+    auto* remark = named(new QPlainTextEdit(Frame1), QStringLiteral("Text1(5)"));
+    place(remark, 1380, 3150, 3780, 855);
+    Text1[5] = remark;
+    Label1[5] = caption(Frame1, 5, QStringLiteral("票据附件"), {240, 4200, 900, LabelH});
+    // The three picture buttons: a rounded frame with a caption on it.
+    const struct {
+        int index;
+        const char* text;
+        int left;
+    } pictureButtons[3] = {{1, "添加图片", 1710}, {6, "添加文件", 2790}, {2, "删除附件", 3870}};
+    for (int i = 0; i < 3; ++i) {
+        const auto& b = pictureButtons[i];
+        Shape1[i] = panel(Frame1, QStringLiteral("Shape1(%1)").arg(i), {b.left, 4170, 1020, 330});
+        Label1[b.index] = caption(Frame1, b.index, QString::fromUtf8(b.text), {b.left + 30, 4185, 960, LabelH});
+    }
+    MSFlexGrid3 = flexGrid(Frame1, QStringLiteral("MSFlexGrid3"), {240, 4560, 4920, 1230});
+    Label1[4] = caption(Frame1, 4, QStringLiteral("双击浏览图片"), {240, 5850, 2000, LabelH});
+    // The record list is never shown: it has no place.
+    MSFlexGrid1 = named(new FlexGrid(Frame1), QStringLiteral("MSFlexGrid1"));
+    Command1 = button(Frame1, QStringLiteral("Command1"), QStringLiteral("上一份"), {240, 6495, 975, ButtonH});
+    Command2 = button(Frame1, QStringLiteral("Command2"), QStringLiteral("下一份"), {1245, 6495, 975, ButtonH});
+    Command3 = button(Frame1, QStringLiteral("Command3"), QStringLiteral("保存"), {2250, 6495, 975, ButtonH});
+    Command5 = button(Frame1, QStringLiteral("Command5"), QStringLiteral("删除"), {3255, 6495, 975, ButtonH});
+    Command4 = button(Frame1, QStringLiteral("Command4"), QStringLiteral("退出"), {4260, 6495, 975, ButtonH});
+    setUpRecordsSide();
+}
+
+void frm报销单附件::setUpRecordsSide()
+{
+    setBlue(Label1[12]);
+    setBlue(labCount);
     Combo1->setEditable(true);
     Combo1->addItems({QStringLiteral("发票"), QStringLiteral("收据"), QStringLiteral("合同"), QStringLiteral("其他")});
     Combo1->setEditText(QStringLiteral("发票"));
-    place(Combo1, 1380, 630, 3780, 315);
-
-    auto lineBox = [&](int index, QWidget* parent, int left, int top, int width) {
-        auto* e = named(new QLineEdit(parent), QStringLiteral("Text1(%1)").arg(index));
-        place(e, left, top, width, 315);
-        e->installEventFilter(this);
-        Text1[index] = e;
-        return e;
-    };
-    Label1[3] = makeLabel(Frame1, 3, QStringLiteral("金    额"), 240, 1050);
-    lineBox(0, Frame1, 1380, 1050, 3780);
-    Label1[8] = makeLabel(Frame1, 8, QStringLiteral("票据数量"), 240, 1470);
-    lineBox(1, Frame1, 1380, 1470, 3780);
-    Label1[9] = makeLabel(Frame1, 9, QStringLiteral("票据编号"), 240, 1890);
-    lineBox(2, Frame1, 1380, 1890, 3780);
-    Label1[7] = makeLabel(Frame1, 7, QStringLiteral("文 件 号"), 240, 2310);
-    lineBox(3, Frame1, 1380, 2310, 3780);
-    Label1[10] = makeLabel(Frame1, 10, QStringLiteral("合同编号"), 240, 2730);
-    lineBox(4, Frame1, 1380, 2730, 2340);
-    Command6 = makeButton(Frame1, QStringLiteral("Command6"), QStringLiteral("浏览合同信息"), 3765, 2700, 1395);
-
-    // Shown instead of the contract row, it covers that row whole, label
-    // included, so no part of "合同编号" shows beside "采购单编号".
-    Picture1 = named(new QFrame(Frame1), QStringLiteral("Picture1"));
-    place(Picture1, 240, 2700, 4995, 405);
-    Picture1->setAutoFillBackground(true);
-    Label1[15] = makeLabel(Picture1, 15, QStringLiteral("采购单编号"), 0, 75, 1110);
-    lineBox(6, Picture1, 1140, 30, 2340);
-    Command8 = makeButton(Picture1, QStringLiteral("Command8"), QStringLiteral("查看"), 3525, 0, 1395);
     Picture1->hide();
-
-    Label1[11] = makeLabel(Frame1, 11, QStringLiteral("备    注"), 240, 3150);
-    auto* remark = named(new QPlainTextEdit(Frame1), QStringLiteral("Text1(5)"));
+    auto* remark = static_cast<QPlainTextEdit*>(Text1[5]);
     remark->setTabChangesFocus(true);
     remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     remark->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    place(remark, 1380, 3150, 3780, 855);
     remark->installEventFilter(this);
-    Text1[5] = remark;
-
-    Label1[5] = makeLabel(Frame1, 5, QStringLiteral("票据附件"), 240, 4200, 900);
-    const int buttonLefts[3] = {1710, 2790, 3870};
-    const int buttonIndexes[3] = {1, 6, 2};
-    const QString buttonCaptions[3] = {QStringLiteral("添加图片"), QStringLiteral("添加文件"),
-                                       QStringLiteral("删除附件")};
-    for (int i = 0; i < 3; ++i) {
-        Shape1[i] = named(new QFrame(Frame1), QStringLiteral("Shape1(%1)").arg(i));
-        place(Shape1[i], buttonLefts[i], 4170, 1020, 330);
-        Shape1[i]->setStyleSheet(
+    for (QFrame* shape : Shape1)
+        shape->setStyleSheet(
             QStringLiteral("QFrame { border: 1px solid #006060; border-radius: 6px; background: #008080; }"));
-        auto* l = Label1[buttonIndexes[i]] =
-            makeLabel(Frame1, buttonIndexes[i], buttonCaptions[i], buttonLefts[i] + 30, 4185, 960);
+    for (int i : {1, 6, 2}) {
+        QLabel* l = Label1[i];
         l->setAlignment(Qt::AlignCenter);
         l->setStyleSheet(QStringLiteral("QLabel { color: white; background: #008080; }"
                                         "QLabel:disabled { color: #A0C8C8; }"));
@@ -147,63 +146,26 @@ frm报销单附件::frm报销单附件()
     }
     Label1[1]->setEnabled(false);
     Label1[2]->setEnabled(false);
-
-    MSFlexGrid3 = named(new FlexGrid(Frame1), QStringLiteral("MSFlexGrid3"));
-    place(MSFlexGrid3, 240, 4560, 4920, 1230);
     MSFlexGrid3->setFixedRows(0);
     MSFlexGrid3->setFixedCols(0);
     MSFlexGrid3->setRows(1);
     MSFlexGrid3->setRowHeight(0, StripRowHeight);
-    MSFlexGrid3->onClick = [this] { MSFlexGrid3_Click(); };
-    MSFlexGrid3->onDblClick = [this] { MSFlexGrid3_DblClick(); };
-    Label1[4] = makeLabel(Frame1, 4, QStringLiteral("双击浏览图片"), 240, 5850, 2000);
     setBlue(Label1[4]);
-
-    MSFlexGrid1 = named(new FlexGrid(Frame1), QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->setCols(RecordCols);
     MSFlexGrid1->setRows(1);
     const QStringList headers = recordHeaders();
     for (int c = 0; c < RecordCols; ++c)
         MSFlexGrid1->setTextMatrix(0, c, headers[c]);
     MSFlexGrid1->hide();
-
-    Command1 = makeButton(Frame1, QStringLiteral("Command1"), QStringLiteral("上一份"), 240, 6495);
-    Command2 = makeButton(Frame1, QStringLiteral("Command2"), QStringLiteral("下一份"), 1245, 6495);
-    Command3 = makeButton(Frame1, QStringLiteral("Command3"), QStringLiteral("保存"), 2250, 6495);
-    Command5 = makeButton(Frame1, QStringLiteral("Command5"), QStringLiteral("删除"), 3255, 6495);
-    Command4 = makeButton(Frame1, QStringLiteral("Command4"), QStringLiteral("退出"), 4260, 6495);
-
     // The order Tab and Enter move in.
     const QList<QWidget*> order{Combo1,   Text1[0], Text1[3], Text1[1], Text1[2], Text1[5], Command3, Command2,
                                 Command1, Command4, Command5, Text1[4], Command6, Text1[6], Command8, MSFlexGrid3};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
+}
 
-    // ---- allocation view ----
-    Frame2 = named(new QFrame(this), QStringLiteral("Frame2"));
-    Label1[14] = makeLabel(Frame2, 14, QStringLiteral("分摊说明"), 240, 150);
-    Text2 = named(new QPlainTextEdit(Frame2), QStringLiteral("Text2"));
-    Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    place(Text2, 240, 450, 5085, 900);
-    MSFlexGrid2 = named(new FlexGrid(Frame2), QStringLiteral("MSFlexGrid2"));
-    place(MSFlexGrid2, 240, 1470, 5085, 2250);
-    MSFlexGrid2->setGridFont(font());
-    MSFlexGrid2->setRows(1);
-    MSFlexGrid2->setFormatString(
-        QStringLiteral("<序 |<部门                                    |>              |>金额             "));
-    MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
-    MSFlexGrid4 = named(new FlexGrid(Frame2), QStringLiteral("MSFlexGrid4"));
-    place(MSFlexGrid4, 240, 3840, 5085, 2460);
-    MSFlexGrid4->setGridFont(font());
-    MSFlexGrid4->setRows(1);
-    MSFlexGrid4->setFormatString(
-        QStringLiteral("^序  |<附件类型  |<附件文件              |<上传日期    |<上传人  |<操作 |"));
-    MSFlexGrid4->onClick = [this] { MSFlexGrid4_Click(); };
-    MSFlexGrid4->onDblClick = [this] { MSFlexGrid4_DblClick(); };
-    Command7 = makeButton(Frame2, QStringLiteral("Command7"), QStringLiteral("退出"), 4350, 6495);
-    Frame2->hide();
-
+void frm报销单附件::wire()
+{
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -212,6 +174,11 @@ frm报销单附件::frm报销单附件()
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    MSFlexGrid3->onClick = [this] { MSFlexGrid3_Click(); };
+    MSFlexGrid3->onDblClick = [this] { MSFlexGrid3_DblClick(); };
+    MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
+    MSFlexGrid4->onClick = [this] { MSFlexGrid4_Click(); };
+    MSFlexGrid4->onDblClick = [this] { MSFlexGrid4_DblClick(); };
     // A paste (keys, menu or drop) keeps only what typing may enter.
     for (int i : {0, 1}) {
         auto* box = qobject_cast<QLineEdit*>(Text1[i]);
@@ -232,11 +199,10 @@ frm报销单附件::frm报销单附件()
 
 void frm报销单附件::Form_Load()
 {
-    place(Frame1, 90, 60, 5565, 7020);
-    Frame2->setGeometry(Frame1->geometry());
     for (FlexGrid* g : {MSFlexGrid2, MSFlexGrid4})
-        centreHeaders(g);
-    MSFlexGrid4->setColWidth(MSFlexGrid4->Cols() - 1, 0);
+        for (int c = 0; c < g->Cols(); ++c)
+            g->setFixedAlignment(c, flexAlignCenterCenter);
+    MSFlexGrid4->setColWidth(ColFileId, 0);
     MSFlexGrid3->setCols(0);
 }
 
@@ -397,7 +363,7 @@ void frm报销单附件::读取附件信息()
 void frm报销单附件::setRecordRow(int row, const QStringList& texts, qint64 id)
 {
     MSFlexGrid1->setTextMatrix(row, ColNumber, QString::number(row));
-    for (int c = 1; c <= 15 && c - 1 < texts.size(); ++c)
+    for (int c = ColType; c <= ColPurchaseLine && c - 1 < texts.size(); ++c)
         MSFlexGrid1->setTextMatrix(row, c, texts[c - 1]);
     MSFlexGrid1->setTextMatrix(row, ColId, QString::number(id));
 }
@@ -553,7 +519,7 @@ bool frm报销单附件::saveShown()
         }
         rememberBoxes();
         if (auto stored = readRecord(id))
-            for (int c = 1; c <= 13; ++c)
+            for (int c = ColType; c <= ColIssuer; ++c)
                 MSFlexGrid1->setTextMatrix(row, c, stored->texts[c - 1]);
         recomputeTotal();
         showRecordCaption();
@@ -615,11 +581,6 @@ void frm报销单附件::Label1_Click(int index)
         删除图片();
     else if (index == 6)
         文件附件处理();
-}
-
-void frm报销单附件::Command7_Click()
-{
-    Screens::unload(this, false);
 }
 
 namespace Attachments {

@@ -24,30 +24,34 @@ public:
     void Form_Activate() override;
 
     // Records side.
-    QFrame* Frame1;
+    QFrame* Frame1; // the records side
+    // 附件份数：, 附件类型, 金    额, 票据数量, 票据编号, 文 件 号, 合同编号,
+    // 采购单编号, 备    注, 票据附件, 双击浏览图片 and the three picture
+    // buttons 添加图片 (1), 添加文件 (6), 删除附件 (2).
     QLabel* Label1[16] = {};
-    QLabel* labCount;
-    QComboBox* Combo1;
-    // Text1(5) (the remark) is multi-line; the others are single lines.
+    QLabel* labCount;  // the record caption "第 n 份  共 m 份 ..."
+    QComboBox* Combo1; // 附件类型
+    // 金额, 票据数量, 票据编号, 文件号, 合同编号, 备注 and 采购单编号. Text1(5)
+    // (the remark) is multi-line; the others are single lines.
     QWidget* Text1[7] = {};
-    QPushButton* Command6; // 浏览合同信息
-    QFrame* Picture1;      // the purchase-order panel
-    QPushButton* Command8; // 查看
-    QFrame* Shape1[3] = {};
-    FlexGrid* MSFlexGrid3; // thumbnails
-    FlexGrid* MSFlexGrid1; // the record list, never shown
-    QPushButton* Command1; // 上一份
-    QPushButton* Command2; // 下一份
-    QPushButton* Command3; // 保存
-    QPushButton* Command5; // 删除
-    QPushButton* Command4; // 退出
+    QPushButton* Command6;  // 浏览合同信息
+    QFrame* Picture1;       // the purchase-order panel
+    QPushButton* Command8;  // 查看
+    QFrame* Shape1[3] = {}; // the frames of the three picture buttons
+    FlexGrid* MSFlexGrid3;  // thumbnails
+    FlexGrid* MSFlexGrid1;  // the record list, never shown
+    QPushButton* Command1;  // 上一份
+    QPushButton* Command2;  // 下一份
+    QPushButton* Command3;  // 保存
+    QPushButton* Command5;  // 删除
+    QPushButton* Command4;  // 退出
 
     // Allocation view.
-    QFrame* Frame2;
-    QPlainTextEdit* Text2;
-    FlexGrid* MSFlexGrid2;
-    FlexGrid* MSFlexGrid4;
-    QPushButton* Command7;
+    QFrame* Frame2;        // the allocation view
+    QPlainTextEdit* Text2; // 分摊说明
+    FlexGrid* MSFlexGrid2; // the allocation lines: 序, 部门, quantity, 金额
+    FlexGrid* MSFlexGrid4; // the files: 序, 附件类型, 附件文件, 上传日期, 上传人, 操作
+    QPushButton* Command7; // 退出
 
     // Tags set by the callers.
     QString Command1Tag; // the line key
@@ -64,34 +68,34 @@ public:
     QString comboTag;
 
     // Records side.
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
-    void Command6_Click() {}
-    void Command8_Click() {}
-    void Text1_LostFocus(int index);
+    void Command1_Click();           // 上一份
+    void Command2_Click();           // 下一份
+    void Command3_Click();           // 保存
+    void Command4_Click();           // 退出
+    void Command5_Click();           // 删除
+    void Command6_Click() {}         // 浏览合同信息
+    void Command8_Click() {}         // 查看
+    void Text1_LostFocus(int index); // 金额 formatted on leaving it
     void 读取附件信息();
     void 显示附件信息(int n);
     void 清空附件信息();
 
     // Pictures and documents.
-    void Label1_Click(int index);
+    void Label1_Click(int index); // 添加图片 (1), 删除附件 (2), 添加文件 (6)
     // False when it failed (said).
     bool 发票图片刷新(qint64 recordId);
     void 删除图片();
     void 文件附件处理();
     void 原图处理();
-    void MSFlexGrid3_Click();
-    void MSFlexGrid3_DblClick();
+    void MSFlexGrid3_Click();    // a thumbnail chosen
+    void MSFlexGrid3_DblClick(); // 双击浏览图片
 
     // Allocation view.
     void showAllocation(const Shell::AllocationAttachments& view);
-    void MSFlexGrid2_Click();
-    void MSFlexGrid4_Click();
-    void MSFlexGrid4_DblClick();
-    void Command7_Click();
+    void MSFlexGrid2_Click();    // an allocation line chosen
+    void MSFlexGrid4_Click();    // a file chosen; on 查看 it opens
+    void MSFlexGrid4_DblClick(); // the file opened
+    void Command7_Click();       // 退出
 
     bool readOnly() const { return !Tag.isEmpty(); }
     // The current record number (m + 1: a new record).
@@ -103,6 +107,13 @@ protected:
     void reject() override;
 
 private:
+    // The constructor's parts: the controls of each side, then their
+    // handlers.
+    void buildRecordsSide();
+    void setUpRecordsSide();
+    void buildAllocationView();
+    void wire();
+
     qint64 lineKey() const;
     bool hasUnsavedEdits() const;
     // false: paging stops.

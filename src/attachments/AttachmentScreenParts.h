@@ -11,6 +11,18 @@
 
 namespace Attachments::ScreenParts {
 
+// Columns of the allocation view's grids: the lines (MSFlexGrid2) and the
+// files (MSFlexGrid4; its last column holds the file's ID, unseen).
+constexpr int ColLineQuantity = 2;
+constexpr int ColFileName = 2;
+constexpr int ColFileUploader = 4;
+constexpr int ColFileAction = 5;
+constexpr int ColFileId = 6;
+
+// Heights of a caption of one line and of a button, in twips.
+constexpr int LabelH = 300;
+constexpr int ButtonH = 375;
+
 inline const QString PromptTitle = QStringLiteral("提示");
 
 // The "错误号：/错误描述：" box of the screen's trapped failures.

@@ -1,5 +1,5 @@
-// The attachment screen's picture and document strip (thumbnails, adding,
-// deleting and viewing copies) and the allocation view.
+// The attachment screen's picture and document strip: thumbnails, adding,
+// deleting and viewing copies.
 
 #include "attachments/AttachmentFiles.h"
 #include "attachments/AttachmentRecords.h"
@@ -18,7 +18,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
-#include <QPlainTextEdit>
 
 using namespace Attachments;
 using namespace Attachments::ScreenParts;
@@ -73,7 +72,7 @@ bool frm报销单附件::发票图片刷新(qint64 recordId)
         return false;
     }
     MSFlexGrid3->setCols(0);
-    MSFlexGrid3->setRedraw(false);
+    FlexGrid::RedrawOff off(MSFlexGrid3);
     MSFlexGrid3->setCols(int(thumbs.size()));
     for (int c = 0; c < thumbs.size(); ++c) {
         const Thumbnail& t = thumbs[c];
@@ -83,7 +82,6 @@ bool frm报销单附件::发票图片刷新(qint64 recordId)
     }
     if (!thumbs.isEmpty())
         MSFlexGrid3->setCol(int(thumbs.size()) - 1);
-    MSFlexGrid3->setRedraw(true);
     return true;
 }
 
@@ -213,69 +211,4 @@ void frm报销单附件::storeForCurrentRecord(bool picture, const QString& path
         return;
     Platform::Hourglass::suspend normal;
     MsgBox(QStringLiteral("票据图片上传完成"));
-}
-
-// ---- allocation view ----
-
-void frm报销单附件::showAllocation(const Shell::AllocationAttachments& view)
-{
-    if (view.hasLines) {
-        Text2->setPlainText(view.description);
-        MSFlexGrid2->setRows(1);
-        MSFlexGrid2->setTextMatrix(0, 2, view.quantityHeading);
-        std::vector<QStringList> rows;
-        for (qsizetype i = 0; i < view.lines.size(); ++i)
-            rows.push_back(QStringList{QString::number(i + 1)} + view.lines[i]);
-        MSFlexGrid2->setRowTexts(1, rows);
-    }
-    MSFlexGrid4->setRows(1);
-    std::vector<QStringList> rows;
-    for (qsizetype i = 0; i < view.files.size(); ++i) {
-        const auto& f = view.files[i];
-        rows.push_back({QString::number(i + 1), f.type, f.fileName, f.uploaded, f.uploader, QStringLiteral("查看"),
-                        QString::number(f.id)});
-    }
-    MSFlexGrid4->setRowTexts(1, rows);
-    for (int r = 1; r < MSFlexGrid4->Rows(); ++r)
-        MSFlexGrid4->setCellForeColor(r, 5, Qt::blue);
-    // The records side goes out of reach under the view.
-    Frame1->hide();
-    Frame2->show();
-    Frame2->raise();
-}
-
-void frm报销单附件::MSFlexGrid2_Click()
-{
-    if (MSFlexGrid2->Rows() <= 1)
-        return;
-    MSFlexGrid2->setCol(0);
-    MSFlexGrid2->setColSel(MSFlexGrid2->Cols() - 1);
-}
-
-void frm报销单附件::MSFlexGrid4_Click()
-{
-    if (MSFlexGrid4->Rows() <= 1)
-        return;
-    if (MSFlexGrid4->Col() == 5)
-        MSFlexGrid4_DblClick();
-    MSFlexGrid4->setCol(0);
-    MSFlexGrid4->setColSel(MSFlexGrid4->Cols() - 3);
-}
-
-void frm报销单附件::MSFlexGrid4_DblClick()
-{
-    if (MSFlexGrid4->Rows() <= 1)
-        return;
-    const int row = MSFlexGrid4->Row();
-    const QString name = safeFileName(MSFlexGrid4->TextMatrix(row, 2));
-    std::optional<QByteArray> bytes;
-    try {
-        bytes = readAllocationFile(MSFlexGrid4->TextMatrix(row, MSFlexGrid4->Cols() - 1).toLongLong());
-    } catch (const Db::DbError& e) {
-        errorBox(e);
-        return;
-    }
-    if (!bytes)
-        return;
-    openCopy(Shell::writableFolder(QStringLiteral("附件")), name, *bytes);
 }

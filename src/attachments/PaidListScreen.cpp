@@ -4,14 +4,18 @@
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/ResizeRules.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridKit.h"
+#include "reports/ExportScreen.h"
 #include "reports/PrintGrid.h"
-#include "reports/frmToExcel.h"
 #include "shell/DeptTree.h"
+#include "shell/GroupTree.h"
 #include "shell/Helpers.h"
+#include "shell/LoginStatusBar.h"
 
 #include <QDateEdit>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -20,7 +24,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QSet>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -43,38 +46,13 @@ constexpr int ListHeight = 2400;
 constexpr int BarHeight = 500;
 constexpr int ExitMinLeft = 7590;
 constexpr int ButtonWidth = 1000;
+constexpr int ButtonH = 375;
+constexpr int PickerH = 315;
 
 // Trapped failures: the description alone, titled with the program's name.
 void notice(const QString& text)
 {
     MsgBox(text, vbInformation, Platform::exeBaseName());
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int left, int width = ButtonWidth)
-{
-    auto* b = named(new QPushButton(caption, parent), name);
-    place(b, left, 60, width, 375);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QDateEdit* datePicker(QWidget* parent, const QString& name, int left)
-{
-    auto* d = named(new QDateEdit(parent), name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(Platform::shortDateFormat());
-    place(d, left, 90, 1500, 315);
-    return d;
-}
-
-FlexGrid* listGrid(QWidget* parent, const QString& name, const QString& format, const QFont& font)
-{
-    auto* g = named(new FlexGrid(parent), name);
-    g->setGridFont(font);
-    g->setFormatString(format);
-    // The header and one empty row until the first refresh.
-    g->setRows(2);
-    return g;
 }
 
 void placeKeepingSize(QWidget* w, int left, int top, int width, int height)
@@ -90,56 +68,87 @@ frm报销清单::frm报销清单()
     setWindowTitle(QStringLiteral("报销清单"));
     const QFont screenFont(QStringLiteral("微软雅黑"), 9);
     setFont(screenFont);
+    const QString dates = Platform::shortDateFormat();
 
     TabStrip1 = named(new QTabBar(this), QStringLiteral("TabStrip1"));
-    TabStrip1->addTab(QStringLiteral("现金报销确定"));
-    TabStrip1->addTab(QStringLiteral("银行报销确定"));
-    TabStrip1->setDrawBase(true);
     place(TabStrip1, 60, 60, 6000, 420);
-
+    // The pages and their button bars are placed by the resize rules.
     for (int i = 0; i < 2; ++i) {
-        Picture1[i] = named(new QFrame(this), QStringLiteral("Picture1(%1)").arg(i));
-        Picture1[i]->setFrameShape(QFrame::StyledPanel);
-        Picture2[i] = named(new QFrame(Picture1[i]), QStringLiteral("Picture2(%1)").arg(i));
+        Picture1[i] = panel(this, QStringLiteral("Picture1(%1)").arg(i), {90, 540, 0, 0});
+        Picture2[i] = panel(Picture1[i], QStringLiteral("Picture2(%1)").arg(i), {});
     }
 
     // Cash page.
-    TreeView1 = named(new QTreeWidget(Picture1[0]), QStringLiteral("TreeView1"));
-    setUpTree(TreeView1);
-    List1 = named(new QListWidget(Picture1[0]), QStringLiteral("List1"));
-    MSFlexGrid1 = listGrid(Picture1[0], QStringLiteral("MSFlexGrid1"), CashFormat, screenFont);
-    Label1 = named(new QLabel(QStringLiteral("日期范围"), Picture2[0]), QStringLiteral("Label1"));
-    place(Label1, 120, 120, 900, 300);
-    DTPicker1 = datePicker(Picture2[0], QStringLiteral("DTPicker1"), 1050);
-    DTPicker2 = datePicker(Picture2[0], QStringLiteral("DTPicker2"), 2640);
-    Command1 = button(Picture2[0], QStringLiteral("Command1"), QStringLiteral("刷新"), 4260);
-    Command2 = button(Picture2[0], QStringLiteral("Command2"), QStringLiteral("打印"), 5340);
-    Command7 = button(Picture2[0], QStringLiteral("Command7"), QStringLiteral("导出EXCEL"), 6420, 1100);
-    Command5 = button(Picture2[0], QStringLiteral("Command5"), QStringLiteral("退出"), ExitMinLeft);
+    TreeView1 = treeView(Picture1[0], QStringLiteral("TreeView1"), {});
+    List1 = listBox(Picture1[0], QStringLiteral("List1"), {});
+    MSFlexGrid1 = flexGrid(Picture1[0], QStringLiteral("MSFlexGrid1"), {}, screenFont);
+    Label1 = label(Picture2[0], QStringLiteral("Label1"), QStringLiteral("日期范围"), {120, 120, 900, 300});
+    DTPicker1 = datePicker(Picture2[0], QStringLiteral("DTPicker1"), {1050, 90, 1500, PickerH}, dates);
+    DTPicker2 = datePicker(Picture2[0], QStringLiteral("DTPicker2"), {2640, 90, 1500, PickerH}, dates);
+    Command1 =
+        button(Picture2[0], QStringLiteral("Command1"), QStringLiteral("刷新"), {4260, 60, ButtonWidth, ButtonH});
+    Command2 =
+        button(Picture2[0], QStringLiteral("Command2"), QStringLiteral("打印"), {5340, 60, ButtonWidth, ButtonH});
+    Command7 = button(Picture2[0], QStringLiteral("Command7"), QStringLiteral("导出EXCEL"), {6420, 60, 1100, ButtonH});
+    Command5 = button(Picture2[0], QStringLiteral("Command5"), QStringLiteral("退出"),
+                      {ExitMinLeft, 60, ButtonWidth, ButtonH});
 
     // Bank page.
-    TreeView2 = named(new QTreeWidget(Picture1[1]), QStringLiteral("TreeView2"));
-    setUpTree(TreeView2);
-    MSFlexGrid2 = listGrid(Picture1[1], QStringLiteral("MSFlexGrid2"), BankFormat, screenFont);
-    Label2 = named(new QLabel(QStringLiteral("日期范围"), Picture2[1]), QStringLiteral("Label2"));
-    place(Label2, 120, 120, 900, 300);
-    DTPicker3 = datePicker(Picture2[1], QStringLiteral("DTPicker3"), 1050);
-    DTPicker4 = datePicker(Picture2[1], QStringLiteral("DTPicker4"), 2640);
-    Command4 = button(Picture2[1], QStringLiteral("Command4"), QStringLiteral("刷新"), 4260);
-    Command3 = button(Picture2[1], QStringLiteral("Command3"), QStringLiteral("打印"), 5340);
-    Command8 = button(Picture2[1], QStringLiteral("Command8"), QStringLiteral("导出EXCEL"), 6420, 1100);
-    Command6 = button(Picture2[1], QStringLiteral("Command6"), QStringLiteral("退出"), ExitMinLeft);
+    TreeView2 = treeView(Picture1[1], QStringLiteral("TreeView2"), {});
+    MSFlexGrid2 = flexGrid(Picture1[1], QStringLiteral("MSFlexGrid2"), {}, screenFont);
+    Label2 = label(Picture2[1], QStringLiteral("Label2"), QStringLiteral("日期范围"), {120, 120, 900, 300});
+    DTPicker3 = datePicker(Picture2[1], QStringLiteral("DTPicker3"), {1050, 90, 1500, PickerH}, dates);
+    DTPicker4 = datePicker(Picture2[1], QStringLiteral("DTPicker4"), {2640, 90, 1500, PickerH}, dates);
+    Command4 =
+        button(Picture2[1], QStringLiteral("Command4"), QStringLiteral("刷新"), {4260, 60, ButtonWidth, ButtonH});
+    Command3 =
+        button(Picture2[1], QStringLiteral("Command3"), QStringLiteral("打印"), {5340, 60, ButtonWidth, ButtonH});
+    Command8 = button(Picture2[1], QStringLiteral("Command8"), QStringLiteral("导出EXCEL"), {6420, 60, 1100, ButtonH});
+    Command6 = button(Picture2[1], QStringLiteral("Command6"), QStringLiteral("退出"),
+                      {ExitMinLeft, 60, ButtonWidth, ButtonH});
 
-    StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1 = Shell::plainStatusBar(this, QStringLiteral("StatusBar1"));
 
-    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    setUp();
+    wire();
+    resize(Platform::toPixels(12600), Platform::toPixels(7800));
+}
+
+void frm报销清单::setUp()
+{
+    TabStrip1->addTab(QStringLiteral("现金报销确定"));
+    TabStrip1->addTab(QStringLiteral("银行报销确定"));
+    TabStrip1->setDrawBase(true);
+    for (QFrame* page : Picture1)
+        page->setFrameShape(QFrame::StyledPanel);
+    MSFlexGrid1->setFormatString(CashFormat);
+    MSFlexGrid2->setFormatString(BankFormat);
+    // The header and one empty row until the first refresh.
+    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
+        g->setRows(2);
     // Whole names: the trees scroll sideways rather than cut a name.
     for (QTreeWidget* t : {TreeView1, TreeView2}) {
         t->setTextElideMode(Qt::ElideNone);
         t->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
         t->header()->setStretchLastSection(false);
     }
+
+    // The status bar at the foot; the tab strip and the pages fill the
+    // rest, never narrower than nothing; each page lays out its own side.
+    auto& rules = resizeRules(this);
+    rules.dockBottom(StatusBar1);
+    rules.control(TabStrip1).stretchRight(60).atLeast(0, 0);
+    for (QFrame* page : Picture1)
+        rules.control(page).stretchRight(150).stretchDown(105).atLeast(0, 0);
+    rules.then([this] {
+        Picture1_Resize(0);
+        Picture1_Resize(1);
+    });
+}
+
+void frm报销清单::wire()
+{
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { TreeView1_NodeClick(item); });
     // A move with the keyboard lists the department's people as a click
     // does; a mouse press is left to the click that follows it.
@@ -155,8 +164,6 @@ frm报销清单::frm报销清单()
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     for (QPushButton* exit : {Command5, Command6})
         connect(exit, &QPushButton::clicked, this, [this] { Screens::unload(this, false); });
-
-    resize(Platform::toPixels(12600), Platform::toPixels(7800));
 }
 
 void frm报销清单::Form_Load()
@@ -181,37 +188,21 @@ void frm报销清单::Form_Load()
     Picture1[0]->show();
     Picture1[0]->raise();
     Picture1[1]->hide();
-    MSFlexGrid1->setColWidth(9, 0);
+    MSFlexGrid1->setColWidth(CashHiddenCol, 0);
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
         for (int c = 0; c < g->Cols(); ++c)
             g->setFixedAlignment(c, flexAlignCenterCenter);
     Form_Resize();
 }
 
-void frm报销清单::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    Form_Resize();
-}
-
 void frm报销清单::Form_Resize()
 {
-    const int innerW = Platform::toTwips(width());
-    const int innerH = Platform::toTwips(height());
-    const int statusH = Platform::toTwips(StatusBar1->sizeHint().height());
-    StatusBar1->setGeometry(0, height() - StatusBar1->sizeHint().height(), width(), StatusBar1->sizeHint().height());
-    const QRect tab = twipsRect(TabStrip1);
-    const int tabW = std::max(0, innerW - tab.left() - 60);
-    const int tabH = std::max(0, innerH - tab.top() - statusH - 45);
-    TabStrip1->resize(Platform::toPixels(tabW), TabStrip1->height());
-    for (int i = 0; i < 2; ++i) {
-        placeKeepingSize(Picture1[i], 90, 540, tabW - 120, tabH - 540);
-        Picture1_Resize(i);
-    }
+    resizeRules(this).apply();
 }
 
 void frm报销清单::Picture1_Resize(int index)
 {
+    // Measured inside the page's border, placed from its corner.
     QFrame* page = Picture1[index];
     const int w = Platform::toTwips(page->contentsRect().width());
     const int h = Platform::toTwips(page->contentsRect().height());
@@ -232,10 +223,11 @@ void frm报销清单::Picture1_Resize(int index)
 
 void frm报销清单::Picture2_Resize(int index)
 {
+    // 退出 keeps to the bar's right end, never left of its place.
     QPushButton* exit = index == 0 ? Command5 : Command6;
     const int barW = Platform::toTwips(Picture2[index]->width());
     const int left = barW - ButtonWidth - 120;
-    place(exit, left > ExitMinLeft ? left : ExitMinLeft, 60, ButtonWidth, 375);
+    place(exit, left > ExitMinLeft ? left : ExitMinLeft, 60, ButtonWidth, ButtonH);
 }
 
 void frm报销清单::TabStrip1_Click()
@@ -250,7 +242,7 @@ void frm报销清单::TreeView1_NodeClick(QTreeWidgetItem* node)
 {
     if (!node)
         return;
-    const QString code = DeptTree::keyOf(node).mid(1);
+    const QString code = DeptTree::departmentOf(node);
     try {
         const QStringList items = personItems(code);
         List1->clear();
@@ -264,43 +256,9 @@ void frm报销清单::TreeView1_NodeClick(QTreeWidgetItem* node)
 
 void frm报销清单::fitColumns(FlexGrid* grid, const std::vector<QStringList>& rows, int last, int margin)
 {
-    // Each column's widest text over the rows, each distinct text shaped
-    // once. Where the font's digits are all equally wide, texts differing
-    // only in digits (row and voucher numbers, amounts, dates) are as wide,
-    // so one of them stands for all.
-    const QFontMetrics fm(grid->gridFont());
-    const QFontMetricsF exact(grid->gridFont());
-    bool uniformDigits = true;
-    for (char d = '1'; d <= '9'; ++d)
-        uniformDigits =
-            uniformDigits && exact.horizontalAdvance(QLatin1Char(d)) == exact.horizontalAdvance(QLatin1Char('0'));
-    const auto shapeKey = [uniformDigits](const QString& text) {
-        QString key = text;
-        if (uniformDigits)
-            for (qsizetype i = 0; i < text.size(); ++i)
-                if (text[i] > QLatin1Char('0') && text[i] <= QLatin1Char('9'))
-                    key[i] = QLatin1Char('0');
-        return key;
-    };
-    QSet<QString> measured;
-    for (int c = 0; c <= last && c < grid->Cols(); ++c) {
-        measured.clear();
-        int widest = -1;
-        for (const QStringList& row : rows) {
-            if (c >= row.size())
-                continue;
-            const QString& text = row.at(c);
-            const qsizetype before = measured.size();
-            measured.insert(shapeKey(text));
-            if (measured.size() != before)
-                widest = std::max(widest, fm.horizontalAdvance(text));
-        }
-        if (widest < 0)
-            continue;
-        const int needed = Platform::toTwips(widest) + margin;
-        if (needed > grid->ColWidth(c))
-            grid->setColWidth(c, needed);
-    }
+    GridWidths::ColumnFitter fit(grid, grid->gridFont(), margin, GridWidths::Measure::WholePixels);
+    fit.fitRows(rows, 0, last);
+    fit.widen();
 }
 
 void frm报销清单::Command1_Click()
@@ -336,12 +294,12 @@ void frm报销清单::Command1_Click()
         total += rows[i].lineSum;
     }
     g->setRowTexts(1, texts);
-    fitColumns(g, texts, 8, 90);
+    fitColumns(g, texts, CashLastCol, 90);
     if (!texts.empty()) {
         const QStringList totalRow{QString(), QStringLiteral("总计"), total.toString(2)};
         g->setRowTexts(g->Rows(), {totalRow});
         g->setRow(g->Rows() - 1);
-        fitColumns(g, {totalRow}, 6, 120);
+        fitColumns(g, {totalRow}, TotalRowLastCol, 120);
     }
     g->setVisible(true);
 }
@@ -373,12 +331,12 @@ void frm报销清单::Command4_Click()
         total += rows[i].amount;
     }
     g->setRowTexts(1, texts);
-    fitColumns(g, texts, 6, 90);
+    fitColumns(g, texts, BankLastCol, 90);
     if (!texts.empty()) {
         const QStringList totalRow{QString(), QStringLiteral("总计"), QString(), total.toString(2)};
         g->setRowTexts(g->Rows(), {totalRow});
         g->setRow(g->Rows() - 1);
-        fitColumns(g, {totalRow}, 6, 120);
+        fitColumns(g, {totalRow}, TotalRowLastCol, 120);
     }
     g->setVisible(true);
 }

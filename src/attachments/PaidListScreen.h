@@ -27,46 +27,46 @@ public:
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
 
-    QTabBar* TabStrip1;
-    QFrame* Picture1[2]; // the cash and the bank page
-    QTreeWidget* TreeView1;
-    QListWidget* List1;
-    FlexGrid* MSFlexGrid1;
-    QFrame* Picture2[2]; // the button bars
-    QTreeWidget* TreeView2;
-    FlexGrid* MSFlexGrid2;
-    QLabel* Label1;
-    QLabel* Label2;
-    QDateEdit* DTPicker1;
-    QDateEdit* DTPicker2;
-    QDateEdit* DTPicker3;
-    QDateEdit* DTPicker4;
-    QPushButton* Command1; // cash 刷新
-    QPushButton* Command2; // cash 打印
-    QPushButton* Command7; // cash 导出EXCEL
-    QPushButton* Command5; // cash 退出
-    QPushButton* Command4; // bank 刷新
-    QPushButton* Command3; // bank 打印
-    QPushButton* Command8; // bank 导出EXCEL
-    QPushButton* Command6; // bank 退出
-    QStatusBar* StatusBar1;
+    QTabBar* TabStrip1;     // 现金报销确定, 银行报销确定
+    QFrame* Picture1[2];    // the cash and the bank page
+    QTreeWidget* TreeView1; // cash: the departments
+    QListWidget* List1;     // cash: the department's people
+    FlexGrid* MSFlexGrid1;  // cash: the list
+    QFrame* Picture2[2];    // the button bars
+    QTreeWidget* TreeView2; // bank: the departments
+    FlexGrid* MSFlexGrid2;  // bank: the list
+    QLabel* Label1;         // 日期范围 (cash)
+    QLabel* Label2;         // 日期范围 (bank)
+    QDateEdit* DTPicker1;   // cash: from
+    QDateEdit* DTPicker2;   // cash: to
+    QDateEdit* DTPicker3;   // bank: from
+    QDateEdit* DTPicker4;   // bank: to
+    QPushButton* Command1;  // cash 刷新
+    QPushButton* Command2;  // cash 打印
+    QPushButton* Command7;  // cash 导出EXCEL
+    QPushButton* Command5;  // cash 退出
+    QPushButton* Command4;  // bank 刷新
+    QPushButton* Command3;  // bank 打印
+    QPushButton* Command8;  // bank 导出EXCEL
+    QPushButton* Command6;  // bank 退出
+    QStatusBar* StatusBar1; // the screen's foot, without panels
 
-    void TabStrip1_Click();
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
-    void Command1_Click();
-    void Command4_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command7_Click();
-    void Command8_Click();
+    void TabStrip1_Click();                          // a page chosen
+    void TreeView1_NodeClick(QTreeWidgetItem* node); // cash: a department chosen
+    void Command1_Click();                           // cash 刷新
+    void Command4_Click();                           // bank 刷新
+    void Command2_Click();                           // cash 打印
+    void Command3_Click();                           // bank 打印
+    void Command7_Click();                           // cash 导出EXCEL
+    void Command8_Click();                           // bank 导出EXCEL
     void Form_Resize();
     void Picture1_Resize(int index);
     void Picture2_Resize(int index);
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
+    // The constructor's parts after the table of controls.
+    void setUp();
+    void wire();
     void print(FlexGrid* grid, const QString& title, QDateEdit* from, QDateEdit* to);
     void exportList(FlexGrid* grid, const QString& title);
     // Widens columns 0..last to the rows' texts plus the margin (widths

@@ -146,16 +146,12 @@ QList<BankRow> bankRows(const QString& deptCode, const QDate& from, const QDate&
     // They come by form and number, so each form's text is built in place.
     QHash<qint64, QString> byForm;
     byForm.reserve(rows.size());
-    Db::Query q(bankContractsSql());
-    for (const QVariant& v : values)
-        q.bind(v);
-    q.exec();
-    while (q.next()) {
+    Db::forEachRow(bankContractsSql(), values, [&byForm](const Db::Query& q) {
         QString& joined = byForm[q.value(0).toLongLong()];
         if (!joined.isEmpty())
             joined += QLatin1Char(',');
         joined += q.text(1);
-    }
+    });
     for (BankRow& r : rows)
         r.contracts = byForm.value(r.id);
     return rows;

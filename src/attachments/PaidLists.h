@@ -20,7 +20,7 @@ inline const QString CashMode = QStringLiteral("现金");
 inline const QString BankMode = QStringLiteral("银行-网上银行");
 
 // Departments in use, each under its current parent, siblings by display
-// position; key "$" + code, text code + blank + name.
+// position, as DeptTree builds them.
 std::vector<DeptTree::Node> departmentNodes();
 
 // The department's posts by post code: "工号 姓名" (an employee with two
@@ -71,7 +71,13 @@ QString cashSql();
 QString bankFormsSql();
 QString bankContractsSql();
 
-// The grid texts of a row (columns 0 to 8 cash, 0 to 6 bank).
+// The grid texts of a row (columns 0 to CashLastCol cash, 0 to BankLastCol
+// bank). The cash grid has one more column after them, never shown.
+constexpr int CashLastCol = 8;
+constexpr int CashHiddenCol = 9;
+constexpr int BankLastCol = 6;
+// The total row widens the columns up to this one.
+constexpr int TotalRowLastCol = 6;
 QStringList cashTexts(int number, const CashRow& r);
 QStringList bankTexts(int number, const BankRow& r);
 

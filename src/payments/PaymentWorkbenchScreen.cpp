@@ -8,7 +8,7 @@
 #include "platform/ResizeRules.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 #include "shell/AttachmentHandOff.h"
 #include "shell/Connection.h"
 #include "shell/GroupTree.h"

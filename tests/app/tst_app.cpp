@@ -11,9 +11,9 @@
 #include "bills/stock/StockInScreen.h"
 #include "platform/App.h"
 #include "platform/Screens.h"
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 #include "shell/Commands.h"
-#include "shell/MDIForm1.h"
+#include "shell/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>

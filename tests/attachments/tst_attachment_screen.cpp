@@ -4,6 +4,7 @@
 // screen is saved there in its three states.
 
 #include "AttachmentScreenSupport.h"
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "attachments/AttachmentScreen.h"
 #include "attachments/Attachments.h"
@@ -57,12 +58,6 @@ QStringList messages()
 QString text(frm报销单附件* s, int i)
 {
     return s->boxText(i);
-}
-
-void click(QPushButton* b)
-{
-    QVERIFY2(b->isVisible() && b->isEnabled(), qPrintable(b->objectName()));
-    b->click();
 }
 
 QStringList recordRows(qint64 line)
@@ -126,23 +121,23 @@ private slots:
         QCOMPARE(text(s, 0), QStringLiteral("100.00"));
         QCOMPARE(s->Combo1->currentText(), QStringLiteral("发票"));
 
-        click(s->Command1); // on record 1: record 1 again
+        click(s->Command1, Check::EnabledAndVisible, By::Click); // on record 1: record 1 again
         QCOMPARE(s->n, 1);
-        click(s->Command2);
+        click(s->Command2, Check::EnabledAndVisible, By::Click);
         // The purchase-order panel over the contract row.
         QVERIFY(s->Picture1->isVisible());
         saveShot(s, QStringLiteral("attachments-purchase-order"));
         QCOMPARE(text(s, 6), QStringLiteral("CG-7"));
         QCOMPARE(s->Command8Tag, QStringLiteral("77"));
-        click(s->Command2);
+        click(s->Command2, Check::EnabledAndVisible, By::Click);
         QVERIFY(!s->Picture1->isVisible());
         QVERIFY(s->Command6->isEnabled());
         QCOMPARE(text(s, 4), QStringLiteral("HT-9"));
         const QString last = s->labCount->text();
-        click(s->Command2); // past the last record in review: it stays
+        click(s->Command2, Check::EnabledAndVisible, By::Click); // past the last record in review: it stays
         QCOMPARE(s->labCount->text(), last);
         QCOMPARE(text(s, 4), QStringLiteral("HT-9"));
-        click(s->Command1);
+        click(s->Command1, Check::EnabledAndVisible, By::Click);
         QCOMPARE(s->labCount->text(), QStringLiteral("第 2 份  共 3 份  票据张数合计：3.5"));
         QVERIFY(!s->Command6->isEnabled() || s->Picture1->isVisible());
         QVERIFY(Dialogs::shown().empty());
@@ -155,7 +150,7 @@ private slots:
         saveShot(s, QStringLiteral("attachments-review-empty"));
         for (int i = 0; i < 7; ++i)
             QVERIFY(text(s, i).isEmpty());
-        click(s->Command1);
+        click(s->Command1, Check::EnabledAndVisible, By::Click);
         QCOMPARE(s->labCount->text(), QStringLiteral("第 0 份  共 0 份  票据张数合计：0"));
     }
 
@@ -164,7 +159,7 @@ private slots:
         Module1::LoginUserCode = QStringLiteral("E003");
         auto* s = openAttachmentScreen(Line, true);
         QVERIFY(s->Command3->isVisible());
-        click(s->Command3);
+        click(s->Command3, Check::EnabledAndVisible, By::Click);
         QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("必须输入金额")});
         QVERIFY(recordRows(Line).isEmpty());
 
@@ -172,7 +167,7 @@ private slots:
         s->setBoxText(0, QStringLiteral("12.5"));
         s->setBoxText(2, QStringLiteral("  "));
         Dialogs::clearShown();
-        click(s->Command3);
+        click(s->Command3, Check::EnabledAndVisible, By::Click);
         QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("请添加票据图片")});
         QCOMPARE(recordRows(Line), QStringList{QStringLiteral("收据|12.5|0||NULL|NULL|NULL|E003")});
         QCOMPARE(s->labCount->text(), QStringLiteral("第 1 份  共 1 份  票据张数合计：0"));
@@ -185,7 +180,7 @@ private slots:
         s->setBoxText(5, QStringLiteral("补充说明"));
         s->setBoxText(1, QStringLiteral("3"));
         Dialogs::clearShown();
-        click(s->Command3);
+        click(s->Command3, Check::EnabledAndVisible, By::Click);
         QVERIFY(Dialogs::shown().empty());
         QCOMPARE(recordRows(Line), QStringList{QStringLiteral("收据|12.5|3||NULL|NULL|补充说明|E003")});
         QCOMPARE(s->labCount->text(), QStringLiteral("第 1 份  共 1 份  票据张数合计：3"));
@@ -219,7 +214,7 @@ private slots:
         s->setBoxText(0, amount);
         s->setBoxText(1, count);
         Dialogs::queueAnswer(answer);
-        click(s->Command2);
+        click(s->Command2, Check::EnabledAndVisible, By::Click);
         QStringList prompts{QStringLiteral("是否要保存修改后的数据？")};
         if (!message.isEmpty())
             prompts << message;
@@ -232,33 +227,33 @@ private slots:
     {
         addRecords();
         auto* s = openAttachmentScreen(Line, true);
-        click(s->Command2); // record 2
+        click(s->Command2, Check::EnabledAndVisible, By::Click); // record 2
         Dialogs::queueAnswer(vbYes);
-        click(s->Command5);
+        click(s->Command5, Check::EnabledAndVisible, By::Click);
         QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("是否要删除当前的附件？")});
         QCOMPARE(s->labCount->text(), QStringLiteral("第 1 份  共 2 份  票据张数合计：3.5"));
         QCOMPARE(column(QStringLiteral("SELECT ID FROM 报销附件 WHERE 报销单明细ID = 9001 ORDER BY ID")),
                  (QStringList{QStringLiteral("501"), QStringLiteral("503")}));
         // Record 1 deleted: the one that moved up is shown.
         Dialogs::queueAnswer(vbYes);
-        click(s->Command5);
+        click(s->Command5, Check::EnabledAndVisible, By::Click);
         QCOMPARE(s->labCount->text(), QStringLiteral("第 1 份  共 1 份  票据张数合计：1.5"));
         QCOMPARE(text(s, 4), QStringLiteral("HT-9"));
         // The only record: the new-record state, and a save inserts again.
         Dialogs::queueAnswer(vbYes);
-        click(s->Command5);
+        click(s->Command5, Check::EnabledAndVisible, By::Click);
         QCOMPARE(s->labCount->text(), QStringLiteral("您可以输入新的附件内容"));
         QVERIFY(recordRows(Line).isEmpty());
         s->setBoxText(0, QStringLiteral("5"));
         Dialogs::queueAnswer(vbOK);
-        click(s->Command3);
+        click(s->Command3, Check::EnabledAndVisible, By::Click);
         QCOMPARE(recordRows(Line).size(), 1);
         // On the new-record position a delete asks and deletes nothing.
-        click(s->Command2);
+        click(s->Command2, Check::EnabledAndVisible, By::Click);
         QCOMPARE(s->n, 2);
         Dialogs::clearShown();
         Dialogs::queueAnswer(vbYes);
-        click(s->Command5);
+        click(s->Command5, Check::EnabledAndVisible, By::Click);
         QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("是否要删除当前的附件？")});
         QCOMPARE(recordRows(Line).size(), 1);
     }
@@ -322,11 +317,11 @@ private slots:
         QVERIFY(s->labCount->height() >= 2 * fm.lineSpacing());
         QVERIFY(!s->labCount->geometry().intersects(s->Combo1->geometry()));
         QVERIFY(!s->Label1[12]->geometry().intersects(s->Combo1->geometry()));
-        click(s->Command2); // record 2 has a purchase order
+        click(s->Command2, Check::EnabledAndVisible, By::Click); // record 2 has a purchase order
         QVERIFY(s->Picture1->isVisible());
         const QRect label = s->Label1[10]->geometry();
         QVERIFY(s->Picture1->geometry().contains(label));
-        click(s->Command2);
+        click(s->Command2, Check::EnabledAndVisible, By::Click);
         QVERIFY(!s->Picture1->isVisible());
         QVERIFY(s->Label1[10]->isVisible());
     }
@@ -343,14 +338,14 @@ private slots:
         Db::Query(other, QStringLiteral("DELETE FROM 报销附件 WHERE ID = 501")).exec();
         other.Close();
         s->setBoxText(5, QStringLiteral("改过"));
-        click(s->Command3);
+        click(s->Command3, Check::EnabledAndVisible, By::Click);
         QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("当前附件已被删除，修改未保存")});
         QCOMPARE(Dialogs::shown().back().title, QStringLiteral("提示"));
         QCOMPARE(recordRows(Line).size(), 2);
         // The edit is still there, unsaved.
         QCOMPARE(text(s, 5), QStringLiteral("改过"));
         Dialogs::queueAnswer(vbNo);
-        click(s->Command2);
+        click(s->Command2, Check::EnabledAndVisible, By::Click);
         QCOMPARE(Dialogs::shownPrompts().last(), QStringLiteral("是否要保存修改后的数据？"));
     }
 
@@ -419,7 +414,7 @@ private slots:
         QCOMPARE(Dialogs::shownPrompts().size(), 1);
 
         // Record 2 has none: an empty strip ignores clicks.
-        click(s->Command2);
+        click(s->Command2, Check::EnabledAndVisible, By::Click);
         QCOMPARE(s->MSFlexGrid3->Cols(), 0);
         s->MSFlexGrid3_Click();
         s->MSFlexGrid3_DblClick();
@@ -446,8 +441,8 @@ private slots:
         Db::execute(QStringLiteral("INSERT INTO 报销附件 (ID, 报销单明细ID, 附件类型, 金额, 附件数量) VALUES "
                                    "(601, 9001, '发票', 1, 1), (602, 9001, '发票', 2, 1)"));
         auto* s = openAttachmentScreen(Line, true);
-        click(s->Command2);
-        click(s->Command2); // the new-record position after record 2 of 2
+        click(s->Command2, Check::EnabledAndVisible, By::Click);
+        click(s->Command2, Check::EnabledAndVisible, By::Click); // the new-record position after record 2 of 2
         QCOMPARE(s->labCount->text(), QStringLiteral("您可以输入新的附件内容"));
         Dialogs::queueText(writeFile(f->dir() + QStringLiteral("/a.pdf"), "%PDF"));
         QTest::mouseClick(s->Label1[6], Qt::LeftButton);
@@ -558,7 +553,7 @@ private slots:
         QCOMPARE(s->MSFlexGrid2->Col(), 0);
         QCOMPARE(s->MSFlexGrid2->ColSel(), 3);
 
-        click(s->Command7);
+        click(s->Command7, Check::EnabledAndVisible, By::Click);
         QVERIFY(!Screens::existing<frm报销单附件>());
     }
 

@@ -4,6 +4,7 @@
 // a folder, both pages are saved there after a refresh of the demo data.
 
 #include "PrintCheck.h"
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "attachments/Attachments.h"
 #include "attachments/PaidListScreen.h"
@@ -13,7 +14,7 @@
 #include "platform/draw/Printer.h"
 #include "platform/draw/Recorder.h"
 #include "platform/grid/FlexGrid.h"
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 #include "shell/Commands.h"
 #include "shell/DeptTree.h"
 #include "shell/Helpers.h"
@@ -202,20 +203,20 @@ private slots:
     {
         auto* s = open();
         QVERIFY(s->MSFlexGrid1->Rows() == 2 && s->MSFlexGrid2->Rows() == 2);
-        click(s->Command1);
-        click(s->Command4);
+        click(s->Command1, Check::Enabled, By::Click);
+        click(s->Command4, Check::Enabled, By::Click);
         QCOMPARE(Dialogs::shownPrompts(), (QStringList{"请选择部门！", "请选择部门！"}));
         QCOMPARE(Dialogs::shown()[0].title, Platform::exeBaseName());
         clickNode(s->TreeView1, QStringLiteral("$D02"));
         QCOMPARE(listTexts(s->List1), (QStringList{"E004 刘洋", "E006 杨帆"}));
         Dialogs::clearShown();
-        click(s->Command1);
+        click(s->Command1, Check::Enabled, By::Click);
         QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("请选择报销人！")});
         choosePerson(s->List1, QStringLiteral("E004 刘洋"));
         clickNode(s->TreeView1, QStringLiteral("$D0201"));
         QCOMPARE(listTexts(s->List1), QStringList{QStringLiteral("E005 陈静")});
         Dialogs::clearShown();
-        click(s->Command1);
+        click(s->Command1, Check::Enabled, By::Click);
         QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("请选择报销人！")});
         // The grid kept its rows.
         QCOMPARE(s->MSFlexGrid1->Rows(), 2);
@@ -253,7 +254,7 @@ private slots:
         s->DTPicker1->setDate({2024, 5, 1});
         s->DTPicker2->setDate({2024, 5, 7});
         const int summaryWidth = s->MSFlexGrid1->ColWidth(5);
-        click(s->Command1);
+        click(s->Command1, Check::Enabled, By::Click);
         const QStringList rows = gridRows(s->MSFlexGrid1);
         QCOMPARE(rows.size(), 5);
         QCOMPARE(rows[1].section('|', 0, 2), QStringLiteral("1|V801|90.00"));
@@ -263,16 +264,16 @@ private slots:
         QVERIFY(Dialogs::shown().empty());
         const int grown = s->MSFlexGrid1->ColWidth(5);
         // Again: the same rows; a shorter list keeps the grown widths.
-        click(s->Command1);
+        click(s->Command1, Check::Enabled, By::Click);
         QCOMPARE(gridRows(s->MSFlexGrid1), rows);
         s->DTPicker1->setDate({2024, 5, 6});
-        click(s->Command1);
+        click(s->Command1, Check::Enabled, By::Click);
         QCOMPARE(gridRows(s->MSFlexGrid1).size(), 3);
         QCOMPARE(s->MSFlexGrid1->ColWidth(5), grown);
         // No form: the header only, no message.
         s->DTPicker1->setDate({2024, 5, 9});
         s->DTPicker2->setDate({2024, 5, 1});
-        click(s->Command1);
+        click(s->Command1, Check::Enabled, By::Click);
         QCOMPARE(s->MSFlexGrid1->Rows(), 1);
         QVERIFY(Dialogs::shown().empty());
     }
@@ -286,11 +287,11 @@ private slots:
         clickNode(s->TreeView2, QStringLiteral("$DX"));
         s->DTPicker3->setDate({2024, 5, 1});
         s->DTPicker4->setDate({2024, 5, 7});
-        click(s->Command4);
+        click(s->Command4, Check::Enabled, By::Click);
         QCOMPARE(gridRows(s->MSFlexGrid2).last(), QStringLiteral("|总计||80.00|||"));
 
         Draw::Recorder& rec = Draw::useRecorder();
-        click(s->Command3);
+        click(s->Command3, Check::Enabled, By::Click);
         QCOMPARE(rec.documents().size(), size_t(1));
         const QStringList texts = Draw::Recorder::texts(rec.documents()[0].pages[0]);
         const QStringList faults = TestSupport::printFaults(rec.documents()[0]);
@@ -313,7 +314,7 @@ private slots:
             grid = x->Grid;
             Screens::unload(x, false);
         });
-        click(s->Command8);
+        click(s->Command8, Check::Enabled, By::Click);
         QVERIFY(modal);
         QCOMPARE(title, QStringLiteral("银行报销清单"));
         QCOMPARE(sheet, QStringLiteral("银行报销清单"));
@@ -326,13 +327,13 @@ private slots:
         clickNode(s->TreeView1, QStringLiteral("$D02"));
         choosePerson(s->List1, QStringLiteral("E004 刘洋"));
         s->DTPicker1->setDate(Today.addDays(-100));
-        click(s->Command1);
+        click(s->Command1, Check::Enabled, By::Click);
         const QStringList rows = gridRows(s->MSFlexGrid1);
         QCOMPARE(rows.size(), 4); // forms 901 and 902, and the total
         QVERIFY(rows[3].startsWith(QStringLiteral("|总计|558.50")));
         clickNode(s->TreeView2, QStringLiteral("$D02"));
         s->DTPicker3->setDate(Today.addDays(-100));
-        click(s->Command4);
+        click(s->Command4, Check::Enabled, By::Click);
         const QStringList bank = gridRows(s->MSFlexGrid2);
         QCOMPARE(bank.size(), 5);
         QCOMPARE(bank[1].section('|', 3, 5), QStringLiteral("5400.00|王芳|HT-2024-017"));
@@ -352,24 +353,13 @@ private slots:
         const QVariantList values{QStringLiteral("D02"), BankMode, QDate(2024, 1, 1), QDate(2024, 2, 1)};
         QStringList plan;
         for (const QString& sql : {bankFormsSql(), bankContractsSql()}) {
-            Db::Query q(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-            for (const QVariant& v : values)
-                q.bind(v);
-            q.exec();
-            while (q.next())
-                plan << q.text(3);
+            Db::forEachRow(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values,
+                           [&plan](const Db::Query& q) { plan << q.text(3); });
         }
         const QString all = plan.join(QLatin1Char('\n'));
         QVERIFY2(all.contains(QStringLiteral("ix_报销单表_部门付款日期")), qPrintable(all));
         QVERIFY2(all.contains(QStringLiteral("ix_报销单明细_报销单ID")), qPrintable(all));
         QVERIFY2(all.contains(QStringLiteral("ix_报销附件_报销单明细ID")), qPrintable(all));
-    }
-
-private:
-    static void click(QPushButton* b)
-    {
-        QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
-        b->click();
     }
 };
 

@@ -15,7 +15,7 @@
 #include "platform/draw/QtPrinter.h"
 #include "platform/draw/Recorder.h"
 #include "platform/grid/FlexGrid.h"
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 #include "shell/Module1.h"
 
 #include <QLabel>

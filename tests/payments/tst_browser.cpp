@@ -11,7 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/db/Db.h"
 #include "platform/grid/FlexGrid.h"
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 #include "shell/Commands.h"
 #include "shell/VoucherPrint.h"
 

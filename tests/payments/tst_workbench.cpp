@@ -9,7 +9,7 @@
 #include "payments/Payments.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/FlexGrid.h"
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 #include "shell/Commands.h"
 #include "shell/DeptTree.h"
 #include "shell/LoginStatusBar.h"

@@ -7,7 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Screens.h"
 #include "platform/draw/Recorder.h"
-#include "reports/PrintPreview.h"
+#include "reports/PrintPreviewScreen.h"
 
 #include <QAction>
 #include <QMdiArea>

@@ -11,7 +11,7 @@
 #include "platform/Screens.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/xlsx/Workbook.h"
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -6,10 +6,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Screens.h"
 #include "shell/Connection.h"
-#include "shell/MDIForm1.h"
+#include "shell/LoginScreen.h"
+#include "shell/MainWindow.h"
 #include "shell/Module1.h"
 #include "shell/SignIn.h"
-#include "shell/frmLogin.h"
 
 #include <QLabel>
 #include <QLineEdit>

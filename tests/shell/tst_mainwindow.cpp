@@ -7,14 +7,13 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Screens.h"
+#include "shell/AboutScreen.h"
 #include "shell/Commands.h"
 #include "shell/Connection.h"
 #include "shell/Helpers.h"
-#include "shell/MDIForm1.h"
+#include "shell/LoginScreen.h"
 #include "shell/MainWindow.h"
 #include "shell/Module1.h"
-#include "shell/frmAbout.h"
-#include "shell/frmLogin.h"
 
 #include <QAction>
 #include <QDialog>

@@ -4,7 +4,7 @@
 // list and preview, and the export of the lines.
 
 #include "platform/Screens.h"
-#include "reports/PrintPreview.h"
+#include "reports/PrintPreviewScreen.h"
 
 #include <QWidget>
 #include <optional>

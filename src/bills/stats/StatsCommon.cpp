@@ -2,7 +2,7 @@
 
 #include "platform/App.h"
 #include "platform/Dialogs.h"
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 
 #include <QLineEdit>
 

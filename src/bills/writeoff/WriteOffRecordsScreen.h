@@ -4,7 +4,7 @@
 // book viewer, and the write-off list's preview and print.
 
 #include "platform/Screens.h"
-#include "reports/PrintPreview.h"
+#include "reports/PrintPreviewScreen.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -13,7 +13,7 @@
 #include "platform/CheckTree.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/FlexGrid.h"
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 #include "shell/Commands.h"
 #include "shell/Connection.h"
 #include "shell/Helpers.h"

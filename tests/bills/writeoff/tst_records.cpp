@@ -17,7 +17,7 @@
 #include "platform/draw/QtPrinter.h"
 #include "platform/draw/Recorder.h"
 #include "platform/grid/FlexGrid.h"
-#include "reports/PrintPreview.h"
+#include "reports/PrintPreviewScreen.h"
 #include "shell/Commands.h"
 #include "shell/Helpers.h"
 #include "shell/Module1.h"

@@ -6,7 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 #include "shell/Helpers.h"
 
 #include <QFontMetricsF>

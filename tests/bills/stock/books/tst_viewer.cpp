@@ -9,7 +9,7 @@
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/FlexGrid.h"
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 #include "shell/BookHandOffs.h"
 
 #include <QFontMetricsF>

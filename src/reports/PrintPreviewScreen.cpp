@@ -1,7 +1,9 @@
-#include "reports/PrintPreview.h"
+#include "reports/PrintPreviewScreen.h"
 
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/ResizeRules.h"
 #include "platform/draw/Printer.h"
 
 #include <QAction>
@@ -14,6 +16,7 @@
 
 using Platform::toPixels;
 using Platform::toTwips;
+using namespace Forms;
 
 namespace Reports {
 PreviewOwner::~PreviewOwner() = default;
@@ -69,8 +72,8 @@ frm打印预览::frm打印预览()
     imlToolbarIcons[QStringLiteral("Print")] = printPicture();
     imlToolbarIcons[QStringLiteral("CLOSE")] = closePicture();
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1 = named(new QToolBar(this), QStringLiteral("Toolbar1"));
+    place(Toolbar1, 0, 0, 0, ViewportTop);
     Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setMovable(false);
     Toolbar1->installEventFilter(this);
@@ -89,17 +92,13 @@ frm打印预览::frm打印预览()
         buttons_[key] = a;
     }
 
-    Picture1 = new QWidget(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAutoFillBackground(true);
+    Picture1 = panel(this, QStringLiteral("Picture1"), {0, ViewportTop, 0, 0}, PanelLook::Flat, true);
     Picture1->installEventFilter(this);
 
-    Picture2 = new Draw::PictureBox(Picture1);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2 = named(new Draw::PictureBox(Picture1), QStringLiteral("Picture2"));
     Picture2->setSizeTwips(PageWidth, PageHeight);
 
-    VScroll1 = new QScrollBar(Qt::Vertical, Picture1);
-    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    VScroll1 = named(new QScrollBar(Qt::Vertical, Picture1), QStringLiteral("VScroll1"));
     VScroll1->setMinimum(0);
     VScroll1->setSingleStep(1);
     VScroll1->setPageStep(1);
@@ -109,6 +108,11 @@ frm打印预览::frm打印预览()
     QObject::connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
     VScroll1->raise();
 
+    // The toolbar across the top; the viewport below it to the margins
+    // (empty in a frame smaller than its place, as when minimised).
+    auto& rules = resizeRules(this);
+    rules.control(Toolbar1).fullWidth();
+    rules.control(Picture1).stretchRight(Margin).stretchDown(Margin).atLeast(0, 0);
     resize(800, 600);
 }
 
@@ -150,11 +154,7 @@ double frm打印预览::ScaleHeight() const
 
 void frm打印预览::Form_Resize()
 {
-    Toolbar1->setGeometry(0, 0, width(), toPixels(ViewportTop));
-    // A frame smaller than the viewport's place (minimised) leaves it empty.
-    const int w = std::max(0, toTwips(width()) - 0 - Margin);
-    const int h = std::max(0, toTwips(height()) - ViewportTop - Margin);
-    Picture1->setGeometry(0, toPixels(ViewportTop), toPixels(w), toPixels(h));
+    resizeRules(this).apply();
 }
 
 void frm打印预览::Picture1_Resize()
@@ -225,12 +225,6 @@ void frm打印预览::Toolbar1_ButtonClick(const QString& key)
         return;
     }
     Draw::runPrintJob([owner] { owner->printFromPreview(); });
-}
-
-void frm打印预览::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    Form_Resize();
 }
 
 void frm打印预览::showEvent(QShowEvent* event)

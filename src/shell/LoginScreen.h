@@ -21,21 +21,21 @@ public:
     // before the screen loads).
     static QString StartupCommandLine;
 
-    QLineEdit* TxtUser;
-    QLineEdit* txtPassword;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
-    QLabel* Label1;
-    QListWidget* List1;
-    QLabel* Label2;
+    QLineEdit* TxtUser;     // 用户名称
+    QLineEdit* txtPassword; // 用户密码
+    QPushButton* cmdOK;     // 登录
+    QPushButton* cmdCancel; // 取消
+    QLabel* Label1;         // the version, "V1.0版"
+    QListWidget* List1;     // the user's posts
+    QLabel* Label2;         // 请您选择要登录的岗位
 
     // One record per entry of List1, at the same index.
     std::vector<LoginPost> PostRecords;
 
     void Form_Load() override;
-    void cmdOK_Click();
-    void cmdCancel_Click();
-    void List1_DblClick();
+    void cmdOK_Click();     // 登录
+    void cmdCancel_Click(); // 取消
+    void List1_DblClick();  // a post chosen
 
     // Start-up: loads the screen (which may sign on from the command line)
     // and shows the dialog unless it did.

@@ -1,4 +1,4 @@
-#include "shell/frmAbout.h"
+#include "shell/AboutScreen.h"
 
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 using Platform::toPixels;
+using namespace Forms;
 
 frmAbout::frmAbout()
 {
@@ -22,38 +23,25 @@ frmAbout::frmAbout()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(toPixels(8640), toPixels(7080));
 
-    Picture1 = new QLabel(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Forms::place(Picture1, 0, 0, 8640, 810);
+    Picture1 = label(this, QStringLiteral("Picture1"), QString(), {0, 0, 8640, 810});
+    Label7 = label(this, QStringLiteral("Label7"), QString(), {240, 1080, 4935, 255});
+    // The etched rule: a grey line with a white one below it, one pixel
+    // (15 twips) high each.
+    Line1[0] = panel(this, QStringLiteral("Line1(0)"), {60, 5790, 8640 - 60, Platform::TwipsPerPixel});
+    Line1[1] = panel(this, QStringLiteral("Line1(1)"), {60, 5760, 8640 - 60, Platform::TwipsPerPixel});
+    cmdOK = button(this, QStringLiteral("cmdOK"), QStringLiteral("确定"), {7395, 6075, 1140, 345});
+    cmdSysInfo = button(this, QStringLiteral("cmdSysInfo"), QStringLiteral("系统信息"), {7410, 6525, 1125, 345});
+
     Picture1->setPixmap(QPixmap(QStringLiteral(":/shell/banner.png")));
     Picture1->setScaledContents(false);
-
-    Label7 = new QLabel(this);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    Forms::place(Label7, 240, 1080, 4935, 255);
-
-    // The etched rule: a grey line with a white one below it.
     for (int i = 0; i < 2; ++i) {
-        Line1[i] = new QFrame(this);
-        Line1[i]->setObjectName(QStringLiteral("Line1(%1)").arg(i));
-        Line1[i]->setFrameShape(QFrame::NoFrame);
         Line1[i]->setAutoFillBackground(true);
         QPalette p = Line1[i]->palette();
         p.setColor(QPalette::Window, i == 1 ? QColor(128, 128, 128) : Qt::white);
         Line1[i]->setPalette(p);
     }
-    // One pixel high: 15 twips.
-    Forms::place(Line1[1], 60, 5760, 8640 - 60, Platform::TwipsPerPixel);
-    Forms::place(Line1[0], 60, 5790, 8640 - 60, Platform::TwipsPerPixel);
-
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    Forms::place(cmdOK, 7395, 6075, 1140, 345);
+    cmdOK->setAutoDefault(true);
     cmdOK->setDefault(true);
-    cmdSysInfo = new QPushButton(QStringLiteral("系统信息"), this);
-    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    Forms::place(cmdSysInfo, 7410, 6525, 1125, 345);
-    cmdSysInfo->setAutoDefault(false);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { Screens::unload(this); });
     connect(cmdSysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(); });

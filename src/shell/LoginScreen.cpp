@@ -1,4 +1,4 @@
-#include "shell/frmLogin.h"
+#include "shell/LoginScreen.h"
 
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -23,7 +23,7 @@ using Platform::toPixels;
 
 QString frmLogin::StartupCommandLine;
 
-using Forms::place;
+using namespace Forms;
 
 namespace {
 
@@ -41,53 +41,37 @@ frmLogin::frmLogin()
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(toPixels(5115), toPixels(3420));
 
-    auto box = [this](const QString& name, int top) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
+    TxtUser = textBox(this, QStringLiteral("TxtUser"), {2070, 1050, 1755, 254});
+    txtPassword = textBox(this, QStringLiteral("txtPassword"), {2070, 1440, 1755, 254});
+    cmdOK = button(this, QStringLiteral("cmdOK"), QStringLiteral("登录"), {2130, 1860, 746, 300});
+    cmdCancel = button(this, QStringLiteral("cmdCancel"), QStringLiteral("取消"), {3060, 1860, 746, 300});
+    Label1 = label(this, QStringLiteral("Label1"), QString(), {4260, 600, 750, 300});
+    List1 = listBox(this, QStringLiteral("List1"), {2070, 1710, 2895, 930});
+    Label2 = label(this, QStringLiteral("Label2"), QStringLiteral("请您选择要登录的岗位"), {1200, 1800, 885, 585});
+
+    for (QLineEdit* e : {TxtUser, txtPassword}) {
         e->setFrame(false);
         e->setStyleSheet(QStringLiteral("QLineEdit { background: white; }"));
-        place(e, 2070, top, 1755, 254);
         e->installEventFilter(this);
-        return e;
-    };
-    TxtUser = box(QStringLiteral("TxtUser"), 1050);
-    txtPassword = box(QStringLiteral("txtPassword"), 1440);
+    }
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setStyleSheet(QStringLiteral("QLineEdit { background: white; lineedit-password-character: 42; }"));
-
-    auto button = [this](const QString& name, const QString& text, int left) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
+    // Enter on a focused button presses it.
+    for (QPushButton* b : {cmdOK, cmdCancel}) {
         b->setAutoDefault(true);
         b->setStyleSheet(
             QStringLiteral("QPushButton { color: white; border: 1px solid #2b5f8f; border-radius: 3px;"
                            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5b9bd5, stop:1 #2e75b6); }"
                            "QPushButton:focus { border: 1px solid #0b2a4a; }"
                            "QPushButton:pressed { background: #245d91; }"));
-        place(b, left, 1860, 746, 300);
-        return b;
-    };
-    cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("登录"), 2130);
-    cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("取消"), 3060);
-
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    }
     Label1->setStyleSheet(QStringLiteral("color: #0000ff; background: transparent;"));
-    place(Label1, 4260, 600, 750, 300);
-
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    place(List1, 2070, 1710, 2895, 930);
     List1->hide();
-
-    Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setWordWrap(true);
     QFont small = Label2->font();
     small.setPixelSize(11);
     Label2->setFont(small);
     Label2->setStyleSheet(QStringLiteral("color: #ff8000; background: transparent;"));
-    place(Label2, 1200, 1800, 885, 585);
     Label2->hide();
 
     setTabOrder(TxtUser, txtPassword);

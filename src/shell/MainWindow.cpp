@@ -1,4 +1,4 @@
-#include "shell/MDIForm1.h"
+#include "shell/MainWindow.h"
 
 #include "platform/App.h"
 #include "platform/Desktop.h"
@@ -6,13 +6,12 @@
 #include "platform/Forms.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
+#include "shell/AboutScreen.h"
 #include "shell/Commands.h"
 #include "shell/Connection.h"
-#include "shell/MainWindow.h"
+#include "shell/LoginScreen.h"
 #include "shell/Module1.h"
 #include "shell/Rights.h"
-#include "shell/frmAbout.h"
-#include "shell/frmLogin.h"
 
 #include <QLabel>
 #include <QLineEdit>

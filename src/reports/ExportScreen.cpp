@@ -1,13 +1,17 @@
-#include "reports/frmToExcel.h"
+#include "reports/ExportScreen.h"
 
 #include "platform/App.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Forms.h"
+#include "platform/ResizeRules.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridKit.h"
+#include "platform/grid/TickColumn.h"
 #include "platform/xlsx/Workbook.h"
 #include "shell/Helpers.h"
+#include "shell/LoginStatusBar.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,7 +26,6 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -30,11 +33,10 @@
 
 using Platform::toPixels;
 
-using Forms::place;
+using namespace Forms;
 
 namespace {
 
-const QString Mark = QStringLiteral("√");
 const QString ExportKey = QStringLiteral("输出");
 const QString QuitKey = QStringLiteral("退出");
 
@@ -227,56 +229,46 @@ frmToExcel::frmToExcel()
         setParent(area->window(), windowFlags());
     setFixedSize(toPixels(6555), toPixels(2505));
     setFont(QFont(Platform::fontFamilyFor(QStringLiteral("宋体")), 9));
+    const QFont yahei(Platform::fontFamilyFor(QStringLiteral("微软雅黑")), 9);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    Picture1 = new QWidget(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    layout->addWidget(Picture1, 1);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFixedHeight(toPixels(285));
-    StatusBar1->setSizeGripEnabled(false);
-    layout->addWidget(StatusBar1);
+    // The controls stand on a borderless panel above the status bar.
+    Picture1 = panel(this, QStringLiteral("Picture1"), {0, 0, 0, 0});
+    StatusBar1 = Shell::plainStatusBar(this, QStringLiteral("StatusBar1"));
+    // Each caption as wide as its text, two pixels above its box's line.
+    Label1[0] = label(Picture1, QStringLiteral("Label1(0)"), QStringLiteral("Excel文件路径和名称"), {30, 75, 0, 0});
+    Text1[0] = textBox(Picture1, QStringLiteral("Text1(0)"), {1770, 45, 4755, 300});
+    Label1[1] = label(Picture1, QStringLiteral("Label1(1)"), QStringLiteral("文档标题"), {30, 420, 0, 0});
+    Text1[1] = textBox(Picture1, QStringLiteral("Text1(1)"), {780, 390, 2055, 300});
+    Label1[2] = label(Picture1, QStringLiteral("Label1(2)"), QStringLiteral("工作表名称"), {2910, 420, 0, 0});
+    Text1[2] = textBox(Picture1, QStringLiteral("Text1(2)"), {3840, 390, 2685, 300});
+    Command1 = named(new QToolButton(Picture1), QStringLiteral("Command1"));
+    place(Command1, 6240, 68, 255, 255);
+    Check1 = checkBox(Picture1, QStringLiteral("Check1"), QStringLiteral("输出时启动Microsoft Excel程序"),
+                      {30, 780, 2925, 225}, true);
+    Toolbar1 = named(new QToolBar(Picture1), QStringLiteral("Toolbar1"));
+    place(Toolbar1, 4140, 720, 2985, 405);
+    Grid1 = flexGrid(Picture1, QStringLiteral("Grid1"), {60, 1170, 6435, 945}, yahei);
 
-    QFont yahei(Platform::fontFamilyFor(QStringLiteral("微软雅黑")), 9);
+    auto& rules = resizeRules(this);
+    rules.dockBottom(StatusBar1, 285);
+    rules.control(Picture1).stretchRight().stretchDown();
+    rules.apply();
+
     const QString green = QStringLiteral("color: #004000;");
-    const char* labels[3] = {"Excel文件路径和名称", "文档标题", "工作表名称"};
-    const int labelPos[3][2] = {{30, 105}, {30, 450}, {2910, 450}};
-    const int boxPos[3][4] = {{1770, 45, 4755, 300}, {780, 390, 2055, 300}, {3840, 390, 2685, 300}};
-    for (int i = 0; i < 3; ++i) {
-        Label1[i] = new QLabel(QString::fromUtf8(labels[i]), Picture1);
-        Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-        Label1[i]->setFont(yahei);
-        Label1[i]->setStyleSheet(green);
-        Label1[i]->adjustSize();
-        Label1[i]->move(toPixels(labelPos[i][0]), toPixels(labelPos[i][1]) - 2);
-        Text1[i] = new QLineEdit(Picture1);
-        Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
-        place(Text1[i], boxPos[i][0], boxPos[i][1], boxPos[i][2], boxPos[i][3]);
+    for (QLabel* l : Label1) {
+        l->setFont(yahei);
+        l->setStyleSheet(green);
+        l->adjustSize();
     }
     // The file button sits over the right end of the path box.
     Text1[0]->setTextMargins(0, 0, toPixels(300), 0);
-    Command1 = new QToolButton(Picture1);
-    Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     Command1->setAutoRaise(true);
-    place(Command1, 6240, 68, 255, 255);
     Command1->raise();
-
-    Check1 = new QCheckBox(QStringLiteral("输出时启动Microsoft Excel程序"), Picture1);
-    Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setFont(yahei);
     Check1->setStyleSheet(green);
-    Check1->setChecked(true);
-    place(Check1, 30, 780, 2925, 225);
-
-    Toolbar1 = new QToolBar(Picture1);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
-    place(Toolbar1, 4140, 720, 2985, 405);
     QAction* exportAction =
         Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral(" 输  出 "));
     exportAction->setObjectName(ExportKey);
@@ -285,14 +277,9 @@ frmToExcel::frmToExcel()
         Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral(" 退  出 "));
     quitAction->setObjectName(QuitKey);
     quitAction->setData(QuitKey);
-
-    Grid1 = new FlexGrid(Picture1);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setRows(2);
     Grid1->setFixedRows(1);
     Grid1->setFixedCols(0);
-    Grid1->setGridFont(yahei);
-    place(Grid1, 60, 1170, 6435, 945);
 
     Grid1->onClick = [this] { Grid1_Click(); };
     Grid1->onDblClick = [this] { Grid1_DblClick(); };
@@ -324,7 +311,7 @@ void frmToExcel::Config(FlexGrid* MGrid, const QString& TableName, const QString
     for (int c = 0; c < cols; ++c) {
         Grid1->setTextMatrix(0, c, hasHeader ? MGrid->TextMatrix(0, c) : QString());
         Grid1->setFixedAlignment(c, MGrid->FixedAlignment(c));
-        Grid1->setTextMatrix(1, c, Mark);
+        Grid1->setTextMatrix(1, c, TickText);
         Grid1->setColWidth(c, MGrid->ColWidth(c));
     }
     if (MGrid->FixedRows() == 2 && MGrid->Rows() >= 2) {
@@ -351,7 +338,7 @@ void frmToExcel::Grid1_Click()
     int c = Grid1->Col();
     if (c < 0 || c >= Grid1->Cols())
         return;
-    Grid1->setTextMatrix(1, c, Mark);
+    Grid1->setTextMatrix(1, c, TickText);
     Grid1->setColAlignment(c, flexAlignCenterCenter);
 }
 

@@ -13,11 +13,11 @@ class frmAbout : public QDialog, public Screens::Screen {
 public:
     frmAbout();
 
-    QLabel* Picture1;
-    QLabel* Label7;
-    QFrame* Line1[2];
-    QPushButton* cmdOK;
-    QPushButton* cmdSysInfo;
+    QLabel* Picture1;        // the banner picture
+    QLabel* Label7;          // 财务处理系统 and the version
+    QFrame* Line1[2];        // the etched rule
+    QPushButton* cmdOK;      // 确定
+    QPushButton* cmdSysInfo; // 系统信息
 
     void Form_Load() override;
     // Starts the system information tool, or says it is not available

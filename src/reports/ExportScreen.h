@@ -26,14 +26,14 @@ public:
     // export runs.
     QPointer<FlexGrid> Grid;
 
-    QWidget* Picture1; // borderless container of the controls
-    QLabel* Label1[3];
-    QLineEdit* Text1[3];   // path, title, sheet name
-    QToolButton* Command1; // opens the file dialog
-    QCheckBox* Check1;     // open the workbook after the export
-    QToolBar* Toolbar1;    // 输出, 退出
-    FlexGrid* Grid1;       // the column picker: headers, and "√" marks in row 1
-    QStatusBar* StatusBar1;
+    QWidget* Picture1;      // borderless container of the controls
+    QLabel* Label1[3];      // Excel文件路径和名称, 文档标题, 工作表名称
+    QLineEdit* Text1[3];    // path, title, sheet name
+    QToolButton* Command1;  // opens the file dialog
+    QCheckBox* Check1;      // open the workbook after the export
+    QToolBar* Toolbar1;     // 输出, 退出
+    FlexGrid* Grid1;        // the column picker: headers, and "√" marks in row 1
+    QStatusBar* StatusBar1; // the dialog's foot, without panels
 
     void Form_Load() override;
 
@@ -47,10 +47,10 @@ public:
     // made ".xlsx"; empty for a path of blanks.
     static QString workbookPath(const QString& typed);
 
-    void Grid1_Click();
-    void Grid1_DblClick();
-    void Command1_Click();
-    void Toolbar1_ButtonClick(const QString& key);
+    void Grid1_Click();                            // a column marked for the export
+    void Grid1_DblClick();                         // a column's mark taken off
+    void Command1_Click();                         // the file dialog
+    void Toolbar1_ButtonClick(const QString& key); // 输出, 退出
 
     // Shows the dialog modally; refused (false, with the reason) while it is
     // open modeless, as the form toolkit refuses it.
