@@ -217,7 +217,7 @@ void BM_Confirm(benchmark::State& state)
     c.user = QStringLiteral("U1");
     c.prefix = QStringLiteral("HX");
     c.books = ticked;
-    // The raw twin on a connection of its own, its writes rolled back.
+    // The bare run on a connection of its own, its writes rolled back.
     sqlite3* db = nullptr;
     sqlite3_open(dbPath.toUtf8().constData(), &db);
     qint64 runs = 0;
