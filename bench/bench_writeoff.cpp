@@ -12,7 +12,7 @@
 #include "bills/writeoff/WriteOffScreen.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/FlexGrid.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "reports/frmToExcel.h"
 #include "shell/Connection.h"
 #include "shell/Helpers.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QApplication>
 #include <QCheckBox>

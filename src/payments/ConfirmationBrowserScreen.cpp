@@ -6,7 +6,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "reports/frmToExcel.h"
 #include "shell/Helpers.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 #include "shell/VoucherPrint.h"
 
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 #include "reports/frmToExcel.h"
 #include "shell/Connection.h"
 #include "shell/Helpers.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

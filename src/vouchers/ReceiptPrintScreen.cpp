@@ -2,7 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 #include "vouchers/ReceiptVoucher.h"
 #include "vouchers/VoucherError.h"
 

@@ -4,7 +4,7 @@
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/AttachmentHandOff.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 #include "vouchers/ReimbursementVoucher.h"
 #include "vouchers/VoucherError.h"
 

@@ -171,7 +171,7 @@ private slots:
         row("shell into an area", "src/shell/Commands.cpp", "payments/Payments.h", false);
         row("platform upward", "src/platform/Forms.cpp", "shell/DeptTree.h", false);
         row("reports into an area", "src/reports/PrintGrid.cpp", "vouchers/Sheet.h", false);
-        row("reports into shell", "src/reports/PrintGrid.cpp", "shell/Module1.h", true);
+        row("reports into shell", "src/reports/PrintGrid.cpp", "shell/LoginRecord.h", true);
         row("app into every area", "src/app/Areas.cpp", "bills/stats/BillStats.h", true);
     }
     void crossAreaIncludes()

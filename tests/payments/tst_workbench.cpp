@@ -12,7 +12,7 @@
 #include "reports/frmToExcel.h"
 #include "shell/Commands.h"
 #include "shell/DeptTree.h"
-#include "shell/WYGL1.h"
+#include "shell/WheelScroll.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>

@@ -6,8 +6,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Screens.h"
 #include "shell/Connection.h"
+#include "shell/LoginRecord.h"
 #include "shell/MDIForm1.h"
-#include "shell/Module1.h"
 #include "shell/SignIn.h"
 #include "shell/frmLogin.h"
 

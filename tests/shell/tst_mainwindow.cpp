@@ -10,9 +10,9 @@
 #include "shell/Commands.h"
 #include "shell/Connection.h"
 #include "shell/Helpers.h"
+#include "shell/LoginRecord.h"
 #include "shell/MDIForm1.h"
 #include "shell/MainWindow.h"
-#include "shell/Module1.h"
 #include "shell/frmAbout.h"
 #include "shell/frmLogin.h"
 

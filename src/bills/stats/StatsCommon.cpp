@@ -3,7 +3,7 @@
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "reports/frmToExcel.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QLabel>
 #include <QLineEdit>

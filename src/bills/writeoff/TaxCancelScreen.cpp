@@ -10,7 +10,7 @@
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Helpers.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -13,7 +13,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "shell/BookHandOffs.h"
 #include "shell/Connection.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QCheckBox>
 #include <QComboBox>
