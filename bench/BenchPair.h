@@ -1,6 +1,6 @@
 #pragma once
 // Ratios that hold from run to run: an operation timed against its bare
-// twin (the same queries only iterated, the same drawing straight on the
+// run (the same queries only iterated, the same drawing straight on the
 // writer, ...) inside the same benchmark iterations, so that both see the
 // same load of the machine. Which of the two runs first alternates, so that
 // neither always finds the caches warmed by the other.
@@ -61,7 +61,7 @@ class Pair {
 public:
     explicit Pair(benchmark::State& state) : state_(state) {}
 
-    // One iteration: the bare twin and the measured work, both timed.
+    // One iteration: the bare run and the measured work, both timed.
     template <typename Bare, typename Work> void run(Bare&& bare, Work&& work)
     {
         double w = 0;

@@ -1,13 +1,13 @@
 // Bonus payment of 50 slips covering 5,000 employees (100 lines each, every
 // employee on one slip; most employees with one card, some with two).
 //
-// Each benchmark pairs every iteration with a bare twin and reports x_raw,
-// its time over the twin's. BM_List builds the payment list; its twin only
+// Each benchmark pairs every iteration with a bare run and reports x_raw,
+// its time over the bare run's. BM_List builds the payment list; its bare run only
 // runs and iterates the list's two queries (goal: at most 1.5). BM_Confirm
-// confirms the list; its twin writes the batch's rows with prepared
+// confirms the list; its bare run writes the batch's rows with prepared
 // statements in one transaction straight on the driver (goal: at most 2).
 // BM_SheetIntoWorkbook writes 10,000 rows of "清单" into an existing
-// workbook; its twin writes them with libxlsxwriter into a new file (goal:
+// workbook; its bare run writes them with libxlsxwriter into a new file (goal:
 // at most 3).
 
 #include "BenchPair.h"

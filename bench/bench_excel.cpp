@@ -219,8 +219,8 @@ void rawWrite(const std::string& path)
     workbook_close(wb);
 }
 
-// The raw write, as a bare twin: into its own file.
-struct RawTwin {
+// The raw write, as the bare run: into its own file.
+struct BareRun {
     std::string path = QFile::encodeName(data().dir.filePath(QStringLiteral("raw.xlsx"))).toStdString();
     void operator()() const { rawWrite(path); }
 };
@@ -240,7 +240,7 @@ void BM_RawLibxlsxwriter(benchmark::State& state)
 {
     rawCells();
     state.counters["grid_MB"] = double(data().grid->modelBytes()) / (1024.0 * 1024.0);
-    const RawTwin raw;
+    const BareRun raw;
     long base = resetPeak();
     for (auto _ : state)
         raw();
@@ -256,7 +256,7 @@ void BM_ExportNewFile(benchmark::State& state)
     BenchPair::Pair pair(state);
     long base = resetPeak();
     for (auto _ : state)
-        pair.run(RawTwin(), [&] { return exportOnce(state, d, [&] { QFile::remove(path); }); });
+        pair.run(BareRun(), [&] { return exportOnce(state, d, [&] { QFile::remove(path); }); });
     reportPeak(state, base, path);
     pair.report("x_raw");
 }
@@ -270,7 +270,7 @@ void BM_ExportAddSheetToWorkbook(benchmark::State& state)
     BenchPair::Pair pair(state);
     long base = resetPeak();
     for (auto _ : state)
-        pair.run(RawTwin(), [&] {
+        pair.run(BareRun(), [&] {
             return exportOnce(state, d, [&] {
                 QFile::remove(path);
                 QFile::copy(data().existing, path);
@@ -295,7 +295,7 @@ void BM_ExportReplaceSheetInWorkbook(benchmark::State& state)
     BenchPair::Pair pair(state);
     long base = resetPeak();
     for (auto _ : state)
-        pair.run(RawTwin(), [&] { return exportOnce(state, d, [] {}); });
+        pair.run(BareRun(), [&] { return exportOnce(state, d, [] {}); });
     reportPeak(state, base, path);
     pair.report("x_raw");
 }

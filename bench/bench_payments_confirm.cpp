@@ -148,7 +148,7 @@ std::vector<std::pair<qint64, QString>> numberingRows()
     return rows;
 }
 
-// Pairs the work with its raw twin in every iteration; both start from the
+// Pairs the work with its bare run in every iteration; both start from the
 // rows reset outside their timing.
 template <typename Raw, typename Work, typename Reset>
 void paired(benchmark::State& state, Raw raw, Work work, Reset reset)

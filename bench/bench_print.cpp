@@ -9,7 +9,7 @@
 #include "platform/draw/Recorder.h"
 #include "platform/grid/FlexGrid.h"
 #include "reports/PrintGrid.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QApplication>
 #include <QDir>

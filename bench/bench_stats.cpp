@@ -16,7 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/db/Db.h"
 #include "platform/grid/FlexGrid.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -14,7 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Connection.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -166,7 +166,7 @@ struct RawQueries {
     }
 };
 
-// The raw twin: the operations of the 200 pages, recorded once, in device
+// The bare run: the operations of the 200 pages, recorded once, in device
 // units, drawn on one QPdfWriter, each page after its sheet's queries.
 struct RawHandOff {
     struct Item {
@@ -242,7 +242,7 @@ struct RawHandOff {
     }
 };
 
-// Each hand-off printed through the engine is paired with its raw twin.
+// Each hand-off printed through the engine is paired with its bare run.
 void BM_VoucherHandOffToPdf(benchmark::State& state)
 {
     RawHandOff raw;

@@ -12,7 +12,7 @@
 #include "bills/writeoff/WriteOffScreen.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/FlexGrid.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -217,7 +217,7 @@ void BM_Confirm(benchmark::State& state)
     c.user = QStringLiteral("U1");
     c.prefix = QStringLiteral("HX");
     c.books = ticked;
-    // The raw twin on a connection of its own, its writes rolled back.
+    // The bare run on a connection of its own, its writes rolled back.
     sqlite3* db = nullptr;
     sqlite3_open(dbPath.toUtf8().constData(), &db);
     qint64 runs = 0;

@@ -10,7 +10,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
 #include "shell/Connection.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 #include "shell/WrittenFiles.h"
 
 #include <QApplication>

@@ -11,8 +11,8 @@
 #include "reports/PrintGrid.h"
 #include "shell/Connection.h"
 #include "shell/Helpers.h"
+#include "shell/LoginRecord.h"
 #include "shell/LoginStatusBar.h"
-#include "shell/Module1.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,8 +9,8 @@
 #include "platform/grid/GridKit.h"
 #include "shell/GroupTree.h"
 #include "shell/Helpers.h"
+#include "shell/LoginRecord.h"
 #include "shell/LoginStatusBar.h"
-#include "shell/Module1.h"
 
 #include <QDateEdit>
 #include <QGroupBox>

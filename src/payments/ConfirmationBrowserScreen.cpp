@@ -11,8 +11,8 @@
 #include "platform/grid/GridKit.h"
 #include "reports/ExportScreen.h"
 #include "shell/Helpers.h"
+#include "shell/LoginRecord.h"
 #include "shell/LoginStatusBar.h"
-#include "shell/Module1.h"
 #include "shell/VoucherPrint.h"
 
 #include <QCheckBox>

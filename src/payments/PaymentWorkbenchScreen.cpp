@@ -13,9 +13,9 @@
 #include "shell/Connection.h"
 #include "shell/GroupTree.h"
 #include "shell/Helpers.h"
+#include "shell/LoginRecord.h"
 #include "shell/LoginStatusBar.h"
-#include "shell/Module1.h"
-#include "shell/WYGL1.h"
+#include "shell/WheelScroll.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>

@@ -11,9 +11,9 @@
 #include "platform/grid/GridKit.h"
 #include "reports/ExportScreen.h"
 #include "reports/PrintGrid.h"
+#include "shell/LoginRecord.h"
 #include "shell/LoginStatusBar.h"
-#include "shell/Module1.h"
-#include "shell/WYGL1.h"
+#include "shell/WheelScroll.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -32,7 +32,7 @@ inline void place(QWidget* w, const QRect& twips)
 // A control's position and size in twips.
 QRect twipsRect(const QWidget* w);
 
-// Names a control as the screens' code does.
+// Gives a control its name (objectName), the name tests and tools find it by.
 template <class W> W* named(W* w, const QString& name)
 {
     w->setObjectName(name);

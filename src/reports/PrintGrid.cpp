@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/draw/Printer.h"
 #include "platform/grid/FlexGrid.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QDate>
 #include <algorithm>

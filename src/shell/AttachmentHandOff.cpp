@@ -1,47 +1,40 @@
 #include "shell/AttachmentHandOff.h"
 
+#include "shell/HandOff.h"
+
 namespace Shell {
 
 namespace {
-std::function<void(qint64, qint64)>& lineHandler()
+HandOff<qint64, qint64>& lineHandOff()
 {
-    static std::function<void(qint64, qint64)> h;
+    static HandOff<qint64, qint64> h;
     return h;
 }
-std::function<void(const AllocationAttachments&)>& allocationHandler()
+HandOff<const AllocationAttachments&>& allocationHandOff()
 {
-    static std::function<void(const AllocationAttachments&)> h;
+    static HandOff<const AllocationAttachments&> h;
     return h;
 }
 } // namespace
 
 void setLineAttachmentsHandler(std::function<void(qint64 lineId, qint64 reimbursementId)> handler)
 {
-    lineHandler() = std::move(handler);
+    lineHandOff().install(std::move(handler));
 }
 
 bool openLineAttachments(qint64 lineId, qint64 reimbursementId)
 {
-    if (!lineHandler())
-        return false;
-    // A copy: the handler may install another one.
-    auto h = lineHandler();
-    h(lineId, reimbursementId);
-    return true;
+    return lineHandOff().run(lineId, reimbursementId);
 }
 
 void setAllocationAttachmentsHandler(std::function<void(const AllocationAttachments&)> handler)
 {
-    allocationHandler() = std::move(handler);
+    allocationHandOff().install(std::move(handler));
 }
 
 bool openAllocationAttachments(const AllocationAttachments& view)
 {
-    if (!allocationHandler())
-        return false;
-    auto h = allocationHandler();
-    h(view);
-    return true;
+    return allocationHandOff().run(view);
 }
 
 } // namespace Shell

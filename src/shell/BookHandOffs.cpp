@@ -1,21 +1,22 @@
 #include "shell/BookHandOffs.h"
 
 #include "platform/Dialogs.h"
+#include "shell/HandOff.h"
 
 namespace Shell {
 
 namespace {
 
-std::function<void(const QString&)>& viewer()
+HandOff<const QString&>& viewer()
 {
-    static std::function<void(const QString&)> open;
-    return open;
+    static HandOff<const QString&> h;
+    return h;
 }
 
-std::function<void(int)>& batch()
+HandOff<int>& batch()
 {
-    static std::function<void(int)> open;
-    return open;
+    static HandOff<int> h;
+    return h;
 }
 
 void notInstalled()
@@ -27,27 +28,23 @@ void notInstalled()
 
 void registerBookViewer(std::function<void(const QString&)> open)
 {
-    viewer() = std::move(open);
+    viewer().install(std::move(open));
 }
 
 void openBookViewer(const QString& bookNumber)
 {
-    if (viewer())
-        viewer()(bookNumber);
-    else
+    if (!viewer().run(bookNumber))
         notInstalled();
 }
 
 void registerBatchGeneration(std::function<void(int)> open)
 {
-    batch() = std::move(open);
+    batch().install(std::move(open));
 }
 
 void openBatchGeneration(int groupId)
 {
-    if (batch())
-        batch()(groupId);
-    else
+    if (!batch().run(groupId))
         notInstalled();
 }
 

@@ -1,31 +1,32 @@
 #include "shell/Commands.h"
 
+#include "shell/HandOff.h"
+
 #include <QHash>
 
 namespace Shell {
 
 namespace {
-QHash<QString, std::function<void()>>& openers()
+QHash<QString, HandOff<>>& openers()
 {
-    static QHash<QString, std::function<void()>> h;
+    static QHash<QString, HandOff<>> h;
     return h;
 }
 } // namespace
 
 void registerCommand(const QString& controlName, std::function<void()> open)
 {
-    openers()[controlName] = std::move(open);
+    openers()[controlName].install(std::move(open));
 }
 
 bool runCommand(const QString& controlName)
 {
-    auto it = openers().find(controlName);
-    if (it == openers().end() || !it.value())
+    auto it = openers().constFind(controlName);
+    if (it == openers().constEnd())
         return false;
     // A copy: the opener may register or clear commands itself.
-    auto open = it.value();
-    open();
-    return true;
+    const HandOff<> open = it.value();
+    return open.run();
 }
 
 void clearCommands()

@@ -3,7 +3,7 @@
 // launcher's command line) and the re-login after a log-off.
 
 #include "platform/Screens.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QDialog>
 #include <vector>

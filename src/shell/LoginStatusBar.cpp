@@ -1,7 +1,7 @@
 #include "shell/LoginStatusBar.h"
 
 #include "shell/Helpers.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QDateTime>
 #include <QLabel>

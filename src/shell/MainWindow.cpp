@@ -9,8 +9,8 @@
 #include "shell/AboutScreen.h"
 #include "shell/Commands.h"
 #include "shell/Connection.h"
+#include "shell/LoginRecord.h"
 #include "shell/LoginScreen.h"
-#include "shell/Module1.h"
 #include "shell/Rights.h"
 
 #include <QLabel>

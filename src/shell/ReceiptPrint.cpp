@@ -1,11 +1,13 @@
 #include "shell/ReceiptPrint.h"
 
+#include "shell/HandOff.h"
+
 namespace Shell {
 
 namespace {
-std::function<void(const ReceiptPrintRequest&)>& handler()
+HandOff<const ReceiptPrintRequest&>& handOff()
 {
-    static std::function<void(const ReceiptPrintRequest&)> h;
+    static HandOff<const ReceiptPrintRequest&> h;
     return h;
 }
 } // namespace
@@ -28,16 +30,12 @@ QString sheetTitle(const QString& voucherNumber, int sheet)
 
 void setReceiptPrintHandler(std::function<void(const ReceiptPrintRequest&)> h)
 {
-    handler() = std::move(h);
+    handOff().install(std::move(h));
 }
 
 bool openReceiptPrint(const ReceiptPrintRequest& request)
 {
-    if (!handler())
-        return false;
-    auto h = handler();
-    h(request);
-    return true;
+    return handOff().run(request);
 }
 
 } // namespace Shell

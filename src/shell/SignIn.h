@@ -2,7 +2,7 @@
 // Who may sign in, and under which posts: the built-in administrator from
 // the settings, the employee's password, the posts held now.
 
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QString>
 #include <optional>

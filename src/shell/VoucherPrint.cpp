@@ -1,28 +1,25 @@
 #include "shell/VoucherPrint.h"
 
+#include "shell/HandOff.h"
+
 namespace Shell {
 
 namespace {
-std::function<void(const VoucherPrintRequest&)>& handler()
+HandOff<const VoucherPrintRequest&>& handOff()
 {
-    static std::function<void(const VoucherPrintRequest&)> h;
+    static HandOff<const VoucherPrintRequest&> h;
     return h;
 }
 } // namespace
 
 void setVoucherPrintHandler(std::function<void(const VoucherPrintRequest&)> h)
 {
-    handler() = std::move(h);
+    handOff().install(std::move(h));
 }
 
 bool openVoucherPrint(const VoucherPrintRequest& request)
 {
-    if (!handler())
-        return false;
-    // A copy: the handler may install another one.
-    auto h = handler();
-    h(request);
-    return true;
+    return handOff().run(request);
 }
 
 } // namespace Shell

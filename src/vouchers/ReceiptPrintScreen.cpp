@@ -3,8 +3,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/ResizeRules.h"
+#include "shell/LoginRecord.h"
 #include "shell/LoginStatusBar.h"
-#include "shell/Module1.h"
 #include "vouchers/ReceiptVoucher.h"
 #include "vouchers/VoucherError.h"
 

@@ -7,8 +7,8 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
 #include "shell/AttachmentHandOff.h"
+#include "shell/LoginRecord.h"
 #include "shell/LoginStatusBar.h"
-#include "shell/Module1.h"
 #include "vouchers/ReimbursementVoucher.h"
 #include "vouchers/VoucherError.h"
 

@@ -13,7 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/AttachmentHandOff.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QApplication>
 #include <QClipboard>

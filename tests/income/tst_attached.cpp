@@ -16,7 +16,7 @@
 #include "platform/draw/Recorder.h"
 #include "platform/grid/FlexGrid.h"
 #include "reports/ExportScreen.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -11,7 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 #include "shell/ReceiptPrint.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "shell/Commands.h"
 #include "shell/DeptTree.h"
 #include "shell/LoginStatusBar.h"
-#include "shell/WYGL1.h"
+#include "shell/WheelScroll.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>

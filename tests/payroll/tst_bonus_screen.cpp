@@ -14,7 +14,7 @@
 #include "platform/draw/Recorder.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Commands.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -6,9 +6,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Screens.h"
 #include "shell/Connection.h"
+#include "shell/LoginRecord.h"
 #include "shell/LoginScreen.h"
 #include "shell/MainWindow.h"
-#include "shell/Module1.h"
 #include "shell/SignIn.h"
 
 #include <QLabel>

@@ -11,9 +11,9 @@
 #include "shell/Commands.h"
 #include "shell/Connection.h"
 #include "shell/Helpers.h"
+#include "shell/LoginRecord.h"
 #include "shell/LoginScreen.h"
 #include "shell/MainWindow.h"
-#include "shell/Module1.h"
 
 #include <QAction>
 #include <QDialog>

@@ -2,8 +2,8 @@
 // signed-in user's panels, the clock panels and the room the panels take.
 
 #include "shell/Helpers.h"
+#include "shell/LoginRecord.h"
 #include "shell/LoginStatusBar.h"
-#include "shell/Module1.h"
 
 #include <QDate>
 #include <QLabel>

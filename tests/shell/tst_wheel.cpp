@@ -2,7 +2,7 @@
 
 #include "platform/grid/FlexGrid.h"
 #include "shell/Helpers.h"
-#include "shell/WYGL1.h"
+#include "shell/WheelScroll.h"
 
 #include <QApplication>
 #include <QScrollBar>

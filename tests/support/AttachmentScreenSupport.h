@@ -1,6 +1,6 @@
 #pragma once
-// Opens the attachment screen on a line's records as no caller does: in
-// edit mode (empty tag) or for review, the line key in Command1's tag.
+// Opens the attachment screen on a line's records, in edit mode (empty
+// tag) or for review, the line key in Command1's tag.
 
 #include <QtGlobal>
 

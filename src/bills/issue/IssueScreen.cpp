@@ -18,8 +18,8 @@
 #include "shell/Connection.h"
 #include "shell/GroupTree.h"
 #include "shell/Helpers.h"
-#include "shell/Module1.h"
-#include "shell/WYGL1.h"
+#include "shell/LoginRecord.h"
+#include "shell/WheelScroll.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "platform/App.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Helpers.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>

@@ -11,8 +11,8 @@
 #include "platform/grid/FlexGrid.h"
 #include "reports/ExportScreen.h"
 #include "shell/Helpers.h"
-#include "shell/Module1.h"
-#include "shell/WYGL1.h"
+#include "shell/LoginRecord.h"
+#include "shell/WheelScroll.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,7 +13,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
 #include "shell/Helpers.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -17,7 +17,7 @@
 #include "shell/BookHandOffs.h"
 #include "shell/Connection.h"
 #include "shell/GroupTree.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -62,8 +62,8 @@ DbError::Kind errorKind(int number, const QString& text, Dialect d);
 // otherwise the driver's text alone.
 QString userMessage(const DbError& e);
 
-// Where a connection really goes. The connection string of the old data
-// layer is kept as text; the opening itself uses this.
+// Where a connection really goes. The shell keeps the connection string as
+// text; the opening itself uses this.
 struct Target {
     enum Kind { None, SqliteFile, Odbc } kind = None;
     QString sqlitePath;     // SqliteFile

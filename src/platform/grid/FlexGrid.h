@@ -189,14 +189,14 @@ public:
     bool CellTick(int row, int col) const;
     void setCellTick(int row, int col, bool ticked);
 
-    // The layout of a list in one text, as the old grid read it: column
-    // captions separated by "|", each optionally led by an alignment mark
-    // for the whole column ("<" left, "^" centred, ">" right; header cell
-    // included); a caption goes into row 0 (trimmed of blanks) and its width
-    // as written, padding blanks included, in the grid's font sets the
-    // column's width. After a ";" come the row captions, into column 0, the
-    // widest setting column 0's width. Rows and columns are added to hold
-    // every caption, never removed. An empty text changes nothing.
+    // The layout of a list in one text: column captions separated by "|",
+    // each optionally led by an alignment mark for the whole column ("<"
+    // left, "^" centred, ">" right; header cell included); a caption goes
+    // into row 0 (trimmed of blanks) and its width as written, padding
+    // blanks included, in the grid's font sets the column's width. After a
+    // ";" come the row captions, into column 0, the widest setting column
+    // 0's width. Rows and columns are added to hold every caption, never
+    // removed. An empty text changes nothing.
     QString FormatString() const;
     void setFormatString(const QString& format);
 

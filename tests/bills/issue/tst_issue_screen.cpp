@@ -10,8 +10,8 @@
 #include "platform/Dialogs.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Commands.h"
+#include "shell/LoginRecord.h"
 #include "shell/LoginStatusBar.h"
-#include "shell/Module1.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -19,7 +19,7 @@
 #include "reports/PrintPreviewScreen.h"
 #include "shell/Commands.h"
 #include "shell/Helpers.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QCheckBox>
 #include <QComboBox>

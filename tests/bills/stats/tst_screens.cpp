@@ -17,7 +17,7 @@
 #include "shell/Commands.h"
 #include "shell/Connection.h"
 #include "shell/Helpers.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -12,7 +12,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "reports/ExportScreen.h"
 #include "shell/Commands.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QCheckBox>
 #include <QComboBox>

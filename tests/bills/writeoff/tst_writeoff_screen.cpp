@@ -14,7 +14,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "shell/Commands.h"
 #include "shell/Helpers.h"
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 #include <QCheckBox>
 #include <QComboBox>

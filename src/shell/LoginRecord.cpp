@@ -1,4 +1,4 @@
-#include "shell/Module1.h"
+#include "shell/LoginRecord.h"
 
 namespace Module1 {
 

@@ -1,4 +1,4 @@
-#include "shell/WYGL1.h"
+#include "shell/WheelScroll.h"
 
 #include "platform/grid/FlexGrid.h"
 

@@ -1,0 +1,377 @@
+#include "Conventions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace Conventions {
+
+namespace {
+
+constexpr auto Unicode = QRegularExpression::UseUnicodePropertiesOption;
+
+bool isIdentifierChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+int lineAt(const QString& text, qsizetype offset)
+{
+    return static_cast<int>(QStringView(text).left(offset).count(QLatin1Char('\n'))) + 1;
+}
+
+QString finding(const QString& path, int line, const QString& what)
+{
+    return QStringLiteral("%1:%2: %3").arg(path).arg(line).arg(what);
+}
+
+QString fileName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+bool isSource(const QString& path)
+{
+    return path.startsWith(QLatin1String("src/")) &&
+           (path.endsWith(QLatin1String(".cpp")) || path.endsWith(QLatin1String(".h")));
+}
+
+} // namespace
+
+Lexed lex(const QString& text)
+{
+    Lexed out;
+    out.noComments = text;
+    out.code = text;
+    const qsizetype n = text.size();
+    int line = 1;
+    auto blank = [&](QString& s, qsizetype i) {
+        if (s[i] != QLatin1Char('\n'))
+            s[i] = QLatin1Char(' ');
+    };
+    qsizetype i = 0;
+    // Where the last string literal ended: pieces with only blanks between
+    // them are one literal.
+    qsizetype lastStringStop = -1;
+    while (i < n) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < n ? text[i + 1] : QChar();
+        if (c == QLatin1Char('\n')) {
+            ++line;
+            ++i;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
+            for (; i < n && text[i] != QLatin1Char('\n'); ++i) {
+                blank(out.noComments, i);
+                blank(out.code, i);
+            }
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            for (; i < stop; ++i) {
+                if (text[i] == QLatin1Char('\n'))
+                    ++line;
+                blank(out.noComments, i);
+                blank(out.code, i);
+            }
+        } else if (c == QLatin1Char('"') || (c == QLatin1Char('\'') && (i == 0 || !isIdentifierChar(text[i - 1])))) {
+            // A raw string: R"delim( ... )delim".
+            const bool raw =
+                c == QLatin1Char('"') && i > 0 && text[i - 1] == QLatin1Char('R') &&
+                (i == 1 || !isIdentifierChar(text[i - 2]) || text[i - 2] == QLatin1Char('8') ||
+                 text[i - 2] == QLatin1Char('u') || text[i - 2] == QLatin1Char('U') || text[i - 2] == QLatin1Char('L'));
+            const int startLine = line;
+            qsizetype contentStart = i + 1;
+            qsizetype contentEnd = n;
+            qsizetype stop = n;
+            if (raw) {
+                const qsizetype open = text.indexOf(QLatin1Char('('), contentStart);
+                const QString closing =
+                    QLatin1Char(')') + text.mid(contentStart, open < 0 ? 0 : open - contentStart) + QLatin1Char('"');
+                contentStart = open < 0 ? n : open + 1;
+                const qsizetype close = text.indexOf(closing, contentStart);
+                contentEnd = close < 0 ? n : close;
+                stop = close < 0 ? n : close + closing.size();
+            } else {
+                qsizetype j = contentStart;
+                for (; j < n && text[j] != c && text[j] != QLatin1Char('\n'); ++j)
+                    if (text[j] == QLatin1Char('\\'))
+                        ++j;
+                contentEnd = qMin(j, n);
+                stop = qMin(j + 1, n);
+            }
+            if (c == QLatin1Char('"')) {
+                const qsizetype prefixStart = raw ? i - 1 : i;
+                const QString piece = text.mid(contentStart, contentEnd - contentStart);
+                if (lastStringStop >= 0 && text.mid(lastStringStop, prefixStart - lastStringStop).trimmed().isEmpty())
+                    out.literals.last().text += piece;
+                else
+                    out.literals.append({startLine, piece});
+                lastStringStop = stop;
+            }
+            for (qsizetype k = contentStart; k < contentEnd; ++k) {
+                if (text[k] == QLatin1Char('\n'))
+                    ++line;
+                blank(out.code, k);
+            }
+            i = stop;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+QStringList sqlInScreens(const Files& files)
+{
+    // Statements as the client writes them: keywords in capitals followed
+    // by what a statement needs. A message naming a keyword in its own
+    // words is no statement.
+    static const QRegularExpression sql(
+        QStringLiteral("\\b(?:SELECT\\s+(?:DISTINCT\\s+|TOP\\s+)?[\\w*(]|INSERT\\s+INTO\\s|DELETE\\s+FROM\\s|"
+                       "UPDATE\\s+\\S+\\s+SET\\s|SET\\s+\\S+\\s*=\\s*[?\\w]|VALUES\\s*\\(|FROM\\s+\\S+\\s+WHERE\\s|"
+                       "ORDER\\s+BY\\s|GROUP\\s+BY\\s|"
+                       "(?:INNER|LEFT|RIGHT)\\s+JOIN\\s)"),
+        Unicode);
+    QStringList found;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (!isSource(it.key()) || !fileName(it.key()).contains(QLatin1String("Screen")))
+            continue;
+        for (const Lexed::Literal& l : lex(it.value()).literals)
+            if (sql.match(l.text).hasMatch())
+                found << finding(it.key(), l.line, QStringLiteral("SQL in a screen file: \"%1\"").arg(l.text));
+    }
+    return found;
+}
+
+QStringList handRowLoops(const Files& files)
+{
+    // while (q.next()), while (rows->next()) and do { } while (q.next()).
+    static const QRegularExpression loop(
+        QStringLiteral("\\bwhile\\s*\\(\\s*[A-Za-z_][\\w.\\[\\]]*(?:\\.|->)next\\s*\\(\\s*\\)\\s*\\)"), Unicode);
+    QStringList found;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (!isSource(it.key()) || it.key().startsWith(QLatin1String("src/platform/")))
+            continue;
+        const QString code = lex(it.value()).code;
+        for (auto m = loop.globalMatch(code); m.hasNext();) {
+            const auto match = m.next();
+            found << finding(it.key(), lineAt(code, match.capturedStart()),
+                             QStringLiteral("rows read by hand: %1").arg(match.captured()));
+        }
+    }
+    return found;
+}
+
+namespace {
+
+// The area a file of src/ belongs to: its top folder, or for bills its
+// sub-folder (books is part of stock).
+QString areaOf(const QString& path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    if (parts.size() < 3)
+        return QString();
+    if (parts[1] == QLatin1String("bills") && parts.size() >= 4)
+        return QStringLiteral("bills/") + parts[2];
+    return parts[1];
+}
+
+// Layers from the bottom; every other area stands on all three.
+int layerOf(const QString& area)
+{
+    if (area == QLatin1String("platform"))
+        return 0;
+    if (area == QLatin1String("shell"))
+        return 1;
+    if (area == QLatin1String("reports"))
+        return 2;
+    if (area == QLatin1String("app"))
+        return 4;
+    return 3;
+}
+
+// The order of bills' sub-folders; write-off and statistics stand side by
+// side.
+int billsRank(const QString& area)
+{
+    static const QMap<QString, int> ranks = {{QStringLiteral("bills/settings"), 0},
+                                             {QStringLiteral("bills/stock"), 1},
+                                             {QStringLiteral("bills/issue"), 2},
+                                             {QStringLiteral("bills/writeoff"), 3},
+                                             {QStringLiteral("bills/stats"), 3}};
+    return ranks.value(area, -1);
+}
+
+bool mayInclude(const QString& from, const QString& to)
+{
+    if (from == to || layerOf(from) == 4)
+        return true;
+    if (layerOf(to) < 3)
+        return layerOf(to) < layerOf(from);
+    const int a = billsRank(from);
+    const int b = billsRank(to);
+    return a >= 0 && b >= 0 && b < a;
+}
+
+} // namespace
+
+QStringList crossAreaIncludes(const Files& files)
+{
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
+                                            QRegularExpression::MultilineOption);
+    // The folders of src/ an include may start with.
+    QSet<QString> tops;
+    for (auto it = files.begin(); it != files.end(); ++it)
+        if (isSource(it.key()))
+            tops.insert(it.key().section(QLatin1Char('/'), 1, 1));
+    QStringList found;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (!isSource(it.key()))
+            continue;
+        const QString from = areaOf(it.key());
+        const QString text = lex(it.value()).noComments;
+        for (auto m = include.globalMatch(text); m.hasNext();) {
+            const auto match = m.next();
+            const QString target = match.captured(1);
+            QString resolved;
+            if (tops.contains(target.section(QLatin1Char('/'), 0, 0)) && target.contains(QLatin1Char('/')))
+                resolved = QStringLiteral("src/") + target;
+            else
+                resolved = QDir::cleanPath(QFileInfo(it.key()).path() + QLatin1Char('/') + target);
+            if (!resolved.startsWith(QLatin1String("src/")))
+                continue;
+            const QString to = areaOf(resolved);
+            if (!mayInclude(from, to))
+                found << finding(it.key(), lineAt(text, match.capturedStart(1)),
+                                 QStringLiteral("%1 includes %2 from %3").arg(from, target, to));
+        }
+    }
+    return found;
+}
+
+namespace {
+
+bool screenFileName(const QString& path)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Z][A-Za-z0-9]*Screen(?:[A-Z][A-Za-z0-9]*)?\\.(?:h|cpp)$"));
+    return name.match(fileName(path)).hasMatch();
+}
+
+} // namespace
+
+QStringList misnamedScreenFiles(const Files& files)
+{
+    static const QRegularExpression classHead(
+        QStringLiteral("\\b(?:class|struct)\\s+(\\w+)\\s*(?:final\\s*)?:([^{;]*)\\{"), Unicode);
+    const QString mainWindow = QStringLiteral("MDIForm1");
+
+    struct Declared {
+        QString path;
+        int line;
+        QString bases;
+    };
+    QMap<QString, Declared> classes;
+    QMap<QString, QString> codeOf;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (!isSource(it.key()))
+            continue;
+        const QString code = lex(it.value()).code;
+        codeOf.insert(it.key(), code);
+        for (auto m = classHead.globalMatch(code); m.hasNext();) {
+            const auto match = m.next();
+            classes.insert(match.captured(1), {it.key(), lineAt(code, match.capturedStart(1)), match.captured(2)});
+        }
+    }
+    // Screens: classes deriving from Screens::Screen or from another screen.
+    QSet<QString> screens;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = classes.begin(); it != classes.end(); ++it) {
+            if (screens.contains(it.key()))
+                continue;
+            bool isScreen = it.value().bases.contains(
+                QRegularExpression(QStringLiteral("(?<![\\w:])(?:::)?Screens::Screen(?!\\w)")));
+            for (const QString& s : std::as_const(screens))
+                if (it.value().bases.contains(QRegularExpression(
+                        QStringLiteral("(?<!\\w)%1(?!\\w)").arg(QRegularExpression::escape(s)), Unicode)))
+                    isScreen = true;
+            if (isScreen) {
+                screens.insert(it.key());
+                grew = true;
+            }
+        }
+    }
+    screens.remove(mainWindow);
+
+    QStringList found;
+    for (const QString& s : std::as_const(screens)) {
+        const Declared& d = classes[s];
+        if (!screenFileName(d.path))
+            found << finding(d.path, d.line, QStringLiteral("screen class %1 in a file not named <Name>Screen").arg(s));
+        // Member definitions start a line (calls are indented) and do not
+        // end with a semicolon.
+        const QRegularExpression member(
+            QStringLiteral("^(?![\\s#])(?!.*;\\s*$).*(?<![\\w])%1::~?\\w+\\s*\\(").arg(QRegularExpression::escape(s)),
+            Unicode | QRegularExpression::MultilineOption);
+        for (auto it = codeOf.begin(); it != codeOf.end(); ++it) {
+            if (screenFileName(it.key()))
+                continue;
+            const auto match = member.match(it.value());
+            if (match.hasMatch())
+                found << finding(
+                    it.key(), lineAt(it.value(), match.capturedStart()),
+                    QStringLiteral("members of screen class %1 in a file not named <Name>Screen<Role>").arg(s));
+        }
+    }
+    found.sort();
+    return found;
+}
+
+QStringList areasOf(const QString& cmakeText)
+{
+    static const QRegularExpression list(QStringLiteral("set\\(KARSODEL_AREAS([^)]*)\\)"));
+    const auto match = list.match(cmakeText);
+    QStringList areas;
+    for (const QString& line : match.captured(1).split(QLatin1Char('\n'))) {
+        const QString area = line.section(QLatin1Char('#'), 0, 0).simplified();
+        if (!area.isEmpty())
+            areas << area.split(QLatin1Char(' '));
+    }
+    return areas;
+}
+
+QStringList incompleteAreas(const QStringList& areas, const Files& files)
+{
+    static const QSet<QString> shared = {QStringLiteral("platform"), QStringLiteral("shell"),
+                                         QStringLiteral("reports")};
+    static const QRegularExpression declares(QStringLiteral("\\bvoid\\s+registerCommands\\s*\\(\\s*\\)\\s*;"));
+    QStringList found;
+    for (const QString& area : areas) {
+        if (shared.contains(area))
+            continue;
+        const QString folder = QStringLiteral("src/") + area + QLatin1Char('/');
+        if (!files.contains(folder + QLatin1String("Commands.cpp")))
+            found << finding(folder + QLatin1String("Commands.cpp"), 0,
+                             QStringLiteral("area %1 has no Commands.cpp").arg(area));
+        bool hasHeader = false;
+        for (auto it = files.begin(); it != files.end(); ++it) {
+            const QString path = it.key();
+            if (!path.startsWith(folder) || path.mid(folder.size()).contains(QLatin1Char('/')) ||
+                !path.endsWith(QLatin1String(".h")))
+                continue;
+            const QString name = QFileInfo(path).completeBaseName();
+            const QString code = lex(it.value()).code;
+            if (code.contains(QRegularExpression(QStringLiteral("\\bnamespace\\s+%1\\s*\\{").arg(name))) &&
+                declares.match(code).hasMatch())
+                hasHeader = true;
+        }
+        if (!hasHeader)
+            found << finding(
+                folder, 0,
+                QStringLiteral("area %1 has no <Area>.h declaring registerCommands() in its namespace").arg(area));
+    }
+    return found;
+}
+
+} // namespace Conventions

@@ -1,0 +1,50 @@
+#pragma once
+// The conventions of the source tree as checks over its text. Each check
+// takes paths relative to the tree's root ("src/income/Income.h") with the
+// files' texts and returns one finding per offence, "path:line: what".
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace Conventions {
+
+// Path -> text of every file checked.
+using Files = QMap<QString, QString>;
+
+// A source text with its comments blanked (strings kept), and again with
+// the contents of string and character literals blanked too; both keep
+// every line where it was. The literals themselves come with their lines.
+struct Lexed {
+    QString noComments;
+    QString code;
+    struct Literal {
+        int line;
+        QString text;
+    };
+    QList<Literal> literals;
+};
+Lexed lex(const QString& text);
+
+// SQL statements written in a screen file (*Screen*.cpp or .h).
+QStringList sqlInScreens(const Files& files);
+// Loops over a query's rows by hand (while (q.next())) outside
+// src/platform.
+QStringList handRowLoops(const Files& files);
+// Includes across areas other than into the shared layers (platform,
+// shell, reports, each only from above), and among bills' sub-folders
+// other than downward (settings < stock < issue < write-off, statistics).
+QStringList crossAreaIncludes(const Files& files);
+// Screen classes (deriving from Screens::Screen) declared or defined in a
+// file not named <Name>Screen.{h,cpp} or <Name>Screen<Role>.{h,cpp}; the
+// main window MDIForm1 is not a screen file.
+QStringList misnamedScreenFiles(const Files& files);
+// Areas (folders named by src/CMakeLists.txt's KARSODEL_AREAS, the shared
+// layers aside) without Commands.cpp or without <Area>.h, the header
+// named by the area's namespace that declares registerCommands().
+QStringList incompleteAreas(const QStringList& areas, const Files& files);
+
+// The areas src/CMakeLists.txt names, from its text.
+QStringList areasOf(const QString& cmakeText);
+
+} // namespace Conventions

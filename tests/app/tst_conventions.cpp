@@ -1,0 +1,285 @@
+// The conventions every area follows, held over the source tree: no SQL in
+// screen files, rows read through the data layer, includes only along the
+// layer map, screen classes in screen files, and every area with its
+// openers and its header. Each check is first shown to catch a small
+// offending snippet and to pass its sound form.
+
+#include "Conventions.h"
+#include "TestSupport.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QtTest>
+
+using Conventions::Files;
+
+namespace {
+
+// Every .h and .cpp under src/, by path from the tree's root.
+Files sourceTree()
+{
+    const QString root = TestSupport::sourceFile(QString());
+    Files files;
+    QDirIterator it(QDir(root).filePath(QStringLiteral("src")), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(QDir(root).relativeFilePath(path), QString::fromUtf8(f.readAll()));
+    }
+    return files;
+}
+
+const Files& tree()
+{
+    static const Files files = sourceTree();
+    return files;
+}
+
+// Names every offence (a failure message is cut short), then fails.
+void verifyNone(const QStringList& found)
+{
+    for (const QString& f : found)
+        qWarning().noquote() << f;
+    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 found, listed above").arg(found.size())));
+}
+
+} // namespace
+
+class TestConventions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lexing()
+    {
+        const auto l = Conventions::lex(QStringLiteral("int a; // while (q.next())\n"
+                                                       "/* SELECT x\n FROM y */ auto s = \"a // b\"\n"
+                                                       "    \"c\"; char c = '\"'; auto r = R\"x(q\"\n)x\";\n"));
+        QCOMPARE(l.code.count(QLatin1Char('\n')), 5);
+        QVERIFY(!l.code.contains(QLatin1String("while")));
+        QVERIFY(!l.code.contains(QLatin1String("SELECT")));
+        QVERIFY(l.noComments.contains(QLatin1String("\"a // b\"")));
+        QCOMPARE(l.literals.size(), 2);
+        QCOMPARE(l.literals[0].line, 3);
+        QCOMPARE(l.literals[0].text, QStringLiteral("a // bc"));
+        QCOMPARE(l.literals[1].line, 4);
+        QCOMPARE(l.literals[1].text, QStringLiteral("q\"\n"));
+    }
+
+    void sqlInScreens_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line"); // 0: passes
+
+        const QString screen = QStringLiteral("src/income/PeriodClosingScreen.cpp");
+        QTest::newRow("select") << screen
+                                << QStringLiteral(
+                                       "void f()\n{\n    Db::scalar(QStringLiteral(\"SELECT 职能部门代号 FROM 封帐 "
+                                       "WHERE ID = ?\"), id);\n}\n")
+                                << 3;
+        QTest::newRow("update in pieces") << screen
+                                          << QStringLiteral("auto q = QStringLiteral(\"UPDATE 票据 \"\n"
+                                                            "                          \"SET 状态 = ?\");\n")
+                                          << 1;
+        QTest::newRow("insert") << QStringLiteral("src/payroll/SalaryPaymentScreenLists.cpp")
+                                << QStringLiteral("\n\nexec(\"INSERT INTO 支付 (ID) VALUES (?)\");\n") << 3;
+        QTest::newRow("delete") << QStringLiteral("src/bills/settings/TaxMachineScreen.h")
+                                << QStringLiteral("const char* s = \"DELETE FROM 税控机 WHERE ID = ?\";\n") << 1;
+        QTest::newRow("rules file") << QStringLiteral("src/income/PeriodClosings.cpp")
+                                    << QStringLiteral("Db::scalar(QStringLiteral(\"SELECT 1 FROM 封帐\"));\n") << 0;
+        QTest::newRow("messages and comments")
+            << screen
+            << QStringLiteral(
+                   "// SELECT 1 FROM 封帐 WHERE ID = ?\n"
+                   "MsgBox(QStringLiteral(\"请先选择(Select)要删除的记录，再按更新(Update)\"));\n"
+                   "MsgBox(QStringLiteral(\"从(FROM)哪个部门？\"), vbQuestion, QStringLiteral(\"SELECT\"));\n"
+                   "selectRows(); onSelectionChanged(); deleteFrom(); order.by();\n")
+            << 0;
+    }
+    void sqlInScreens()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        const QStringList found = Conventions::sqlInScreens({{path, text}});
+        if (line == 0) {
+            QCOMPARE(found, QStringList());
+        } else {
+            QCOMPARE(found.size(), 1);
+            QVERIFY2(found[0].startsWith(QStringLiteral("%1:%2: ").arg(path).arg(line)), qPrintable(found[0]));
+        }
+    }
+
+    void handRowLoops_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+
+        const QString rules = QStringLiteral("src/payroll/SalaryLists.cpp");
+        QTest::newRow("while next") << rules << QStringLiteral("Db::Query q(c, sql);\nq.exec();\nwhile (q.next()) {\n")
+                                    << 3;
+        QTest::newRow("pointer, spaced") << rules << QStringLiteral("\n  while ( rows->next( ) )\n") << 2;
+        QTest::newRow("do while") << rules << QStringLiteral("do {\n} while (cards.next());\n") << 2;
+        QTest::newRow("in the data layer")
+            << QStringLiteral("src/platform/db/Db.cpp") << QStringLiteral("while (q.next())\n") << 0;
+        QTest::newRow("iterators and comments")
+            << rules
+            << QStringLiteral("while (it.hasNext())\n    it.next();\n// while (q.next())\n"
+                              "const char* s = \"while (q.next())\";\nif (!q.next())\n    return;\n")
+            << 0;
+    }
+    void handRowLoops()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        const QStringList found = Conventions::handRowLoops({{path, text}});
+        if (line == 0) {
+            QCOMPARE(found, QStringList());
+        } else {
+            QCOMPARE(found.size(), 1);
+            QVERIFY2(found[0].startsWith(QStringLiteral("%1:%2: ").arg(path).arg(line)), qPrintable(found[0]));
+        }
+    }
+
+    void crossAreaIncludes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("include");
+        QTest::addColumn<bool>("allowed");
+
+        const auto row = [](const char* name, const char* path, const char* include, bool allowed) {
+            QTest::newRow(name) << QString::fromUtf8(path) << QString::fromUtf8(include) << allowed;
+        };
+        row("area into area", "src/income/IncomeVouchers.cpp", "bills/settings/Readers.h", false);
+        row("area into shell", "src/income/IncomeVouchers.cpp", "shell/Rights.h", true);
+        row("area into platform", "src/payroll/SalaryLists.cpp", "platform/db/Db.h", true);
+        row("area into reports", "src/payroll/BonusPaymentScreen.cpp", "reports/PrintGrid.h", true);
+        row("own area", "src/payroll/BonusPaymentScreen.cpp", "payroll/BonusSlips.h", true);
+        row("own folder, no path", "src/attachments/AttachmentScreen.cpp", "AttachmentScreenParts.h", true);
+        row("bills downward", "src/bills/issue/IssueScreen.cpp", "bills/stock/Books.h", true);
+        row("bills two down", "src/bills/writeoff/WriteOff.cpp", "bills/settings/Readers.h", true);
+        row("books is stock", "src/bills/stock/books/BatchGenerate.cpp", "bills/stock/Books.h", true);
+        row("books from issue", "src/bills/issue/IssueScreen.cpp", "bills/stock/books/BillBooks.h", true);
+        row("bills upward", "src/bills/stock/StockInScreen.cpp", "bills/issue/IssueList.h", false);
+        row("write-off into stats", "src/bills/writeoff/WriteOff.cpp", "bills/stats/Stats.h", false);
+        row("stats into write-off", "src/bills/stats/Stats.cpp", "bills/writeoff/Records.h", false);
+        row("shell upward", "src/shell/MDIForm1.cpp", "reports/PrintPreview.h", false);
+        row("shell into an area", "src/shell/Commands.cpp", "payments/Payments.h", false);
+        row("platform upward", "src/platform/Forms.cpp", "shell/DeptTree.h", false);
+        row("reports into an area", "src/reports/PrintGrid.cpp", "vouchers/Sheet.h", false);
+        row("reports into shell", "src/reports/PrintGrid.cpp", "shell/LoginRecord.h", true);
+        row("app into every area", "src/app/Areas.cpp", "bills/stats/BillStats.h", true);
+    }
+    void crossAreaIncludes()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, include);
+        QFETCH(bool, allowed);
+        // The other areas' files exist, so their folders are known.
+        const Files files = {
+            {path, QStringLiteral("#include \"%1\"\n// #include \"payments/Payments.h\"\n").arg(include)},
+            {QStringLiteral("src/bills/stats/Stats.h"), QString()},
+            {QStringLiteral("src/payments/Payments.h"), QString()},
+            {QStringLiteral("src/vouchers/Sheet.h"), QString()},
+            {QStringLiteral("src/reports/PrintPreview.h"), QString()},
+            {QStringLiteral("src/shell/DeptTree.h"), QString()},
+            {QStringLiteral("src/platform/db/Db.h"), QString()}};
+        const QStringList found = Conventions::crossAreaIncludes(files);
+        if (allowed) {
+            QCOMPARE(found, QStringList());
+        } else {
+            QCOMPARE(found.size(), 1);
+            QVERIFY2(found[0].startsWith(path + QLatin1String(":1: ")), qPrintable(found[0]));
+        }
+    }
+
+    void misnamedScreenFiles_data()
+    {
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QStringList>("found");
+
+        const QString header = QStringLiteral("class frm收入凭证审核 : public QWidget, public Screens::Screen {\n"
+                                              "public:\n    frm收入凭证审核();\n};\n");
+        const QString body = QStringLiteral("#include \"income/IncomeAuditScreen.h\"\n\n"
+                                            "frm收入凭证审核::frm收入凭证审核()\n{\n    Forms::place(this);\n}\n");
+        QTest::newRow("screen files") << Files{{QStringLiteral("src/income/IncomeAuditScreen.h"), header},
+                                               {QStringLiteral("src/income/IncomeAuditScreen.cpp"), body},
+                                               {QStringLiteral("src/income/IncomeAuditScreenLayout.cpp"), body}}
+                                      << QStringList();
+        QTest::newRow("members in another file")
+            << Files{{QStringLiteral("src/income/IncomeAuditScreen.h"), header},
+                     {QStringLiteral("src/income/IncomeAuditLayout.cpp"),
+                      QStringLiteral("\nvoid frm收入凭证审核::Command1_Click()\n{\n}\n")},
+                     {QStringLiteral("src/income/IncomeVouchers.cpp"),
+                      QStringLiteral("void f()\n{\n    frm收入凭证审核::refresh();\n}\n"
+                                     "static auto g = frm收入凭证审核::make();\n")}}
+            << QStringList{QStringLiteral("src/income/IncomeAuditLayout.cpp:2: ")};
+        QTest::newRow("class in another file, also through a base screen")
+            << Files{{QStringLiteral("src/reports/PrintPreview.h"),
+                      QStringLiteral("namespace Reports {\nclass frm打印预览 : public QWidget,\n"
+                                     "    public Screens::Screen {\n};\n"
+                                     "class frmWide final : public frm打印预览 {\n};\n}\n")}}
+            << QStringList{QStringLiteral("src/reports/PrintPreview.h:2: "),
+                           QStringLiteral("src/reports/PrintPreview.h:5: ")};
+        QTest::newRow("main window and other classes")
+            << Files{{QStringLiteral("src/shell/MDIForm1.h"),
+                      QStringLiteral("class MDIForm1 : public QMainWindow, public Screens::Screen {\n};\n"
+                                     "class BannerStrip : public QWidget {\n};\n")},
+                     {QStringLiteral("src/platform/Screens.h"),
+                      QStringLiteral("namespace Screens {\nclass Screen {\n};\nstruct Registry;\n}\n")}}
+            << QStringList();
+    }
+    void misnamedScreenFiles()
+    {
+        QFETCH(Files, files);
+        QFETCH(QStringList, found);
+        const QStringList got = Conventions::misnamedScreenFiles(files);
+        QCOMPARE(got.size(), found.size());
+        for (int i = 0; i < got.size(); ++i)
+            QVERIFY2(got[i].startsWith(found[i]), qPrintable(got[i]));
+    }
+
+    void incompleteAreas()
+    {
+        const QString cmake = QStringLiteral("set(KARSODEL_AREAS\n  platform shell reports\n  bills/settings\n"
+                                             "  payments # the payments\n  vouchers\n)\nforeach(area)\n");
+        const QStringList areas = Conventions::areasOf(cmake);
+        QCOMPARE(areas, (QStringList{"platform", "shell", "reports", "bills/settings", "payments", "vouchers"}));
+
+        const QString declares =
+            QStringLiteral("namespace %1 {\n// Registers the openers.\nvoid registerCommands();\n}\n");
+        const Files files = {
+            {QStringLiteral("src/bills/settings/Commands.cpp"), QString()},
+            {QStringLiteral("src/bills/settings/BillsSettings.h"), declares.arg(QStringLiteral("BillsSettings"))},
+            // The header of another name, and one in a sub-folder, do not count.
+            {QStringLiteral("src/payments/Commands.cpp"), QString()},
+            {QStringLiteral("src/payments/PaymentFiles.h"), declares.arg(QStringLiteral("Payments"))},
+            {QStringLiteral("src/payments/sub/Payments.h"), declares.arg(QStringLiteral("Payments"))},
+            {QStringLiteral("src/vouchers/Vouchers.h"), declares.arg(QStringLiteral("Vouchers"))},
+        };
+        QCOMPARE(Conventions::incompleteAreas(areas, files),
+                 (QStringList{QStringLiteral("src/payments/:0: area payments has no <Area>.h declaring "
+                                             "registerCommands() in its namespace"),
+                              QStringLiteral("src/vouchers/Commands.cpp:0: area vouchers has no Commands.cpp")}));
+    }
+
+    // The tree itself.
+    void treeHasNoSqlInScreens() { verifyNone(Conventions::sqlInScreens(tree())); }
+    void treeReadsRowsThroughTheDataLayer() { verifyNone(Conventions::handRowLoops(tree())); }
+    void treeIncludesFollowTheLayerMap() { verifyNone(Conventions::crossAreaIncludes(tree())); }
+    void treeKeepsScreenClassesInScreenFiles() { verifyNone(Conventions::misnamedScreenFiles(tree())); }
+    void treeAreasHaveCommandsAndHeader()
+    {
+        const QStringList areas =
+            Conventions::areasOf(TestSupport::readSourceFile(QStringLiteral("src/CMakeLists.txt")));
+        QVERIFY(areas.contains(QStringLiteral("payments")));
+        verifyNone(Conventions::incompleteAreas(areas, tree()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConventions)
+#include "tst_conventions.moc"
