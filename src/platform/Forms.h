@@ -1,9 +1,11 @@
 #pragma once
 // The screen kit every screen uses: placing controls in twips, looking
 // controls up by name, the fixed frame of a dialog, database error boxes and
-// texts, and trees with their pictures.
+// texts, and trees with their pictures. The one-call control factories are
+// in FormsControls.h (included here).
 
 #include "platform/App.h"
+#include "platform/FormsControls.h"
 #include "platform/db/Db.h"
 
 #include <QIcon>

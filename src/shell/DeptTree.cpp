@@ -1,5 +1,6 @@
 #include "shell/DeptTree.h"
 
+#include "platform/FormsControls.h"
 #include "platform/db/Db.h"
 
 #include <QHash>
@@ -142,7 +143,7 @@ std::vector<QTreeWidgetItem*> fill(QTreeWidget* tree, const std::vector<Node>& n
 {
     std::vector<QTreeWidgetItem*> items;
     items.reserve(nodes.size());
-    tree->setUpdatesEnabled(false);
+    Forms::UpdatesOff off(tree);
     tree->clear();
     QList<QTreeWidgetItem*> top;
     for (const Node& n : nodes) {
@@ -159,7 +160,6 @@ std::vector<QTreeWidgetItem*> fill(QTreeWidget* tree, const std::vector<Node>& n
         items.push_back(item);
     }
     tree->addTopLevelItems(top);
-    tree->setUpdatesEnabled(true);
     return items;
 }
 

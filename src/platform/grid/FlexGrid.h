@@ -218,6 +218,21 @@ public:
     // Repainting can be held off during bulk changes.
     bool Redraw() const;
     void setRedraw(bool on);
+    // Repainting held off for the guard's life; the earlier state comes
+    // back at the end of the scope (so guards nest, and a caller that had
+    // turned it off keeps it off):
+    //     { FlexGrid::RedrawOff off(MSFlexGrid1); ...fill... }
+    class RedrawOff {
+    public:
+        explicit RedrawOff(FlexGrid* grid) : grid_(grid), was_(grid->Redraw()) { grid_->setRedraw(false); }
+        ~RedrawOff() { grid_->setRedraw(was_); }
+        RedrawOff(const RedrawOff&) = delete;
+        RedrawOff& operator=(const RedrawOff&) = delete;
+
+    private:
+        FlexGrid* grid_;
+        bool was_;
+    };
 
     // Cell texts break into lines at the cell's width (rows as high as the
     // caller sets them); off: one line, clipped.

@@ -1,0 +1,130 @@
+#include "platform/FormsControls.h"
+
+#include "platform/Forms.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace Forms {
+
+namespace {
+
+template <class W> W* made(W* w, const QString& name, const QRect& twips)
+{
+    if (!name.isEmpty())
+        w->setObjectName(name);
+    place(w, twips);
+    return w;
+}
+
+} // namespace
+
+QLabel* label(QWidget* parent, const QString& name, const QString& caption, const QRect& twips, Qt::Alignment alignment)
+{
+    auto* l = made(new QLabel(caption, parent), name, twips);
+    if (alignment) {
+        if (!(alignment & Qt::AlignVertical_Mask))
+            alignment |= Qt::AlignVCenter;
+        l->setAlignment(alignment);
+    }
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& twips)
+{
+    auto* b = made(new QPushButton(caption, parent), name, twips);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& twips, const QString& text)
+{
+    return made(new QLineEdit(text, parent), name, twips);
+}
+
+QComboBox* comboBox(QWidget* parent, const QString& name, const QRect& twips)
+{
+    return made(new QComboBox(parent), name, twips);
+}
+
+QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips, bool checked)
+{
+    auto* c = made(new QCheckBox(caption, parent), name, twips);
+    c->setChecked(checked);
+    return c;
+}
+
+QRadioButton* optionButton(QWidget* parent, const QString& name, const QString& caption, const QRect& twips,
+                           bool checked)
+{
+    auto* o = made(new QRadioButton(caption, parent), name, twips);
+    o->setChecked(checked);
+    return o;
+}
+
+QGroupBox* groupBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips)
+{
+    return made(new QGroupBox(caption, parent), name, twips);
+}
+
+QFrame* panel(QWidget* parent, const QString& name, const QRect& twips, PanelLook look, bool filled)
+{
+    auto* f = made(new QFrame(parent), name, twips);
+    switch (look) {
+    case PanelLook::Flat:
+        break;
+    case PanelLook::Box:
+        f->setFrameShape(QFrame::Box);
+        break;
+    case PanelLook::Raised:
+        f->setFrameShape(QFrame::Panel);
+        f->setFrameShadow(QFrame::Raised);
+        break;
+    }
+    f->setAutoFillBackground(filled);
+    return f;
+}
+
+QDateEdit* datePicker(QWidget* parent, const QString& name, const QRect& twips, const QString& format,
+                      const QDate& date)
+{
+    auto* d = made(new QDateEdit(parent), name, twips);
+    if (date.isValid())
+        d->setDate(date);
+    d->setCalendarPopup(true);
+    if (!format.isEmpty())
+        d->setDisplayFormat(format);
+    return d;
+}
+
+QTreeWidget* treeView(QWidget* parent, const QString& name, const QRect& twips)
+{
+    auto* t = made(new QTreeWidget(parent), name, twips);
+    setUpTree(t);
+    return t;
+}
+
+QListWidget* listBox(QWidget* parent, const QString& name, const QRect& twips)
+{
+    return made(new QListWidget(parent), name, twips);
+}
+
+UpdatesOff::UpdatesOff(QWidget* widget) : widget_(widget), was_(widget->updatesEnabled())
+{
+    widget_->setUpdatesEnabled(false);
+}
+
+UpdatesOff::~UpdatesOff()
+{
+    widget_->setUpdatesEnabled(was_);
+}
+
+} // namespace Forms

@@ -1,0 +1,87 @@
+#pragma once
+// One call per control: it creates the control, names it (objectName),
+// gives it its caption and places it in twips, so that a screen's
+// constructor reads as a table of its controls:
+//
+//     Label3 = label(this, "Label3", "票据管理组", {120, 90, 1000, 300}, Qt::AlignRight);
+//     Combo4 = comboBox(this, "Combo4", {1200, 90, 3000, 300});
+//     Command4 = button(this, "Command4", "退出", {13800, 60, 1000, 375});
+//     Frame1 = panel(this, "Frame1", {3240, 5790, 11580, 1560}, PanelLook::Box);
+//     dtDate = datePicker(Frame1, "dtDate", {10470, 150, 1300, 300});
+//
+// Rectangles are {left, top, width, height} in twips, relative to the
+// parent. An empty name leaves the control unnamed. The grid has its own
+// factory in platform/grid/GridKit.h; the redraw guards are
+// FlexGrid::RedrawOff and UpdatesOff below.
+
+#include <QDate>
+#include <QFrame>
+#include <QRect>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QWidget;
+
+namespace Forms {
+
+// A caption. A horizontal alignment alone is centred vertically, as
+// labels of one line are.
+QLabel* label(QWidget* parent, const QString& name, const QString& caption, const QRect& twips,
+              Qt::Alignment alignment = {});
+// A command button. It does not become the default button on focus: Enter
+// goes to the control that has focus, as on every screen.
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
+// A one-line text box with its starting text.
+QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& twips, const QString& text = QString());
+// A drop-down list (choose only; call setEditable for a typed entry).
+QComboBox* comboBox(QWidget* parent, const QString& name, const QRect& twips);
+QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips,
+                    bool checked = false);
+// An option button; those with the same parent exclude each other.
+QRadioButton* optionButton(QWidget* parent, const QString& name, const QString& caption, const QRect& twips,
+                           bool checked = false);
+// A frame with its caption in the border.
+QGroupBox* groupBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
+
+// How a panel (a frame without caption, a picture box holding controls)
+// looks: no border, a plain box, or a raised panel.
+enum class PanelLook { Flat, Box, Raised };
+// A panel; `filled` paints its background, so it hides what lies under it.
+QFrame* panel(QWidget* parent, const QString& name, const QRect& twips, PanelLook look = PanelLook::Flat,
+              bool filled = false);
+
+// A date box with a calendar drop-down, showing `format` ("yyyy-MM-dd" as
+// most screens; an empty format keeps the locale's short date) and holding
+// `date` (an invalid date keeps the box's own starting date).
+QDateEdit* datePicker(QWidget* parent, const QString& name, const QRect& twips,
+                      const QString& format = QStringLiteral("yyyy-MM-dd"), const QDate& date = QDate::currentDate());
+// A tree view set up as every screen's trees (setUpTree).
+QTreeWidget* treeView(QWidget* parent, const QString& name, const QRect& twips);
+// A list box.
+QListWidget* listBox(QWidget* parent, const QString& name, const QRect& twips);
+
+// Repainting of a widget held off for the guard's life (a list filled
+// item by item); the earlier state comes back at the end of the scope.
+//     { Forms::UpdatesOff off(List1); ...fill... }
+class UpdatesOff {
+public:
+    explicit UpdatesOff(QWidget* widget);
+    ~UpdatesOff();
+    UpdatesOff(const UpdatesOff&) = delete;
+    UpdatesOff& operator=(const UpdatesOff&) = delete;
+
+private:
+    QWidget* widget_;
+    bool was_;
+};
+
+} // namespace Forms

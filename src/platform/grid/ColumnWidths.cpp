@@ -1,0 +1,139 @@
+#include "platform/grid/ColumnWidths.h"
+
+#include "platform/App.h"
+#include "platform/grid/FlexGrid.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
+
+namespace GridWidths {
+
+namespace {
+
+int measured(const QFontMetricsF& exact, const QFont& font, const QString& text, Measure measure)
+{
+    if (measure == Measure::WholePixels)
+        return Platform::toTwips(QFontMetrics(font).horizontalAdvance(text));
+    return static_cast<int>(std::lround(exact.horizontalAdvance(text) * Platform::TwipsPerPixel));
+}
+
+} // namespace
+
+int textTwips(const QFont& font, const QString& text, Measure measure)
+{
+    return measured(QFontMetricsF(font), font, text, measure);
+}
+
+ColumnFitter::ColumnFitter(FlexGrid* grid, const QFont& font, int padding, Measure measure)
+    : grid_(grid), font_(font), metrics_(font), padding_(padding), measure_(measure),
+      widths_(size_t(std::max(grid->Cols(), 0)), 0), measured_(widths_.size())
+{
+    const qreal zero = metrics_.horizontalAdvance(QLatin1Char('0'));
+    for (char d = '1'; d <= '9'; ++d)
+        uniformDigits_ = uniformDigits_ && metrics_.horizontalAdvance(QLatin1Char(d)) == zero;
+}
+
+QString ColumnFitter::shapeOf(const QString& text) const
+{
+    if (!uniformDigits_)
+        return text;
+    QString key = text;
+    for (QChar& ch : key)
+        if (ch > QLatin1Char('0') && ch <= QLatin1Char('9'))
+            ch = QLatin1Char('0');
+    return key;
+}
+
+void ColumnFitter::fit(int col, const QString& text)
+{
+    if (col < 0 || col >= int(widths_.size()))
+        return;
+    QSet<QString>& seen = measured_[size_t(col)];
+    const qsizetype before = seen.size();
+    seen.insert(shapeOf(text));
+    if (seen.size() == before)
+        return;
+    // The measuring font is the fitter's, kept for whole-pixel measures.
+    const int w = measured(metrics_, font_, text, measure_) + padding_;
+    widths_[size_t(col)] = std::max(widths_[size_t(col)], w);
+}
+
+void ColumnFitter::fitRows(const std::vector<QStringList>& rows, int first, int last)
+{
+    for (const QStringList& row : rows)
+        for (int c = std::max(first, 0); c <= last && c < row.size(); ++c)
+            fit(c, row.at(c));
+}
+
+int ColumnFitter::width(int col) const
+{
+    return col >= 0 && col < int(widths_.size()) ? widths_[size_t(col)] : 0;
+}
+
+void ColumnFitter::widen() const
+{
+    for (int c = 0; c < int(widths_.size()) && c < grid_->Cols(); ++c)
+        if (widths_[size_t(c)] > grid_->ColWidth(c))
+            grid_->setColWidth(c, widths_[size_t(c)]);
+}
+
+void ColumnFitter::set() const
+{
+    for (int c = 0; c < int(widths_.size()) && c < grid_->Cols(); ++c)
+        if (!measured_[size_t(c)].isEmpty())
+            grid_->setColWidth(c, widths_[size_t(c)]);
+}
+
+void fitToCells(FlexGrid& grid, const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    for (int c = 0; c < grid.Cols(); ++c) {
+        if (grid.FixedAlignment(c) == flexAlignGeneral)
+            continue;
+        double width = 0;
+        for (int r = 0; r < grid.Rows(); ++r)
+            width = std::max(width, metrics.horizontalAdvance(grid.TextMatrix(r, c)) * Platform::TwipsPerPixel + 90);
+        if (width != 0)
+            grid.setColWidth(c, static_cast<int>(std::lround(width)));
+    }
+}
+
+void stretchColumns(FlexGrid& grid, int first, int last, int margin)
+{
+    const int cols = grid.Cols();
+    first = std::max(first, 0);
+    last = std::min(last, cols - 1);
+    if (first > last)
+        return;
+    const int gridWidth = Platform::toTwips(grid.width());
+    long long all = 0;
+    long long others = 0;
+    for (int c = 0; c < cols; ++c) {
+        all += grid.ColWidth(c);
+        if (c < first || c > last)
+            others += grid.ColWidth(c);
+    }
+    if (gridWidth <= all)
+        return;
+    const double each = double(gridWidth - others) / (last - first + 1) - margin;
+    // Halves go to the even twip, as the report layouts round.
+    const int width = static_cast<int>(std::nearbyint(each));
+    for (int c = first; c <= last; ++c)
+        grid.setColWidth(c, std::max(width, 0));
+}
+
+void widenTo(FlexGrid& grid, int col, const QString& text, const QFont& font, int padding, Measure measure)
+{
+    const int w = textTwips(font, text, measure) + padding;
+    if (w > grid.ColWidth(col))
+        grid.setColWidth(col, w);
+}
+
+void widenToRow(FlexGrid& grid, int row, int first, int last, const QFont& font, int padding, Measure measure)
+{
+    for (int c = std::max(first, 0); c <= last && c < grid.Cols(); ++c)
+        widenTo(grid, c, grid.TextMatrix(row, c), font, padding, measure);
+}
+
+} // namespace GridWidths

@@ -1,0 +1,91 @@
+#pragma once
+// Column widths of a grid from its texts, in twips through the platform's
+// conversion (Platform::toTwips), one service for every list:
+//
+//     // Widen columns 0..6 to the widest text of a fill, never narrowing:
+//     GridWidths::ColumnFitter fit(MSFlexGrid2, font());
+//     fit.fitRows(rows, 0, 6);
+//     fit.widen();
+//     // Each column to its widest cell (AutoColWidth):
+//     GridWidths::fitToCells(*MSFlexGrid1, form->font());
+//     // Columns 1..last share the room the grid leaves free (调整列宽):
+//     GridWidths::stretchColumns(*MSFlexGrid1, 1, MSFlexGrid1->Cols() - 1, 40);
+//     // Widen columns 0..3 to the texts of one row just written:
+//     GridWidths::widenToRow(*g, r, 0, 3, font(), 90, GridWidths::Measure::WholePixels);
+//
+// A width is the text's advance in the font plus a padding (90 twips
+// unless given). Measure::Exact takes the fractional advance and rounds
+// the twips; Measure::WholePixels takes the whole-pixel advance, as the
+// screens that measured so did.
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class FlexGrid;
+
+namespace GridWidths {
+
+enum class Measure { Exact, WholePixels };
+
+// A text's width in twips, without padding.
+int textTwips(const QFont& font, const QString& text, Measure measure = Measure::Exact);
+
+// The widest text of each column, each distinct text measured once. Where
+// the font's digits 0-9 are all equally wide, texts differing only in
+// digits (numbers, amounts, dates) are as wide, so one of them stands for
+// all: long lists are measured in a few shapes.
+class ColumnFitter {
+public:
+    ColumnFitter(FlexGrid* grid, const QFont& font, int padding = 90, Measure measure = Measure::Exact);
+
+    // Takes a text of a column into account.
+    void fit(int col, const QString& text);
+    // Every row's texts of columns first..last (rows shorter than a column
+    // give it nothing).
+    void fitRows(const std::vector<QStringList>& rows, int first, int last);
+    // The width found for a column (text plus padding), 0 when none.
+    int width(int col) const;
+    // Widens each column to its width found; never narrows.
+    void widen() const;
+    // Sets each column with a width found to it, narrower or wider.
+    void set() const;
+
+    // The shape that stands for a text: digits made '0' where the digits
+    // are equally wide, else the text itself.
+    QString shapeOf(const QString& text) const;
+    bool uniformDigits() const { return uniformDigits_; }
+
+private:
+    FlexGrid* grid_;
+    QFont font_;
+    QFontMetricsF metrics_;
+    int padding_;
+    Measure measure_;
+    bool uniformDigits_ = true;
+    std::vector<int> widths_;
+    std::vector<QSet<QString>> measured_;
+};
+
+// Each column to its widest cell text (fixed rows too) in `font` plus 90
+// twips; columns whose fixed alignment is flexAlignGeneral keep their width.
+void fitToCells(FlexGrid& grid, const QFont& font);
+
+// Columns first..last share the room the grid leaves free: when the grid is
+// wider than all its columns, each gets (grid width − the other columns) ÷
+// their number − margin twips, to the nearest twip (halves to even).
+// Otherwise nothing changes: columns widen with the window, never narrow.
+void stretchColumns(FlexGrid& grid, int first, int last, int margin);
+
+// Widens columns first..last, never narrowing, to the texts of one row.
+void widenToRow(FlexGrid& grid, int row, int first, int last, const QFont& font, int padding = 90,
+                Measure measure = Measure::Exact);
+
+// Widens one column, never narrowing, to a text.
+void widenTo(FlexGrid& grid, int col, const QString& text, const QFont& font, int padding = 90,
+             Measure measure = Measure::Exact);
+
+} // namespace GridWidths

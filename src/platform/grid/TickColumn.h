@@ -1,0 +1,78 @@
+#pragma once
+// A grid column whose cells are ticked or not, in one of the looks the
+// lists use, with the rules the tick lists share:
+//
+//     ticks_ = std::make_unique<Forms::TickColumn>(MSFlexGrid1, 1, Forms::TickColumn::Look::Text);
+//     // a plain click toggles the row:
+//     ticks_->toggle(MSFlexGrid1->Row());
+//     // a click with Shift ticks the rows after the anchor up to the row clicked:
+//     for (int row : ticks_->tickRange(anchor, MSFlexGrid1->RowSel())) addToTotals(row);
+//     // a right click unticks every row:
+//     ticks_->clear();
+//
+// The looks: Mark, the bare tick picture on the tick colour; Text, the
+// text "√" on the tick colour; Box, a ticked or an empty box (every row
+// shows one); Printer, the printer picture or nothing. Whether a row is
+// ticked is read from the cell itself, never kept beside the grid.
+
+#include "platform/draw/Pictures.h"
+
+#include <QColor>
+#include <QString>
+#include <Qt>
+#include <vector>
+
+class FlexGrid;
+
+namespace Forms {
+
+// The background of a ticked cell (Mark and Text looks).
+inline const QColor TickColour{187, 204, 250};
+// The text of a ticked cell in the Text look.
+inline const QString TickText = QStringLiteral("√");
+
+class TickColumn {
+public:
+    enum class Look { Mark, Text, Box, Printer };
+    // What setAll does to the cells' colours.
+    enum class Colours { Follow, Keep };
+
+    TickColumn(FlexGrid* grid, int col, Look look);
+
+    int column() const { return col_; }
+    Look look() const { return look_; }
+
+    bool isTicked(int row) const;
+    // Ticks or unticks one row: its mark and (Mark, Text) its colour.
+    void setTicked(int row, bool ticked);
+    // Turns a row over; returns whether it is ticked now.
+    bool toggle(int row);
+    // Ticks or unticks every scrollable row. Colours::Keep changes the
+    // marks only and leaves each cell's colour as it was.
+    void setAll(bool ticked, Colours colours = Colours::Follow);
+    // Unticks the ticked rows (a right click on the list).
+    void clear();
+    // Ticks the rows after `anchor` up to and including `to`, downwards or
+    // (unless downOnly) upwards, within the scrollable rows; each gets the
+    // tick colour. The rows that were not ticked before come back, in that
+    // order, so the caller can add them to its totals. The current cell
+    // stays.
+    std::vector<int> tickRange(int anchor, int to, bool downOnly = false);
+
+    int count() const;
+    std::vector<int> tickedRows() const;
+    // Whether a click with these keys ticks a range rather than one row.
+    static bool isRangeClick(Qt::KeyboardModifiers modifiers)
+    {
+        return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    }
+
+private:
+    void mark(int row, bool ticked);
+    bool coloured() const { return look_ == Look::Mark || look_ == Look::Text; }
+    FlexGrid* grid_;
+    int col_;
+    Look look_;
+};
+
+} // namespace Forms

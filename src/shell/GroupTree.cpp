@@ -1,0 +1,67 @@
+#include "shell/GroupTree.h"
+
+#include "platform/CheckTree.h"
+
+#include <QTreeWidget>
+
+namespace DeptTree {
+
+namespace {
+
+const QString DepartmentPrefix = QStringLiteral("$");
+
+} // namespace
+
+QString departmentKey(const QString& code)
+{
+    return DepartmentPrefix + code;
+}
+
+QString departmentOf(const QString& key)
+{
+    return key.startsWith(DepartmentPrefix) ? key.mid(DepartmentPrefix.size()) : QString();
+}
+
+QString departmentOf(const QTreeWidgetItem* node)
+{
+    return departmentOf(keyOf(node));
+}
+
+QString departmentName(const QString& nodeText)
+{
+    const qsizetype blank = nodeText.indexOf(QLatin1Char(' '));
+    return blank < 0 ? QString() : nodeText.mid(blank + 1);
+}
+
+QTreeWidgetItem* findDepartment(QTreeWidget* tree, const QString& code)
+{
+    return findKey(tree, departmentKey(code));
+}
+
+QTreeWidgetItem* addDepartment(QTreeWidget* tree, const QString& code, const QString& name, const QIcon& icon)
+{
+    QTreeWidgetItem* node = Forms::treeNode(code + QLatin1Char(' ') + name, KeyRole, departmentKey(code), icon);
+    tree->addTopLevelItem(node);
+    return node;
+}
+
+void clearTree(QTreeWidget* tree)
+{
+    tree->clear();
+}
+
+void noCurrentNode(QTreeWidget* tree)
+{
+    tree->setCurrentItem(nullptr);
+}
+
+void fillChecks(CheckTree* tree, const std::vector<Node>& nodes, const QIcon& rootIcon, const QIcon& childIcon)
+{
+    tree->clearNodes();
+    for (const Node& n : nodes) {
+        const QString parent = n.parent < 0 ? QString() : nodes[size_t(n.parent)].key;
+        tree->addNode(parent, n.key, n.text, n.parent < 0 ? rootIcon : childIcon);
+    }
+}
+
+} // namespace DeptTree

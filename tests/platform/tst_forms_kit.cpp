@@ -1,0 +1,276 @@
+// The screen kit's control factories, the redraw guards and the shared
+// test actions on buttons and combo boxes.
+
+#include "TestSupport.h"
+#include "platform/App.h"
+#include "platform/Forms.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridKit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+
+using namespace Forms;
+
+namespace {
+
+const QRect Twips(1200, 90, 3000, 300);
+// The same rectangle in pixels: 80, 6, 200, 20.
+const QRect Pixels(80, 6, 200, 20);
+
+QString captionOf(QWidget* w)
+{
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        return g->title();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    return QString();
+}
+
+} // namespace
+
+class TestFormsKit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Platform::setUpApplication(); }
+
+    // Every factory names, captions and places its control in twips.
+    void factoriesNameCaptionAndPlace_data()
+    {
+        QTest::addColumn<std::function<QWidget*(QWidget*)>>("make");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("caption");
+        using Make = std::function<QWidget*(QWidget*)>;
+        const QString n = QStringLiteral("Ctl(1)");
+        QTest::newRow("label") << Make([n](QWidget* p) { return label(p, n, QStringLiteral("票据管理组"), Twips); })
+                               << "QLabel"
+                               << "票据管理组";
+        QTest::newRow("button") << Make([n](QWidget* p) { return button(p, n, QStringLiteral("退出"), Twips); })
+                                << "QPushButton"
+                                << "退出";
+        QTest::newRow("textBox") << Make([n](QWidget* p) { return textBox(p, n, Twips, QStringLiteral("12")); })
+                                 << "QLineEdit"
+                                 << "12";
+        QTest::newRow("comboBox") << Make([n](QWidget* p) { return comboBox(p, n, Twips); }) << "QComboBox"
+                                  << "";
+        QTest::newRow("checkBox") << Make([n](QWidget* p) { return checkBox(p, n, QStringLiteral("自动"), Twips); })
+                                  << "QCheckBox"
+                                  << "自动";
+        QTest::newRow("optionButton") << Make([n](QWidget* p) {
+            return optionButton(p, n, QStringLiteral("按票据"), Twips);
+        }) << "QRadioButton"
+                                      << "按票据";
+        QTest::newRow("groupBox") << Make([n](QWidget* p) { return groupBox(p, n, QStringLiteral("排序"), Twips); })
+                                  << "QGroupBox"
+                                  << "排序";
+        QTest::newRow("panel") << Make([n](QWidget* p) { return panel(p, n, Twips); }) << "QFrame"
+                               << "";
+        QTest::newRow("datePicker") << Make([n](QWidget* p) { return datePicker(p, n, Twips); }) << "QDateEdit"
+                                    << "";
+        QTest::newRow("treeView") << Make([n](QWidget* p) { return treeView(p, n, Twips); }) << "QTreeWidget"
+                                  << "";
+        QTest::newRow("listBox") << Make([n](QWidget* p) { return listBox(p, n, Twips); }) << "QListWidget"
+                                 << "";
+        QTest::newRow("flexGrid") << Make([n](QWidget* p) { return flexGrid(p, n, Twips); }) << "FlexGrid"
+                                  << "";
+    }
+    void factoriesNameCaptionAndPlace()
+    {
+        QFETCH(std::function<QWidget*(QWidget*)>, make);
+        QFETCH(QString, className);
+        QFETCH(QString, caption);
+        QWidget form;
+        QWidget* w = make(&form);
+        QCOMPARE(w->parentWidget(), &form);
+        QCOMPARE(QString::fromLatin1(w->metaObject()->className()), className);
+        QCOMPARE(w->objectName(), QStringLiteral("Ctl(1)"));
+        QCOMPARE(captionOf(w), caption);
+        QCOMPARE(w->geometry(), Pixels);
+        QCOMPARE(twipsRect(w), Twips);
+    }
+
+    void emptyNameLeavesTheControlUnnamed()
+    {
+        QWidget form;
+        QCOMPARE(label(&form, QString(), QStringLiteral("到"), Twips)->objectName(), QString());
+    }
+
+    // A horizontal alignment alone is centred vertically; none keeps the
+    // label's own alignment.
+    void labelAlignments_data()
+    {
+        QTest::addColumn<int>("given");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("none") << 0 << int(Qt::AlignLeft | Qt::AlignVCenter);
+        QTest::newRow("right") << int(Qt::AlignRight) << int(Qt::AlignRight | Qt::AlignVCenter);
+        QTest::newRow("centre") << int(Qt::AlignHCenter) << int(Qt::AlignHCenter | Qt::AlignVCenter);
+        QTest::newRow("right top") << int(Qt::AlignRight | Qt::AlignTop) << int(Qt::AlignRight | Qt::AlignTop);
+    }
+    void labelAlignments()
+    {
+        QFETCH(int, given);
+        QFETCH(int, expected);
+        QWidget form;
+        QLabel* l = label(&form, QStringLiteral("Label1"), QStringLiteral("x"), Twips, Qt::Alignment(given));
+        QCOMPARE(int(l->alignment()), expected);
+    }
+
+    void controlStates()
+    {
+        QWidget form;
+        QVERIFY(!button(&form, "b", "b", Twips)->autoDefault());
+        QVERIFY(checkBox(&form, "c", "c", Twips, true)->isChecked());
+        QVERIFY(!checkBox(&form, "c2", "c", Twips)->isChecked());
+        QVERIFY(optionButton(&form, "o", "o", Twips, true)->isChecked());
+        QTreeWidget* tree = treeView(&form, "t", Twips);
+        QVERIFY(tree->isHeaderHidden());
+        QCOMPARE(tree->columnCount(), 1);
+    }
+
+    void panelLooks_data()
+    {
+        QTest::addColumn<int>("look");
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<int>("shadow");
+        QTest::newRow("flat") << int(PanelLook::Flat) << int(QFrame::NoFrame) << int(QFrame::Plain);
+        QTest::newRow("box") << int(PanelLook::Box) << int(QFrame::Box) << int(QFrame::Plain);
+        QTest::newRow("raised") << int(PanelLook::Raised) << int(QFrame::Panel) << int(QFrame::Raised);
+    }
+    void panelLooks()
+    {
+        QFETCH(int, look);
+        QFETCH(int, shape);
+        QFETCH(int, shadow);
+        QWidget form;
+        QFrame* f = panel(&form, "Frame1", Twips, PanelLook(look), true);
+        QCOMPARE(int(f->frameShape()), shape);
+        QCOMPARE(int(f->frameShadow()), shadow);
+        QVERIFY(f->autoFillBackground());
+        QVERIFY(!panel(&form, "Frame2", Twips, PanelLook(look))->autoFillBackground());
+    }
+
+    void datePickers()
+    {
+        QWidget form;
+        QDateEdit* today = datePicker(&form, "dtDate", Twips);
+        QVERIFY(today->calendarPopup());
+        QCOMPARE(today->displayFormat(), QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(today->date(), QDate::currentDate());
+        QDateEdit* given = datePicker(&form, "d2", Twips, Platform::shortDateFormat(), QDate(2024, 5, 3));
+        QCOMPARE(given->displayFormat(), Platform::shortDateFormat());
+        QCOMPARE(given->text(), QStringLiteral("2024/5/3"));
+        // No format keeps the locale's; no date the box's own start.
+        QDateEdit* plain = datePicker(&form, "d3", Twips, QString(), QDate());
+        QCOMPARE(plain->displayFormat(), QDateEdit().displayFormat());
+        QCOMPARE(plain->date(), QDateEdit().date());
+    }
+
+    void flexGridTakesTheFont()
+    {
+        QWidget form;
+        QFont f(QStringLiteral("宋体"));
+        f.setPointSizeF(9);
+        FlexGrid* g = flexGrid(&form, "MSFlexGrid1", Twips, f);
+        QCOMPARE(g->gridFont().family(), f.family());
+        QCOMPARE(g->gridFont().pointSizeF(), 9.0);
+    }
+
+    // The guards give back the state they found, so they nest and leave a
+    // caller's own "off" alone.
+    void redrawGuardsRestoreTheEarlierState()
+    {
+        FlexGrid g;
+        {
+            FlexGrid::RedrawOff outer(&g);
+            QVERIFY(!g.Redraw());
+            {
+                FlexGrid::RedrawOff inner(&g);
+                QVERIFY(!g.Redraw());
+            }
+            QVERIFY(!g.Redraw());
+        }
+        QVERIFY(g.Redraw());
+        g.setRedraw(false);
+        {
+            FlexGrid::RedrawOff off(&g);
+        }
+        QVERIFY(!g.Redraw());
+
+        QListWidget list;
+        {
+            UpdatesOff off(&list);
+            QVERIFY(!list.updatesEnabled());
+        }
+        QVERIFY(list.updatesEnabled());
+    }
+
+    void clickPressesAnEnabledButton_data()
+    {
+        QTest::addColumn<int>("by");
+        QTest::newRow("mouse") << int(TestSupport::By::Mouse);
+        QTest::newRow("click") << int(TestSupport::By::Click);
+    }
+    void clickPressesAnEnabledButton()
+    {
+        QFETCH(int, by);
+        QWidget form;
+        QPushButton* b = button(&form, "Command1", "确定", Twips);
+        int pressed = 0;
+        connect(b, &QPushButton::clicked, [&] { ++pressed; });
+        form.show();
+        TestSupport::click(b, TestSupport::Check::EnabledAndVisible, TestSupport::By(by));
+        QCOMPARE(pressed, 1);
+    }
+
+    // A button that cannot be pressed fails the test and is not pressed.
+    void clickRefusesWhatCannotBePressed_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("check");
+        QTest::newRow("disabled") << false << int(TestSupport::Check::Enabled);
+        QTest::newRow("hidden") << true << int(TestSupport::Check::EnabledAndVisible);
+    }
+    void clickRefusesWhatCannotBePressed()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(int, check);
+        QWidget form;
+        QPushButton* b = button(&form, "Command1", "确定", Twips);
+        b->setEnabled(enabled);
+        int pressed = 0;
+        connect(b, &QPushButton::clicked, [&] { ++pressed; });
+        QEXPECT_FAIL("", "the button cannot be pressed", Continue);
+        TestSupport::click(b, TestSupport::Check(check), TestSupport::By::Click);
+        QCOMPARE(pressed, 0);
+    }
+
+    void chooseComboTakesTheFirstItemStartingWithTheText()
+    {
+        QWidget form;
+        QComboBox* c = comboBox(&form, "Combo1", Twips);
+        c->addItems({QStringLiteral("01 收款组"), QStringLiteral("02 票据组"), QStringLiteral("02 票据组二")});
+        int activated = -1;
+        connect(c, &QComboBox::activated, [&](int i) { activated = i; });
+        TestSupport::chooseCombo(c, QStringLiteral("02"));
+        QCOMPARE(c->currentIndex(), 1);
+        QCOMPARE(activated, 1);
+    }
+};
+
+QTEST_MAIN(TestFormsKit)
+#include "tst_forms_kit.moc"

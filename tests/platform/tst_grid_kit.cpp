@@ -1,0 +1,249 @@
+// The grid's column-width service (fit to text with the digit-shape cache,
+// every cell, a stretched range, one row) and the tick column in its four
+// looks with the range and clear rules.
+
+#include "platform/App.h"
+#include "platform/grid/ColumnWidths.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/grid/TickColumn.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QtTest>
+#include <cmath>
+
+using namespace GridWidths;
+using Forms::TickColumn;
+
+namespace {
+
+QFont songti()
+{
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(9);
+    return f;
+}
+
+int exactTwips(const QString& text)
+{
+    return int(std::lround(QFontMetricsF(songti()).horizontalAdvance(text) * Platform::TwipsPerPixel));
+}
+
+std::unique_ptr<FlexGrid> grid(int rows, int cols, int width = 300)
+{
+    auto g = std::make_unique<FlexGrid>();
+    g->setCols(cols);
+    g->setRows(rows);
+    g->setFixedRows(1);
+    for (int c = 0; c < cols; ++c)
+        g->setColWidth(c, width);
+    return g;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Forms::TickColumn::Look)
+
+class TestGridKit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Platform::setUpApplication(); }
+
+    // Each column widens to its widest text plus the padding, never
+    // narrows, and texts of one digit shape are measured once.
+    void fitterWidensToTheWidestText()
+    {
+        auto g = grid(1, 3);
+        g->setColWidth(2, 9000);
+        ColumnFitter fit(g.get(), songti());
+        fit.fitRows({{"1", "票据", "x"}, {"22", "管理组一", "y"}, {"333"}}, 0, 2);
+        QCOMPARE(fit.width(0), exactTwips("333") + 90);
+        QCOMPARE(fit.width(1), exactTwips("管理组一") + 90);
+        fit.widen();
+        QCOMPARE(g->ColWidth(0), exactTwips("333") + 90);
+        QCOMPARE(g->ColWidth(2), 9000);
+        fit.set();
+        QCOMPARE(g->ColWidth(2), exactTwips("y") + 90);
+    }
+
+    void digitShapes()
+    {
+        auto g = grid(1, 1);
+        ColumnFitter fit(g.get(), songti());
+        // The client's Song face has equally wide digits.
+        QVERIFY(fit.uniformDigits());
+        QCOMPARE(fit.shapeOf(QStringLiteral("2024-05-31 ¥1,980.00")), QStringLiteral("0000-00-00 ¥0,000.00"));
+        QCOMPARE(fit.shapeOf(QStringLiteral("A0B9")), QStringLiteral("A0B0"));
+    }
+
+    // Whole-pixel measuring, as some lists measure: the whole-pixel
+    // advance times the platform's twips per pixel.
+    void measures_data()
+    {
+        QTest::addColumn<int>("measure");
+        QTest::addColumn<int>("twips");
+        const QString text = QStringLiteral("收入凭证 12");
+        QTest::newRow("exact") << int(Measure::Exact) << exactTwips(text);
+        QTest::newRow("whole pixels") << int(Measure::WholePixels)
+                                      << QFontMetrics(songti()).horizontalAdvance(text) * Platform::TwipsPerPixel;
+    }
+    void measures()
+    {
+        QFETCH(int, measure);
+        QFETCH(int, twips);
+        QCOMPARE(textTwips(songti(), QStringLiteral("收入凭证 12"), Measure(measure)), twips);
+        auto g = grid(2, 2, 15);
+        g->setTextMatrix(1, 0, QStringLiteral("收入凭证 12"));
+        widenToRow(*g, 1, 0, 1, songti(), 90, Measure(measure));
+        QCOMPARE(g->ColWidth(0), twips + 90);
+        QCOMPARE(g->ColWidth(1), 90);
+    }
+
+    void fitToCellsSkipsGeneralColumns()
+    {
+        auto g = grid(2, 3, 5000);
+        g->setTextMatrix(0, 0, QStringLiteral("序"));
+        g->setTextMatrix(1, 0, QStringLiteral("12345"));
+        g->setTextMatrix(1, 1, QStringLiteral("x"));
+        g->setFixedAlignment(1, flexAlignGeneral);
+        fitToCells(*g, songti());
+        QCOMPARE(g->ColWidth(0), int(std::lround(QFontMetricsF(songti()).horizontalAdvance("12345") * 15 + 90)));
+        QCOMPARE(g->ColWidth(1), 5000);
+        QCOMPARE(g->ColWidth(2), 90);
+    }
+
+    // Columns first..last share the free room less the margin, halves to
+    // the even twip; a grid narrower than its columns changes nothing.
+    void stretchColumns_data()
+    {
+        QTest::addColumn<int>("gridPixels");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QList<int>>("widths");
+        // Four columns of 300 twips; the grid 100 px = 1500 twips.
+        QTest::newRow("two share") << 100 << 2 << 3 << QList<int>{300, 300, 410, 410};
+        QTest::newRow("three share") << 100 << 1 << 3 << QList<int>{300, 360, 360, 360};
+        // 1515 twips: (1515 - 600) / 2 - 40 = 417.5.
+        QTest::newRow("halves to even") << 101 << 2 << 3 << QList<int>{300, 300, 418, 418};
+        QTest::newRow("grid too narrow") << 70 << 1 << 3 << QList<int>{300, 300, 300, 300};
+        QTest::newRow("range clipped") << 100 << 3 << 9 << QList<int>{300, 300, 300, 560};
+    }
+    void stretchColumns()
+    {
+        QFETCH(int, gridPixels);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(QList<int>, widths);
+        auto g = grid(1, 4);
+        g->resize(gridPixels, 100);
+        GridWidths::stretchColumns(*g, first, last, 40);
+        QList<int> got;
+        for (int c = 0; c < 4; ++c)
+            got << g->ColWidth(c);
+        QCOMPARE(got, widths);
+    }
+
+    // How each look shows a ticked and an unticked row.
+    void looks_data()
+    {
+        QTest::addColumn<TickColumn::Look>("look");
+        QTest::addColumn<int>("ticked");
+        QTest::addColumn<int>("unticked");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("coloured");
+        using P = Draw::Picture;
+        QTest::newRow("mark") << TickColumn::Look::Mark << int(P::Tick) << int(P::None) << "" << true;
+        QTest::newRow("text") << TickColumn::Look::Text << int(P::None) << int(P::None) << "√" << true;
+        QTest::newRow("box") << TickColumn::Look::Box << int(P::TickedBox) << int(P::EmptyBox) << "" << false;
+        QTest::newRow("printer") << TickColumn::Look::Printer << int(P::Printer) << int(P::None) << "" << false;
+    }
+    void looks()
+    {
+        QFETCH(TickColumn::Look, look);
+        QFETCH(int, ticked);
+        QFETCH(int, unticked);
+        QFETCH(QString, text);
+        QFETCH(bool, coloured);
+        auto g = grid(4, 3);
+        TickColumn ticks(g.get(), 1, look);
+        QVERIFY(ticks.toggle(2));
+        QVERIFY(ticks.isTicked(2));
+        QCOMPARE(int(g->CellPicture(2, 1)), ticked);
+        QCOMPARE(g->TextMatrix(2, 1), text);
+        QCOMPARE(g->CellBackColor(2, 1), coloured ? Forms::TickColour : QColor());
+        QVERIFY(!ticks.toggle(2));
+        QCOMPARE(int(g->CellPicture(2, 1)), unticked);
+        QCOMPARE(g->TextMatrix(2, 1), QString());
+        QCOMPARE(g->CellBackColor(2, 1), QColor());
+        // Nothing reads ticked that the column did not tick.
+        QCOMPARE(ticks.count(), 0);
+    }
+
+    // A Shift click ticks the rows after the anchor up to the row, either
+    // way, colouring each; only the newly ticked come back.
+    void ranges_data()
+    {
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("downOnly");
+        QTest::addColumn<QList<int>>("added");
+        QTest::addColumn<QList<int>>("ticked");
+        // Row 3 is ticked beforehand; rows 1..6 scrollable.
+        QTest::newRow("down") << 2 << 5 << false << QList<int>{4, 5} << QList<int>{3, 4, 5};
+        QTest::newRow("up") << 6 << 2 << false << QList<int>{5, 4, 2} << QList<int>{2, 3, 4, 5};
+        QTest::newRow("up refused") << 6 << 2 << true << QList<int>{} << QList<int>{3};
+        QTest::newRow("no anchor") << 0 << 2 << false << QList<int>{1, 2} << QList<int>{1, 2, 3};
+        QTest::newRow("past the end") << 5 << 40 << false << QList<int>{6} << QList<int>{3, 6};
+        QTest::newRow("same row") << 4 << 4 << false << QList<int>{} << QList<int>{3};
+    }
+    void ranges()
+    {
+        QFETCH(int, anchor);
+        QFETCH(int, to);
+        QFETCH(bool, downOnly);
+        QFETCH(QList<int>, added);
+        QFETCH(QList<int>, ticked);
+        auto g = grid(7, 2);
+        TickColumn ticks(g.get(), 0, TickColumn::Look::Text);
+        ticks.setTicked(3, true);
+        const std::vector<int> got = ticks.tickRange(anchor, to, downOnly);
+        QCOMPARE(QList<int>(got.begin(), got.end()), added);
+        const std::vector<int> now = ticks.tickedRows();
+        QCOMPARE(QList<int>(now.begin(), now.end()), ticked);
+        for (int row : now)
+            QCOMPARE(g->CellBackColor(row, 0), Forms::TickColour);
+        QVERIFY(g->Redraw());
+    }
+
+    void clearAndSetAll()
+    {
+        auto g = grid(5, 2);
+        TickColumn ticks(g.get(), 0, TickColumn::Look::Mark);
+        ticks.setAll(true);
+        QCOMPARE(ticks.count(), 4);
+        QVERIFY(!ticks.isTicked(0));
+        ticks.clear();
+        QCOMPARE(ticks.count(), 0);
+        QCOMPARE(g->CellBackColor(2, 0), QColor());
+        // Keeping colours changes the marks only.
+        ticks.setTicked(2, true);
+        ticks.setAll(false, TickColumn::Colours::Keep);
+        QCOMPARE(ticks.count(), 0);
+        QCOMPARE(g->CellBackColor(2, 0), Forms::TickColour);
+        ticks.setAll(true, TickColumn::Colours::Keep);
+        QCOMPARE(g->CellBackColor(3, 0), QColor());
+        QVERIFY(g->Redraw());
+    }
+
+    void rangeKeys()
+    {
+        QVERIFY(TickColumn::isRangeClick(Qt::ShiftModifier));
+        QVERIFY(TickColumn::isRangeClick(Qt::ControlModifier));
+        QVERIFY(TickColumn::isRangeClick(Qt::AltModifier));
+        QVERIFY(!TickColumn::isRangeClick(Qt::NoModifier));
+    }
+};
+
+QTEST_MAIN(TestGridKit)
+#include "tst_grid_kit.moc"
