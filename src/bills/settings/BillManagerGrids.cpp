@@ -164,7 +164,7 @@ void frm票据管理人员设置::togglePicker(int which)
             return;
         }
         place(TreeView1, grid.left(), grid.top(), width, grid.height());
-        TreeView1Tag = QStringLiteral("text2");
+        treeServes = TreeServes::Grid;
         TreeView1->show();
         TreeView1->raise();
     } else {

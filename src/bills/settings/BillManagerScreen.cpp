@@ -27,9 +27,6 @@ using Platform::toTwips;
 
 namespace {
 
-const QString AddMode = QStringLiteral("ADD");
-const QString TreeForMember = QStringLiteral("text1");
-
 // A picture button with a small down-pointing arrow.
 QPushButton* arrowButton(QWidget* parent, const QString& name)
 {
@@ -246,7 +243,7 @@ void frm票据管理人员设置::groupCommands()
     if (!group) {
         Command7->setEnabled(false);
         Command11->setEnabled(false);
-        if (Command3Tag == AddMode)
+        if (memberEntry == MemberEntry::Adding)
             Command5->setEnabled(false);
     }
 }
@@ -269,7 +266,7 @@ void frm票据管理人员设置::Combo1_Click()
     } catch (const Db::DbError& e) {
         showDbError(e);
     }
-    Command3Tag.clear();
+    memberEntry = MemberEntry::None;
     groupCommands();
     Command7->setEnabled(false);
     Command11->setEnabled(false);
@@ -297,11 +294,11 @@ void frm票据管理人员设置::Command13_Click()
         Text5->setText(Combo1->currentText());
         Command16->setText(QStringLiteral("新增"));
         Command14->setEnabled(true);
-        Command16Tag = QString::number(group);
+        panelGroup = group;
     } else {
         Command16->setText(QStringLiteral("取消"));
         Command14->setEnabled(false);
-        Command16Tag.clear();
+        panelGroup.reset();
     }
     showPanel(true);
 }
@@ -347,7 +344,7 @@ void frm票据管理人员设置::Command15_Click()
             Combo1->setEditText(text);
         } else {
             // The group's own name, unchanged, is taken too.
-            if (name == Combo1->currentText() || !renameGroup(Command16Tag.toInt(), name)) {
+            if (name == Combo1->currentText() || !renameGroup(panelGroup.value_or(0), name)) {
                 MsgBox(taken);
                 return;
             }
@@ -364,19 +361,19 @@ void frm票据管理人员设置::Command15_Click()
 
 void frm票据管理人员设置::Command14_Click()
 {
-    if (Command16Tag.isEmpty())
+    if (!panelGroup)
         return;
     if (MsgBox(QStringLiteral("是否要删除 ") + Text5->text() + QStringLiteral(" 这个组？"), vbYesNo) != vbYes)
         return;
     try {
-        deleteGroup(Command16Tag.toInt());
+        deleteGroup(*panelGroup);
     } catch (const Db::DbError& e) {
         showDbError(e);
         return;
     }
     // The group's members, departments and bill types went with it.
     loadedGroup_ = 0;
-    Command3Tag.clear();
+    memberEntry = MemberEntry::None;
     List1->clear();
     cutGrids();
     try {
@@ -417,7 +414,7 @@ void frm票据管理人员设置::Command3_Click()
     List2->hide();
     for (QCheckBox* c : Check1)
         c->setChecked(false);
-    Command3Tag = AddMode;
+    memberEntry = MemberEntry::Adding;
     Text1->setFocus();
     Command5->setEnabled(true);
     Command6->setEnabled(false);
@@ -441,7 +438,7 @@ void frm票据管理人员设置::Command1_Click()
     QRect label = twipsRect(Label1[1]);
     QRect box = twipsRect(Text1);
     place(TreeView1, label.left(), box.top() + box.height() + 15, box.left() + box.width() - label.left(), 6105);
-    TreeView1Tag = TreeForMember;
+    treeServes = TreeServes::Member;
     TreeView1->show();
     TreeView1->raise();
 }
@@ -450,7 +447,7 @@ void frm票据管理人员设置::TreeView1_NodeClick(QTreeWidgetItem* node)
 {
     if (!node)
         return;
-    if (TreeView1Tag == TreeForMember) {
+    if (treeServes == TreeServes::Member) {
         Text1->setText(node->text(0));
         TreeView1->hide();
         try {
@@ -527,10 +524,10 @@ void frm票据管理人员设置::Command5_Click()
         return;
     }
     try {
-        if (Command3Tag == AddMode) {
+        if (memberEntry == MemberEntry::Adding) {
             if (!chosenGroup() || !新数据())
                 return;
-            Command3Tag.clear();
+            memberEntry = MemberEntry::None;
             TreeView1->hide();
             List2->hide();
             Command1->hide();
@@ -643,7 +640,7 @@ void frm票据管理人员设置::Command6_Click()
     Text3->clear();
     hideAll({TreeView1, List2, List3, Command1, Command9});
     Command6->setEnabled(false);
-    Command5->setEnabled(Command3Tag == AddMode);
+    Command5->setEnabled(memberEntry == MemberEntry::Adding);
 }
 
 void frm票据管理人员设置::Command8_Click()

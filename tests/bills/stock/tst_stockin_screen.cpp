@@ -30,23 +30,6 @@ using namespace TestSupport;
 
 namespace {
 
-void click(QPushButton* b)
-{
-    QVERIFY2(b->isEnabled(), qPrintable(b->objectName() + " is disabled"));
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-void chooseCombo(QComboBox* combo, const QString& textStart)
-{
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i).startsWith(textStart)) {
-            combo->setCurrentIndex(i);
-            emit combo->activated(i);
-            return;
-        }
-    QFAIL(qPrintable("no item " + textStart));
-}
-
 QStringList treeTexts(QTreeWidget* tree)
 {
     QStringList t;
