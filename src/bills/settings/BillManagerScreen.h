@@ -126,6 +126,7 @@ private:
         QPushButton* remove = nullptr;
     };
     std::array<GridSide, 2> sides_{};
+    void wire();
     void 加载部门树();
     void fillGroups();
     void prepareGrid(FlexGrid* grid, const QString& header);

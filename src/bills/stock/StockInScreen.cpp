@@ -5,6 +5,7 @@
 #include "bills/stock/BillNumbers.h"
 #include "bills/stock/Books.h"
 #include "bills/stock/StockCommon.h"
+#include "bills/stock/StockInScreenParts.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -26,19 +27,10 @@
 #include <QTreeWidget>
 
 using namespace BillsStock;
+using namespace BillsStock::StockInParts;
 using namespace Forms;
 
 namespace {
-
-constexpr int GridCols = 18;
-// Hidden columns, counted from the last.
-constexpr int ColUsed = GridCols - 5;
-constexpr int ColFirst = GridCols - 4;
-constexpr int ColLast = GridCols - 3;
-constexpr int ColType = GridCols - 2;
-constexpr int ColId = GridCols - 1;
-constexpr int ColView = 10;
-constexpr int ColState = 12;
 
 const QColor TaxTypeColour(0, 0, 255);
 
@@ -466,7 +458,7 @@ void frm票据入库::票据本列表()
               << displayedBookState(b.state, b.taxCancelDate.isValid())
               << (b.used ? QStringLiteral("True") : QStringLiteral("False")) << b.first << b.last << b.typeCode
               << QString::number(b.id);
-        for (int c = 0; c < 9; ++c)
+        for (int c = 0; c < WidenedCols; ++c)
             widener.fit(c, cells[c]);
         return true;
     });
@@ -500,17 +492,17 @@ void frm票据入库::fillRow(int row, const BookRow& b)
                             b.typeCode,
                             QString::number(b.id)};
     ColumnWidener widener(MSFlexGrid1, font(), 9);
-    widener.fit(0, MSFlexGrid1->TextMatrix(row, 0));
+    widener.fit(ColNumber, MSFlexGrid1->TextMatrix(row, ColNumber));
     for (int c = 1; c < GridCols; ++c) {
         MSFlexGrid1->setTextMatrix(row, c, cells[c - 1]);
-        if (c < 9)
+        if (c < WidenedCols)
             widener.fit(c, cells[c - 1]);
     }
     widener.apply();
     MSFlexGrid1->setRow(row);
-    MSFlexGrid1->setCol(0);
+    MSFlexGrid1->setCol(ColNumber);
     MSFlexGrid1->setRowSel(row);
-    MSFlexGrid1->setColSel(GridCols - 1);
+    MSFlexGrid1->setColSel(ColId);
 }
 
 void frm票据入库::MSFlexGrid1_Click()
@@ -560,12 +552,12 @@ void frm票据入库::MSFlexGrid1_Click()
     StatusBar2->setPanelText(1, cell(ColState));
 
     Command3->setEnabled(true);
-    const bool untouched =
-        cell(7).isEmpty() && cell(ColState) == QStringLiteral("在库") && cell(ColUsed) == QStringLiteral("False");
+    const bool untouched = cell(ColIssued).isEmpty() && cell(ColState) == QStringLiteral("在库") &&
+                           cell(ColUsed) == QStringLiteral("False");
     Command2->setEnabled(untouched && editable);
     Command3->setEnabled(untouched);
 
-    MSFlexGrid1->setCol(0);
+    MSFlexGrid1->setCol(ColNumber);
     MSFlexGrid1->setColSel(ColState);
     if (!wheelHooked_) {
         WYGL1::HookWheel(MSFlexGrid1->hWnd());
