@@ -4,13 +4,13 @@
 #include "bills/stock/BillNumbers.h"
 #include "bills/stock/Books.h"
 #include "bills/stock/Issues.h"
-#include "bills/stock/StockCommon.h"
 #include "bills/stock/StockInScreen.h"
 #include "bills/stock/StockInScreenParts.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
+#include "shell/LoginStatusBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,6 @@
 
 #include "ScreenTestCase.h"
 #include "bills/stock/BillsStock.h"
-#include "bills/stock/StockCommon.h"
 #include "bills/stock/StockInScreen.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -12,6 +11,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "reports/frmToExcel.h"
 #include "shell/Commands.h"
+#include "shell/LoginStatusBar.h"
 #include "shell/Module1.h"
 
 #include <QCheckBox>
