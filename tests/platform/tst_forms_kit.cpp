@@ -1,7 +1,7 @@
 // The screen kit's control factories, the redraw guards and the shared
 // test actions on buttons and combo boxes.
 
-#include "TestSupport.h"
+#include "ScreenActions.h"
 #include "platform/App.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"

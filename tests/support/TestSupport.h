@@ -10,23 +10,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-class QComboBox;
-class QPushButton;
-
 namespace TestSupport {
-
-// Presses a button as the user does; the test fails (and nothing is
-// pressed) when the button cannot be pressed. `Check` says what must hold:
-// enabled, or enabled and shown (a screen that is itself shown). `By` says
-// how: a mouse click on the button, or its click() (for a button of no
-// size or off its parent's area).
-enum class Check { Enabled, EnabledAndVisible };
-enum class By { Mouse, Click };
-void click(QPushButton* button, Check check = Check::Enabled, By by = By::Mouse);
-// Chooses the first item that starts with `textStart` as the user does: it
-// becomes current and the box reports it activated. The test fails when
-// there is none.
-void chooseCombo(QComboBox* combo, const QString& textStart);
 
 // A file of the source tree.
 QString sourceFile(const QString& relative);

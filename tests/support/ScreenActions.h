@@ -1,0 +1,27 @@
+#pragma once
+// What screen tests do to controls as the user does: pressing a button,
+// choosing in a combo box. Kept apart from TestSupport.h so that a test
+// with copies of its own still builds; a test that uses these includes
+// this header and drops its copies.
+
+#include <QString>
+
+class QComboBox;
+class QPushButton;
+
+namespace TestSupport {
+
+// Presses a button as the user does; the test fails (and nothing is
+// pressed) when the button cannot be pressed. `Check` says what must hold:
+// enabled, or enabled and shown (a screen that is itself shown). `By` says
+// how: a mouse click on the button, or its click() (for a button of no
+// size or off its parent's area).
+enum class Check { Enabled, EnabledAndVisible };
+enum class By { Mouse, Click };
+void click(QPushButton* button, Check check = Check::Enabled, By by = By::Mouse);
+// Chooses the first item that starts with `textStart` as the user does: it
+// becomes current and the box reports it activated. The test fails when
+// there is none.
+void chooseCombo(QComboBox* combo, const QString& textStart);
+
+} // namespace TestSupport
