@@ -101,7 +101,17 @@ frm票据入库::frm票据入库()
                                             .minimumWidth = 60,
                                             .stretchMinimumWidth = 200});
     place(StatusBar2, 0, 7440, 14900, 330);
-    // The query panel.
+    buildQueryPanel(panelFont);
+
+    Text2->setReadOnly(true);
+    enableAll({Command5, Command1, Command2, Command3, Command9, Command7}, false);
+    setUpResizeRules();
+    wire();
+}
+
+void frm票据入库::buildQueryPanel(const QFont& panelFont)
+{
+    const Qt::Alignment right = Qt::AlignRight;
     Picture1 = panel(this, "Picture1", {4000, 1200, 6900, 4500}, PanelLook::Raised, true);
     Picture1->setFont(panelFont);
     Frame2 = groupBox(Picture1, "Frame2", "票据查询条件", {90, 60, 6720, 2520});
@@ -133,14 +143,10 @@ frm票据入库::frm票据入库()
     Command8 = button(Picture1, "Command8", "关闭", {5100, 3900, 1300, 375});
     Label1[16] = label(Picture1, "Label1(16)", "票据", {120, 3600, 2800, 300});
 
-    Text2->setReadOnly(true);
-    enableAll({Command5, Command1, Command2, Command3, Command9, Command7}, false);
     Combo3->addItems(
         {QStringLiteral("在库"), QStringLiteral("领用"), QStringLiteral("核销"), QStringLiteral("税务注销")});
     Combo3->setCurrentIndex(-1);
     Picture1->hide();
-    setUpResizeRules();
-    wire();
 }
 
 void frm票据入库::setUpResizeRules()

@@ -119,6 +119,8 @@ private:
     std::vector<TypeInfo> types_;
     bool wheelHooked_ = false;
 
+    // The query panel, hidden until 票据查询.
+    void buildQueryPanel(const QFont& panelFont);
     void setUpResizeRules();
     void wire();
     // The entry panel's controls from its right edge.

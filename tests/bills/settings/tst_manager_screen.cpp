@@ -3,6 +3,7 @@
 // grids. With KARSODEL_SCREENSHOTS naming a folder, the screen is also
 // saved there as PNG pictures.
 
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "bills/settings/BillManagerScreen.h"
 #include "bills/settings/BillsSettings.h"

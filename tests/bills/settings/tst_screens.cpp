@@ -2,6 +2,7 @@
 // through the menu commands, over the demo data. With KARSODEL_SCREENSHOTS
 // naming a folder, the screens are also saved there as PNG pictures.
 
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "bills/settings/BillsSettings.h"
 #include "bills/settings/BookSharingScreen.h"

@@ -2,6 +2,7 @@
 // the demo data. With KARSODEL_SCREENSHOTS naming a folder, the screen is
 // also saved there as PNG pictures.
 
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/StockInScreen.h"
