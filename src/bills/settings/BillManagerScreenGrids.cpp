@@ -7,6 +7,7 @@
 #include "bills/settings/ManagerGroups.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Connection.h"
 
@@ -46,11 +47,11 @@ void frm票据管理人员设置::prepareGrid(FlexGrid* grid, const QString& hea
     grid->setTextMatrix(0, ColText, header);
     // The blanks of the header make the display column as wide as the grid
     // beside the number column and a scroll bar.
-    QFontMetrics fm(font());
-    int number = toTwips(fm.horizontalAdvance(QStringLiteral("序 "))) + 240;
+    const auto whole = GridWidths::Measure::WholePixels;
+    int number = GridWidths::textTwips(font(), QStringLiteral("序 "), whole) + 240;
     int scrollBar = toTwips(grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     grid->setColWidth(ColNumber, number);
-    grid->setColWidth(ColText, std::max(toTwips(fm.horizontalAdvance(header)) + 120,
+    grid->setColWidth(ColText, std::max(GridWidths::textTwips(font(), header, whole) + 120,
                                         toTwips(grid->width()) - number - scrollBar - 60));
     grid->setColWidth(ColId, 0);
     grid->setColAlignment(ColText, flexAlignLeftCenter);

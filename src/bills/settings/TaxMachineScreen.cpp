@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "shell/DeptTree.h"
+#include "shell/GroupTree.h"
 #include "shell/Helpers.h"
 
 #include <QCheckBox>
@@ -243,9 +244,7 @@ void frm税控机设置::TreeView2_NodeClick(QTreeWidgetItem* node)
 {
     if (!node || node->text(0).isEmpty())
         return;
-    QString text = node->text(0);
-    qsizetype blank = text.indexOf(QLatin1Char(' '));
-    Text2->setText(blank < 0 ? QString() : text.mid(blank + 1));
+    Text2->setText(DeptTree::departmentName(node->text(0)));
     Text2Tag = DeptTree::keyOf(node).mid(1);
     TreeView2->hide();
 }

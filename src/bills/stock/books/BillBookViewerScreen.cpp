@@ -185,8 +185,7 @@ void frm票据详细::Form_Activate()
 
 int frm票据详细::textWidth(const QString& text) const
 {
-    return static_cast<int>(
-        std::lround(QFontMetricsF(MSFlexGrid1->gridFont()).horizontalAdvance(text) * Platform::TwipsPerPixel));
+    return GridWidths::textTwips(MSFlexGrid1->gridFont(), text);
 }
 
 int frm票据详细::lineHeight() const
