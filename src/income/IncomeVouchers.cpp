@@ -1,7 +1,7 @@
 #include "income/IncomeVouchers.h"
 
-#include "bills/settings/Readers.h"
 #include "platform/db/Db.h"
+#include "shell/BillManagerRights.h"
 #include "shell/Helpers.h"
 
 namespace Income {

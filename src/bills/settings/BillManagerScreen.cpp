@@ -4,8 +4,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridKit.h"
 #include "shell/Connection.h"
 #include "shell/DeptTree.h"
+#include "shell/LoginStatusBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,18 +29,25 @@ using Platform::toTwips;
 
 namespace {
 
-const QString AddMode = QStringLiteral("ADD");
-const QString TreeForMember = QStringLiteral("text1");
-
 // A picture button with a small down-pointing arrow.
-QPushButton* arrowButton(QWidget* parent, const QString& name)
+QPushButton* arrowButton(QWidget* parent, const QString& name, const QRect& twips)
 {
-    auto* b = named(new QPushButton(QStringLiteral("▼"), parent), name);
+    auto* b = button(parent, name, QStringLiteral("▼"), twips);
     QFont f = b->font();
     f.setPointSize(6);
     b->setFont(f);
-    b->setAutoDefault(false);
     return b;
+}
+
+// A cell editor in the selection colours, placed over its cell when it opens.
+QLineEdit* cellEditor(QWidget* parent, const QString& name)
+{
+    auto* e = textBox(parent, name, {});
+    e->setFrame(false);
+    // The picker fills the cell; typed text would never be used.
+    e->setReadOnly(true);
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(highlight); color: palette(highlighted-text); }"));
+    return e;
 }
 
 } // namespace
@@ -51,127 +60,67 @@ frm票据管理人员设置::frm票据管理人员设置()
     f.setPointSize(9);
     setFont(f);
 
-    auto label = [this](int index, const QString& caption, int left, int top, int width, QWidget* parent = nullptr) {
-        auto* l = named(new QLabel(caption, parent ? parent : this), QStringLiteral("Label1(%1)").arg(index));
-        place(l, left, top, width, 255);
-        Label1[static_cast<size_t>(index)] = l;
-        return l;
-    };
-    auto button = [this](const QString& name, const QString& caption, int left, int top, int width,
-                         QWidget* parent = nullptr) {
-        auto* b = named(new QPushButton(caption, parent ? parent : this), name);
-        place(b, left, top, width, 375);
-        b->setAutoDefault(false);
-        return b;
-    };
-
-    // Group chooser.
-    label(5, QStringLiteral("票据管理组"), 120, 165, 960);
-    Combo1 = named(new QComboBox(this), QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
-    place(Combo1, 1080, 120, 2880, 330);
-    Command13 = button(QStringLiteral("Command13"), QStringLiteral("管理组编辑"), 4020, 105, 1140);
-
-    // Member list.
-    label(0, QStringLiteral("票据管理人列表"), 120, 600, 1500);
-    List1 = named(new QListWidget(this), QStringLiteral("List1"));
-    place(List1, 120, 870, 4980, 6075);
-
-    // Member editor, inside its frame line.
-    Shape1 = named(new QFrame(this), QStringLiteral("Shape1"));
-    Shape1->setFrameShape(QFrame::Box);
-    Shape1->setFrameShadow(QFrame::Plain);
-    place(Shape1, 5220, 120, 6600, 1440);
-    label(1, QStringLiteral("管理人部门"), 5340, 240, 960);
-    Text1 = named(new QLineEdit(this), QStringLiteral("Text1"));
-    place(Text1, 6300, 210, 3900, 300);
-    Command1 = arrowButton(this, QStringLiteral("Command1"));
-    place(Command1, 10230, 210, 285, 300);
-    label(3, QStringLiteral("管理人岗位"), 5340, 660, 960);
-    Text3 = named(new QLineEdit(this), QStringLiteral("Text3"));
-    place(Text3, 6300, 630, 3900, 300);
-    Command9 = arrowButton(this, QStringLiteral("Command9"));
-    place(Command9, 10230, 630, 285, 300);
-    const char* rights[4] = {"入库处理", "领用处理", "核销处理", "凭证审核"};
-    for (int i = 0; i < 4; ++i) {
-        auto* c = named(new QCheckBox(QString::fromUtf8(rights[i]), this), QStringLiteral("Check1(%1)").arg(i));
-        place(c, 6300 + 1260 * i, 1110, 1200, 300);
-        Check1[static_cast<size_t>(i)] = c;
-    }
-    Command3 = button(QStringLiteral("Command3"), QStringLiteral("添加人员"), 11970, 120, 1200);
-    Command5 = button(QStringLiteral("Command5"), QStringLiteral("保存"), 11970, 570, 1200);
-    Command6 = button(QStringLiteral("Command6"), QStringLiteral("删除人员"), 11970, 1020, 1200);
-
-    // Managed departments and bill types.
-    label(2, QStringLiteral("所管理部门"), 5250, 1650, 900);
-    label(4, QStringLiteral("所管理票据类型"), 9360, 1650, 1260);
-    MSFlexGrid1 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
-    place(MSFlexGrid1, 5220, 1920, 4065, 5025);
-    MSFlexGrid2 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid2"));
-    place(MSFlexGrid2, 9255, 1890, 4005, 5025);
-    Command4 = button(QStringLiteral("Command4"), QStringLiteral("添加部门"), 5820, 7050, 885);
-    Command18 = button(QStringLiteral("Command18"), QStringLiteral("部门保存"), 6750, 7050, 885);
-    Command7 = button(QStringLiteral("Command7"), QStringLiteral("删除部门"), 7680, 7050, 885);
-    Command10 = button(QStringLiteral("Command10"), QStringLiteral("添加票据"), 9390, 7050, 885);
-    Command19 = button(QStringLiteral("Command19"), QStringLiteral("票据保存"), 10320, 7050, 885);
-    Command11 = button(QStringLiteral("Command11"), QStringLiteral("删除票据"), 11250, 7050, 885);
-    Command8 = button(QStringLiteral("Command8"), QStringLiteral("退出"), 12270, 7050, 885);
-    enableAll({Command4, Command18, Command7, Command10, Command19, Command11, Command3, Command5, Command6}, false);
-
-    // Cell editors in the selection colours, with their picker buttons.
-    auto editor = [this](const QString& name) {
-        auto* e = named(new QLineEdit(this), name);
-        e->setFrame(false);
-        // The picker fills the cell; typed text would never be used.
-        e->setReadOnly(true);
-        e->setStyleSheet(
-            QStringLiteral("QLineEdit { background: palette(highlight); color: palette(highlighted-text); }"));
-        e->hide();
-        return e;
-    };
-    Text2 = editor(QStringLiteral("Text2"));
-    Text4 = editor(QStringLiteral("Text4"));
-    Command2 = arrowButton(this, QStringLiteral("Command2"));
-    Command12 = arrowButton(this, QStringLiteral("Command12"));
-    for (QPushButton* b : {Command2, Command12}) {
-        b->resize(toPixels(285), toPixels(285));
-        b->hide();
-    }
-    sides_[DeptSide] = {MSFlexGrid1, Text2, Command2, Command4, Command18, Command7};
-    sides_[TypeSide] = {MSFlexGrid2, Text4, Command12, Command10, Command19, Command11};
-
-    // Drop-downs.
-    TreeView1 = named(new QTreeWidget(this), QStringLiteral("TreeView1"));
-    setUpTree(TreeView1);
-    TreeView1->hide();
-    List2 = named(new QListWidget(this), QStringLiteral("List2"));
-    place(List2, 6300, 945, 3900, 2400);
-    List2->hide();
-    List3 = named(new QListWidget(this), QStringLiteral("List3"));
-    List3->hide();
-    Command1->hide();
-
+    // The drop-downs and cell editors are placed when they open.
+    Label1[5] = label(this, "Label1(5)", "票据管理组", {120, 165, 960, 255});
+    Combo1 = comboBox(this, "Combo1", {1080, 120, 2880, 330});
+    Command13 = button(this, "Command13", "管理组编辑", {4020, 105, 1140, 375});
+    Label1[0] = label(this, "Label1(0)", "票据管理人列表", {120, 600, 1500, 255});
+    List1 = listBox(this, "List1", {120, 870, 4980, 6075});
+    Shape1 = panel(this, "Shape1", {5220, 120, 6600, 1440}, PanelLook::Box);
+    Label1[1] = label(this, "Label1(1)", "管理人部门", {5340, 240, 960, 255});
+    Text1 = textBox(this, "Text1", {6300, 210, 3900, 300});
+    Command1 = arrowButton(this, "Command1", {10230, 210, 285, 300});
+    Label1[3] = label(this, "Label1(3)", "管理人岗位", {5340, 660, 960, 255});
+    Text3 = textBox(this, "Text3", {6300, 630, 3900, 300});
+    Command9 = arrowButton(this, "Command9", {10230, 630, 285, 300});
+    Check1[0] = checkBox(this, "Check1(0)", "入库处理", {6300, 1110, 1200, 300});
+    Check1[1] = checkBox(this, "Check1(1)", "领用处理", {7560, 1110, 1200, 300});
+    Check1[2] = checkBox(this, "Check1(2)", "核销处理", {8820, 1110, 1200, 300});
+    Check1[3] = checkBox(this, "Check1(3)", "凭证审核", {10080, 1110, 1200, 300});
+    Command3 = button(this, "Command3", "添加人员", {11970, 120, 1200, 375});
+    Command5 = button(this, "Command5", "保存", {11970, 570, 1200, 375});
+    Command6 = button(this, "Command6", "删除人员", {11970, 1020, 1200, 375});
+    Label1[2] = label(this, "Label1(2)", "所管理部门", {5250, 1650, 900, 255});
+    Label1[4] = label(this, "Label1(4)", "所管理票据类型", {9360, 1650, 1260, 255});
+    MSFlexGrid1 = flexGrid(this, "MSFlexGrid1", {5220, 1920, 4065, 5025});
+    MSFlexGrid2 = flexGrid(this, "MSFlexGrid2", {9255, 1890, 4005, 5025});
+    Command4 = button(this, "Command4", "添加部门", {5820, 7050, 885, 375});
+    Command18 = button(this, "Command18", "部门保存", {6750, 7050, 885, 375});
+    Command7 = button(this, "Command7", "删除部门", {7680, 7050, 885, 375});
+    Command10 = button(this, "Command10", "添加票据", {9390, 7050, 885, 375});
+    Command19 = button(this, "Command19", "票据保存", {10320, 7050, 885, 375});
+    Command11 = button(this, "Command11", "删除票据", {11250, 7050, 885, 375});
+    Command8 = button(this, "Command8", "退出", {12270, 7050, 885, 375});
+    Text2 = cellEditor(this, "Text2");
+    Text4 = cellEditor(this, "Text4");
+    Command2 = arrowButton(this, "Command2", {0, 0, 285, 285});
+    Command12 = arrowButton(this, "Command12", {0, 0, 285, 285});
+    TreeView1 = treeView(this, "TreeView1", {});
+    List2 = listBox(this, "List2", {6300, 945, 3900, 2400});
+    List3 = listBox(this, "List3", {});
     // The group panel opens over the top of the member list.
-    Picture1 = named(new QFrame(this), QStringLiteral("Picture1"));
-    Picture1->setFrameShape(QFrame::Panel);
-    Picture1->setFrameShadow(QFrame::Raised);
-    Picture1->setAutoFillBackground(true);
-    Picture1->setStyleSheet(QStringLiteral("QFrame#Picture1 { background: #dfe9f5; }"));
-    place(Picture1, 120, 555, 4980, 1080);
-    label(6, QStringLiteral("管理组"), 120, 165, 600, Picture1);
-    Text5 = named(new QLineEdit(Picture1), QStringLiteral("Text5"));
-    place(Text5, 780, 135, 4020, 300);
-    Command16 = button(QStringLiteral("Command16"), QStringLiteral("新增"), 780, 570, 900, Picture1);
-    Command15 = button(QStringLiteral("Command15"), QStringLiteral("保存"), 1800, 570, 900, Picture1);
-    Command14 = button(QStringLiteral("Command14"), QStringLiteral("删除"), 2820, 570, 900, Picture1);
-    Command17 = button(QStringLiteral("Command17"), QStringLiteral("关闭"), 3840, 570, 900, Picture1);
-    Picture1->hide();
-
-    StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
+    Picture1 = panel(this, "Picture1", {120, 555, 4980, 1080}, PanelLook::Raised, true);
+    Label1[6] = label(Picture1, "Label1(6)", "管理组", {120, 165, 600, 255});
+    Text5 = textBox(Picture1, "Text5", {780, 135, 4020, 300});
+    Command16 = button(Picture1, "Command16", "新增", {780, 570, 900, 375});
+    Command15 = button(Picture1, "Command15", "保存", {1800, 570, 900, 375});
+    Command14 = button(Picture1, "Command14", "删除", {2820, 570, 900, 375});
+    Command17 = button(Picture1, "Command17", "关闭", {3840, 570, 900, 375});
+    StatusBar1 = Shell::plainStatusBar(this, "StatusBar1");
     place(StatusBar1, 0, 7530, 13305, 330);
 
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Picture1->setStyleSheet(QStringLiteral("QFrame#Picture1 { background: #dfe9f5; }"));
+    enableAll({Command4, Command18, Command7, Command10, Command19, Command11, Command3, Command5, Command6}, false);
+    hideAll({Text2, Text4, Command2, Command12, TreeView1, List2, List3, Command1, Picture1});
+    sides_[DeptSide] = {MSFlexGrid1, Text2, Command2, Command4, Command18, Command7};
+    sides_[TypeSide] = {MSFlexGrid2, Text4, Command12, Command10, Command19, Command11};
+    wire();
+}
+
+void frm票据管理人员设置::wire()
+{
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Combo1, &QComboBox::editTextChanged, this, [this] { groupCommands(); });
     connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
@@ -246,7 +195,7 @@ void frm票据管理人员设置::groupCommands()
     if (!group) {
         Command7->setEnabled(false);
         Command11->setEnabled(false);
-        if (Command3Tag == AddMode)
+        if (memberEntry == MemberEntry::Adding)
             Command5->setEnabled(false);
     }
 }
@@ -269,7 +218,7 @@ void frm票据管理人员设置::Combo1_Click()
     } catch (const Db::DbError& e) {
         showDbError(e);
     }
-    Command3Tag.clear();
+    memberEntry = MemberEntry::None;
     groupCommands();
     Command7->setEnabled(false);
     Command11->setEnabled(false);
@@ -297,11 +246,11 @@ void frm票据管理人员设置::Command13_Click()
         Text5->setText(Combo1->currentText());
         Command16->setText(QStringLiteral("新增"));
         Command14->setEnabled(true);
-        Command16Tag = QString::number(group);
+        panelGroup = group;
     } else {
         Command16->setText(QStringLiteral("取消"));
         Command14->setEnabled(false);
-        Command16Tag.clear();
+        panelGroup.reset();
     }
     showPanel(true);
 }
@@ -347,7 +296,7 @@ void frm票据管理人员设置::Command15_Click()
             Combo1->setEditText(text);
         } else {
             // The group's own name, unchanged, is taken too.
-            if (name == Combo1->currentText() || !renameGroup(Command16Tag.toInt(), name)) {
+            if (name == Combo1->currentText() || !renameGroup(panelGroup.value_or(0), name)) {
                 MsgBox(taken);
                 return;
             }
@@ -364,19 +313,19 @@ void frm票据管理人员设置::Command15_Click()
 
 void frm票据管理人员设置::Command14_Click()
 {
-    if (Command16Tag.isEmpty())
+    if (!panelGroup)
         return;
     if (MsgBox(QStringLiteral("是否要删除 ") + Text5->text() + QStringLiteral(" 这个组？"), vbYesNo) != vbYes)
         return;
     try {
-        deleteGroup(Command16Tag.toInt());
+        deleteGroup(*panelGroup);
     } catch (const Db::DbError& e) {
         showDbError(e);
         return;
     }
     // The group's members, departments and bill types went with it.
     loadedGroup_ = 0;
-    Command3Tag.clear();
+    memberEntry = MemberEntry::None;
     List1->clear();
     cutGrids();
     try {
@@ -417,7 +366,7 @@ void frm票据管理人员设置::Command3_Click()
     List2->hide();
     for (QCheckBox* c : Check1)
         c->setChecked(false);
-    Command3Tag = AddMode;
+    memberEntry = MemberEntry::Adding;
     Text1->setFocus();
     Command5->setEnabled(true);
     Command6->setEnabled(false);
@@ -441,7 +390,7 @@ void frm票据管理人员设置::Command1_Click()
     QRect label = twipsRect(Label1[1]);
     QRect box = twipsRect(Text1);
     place(TreeView1, label.left(), box.top() + box.height() + 15, box.left() + box.width() - label.left(), 6105);
-    TreeView1Tag = TreeForMember;
+    treeServes = TreeServes::Member;
     TreeView1->show();
     TreeView1->raise();
 }
@@ -450,7 +399,7 @@ void frm票据管理人员设置::TreeView1_NodeClick(QTreeWidgetItem* node)
 {
     if (!node)
         return;
-    if (TreeView1Tag == TreeForMember) {
+    if (treeServes == TreeServes::Member) {
         Text1->setText(node->text(0));
         TreeView1->hide();
         try {
@@ -527,10 +476,10 @@ void frm票据管理人员设置::Command5_Click()
         return;
     }
     try {
-        if (Command3Tag == AddMode) {
+        if (memberEntry == MemberEntry::Adding) {
             if (!chosenGroup() || !新数据())
                 return;
-            Command3Tag.clear();
+            memberEntry = MemberEntry::None;
             TreeView1->hide();
             List2->hide();
             Command1->hide();
@@ -643,7 +592,7 @@ void frm票据管理人员设置::Command6_Click()
     Text3->clear();
     hideAll({TreeView1, List2, List3, Command1, Command9});
     Command6->setEnabled(false);
-    Command5->setEnabled(Command3Tag == AddMode);
+    Command5->setEnabled(memberEntry == MemberEntry::Adding);
 }
 
 void frm票据管理人员设置::Command8_Click()

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class FlexGrid;
 class QCheckBox;
@@ -26,47 +27,50 @@ public:
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
 
-    std::array<QLabel*, 7> Label1{};
-    QComboBox* Combo1;
-    QPushButton* Command13;
-    QFrame* Picture1; // the group panel
-    QLineEdit* Text5;
-    QPushButton* Command16;
-    QPushButton* Command15;
-    QPushButton* Command14;
-    QPushButton* Command17;
-    QListWidget* List1;
-    QFrame* Shape1;
-    QLineEdit* Text1;
-    QPushButton* Command1;
-    QLineEdit* Text3;
-    QPushButton* Command9;
-    std::array<QCheckBox*, 4> Check1{};
-    QPushButton* Command3;
-    QPushButton* Command5;
-    QPushButton* Command6;
-    QTreeWidget* TreeView1;
-    QListWidget* List2;
-    FlexGrid* MSFlexGrid1;
-    FlexGrid* MSFlexGrid2;
-    QLineEdit* Text2;
-    QLineEdit* Text4;
-    QPushButton* Command2;
-    QPushButton* Command12;
-    QListWidget* List3;
-    QPushButton* Command4;
-    QPushButton* Command18;
-    QPushButton* Command7;
-    QPushButton* Command10;
-    QPushButton* Command19;
-    QPushButton* Command11;
-    QPushButton* Command8;
-    QStatusBar* StatusBar1;
+    std::array<QLabel*, 7>
+        Label1{}; // 票据管理人列表, 管理人部门, 所管理部门, 管理人岗位, 所管理票据类型, 票据管理组, 管理组
+    QComboBox* Combo1;                  // 票据管理组 chooser
+    QPushButton* Command13;             // 管理组编辑
+    QFrame* Picture1;                   // the group panel
+    QLineEdit* Text5;                   // 管理组 name
+    QPushButton* Command16;             // 新增 / 取消
+    QPushButton* Command15;             // 保存
+    QPushButton* Command14;             // 删除
+    QPushButton* Command17;             // 关闭
+    QListWidget* List1;                 // 票据管理人列表
+    QFrame* Shape1;                     // the member editor's frame line
+    QLineEdit* Text1;                   // 管理人部门
+    QPushButton* Command1;              // ▼ (departments)
+    QLineEdit* Text3;                   // 管理人岗位
+    QPushButton* Command9;              // ▼ (posts)
+    std::array<QCheckBox*, 4> Check1{}; // 入库处理, 领用处理, 核销处理, 凭证审核
+    QPushButton* Command3;              // 添加人员
+    QPushButton* Command5;              // 保存
+    QPushButton* Command6;              // 删除人员
+    QTreeWidget* TreeView1;             // department drop-down
+    QListWidget* List2;                 // post drop-down
+    FlexGrid* MSFlexGrid1;              // 所管理部门
+    FlexGrid* MSFlexGrid2;              // 所管理票据类型
+    QLineEdit* Text2;                   // department cell editor
+    QLineEdit* Text4;                   // bill-type cell editor
+    QPushButton* Command2;              // ▼ (department cell)
+    QPushButton* Command12;             // ▼ (bill-type cell)
+    QListWidget* List3;                 // bill-type drop-down
+    QPushButton* Command4;              // 添加部门
+    QPushButton* Command18;             // 部门保存
+    QPushButton* Command7;              // 删除部门
+    QPushButton* Command10;             // 添加票据
+    QPushButton* Command19;             // 票据保存
+    QPushButton* Command11;             // 删除票据
+    QPushButton* Command8;              // 退出
+    QStatusBar* StatusBar1;             // status bar
 
-    // The modes the screen keeps in its controls' tags.
-    QString Command16Tag; // the group the panel was opened for
-    QString Command3Tag;  // "ADD" while a new member is entered
-    QString TreeView1Tag; // "text1": the tree serves the member's department
+    // What the screen kept in its controls' tags.
+    enum class MemberEntry { None, Adding };
+    MemberEntry memberEntry = MemberEntry::None; // Command3: Adding while a new member is entered
+    enum class TreeServes { Grid, Member };
+    TreeServes treeServes = TreeServes::Grid; // TreeView1: the member's department or the department grid
+    std::optional<int> panelGroup;            // Command16: the group the panel was opened for
 
     // Public procedures. The two saves return whether the member was stored
     // (a refusal has been told).
@@ -77,32 +81,32 @@ public:
     void 管理票据类型列表(int group);
 
     // Event handlers.
-    void Combo1_Click();
-    void Command13_Click();
-    void Command16_Click();
-    void Command15_Click();
-    void Command14_Click();
-    void Command17_Click();
-    void Command3_Click();
-    void Command1_Click();
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
-    void Command9_Click();
-    void List2_Click();
-    void List1_Click();
-    void Command5_Click();
-    void Command6_Click();
-    void Command8_Click();
-    void MSFlexGrid1_Click();
-    void MSFlexGrid2_Click();
-    void Command4_Click();
-    void Command10_Click();
-    void Command2_Click();
-    void Command12_Click();
-    void List3_Click();
-    void Command7_Click();
-    void Command11_Click();
-    void Command18_Click();
-    void Command19_Click();
+    void Combo1_Click();                             // 票据管理组
+    void Command13_Click();                          // 管理组编辑
+    void Command16_Click();                          // 新增 / 取消
+    void Command15_Click();                          // 保存 (group)
+    void Command14_Click();                          // 删除 (group)
+    void Command17_Click();                          // 关闭
+    void Command3_Click();                           // 添加人员
+    void Command1_Click();                           // ▼ (departments)
+    void TreeView1_NodeClick(QTreeWidgetItem* node); // department drop-down
+    void Command9_Click();                           // ▼ (posts)
+    void List2_Click();                              // post drop-down
+    void List1_Click();                              // 票据管理人列表
+    void Command5_Click();                           // 保存
+    void Command6_Click();                           // 删除人员
+    void Command8_Click();                           // 退出
+    void MSFlexGrid1_Click();                        // 所管理部门
+    void MSFlexGrid2_Click();                        // 所管理票据类型
+    void Command4_Click();                           // 添加部门
+    void Command10_Click();                          // 添加票据
+    void Command2_Click();                           // ▼ (department cell)
+    void Command12_Click();                          // ▼ (bill-type cell)
+    void List3_Click();                              // bill-type drop-down
+    void Command7_Click();                           // 删除部门
+    void Command11_Click();                          // 删除票据
+    void Command18_Click();                          // 部门保存
+    void Command19_Click();                          // 票据保存
 
     // The chosen group's key; 0 while no group is chosen (none picked, or
     // other text typed into the chooser).
@@ -122,6 +126,7 @@ private:
         QPushButton* remove = nullptr;
     };
     std::array<GridSide, 2> sides_{};
+    void wire();
     void 加载部门树();
     void fillGroups();
     void prepareGrid(FlexGrid* grid, const QString& header);

@@ -20,35 +20,20 @@ frm票据簿共用设置::frm票据簿共用设置()
     setObjectName(QStringLiteral("frm票据簿共用设置"));
     setWindowTitle(QStringLiteral("票据簿共用设置"));
 
-    Label1 = named(new QLabel(QStringLiteral("领用部门"), this), QStringLiteral("Label1"));
-    place(Label1, 120, 150, 900, 300);
-    Combo1 = named(new QComboBox(this), QStringLiteral("Combo1"));
-    place(Combo1, 1020, 150, 3600, 300);
+    Label1 = label(this, "Label1", "领用部门", {120, 150, 900, 300});
+    Combo1 = comboBox(this, "Combo1", {1020, 150, 3600, 300});
+    Label2 = label(this, "Label2", "选择部门", {120, 600, 1200, 255});
+    TreeView1 = treeView(this, "TreeView1", {120, 870, 3600, 4200});
+    Command1[0] = button(this, "Command1(0)", ">", {3900, 2100, 600, 375});
+    Command1[1] = button(this, "Command1(1)", "<", {3900, 2700, 600, 375});
+    Command1[2] = button(this, "Command1(2)", "<<", {3900, 3300, 600, 375});
+    Label3 = label(this, "Label3", "共用部门", {4680, 600, 1200, 255});
+    List1 = listBox(this, "List1", {4680, 870, 3600, 4200});
+    Command2 = button(this, "Command2", "确定", {6000, 5250, 1080, 375});
+    Command3 = button(this, "Command3", "退出", {7200, 5250, 1080, 375});
 
-    Label2 = named(new QLabel(QStringLiteral("选择部门"), this), QStringLiteral("Label2"));
-    place(Label2, 120, 600, 1200, 255);
-    TreeView1 = named(new QTreeWidget(this), QStringLiteral("TreeView1"));
-    setUpTree(TreeView1);
-    place(TreeView1, 120, 870, 3600, 4200);
-
-    const char* arrows[3] = {">", "<", "<<"};
-    for (int i = 0; i < 3; ++i) {
-        Command1[static_cast<size_t>(i)] =
-            named(new QPushButton(QString::fromLatin1(arrows[i]), this), QStringLiteral("Command1(%1)").arg(i));
-        place(Command1[static_cast<size_t>(i)], 3900, 2100 + 600 * i, 600, 375);
+    for (int i = 0; i < 3; ++i)
         connect(Command1[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    }
-
-    Label3 = named(new QLabel(QStringLiteral("共用部门"), this), QStringLiteral("Label3"));
-    place(Label3, 4680, 600, 1200, 255);
-    List1 = named(new QListWidget(this), QStringLiteral("List1"));
-    place(List1, 4680, 870, 3600, 4200);
-
-    Command2 = named(new QPushButton(QStringLiteral("确定"), this), QStringLiteral("Command2"));
-    place(Command2, 6000, 5250, 1080, 375);
-    Command3 = named(new QPushButton(QStringLiteral("退出"), this), QStringLiteral("Command3"));
-    place(Command3, 7200, 5250, 1080, 375);
-
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1_DblClick(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });

@@ -20,24 +20,24 @@ public:
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
 
-    QLabel* Label1; // "领用部门"
-    QComboBox* Combo1;
-    QLabel* Label2; // "选择部门"
-    QTreeWidget* TreeView1;
-    QLabel* Label3; // "共用部门"
-    QListWidget* List1;
+    QLabel* Label1;                         // 领用部门
+    QComboBox* Combo1;                      // the issuing departments
+    QLabel* Label2;                         // 选择部门
+    QTreeWidget* TreeView1;                 // the departments in service
+    QLabel* Label3;                         // 共用部门
+    QListWidget* List1;                     // the sharing departments
     std::array<QPushButton*, 3> Command1{}; // ">", "<", "<<"
-    QPushButton* Command2;
-    QPushButton* Command3;
+    QPushButton* Command2;                  // 确定
+    QPushButton* Command3;                  // 退出
 
     // Fills the issuing departments.
     void DataToCombo();
 
-    void Combo1_Click();
-    void Command1_Click(int Index);
-    void TreeView1_DblClick();
-    void Command2_Click();
-    void Command3_Click();
+    void Combo1_Click();            // 领用部门
+    void Command1_Click(int Index); // ">", "<", "<<"
+    void TreeView1_DblClick();      // 选择部门
+    void Command2_Click();          // 确定
+    void Command3_Click();          // 退出
 
 private:
     void buildTree();

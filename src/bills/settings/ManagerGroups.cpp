@@ -69,10 +69,10 @@ QString memberEntryText(const QString& deptText, const QString& postName, const 
 
 std::vector<GroupItem> loadGroups()
 {
-    return toVector(Db::readRows(QStringLiteral("SELECT 管理人ID, 名称 FROM 票据管理人组 ORDER BY 管理人ID"), {},
-                                 [](const Db::Query& q) {
-                                     return GroupItem{q.value(0).toInt(), q.text(1)};
-                                 }));
+    return Db::readVector(QStringLiteral("SELECT 管理人ID, 名称 FROM 票据管理人组 ORDER BY 管理人ID"), {},
+                          [](const Db::Query& q) {
+                              return GroupItem{q.value(0).toInt(), q.text(1)};
+                          });
 }
 
 namespace {
@@ -126,13 +126,13 @@ void deleteGroup(int groupId)
 
 std::vector<MemberItem> groupMemberEntries(int groupId)
 {
-    return toVector(
-        Db::readRows(QStringLiteral("SELECT m.ID, m.部门, p.岗位名称, m.姓名 FROM 票据管理人员 m"
-                                    " INNER JOIN 岗位信息new p ON m.岗位 = p.岗位代号"
-                                    " WHERE m.结束日期 IS NULL AND m.管理人ID = ? ORDER BY m.ID"),
-                     {groupId}, [](const Db::Query& q) {
-                         return MemberItem{q.value(0).toLongLong(), memberEntryText(q.text(1), q.text(2), q.text(3))};
-                     }));
+    return Db::readVector(
+        QStringLiteral("SELECT m.ID, m.部门, p.岗位名称, m.姓名 FROM 票据管理人员 m"
+                       " INNER JOIN 岗位信息new p ON m.岗位 = p.岗位代号"
+                       " WHERE m.结束日期 IS NULL AND m.管理人ID = ? ORDER BY m.ID"),
+        {groupId}, [](const Db::Query& q) {
+            return MemberItem{q.value(0).toLongLong(), memberEntryText(q.text(1), q.text(2), q.text(3))};
+        });
 }
 
 std::optional<MemberRow> readMember(qint64 memberId)
@@ -251,9 +251,9 @@ std::vector<ManagedRow> loadManagedRows(Side side, int groupId)
                              " INNER JOIN (%1) t ON g.票据类型代号 = t.票据类型代号"
                              " WHERE g.管理人ID = ? ORDER BY g.ID")
                   .arg(billTypeSourceSql());
-    return toVector(Db::readRows(sql, {groupId}, [](const Db::Query& q) {
+    return Db::readVector(sql, {groupId}, [](const Db::Query& q) {
         return ManagedRow{q.value(0).toLongLong(), q.text(1), q.text(2)};
-    }));
+    });
 }
 
 QString duplicateRow(const std::vector<GridRow>& rows)
@@ -308,11 +308,11 @@ QString BillTypeItem::text() const
 
 std::vector<BillTypeItem> loadBillTypeItems()
 {
-    return toVector(Db::readRows(QStringLiteral("SELECT t.票据类型代号, t.票据类型, t.定额 FROM (%1) t ORDER BY %2")
-                                     .arg(billTypeSourceSql(), billTypeSourceOrder()),
-                                 {}, [](const Db::Query& q) {
-                                     return BillTypeItem{q.text(0), q.text(1), q.value(2).toInt() == 1};
-                                 }));
+    return Db::readVector(QStringLiteral("SELECT t.票据类型代号, t.票据类型, t.定额 FROM (%1) t ORDER BY %2")
+                              .arg(billTypeSourceSql(), billTypeSourceOrder()),
+                          {}, [](const Db::Query& q) {
+                              return BillTypeItem{q.text(0), q.text(1), q.value(2).toInt() == 1};
+                          });
 }
 
 } // namespace BillsSettings

@@ -4,45 +4,6 @@
 
 namespace BillsSettings {
 
-namespace {
-
-// Member rows of the post that grant the right; `m` is 票据管理人员.
-QString grantingMembers(Right right)
-{
-    QString c = QStringLiteral("m.岗位 = ? AND m.%1 = 1").arg(rightColumn(right));
-    if (right == Right::StockIn || right == Right::Issue)
-        c += QStringLiteral(" AND m.结束日期 IS NULL");
-    return c;
-}
-
-} // namespace
-
-QString rightColumn(Right right)
-{
-    switch (right) {
-    case Right::StockIn:
-        return QStringLiteral("入库");
-    case Right::Issue:
-        return QStringLiteral("领用");
-    case Right::WriteOff:
-        return QStringLiteral("核销");
-    case Right::Audit:
-        break;
-    }
-    return QStringLiteral("凭证审核");
-}
-
-std::vector<ManagerGroup> groupsOfPost(const QString& postCode, Right right)
-{
-    return toVector(Db::readRows(QStringLiteral("SELECT g.管理人ID, g.名称 FROM 票据管理人员 m"
-                                                " INNER JOIN 票据管理人组 g ON m.管理人ID = g.管理人ID"
-                                                " WHERE %1 ORDER BY m.ID")
-                                     .arg(grantingMembers(right)),
-                                 {postCode}, [](const Db::Query& q) {
-                                     return ManagerGroup{q.value(0).toInt(), q.text(1)};
-                                 }));
-}
-
 QStringList groupBillTypeCodes(int groupId)
 {
     return Db::readRows(QStringLiteral("SELECT 票据类型代号 FROM 票据管理人票据类型 WHERE 管理人ID = ? ORDER BY ID"),
@@ -51,12 +12,12 @@ QStringList groupBillTypeCodes(int groupId)
 
 std::vector<ManagedDepartment> groupDepartments(int groupId)
 {
-    return toVector(Db::readRows(QStringLiteral("SELECT d.职能部门编号, d.职能部门名称 FROM 票据管理人管理部门 g"
-                                                " INNER JOIN 职能部门new d ON g.部门 = d.职能部门编号"
-                                                " WHERE g.管理人ID = ? ORDER BY g.ID"),
-                                 {groupId}, [](const Db::Query& q) {
-                                     return ManagedDepartment{q.text(0), q.text(1)};
-                                 }));
+    return Db::readVector(QStringLiteral("SELECT d.职能部门编号, d.职能部门名称 FROM 票据管理人管理部门 g"
+                                         " INNER JOIN 职能部门new d ON g.部门 = d.职能部门编号"
+                                         " WHERE g.管理人ID = ? ORDER BY g.ID"),
+                          {groupId}, [](const Db::Query& q) {
+                              return ManagedDepartment{q.text(0), q.text(1)};
+                          });
 }
 
 namespace {
@@ -85,31 +46,22 @@ BillType billTypeAt(const Db::Query& q)
 
 std::vector<BillType> groupBillTypes(int groupId)
 {
-    return toVector(Db::readRows(QStringLiteral("SELECT %1 FROM (%2) t WHERE t.票据类型代号 IN"
-                                                " (SELECT 票据类型代号 FROM 票据管理人票据类型 WHERE 管理人ID = ?)"
-                                                " ORDER BY %3")
-                                     .arg(billTypeColumns(), billTypeSourceSql(), billTypeSourceOrder()),
-                                 {groupId}, billTypeAt));
+    return Db::readVector(QStringLiteral("SELECT %1 FROM (%2) t WHERE t.票据类型代号 IN"
+                                         " (SELECT 票据类型代号 FROM 票据管理人票据类型 WHERE 管理人ID = ?)"
+                                         " ORDER BY %3")
+                              .arg(billTypeColumns(), billTypeSourceSql(), billTypeSourceOrder()),
+                          {groupId}, billTypeAt);
 }
 
 std::vector<BillType> billTypesOfPost(const QString& postCode, Right right)
 {
-    return toVector(Db::readRows(QStringLiteral("SELECT %1 FROM 票据管理人员 m"
-                                                " INNER JOIN 票据管理人票据类型 g ON m.管理人ID = g.管理人ID"
-                                                " INNER JOIN (%2) t ON g.票据类型代号 = t.票据类型代号"
-                                                " WHERE %3 ORDER BY %4, g.票据类型代号, g.ID")
-                                     .arg(billTypeColumns(), billTypeSourceSql(), grantingMembers(right),
-                                          Db::Sql::len(QStringLiteral("g.票据类型代号"))),
-                                 {postCode}, billTypeAt));
-}
-
-QStringList departmentCodesOfPost(const QString& postCode, Right right)
-{
-    return Db::readRows(QStringLiteral("SELECT d.部门 FROM 票据管理人员 m"
-                                       " INNER JOIN 票据管理人管理部门 d ON m.管理人ID = d.管理人ID"
-                                       " WHERE %1 ORDER BY m.ID, d.ID")
-                            .arg(grantingMembers(right)),
-                        {postCode}, [](const Db::Query& q) { return q.text(0); });
+    return Db::readVector(QStringLiteral("SELECT %1 FROM 票据管理人员 m"
+                                         " INNER JOIN 票据管理人票据类型 g ON m.管理人ID = g.管理人ID"
+                                         " INNER JOIN (%2) t ON g.票据类型代号 = t.票据类型代号"
+                                         " WHERE %3 ORDER BY %4, g.票据类型代号, g.ID")
+                              .arg(billTypeColumns(), billTypeSourceSql(), grantingMembers(right),
+                                   Db::Sql::len(QStringLiteral("g.票据类型代号"))),
+                          {postCode}, billTypeAt);
 }
 
 QString billTypeSourceSql()
@@ -169,27 +121,23 @@ std::vector<TaxMachine> machinesValidOn(const QDate& day, std::optional<int> gro
         values << *groupId;
     }
     sql += QStringLiteral(" ORDER BY %1, m.税控机编号").arg(Db::Sql::len(QStringLiteral("m.税控机编号")));
-    return toVector(Db::readRows(sql, values, taxMachineAt));
+    return Db::readVector(sql, values, taxMachineAt);
 }
 
 std::vector<TaxMachine> machinesValidAt(const QDateTime& moment, std::optional<int> groupId)
 {
-    QString sql =
-        QStringLiteral("SELECT ") + taxMachineColumns() +
-        QStringLiteral(" FROM 票据税控机 m LEFT JOIN 职能部门new d ON m.使用单位 = d.职能部门编号"
-                       " WHERE m.启用日期 IS NOT NULL AND m.启用日期 <= ? AND (m.终止日期 IS NULL OR m.终止日期 > ?)");
-    if (groupId)
+    QString sql = QStringLiteral("SELECT ") + taxMachineColumns() +
+                  QStringLiteral(" FROM 票据税控机 m LEFT JOIN 职能部门new d ON m.使用单位 = d.职能部门编号"
+                                 " WHERE m.启用日期 IS NOT NULL AND ") +
+                  Db::startedBy(QStringLiteral("m.启用日期")) + QStringLiteral(" AND ") +
+                  Db::notEndedBy(QStringLiteral("m.终止日期"));
+    QVariantList values = Db::startedByValues(moment) + Db::notEndedByValues(moment);
+    if (groupId) {
         sql += QStringLiteral(" AND d.职能部门编号 IN (SELECT 部门 FROM 票据管理人管理部门 WHERE 管理人ID = ?)");
+        values << *groupId;
+    }
     sql += QStringLiteral(" ORDER BY %1, m.税控机编号").arg(Db::Sql::len(QStringLiteral("m.税控机编号")));
-    Db::Query q(sql);
-    q.binds(moment, moment);
-    if (groupId)
-        q.bind(*groupId);
-    q.exec();
-    std::vector<TaxMachine> list;
-    while (q.next())
-        list.push_back(taxMachineAt(q));
-    return list;
+    return Db::readVector(sql, values, taxMachineAt);
 }
 
 } // namespace BillsSettings

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/db/Db.h"
-// What the bill screens read of the bill settings: the groups a post may
-// act for, a group's bill types and departments, and the tax-control
-// machines valid on a day. Every function runs one query on the shared
-// connection and throws Db::DbError.
+#include "shell/BillManagerRights.h"
+// What the bill screens read of the bill settings: a group's bill types and
+// departments, the bill types a post may act for, and the tax-control
+// machines valid on a day (the groups and departments of a post's rights
+// are in shell/BillManagerRights.h). Every function runs one query on the
+// shared connection and throws Db::DbError.
 
 #include <QDate>
 #include <QDateTime>
@@ -20,28 +22,6 @@ template <class T> std::vector<T> toVector(const QList<T>& list)
 {
     return std::vector<T>(list.begin(), list.end());
 }
-
-// The four rights of a group member.
-enum class Right {
-    StockIn,  // 入库
-    Issue,    // 领用
-    WriteOff, // 核销
-    Audit,    // 凭证审核
-};
-
-// The member column of a right (a fixed name).
-QString rightColumn(Right right);
-
-struct ManagerGroup {
-    int id = 0;
-    QString name;
-};
-
-// The groups in which the post holds the right: one entry per member row
-// that grants it (a group with two such rows comes twice), in member
-// order. Stock-in and issue count only members in force (结束日期 Null);
-// write-off and audit count every member row.
-std::vector<ManagerGroup> groupsOfPost(const QString& postCode, Right right);
 
 // The bill-type codes a group handles, in stored order (a code stored
 // twice comes twice).
@@ -77,10 +57,6 @@ std::vector<BillType> groupBillTypes(int groupId);
 // first, then by code; codes the bill-type source does not know are left
 // out.
 std::vector<BillType> billTypesOfPost(const QString& postCode, Right right);
-
-// The department codes of every group in which the post holds the right,
-// one per group row, in stored order.
-QStringList departmentCodesOfPost(const QString& postCode, Right right);
 
 // The bill types as the screens list them: every row of 票据类型 followed
 // by the admitted receipt formats (票据管理 = 1; category "Z收据", no tax

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "shell/DeptTree.h"
+#include "shell/GroupTree.h"
 #include "shell/Helpers.h"
 
 #include <QCheckBox>
@@ -47,87 +48,50 @@ frm税控机设置::frm税控机设置()
     setObjectName(QStringLiteral("frm税控机设置"));
     setWindowTitle(QStringLiteral("税控机设置"));
 
-    TreeView1 = named(new QTreeWidget(this), QStringLiteral("TreeView1"));
-    setUpTree(TreeView1);
-    place(TreeView1, 120, 120, 2520, 4680);
-    Check1 = named(new QCheckBox(QStringLiteral("显示终止使用数据"), this), QStringLiteral("Check1"));
-    place(Check1, 120, 4860, 2520, 300);
+    const Qt::Alignment right = Qt::AlignRight;
+    TreeView1 = treeView(this, "TreeView1", {120, 120, 2520, 4680});
+    Check1 = checkBox(this, "Check1", "显示终止使用数据", {120, 4860, 2520, 300});
+    Label1[0] = label(this, "Label1(0)", "税控机编号", {2700, 150, 1140, 300}, right);
+    Text1 = textBox(this, "Text1", {3900, 150, 4440, 300});
+    Label1[1] = label(this, "Label1(1)", "使用部门", {2700, 570, 1140, 300}, right);
+    Text2 = textBox(this, "Text2", {3900, 570, 4110, 300});
+    Command1 = button(this, "Command1", "…", {8040, 570, 300, 300});
+    Label1[2] = label(this, "Label1(2)", "对应票据类型", {2700, 990, 1140, 300}, right);
+    Combo1 = comboBox(this, "Combo1", {3900, 990, 4440, 300});
+    Label1[3] = label(this, "Label1(3)", "税 控 码", {2700, 1410, 1140, 300}, right);
+    Text3 = textBox(this, "Text3", {3900, 1410, 4440, 300});
+    Label1[4] = label(this, "Label1(4)", "税务登记号", {2700, 1830, 1140, 300}, right);
+    Text4 = textBox(this, "Text4", {3900, 1830, 4440, 300});
+    Label1[5] = label(this, "Label1(5)", "开户银行", {2700, 2250, 1140, 300}, right);
+    Text5 = textBox(this, "Text5", {3900, 2250, 4440, 300});
+    Label1[6] = label(this, "Label1(6)", "银行帐号", {2700, 2670, 1140, 300}, right);
+    Text6 = textBox(this, "Text6", {3900, 2670, 4440, 300});
+    Label1[7] = label(this, "Label1(7)", "启用日期", {2700, 3090, 1140, 300}, right);
+    Text7 = textBox(this, "Text7", {3900, 3090, 1560, 300});
+    Label1[8] = label(this, "Label1(8)", "停用日期", {5580, 3090, 1140, 300}, right);
+    Text8 = textBox(this, "Text8", {6780, 3090, 1560, 300});
+    Label3 = label(this, "Label3", "说明：设置了使用部门后才能设置启用日期", {3900, 3540, 4440, 300});
+    Command2 = button(this, "Command2", captionAdd(), {2820, 4800, 1020, 375});
+    Command3 = button(this, "Command3", "确定", {3960, 4800, 1020, 375});
+    Command4 = button(this, "Command4", "删除", {5100, 4800, 1020, 375});
+    Command5 = button(this, "Command5", "启用", {6240, 4800, 1020, 375});
+    Command6 = button(this, "Command6", "关闭", {7380, 4800, 1020, 375});
+    // The department picker lies over the fields below the department box.
+    TreeView2 = treeView(this, "TreeView2", {3900, 885, 4440, 3360});
+    Frame1 = panel(this, "Frame1", {4860, 2160, 3480, 1320}, PanelLook::Box, true);
+    Label2 = label(Frame1, "Label2", "启用日期", {120, 180, 960, 300});
+    // Shown in the client's short date, as the application's locale gives it.
+    DTPicker1 = datePicker(Frame1, "DTPicker1", {1140, 180, 2220, 300}, QString());
+    Command7 = button(Frame1, "Command7", "确定", {1140, 750, 1020, 375});
+    Command8 = button(Frame1, "Command8", "取消", {2280, 750, 1020, 375});
 
-    int labelIndex = 0;
-    auto label = [&](const QString& caption, int left, int top, int width = 1140) {
-        auto* l = named(new QLabel(caption, this), QStringLiteral("Label1(%1)").arg(labelIndex++));
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        place(l, left, top, width, 300);
-        return l;
-    };
-    auto box = [&](const QString& name, int top, int width = 4440, int left = 3900) {
-        auto* e = named(new QLineEdit(this), name);
-        place(e, left, top, width, 300);
-        return e;
-    };
-    label(QStringLiteral("税控机编号"), 2700, 150);
-    Text1 = box(QStringLiteral("Text1"), 150);
-    label(QStringLiteral("使用部门"), 2700, 570);
-    Text2 = box(QStringLiteral("Text2"), 570, 4110);
     // The department comes from the picker only; the box shows its name.
     Text2->setReadOnly(true);
-    Command1 = named(new QPushButton(QStringLiteral("…"), this), QStringLiteral("Command1"));
-    place(Command1, 8040, 570, 300, 300);
-    label(QStringLiteral("对应票据类型"), 2700, 990);
-    Combo1 = named(new QComboBox(this), QStringLiteral("Combo1"));
-    place(Combo1, 3900, 990, 4440, 300);
-    label(QStringLiteral("税 控 码"), 2700, 1410);
-    Text3 = box(QStringLiteral("Text3"), 1410);
-    label(QStringLiteral("税务登记号"), 2700, 1830);
-    Text4 = box(QStringLiteral("Text4"), 1830);
-    label(QStringLiteral("开户银行"), 2700, 2250);
-    Text5 = box(QStringLiteral("Text5"), 2250);
-    label(QStringLiteral("银行帐号"), 2700, 2670);
-    Text6 = box(QStringLiteral("Text6"), 2670);
-    label(QStringLiteral("启用日期"), 2700, 3090);
-    Text7 = box(QStringLiteral("Text7"), 3090, 1560);
-    label(QStringLiteral("停用日期"), 5580, 3090, 1140);
-    Text8 = box(QStringLiteral("Text8"), 3090, 1560, 6780);
     Text7->setEnabled(false);
     Text8->setEnabled(false);
-
-    Label3 =
-        named(new QLabel(QStringLiteral("说明：设置了使用部门后才能设置启用日期"), this), QStringLiteral("Label3"));
     Label3->setStyleSheet(QStringLiteral("color: red;"));
-    place(Label3, 3900, 3540, 4440, 300);
-
-    auto button = [&](const QString& name, const QString& caption, int left, int top = 4800,
-                      QWidget* parent = nullptr) {
-        auto* b = named(new QPushButton(caption, parent ? parent : this), name);
-        place(b, left, top, 1020, 375);
-        b->setAutoDefault(false);
-        return b;
-    };
-    Command2 = button(QStringLiteral("Command2"), captionAdd(), 2820);
-    Command3 = button(QStringLiteral("Command3"), QStringLiteral("确定"), 3960);
-    Command4 = button(QStringLiteral("Command4"), QStringLiteral("删除"), 5100);
-    Command5 = button(QStringLiteral("Command5"), QStringLiteral("启用"), 6240);
-    Command6 = button(QStringLiteral("Command6"), QStringLiteral("关闭"), 7380);
     Command5->setEnabled(false);
-
-    // The department picker lies over the fields below the department box.
-    TreeView2 = named(new QTreeWidget(this), QStringLiteral("TreeView2"));
-    setUpTree(TreeView2);
-    place(TreeView2, 3900, 885, 4440, 3360);
     TreeView2->hide();
-
-    Frame1 = named(new QFrame(this), QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::Box);
-    Frame1->setAutoFillBackground(true);
-    place(Frame1, 4860, 2160, 3480, 1320);
-    Label2 = named(new QLabel(QStringLiteral("启用日期"), Frame1), QStringLiteral("Label2"));
-    place(Label2, 120, 180, 960, 300);
-    DTPicker1 = named(new QDateEdit(QDate::currentDate(), Frame1), QStringLiteral("DTPicker1"));
-    DTPicker1->setCalendarPopup(true);
-    // Shown in the client's short date, as the application's locale gives it.
-    place(DTPicker1, 1140, 180, 2220, 300);
-    Command7 = button(QStringLiteral("Command7"), QStringLiteral("确定"), 1140, 750, Frame1);
-    Command8 = button(QStringLiteral("Command8"), QStringLiteral("取消"), 2280, 750, Frame1);
     Frame1->hide();
 
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
@@ -280,9 +244,7 @@ void frm税控机设置::TreeView2_NodeClick(QTreeWidgetItem* node)
 {
     if (!node || node->text(0).isEmpty())
         return;
-    QString text = node->text(0);
-    qsizetype blank = text.indexOf(QLatin1Char(' '));
-    Text2->setText(blank < 0 ? QString() : text.mid(blank + 1));
+    Text2->setText(DeptTree::departmentName(node->text(0)));
     Text2Tag = DeptTree::keyOf(node).mid(1);
     TreeView2->hide();
 }

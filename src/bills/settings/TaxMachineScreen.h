@@ -6,6 +6,7 @@
 #include "platform/Screens.h"
 
 #include <QWidget>
+#include <array>
 
 class QCheckBox;
 class QComboBox;
@@ -23,45 +24,47 @@ public:
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
 
-    QTreeWidget* TreeView1;
-    QCheckBox* Check1;
-    QLineEdit* Text1;
-    QLineEdit* Text2;
-    QPushButton* Command1;
-    QTreeWidget* TreeView2;
-    QComboBox* Combo1;
-    QLineEdit* Text3;
-    QLineEdit* Text4;
-    QLineEdit* Text5;
-    QLineEdit* Text6;
-    QLineEdit* Text7;
-    QLineEdit* Text8;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    QPushButton* Command4;
-    QPushButton* Command5;
-    QPushButton* Command6;
-    QFrame* Frame1;
-    QLabel* Label2; // the date frame's caption
-    QDateEdit* DTPicker1;
-    QPushButton* Command7;
-    QPushButton* Command8;
-    QLabel* Label3; // the note under the fields
+    QTreeWidget* TreeView1; // 税控机列表
+    QCheckBox* Check1;      // 显示终止使用数据
+    std::array<QLabel*, 9>
+        Label1{}; // 税控机编号, 使用部门, 对应票据类型, 税 控 码, 税务登记号, 开户银行, 银行帐号, 启用日期, 停用日期
+    QLineEdit* Text1;       // 税控机编号
+    QLineEdit* Text2;       // 使用部门
+    QPushButton* Command1;  // …
+    QTreeWidget* TreeView2; // the department picker
+    QComboBox* Combo1;      // 对应票据类型
+    QLineEdit* Text3;       // 税 控 码
+    QLineEdit* Text4;       // 税务登记号
+    QLineEdit* Text5;       // 开户银行
+    QLineEdit* Text6;       // 银行帐号
+    QLineEdit* Text7;       // 启用日期
+    QLineEdit* Text8;       // 停用日期
+    QPushButton* Command2;  // 新增 / 取消
+    QPushButton* Command3;  // 确定
+    QPushButton* Command4;  // 删除
+    QPushButton* Command5;  // 启用 / 停用
+    QPushButton* Command6;  // 关闭
+    QFrame* Frame1;         // the date frame
+    QLabel* Label2;         // 启用日期 / 停用日期
+    QDateEdit* DTPicker1;   // the date
+    QPushButton* Command7;  // 确定
+    QPushButton* Command8;  // 取消
+    QLabel* Label3;         // 说明：设置了使用部门后才能设置启用日期
 
     // The department code held with Text2.
     QString Text2Tag;
 
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
-    void Check1_Click();
-    void Command1_Click();
-    void TreeView2_NodeClick(QTreeWidgetItem* node);
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
-    void Command6_Click();
-    void Command7_Click();
-    void Command8_Click();
+    void TreeView1_NodeClick(QTreeWidgetItem* node); // 税控机列表
+    void Check1_Click();                             // 显示终止使用数据
+    void Command1_Click();                           // …
+    void TreeView2_NodeClick(QTreeWidgetItem* node); // the department picker
+    void Command2_Click();                           // 新增 / 取消
+    void Command3_Click();                           // 确定
+    void Command4_Click();                           // 删除
+    void Command5_Click();                           // 启用 / 停用
+    void Command6_Click();                           // 关闭
+    void Command7_Click();                           // 确定 (date)
+    void Command8_Click();                           // 取消 (date)
 
     // Rebuilds the machine tree (leaves adding, selects the root).
     void 刷新税控机列表();

@@ -117,11 +117,11 @@ DateResult setMachineDate(const QString& number, const QString& deptCode, Machin
 
 std::vector<BillTypeName> loadBillTypeNames()
 {
-    return toVector(Db::readRows(QStringLiteral("SELECT 票据类型代号, 票据类型 FROM 票据类型 ORDER BY %1, 票据类型代号")
-                                     .arg(Db::Sql::len(QStringLiteral("票据类型代号"))),
-                                 {}, [](const Db::Query& q) {
-                                     return BillTypeName{q.text(0), q.text(1)};
-                                 }));
+    return Db::readVector(QStringLiteral("SELECT 票据类型代号, 票据类型 FROM 票据类型 ORDER BY %1, 票据类型代号")
+                              .arg(Db::Sql::len(QStringLiteral("票据类型代号"))),
+                          {}, [](const Db::Query& q) {
+                              return BillTypeName{q.text(0), q.text(1)};
+                          });
 }
 
 } // namespace BillsSettings

@@ -153,17 +153,12 @@ Statement bookListStatement(const BookQuery& query)
 std::vector<BookRow> listBooks(const BookQuery& query)
 {
     const Statement s = bookListStatement(query);
-    std::vector<BookRow> rows;
-    Db::Query q(s.sql);
-    for (const QVariant& v : s.values)
-        q.bind(v);
-    q.exec();
-    while (q.next()) {
-        rows.push_back(bookAt(q));
+    return Db::readVector(s.sql, s.values, [&](const Db::Query& q) {
+        BookRow row = bookAt(q);
         if (!query.billNumber)
-            rows.back().typeName = query.typeName;
-    }
-    return rows;
+            row.typeName = query.typeName;
+        return row;
+    });
 }
 
 std::optional<BookRow> readBook(const QString& number)

@@ -1,6 +1,7 @@
 #include "bills/stock/StockCommon.h"
 
 #include "platform/App.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Helpers.h"
 #include "shell/LoginRecord.h"
@@ -70,17 +71,13 @@ void setUpColumns(FlexGrid* grid, const std::vector<GridColumn>& columns, int ce
     grid->setRows(1);
     grid->setFixedRows(1);
     grid->setFixedCols(1);
-    QFontMetricsF metrics(grid->gridFont());
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
         const GridColumn& col = columns[c];
         grid->setTextMatrix(0, c, col.header);
         grid->setColAlignment(c, col.alignment);
         grid->setFixedAlignment(c, c < centredHeaders ? flexAlignCenterCenter : col.alignment);
         const QString sized = col.header + QString(col.trailingSpaces, QLatin1Char(' '));
-        grid->setColWidth(
-            c, col.header.isEmpty()
-                   ? 0
-                   : static_cast<int>(std::lround(metrics.horizontalAdvance(sized) * Platform::TwipsPerPixel)) + 90);
+        grid->setColWidth(c, col.header.isEmpty() ? 0 : GridWidths::textTwips(grid->gridFont(), sized) + 90);
     }
 }
 

@@ -5,13 +5,18 @@
 #include "bills/stock/BillNumbers.h"
 #include "bills/stock/Books.h"
 #include "bills/stock/StockCommon.h"
+#include "bills/stock/StockInScreenParts.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/ResizeRules.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridKit.h"
 #include "reports/ExportScreen.h"
 #include "shell/Helpers.h"
 #include "shell/LoginRecord.h"
+#include "shell/LoginStatusBar.h"
 #include "shell/WheelScroll.h"
 
 #include <QCheckBox>
@@ -26,19 +31,10 @@
 #include <QTreeWidget>
 
 using namespace BillsStock;
+using namespace BillsStock::StockInParts;
 using namespace Forms;
 
 namespace {
-
-constexpr int GridCols = 18;
-// Hidden columns, counted from the last.
-constexpr int ColUsed = GridCols - 5;
-constexpr int ColFirst = GridCols - 4;
-constexpr int ColLast = GridCols - 3;
-constexpr int ColType = GridCols - 2;
-constexpr int ColId = GridCols - 1;
-constexpr int ColView = 10;
-constexpr int ColState = 12;
 
 const QColor TaxTypeColour(0, 0, 255);
 
@@ -64,157 +60,112 @@ frm票据入库::frm票据入库()
     QFont panelFont(QStringLiteral("宋体"));
     panelFont.setPointSizeF(9);
 
-    auto label = [](const QString& caption, QWidget* parent, const QString& name) {
-        auto* l = named(new QLabel(caption, parent), name);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    auto button = [](const QString& name, const QString& caption, QWidget* parent) {
-        auto* b = named(new QPushButton(caption, parent), name);
-        b->setAutoDefault(false);
-        return b;
-    };
-
-    Label3 = label(QStringLiteral("票据管理组"), this, QStringLiteral("Label3"));
-    place(Label3, 120, 90, 1000, 300);
-    Combo4 = named(new QComboBox(this), QStringLiteral("Combo4"));
-    place(Combo4, 1200, 90, 3000, 300);
-    Command4 = button(QStringLiteral("Command4"), QStringLiteral("退出"), this);
-    place(Command4, 13800, 60, 1000, 375);
-    Label4 = named(new QLabel(QStringLiteral("票据类型"), this), QStringLiteral("Label4"));
-    place(Label4, 120, 480, 1500, 270);
-    TreeView1 = named(new QTreeWidget(this), QStringLiteral("TreeView1"));
-    setUpTree(TreeView1);
-    place(TreeView1, 120, 780, 3000, 6600);
-    Label5 = named(new QLabel(QStringLiteral("票据"), this), QStringLiteral("Label5"));
-    place(Label5, 3240, 480, 1500, 270);
-    MSFlexGrid1 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setGridFont(screenFont);
-    place(MSFlexGrid1, 3240, 780, 11580, 4950);
-
-    Frame1 = named(new QFrame(this), QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::Box);
+    const Qt::Alignment right = Qt::AlignRight;
+    Label3 = label(this, "Label3", "票据管理组", {120, 90, 1000, 300}, right);
+    Combo4 = comboBox(this, "Combo4", {1200, 90, 3000, 300});
+    Command4 = button(this, "Command4", "退出", {13800, 60, 1000, 375});
+    Label4 = label(this, "Label4", "票据类型", {120, 480, 1500, 270});
+    TreeView1 = treeView(this, "TreeView1", {120, 780, 3000, 6600});
+    Label5 = label(this, "Label5", "票据", {3240, 480, 1500, 270});
+    MSFlexGrid1 = flexGrid(this, "MSFlexGrid1", {3240, 780, 11580, 4950}, screenFont);
+    // The entry panel.
+    Frame1 = panel(this, "Frame1", {3240, 5790, 11580, 1560}, PanelLook::Box);
     Frame1->setFont(panelFont);
-    place(Frame1, 3240, 5790, 11580, 1560);
-    Label1[0] = label(QStringLiteral("票据本编号"), Frame1, QStringLiteral("Label1(0)"));
-    place(Label1[0], 90, 150, 1000, 300);
-    Text1 = named(new QLineEdit(Frame1), QStringLiteral("Text1"));
-    place(Text1, 1140, 150, 2100, 300);
-    Check1 = named(new QCheckBox(QStringLiteral("自动生成编号"), Frame1), QStringLiteral("Check1"));
-    Check1->setChecked(true);
-    place(Check1, 3330, 150, 1500, 300);
-    Label1[1] = label(QStringLiteral("税控机"), Frame1, QStringLiteral("Label1(1)"));
-    place(Label1[1], 4830, 150, 700, 300);
-    Combo2 = named(new QComboBox(Frame1), QStringLiteral("Combo2"));
-    place(Combo2, 5580, 150, 2400, 300);
-    Label1[2] = label(QStringLiteral("每本份数"), Frame1, QStringLiteral("Label1(2)"));
-    place(Label1[2], 8040, 150, 800, 300);
-    Text2 = named(new QLineEdit(Frame1), QStringLiteral("Text2"));
-    Text2->setReadOnly(true);
-    place(Text2, 8880, 150, 700, 300);
-    Label1[5] = label(QStringLiteral("入库时间"), Frame1, QStringLiteral("Label1(5)"));
-    place(Label1[5], 9630, 150, 800, 300);
-    dtDate = named(new QDateEdit(QDate::currentDate(), Frame1), QStringLiteral("dtDate"));
-    dtDate->setCalendarPopup(true);
-    dtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    place(dtDate, 10470, 150, 1300, 300);
-    Label1[3] = label(QStringLiteral("票据起始号码"), Frame1, QStringLiteral("Label1(3)"));
-    place(Label1[3], 30, 570, 1060, 300);
-    Text3 = named(new QLineEdit(Frame1), QStringLiteral("Text3"));
-    place(Text3, 1140, 570, 2100, 300);
-    Label1[4] = label(QStringLiteral("终止号码"), Frame1, QStringLiteral("Label1(4)"));
-    place(Label1[4], 3330, 570, 800, 300);
-    Text4 = named(new QLineEdit(Frame1), QStringLiteral("Text4"));
-    place(Text4, 4170, 570, 2100, 300);
-    Label1[6] = label(QStringLiteral("备注"), Frame1, QStringLiteral("Label1(6)"));
-    place(Label1[6], 6330, 570, 500, 300);
-    Text5 = named(new QLineEdit(Frame1), QStringLiteral("Text5"));
-    place(Text5, 6900, 570, 4590, 300);
-    int left = 1140;
-    auto rowButton = [&](const QString& name, const QString& caption) {
-        auto* b = button(name, caption, Frame1);
-        place(b, left, 1020, 1100, 375);
-        b->setEnabled(false);
-        left += 1200;
-        return b;
-    };
-    Command5 = rowButton(QStringLiteral("Command5"), QStringLiteral("批量生成"));
-    Command1 = rowButton(QStringLiteral("Command1"), QStringLiteral("新增"));
-    Command2 = rowButton(QStringLiteral("Command2"), QStringLiteral("确定"));
-    Command3 = rowButton(QStringLiteral("Command3"), QStringLiteral("删除"));
-    Command9 = rowButton(QStringLiteral("Command9"), QStringLiteral("输出EXCEL"));
-    Command7 = rowButton(QStringLiteral("Command7"), QStringLiteral("票据查询"));
-
-    StatusBar2 = named(new StatusPanels(this), QStringLiteral("StatusBar2"));
+    Label1[0] = label(Frame1, "Label1(0)", "票据本编号", {90, 150, 1000, 300}, right);
+    Text1 = textBox(Frame1, "Text1", {1140, 150, 2100, 300});
+    Check1 = checkBox(Frame1, "Check1", "自动生成编号", {3330, 150, 1500, 300}, true);
+    Label1[1] = label(Frame1, "Label1(1)", "税控机", {4830, 150, 700, 300}, right);
+    Combo2 = comboBox(Frame1, "Combo2", {5580, 150, 2400, 300});
+    Label1[2] = label(Frame1, "Label1(2)", "每本份数", {8040, 150, 800, 300}, right);
+    Text2 = textBox(Frame1, "Text2", {8880, 150, 700, 300});
+    Label1[5] = label(Frame1, "Label1(5)", "入库时间", {9630, 150, 800, 300}, right);
+    dtDate = datePicker(Frame1, "dtDate", {10470, 150, 1300, 300});
+    Label1[3] = label(Frame1, "Label1(3)", "票据起始号码", {30, 570, 1060, 300}, right);
+    Text3 = textBox(Frame1, "Text3", {1140, 570, 2100, 300});
+    Label1[4] = label(Frame1, "Label1(4)", "终止号码", {3330, 570, 800, 300}, right);
+    Text4 = textBox(Frame1, "Text4", {4170, 570, 2100, 300});
+    Label1[6] = label(Frame1, "Label1(6)", "备注", {6330, 570, 500, 300}, right);
+    Text5 = textBox(Frame1, "Text5", {6900, 570, 4590, 300});
+    Command5 = button(Frame1, "Command5", "批量生成", {1140, 1020, 1100, 375});
+    Command1 = button(Frame1, "Command1", "新增", {2340, 1020, 1100, 375});
+    Command2 = button(Frame1, "Command2", "确定", {3540, 1020, 1100, 375});
+    Command3 = button(Frame1, "Command3", "删除", {4740, 1020, 1100, 375});
+    Command9 = button(Frame1, "Command9", "输出EXCEL", {5940, 1020, 1100, 375});
+    Command7 = button(Frame1, "Command7", "票据查询", {7140, 1020, 1100, 375});
+    StatusBar2 = new Shell::LoginStatusBar(this, "StatusBar2",
+                                           {.panels = 9,
+                                            .frame = Shell::PanelFrame::Sunken,
+                                            .stretchPanel = 7,
+                                            .clockPanel = 8,
+                                            .clock = Shell::Clock::Running,
+                                            .minimumWidth = 60,
+                                            .stretchMinimumWidth = 200});
     place(StatusBar2, 0, 7440, 14900, 330);
+    buildQueryPanel(panelFont);
 
-    // The query panel.
-    Picture1 = named(new QFrame(this), QStringLiteral("Picture1"));
-    Picture1->setFrameShape(QFrame::Panel);
-    Picture1->setFrameShadow(QFrame::Raised);
-    Picture1->setAutoFillBackground(true);
+    Text2->setReadOnly(true);
+    enableAll({Command5, Command1, Command2, Command3, Command9, Command7}, false);
+    setUpResizeRules();
+    wire();
+}
+
+void frm票据入库::buildQueryPanel(const QFont& panelFont)
+{
+    const Qt::Alignment right = Qt::AlignRight;
+    Picture1 = panel(this, "Picture1", {4000, 1200, 6900, 4500}, PanelLook::Raised, true);
     Picture1->setFont(panelFont);
-    place(Picture1, 4000, 1200, 6900, 4500);
-    Frame2 = named(new QGroupBox(QStringLiteral("票据查询条件"), Picture1), QStringLiteral("Frame2"));
-    place(Frame2, 90, 60, 6720, 2520);
-    const QStringList checks{QStringLiteral("按入库时间"), QStringLiteral("按税控机"), QStringLiteral("按票据号码范围"),
-                             QStringLiteral("按票据号码"), QStringLiteral("按票据本状态")};
-    for (int i = 0; i < 5; ++i) {
-        Check2[i] = named(new QCheckBox(checks[i], Frame2), QStringLiteral("Check2(%1)").arg(i));
-        place(Check2[i], 120, 300 + i * 420, 1650, 300);
-    }
-    Label1[7] = label(QStringLiteral("入库时间"), Frame2, QStringLiteral("Label1(7)"));
-    place(Label1[7], 1760, 300, 1000, 300);
-    DTPicker1 = named(new QDateEdit(QDate::currentDate(), Frame2), QStringLiteral("DTPicker1"));
-    DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    place(DTPicker1, 2820, 300, 1400, 300);
-    Label1[8] = label(QStringLiteral("入库时间"), Frame2, QStringLiteral("Label1(8)"));
-    place(Label1[8], 4260, 300, 850, 300);
-    DTPicker2 = named(new QDateEdit(QDate::currentDate(), Frame2), QStringLiteral("DTPicker2"));
-    DTPicker2->setCalendarPopup(true);
-    DTPicker2->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    place(DTPicker2, 5160, 300, 1400, 300);
-    Label1[9] = label(QStringLiteral("税控机"), Frame2, QStringLiteral("Label1(9)"));
-    place(Label1[9], 1760, 720, 1000, 300);
-    Combo1 = named(new QComboBox(Frame2), QStringLiteral("Combo1"));
-    place(Combo1, 2820, 720, 3740, 300);
-    Label1[10] = label(QStringLiteral("起始号码"), Frame2, QStringLiteral("Label1(10)"));
-    place(Label1[10], 1760, 1140, 1000, 300);
-    Text6 = named(new QLineEdit(Frame2), QStringLiteral("Text6"));
-    place(Text6, 2820, 1140, 1400, 300);
-    Label1[11] = label(QStringLiteral("终止号码"), Frame2, QStringLiteral("Label1(11)"));
-    place(Label1[11], 4260, 1140, 850, 300);
-    Text7 = named(new QLineEdit(Frame2), QStringLiteral("Text7"));
-    place(Text7, 5160, 1140, 1400, 300);
-    Label1[12] = label(QStringLiteral("票据号码"), Frame2, QStringLiteral("Label1(12)"));
-    place(Label1[12], 1760, 1560, 1000, 300);
-    Text8 = named(new QLineEdit(Frame2), QStringLiteral("Text8"));
-    place(Text8, 2820, 1560, 3740, 300);
-    Label1[13] = label(QStringLiteral("票据本状态"), Frame2, QStringLiteral("Label1(13)"));
-    place(Label1[13], 1760, 1980, 1000, 300);
-    Combo3 = named(new QComboBox(Frame2), QStringLiteral("Combo3"));
+    Frame2 = groupBox(Picture1, "Frame2", "票据查询条件", {90, 60, 6720, 2520});
+    Check2[0] = checkBox(Frame2, "Check2(0)", "按入库时间", {120, 300, 1650, 300});
+    Check2[1] = checkBox(Frame2, "Check2(1)", "按税控机", {120, 720, 1650, 300});
+    Check2[2] = checkBox(Frame2, "Check2(2)", "按票据号码范围", {120, 1140, 1650, 300});
+    Check2[3] = checkBox(Frame2, "Check2(3)", "按票据号码", {120, 1560, 1650, 300});
+    Check2[4] = checkBox(Frame2, "Check2(4)", "按票据本状态", {120, 1980, 1650, 300});
+    Label1[7] = label(Frame2, "Label1(7)", "入库时间", {1760, 300, 1000, 300}, right);
+    DTPicker1 = datePicker(Frame2, "DTPicker1", {2820, 300, 1400, 300});
+    Label1[8] = label(Frame2, "Label1(8)", "入库时间", {4260, 300, 850, 300}, right);
+    DTPicker2 = datePicker(Frame2, "DTPicker2", {5160, 300, 1400, 300});
+    Label1[9] = label(Frame2, "Label1(9)", "税控机", {1760, 720, 1000, 300}, right);
+    Combo1 = comboBox(Frame2, "Combo1", {2820, 720, 3740, 300});
+    Label1[10] = label(Frame2, "Label1(10)", "起始号码", {1760, 1140, 1000, 300}, right);
+    Text6 = textBox(Frame2, "Text6", {2820, 1140, 1400, 300});
+    Label1[11] = label(Frame2, "Label1(11)", "终止号码", {4260, 1140, 850, 300}, right);
+    Text7 = textBox(Frame2, "Text7", {5160, 1140, 1400, 300});
+    Label1[12] = label(Frame2, "Label1(12)", "票据号码", {1760, 1560, 1000, 300}, right);
+    Text8 = textBox(Frame2, "Text8", {2820, 1560, 3740, 300});
+    Label1[13] = label(Frame2, "Label1(13)", "票据本状态", {1760, 1980, 1000, 300}, right);
+    Combo3 = comboBox(Frame2, "Combo3", {2820, 1980, 3740, 300});
+    Frame3 = groupBox(Picture1, "Frame3", "排序", {90, 2640, 6720, 900});
+    Option1[0] = optionButton(Frame3, "Option1(0)", "按票据本编号", {120, 270, 2800, 300}, true);
+    Option1[1] = optionButton(Frame3, "Option1(1)", "按入库时间", {3120, 270, 2800, 300});
+    Option1[2] = optionButton(Frame3, "Option1(2)", "按领用时间", {120, 570, 2800, 300});
+    Option1[3] = optionButton(Frame3, "Option1(3)", "按核销时间", {3120, 570, 2800, 300});
+    Command6 = button(Picture1, "Command6", "查询确定", {3600, 3900, 1300, 375});
+    Command8 = button(Picture1, "Command8", "关闭", {5100, 3900, 1300, 375});
+    Label1[16] = label(Picture1, "Label1(16)", "票据", {120, 3600, 2800, 300});
+
     Combo3->addItems(
         {QStringLiteral("在库"), QStringLiteral("领用"), QStringLiteral("核销"), QStringLiteral("税务注销")});
     Combo3->setCurrentIndex(-1);
-    place(Combo3, 2820, 1980, 3740, 300);
-    Frame3 = named(new QGroupBox(QStringLiteral("排序"), Picture1), QStringLiteral("Frame3"));
-    place(Frame3, 90, 2640, 6720, 900);
-    const QStringList orders{QStringLiteral("按票据本编号"), QStringLiteral("按入库时间"), QStringLiteral("按领用时间"),
-                             QStringLiteral("按核销时间")};
-    for (int i = 0; i < 4; ++i) {
-        Option1[i] = named(new QRadioButton(orders[i], Frame3), QStringLiteral("Option1(%1)").arg(i));
-        place(Option1[i], 120 + (i % 2) * 3000, 270 + (i / 2) * 300, 2800, 300);
-    }
-    Option1[0]->setChecked(true);
-    Command6 = button(QStringLiteral("Command6"), QStringLiteral("查询确定"), Picture1);
-    place(Command6, 3600, 3900, 1300, 375);
-    Command8 = button(QStringLiteral("Command8"), QStringLiteral("关闭"), Picture1);
-    place(Command8, 5100, 3900, 1300, 375);
-    Label1[16] = named(new QLabel(QStringLiteral("票据"), Picture1), QStringLiteral("Label1(16)"));
-    place(Label1[16], 120, 3600, 2800, 300);
     Picture1->hide();
+}
 
+void frm票据入库::setUpResizeRules()
+{
+    // Each measure is applied only when it leaves a usable size; one that
+    // does not keeps its old value and the next is still tried. The grid
+    // leaves room for the entry panel (1560 high) and a gap of 60 above
+    // and below it.
+    auto& rules = Forms::resizeRules(this);
+    rules.dockBottom(StatusBar2);
+    rules.control(MSFlexGrid1).stretchRight(45).stretchDown(60 + 1560 + 60).eachWhenUsable();
+    rules.control(Frame1).stretchRight(45).pinBottom(60).eachWhenUsable();
+    rules.control(TreeView1).stretchDown(60).whenUsable();
+    rules.control(Command4).pinRight(120).whenUsable();
+    rules.then([this] { placeEntryPanel(); });
+}
+
+void frm票据入库::wire()
+{
     connect(Combo4, &QComboBox::activated, this, [this] { Combo4_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
@@ -271,36 +222,14 @@ void frm票据入库::Form_Load()
     }
 }
 
-void frm票据入库::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    Form_Resize();
-}
-
 void frm票据入库::Form_Resize()
 {
-    // Each measure is applied only when it leaves a usable size; one that
-    // does not keeps its old value and the next is still tried.
-    const int innerW = Platform::toTwips(width());
-    const int innerH = Platform::toTwips(height());
-    const QRect grid = twipsRect(MSFlexGrid1);
-    const QRect panel = twipsRect(Frame1);
-    const int bar = Platform::toTwips(StatusBar2->height());
-    place(StatusBar2, 0, innerH - bar, innerW, bar);
-    const int gridW = innerW - grid.x() - 45;
-    const int panelTop = innerH - bar - panel.height() - 60;
-    const int gridH = panelTop - grid.y() - 60;
-    place(MSFlexGrid1, grid.x(), grid.y(), gridW > 0 ? gridW : grid.width(), gridH > 0 ? gridH : grid.height());
-    place(Frame1, panel.x(), panelTop > 0 ? panelTop : panel.y(), gridW > 0 ? gridW : panel.width(), panel.height());
-    const int panelW = twipsRect(Frame1).width();
-    const QRect tree = twipsRect(TreeView1);
-    const int treeH = innerH - tree.y() - bar - 60;
-    if (treeH > 0)
-        place(TreeView1, tree.x(), tree.y(), tree.width(), treeH);
-    const QRect exitButton = twipsRect(Command4);
-    if (innerW - exitButton.width() - 120 > 0)
-        place(Command4, innerW - exitButton.width() - 120, exitButton.y(), exitButton.width(), exitButton.height());
+    Forms::resizeRules(this).apply();
+}
 
+void frm票据入库::placeEntryPanel()
+{
+    const int panelW = twipsRect(Frame1).width();
     // Inside the entry panel, from the right.
     auto move = [](QWidget* w, int leftTwips) {
         const QRect r = twipsRect(w);
@@ -450,28 +379,29 @@ void frm票据入库::票据本列表()
         showDbError(e);
         return;
     }
-    MSFlexGrid1->setRedraw(false);
-    MSFlexGrid1->setRows(1);
-    ColumnWidener widener(MSFlexGrid1, font(), 9);
-    // One pass: each book's row goes into the grid as it is made.
-    size_t next = 0;
-    MSFlexGrid1->appendRows([&](QStringList& cells) {
-        if (next == books.size())
-            return false;
-        const BookRow& b = books[next++];
-        cells.reserve(GridCols);
-        cells << QString::number(next) << b.typeName << b.number << b.machine << b.count
-              << b.first + QStringLiteral(" - ") + b.last << Shell::shortDate(b.stockInDate) << isoDate(b.issueDay)
-              << isoDate(b.lineWriteOffDate) << isoDate(b.taxCancelDate) << QStringLiteral("…") << b.remark
-              << displayedBookState(b.state, b.taxCancelDate.isValid())
-              << (b.used ? QStringLiteral("True") : QStringLiteral("False")) << b.first << b.last << b.typeCode
-              << QString::number(b.id);
-        for (int c = 0; c < 9; ++c)
-            widener.fit(c, cells[c]);
-        return true;
-    });
-    widener.apply();
-    MSFlexGrid1->setRedraw(true);
+    {
+        FlexGrid::RedrawOff off(MSFlexGrid1);
+        MSFlexGrid1->setRows(1);
+        GridWidths::ColumnFitter widener(MSFlexGrid1, font());
+        // One pass: each book's row goes into the grid as it is made.
+        size_t next = 0;
+        MSFlexGrid1->appendRows([&](QStringList& cells) {
+            if (next == books.size())
+                return false;
+            const BookRow& b = books[next++];
+            cells.reserve(GridCols);
+            cells << QString::number(next) << b.typeName << b.number << b.machine << b.count
+                  << b.first + QStringLiteral(" - ") + b.last << Shell::shortDate(b.stockInDate) << isoDate(b.issueDay)
+                  << isoDate(b.lineWriteOffDate) << isoDate(b.taxCancelDate) << QStringLiteral("…") << b.remark
+                  << displayedBookState(b.state, b.taxCancelDate.isValid())
+                  << (b.used ? QStringLiteral("True") : QStringLiteral("False")) << b.first << b.last << b.typeCode
+                  << QString::number(b.id);
+            for (int c = 0; c < WidenedCols; ++c)
+                widener.fit(c, cells[c]);
+            return true;
+        });
+        widener.widen();
+    }
     Command1->setEnabled(false);
     Command3->setEnabled(false);
     Command5->setEnabled(false);
@@ -499,18 +429,18 @@ void frm票据入库::fillRow(int row, const BookRow& b)
                             b.last,
                             b.typeCode,
                             QString::number(b.id)};
-    ColumnWidener widener(MSFlexGrid1, font(), 9);
-    widener.fit(0, MSFlexGrid1->TextMatrix(row, 0));
+    GridWidths::ColumnFitter widener(MSFlexGrid1, font());
+    widener.fit(ColNumber, MSFlexGrid1->TextMatrix(row, ColNumber));
     for (int c = 1; c < GridCols; ++c) {
         MSFlexGrid1->setTextMatrix(row, c, cells[c - 1]);
-        if (c < 9)
+        if (c < WidenedCols)
             widener.fit(c, cells[c - 1]);
     }
-    widener.apply();
+    widener.widen();
     MSFlexGrid1->setRow(row);
-    MSFlexGrid1->setCol(0);
+    MSFlexGrid1->setCol(ColNumber);
     MSFlexGrid1->setRowSel(row);
-    MSFlexGrid1->setColSel(GridCols - 1);
+    MSFlexGrid1->setColSel(ColId);
 }
 
 void frm票据入库::MSFlexGrid1_Click()
@@ -560,12 +490,12 @@ void frm票据入库::MSFlexGrid1_Click()
     StatusBar2->setPanelText(1, cell(ColState));
 
     Command3->setEnabled(true);
-    const bool untouched =
-        cell(7).isEmpty() && cell(ColState) == QStringLiteral("在库") && cell(ColUsed) == QStringLiteral("False");
+    const bool untouched = cell(ColIssued).isEmpty() && cell(ColState) == QStringLiteral("在库") &&
+                           cell(ColUsed) == QStringLiteral("False");
     Command2->setEnabled(untouched && editable);
     Command3->setEnabled(untouched);
 
-    MSFlexGrid1->setCol(0);
+    MSFlexGrid1->setCol(ColNumber);
     MSFlexGrid1->setColSel(ColState);
     if (!wheelHooked_) {
         WYGL1::HookWheel(MSFlexGrid1->hWnd());

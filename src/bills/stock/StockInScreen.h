@@ -23,9 +23,11 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace BillsStock {
-class StatusPanels;
 struct BookRow;
 } // namespace BillsStock
+namespace Shell {
+class LoginStatusBar;
+} // namespace Shell
 
 class frm票据入库 : public QWidget, public Screens::Screen {
 public:
@@ -35,75 +37,74 @@ public:
     bool opensMaximised() const override { return true; }
     void Form_Resize();
 
-    QLabel* Label3; // "票据管理组"
-    QComboBox* Combo4;
-    QPushButton* Command4;
-    QLabel* Label4; // "票据类型"
-    QTreeWidget* TreeView1;
-    QLabel* Label5; // "票据"
-    FlexGrid* MSFlexGrid1;
+    QLabel* Label3;         // 票据管理组
+    QComboBox* Combo4;      // the group chooser
+    QPushButton* Command4;  // 退出
+    QLabel* Label4;         // 票据类型
+    QTreeWidget* TreeView1; // the group's bill types
+    QLabel* Label5;         // 票据
+    FlexGrid* MSFlexGrid1;  // the book list
 
-    QFrame* Frame1;
-    QLabel* Label1[17] = {};
-    QLineEdit* Text1;
-    QCheckBox* Check1;
-    QComboBox* Combo2;
-    QLineEdit* Text2;
-    QDateEdit* dtDate;
-    QLineEdit* Text3;
-    QLineEdit* Text4;
-    QLineEdit* Text5;
-    QPushButton* Command5;
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    QPushButton* Command9;
-    QPushButton* Command7;
-    BillsStock::StatusPanels* StatusBar2;
+    QFrame* Frame1;                    // the entry panel
+    QLabel* Label1[17] = {};           // the panels' captions
+    QLineEdit* Text1;                  // 票据本编号
+    QCheckBox* Check1;                 // 自动生成编号
+    QComboBox* Combo2;                 // 税控机
+    QLineEdit* Text2;                  // 每本份数
+    QDateEdit* dtDate;                 // 入库时间
+    QLineEdit* Text3;                  // 票据起始号码
+    QLineEdit* Text4;                  // 终止号码
+    QLineEdit* Text5;                  // 备注
+    QPushButton* Command5;             // 批量生成
+    QPushButton* Command1;             // 新增 / 取消新增
+    QPushButton* Command2;             // 确定
+    QPushButton* Command3;             // 删除
+    QPushButton* Command9;             // 输出EXCEL
+    QPushButton* Command7;             // 票据查询
+    Shell::LoginStatusBar* StatusBar2; // 操作员, 部门, 岗位, the state, the date and time
 
-    QFrame* Picture1;
-    QGroupBox* Frame2;
-    QCheckBox* Check2[5];
-    QDateEdit* DTPicker1;
-    QDateEdit* DTPicker2;
-    QComboBox* Combo1;
-    QLineEdit* Text6;
-    QLineEdit* Text7;
-    QLineEdit* Text8;
-    QComboBox* Combo3;
-    QGroupBox* Frame3;
-    QRadioButton* Option1[4];
-    QPushButton* Command6;
-    QPushButton* Command8;
+    QFrame* Picture1;     // the query panel
+    QGroupBox* Frame2;    // 票据查询条件
+    QCheckBox* Check2[5]; // 按入库时间, 按税控机, 按票据号码范围, 按票据号码, 按票据本状态
+    QDateEdit* DTPicker1; // 入库时间 from
+    QDateEdit* DTPicker2; // 入库时间 to
+    QComboBox* Combo1;    // 税控机
+    QLineEdit* Text6;     // 起始号码
+    QLineEdit* Text7;     // 终止号码
+    QLineEdit* Text8;     // 票据号码
+    QComboBox* Combo3;    // 票据本状态
+    QGroupBox* Frame3;    // 排序
+    QRadioButton* Option1[4]; // 按票据本编号, 按入库时间, 按领用时间, 按核销时间
+    QPushButton* Command6;    // 查询确定
+    QPushButton* Command8;    // 关闭
 
     // The chosen group, 0 until one is chosen.
     int groupId = 0;
 
     void 获取管理人ID();
-    void Combo4_Click();
-    void Command7_Click();
-    void Command6_Click();
-    void Command8_Click();
-    void MSFlexGrid1_Click();
+    void Combo4_Click();      // the group chooser
+    void Command7_Click();    // 票据查询
+    void Command6_Click();    // 查询确定
+    void Command8_Click();    // 关闭
+    void MSFlexGrid1_Click(); // the book list
     void 查询();
-    void MSFlexGrid1_LostFocus();
-    void Command9_Click();
-    void Command5_Click();
-    void Command4_Click();
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Check1_Click();
-    void Text2_LostFocus();
-    void Text3_LostFocus();
+    void MSFlexGrid1_LostFocus();                    // the book list
+    void Command9_Click();                           // 输出EXCEL
+    void Command5_Click();                           // 批量生成
+    void Command4_Click();                           // 退出
+    void TreeView1_NodeClick(QTreeWidgetItem* node); // the group's bill types
+    void Command1_Click();                           // 新增 / 取消新增
+    void Command2_Click();                           // 确定
+    void Command3_Click();                           // 删除
+    void Check1_Click();                             // 自动生成编号
+    void Text2_LostFocus();                          // 每本份数
+    void Text3_LostFocus();                          // 票据起始号码
     // Key filter of the bill-number boxes; a refused key is set to 0.
-    void Text3_KeyPress(int& keyAscii);
-    void Text4_KeyPress(int& keyAscii);
+    void Text3_KeyPress(int& keyAscii); // 票据起始号码
+    void Text4_KeyPress(int& keyAscii); // 终止号码
     void 领用处理();
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -117,6 +118,13 @@ private:
     };
     std::vector<TypeInfo> types_;
     bool wheelHooked_ = false;
+
+    // The query panel, hidden until 票据查询.
+    void buildQueryPanel(const QFont& panelFont);
+    void setUpResizeRules();
+    void wire();
+    // The entry panel's controls from its right edge.
+    void placeEntryPanel();
 
     void 票据本列表();
     // The chosen type: its node's position (from 0), -1 when none.

@@ -4,12 +4,13 @@
 #include "bills/stock/BillNumbers.h"
 #include "bills/stock/Books.h"
 #include "bills/stock/Issues.h"
-#include "bills/stock/StockCommon.h"
 #include "bills/stock/StockInScreen.h"
+#include "bills/stock/StockInScreenParts.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
+#include "shell/LoginStatusBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <climits>
 
 using namespace BillsStock;
+using namespace BillsStock::StockInParts;
 
 namespace {
 
@@ -47,7 +49,7 @@ QString leadingDigits(const QString& text)
 int frm票据入库::bookRow(const QString& number) const
 {
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        if (MSFlexGrid1->TextMatrix(r, 2) == number)
+        if (MSFlexGrid1->TextMatrix(r, ColBook) == number)
             return r;
     return -1;
 }
@@ -320,7 +322,7 @@ void frm票据入库::saveNew()
     row.id = saved.id;
     const int r = MSFlexGrid1->Rows();
     MSFlexGrid1->setRows(r + 1);
-    MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
+    MSFlexGrid1->setTextMatrix(r, ColNumber, QString::number(r));
     fillRow(r, row);
     StatusBar2->setPanelText(1, QStringLiteral("正在生成票据..."));
     Command1->setText(QStringLiteral("新增"));
@@ -378,9 +380,9 @@ void frm票据入库::Command3_Click()
     const int row = bookRow(number);
     if (row < 1)
         return;
-    const QString issued = MSFlexGrid1->TextMatrix(row, 7);
-    if (!issued.isEmpty() || MSFlexGrid1->TextMatrix(row, MSFlexGrid1->Cols() - 5) == QStringLiteral("True") ||
-        MSFlexGrid1->TextMatrix(row, 12) != QStringLiteral("在库")) {
+    const QString issued = MSFlexGrid1->TextMatrix(row, ColIssued);
+    if (!issued.isEmpty() || MSFlexGrid1->TextMatrix(row, ColUsed) == QStringLiteral("True") ||
+        MSFlexGrid1->TextMatrix(row, ColState) != QStringLiteral("在库")) {
         MsgBox(QStringLiteral("已经") + issued + QStringLiteral("或者已经使用，不能删除"), vbExclamation);
         return;
     }
@@ -404,7 +406,7 @@ void frm票据入库::Command3_Click()
     }
     MSFlexGrid1->RemoveItem(row);
     for (int r = row; r < MSFlexGrid1->Rows(); ++r)
-        MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
+        MSFlexGrid1->setTextMatrix(r, ColNumber, QString::number(r));
     MSFlexGrid1->setRow(qMin(row, MSFlexGrid1->Rows() - 1));
     MSFlexGrid1_Click();
 }
@@ -428,6 +430,6 @@ void frm票据入库::领用处理()
         return;
     }
     if (const int row = bookRow(book); row > 0)
-        MSFlexGrid1->setTextMatrix(row, 12, QStringLiteral("领用"));
+        MSFlexGrid1->setTextMatrix(row, ColState, QStringLiteral("领用"));
     MsgBox(QStringLiteral("直接领用处理完成"));
 }

@@ -3,6 +3,7 @@
 // grids. With KARSODEL_SCREENSHOTS naming a folder, the screen is also
 // saved there as PNG pictures.
 
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "bills/settings/BillManagerScreen.h"
 #include "bills/settings/BillsSettings.h"
@@ -42,12 +43,6 @@ QStringList gridRows(FlexGrid* g)
     for (int r = 1; r < g->Rows(); ++r)
         rows << g->TextMatrix(r, 0) + '|' + g->TextMatrix(r, 1) + '|' + (g->TextMatrix(r, 2).isEmpty() ? "new" : "id");
     return rows;
-}
-
-void click(QPushButton* b)
-{
-    QVERIFY2(b->isEnabled() && b->isVisible(), qPrintable(b->objectName() + " cannot be pressed"));
-    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 void clickNode(QTreeWidget* tree, const QString& key)
@@ -141,7 +136,7 @@ private slots:
         clickItem(s->List1, "财务部 票据管理员");
         saveShot(s, "frm票据管理人员设置");
         clickGridRow(s->MSFlexGrid2, 4);
-        click(s->Command12);
+        click(s->Command12, Check::EnabledAndVisible);
         saveShot(s, "frm票据管理人员设置-types");
     }
 
@@ -151,19 +146,19 @@ private slots:
     {
         auto* s = open();
         // Without a chosen group the panel opens for a new group.
-        click(s->Command13);
+        click(s->Command13, Check::EnabledAndVisible);
         QVERIFY(s->Picture1->isVisible());
         QCOMPARE(s->Command16->text(), QStringLiteral("取消"));
         QVERIFY(!s->Command14->isEnabled());
         QVERIFY(!s->Combo1->isEnabled());
-        click(s->Command16); // nothing without a chosen group
+        click(s->Command16, Check::EnabledAndVisible); // nothing without a chosen group
         QCOMPARE(s->Command16->text(), QStringLiteral("取消"));
         saveShot(s, "frm票据管理人员设置-group");
 
         s->Text5->clear();
-        click(s->Command15);
+        click(s->Command15, Check::EnabledAndVisible);
         s->Text5->setText("华庭管理处票据组");
-        click(s->Command15);
+        click(s->Command15, Check::EnabledAndVisible);
         QCOMPARE(Dialogs::shownPrompts(),
                  QStringList({"请输入组名称", "华庭管理处票据组 组名称已经存在，请重新输入新的名称"}));
         QVERIFY(s->Picture1->isVisible());
@@ -174,7 +169,7 @@ private slots:
         f->exec("INSERT INTO 票据管理人组 (名称) VALUES ('Abc');");
         for (QString name : {" 华庭管理处票据组 ", "ABC"}) {
             s->Text5->setText(name);
-            click(s->Command15);
+            click(s->Command15, Check::EnabledAndVisible);
             QVERIFY(s->Picture1->isVisible());
         }
         QCOMPARE(Dialogs::shownPrompts(), QStringList({"华庭管理处票据组 组名称已经存在，请重新输入新的名称",
@@ -182,9 +177,9 @@ private slots:
         // Stored trimmed; a quote is stored as typed.
         for (QString name : {" 新组 ", "O'Neil组"}) {
             if (!s->Picture1->isVisible())
-                click(s->Command13);
+                click(s->Command13, Check::EnabledAndVisible);
             s->Text5->setText(name);
-            click(s->Command15);
+            click(s->Command15, Check::EnabledAndVisible);
             QVERIFY(!s->Picture1->isVisible());
         }
         QCOMPARE(column("SELECT 名称 FROM 票据管理人组 WHERE 管理人ID > 4 ORDER BY 管理人ID"),
@@ -201,25 +196,25 @@ private slots:
     {
         auto* s = open();
         chooseGroup(s, 2);
-        click(s->Command13);
+        click(s->Command13, Check::EnabledAndVisible);
         QCOMPARE(s->Text5->text(), QStringLiteral("华庭管理处票据组"));
         QCOMPARE(s->Command16->text(), QStringLiteral("新增"));
         QVERIFY(s->Command14->isEnabled());
         // Unchanged name: refused.
-        click(s->Command15);
+        click(s->Command15, Check::EnabledAndVisible);
         QCOMPARE(Dialogs::shownPrompts(), QStringList({"华庭管理处票据组 组名称已经存在，请重新输入新的名称"}));
 
         // 新增 then 取消 returns to editing the same group.
-        click(s->Command16);
+        click(s->Command16, Check::EnabledAndVisible);
         QCOMPARE(s->Text5->text(), QString());
         QVERIFY(!s->Command14->isEnabled());
-        click(s->Command16);
+        click(s->Command16, Check::EnabledAndVisible);
         QCOMPARE(s->Text5->text(), QStringLiteral("华庭管理处票据组"));
         QVERIFY(s->Command14->isEnabled());
         QCOMPARE(s->Command16->text(), QStringLiteral("新增"));
 
         s->Text5->setText("华庭 '票据' 组");
-        click(s->Command15);
+        click(s->Command15, Check::EnabledAndVisible);
         QCOMPARE(column("SELECT 名称 FROM 票据管理人组 WHERE 管理人ID = 2"), QStringList({"华庭 '票据' 组"}));
         QCOMPARE(s->Combo1->currentText(), QStringLiteral("华庭 '票据' 组"));
         QCOMPARE(s->chosenGroup(), 2);
@@ -231,14 +226,14 @@ private slots:
         auto* s = open();
         QStringList others = allRows("管理人ID = 1");
         chooseGroup(s, 1);
-        click(s->Command13);
+        click(s->Command13, Check::EnabledAndVisible);
         Dialogs::queueAnswer(vbNo);
-        click(s->Command14);
+        click(s->Command14, Check::EnabledAndVisible);
         QCOMPARE(Dialogs::shownPrompts(), QStringList({"是否要删除 财务部票据组 这个组？"}));
         QCOMPARE(column("SELECT COUNT(*) FROM 票据管理人组"), QStringList({"3"}));
 
         Dialogs::queueAnswer(vbYes);
-        click(s->Command14);
+        click(s->Command14, Check::EnabledAndVisible);
         // The group with its members, departments and types; nothing else.
         for (const char* t : {"票据管理人组", "票据管理人员", "票据管理人管理部门", "票据管理人票据类型"})
             QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 管理人ID = 1").arg(QString::fromUtf8(t))),
@@ -272,54 +267,54 @@ private slots:
         auto* s = open();
         QStringList before = allRows("0 = 1");
         chooseGroup(s, 2);
-        click(s->Command3);
-        QCOMPARE(s->Command3Tag, QStringLiteral("ADD"));
+        click(s->Command3, Check::EnabledAndVisible);
+        QVERIFY(s->memberEntry == frm票据管理人员设置::MemberEntry::Adding);
         QVERIFY(s->Command1->isVisible() && s->Command5->isEnabled() && !s->Command6->isEnabled());
 
         // Validation: the department first; typed texts must keep their forms.
-        click(s->Command5);
+        click(s->Command5, Check::EnabledAndVisible);
         s->Text1->setText("D0202");
         s->Text3->setText("P009 工程主管");
-        click(s->Command5);
+        click(s->Command5, Check::EnabledAndVisible);
         s->Text1->setText("D0202 华庭工程部");
-        click(s->Command5);
+        click(s->Command5, Check::EnabledAndVisible);
         QCOMPARE(Dialogs::shownPrompts(),
                  QStringList({"请确定票据管理人所在部门", "请确定票据管理人所在部门", "请确定票据管理人的岗位"}));
         QCOMPARE(allRows("0 = 1"), before);
 
         s->Text1->clear();
         s->Text3->clear();
-        click(s->Command1);
-        QCOMPARE(s->TreeView1Tag, QStringLiteral("text1"));
+        click(s->Command1, Check::EnabledAndVisible);
+        QVERIFY(s->treeServes == frm票据管理人员设置::TreeServes::Member);
         s->TreeView1->expandAll();
         saveShot(s, "frm票据管理人员设置-member");
         clickNode(s->TreeView1, "$D0202");
         QVERIFY(!s->TreeView1->isVisible());
         QCOMPARE(s->Text1->text(), QStringLiteral("D0202 华庭工程部"));
         QCOMPARE(listTexts(s->List2), QStringList({"P009 工程主管[赵磊]"}));
-        click(s->Command9);
+        click(s->Command9, Check::EnabledAndVisible);
         QVERIFY(s->List2->isVisible());
         clickItem(s->List2, "P009");
         QVERIFY(!s->List2->isVisible());
         QCOMPARE(s->Text3->text(), QStringLiteral("P009 工程主管[赵磊]"));
         s->Check1[1]->setChecked(true);
         s->Check1[3]->setChecked(true);
-        click(s->Command5);
+        click(s->Command5, Check::EnabledAndVisible);
         QCOMPARE(column("SELECT 管理人ID, 部门, 岗位, 姓名, 入库, 领用, 核销, 凭证审核, 结束日期 FROM 票据管理人员 "
                         "WHERE 岗位 = 'P009'"),
                  QStringList({"2|D0202 华庭工程部|P009|赵磊|0|1|0|1|NULL"}));
         QCOMPARE(s->List1->currentItem()->text(), QStringLiteral("华庭工程部 工程主管[赵磊]"));
-        QVERIFY(s->Command3Tag.isEmpty());
+        QVERIFY(s->memberEntry == frm票据管理人员设置::MemberEntry::None);
         QVERIFY(!s->Command1->isVisible() && s->Command6->isEnabled());
 
         // A post without a holder is stored without a name.
-        click(s->Command3);
+        click(s->Command3, Check::EnabledAndVisible);
         QVERIFY(!s->Check1[1]->isChecked());
-        click(s->Command1);
+        click(s->Command1, Check::EnabledAndVisible);
         clickNode(s->TreeView1, "$D0301");
-        click(s->Command9);
+        click(s->Command9, Check::EnabledAndVisible);
         clickItem(s->List2, "P011");
-        click(s->Command5);
+        click(s->Command5, Check::EnabledAndVisible);
         QCOMPARE(column("SELECT 姓名 FROM 票据管理人员 WHERE 岗位 = 'P011' AND 管理人ID = 2"), QStringList({"NULL"}));
         QCOMPARE(s->List1->currentItem()->text(), QStringLiteral("翠湖收费中心 收费员[]"));
     }
@@ -348,15 +343,15 @@ private slots:
         QStringList before = allRows("0 = 1");
         chooseGroup(s, 2);
         QStringList members = listTexts(s->List1);
-        click(s->Command3);
+        click(s->Command3, Check::EnabledAndVisible);
         s->Text1->setText(dept);
         s->Text3->setText(post);
-        click(s->Command5);
+        click(s->Command5, Check::EnabledAndVisible);
         QCOMPARE(Dialogs::shownPrompts(), QStringList({message}));
         QCOMPARE(allRows("0 = 1"), before);
         QCOMPARE(listTexts(s->List1), members);
         // Still adding: nothing typed is lost.
-        QCOMPARE(s->Command3Tag, QStringLiteral("ADD"));
+        QVERIFY(s->memberEntry == frm票据管理人员设置::MemberEntry::Adding);
         QCOMPARE(s->Text3->text(), post);
     }
 
@@ -397,14 +392,14 @@ private slots:
 
         s->Check1[1]->setChecked(true);
         s->Text3->setText("P007 收费员[O'Hara]");
-        click(s->Command5);
+        click(s->Command5, Check::EnabledAndVisible);
         QCOMPARE(column("SELECT 部门, 岗位, 姓名, 入库, 领用, 核销, 凭证审核 FROM 票据管理人员 WHERE ID = 6"),
                  QStringList({"D02 华庭物业管理处|P007|O'Hara|0|1|1|0"}));
         QCOMPARE(s->List1->currentItem()->text(), QStringLiteral("华庭物业管理处 收费员[O'Hara]"));
         QCOMPARE(others(), before);
 
         Dialogs::queueAnswer(vbYes);
-        click(s->Command6);
+        click(s->Command6, Check::EnabledAndVisible);
         QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("确认要删除 P007 收费员[O'Hara] 这个票据管理人"));
         // Only that member's row; the group's departments and types stay.
         QCOMPARE(others(), before);
@@ -497,7 +492,7 @@ private slots:
 
         for (const QString& op : ops.split(' ')) {
             if (op == "add") {
-                click(add);
+                click(add, Check::EnabledAndVisible);
                 QVERIFY(editor->isVisible() && picker->isVisible());
                 QCOMPARE(g->Row(), g->Rows() - 1);
                 QVERIFY(!del->isEnabled());
@@ -505,12 +500,12 @@ private slots:
                 QString c = op.mid(5);
                 if (side == 0) {
                     if (!s->TreeView1->isVisible())
-                        click(picker);
+                        click(picker, Check::EnabledAndVisible);
                     clickNode(s->TreeView1, "$" + c);
                     QVERIFY(!s->TreeView1->isVisible());
                 } else {
                     if (!s->List3->isVisible())
-                        click(picker);
+                        click(picker, Check::EnabledAndVisible);
                     QVERIFY(s->List3->isVisible());
                     clickItem(s->List3, c + " ");
                     QVERIFY(!s->List3->isVisible());
@@ -525,9 +520,9 @@ private slots:
                 QCOMPARE(del->isEnabled(), !editor->text().isEmpty());
             } else if (op == "delete" || op == "delete-no") {
                 Dialogs::queueAnswer(op == "delete" ? vbYes : vbNo);
-                click(del);
+                click(del, Check::EnabledAndVisible);
             } else if (op == "save") {
-                click(save);
+                click(save, Check::EnabledAndVisible);
             } else if (op == "choose") {
                 chooseGroup(s, group);
             } else {
@@ -551,10 +546,10 @@ private slots:
         chooseGroup(s, 2);
         clickGridRow(s->MSFlexGrid1, 1);
         Dialogs::queueAnswer(vbNo);
-        click(s->Command7);
+        click(s->Command7, Check::EnabledAndVisible);
         clickGridRow(s->MSFlexGrid2, 1);
         Dialogs::queueAnswer(vbNo);
-        click(s->Command11);
+        click(s->Command11, Check::EnabledAndVisible);
         QCOMPARE(Dialogs::shownPrompts(),
                  QStringList({"确认要删除 D02 华庭物业管理处 这个部门", "确认要删除03 收款收据 这个票据类型"}));
     }
@@ -570,7 +565,7 @@ private slots:
         QCOMPARE(s->Text2->text(), QStringLiteral("D0201 华庭客服中心"));
         QCOMPARE(s->Command2->x(), s->Text2->geometry().right() + 1 + Platform::toPixels(30));
         // The picker covers the grid up to the editor's right edge.
-        click(s->Command2);
+        click(s->Command2, Check::EnabledAndVisible);
         QCOMPARE(s->TreeView1->geometry().left(), g->geometry().left());
         QCOMPARE(s->TreeView1->geometry().right(), s->Text2->geometry().right());
         QCOMPARE(s->TreeView1->height(), g->height());

@@ -200,6 +200,28 @@ private slots:
         QCOMPARE(numbers(QDate(2024, 5, 1)), QStringLiteral("T1,"));
     }
 
+    void machinesValidAtMoment()
+    {
+        // At a moment: started at or before it, not stopped at or before it;
+        // a start stored as a bare day counts from that day's midnight.
+        Fixture f(Fixture::Demo);
+        f.exec("INSERT INTO 票据税控机 (税控机编号, 使用单位, 启用日期, 终止日期) VALUES"
+               " ('T1', 'D02', '2024-05-01 09:30:00', NULL), ('T2', 'D02', '2024-01-01', '2024-05-01 18:00:00'),"
+               " ('T3', 'D02', '2024-05-01', NULL);");
+        auto numbers = [](const QDateTime& at, std::optional<int> group = std::nullopt) {
+            QStringList n = machineNumbersOf(machinesValidAt(at, group));
+            n.removeIf([](const QString& s) { return !s.startsWith('T'); });
+            return n.join(',');
+        };
+        const QDate day(2024, 5, 1);
+        QCOMPARE(numbers(QDateTime(day, QTime(9, 29, 59))), QStringLiteral("T2,T3"));
+        QCOMPARE(numbers(QDateTime(day, QTime(9, 30, 0))), QStringLiteral("T1,T2,T3"));
+        QCOMPARE(numbers(QDateTime(day, QTime(17, 59, 59, 500))), QStringLiteral("T1,T2,T3"));
+        QCOMPARE(numbers(QDateTime(day, QTime(18, 0, 0))), QStringLiteral("T1,T3"));
+        QCOMPARE(numbers(QDateTime(day, QTime(12, 0)), 3), QString()); // D02 is not group 3's
+        QCOMPARE(numbers(QDateTime(day, QTime(12, 0)), 2), QStringLiteral("T1,T2,T3"));
+    }
+
     void machineReaderColumns()
     {
         Fixture f(Fixture::Demo);

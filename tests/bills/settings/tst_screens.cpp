@@ -2,6 +2,7 @@
 // through the menu commands, over the demo data. With KARSODEL_SCREENSHOTS
 // naming a folder, the screens are also saved there as PNG pictures.
 
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "bills/settings/BillsSettings.h"
 #include "bills/settings/BookSharingScreen.h"
@@ -36,12 +37,6 @@ QStringList childTexts(QTreeWidgetItem* item)
     return t;
 }
 
-void click(QPushButton* b)
-{
-    QVERIFY2(b->isEnabled(), qPrintable(b->objectName() + " is disabled"));
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 // A tree node clicked as the tree reports it.
 void clickNode(QTreeWidget* tree, const QString& key)
 {
@@ -49,17 +44,6 @@ void clickNode(QTreeWidget* tree, const QString& key)
     QVERIFY2(item, qPrintable(key));
     tree->setCurrentItem(item);
     emit tree->itemClicked(item, 0);
-}
-
-void chooseCombo(QComboBox* combo, const QString& textStart)
-{
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i).startsWith(textStart)) {
-            combo->setCurrentIndex(i);
-            emit combo->activated(i);
-            return;
-        }
-    QFAIL(qPrintable("no item " + textStart));
 }
 
 } // namespace

@@ -16,26 +16,18 @@ namespace {
 
 QStringList column(const QString& sql)
 {
-    Db::Query q(sql);
-    q.exec();
-    QStringList out;
-    while (q.next()) {
+    return Db::readRows(sql, {}, [](const Db::Query& q) {
         QStringList cells;
         for (int i = 0; i < q.columnCount(); ++i)
             cells << (q.isNull(i) ? QStringLiteral("NULL") : q.text(i));
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
+        return cells.join(QLatin1Char('|'));
+    });
 }
 
 QStringList billsOf(const QString& book)
 {
-    Db::Query q(QStringLiteral("SELECT 票据编号 FROM 票据 WHERE 入库单编号 = ? ORDER BY ID"));
-    q.run(book);
-    QStringList out;
-    while (q.next())
-        out << q.text(0);
-    return out;
+    return Db::readRows(QStringLiteral("SELECT 票据编号 FROM 票据 WHERE 入库单编号 = ? ORDER BY ID"), {book},
+                        [](const Db::Query& q) { return q.text(0); });
 }
 
 BookEntry entry(const QString& first, const QString& last, int count = 0)
@@ -444,14 +436,8 @@ private slots:
     void listPlans()
     {
         auto plan = [](const Statement& s) {
-            Db::Query q("EXPLAIN QUERY PLAN " + s.sql);
-            for (const QVariant& v : s.values)
-                q.bind(v);
-            q.exec();
-            QStringList steps;
-            while (q.next())
-                steps << q.text(3);
-            return steps.join('\n');
+            return Db::readRows("EXPLAIN QUERY PLAN " + s.sql, s.values, [](const Db::Query& q) { return q.text(3); })
+                .join('\n');
         };
         BookQuery query;
         query.groupId = 1;

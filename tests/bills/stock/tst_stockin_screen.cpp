@@ -2,9 +2,9 @@
 // the demo data. With KARSODEL_SCREENSHOTS naming a folder, the screen is
 // also saved there as PNG pictures.
 
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "bills/stock/BillsStock.h"
-#include "bills/stock/StockCommon.h"
 #include "bills/stock/StockInScreen.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -13,6 +13,7 @@
 #include "reports/ExportScreen.h"
 #include "shell/Commands.h"
 #include "shell/LoginRecord.h"
+#include "shell/LoginStatusBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,23 +30,6 @@
 using namespace TestSupport;
 
 namespace {
-
-void click(QPushButton* b)
-{
-    QVERIFY2(b->isEnabled(), qPrintable(b->objectName() + " is disabled"));
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-void chooseCombo(QComboBox* combo, const QString& textStart)
-{
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i).startsWith(textStart)) {
-            combo->setCurrentIndex(i);
-            emit combo->activated(i);
-            return;
-        }
-    QFAIL(qPrintable("no item " + textStart));
-}
 
 QStringList treeTexts(QTreeWidget* tree)
 {

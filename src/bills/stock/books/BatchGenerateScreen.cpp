@@ -45,82 +45,44 @@ frm批量生成票据::frm批量生成票据()
     setObjectName(QStringLiteral("frm批量生成票据"));
     setWindowTitle(QStringLiteral("批量生成票据"));
 
-    Frame1 = named(new QFrame(this), QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::Box);
-    place(Frame1, 120, 60, 7335, 4650);
+    const Qt::Alignment right = Qt::AlignRight;
+    Frame1 = panel(this, "Frame1", {120, 60, 7335, 4650}, PanelLook::Box);
+    label(Frame1, "", "票据类型", {60, 240, 1320, 300}, right);
+    Combo1 = comboBox(Frame1, "Combo1", {1440, 240, 2040, 300});
+    label(Frame1, "", "税控机", {3480, 240, 1320, 300}, right);
+    Combo2 = comboBox(Frame1, "Combo2", {4860, 240, 2100, 300});
+    label(Frame1, "", "票据本编号字", {60, 720, 1320, 300}, right);
+    Text6 = textBox(Frame1, "Text6", {1440, 720, 2040, 300});
+    label(Frame1, "", "票据本编号规则", {60, 1200, 1320, 300}, right);
+    Option1[0] = optionButton(Frame1, "Option1(0)", "按流水号生成", {1440, 1200, 1800, 300});
+    Option1[1] = optionButton(Frame1, "Option1(1)", "按每本首张票据编号为编号", {3300, 1200, 3600, 300});
+    Label1_0 = label(Frame1, "Label1(0)", "票据本起始编号", {60, 1680, 1320, 300}, right);
+    Text1[0] = textBox(Frame1, "Text1(0)", {1440, 1680, 2040, 300});
+    Label1_10 = label(Frame1, "Label1(10)", "格式", {3480, 1680, 1320, 300}, right);
+    Text1[1] = textBox(Frame1, "Text1(1)", {4860, 1680, 2040, 300}, QStringLiteral("00000000"));
+    label(Frame1, "", "每本份数", {60, 2160, 1320, 300}, right);
+    Text2 = textBox(Frame1, "Text2", {1440, 2160, 2040, 300});
+    label(Frame1, "", "本数", {3480, 2160, 1320, 300}, right);
+    Text5 = textBox(Frame1, "Text5", {4860, 2160, 2040, 300});
+    label(Frame1, "", "票据起始号码", {60, 2640, 1320, 300}, right);
+    Text4 = textBox(Frame1, "Text4", {1440, 2640, 2040, 300});
+    label(Frame1, "", "票据终止号码", {3480, 2640, 1320, 300}, right);
+    Text3 = textBox(Frame1, "Text3", {4860, 2640, 2040, 300});
+    label(Frame1, "", "入库时间", {60, 3120, 1320, 300}, right);
+    dtDate = datePicker(Frame1, "dtDate", {1440, 3120, 2040, 300}, QStringLiteral("yyyy-MM-dd"), QDate());
+    QLabel* help1 = label(Frame1, "", "说明：如票选择按流水号生成，系统将按输入的票据本起始编号开始逐一编号。",
+                          {240, 3660, 6900, 300});
+    QLabel* help2 =
+        label(Frame1, "", "如果选择按每本首张票据编号为票据本编号，系统会自动用首张编号来编号", {240, 3990, 6900, 300});
+    Label2 = label(this, "Label2", "进度：", {120, 4830, 7335, 300});
+    ProgressBar1 = named(new QProgressBar(this), QStringLiteral("ProgressBar1"));
+    place(ProgressBar1, 120, 5160, 7335, 255);
+    Command2 = button(this, "Command2", "确定", {4860, 5580, 1155, 375});
+    Command4 = button(this, "Command4", "取消", {6300, 5580, 1155, 375});
 
-    auto label = [&](const QString& caption, int left, int top, int width = 1320) {
-        auto* l = new QLabel(caption, Frame1);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        place(l, left, top, width, 300);
-        return l;
-    };
-    auto box = [&](const QString& name, int left, int top, int width = 2040) {
-        auto* e = named(new QLineEdit(Frame1), name);
-        place(e, left, top, width, 300);
-        return e;
-    };
-
-    label(QStringLiteral("票据类型"), 60, 240);
-    Combo1 = named(new QComboBox(Frame1), QStringLiteral("Combo1"));
-    place(Combo1, 1440, 240, 2040, 300);
-    label(QStringLiteral("税控机"), 3480, 240);
-    Combo2 = named(new QComboBox(Frame1), QStringLiteral("Combo2"));
-    place(Combo2, 4860, 240, 2100, 300);
-
-    label(QStringLiteral("票据本编号字"), 60, 720);
-    Text6 = box(QStringLiteral("Text6"), 1440, 720);
-
-    label(QStringLiteral("票据本编号规则"), 60, 1200);
-    Option1[0] = named(new QRadioButton(QStringLiteral("按流水号生成"), Frame1), QStringLiteral("Option1(0)"));
-    place(Option1[0], 1440, 1200, 1800, 300);
-    Option1[1] =
-        named(new QRadioButton(QStringLiteral("按每本首张票据编号为编号"), Frame1), QStringLiteral("Option1(1)"));
-    place(Option1[1], 3300, 1200, 3600, 300);
-
-    Label1_0 = named(label(QStringLiteral("票据本起始编号"), 60, 1680), QStringLiteral("Label1(0)"));
-    Text1[0] = box(QStringLiteral("Text1(0)"), 1440, 1680);
-    Label1_10 = named(label(QStringLiteral("格式"), 3480, 1680), QStringLiteral("Label1(10)"));
-    Text1[1] = box(QStringLiteral("Text1(1)"), 4860, 1680);
-    Text1[1]->setText(QStringLiteral("00000000"));
-
-    label(QStringLiteral("每本份数"), 60, 2160);
-    Text2 = box(QStringLiteral("Text2"), 1440, 2160);
-    label(QStringLiteral("本数"), 3480, 2160);
-    Text5 = box(QStringLiteral("Text5"), 4860, 2160);
-
-    label(QStringLiteral("票据起始号码"), 60, 2640);
-    Text4 = box(QStringLiteral("Text4"), 1440, 2640);
-    label(QStringLiteral("票据终止号码"), 3480, 2640);
-    Text3 = box(QStringLiteral("Text3"), 4860, 2640);
-
-    label(QStringLiteral("入库时间"), 60, 3120);
-    dtDate = named(new QDateEdit(Frame1), QStringLiteral("dtDate"));
-    dtDate->setCalendarPopup(true);
-    dtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    place(dtDate, 1440, 3120, 2040, 300);
-
-    auto* help1 =
-        new QLabel(QStringLiteral("说明：如票选择按流水号生成，系统将按输入的票据本起始编号开始逐一编号。"), Frame1);
-    place(help1, 240, 3660, 6900, 300);
-    auto* help2 =
-        new QLabel(QStringLiteral("如果选择按每本首张票据编号为票据本编号，系统会自动用首张编号来编号"), Frame1);
-    place(help2, 240, 3990, 6900, 300);
     help1->setStyleSheet(QStringLiteral("color: blue;"));
     help2->setStyleSheet(QStringLiteral("color: blue;"));
-
-    Label2 = named(new QLabel(QStringLiteral("进度："), this), QStringLiteral("Label2"));
-    place(Label2, 120, 4830, 7335, 300);
-    ProgressBar1 = named(new QProgressBar(this), QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
-    place(ProgressBar1, 120, 5160, 7335, 255);
-
-    Command2 = named(new QPushButton(QStringLiteral("确定"), this), QStringLiteral("Command2"));
-    place(Command2, 4860, 5580, 1155, 375);
-    Command4 = named(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("Command4"));
-    place(Command4, 6300, 5580, 1155, 375);
-    Command2->setAutoDefault(false);
-    Command4->setAutoDefault(false);
 
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     for (int i = 0; i < 2; ++i)

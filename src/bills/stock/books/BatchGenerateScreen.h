@@ -28,29 +28,29 @@ public:
     // The group whose books are generated (set by the caller).
     int Frame1Tag = 0;
 
-    QFrame* Frame1;
-    QComboBox* Combo1; // bill types
-    QComboBox* Combo2; // machines, "[无]" first
-    QLineEdit* Text6;  // book-number prefix
-    QRadioButton* Option1[2];
-    QLabel* Label1_0;    // "票据本起始编号"
-    QLabel* Label1_10;   // "格式"
-    QLineEdit* Text1[2]; // first book serial, its format
-    QLineEdit* Text2;    // bills per book
-    QLineEdit* Text4;    // first bill number
-    QLineEdit* Text3;    // last bill number
-    QLineEdit* Text5;    // number of books
-    QDateEdit* dtDate;
-    QLabel* Label2; // progress text
-    QProgressBar* ProgressBar1;
-    QPushButton* Command2; // 确定
-    QPushButton* Command4; // 取消
+    QFrame* Frame1;             // the batch's fields
+    QComboBox* Combo1;          // 票据类型
+    QComboBox* Combo2;          // 税控机, "[无]" first
+    QLineEdit* Text6;           // 票据本编号字
+    QRadioButton* Option1[2];   // 按流水号生成, 按每本首张票据编号为编号
+    QLabel* Label1_0;           // 票据本起始编号
+    QLabel* Label1_10;          // 格式
+    QLineEdit* Text1[2];        // 票据本起始编号, 格式
+    QLineEdit* Text2;           // 每本份数
+    QLineEdit* Text4;           // 票据起始号码
+    QLineEdit* Text3;           // 票据终止号码
+    QLineEdit* Text5;           // 本数
+    QDateEdit* dtDate;          // 入库时间
+    QLabel* Label2;             // 进度：
+    QProgressBar* ProgressBar1; // progress
+    QPushButton* Command2;      // 确定
+    QPushButton* Command4;      // 取消
 
-    void Combo1_Click();
-    void Option1_Click(int index);
-    void Text5_Change();
-    void Command2_Click();
-    void Command4_Click();
+    void Combo1_Click();           // 票据类型
+    void Option1_Click(int index); // 按流水号生成, 按每本首张票据编号为编号
+    void Text5_Change();           // 本数
+    void Command2_Click();         // 确定
+    void Command4_Click();         // 取消
     // -1 when the input is refused (its message shown), 0 when the batch may
     // be generated.
     int 票据编号核对();

@@ -176,8 +176,7 @@ std::vector<BillRow> readBills(const QString& bookNumber, const FilterChoice& fi
     const QString sql = QStringLiteral("SELECT ") + VoucherColumns + QStringLiteral(" FROM 票据 b") + VoucherJoins +
                         QStringLiteral(" WHERE b.入库单编号 = ?") + filterSql(filter, values) +
                         QStringLiteral(" ORDER BY b.票据编号");
-    const auto rows = Db::readRows(sql, values, [](const Db::Query& q) { return billAt(q, 0); });
-    return {rows.begin(), rows.end()};
+    return Db::readVector(sql, values, [](const Db::Query& q) { return billAt(q, 0); });
 }
 
 QString detailStateText(const BillRow& bill)
@@ -202,7 +201,7 @@ std::vector<DetailRow> readDetail(const QString& bookNumber, const FilterChoice&
                                        " ON b.开票部门编号 = d.职能部门编号") +
                         VoucherJoins + QStringLiteral(" WHERE b.入库单编号 = ?") + filterSql(filter, values) +
                         QStringLiteral(" ORDER BY b.票据编号");
-    const auto rows = Db::readRows(sql, values, [](const Db::Query& q) {
+    return Db::readVector(sql, values, [](const Db::Query& q) {
         const BillRow bill = billAt(q, 5);
         DetailRow r;
         r.cells = QStringList{bill.number,          q.text(0), q.text(1), dateText(q.value(6)),
@@ -211,7 +210,6 @@ std::vector<DetailRow> readDetail(const QString& bookNumber, const FilterChoice&
         r.state = detailStateText(bill);
         return r;
     });
-    return {rows.begin(), rows.end()};
 }
 
 BillItems readBillItems(qint64 billId, const std::vector<ItemColumn>& columns)
@@ -224,10 +222,8 @@ BillItems readBillItems(qint64 billId, const std::vector<ItemColumn>& columns)
                                        " ON a.票据编号 = i.票据编号 AND a.入库单编号 = i.入库单编号"
                                        " INNER JOIN 职能部门new d ON a.开票部门编号 = d.职能部门编号"
                                        " WHERE a.ID = ? ORDER BY i.ID");
-    Db::Query q(sql);
-    q.bind(billId).exec();
     BillItems items;
-    while (q.next()) {
+    Db::forEachRow(sql, {billId}, [&](const Db::Query& q) {
         if (!items.found) {
             items.found = true;
             items.payer = q.text(0);
@@ -240,7 +236,7 @@ BillItems readBillItems(qint64 billId, const std::vector<ItemColumn>& columns)
         for (int c = 0; c < static_cast<int>(columns.size()); ++c)
             row << q.text(5 + c);
         items.rows.push_back(row);
-    }
+    });
     return items;
 }
 

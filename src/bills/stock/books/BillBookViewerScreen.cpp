@@ -1,11 +1,12 @@
 #include "bills/stock/books/BillBookViewerScreen.h"
 
 #include "bills/stock/StockCommon.h"
-
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridKit.h"
 #include "reports/ExportScreen.h"
 #include "shell/Helpers.h"
 
@@ -62,26 +63,20 @@ frm票据详细::frm票据详细()
     setObjectName(QStringLiteral("frm票据详细"));
     setWindowTitle(QStringLiteral("票据详细"));
 
-    label(0, QStringLiteral("票据本编号"), this, 120, 150, 1080);
-    Text1 = named(new QLineEdit(this), QStringLiteral("Text1"));
-    place(Text1, 1200, 120, 2280, 330);
-    Command1 = named(new QPushButton(QStringLiteral("退出"), this), QStringLiteral("Command1"));
-    place(Command1, 10080, 90, 1035, 375);
-
-    label(1, QStringLiteral("票据列表"), this, 120, 570, 1500);
-    MSFlexGrid3 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid3"));
-    place(MSFlexGrid3, 120, 870, 3060, 5010);
-    setUpGrid(MSFlexGrid3,
-              {{QStringLiteral("序"), flexAlignLeftCenter, 3}, {QStringLiteral("票据编号"), flexAlignLeftCenter, 18}},
-              1);
-    MSFlexGrid3->setSelectionMode(flexSelectionByRow);
+    Label1[0] = label(this, "Label1(0)", "票据本编号", {120, 150, 1080, 300});
+    Text1 = textBox(this, "Text1", {1200, 120, 2280, 330});
+    Command1 = button(this, "Command1", "退出", {10080, 90, 1035, 375});
+    Label1[1] = label(this, "Label1(1)", "票据列表", {120, 570, 1500, 300});
+    MSFlexGrid3 = flexGrid(this, "MSFlexGrid3", {120, 870, 3060, 5010});
     buildLegend();
     buildPanels();
     buildFilters();
     buildDetailPanel();
 
-    for (QPushButton* b : {Command1, Command2, Command3, Command4, Command6})
-        b->setAutoDefault(false);
+    setUpGrid(MSFlexGrid3,
+              {{QStringLiteral("序"), flexAlignLeftCenter, 3}, {QStringLiteral("票据编号"), flexAlignLeftCenter, 18}},
+              1);
+    MSFlexGrid3->setSelectionMode(flexSelectionByRow);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -90,109 +85,75 @@ frm票据详细::frm票据详细()
     MSFlexGrid3->onClick = [this] { MSFlexGrid3_Click(); };
 }
 
-QLabel* frm票据详细::label(int index, const QString& caption, QWidget* parent, int left, int top, int width)
-{
-    auto* l = named(new QLabel(caption, parent), QStringLiteral("Label1(%1)").arg(index));
-    place(l, left, top, width, 300);
-    Label1[index] = l;
-    return l;
-}
-
 void frm票据详细::buildLegend()
 {
-    label(14, QStringLiteral("图例："), this, 120, 5970, 540);
-    int left = 660;
-    for (auto [index, caption, colour, width] :
-         {std::tuple{15, QStringLiteral("已核销"), CellColour::WrittenOff, 690},
-          std::tuple{16, QStringLiteral("凭证已获取"), CellColour::VoucherDone, 990},
-          std::tuple{17, QStringLiteral("票据已作废"), CellColour::Voided, 990}}) {
-        QLabel* l = label(index, caption, this, left, 5970, width);
-        l->setAlignment(Qt::AlignCenter);
-        l->setStyleSheet(QStringLiteral("background-color: %1;").arg(colourOf(colour).name()));
-        left += width + 15;
-    }
+    Label1[14] = label(this, "Label1(14)", "图例：", {120, 5970, 540, 300});
+    Label1[15] = label(this, "Label1(15)", "已核销", {660, 5970, 690, 300}, Qt::AlignCenter);
+    Label1[16] = label(this, "Label1(16)", "凭证已获取", {1365, 5970, 990, 300}, Qt::AlignCenter);
+    Label1[17] = label(this, "Label1(17)", "票据已作废", {2370, 5970, 990, 300}, Qt::AlignCenter);
+    for (auto [index, colour] : {std::pair{15, CellColour::WrittenOff}, std::pair{16, CellColour::VoucherDone},
+                                 std::pair{17, CellColour::Voided}})
+        Label1[index]->setStyleSheet(QStringLiteral("background-color: %1;").arg(colourOf(colour).name()));
 }
 
 void frm票据详细::buildPanels()
 {
     // The line-item panel and the fixed-value card share one place.
-    const QRect panel(3360, 870, 7755, 4500);
-    Picture1 = named(new QWidget(this), QStringLiteral("Picture1"));
-    place(Picture1, panel);
-    const QString headerCaptions[] = {QStringLiteral("付款人（单位）"), QStringLiteral("开票日期"),
-                                      QStringLiteral("合计金额"), QStringLiteral("开票部门"), QStringLiteral("开票人")};
-    const QRect headerPlaces[] = {
-        {0, 0, 7755, 330}, {0, 420, 3600, 330}, {3720, 420, 4035, 330}, {0, 840, 5100, 330}, {5220, 840, 2535, 330}};
-    for (int i = 0; i < 5; ++i) {
-        const QRect& r = headerPlaces[i];
-        const int captionWidth = i == 0 ? 1500 : 900;
-        auto* l = new QLabel(headerCaptions[i], Picture1);
-        place(l, r.x(), r.y() + 15, captionWidth, 300);
-        Text3[i] = named(new QLineEdit(Picture1), QStringLiteral("Text3(%1)").arg(i));
-        Text3[i]->setReadOnly(true);
-        place(Text3[i], r.x() + captionWidth, r.y(), r.width() - captionWidth, r.height());
-    }
-    MSFlexGrid1 = named(new FlexGrid(Picture1), QStringLiteral("MSFlexGrid1"));
-    place(MSFlexGrid1, 0, 1290, 7755, 3210);
+    Picture1 = panel(this, "Picture1", {3360, 870, 7755, 4500});
+    label(Picture1, "", "付款人（单位）", {0, 15, 1500, 300});
+    Text3[0] = textBox(Picture1, "Text3(0)", {1500, 0, 6255, 330});
+    label(Picture1, "", "开票日期", {0, 435, 900, 300});
+    Text3[1] = textBox(Picture1, "Text3(1)", {900, 420, 2700, 330});
+    label(Picture1, "", "合计金额", {3720, 435, 900, 300});
+    Text3[2] = textBox(Picture1, "Text3(2)", {4620, 420, 3135, 330});
+    label(Picture1, "", "开票部门", {0, 855, 900, 300});
+    Text3[3] = textBox(Picture1, "Text3(3)", {900, 840, 4200, 330});
+    label(Picture1, "", "开票人", {5220, 855, 900, 300});
+    Text3[4] = textBox(Picture1, "Text3(4)", {6120, 840, 1635, 330});
+    MSFlexGrid1 = flexGrid(Picture1, "MSFlexGrid1", {0, 1290, 7755, 3210});
+    Picture2 = panel(this, "Picture2", {3360, 870, 7755, 4500}, PanelLook::Box, true);
+    Label1[10] = label(Picture2, "Label1(10)", "", {240, 180, 3000, 300});
+    Label1[12] = label(Picture2, "Label1(12)", "", {240, 1500, 7275, 900}, Qt::AlignCenter);
+    Label1[13] = label(Picture2, "Label1(13)", "", {240, 2700, 7275, 300}, Qt::AlignCenter);
+    Label1[11] = label(Picture2, "Label1(11)", "", {240, 3300, 7275, 300});
+
+    for (QLineEdit* box : Text3)
+        box->setReadOnly(true);
     // A long "摘要" breaks into lines in its taller row.
     MSFlexGrid1->setWordWrap(true);
     setUpGrid(MSFlexGrid1, {{QString(), flexAlignLeftCenter, 0}}, 0);
-
-    Picture2 = named(new QFrame(this), QStringLiteral("Picture2"));
-    static_cast<QFrame*>(Picture2)->setFrameShape(QFrame::Box);
-    Picture2->setAutoFillBackground(true);
-    place(Picture2, panel);
-    label(10, QString(), Picture2, 240, 180, 3000);
-    QLabel* value = label(12, QString(), Picture2, 240, 1500, 7275);
-    place(value, 240, 1500, 7275, 900);
-    value->setAlignment(Qt::AlignCenter);
-    QFont big = value->font();
+    QFont big = Label1[12]->font();
     big.setPointSize(26);
     big.setBold(true);
-    value->setFont(big);
-    QLabel* number = label(13, QString(), Picture2, 240, 2700, 7275);
-    number->setAlignment(Qt::AlignCenter);
-    label(11, QString(), Picture2, 240, 3300, 7275);
+    Label1[12]->setFont(big);
     Picture2->hide();
 }
 
 void frm票据详细::buildFilters()
 {
-    Frame1 = named(new QFrame(this), QStringLiteral("Frame1"));
-    static_cast<QFrame*>(Frame1)->setFrameShape(QFrame::Box);
-    place(Frame1, 3360, 5460, 7755, 1080);
-    auto* frameCaption = new QLabel(QStringLiteral("查询范围设置"), Frame1);
-    place(frameCaption, 120, 0, 1500, 270);
-    const QString options[] = {QStringLiteral("全部"),     QStringLiteral("全部已开"), QStringLiteral("全部未开"),
-                               QStringLiteral("全部作废"), QStringLiteral("全部预开"), QStringLiteral("按开票日期")};
-    for (int i = 0; i < 6; ++i) {
-        Option1[i] = named(new QRadioButton(options[i], Frame1), QStringLiteral("Option1(%1)").arg(i));
-        place(Option1[i], 120 + i * 1170, 300, 1170, 300);
-    }
-    Option1[0]->setChecked(true);
-    auto* fromLabel = new QLabel(QStringLiteral("从"), Frame1);
-    place(fromLabel, 120, 690, 300, 300);
-    Text2[0] = named(new QLineEdit(Frame1), QStringLiteral("Text2(0)"));
-    place(Text2[0], 420, 675, 1500, 300);
-    auto* toLabel = new QLabel(QStringLiteral("至"), Frame1);
-    place(toLabel, 2040, 690, 300, 300);
-    Text2[1] = named(new QLineEdit(Frame1), QStringLiteral("Text2(1)"));
-    place(Text2[1], 2340, 675, 1500, 300);
-    Command2 = named(new QPushButton(QStringLiteral("刷新"), Frame1), QStringLiteral("Command2"));
-    place(Command2, 4200, 645, 1035, 360);
-    Command3 = named(new QPushButton(QStringLiteral("显示票据明细"), Frame1), QStringLiteral("Command3"));
-    place(Command3, 5400, 645, 1500, 360);
+    Frame1 = panel(this, "Frame1", {3360, 5460, 7755, 1080}, PanelLook::Box);
+    label(Frame1, "", "查询范围设置", {120, 0, 1500, 270});
+    Option1[0] = optionButton(Frame1, "Option1(0)", "全部", {120, 300, 1170, 300}, true);
+    Option1[1] = optionButton(Frame1, "Option1(1)", "全部已开", {1290, 300, 1170, 300});
+    Option1[2] = optionButton(Frame1, "Option1(2)", "全部未开", {2460, 300, 1170, 300});
+    Option1[3] = optionButton(Frame1, "Option1(3)", "全部作废", {3630, 300, 1170, 300});
+    Option1[4] = optionButton(Frame1, "Option1(4)", "全部预开", {4800, 300, 1170, 300});
+    Option1[5] = optionButton(Frame1, "Option1(5)", "按开票日期", {5970, 300, 1170, 300});
+    label(Frame1, "", "从", {120, 690, 300, 300});
+    Text2[0] = textBox(Frame1, "Text2(0)", {420, 675, 1500, 300});
+    label(Frame1, "", "至", {2040, 690, 300, 300});
+    Text2[1] = textBox(Frame1, "Text2(1)", {2340, 675, 1500, 300});
+    Command2 = button(Frame1, "Command2", "刷新", {4200, 645, 1035, 360});
+    Command3 = button(Frame1, "Command3", "显示票据明细", {5400, 645, 1500, 360});
 }
 
 void frm票据详细::buildDetailPanel()
 {
     // The detail panel covers the line-item panel and the filters.
-    Picture3 = named(new QFrame(this), QStringLiteral("Picture3"));
-    static_cast<QFrame*>(Picture3)->setFrameShape(QFrame::Box);
-    Picture3->setAutoFillBackground(true);
-    place(Picture3, 3360, 870, 7755, 5670);
-    MSFlexGrid2 = named(new FlexGrid(Picture3), QStringLiteral("MSFlexGrid2"));
-    place(MSFlexGrid2, 60, 60, 7635, 5040);
+    Picture3 = panel(this, "Picture3", {3360, 870, 7755, 5670}, PanelLook::Box, true);
+    MSFlexGrid2 = flexGrid(Picture3, "MSFlexGrid2", {60, 60, 7635, 5040});
+    Command6 = button(Picture3, "Command6", "输出EXCEL", {5340, 5190, 1155, 375});
+    Command4 = button(Picture3, "Command4", "关闭", {6540, 5190, 1155, 375});
     setUpGrid(MSFlexGrid2,
               {{QStringLiteral("序"), flexAlignLeftCenter, 2},
                {QStringLiteral("票据号码"), flexAlignLeftCenter, 4},
@@ -206,10 +167,6 @@ void frm票据详细::buildDetailPanel()
                {QStringLiteral("作废日期"), flexAlignLeftCenter, 4},
                {QStringLiteral("票据状态"), flexAlignLeftCenter, 16}},
               2);
-    Command6 = named(new QPushButton(QStringLiteral("输出EXCEL"), Picture3), QStringLiteral("Command6"));
-    place(Command6, 5340, 5190, 1155, 375);
-    Command4 = named(new QPushButton(QStringLiteral("关闭"), Picture3), QStringLiteral("Command4"));
-    place(Command4, 6540, 5190, 1155, 375);
     Picture3->hide();
 }
 
@@ -228,8 +185,7 @@ void frm票据详细::Form_Activate()
 
 int frm票据详细::textWidth(const QString& text) const
 {
-    return static_cast<int>(
-        std::lround(QFontMetricsF(MSFlexGrid1->gridFont()).horizontalAdvance(text) * Platform::TwipsPerPixel));
+    return GridWidths::textTwips(MSFlexGrid1->gridFont(), text);
 }
 
 int frm票据详细::lineHeight() const
@@ -329,26 +285,24 @@ void frm票据详细::Command2_Click()
 
 void frm票据详细::fillBills(const std::vector<BillRow>& bills)
 {
-    MSFlexGrid3->setRedraw(false);
+    FlexGrid::RedrawOff off(MSFlexGrid3);
     MSFlexGrid3->setRows(1);
     billIds_.clear();
     std::vector<QStringList> texts;
     std::vector<BillCell> cells;
     texts.reserve(bills.size());
-    BillsStock::ColumnWidener widen(MSFlexGrid3, MSFlexGrid3->gridFont(), 2);
     for (size_t i = 0; i < bills.size(); ++i) {
         cells.push_back(billCell(bills[i]));
         texts.push_back({QString::number(i + 1), cells.back().text});
         billIds_.push_back(bills[i].id);
-        widen.fit(0, texts.back().at(0));
-        widen.fit(1, texts.back().at(1));
     }
     MSFlexGrid3->setRowTexts(1, texts);
-    widen.apply();
+    GridWidths::ColumnFitter widen(MSFlexGrid3, MSFlexGrid3->gridFont());
+    widen.fitRows(texts, ColNumber, ColBill);
+    widen.widen();
     for (size_t i = 0; i < cells.size(); ++i)
         if (cells[i].colour != CellColour::Plain)
-            MSFlexGrid3->setCellBackColor(static_cast<int>(i) + 1, 1, colourOf(cells[i].colour));
-    MSFlexGrid3->setRedraw(true);
+            MSFlexGrid3->setCellBackColor(static_cast<int>(i) + 1, ColBill, colourOf(cells[i].colour));
 }
 
 void frm票据详细::MSFlexGrid3_Click()
@@ -356,7 +310,7 @@ void frm票据详细::MSFlexGrid3_Click()
     const int row = MSFlexGrid3->Row();
     if (MSFlexGrid3->Rows() <= 1 || row < 1 || row > static_cast<int>(billIds_.size()))
         return;
-    const QString number = MSFlexGrid3->TextMatrix(row, 1).section(QLatin1Char(' '), 0, 0);
+    const QString number = MSFlexGrid3->TextMatrix(row, ColBill).section(QLatin1Char(' '), 0, 0);
     if (!Picture2->isHidden()) {
         Label1[13]->setText(number);
         return;
@@ -375,7 +329,7 @@ void frm票据详细::MSFlexGrid3_Click()
 
 void frm票据详细::showItems(const BillItems& items)
 {
-    MSFlexGrid1->setRedraw(false);
+    FlexGrid::RedrawOff off(MSFlexGrid1);
     if (items.found) {
         Text3[0]->setText(items.payer);
         Text3[1]->setText(items.invoiceDate);
@@ -390,9 +344,8 @@ void frm票据详细::showItems(const BillItems& items)
         for (int c = 0; c < cols; ++c) {
             MSFlexGrid1->setTextMatrix(r, c, values.value(c));
             // Columns grow to their texts; "摘要" wraps instead.
-            const int w = textWidth(values.value(c));
-            if (c != summaryCol_ && w > MSFlexGrid1->ColWidth(c) - CellPadding)
-                MSFlexGrid1->setColWidth(c, w + CellPadding);
+            if (c != summaryCol_)
+                GridWidths::widenTo(*MSFlexGrid1, c, values.value(c), MSFlexGrid1->gridFont(), CellPadding);
         }
     }
     fitSummaryColumn();
@@ -411,7 +364,6 @@ void frm票据详细::showItems(const BillItems& items)
     }
     if (items.rows.empty())
         MSFlexGrid1->setRows(2);
-    MSFlexGrid1->setRedraw(true);
 }
 
 void frm票据详细::Command3_Click()
@@ -423,15 +375,13 @@ void frm票据详细::Command3_Click()
         const std::vector<DetailRow> rows = readDetail(Text1->text(), filter);
         std::vector<QStringList> texts;
         texts.reserve(rows.size());
-        BillsStock::ColumnWidener widen(MSFlexGrid2, MSFlexGrid2->gridFont(), MSFlexGrid2->Cols());
-        for (size_t i = 0; i < rows.size(); ++i) {
+        for (size_t i = 0; i < rows.size(); ++i)
             texts.push_back(QStringList{QString::number(i + 1)} + rows[i].cells + QStringList{rows[i].state});
-            for (int c = 0; c < texts.back().size(); ++c)
-                widen.fit(c, texts.back().at(c));
-        }
         MSFlexGrid2->setRows(1);
         MSFlexGrid2->setRowTexts(1, texts);
-        widen.apply();
+        GridWidths::ColumnFitter widen(MSFlexGrid2, MSFlexGrid2->gridFont());
+        widen.fitRows(texts, 0, MSFlexGrid2->Cols() - 1);
+        widen.widen();
         Picture3->move(Picture1->pos());
         Picture3->show();
         Picture3->raise();

@@ -25,35 +25,38 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
 
-    QLineEdit* Text1;      // the book number (set by the caller)
-    FlexGrid* MSFlexGrid3; // the bill list
-    QFrame* Frame1;        // filters
-    QRadioButton* Option1[6];
-    QLineEdit* Text2[2];   // from, to
-    QPushButton* Command2; // 刷新
-    QPushButton* Command3; // 显示票据明细
-    QWidget* Picture1;     // line-item panel
-    QLineEdit* Text3[5];   // 付款人, 开票日期, 合计金额, 开票部门, 开票人
-    FlexGrid* MSFlexGrid1; // line items
-    QWidget* Picture2;     // fixed-value panel
-    QWidget* Picture3;     // detail panel
-    FlexGrid* MSFlexGrid2; // detail list
-    QPushButton* Command6; // 输出EXCEL
-    QPushButton* Command4; // 关闭
-    QPushButton* Command1; // 退出
-    // The labels by their index (0, 1, 10 … 17).
+    QLineEdit* Text1;         // 票据本编号 (set by the caller)
+    FlexGrid* MSFlexGrid3;    // 票据列表
+    QFrame* Frame1;           // 查询范围设置
+    QRadioButton* Option1[6]; // 全部, 全部已开, 全部未开, 全部作废, 全部预开, 按开票日期
+    QLineEdit* Text2[2];      // 从, 至
+    QPushButton* Command2;    // 刷新
+    QPushButton* Command3;    // 显示票据明细
+    QWidget* Picture1;        // line-item panel
+    QLineEdit* Text3[5];      // 付款人（单位）, 开票日期, 合计金额, 开票部门, 开票人
+    FlexGrid* MSFlexGrid1;    // line items
+    QWidget* Picture2;        // fixed-value panel
+    QWidget* Picture3;        // detail panel
+    FlexGrid* MSFlexGrid2;    // detail list
+    QPushButton* Command6;    // 输出EXCEL
+    QPushButton* Command4;    // 关闭
+    QPushButton* Command1;    // 退出
+    // The labels by their index: 票据本编号, 票据列表, the fixed-value
+    // card's four (10 … 13), 图例：, 已核销, 凭证已获取, 票据已作废.
     std::map<int, QLabel*> Label1;
 
     // Layout, filter and bill list of the book in Text1.
-    void Command2_Click();
-    void MSFlexGrid3_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command6_Click();
-    void Command1_Click();
+    void Command2_Click();    // 刷新
+    void MSFlexGrid3_Click(); // 票据列表
+    void Command3_Click();    // 显示票据明细
+    void Command4_Click();    // 关闭
+    void Command6_Click();    // 输出EXCEL
+    void Command1_Click();    // 退出
 
 private:
-    QLabel* label(int index, const QString& caption, QWidget* parent, int left, int top, int width);
+    // The bill list's columns.
+    static constexpr int ColNumber = 0; // 序
+    static constexpr int ColBill = 1;   // 票据编号
     void buildLegend();
     void buildPanels();
     void buildFilters();

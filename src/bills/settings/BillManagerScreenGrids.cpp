@@ -3,9 +3,11 @@
 
 #include "bills/settings/BillManagerScreen.h"
 
+#include "bills/settings/BillManagerScreenParts.h"
 #include "bills/settings/ManagerGroups.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Connection.h"
 
@@ -18,6 +20,7 @@
 #include <algorithm>
 
 using namespace BillsSettings;
+using namespace BillsSettings::ManagerParts;
 using namespace Forms;
 using Platform::toPixels;
 using Platform::toTwips;
@@ -36,24 +39,24 @@ Side tableSide(int which)
 void frm票据管理人员设置::prepareGrid(FlexGrid* grid, const QString& header)
 {
     grid->setGridFont(font());
-    grid->setCols(3);
+    grid->setCols(GridCols);
     grid->setFixedCols(1);
     grid->setRows(1);
     grid->setFixedRows(1);
-    grid->setTextMatrix(0, 0, QStringLiteral("序 "));
-    grid->setTextMatrix(0, 1, header);
+    grid->setTextMatrix(0, ColNumber, QStringLiteral("序 "));
+    grid->setTextMatrix(0, ColText, header);
     // The blanks of the header make the display column as wide as the grid
     // beside the number column and a scroll bar.
-    QFontMetrics fm(font());
-    int number = toTwips(fm.horizontalAdvance(QStringLiteral("序 "))) + 240;
+    const auto whole = GridWidths::Measure::WholePixels;
+    int number = GridWidths::textTwips(font(), QStringLiteral("序 "), whole) + 240;
     int scrollBar = toTwips(grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    grid->setColWidth(0, number);
-    grid->setColWidth(
-        1, std::max(toTwips(fm.horizontalAdvance(header)) + 120, toTwips(grid->width()) - number - scrollBar - 60));
-    grid->setColWidth(2, 0);
-    grid->setColAlignment(1, flexAlignLeftCenter);
-    grid->setFixedAlignment(0, flexAlignCenterCenter);
-    grid->setFixedAlignment(1, flexAlignCenterCenter);
+    grid->setColWidth(ColNumber, number);
+    grid->setColWidth(ColText, std::max(GridWidths::textTwips(font(), header, whole) + 120,
+                                        toTwips(grid->width()) - number - scrollBar - 60));
+    grid->setColWidth(ColId, 0);
+    grid->setColAlignment(ColText, flexAlignLeftCenter);
+    grid->setFixedAlignment(ColNumber, flexAlignCenterCenter);
+    grid->setFixedAlignment(ColText, flexAlignCenterCenter);
 }
 
 void frm票据管理人员设置::管理部门列表(int group)
@@ -70,7 +73,7 @@ void frm票据管理人员设置::loadGrid(int which, int group)
 {
     FlexGrid* g = sides_[static_cast<size_t>(which)].grid;
     std::vector<ManagedRow> rows = loadManagedRows(tableSide(which), group);
-    g->setRedraw(false);
+    FlexGrid::RedrawOff off(g);
     g->setRows(1);
     std::vector<QStringList> texts;
     texts.reserve(rows.size());
@@ -80,7 +83,6 @@ void frm票据管理人员设置::loadGrid(int which, int group)
         g->setRowTexts(1, texts);
         g->setRow(static_cast<int>(texts.size()));
     }
-    g->setRedraw(true);
 }
 
 void frm票据管理人员设置::cutGrids()
@@ -101,11 +103,11 @@ void frm票据管理人员设置::openEditor(int which)
     FlexGrid* g = s.grid;
     if (g->Rows() <= 1)
         return;
-    g->setCol(1);
+    g->setCol(ColText);
     QRect grid = twipsRect(g);
     QRect cell(g->CellLeft(), g->CellTop(), g->CellWidth(), g->CellHeight());
     place(s.editor, QRect(grid.left() + cell.left(), grid.top() + cell.top(), cell.width(), cell.height()));
-    s.editor->setText(g->TextMatrix(g->Row(), 1));
+    s.editor->setText(g->TextMatrix(g->Row(), ColText));
     QRect editor = twipsRect(s.editor);
     place(s.picker, editor.left() + editor.width() + 30, editor.top() + 30, toTwips(s.picker->width()),
           toTwips(s.picker->height()));
@@ -132,10 +134,10 @@ void frm票据管理人员设置::addRow(int which)
 {
     const GridSide& s = sides_[static_cast<size_t>(which)];
     FlexGrid* g = s.grid;
-    if (g->Rows() <= 1 || !g->TextMatrix(g->Rows() - 1, 1).isEmpty())
+    if (g->Rows() <= 1 || !g->TextMatrix(g->Rows() - 1, ColText).isEmpty())
         g->setRows(g->Rows() + 1);
     g->setRow(g->Rows() - 1);
-    g->setCol(1);
+    g->setCol(ColText);
     openEditor(which);
     s.remove->setEnabled(false);
 }
@@ -164,7 +166,7 @@ void frm票据管理人员设置::togglePicker(int which)
             return;
         }
         place(TreeView1, grid.left(), grid.top(), width, grid.height());
-        TreeView1Tag = QStringLiteral("text2");
+        treeServes = TreeServes::Grid;
         TreeView1->show();
         TreeView1->raise();
     } else {
@@ -197,7 +199,7 @@ void frm票据管理人员设置::pick(int which, const QString& text)
     FlexGrid* g = sides_[static_cast<size_t>(which)].grid;
     if (g->Rows() <= 1)
         return;
-    g->setTextMatrix(g->Row(), 1, text);
+    g->setTextMatrix(g->Row(), ColText, text);
     addRow(which);
 }
 
@@ -217,12 +219,12 @@ void frm票据管理人员设置::deleteRow(int which)
     if (g->Rows() <= 1)
         return;
     int row = g->Row();
-    QString text = g->TextMatrix(row, 1);
+    QString text = g->TextMatrix(row, ColText);
     QString question = which == DeptSide ? QStringLiteral("确认要删除 ") + text + QStringLiteral(" 这个部门")
                                          : QStringLiteral("确认要删除") + text + QStringLiteral(" 这个票据类型");
     if (MsgBox(question, vbYesNo) != vbYes)
         return;
-    QString id = g->TextMatrix(row, 2);
+    QString id = g->TextMatrix(row, ColId);
     if (!id.isEmpty()) {
         try {
             deleteManagedRow(tableSide(which), loadedGroup_, id.toLongLong());
@@ -236,7 +238,7 @@ void frm票据管理人员设置::deleteRow(int which)
     } else {
         g->RemoveItem(row);
         for (int r = std::min(row, g->Rows() - 1); r < g->Rows(); ++r)
-            g->setTextMatrix(r, 0, QString::number(r));
+            g->setTextMatrix(r, ColNumber, QString::number(r));
     }
     addRow(which);
 }
@@ -259,7 +261,7 @@ void frm票据管理人员设置::saveGrid(int which)
     FlexGrid* g = sides_[static_cast<size_t>(which)].grid;
     std::vector<GridRow> rows;
     for (int r = 1; r < g->Rows(); ++r)
-        rows.push_back({g->TextMatrix(r, 2), g->TextMatrix(r, 1)});
+        rows.push_back({g->TextMatrix(r, ColId), g->TextMatrix(r, ColText)});
     bool any = false;
     for (const GridRow& r : rows)
         any = any || !r.id.isEmpty() || !r.text.isEmpty();
