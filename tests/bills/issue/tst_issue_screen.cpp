@@ -3,6 +3,7 @@
 // the mouse, the new-issue state and the confirmation. With
 // KARSODEL_SCREENSHOTS naming a folder, the screen is saved there.
 
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "bills/issue/BillsIssue.h"
 #include "bills/issue/IssueList.h"

@@ -4,6 +4,7 @@
 // saved there and a 60-row slip is printed there as PDF.
 
 #include "PrintCheck.h"
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "bills/issue/BillsIssue.h"
 #include "bills/issue/IssueList.h"
