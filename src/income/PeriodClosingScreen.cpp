@@ -29,15 +29,6 @@ constexpr int ClosingCloser = 3;
 constexpr int ClosingId = 4;
 constexpr int ClosingCols = 5;
 
-// A button of the dialog: like every dialog's, the one with focus takes
-// Enter.
-QPushButton* dialogButton(QWidget* parent, const QString& name, const QString& caption, const QRect& twips)
-{
-    QPushButton* b = button(parent, name, caption, twips);
-    b->setAutoDefault(true);
-    return b;
-}
-
 } // namespace
 
 frm解封帐处理::frm解封帐处理()

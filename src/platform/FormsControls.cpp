@@ -45,6 +45,13 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     return b;
 }
 
+QPushButton* dialogButton(QWidget* parent, const QString& name, const QString& caption, const QRect& twips)
+{
+    QPushButton* b = button(parent, name, caption, twips);
+    b->setAutoDefault(true);
+    return b;
+}
+
 QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& twips, const QString& text)
 {
     return made(new QLineEdit(text, parent), name, twips);

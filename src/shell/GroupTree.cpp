@@ -27,6 +27,12 @@ QString departmentOf(const QTreeWidgetItem* node)
     return departmentOf(keyOf(node));
 }
 
+QString departmentOf(const QTreeWidgetItem* node, const QString& keyPrefix)
+{
+    const QString key = keyOf(node);
+    return key.startsWith(keyPrefix) ? key.mid(keyPrefix.size()) : QString();
+}
+
 QString departmentName(const QString& nodeText)
 {
     const qsizetype blank = nodeText.indexOf(QLatin1Char(' '));

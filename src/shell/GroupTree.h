@@ -31,6 +31,8 @@ QString departmentKey(const QString& code);
 // no department's (a group, a bill type, the tree's root).
 QString departmentOf(const QString& key);
 QString departmentOf(const QTreeWidgetItem* node);
+// The same for a tree built with another key prefix (Options::keyPrefix).
+QString departmentOf(const QTreeWidgetItem* node, const QString& keyPrefix);
 // The name in a department node's text "<code> <name>" ("" without one).
 QString departmentName(const QString& nodeText);
 // The node of a department, or null.

@@ -28,10 +28,6 @@ void showErrorBox(const std::exception& e);
 // The number and the description of a failure, as the boxes show them.
 int errorNumber(const std::exception& e);
 QString errorDescription(const std::exception& e);
-// A button of a print screen: like every dialog's, the one with focus
-// takes Enter.
-QPushButton* dialogButton(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
-
 class SheetView {
 public:
     // Builds the controls on `form`.

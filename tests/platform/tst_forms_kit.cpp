@@ -134,6 +134,10 @@ private slots:
     {
         QWidget form;
         QVERIFY(!button(&form, "b", "b", Twips)->autoDefault());
+        QPushButton* d = dialogButton(&form, "d", "关闭", Twips);
+        QVERIFY(d->autoDefault());
+        QCOMPARE(d->objectName(), QStringLiteral("d"));
+        QCOMPARE(d->text(), QStringLiteral("关闭"));
         QVERIFY(checkBox(&form, "c", "c", Twips, true)->isChecked());
         QVERIFY(!checkBox(&form, "c2", "c", Twips)->isChecked());
         QVERIFY(optionButton(&form, "o", "o", Twips, true)->isChecked());

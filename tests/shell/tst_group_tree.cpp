@@ -71,6 +71,18 @@ private slots:
         QCOMPARE(DeptTree::departmentOf(static_cast<QTreeWidgetItem*>(nullptr)), QString());
     }
 
+    // A tree built with its own key prefix gives its codes back the same way.
+    void departmentOfAnotherPrefix()
+    {
+        QTreeWidget tree;
+        auto* node = Forms::treeNode(QStringLiteral("0301 物业部"), DeptTree::KeyRole, QStringLiteral("B0301"),
+                                     Forms::leafIcon());
+        tree.addTopLevelItem(node);
+        QCOMPARE(DeptTree::departmentOf(node, QStringLiteral("B")), QStringLiteral("0301"));
+        QCOMPARE(DeptTree::departmentOf(node, QStringLiteral("$")), QString());
+        QCOMPARE(DeptTree::departmentOf(static_cast<QTreeWidgetItem*>(nullptr), QStringLiteral("B")), QString());
+    }
+
     // A built tree keeps its shape in a check tree, top nodes with their
     // own picture.
     void builtTreeInACheckTree()

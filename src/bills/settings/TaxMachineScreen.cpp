@@ -24,6 +24,8 @@ namespace {
 
 const QString RootKey = QStringLiteral("Z");
 const QString MachineKeySuffix = QStringLiteral("H");
+// The department picker's node keys: this prefix and the department code.
+const QString PickerKeyPrefix = QStringLiteral("B");
 
 QString captionAdd()
 {
@@ -130,7 +132,7 @@ void frm税控机设置::fillDepartmentPicker()
     o.departments = DeptTree::Departments::ValidOnDay;
     o.parents = DeptTree::Parents::ValidOnDay;
     o.day = QDate::currentDate();
-    o.keyPrefix = QStringLiteral("B");
+    o.keyPrefix = PickerKeyPrefix;
     DeptTree::fill(TreeView2, DeptTree::build(o), leafIcon(), leafIcon());
 }
 
@@ -245,7 +247,7 @@ void frm税控机设置::TreeView2_NodeClick(QTreeWidgetItem* node)
     if (!node || node->text(0).isEmpty())
         return;
     Text2->setText(DeptTree::departmentName(node->text(0)));
-    Text2Tag = DeptTree::keyOf(node).mid(1);
+    Text2Tag = DeptTree::departmentOf(node, PickerKeyPrefix);
     TreeView2->hide();
 }
 
