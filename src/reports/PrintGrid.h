@@ -42,7 +42,7 @@ void PrintGrid(FlexGrid& grid, int scaleMode, const QString& title, const QStrin
 
 namespace basDBUtility {
 
-// The fixed firm name that heads this twin's reports.
+// The fixed firm name that heads the reports printed through this namespace.
 inline const QString FirmName = QStringLiteral("Tessaly");
 
 // As Module1::PrintTitle, with FirmName as the first line.

@@ -1,6 +1,6 @@
 // Grid reports on the recorder: pagination against the measured capacity,
-// heading and footer, merged runs, alignment, left-out columns, the twin
-// with the fixed firm name, and the refusals and failures. One report goes
+// heading and footer, merged runs, alignment, left-out columns, the reports
+// headed by the fixed firm name, and the refusals and failures. One report goes
 // through the real printer into a PDF; with KARSODEL_PRINT_DEMO set to a
 // file path, that 200-row PDF is kept there for viewing.
 
@@ -478,7 +478,7 @@ private slots:
         QVERIFY(Recorder::texts(doc.pages[1]).contains(QStringLiteral("第2页 共2页")));
     }
 
-    void fixedHeadingTwin()
+    void fixedFirmNameHeading()
     {
         Module1::CompanyName = QStringLiteral("设置中的公司名");
         auto g = makeGrid(5, 3);
@@ -487,19 +487,19 @@ private slots:
         basDBUtility::PrintGrid(*g, vbTwips, QStringLiteral("附件清单"), QString(), true, 1);
         QCOMPARE(rec->documents().size(), size_t(2));
         const auto& mine = rec->documents()[0].pages;
-        const auto& twin = rec->documents()[1].pages;
-        QCOMPARE(twin.size(), mine.size());
-        QCOMPARE(twin[0].ops.at(0).text, basDBUtility::FirmName);
-        QCOMPARE(twin[0].ops.at(0).text, QStringLiteral("Tessaly"));
+        const auto& fixed = rec->documents()[1].pages;
+        QCOMPARE(fixed.size(), mine.size());
+        QCOMPARE(fixed[0].ops.at(0).text, basDBUtility::FirmName);
+        QCOMPARE(fixed[0].ops.at(0).text, QStringLiteral("Tessaly"));
         QCOMPARE(mine[0].ops.at(0).text, QStringLiteral("设置中的公司名"));
-        QVERIFY(near(twin[0].ops[0].x1,
+        QVERIFY(near(fixed[0].ops[0].x1,
                      (measure(false, true).wp - textWidthTwips({Song, 16, true}, QStringLiteral("Tessaly"))) / 2));
         // Everything after the first line is the same.
-        QCOMPARE(twin[0].ops.size(), mine[0].ops.size());
+        QCOMPARE(fixed[0].ops.size(), mine[0].ops.size());
         for (size_t i = 1; i < mine[0].ops.size(); ++i) {
-            QCOMPARE(twin[0].ops[i].text, mine[0].ops[i].text);
-            QCOMPARE(twin[0].ops[i].x1, mine[0].ops[i].x1);
-            QCOMPARE(twin[0].ops[i].y1, mine[0].ops[i].y1);
+            QCOMPARE(fixed[0].ops[i].text, mine[0].ops[i].text);
+            QCOMPARE(fixed[0].ops[i].x1, mine[0].ops[i].x1);
+            QCOMPARE(fixed[0].ops[i].y1, mine[0].ops[i].y1);
         }
     }
 
