@@ -14,6 +14,8 @@
 // "work"), so that the ratio of their instruction counts, which the load of
 // the machine does not change, can be read: scripts/bench-instructions.
 
+#include "platform/db/Db.h"
+
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #if __has_include(<valgrind/callgrind.h>)
@@ -25,6 +27,25 @@
 #include <utility>
 
 namespace BenchPair {
+
+// The bare run of a list's query: the statement run with its values and
+// `cols` values of every row read (every column when `cols` is negative);
+// gives the rows.
+inline qint64 readEveryValue(const QString& sql, const QVariantList& values, int cols = -1)
+{
+    Db::Query q(sql);
+    for (const QVariant& v : values)
+        q.bind(v);
+    q.exec();
+    qint64 rows = 0;
+    while (q.next()) {
+        const int n = cols < 0 ? q.columnCount() : cols;
+        for (int c = 0; c < n; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
+}
 
 // Runs f; its time in nanoseconds is what f returns when it returns a
 // double (work it timed itself, leaving set-up out), else the time of the

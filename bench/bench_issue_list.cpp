@@ -6,6 +6,7 @@
 // bills are read through the 入库单编号 key, not by scanning 票据.
 // BENCH_ISSUE_SCALE divides the data (the suite's short run uses it).
 
+#include "BenchPair.h"
 #include "bills/issue/IssueBooks.h"
 #include "bills/issue/IssueScreen.h"
 #include "platform/Dialogs.h"
@@ -92,16 +93,7 @@ void BM_RunListQuery(benchmark::State& state)
     qint64 runs = 0;
     for (auto _ : state) {
         Connection::Reconnect();
-        Db::Query q(s.sql);
-        for (const QVariant& v : s.values)
-            q.bind(v);
-        q.exec();
-        rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < 9; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            ++rows;
-        }
+        rows = BenchPair::readEveryValue(s.sql, s.values, 9);
         ++runs;
     }
     queryNs = double(t.nsecsElapsed()) / qMax<qint64>(runs, 1);

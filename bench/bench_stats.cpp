@@ -8,6 +8,7 @@
 // every issue line. BENCH_STATS_SCALE divides the data (the suite's short
 // run uses it).
 
+#include "BenchPair.h"
 #include "bills/stats/HeldBooksScreen.h"
 #include "bills/stats/IssueSummaryScreen.h"
 #include "bills/stats/Stats.h"
@@ -167,16 +168,7 @@ void iterate(benchmark::State& state, const char* key, const QString& sql, const
     t.start();
     qint64 runs = 0, rows = 0;
     for (auto _ : state) {
-        Db::Query q(sql);
-        for (const QVariant& v : values)
-            q.bind(v);
-        q.exec();
-        rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < q.columnCount(); ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            ++rows;
-        }
+        rows = BenchPair::readEveryValue(sql, values);
         ++runs;
     }
     rawNs[QLatin1String(key)] = double(t.nsecsElapsed()) / qMax<qint64>(runs, 1);

@@ -110,17 +110,7 @@ void printPlan(const char* title, const BillsStock::Statement& s)
 // The list's query run and every value of its rows read; returns the rows.
 qint64 runListQuery(const BillsStock::Statement& s)
 {
-    Db::Query q(s.sql);
-    for (const QVariant& v : s.values)
-        q.bind(v);
-    q.exec();
-    qint64 rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < 15; ++c)
-            benchmark::DoNotOptimize(q.value(c));
-        ++rows;
-    }
-    return rows;
+    return BenchPair::readEveryValue(s.sql, s.values, 15);
 }
 
 void BM_RunListQuery(benchmark::State& state)

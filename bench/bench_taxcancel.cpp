@@ -8,6 +8,7 @@
 // book indexes. BENCH_TAXCANCEL_SCALE divides the data (the suite's short
 // run uses it).
 
+#include "BenchPair.h"
 #include "bills/writeoff/Records.h"
 #include "bills/writeoff/TaxCancelScreen.h"
 #include "platform/Dialogs.h"
@@ -77,14 +78,7 @@ void BM_RunListQuery(benchmark::State& state)
     QElapsedTimer t;
     t.start();
     for (auto _ : state) {
-        Db::Query q(sql);
-        q.exec();
-        rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < 13; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            ++rows;
-        }
+        rows = BenchPair::readEveryValue(sql, {}, 13);
         ++runs;
     }
     queryNs = double(t.nsecsElapsed()) / qMax<qint64>(runs, 1);

@@ -78,17 +78,7 @@ WriteOff::BookFilter filter()
 qint64 runListQuery()
 {
     static const QString sql = WriteOff::issuedBooksSql(filter());
-    Db::Query q(sql);
-    for (const QVariant& v : WriteOff::issuedBooksValues(filter()))
-        q.bind(v);
-    q.exec();
-    qint64 rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < 15; ++c)
-            benchmark::DoNotOptimize(q.value(c));
-        ++rows;
-    }
-    return rows;
+    return BenchPair::readEveryValue(sql, WriteOff::issuedBooksValues(filter()), 15);
 }
 
 void BM_RunListQuery(benchmark::State& state)
