@@ -659,6 +659,10 @@ void frm票据领用::Command1_Click()
             row << MSFlexGrid2->TextMatrix(r, c);
         rows.push_back(row);
     }
+    if (!printedTotal(rows)) {
+        MsgBox(QStringLiteral("金额超出范围，无法打印！"), vbExclamation);
+        return;
+    }
     Draw::runPrintJob([&] {
         Draw::Printer& p = Draw::printer();
         drawIssueSlip(p, issueScreenSlip(), header, rows, &p);

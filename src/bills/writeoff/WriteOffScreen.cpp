@@ -526,6 +526,10 @@ void frm票据核销::removeTicked()
 
 void frm票据核销::Command1_Click()
 {
+    if (!ticks_->totalsInRange()) {
+        MsgBox(QStringLiteral("金额超出范围，无法打印！"), vbExclamation);
+        return;
+    }
     const FlexGrid* g = MSFlexGrid1;
     SheetData d;
     d.department = Text10->text();

@@ -447,6 +447,26 @@ private slots:
         QCOMPARE(xs(rec.documents()[1].pages[0]), xs(page));
     }
 
+    // Totals past the money range: the boxes say so and the sheet is not
+    // printed.
+    void sheetPastTheRange()
+    {
+        WriteOffFixture::base(*f);
+        addBook(*f, {.number = "A", .bills = "w", .amount = "900000000000000"});
+        addBook(*f, {.number = "B", .bills = "w", .amount = "900000000000000"});
+        auto* s = openD1();
+        clickCell(s, 1);
+        clickCell(s, 2);
+        QCOMPARE(s->Text6->text(), QStringLiteral("金额超出范围"));
+        Draw::Recorder& rec = Draw::useRecorder();
+        s->Command1->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("金额超出范围，无法打印！")});
+        QVERIFY(rec.documents().empty());
+        clickCell(s, 2);
+        s->Command1->click();
+        QCOMPARE(rec.documents().size(), size_t(1));
+    }
+
     void longSheet()
     {
         WriteOffFixture::base(*f);
