@@ -4,6 +4,7 @@
 // and the hand-off to the receipt print. With KARSODEL_SCREENSHOTS naming
 // a folder the screen is also saved there.
 
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "income/Income.h"
 #include "income/IncomeAuditScreen.h"
@@ -377,6 +378,7 @@ private slots:
         auto* s = open();
         QVERIFY(clickVoucher(s, 华庭客服, QStringLiteral("SR-A-8")));
         QCOMPARE(s->Text5[1]->text(), QStringLiteral("900000000000000.00"));
+        QVERIFY(showsWholeText(s->Text5[1]));
         QCOMPARE(s->Text5[7]->text(), QStringLiteral("金额超出范围"));
         QCOMPARE(s->Text4[7]->text(), QStringLiteral("6.00"));
         QCOMPARE(s->Text1[7]->text(), QStringLiteral("合计：金额超出范围"));
@@ -386,6 +388,7 @@ private slots:
         // The second sheet alone stays inside the range.
         s->Command1_Click(2);
         QCOMPARE(s->Text5[7]->text(), QStringLiteral("900000000000008.00"));
+        QVERIFY(showsWholeText(s->Text5[7]));
         QCOMPARE(s->Label6[0]->text(), QStringLiteral("贷方总计：金额超出范围"));
     }
 

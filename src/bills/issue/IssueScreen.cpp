@@ -9,6 +9,7 @@
 #include "bills/settings/Readers.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/FigureBox.h"
 #include "platform/Forms.h"
 #include "platform/ResizeRules.h"
 #include "platform/draw/Printer.h"
@@ -132,8 +133,10 @@ frm票据领用::frm票据领用()
     Label1[9]->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192)"));
     for (QLineEdit* t : {Text3, Text5, Text1, Text2})
         t->setReadOnly(true);
-    for (QLineEdit* t : {Text1, Text2})
+    for (QLineEdit* t : {Text1, Text2}) {
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        showWholeFigures(t);
+    }
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
     Command8->setIcon(Forms::folderIcon());
