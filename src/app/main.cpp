@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 #include "platform/Settings.h"
 #include "platform/db/Db.h"
+#include "platform/draw/QtPrinter.h"
 #include "platform/xlsx/Workbook.h"
 #include "shell/LoginScreen.h"
 
@@ -14,8 +15,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(Platform::SettingsApp);
-    // Workbooks that a killed client was assembling.
+    // Workbooks that a killed client was assembling, and its prints' part files.
     Xlsx::removeLeftoverWork();
+    Draw::QtPrinter::removeLeftoverParts();
     Platform::installFonts();
     Platform::setUpApplication();
     // What the menu commands open.

@@ -88,10 +88,10 @@ Money numericValue(const QString& text)
 
 QString billTotal(const QStringList& counts)
 {
-    Money sum;
+    MoneyTotal sum;
     for (const QString& c : counts)
         sum += numericValue(c);
-    return sum.toPlainString();
+    return sum.inRange() ? sum.value()->toPlainString() : sum.text();
 }
 
 QString recordCaption(int n, int m, const QString& total)

@@ -288,15 +288,16 @@ void frm报销清单::Command1_Click()
     }
     std::vector<QStringList> texts;
     texts.reserve(size_t(rows.size()));
-    Money total;
+    MoneyTotal total;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         texts.push_back(cashTexts(int(i + 1), rows[i]));
         total += rows[i].lineSum;
     }
+    cashTotalInRange_ = total.inRange();
     g->setRowTexts(1, texts);
     fitColumns(g, texts, CashLastCol, 90);
     if (!texts.empty()) {
-        const QStringList totalRow{QString(), QStringLiteral("总计"), total.toString(2)};
+        const QStringList totalRow{QString(), QStringLiteral("总计"), total.text()};
         g->setRowTexts(g->Rows(), {totalRow});
         g->setRow(g->Rows() - 1);
         fitColumns(g, {totalRow}, TotalRowLastCol, 120);
@@ -325,15 +326,16 @@ void frm报销清单::Command4_Click()
     }
     std::vector<QStringList> texts;
     texts.reserve(size_t(rows.size()));
-    Money total;
+    MoneyTotal total;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         texts.push_back(bankTexts(int(i + 1), rows[i]));
         total += rows[i].amount;
     }
+    bankTotalInRange_ = total.inRange();
     g->setRowTexts(1, texts);
     fitColumns(g, texts, BankLastCol, 90);
     if (!texts.empty()) {
-        const QStringList totalRow{QString(), QStringLiteral("总计"), QString(), total.toString(2)};
+        const QStringList totalRow{QString(), QStringLiteral("总计"), QString(), total.text()};
         g->setRowTexts(g->Rows(), {totalRow});
         g->setRow(g->Rows() - 1);
         fitColumns(g, {totalRow}, TotalRowLastCol, 120);
@@ -341,8 +343,12 @@ void frm报销清单::Command4_Click()
     g->setVisible(true);
 }
 
-void frm报销清单::print(FlexGrid* grid, const QString& title, QDateEdit* from, QDateEdit* to)
+void frm报销清单::print(FlexGrid* grid, bool totalInRange, const QString& title, QDateEdit* from, QDateEdit* to)
 {
+    if (!totalInRange) {
+        notice(QStringLiteral("金额超出范围，无法打印！"));
+        return;
+    }
     const QString subtitle =
         QStringLiteral("日期范围：") + Shell::shortDate(from->date()) + QLatin1Char('-') + Shell::shortDate(to->date());
     try {
@@ -354,12 +360,12 @@ void frm报销清单::print(FlexGrid* grid, const QString& title, QDateEdit* fro
 
 void frm报销清单::Command2_Click()
 {
-    print(MSFlexGrid1, CashTitle, DTPicker1, DTPicker2);
+    print(MSFlexGrid1, cashTotalInRange_, CashTitle, DTPicker1, DTPicker2);
 }
 
 void frm报销清单::Command3_Click()
 {
-    print(MSFlexGrid2, BankTitle, DTPicker3, DTPicker4);
+    print(MSFlexGrid2, bankTotalInRange_, BankTitle, DTPicker3, DTPicker4);
 }
 
 void frm报销清单::exportList(FlexGrid* grid, const QString& title)

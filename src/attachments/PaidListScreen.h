@@ -67,13 +67,17 @@ private:
     // The constructor's parts after the table of controls.
     void setUp();
     void wire();
-    void print(FlexGrid* grid, const QString& title, QDateEdit* from, QDateEdit* to);
+    // Prints the list; refused while its total left the money range.
+    void print(FlexGrid* grid, bool totalInRange, const QString& title, QDateEdit* from, QDateEdit* to);
     void exportList(FlexGrid* grid, const QString& title);
     // Widens columns 0..last to the rows' texts plus the margin (widths
     // only grow).
     void fitColumns(FlexGrid* grid, const std::vector<QStringList>& rows, int last, int margin);
 
     bool loading_ = false; // the trees are being filled
+    // The lists' totals are inside the money range.
+    bool cashTotalInRange_ = true;
+    bool bankTotalInRange_ = true;
 };
 
 namespace Attachments {

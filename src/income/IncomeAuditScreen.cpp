@@ -64,9 +64,9 @@ QString zeroAmount()
     return QStringLiteral("0.00");
 }
 
-QString totalLine(const QString& caption, const Money& m)
+QString totalLine(const QString& caption, const MoneyTotal& m)
 {
-    return caption + m.toString(2) + QStringLiteral("元");
+    return caption + (m.inRange() ? m.text() + QStringLiteral("元") : m.text());
 }
 
 // Widens the columns first..last, never narrowing, to the row's texts
@@ -273,7 +273,7 @@ void frm收入凭证审核::ShouCertificate()
     // The sheet store: one row per sheet, the lines' cells as plain text.
     const std::vector<Shell::IncomeVoucherSheet> sheets = Shell::sheetsOfSeven(v->lines);
     MSFlexGrid2->setRows(1 + static_cast<int>(sheets.size()));
-    Money credit, debit;
+    MoneyTotal credit, debit;
     for (size_t s = 0; s < sheets.size(); ++s) {
         const int row = static_cast<int>(s) + 1;
         MSFlexGrid2->setTextMatrix(row, SheetNumber, number);
@@ -303,7 +303,7 @@ void frm收入凭证审核::ShowSheet(int sheet)
         return;
     currentSheet = sheet;
     MSFlexGrid2->setRow(sheet);
-    Money credit, debit;
+    MoneyTotal credit, debit;
     for (int k = 1; k <= LinesPerSheet; ++k) {
         const int i = k - 1;
         Text1[i]->setText(MSFlexGrid2->TextMatrix(sheet, k + SheetSummary));
@@ -316,9 +316,10 @@ void frm收入凭证审核::ShowSheet(int sheet)
         credit += Money::fromText(c);
         debit += Money::fromText(d);
     }
-    Text5[7]->setText(credit.toString(2));
-    Text4[7]->setText(debit.toString(2));
-    Text1[7]->setText(QStringLiteral("合计：") + Connection::MoneyToChinese(Text5[7]->text()));
+    Text5[7]->setText(credit.text());
+    Text4[7]->setText(debit.text());
+    Text1[7]->setText(QStringLiteral("合计：") +
+                      (credit.inRange() ? Connection::MoneyToChinese(Text5[7]->text()) : credit.text()));
     Label5[0]->setText(Shell::sheetTitle(MSFlexGrid2->TextMatrix(sheet, SheetNumber), sheet));
     Label3->setText(QStringLiteral("第 %1 张 共 %2 张").arg(sheet).arg(sheetCount));
 }
@@ -456,6 +457,10 @@ void frm收入凭证审核::Command7_Click()
 {
     if (MSFlexGrid1->Rows() <= 1)
         return;
+    if (!billTotalsInRange) {
+        MsgBox(QStringLiteral("金额超出范围，无法打印！"), vbExclamation, Platform::appTitle());
+        return;
+    }
     QTreeWidgetItem* node = TreeView1->currentItem();
     const QString number = node ? Income::numberOfNodeText(node->text(0)) : QString();
     basDBUtility::PrintGrid(*MSFlexGrid1, 1, number + QStringLiteral("凭证附件清单"), QString(), true, 1);
@@ -548,7 +553,7 @@ void frm收入凭证审核::ShouNotesNew()
     g->setRows(1);
     const int last = g->Cols() - 1;
     const QString day = QStringLiteral("yyyy-MM-dd");
-    Money sum7, sum8, sum9;
+    MoneyTotal sum7, sum8, sum9;
     QSet<qint64> counted;
     qint64 count = 0;
     for (const Income::AttachedRow& r : rows) {
@@ -566,7 +571,8 @@ void frm收入凭证审核::ShouNotesNew()
         const auto [amount, tax] = Income::shownAmounts(r);
         g->setTextMatrix(row, BillAmount, amount.toString(2));
         g->setTextMatrix(row, BillTax, tax.toString(2));
-        g->setTextMatrix(row, BillIncome, (amount - tax).toString(2));
+        const std::optional<Money> income = amount.checkedSub(tax);
+        g->setTextMatrix(row, BillIncome, shownTotal(income));
         g->setTextMatrix(row, BillIssuer, r.issuer);
         g->setTextMatrix(row, BillPayee, r.payee);
         const bool advance = r.bill.contains(QStringLiteral("预开"));
@@ -576,21 +582,22 @@ void frm收入凭证审核::ShouNotesNew()
         widenToTexts(g, row, 0, last - 1, font());
         sum7 += amount;
         sum8 += tax;
-        sum9 += amount - tax;
+        sum9 += income;
         // Each attached row counts once, however many lines it lists.
         if (!counted.contains(r.id)) {
             counted.insert(r.id);
             count += Income::billCount(r.bill);
         }
     }
+    billTotalsInRange = sum7.inRange() && sum8.inRange() && sum9.inRange();
     if (!rows.empty()) {
         Label5[5]->setText(QString::number(count));
         const int row = g->Rows();
         g->setRows(row + 1);
         g->setTextMatrix(row, BillBook, QStringLiteral("合计"));
-        g->setTextMatrix(row, BillAmount, sum7.toString(2));
-        g->setTextMatrix(row, BillTax, sum8.toString(2));
-        g->setTextMatrix(row, BillIncome, sum9.toString(2));
+        g->setTextMatrix(row, BillAmount, sum7.text());
+        g->setTextMatrix(row, BillTax, sum8.text());
+        g->setTextMatrix(row, BillIncome, sum9.text());
         widenToTexts(g, row, 0, last - 1, font());
     }
 }
@@ -630,7 +637,7 @@ void frm收入凭证审核::MSFlexGrid1_Click()
     FlexGrid* d = MSFlexGrid3;
     d->setRows(1);
     d->setColWidth(LineSummary, 700);
-    Money amounts, taxes;
+    MoneyTotal amounts, taxes;
     for (const Income::BillItem& it : items) {
         const int r = d->Rows();
         d->setRows(r + 1);
@@ -655,7 +662,7 @@ void frm收入凭证审核::MSFlexGrid1_Click()
     const int r = d->Rows();
     d->setRows(r + 1);
     d->setTextMatrix(r, LineItem, QStringLiteral("合计"));
-    d->setTextMatrix(r, LineAmount, amounts.toString(2));
-    d->setTextMatrix(r, LineTax, taxes.toString(2));
+    d->setTextMatrix(r, LineAmount, amounts.text());
+    d->setTextMatrix(r, LineTax, taxes.text());
     widenLineColumns(d, r, font());
 }

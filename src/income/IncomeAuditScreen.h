@@ -85,6 +85,9 @@ public:
     int 清单宽度 = 0;
     int 明细宽度 = 0;
     int 附件选中行 = 0;
+    // The attached bills' totals are inside the money range (their list
+    // prints only then).
+    bool billTotalsInRange = true;
     // The paging tags: the sheet shown and the number of sheets.
     int currentSheet = 0;
     int sheetCount = 0;

@@ -3,6 +3,7 @@
 #include "income/IncomeAuditScreen.h"
 
 #include "income/IncomeAuditScreenParts.h"
+#include "platform/FigureBox.h"
 #include "platform/Forms.h"
 #include "platform/ResizeRules.h"
 #include "platform/grid/FlexGrid.h"
@@ -32,8 +33,10 @@ QLineEdit* cellBox(QWidget* parent, const QString& name, const QRect& twips, boo
 {
     auto* box = textBox(parent, name, twips);
     box->setReadOnly(true);
-    if (amount)
+    if (amount) {
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        showWholeFigures(box);
+    }
     return box;
 }
 

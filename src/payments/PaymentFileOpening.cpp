@@ -15,6 +15,7 @@ void writeAndOpenPaymentFile(FileKind k, const QString& number, const QString& p
         MsgBox(r.message(), vbCritical);
         return;
     case PaymentFileResult::WriteFailed:
+    case PaymentFileResult::OutOfRange:
         MsgBox(r.message(), vbExclamation, QStringLiteral("系统提示"));
         return;
     case PaymentFileResult::Written:

@@ -171,10 +171,16 @@ FileContent paymentFileContent(FileKind k, const QString& number)
         c.lines = chequeList(number, readChequeLines(number));
         return c;
     }
+    MoneyTotal fileTotal;
     for (const FileGroup& g : readGroups(number, k == FileKind::Transfer)) {
         c.lines << (k == FileKind::Cash ? cashLine(g) : transferLine(g));
-        c.fileTotal += g.amount;
+        fileTotal += g.amount;
     }
+    if (!fileTotal.inRange()) {
+        c.outOfRange = true;
+        return c;
+    }
+    c.fileTotal = *fileTotal.value();
     c.recordTotal = recordTotal(number);
     c.totalsDiffer = c.fileTotal != c.recordTotal;
     return c;
@@ -195,6 +201,10 @@ PaymentFileResult writePaymentFile(FileKind k, const QString& number, const QStr
         r.error = Db::userMessage(e);
         return r;
     }
+    if (c.outOfRange) {
+        r.kind = PaymentFileResult::OutOfRange;
+        return r;
+    }
     if (!TextFile::writeGbkLines(path, c.lines, &r.error)) {
         r.kind = PaymentFileResult::WriteFailed;
         return r;
@@ -213,6 +223,8 @@ QString PaymentFileResult::message() const
         return error;
     case WriteFailed:
         return QStringLiteral("文件“%1”未能生成：").arg(path) + error;
+    case OutOfRange:
+        return QStringLiteral("金额超出范围，未保存！");
     case Written:
         if (totalsDiffer)
             return QStringLiteral("文件合计金额%1与支付确认单%2的明细合计金额%3不符，请核对！")

@@ -56,6 +56,8 @@ struct FileContent {
     QStringList lines;
     Money fileTotal, recordTotal;
     bool totalsDiffer = false;
+    // The file's total left the money range: no such file can be written.
+    bool outOfRange = false;
 };
 FileContent paymentFileContent(FileKind k, const QString& number);
 
@@ -66,6 +68,7 @@ struct PaymentFileResult {
         Written,     // the file is at `path`
         ReadFailed,  // the record's lines could not be read
         WriteFailed, // the file could not be written
+        OutOfRange,  // the file's total left the money range: nothing was written
     } kind = NoRecord;
     QString number; // the record's number
     QString path;   // the file written, or not written

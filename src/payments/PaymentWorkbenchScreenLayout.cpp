@@ -4,6 +4,7 @@
 #include "payments/PaymentWorkbenchScreenParts.h"
 #include "payments/Payments.h"
 
+#include "platform/FigureBox.h"
 #include "platform/Fonts.h"
 #include "platform/Forms.h"
 #include "platform/ResizeRules.h"
@@ -114,6 +115,7 @@ void frm报销支付确认::buildModePanel(Mode m)
     title->setFont(QFont(Platform::fontFamilyFor(QStringLiteral("微软雅黑")), 12));
     Frame1[i]->setFrameShape(QFrame::StyledPanel);
     total->setAlignment(m == Mode::Cheque ? Qt::AlignLeft : Qt::AlignRight);
+    showWholeFigures(total);
     file->setEnabled(false);
     ret->setEnabled(false);
     switch (m) {

@@ -82,6 +82,9 @@ void frm收款凭证打印::凭证内容填写(int sheet)
         throw Vouchers::VoucherError(QStringLiteral("没有第 %1 张凭证").arg(sheet));
     if (!Vouchers::bindReceipt(engine->sheet, request, sheets[static_cast<size_t>(sheet - 1)], sheet))
         MsgBox(QStringLiteral("凭证格式的表格线不够，部分明细未显示！"), vbInformation, QStringLiteral("系统提示"));
+    // The whole-voucher total lines under 审批 are the voucher's, not the sheet's.
+    if (!Vouchers::wholeTotalsInRange(sheets))
+        engine->sheet.amountOutOfRange = true;
 }
 
 void frm收款凭证打印::Command3_Click()

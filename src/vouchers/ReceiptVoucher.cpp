@@ -78,6 +78,17 @@ std::vector<Shell::IncomeVoucherSheet> receiptSheets(const std::vector<Shell::In
     return sheets;
 }
 
+bool wholeTotalsInRange(const std::vector<Shell::IncomeVoucherSheet>& sheets)
+{
+    MoneyTotal credit, debit;
+    for (const Shell::IncomeVoucherSheet& s : sheets)
+        for (const Shell::IncomeVoucherLine& l : s) {
+            credit += l.credit;
+            debit += l.debit;
+        }
+    return credit.inRange() && debit.inRange();
+}
+
 bool bindReceipt(VoucherSheet& sheet, const Shell::ReceiptPrintRequest& request, const Shell::IncomeVoucherSheet& lines,
                  int number)
 {
@@ -89,7 +100,7 @@ bool bindReceipt(VoucherSheet& sheet, const Shell::ReceiptPrintRequest& request,
     const std::optional<double> debit = fieldSize(sheet, QStringLiteral("借方金额"));
     const std::optional<double> credit = fieldSize(sheet, QStringLiteral("贷方金额"));
     const std::optional<double> total = fieldSize(sheet, QStringLiteral("合计"));
-    Money c, d;
+    MoneyTotal c, d;
     for (int row = 1; row <= Shell::LinesPerSheet; ++row) {
         const bool has = row <= static_cast<int>(lines.size());
         const Shell::IncomeVoucherLine line = has ? lines[static_cast<size_t>(row - 1)] : Shell::IncomeVoucherLine();
@@ -114,12 +125,13 @@ bool bindReceipt(VoucherSheet& sheet, const Shell::ReceiptPrintRequest& request,
     for (PageLabel& f : sheet.fields) {
         if (f.tag != QStringLiteral("合计(大写)"))
             continue;
-        f.text = QStringLiteral("合计(大写):") + Connection::MoneyToChinese(c.toString(2));
-        const QString values[] = {d.toString(2), c.toString(2), c.toString(2)};
+        f.text = QStringLiteral("合计(大写):") + capitalsOf(c.value());
+        const QString values[] = {d.text(), c.text(), c.text()};
         for (int i = 0; i < 3; ++i)
             if (!sheet.placeTotal(i, values[i], f.top, f.font.size))
                 complete = false;
     }
+    sheet.amountOutOfRange = !c.inRange() || !d.inRange();
     return complete;
 }
 

@@ -18,6 +18,10 @@ std::vector<Shell::IncomeVoucherLine> readReceiptLines(qint64 voucherId);
 // voucher without lines.
 std::vector<Shell::IncomeVoucherSheet> receiptSheets(const std::vector<Shell::IncomeVoucherLine>& lines);
 
+// Whether the voucher's whole totals, over the lines of every sheet, stay
+// inside the money range.
+bool wholeTotalsInRange(const std::vector<Shell::IncomeVoucherSheet>& sheets);
+
 // Puts sheet `number` (from 1) on the page: the header fields, seven table
 // rows whatever the sheet holds, the sheet totals with the capitals, and
 // the whole-voucher total lines under 审批. False when the layout lacked an

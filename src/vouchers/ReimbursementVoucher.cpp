@@ -145,7 +145,7 @@ std::optional<double> fieldSize(const VoucherSheet& sheet, const QString& name)
 }
 
 struct Totals {
-    Money debit, tax, total;
+    MoneyTotal debit, tax, total;
 };
 
 Totals bindLines(VoucherSheet& sheet, const std::vector<VoucherLine>& lines, BindOutcome& out)
@@ -168,7 +168,7 @@ Totals bindLines(VoucherSheet& sheet, const std::vector<VoucherLine>& lines, Bin
             if (b.size && !sheet.placeTextCell(b.column, row, value, *b.size))
                 out.cellsLeftOff = true;
         };
-        auto amount = [&](const Bound& b, const Money& value) {
+        auto amount = [&](const Bound& b, const std::optional<Money>& value) {
             if (b.size && !sheet.placeAmountCell(b.column, row, standardAmount(value), *b.size))
                 out.cellsLeftOff = true;
         };
@@ -178,7 +178,7 @@ Totals bindLines(VoucherSheet& sheet, const std::vector<VoucherLine>& lines, Bin
         // Every figure adds what is printed, so each total equals its column.
         const Money a = shownAmount(line.amount);
         const Money b = shownAmount(line.tax);
-        const Money c = a + b;
+        const std::optional<Money> c = a.checkedAdd(b);
         amount(debit, a);
         amount(tax, b);
         amount(total, c);
@@ -250,7 +250,9 @@ std::optional<VoucherHeader> readHeader(qint64 reimbursementId)
                                   "WHERE 报销单明细.报销单ID = ? GROUP BY 报销单明细.ID ORDER BY 报销单明细.ID"),
                    {reimbursementId}, [&h](const Db::Query& a) {
                        const Money count = a.money(1);
-                       h.attachmentCount = h.attachmentCount.value_or(Money()) + count;
+                       // A count past the range shows as the range's end.
+                       h.attachmentCount =
+                           h.attachmentCount.value_or(Money()).checkedAdd(count).value_or(Money::fromUnits(INT64_MAX));
                        if (h.attachmentLineId == 0 && !count.isZero())
                            h.attachmentLineId = a.value(0).toLongLong();
                    });
@@ -365,12 +367,13 @@ BindOutcome bindReimbursement(VoucherSheet& sheet, const SheetData& data)
     for (PageLabel& f : sheet.fields) {
         if (f.tag != QStringLiteral("合计(大写)"))
             continue;
-        f.text = QStringLiteral("合计(大写):") + Connection::MoneyToChinese(t.total.toString(2));
-        const Money values[] = {t.debit, t.tax, t.total};
+        f.text = QStringLiteral("合计(大写):") + capitalsOf(t.total.value());
+        const MoneyTotal* values[] = {&t.debit, &t.tax, &t.total};
         for (int i = 0; i < 3; ++i)
-            if (!sheet.placeTotal(i, standardAmount(values[i]), f.top, f.font.size))
+            if (!sheet.placeTotal(i, standardAmount(values[i]->value()), f.top, f.font.size))
                 out.cellsLeftOff = true;
     }
+    sheet.amountOutOfRange = !t.debit.inRange() || !t.tax.inRange() || !t.total.inRange();
     bindApprovals(sheet, data.approvals);
     out.approvalRows = approvalRows(data.approvals);
     sheet.rowsBelow = out.approvalRows;

@@ -1,5 +1,7 @@
 #include "vouchers/Sheet.h"
 
+#include "shell/Helpers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -335,6 +337,16 @@ QString standardAmount(const Money& m)
     for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
         whole.insert(i, QLatin1Char(','));
     return (negative ? QStringLiteral("-") : QString()) + whole + plain.mid(dot);
+}
+
+QString standardAmount(const std::optional<Money>& m)
+{
+    return m ? standardAmount(*m) : shownTotal(std::nullopt);
+}
+
+QString capitalsOf(const std::optional<Money>& total)
+{
+    return total ? Connection::MoneyToChinese(total->toString(2)) : shownTotal(std::nullopt);
 }
 
 } // namespace Vouchers

@@ -84,6 +84,9 @@ public:
         double left = 0, top = 0;
         bool visible = false;
     } icon;
+    // A total or a line's sum of the bound voucher left the money range:
+    // the sheet shows "金额超出范围" there and is not printed.
+    bool amountOutOfRange = false;
     // Rows printed below the page (the approvals pane's grid rows).
     std::vector<QStringList> rowsBelow;
     Draw::Font rowsBelowFont = pageFont();
@@ -125,5 +128,9 @@ private:
 
 // Amount texts: "Standard" (1,234.50) and "#0.00" (1234.50).
 QString standardAmount(const Money& m);
+// A checked figure: its standard text, or "金额超出范围".
+QString standardAmount(const std::optional<Money>& m);
+// A checked total in Chinese capitals, or "金额超出范围".
+QString capitalsOf(const std::optional<Money>& total);
 
 } // namespace Vouchers

@@ -296,6 +296,10 @@ void SheetView::Command2_Click()
 
 bool SheetView::打印当前凭证()
 {
+    if (sheet.amountOutOfRange) {
+        MsgBox(QStringLiteral("金额超出范围，无法打印！"), vbExclamation, SystemTitle);
+        return false;
+    }
     Draw::Printer& p = Draw::printer();
     // The printer is shared with the grid reports: its scale, font and
     // line width come back afterwards.

@@ -321,6 +321,31 @@ private slots:
         QCOMPARE(grid, s->MSFlexGrid2);
     }
 
+    // A total past the money range shows so and the list does not print.
+    void totalPastTheRange()
+    {
+        addForms();
+        f->exec(QStringLiteral("UPDATE 报销单明细 SET 金额 = 900000000000000 WHERE ID IN (8011, 8021)"));
+        auto* s = open();
+        clickNode(s->TreeView1, QStringLiteral("$DX"));
+        s->List1->addItem(QStringLiteral("E999 欧阳 明"));
+        choosePerson(s->List1, QStringLiteral("E999 欧阳 明"));
+        s->DTPicker1->setDate({2024, 5, 1});
+        s->DTPicker2->setDate({2024, 5, 7});
+        click(s->Command1, Check::Enabled, By::Click);
+        QCOMPARE(gridRows(s->MSFlexGrid1).last(), QStringLiteral("|总计|金额超出范围|||||||"));
+        Draw::Recorder& rec = Draw::useRecorder();
+        click(s->Command2, Check::Enabled, By::Click);
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("金额超出范围，无法打印！")});
+        QVERIFY(rec.documents().empty());
+        // A list inside the range prints again.
+        s->DTPicker1->setDate({2024, 5, 6});
+        click(s->Command1, Check::Enabled, By::Click);
+        click(s->Command2, Check::Enabled, By::Click);
+        QCOMPARE(rec.documents().size(), size_t(1));
+        Draw::setPrinter(nullptr);
+    }
+
     void reopeningKeepsTheLists()
     {
         auto* s = open();

@@ -191,6 +191,25 @@ private slots:
         QVERIFY(Dialogs::shown().empty());
     }
 
+    // Totals past the money range: the 合计 row says so and the list is not
+    // printed.
+    void totalsPastTheRange()
+    {
+        f->exec(QStringLiteral(
+            "INSERT INTO 票据开票数据 (入库单编号, 票据编号, 项目, 摘要, 单位, 数量, 单价, 金额, 税额, 科目代号) VALUES"
+            " ('B1', '00000201', '物业费', NULL, NULL, NULL, NULL, 900000000000000, 1, NULL),"
+            " ('B1', '00000202', '物业费', NULL, NULL, NULL, NULL, 900000000000000, 1, NULL);"));
+        voucherWith(*f, {QStringLiteral("B1,00000201,0,0"), QStringLiteral("B1,00000202,0,0")});
+        auto* s = openVoucher(QStringLiteral("华庭客服中心"), QStringLiteral("SR-T"));
+        FlexGrid* g = s->MSFlexGrid1;
+        QCOMPARE(g->Rows(), 4);
+        QCOMPARE(rowTexts(g, 3, {1, 7, 8, 9}), (QStringList{"合计", "金额超出范围", "2.00", "金额超出范围"}));
+        Draw::Recorder& rec = Draw::useRecorder();
+        s->Command7_Click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("金额超出范围，无法打印！")});
+        QVERIFY(rec.documents().empty());
+    }
+
     // A range lists one row per charge item and counts every bill.
     void rangeCount()
     {

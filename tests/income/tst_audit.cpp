@@ -4,6 +4,7 @@
 // and the hand-off to the receipt print. With KARSODEL_SCREENSHOTS naming
 // a folder the screen is also saved there.
 
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "income/Income.h"
 #include "income/IncomeAuditScreen.h"
@@ -366,6 +367,29 @@ private slots:
         for (QPushButton* b : s->Command1)
             QVERIFY(!b->isEnabled());
         QVERIFY(!s->Label9->isVisibleTo(s));
+    }
+
+    // Totals past the money range show so, in words too; the figures of
+    // the lines stay.
+    void totalsPastTheRange()
+    {
+        voucherWithLines(*f, QStringLiteral("SR-A-8"), 9);
+        f->exec("UPDATE 收入凭证明细 SET 贷方金额 = 900000000000000 WHERE 摘要 IN ('第2行', '第3行', '第9行')");
+        auto* s = open();
+        QVERIFY(clickVoucher(s, 华庭客服, QStringLiteral("SR-A-8")));
+        QCOMPARE(s->Text5[1]->text(), QStringLiteral("900000000000000.00"));
+        QVERIFY(showsWholeText(s->Text5[1]));
+        QCOMPARE(s->Text5[7]->text(), QStringLiteral("金额超出范围"));
+        QCOMPARE(s->Text4[7]->text(), QStringLiteral("6.00"));
+        QCOMPARE(s->Text1[7]->text(), QStringLiteral("合计：金额超出范围"));
+        QCOMPARE(s->Label6[0]->text(), QStringLiteral("贷方总计：金额超出范围"));
+        QCOMPARE(s->Label6[1]->text(), QStringLiteral("借方总计：8.00元"));
+        saveShot(s, QStringLiteral("frm收入凭证审核-金额超出范围"));
+        // The second sheet alone stays inside the range.
+        s->Command1_Click(2);
+        QCOMPARE(s->Text5[7]->text(), QStringLiteral("900000000000008.00"));
+        QVERIFY(showsWholeText(s->Text5[7]));
+        QCOMPARE(s->Label6[0]->text(), QStringLiteral("贷方总计：金额超出范围"));
     }
 
     // The approval mark and the 同意 / 不同意 rule over the audit states.

@@ -595,6 +595,16 @@ INSERT INTO 报销支付确认清单 (报销支付单编号, 凭证编号, 银�
         QCOMPARE(r.kind, PaymentFileResult::WriteFailed);
         QVERIFY(r.message().startsWith("文件“" + f.dir() + "/no/such/folder/x.TXT”未能生成："));
         QCOMPARE(writePaymentFile(FileKind::Cash, QString(), path + "x").kind, PaymentFileResult::NoRecord);
+        // A file whose total leaves the money range is not written at all.
+        f.exec("INSERT INTO 报销支付确认清单 (报销支付单编号, 凭证编号, 卡号, 姓名, 金额) VALUES"
+               " ('现金-2024-00002', 'oA', '1', '张三', 900000000000000), ('现金-2024-00002', 'oA', '2', '李四', "
+               "900000000000000);");
+        for (FileKind k : {FileKind::Cash, FileKind::Transfer}) {
+            r = writePaymentFile(k, "现金-2024-00002", path + "z");
+            QCOMPARE(r.kind, PaymentFileResult::OutOfRange);
+            QCOMPARE(r.message(), QStringLiteral("金额超出范围，未保存！"));
+            QVERIFY(!QFile::exists(path + "z"));
+        }
         f.exec("DROP TABLE 报销支付确认清单");
         r = writePaymentFile(FileKind::Cash, "现金-2024-00001", path + "y");
         QCOMPARE(r.kind, PaymentFileResult::ReadFailed);

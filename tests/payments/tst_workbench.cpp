@@ -136,7 +136,7 @@ private slots:
                                                     "x.报销单ID = b.报销单ID)"
                                                   : ""));
             QStringList got;
-            Money total;
+            MoneyTotal total;
             for (int r = 1; r < g->Rows(); ++r) {
                 got << QString::number(reimbursementId(*g, r));
                 total += Money::fromText(rowTotal(*g, r));
@@ -145,7 +145,7 @@ private slots:
             }
             QVERIFY(!ids.isEmpty());
             QCOMPARE(got, ids);
-            QCOMPARE(s->controls(m).unpaid->text(), unpaidLabel(total));
+            QCOMPARE(s->controls(m).unpaid->text(), unpaidLabel(total.value()));
             // Stripes on odd rows from the voucher column to 查看.
             QCOMPARE(g->CellBackColor(1, ColVoucher), QColor(208, 248, 255));
             QCOMPARE(g->CellBackColor(1, modeInfo(m).detailCol), QColor(208, 248, 255));

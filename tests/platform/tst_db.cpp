@@ -154,10 +154,10 @@ private slots:
     void moneyFormatAndSum()
     {
         // 0.1 + 0.2 in doubles is not 0.3; in money it is.
-        Money sum;
+        MoneyTotal sum;
         for (int i = 0; i < 10; ++i)
             sum += Money::fromText(QStringLiteral("0.1"));
-        QCOMPARE(sum, Money::fromInt(1));
+        QCOMPARE(sum.value(), std::optional<Money>(Money::fromInt(1)));
         QCOMPARE(Money::fromText("1234.5").toString(2), QStringLiteral("1234.50"));
         QCOMPARE(Money::fromText("-0.005").toString(2), QStringLiteral("-0.01"));
         QCOMPARE(Money::fromText("-0.004").toString(2), QStringLiteral("0.00"));
@@ -212,6 +212,58 @@ private slots:
         QCOMPARE(text(x.checkedAdd(y)), sum);
         QCOMPARE(text(x.checkedSub(y)), diff);
         QCOMPARE(text(x.checkedMul(b)), product);
+    }
+
+    // A running total leaves the range for good, whichever way it left.
+    void moneyTotal()
+    {
+        const Money max = Money::fromUnits(std::numeric_limits<qint64>::max());
+        MoneyTotal t;
+        t += Money::fromInt(5);
+        t -= Money::fromInt(2);
+        QCOMPARE(t.text(), QStringLiteral("3.00"));
+        t += max;
+        QVERIFY(!t.inRange());
+        t -= Money::fromInt(10);
+        QVERIFY(!t.value());
+        QCOMPARE(t.text(), QStringLiteral("金额超出范围"));
+        MoneyTotal down;
+        down -= max;
+        down -= Money::fromInt(2);
+        QCOMPARE(down.text(4), QStringLiteral("金额超出范围"));
+    }
+
+    // A column value past the range reads as the range's end, its sign
+    // kept, whether the driver gives a number or decimal text, and through
+    // both readers of a query.
+    void moneyColumnPastTheRange_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("money");
+        const QString max = QStringLiteral("922337203685477.5807"), min = QStringLiteral("-922337203685477.5808");
+        QTest::newRow("text") << QVariant(QStringLiteral("1800000000000000.00")) << max;
+        QTest::newRow("negative text") << QVariant(QStringLiteral("-1800000000000000.00")) << min;
+        QTest::newRow("text just past") << QVariant(QStringLiteral("922337203685477.5808")) << max;
+        QTest::newRow("text at the end") << QVariant(max) << max;
+        QTest::newRow("exponent text") << QVariant(QStringLiteral("1.8E+15")) << max;
+        QTest::newRow("exponent in range") << QVariant(QStringLiteral("1.25e2")) << "125.0000";
+        QTest::newRow("bytes") << QVariant(QByteArray("-99999999999999999999")) << min;
+        QTest::newRow("double") << QVariant(-1.8e15) << min;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("abc")) << "0.0000";
+    }
+    void moneyColumnPastTheRange()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, money);
+        QCOMPARE(Money::fromVariant(value).toString(4), money);
+        TestSupport::Fixture f;
+        f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, 金额 TEXT);");
+        execute("INSERT INTO t (金额) VALUES (?)", value);
+        Query q("SELECT 金额 FROM t");
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.money(0).toString(4), money);
+        QCOMPARE(q.money(QStringLiteral("金额")).toString(4), money);
     }
 
     void roundTripThroughDatabase()

@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Draw;
 
@@ -288,6 +289,64 @@ private slots:
         qp->KillDoc();
         QVERIFY(!QFile::exists(killed));
         QCOMPARE(opened.size(), 1);
+    }
+
+    // A PDF gets the mode every written file gets: 0666 less the umask
+    // (the part file it is written under is no temporary file of 0600).
+    void pdfTakesTheModeOfNewFiles_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::newRow("022") << 022;
+        QTest::newRow("027") << 027;
+        QTest::newRow("002") << 002;
+    }
+    void pdfTakesTheModeOfNewFiles()
+    {
+        QFETCH(int, mask);
+        f->writeSettings({{QStringLiteral("Printer/OutputFolder"), QStringLiteral("pdf")}});
+        auto* qp = new QtPrinter();
+        setPrinter(std::unique_ptr<Printer>(qp));
+        const mode_t before = ::umask(static_cast<mode_t>(mask));
+        qp->Print(QStringLiteral("一"));
+        qp->EndDoc();
+        ::umask(before);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(qp->pdfPath()).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0666 & ~mask);
+    }
+
+    // Part files that a killed print left: those older than a day go at the
+    // next start; younger ones (another client may be printing into a
+    // shared folder) and every other file stay.
+    void leftoverPartFilesAreRemoved()
+    {
+        f->writeSettings({{QStringLiteral("Printer/OutputFolder"), QStringLiteral("pdf")}});
+        const QDir folder(QDir(f->dir()).filePath(QStringLiteral("pdf")));
+        QVERIFY(QDir().mkpath(folder.path()));
+        const QDateTime old = QDateTime::currentDateTime().addDays(-1).addSecs(-60);
+        const QDateTime young = QDateTime::currentDateTime().addSecs(-23 * 3600);
+        const struct {
+            const char* name;
+            QDateTime modified;
+            bool stays;
+        } files[] = {
+            {".票据核销清单_20240101_120000.pdf.aB3xY9", old, false},
+            {".清单_20240101_120000_2.pdf.Q1w2E3", old, false},
+            {".清单_20240102_120000.pdf.Zz9Zz9", young, true},
+            {"清单_20240101_120000.pdf", old, true},
+            {".清单.pdf.ab", old, true},
+            {".bashrc", old, true},
+        };
+        for (const auto& file : files) {
+            QFile f(folder.filePath(QString::fromUtf8(file.name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF");
+            QVERIFY(f.flush());
+            QVERIFY(f.setFileTime(file.modified, QFileDevice::FileModificationTime));
+        }
+        QtPrinter::removeLeftoverParts();
+        for (const auto& file : files)
+            QVERIFY2(QFile::exists(folder.filePath(QString::fromUtf8(file.name))) == file.stays, file.name);
     }
 
     void writtenPdfThatNoProgramOpensIsNamed()

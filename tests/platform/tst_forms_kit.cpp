@@ -3,6 +3,8 @@
 
 #include "ScreenActions.h"
 #include "platform/App.h"
+#include "platform/FigureBox.h"
+#include "platform/Fonts.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
@@ -10,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -273,6 +276,60 @@ private slots:
         TestSupport::chooseCombo(c, QStringLiteral("02"));
         QCOMPARE(c->currentIndex(), 1);
         QCOMPARE(activated, 1);
+    }
+
+    // A figure wider than its box is shown whole in a smaller font, the box
+    // keeping its size; one that fits keeps the box's font. Boxes of the
+    // screens' sizes: the issue total (1300 twips), the write-off totals
+    // (1200) and the audit's amount cells (1450).
+    void wholeFigures_data()
+    {
+        QTest::addColumn<int>("widthTwips");
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("issue total, 12 digits") << 1300 << "123456790462.30" << true;
+        QTest::newRow("write-off total, 12 digits") << 1200 << "740740734075.00" << true;
+        QTest::newRow("audit cell, 15 digits") << 1450 << "900000000000008.00" << true;
+        QTest::newRow("negative, 12 digits") << 1200 << "-123456790462.30" << true;
+        QTest::newRow("fits") << 1300 << "1234.50" << false;
+        QTest::newRow("out of range") << 1200 << "金额超出范围" << true;
+        QTest::newRow("out of range, wider box") << 1450 << "金额超出范围" << false;
+    }
+    void wholeFigures()
+    {
+        QFETCH(int, widthTwips);
+        QFETCH(QString, figure);
+        QFETCH(bool, smaller);
+        Platform::installFonts();
+        QWidget form;
+        QFont screenFont(QStringLiteral("宋体"));
+        screenFont.setPointSizeF(9);
+        form.setFont(screenFont);
+        form.resize(400, 100);
+        QLineEdit* box = textBox(&form, "Text2", {120, 120, widthTwips, 300});
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QLineEdit* plain = textBox(&form, "Text3", {120, 600, widthTwips, 300});
+        plain->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        showWholeFigures(box);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        box->setText(figure);
+        plain->setText(figure);
+        QVERIFY(TestSupport::showsWholeText(box));
+        QCOMPARE(box->size(), QSize(Platform::toPixels(widthTwips), 20));
+        QCOMPARE(box->font().pointSizeF() < 9, smaller);
+        // Without the kit the figure loses its first digits.
+        QCOMPARE(TestSupport::showsWholeText(plain), !smaller);
+        // A figure that fits takes the box's own font again.
+        box->setText(QStringLiteral("0.00"));
+        QCOMPARE(box->font().pointSizeF(), 9.0);
+        const QString shots = qEnvironmentVariable("KARSODEL_SCREENSHOTS");
+        if (!shots.isEmpty() && smaller) {
+            box->setText(figure);
+            QDir().mkpath(shots);
+            form.grab().save(QDir(shots).filePath(QStringLiteral("amount-box-%1.png").arg(widthTwips)));
+        }
     }
 };
 

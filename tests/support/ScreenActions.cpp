@@ -1,8 +1,11 @@
 #include "ScreenActions.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <cmath>
 
 namespace TestSupport {
 
@@ -27,6 +30,22 @@ void chooseCombo(QComboBox* combo, const QString& textStart)
             return;
         }
     QFAIL(qPrintable("no item " + textStart));
+}
+
+bool showsWholeText(QLineEdit* box)
+{
+    const int keep = box->cursorPosition();
+    // A line edit scrolls its text to the cursor when it paints.
+    auto cursorX = [box](int position) {
+        box->setCursorPosition(position);
+        (void)box->grab();
+        return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+    };
+    const int start = cursorX(0);
+    const int end = cursorX(int(box->text().size()));
+    box->setCursorPosition(keep);
+    const long width = std::lround(QFontMetricsF(box->font()).horizontalAdvance(box->text()));
+    return start >= 0 && end < box->width() && end - start >= width - 1;
 }
 
 } // namespace TestSupport

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 
 namespace TestSupport {
@@ -22,5 +23,8 @@ void click(QPushButton* button, Check check = Check::Enabled, By by = By::Mouse)
 // becomes current and the box reports it activated. The test fails when
 // there is none.
 void chooseCombo(QComboBox* combo, const QString& textStart);
+// Whether the box, as painted, shows the whole of its text: with the cursor
+// at either end, nothing of the text is scrolled out of the box.
+bool showsWholeText(QLineEdit* box);
 
 } // namespace TestSupport

@@ -238,6 +238,42 @@ private slots:
         QCOMPARE(s.totals[0].top, capitals.top);
     }
 
+    // Sums past the money range: the sheet says so where the figure would
+    // stand, and the print is refused with nothing sent to the printer.
+    void amountsPastTheRange()
+    {
+        const Money big = money("900000000000000");
+        VoucherSheet s = demoSheet();
+        bindReimbursement(
+            s,
+            sheetWith(QStringLiteral("现金"),
+                      {{QStringLiteral("甲"), QStringLiteral("6602"), QStringLiteral("办公费"), big, big},
+                       {QStringLiteral("乙"), QStringLiteral("6602"), QStringLiteral("办公费"), money("1"), Money()}}));
+        const QString past = QStringLiteral("金额超出范围");
+        QCOMPARE(s.cell(DebitCol, 1)->text, QStringLiteral("900,000,000,000,000.00"));
+        QCOMPARE(s.cell(TotalCol, 1)->text, past);
+        QCOMPARE(s.cell(TotalCol, 2)->text, QStringLiteral("1.00"));
+        QCOMPARE(s.totals[0].text, QStringLiteral("900,000,000,000,001.00"));
+        QCOMPARE(s.totals[2].text, past);
+        QCOMPARE(labelTagged(s.fields, QStringLiteral("合计(大写)"))->text, QStringLiteral("合计(大写):") + past);
+        QVERIFY(s.amountOutOfRange);
+        // Bound again with usual amounts, the sheet prints again.
+        bindReimbursement(s, sheetWith(QStringLiteral("现金"), {{QStringLiteral("甲"), QStringLiteral("6602"),
+                                                                 QStringLiteral("办公费"), money("1"), Money()}}));
+        QVERIFY(!s.amountOutOfRange);
+
+        // On the screen: shown, not printed.
+        f->exec("UPDATE 报销单明细 SET 金额 = 900000000000000 WHERE 报销单ID = 5");
+        Draw::Recorder& rec = Draw::useRecorder();
+        handOff({QStringLiteral("支付确认清单"), QString(), {5}}, [&](frm财务凭证打印* s) {
+            QCOMPARE(s->engine->sheet.totals[0].text, past);
+            saveShot(s, QStringLiteral("frm财务凭证打印-金额超出范围"));
+            QTest::mouseClick(s->engine->Command1, Qt::LeftButton);
+        });
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("金额超出范围，无法打印！")});
+        QVERIFY(rec.documents().empty());
+    }
+
     // More lines than the table has rows above the totals: the rest is left
     // off and said; the rows printed never reach the totals band, and
     // nothing on the page overlaps, long values included.

@@ -189,6 +189,35 @@ private slots:
         QVERIFY(Dialogs::shownPrompts().isEmpty());
     }
 
+    // A sheet whose totals, or a voucher whose whole totals, leave the money
+    // range: shown, never printed.
+    void amountsPastTheRange()
+    {
+        const qint64 id = voucher(8);
+        f->exec("UPDATE 收入凭证明细 SET 贷方金额 = 900000000000000 WHERE 摘要 IN ('第3行', '第8行')");
+        handOff(request(id, QStringLiteral("SR-R")), [&](frm收款凭证打印* s) {
+            Draw::Recorder& rec = Draw::useRecorder();
+            // Each sheet alone stays inside the range; the voucher does not.
+            QCOMPARE(s->engine->sheet.totals[1].text, QStringLiteral("900000000000024.00"));
+            QVERIFY(!s->engine->打印当前凭证());
+            s->engine->Command4_Click(1);
+            QCOMPARE(s->engine->sheet.totals[1].text, QStringLiteral("900000000000000.00"));
+            QVERIFY(!s->engine->打印当前凭证());
+            QVERIFY(rec.documents().empty());
+        });
+        QCOMPARE(Dialogs::shownPrompts(), QStringList(2, QStringLiteral("金额超出范围，无法打印！")));
+
+        Dialogs::clearShown();
+        f->exec("UPDATE 收入凭证明细 SET 贷方金额 = 900000000000000 WHERE 摘要 = '第4行'");
+        handOff(request(id, QStringLiteral("SR-R")), [&](frm收款凭证打印* s) {
+            QCOMPARE(s->engine->sheet.totals[1].text, QStringLiteral("金额超出范围"));
+            QCOMPARE(s->engine->sheet.totals[2].text, QStringLiteral("金额超出范围"));
+            QCOMPARE(fieldText(s, QStringLiteral("合计(大写)")), QStringLiteral("合计(大写):金额超出范围"));
+            saveShot(s, QStringLiteral("frm收款凭证打印-金额超出范围"));
+        });
+        QVERIFY(Dialogs::shownPrompts().isEmpty());
+    }
+
     // Seven and fourteen lines fill whole sheets; a voucher without lines
     // opens one empty sheet -01; an empty date ends with the colon.
     void sheetCounts_data()

@@ -9,6 +9,7 @@
 #include "bills/settings/Readers.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/FigureBox.h"
 #include "platform/Forms.h"
 #include "platform/ResizeRules.h"
 #include "platform/draw/Printer.h"
@@ -132,8 +133,10 @@ frm票据领用::frm票据领用()
     Label1[9]->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192)"));
     for (QLineEdit* t : {Text3, Text5, Text1, Text2})
         t->setReadOnly(true);
-    for (QLineEdit* t : {Text1, Text2})
+    for (QLineEdit* t : {Text1, Text2}) {
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        showWholeFigures(t);
+    }
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
     Command8->setIcon(Forms::folderIcon());
@@ -658,6 +661,10 @@ void frm票据领用::Command1_Click()
         for (int c = 0; c < IssueFixed; ++c)
             row << MSFlexGrid2->TextMatrix(r, c);
         rows.push_back(row);
+    }
+    if (!printedTotal(rows)) {
+        MsgBox(QStringLiteral("金额超出范围，无法打印！"), vbExclamation);
+        return;
     }
     Draw::runPrintJob([&] {
         Draw::Printer& p = Draw::printer();

@@ -348,9 +348,14 @@ void Frm票据领用记录::printSlip()
 {
     if (!chosen_)
         return;
+    const std::vector<SlipRow> rows = gridRows(*MSFlexGrid2);
+    if (!printedTotal(rows)) {
+        MsgBox(QStringLiteral("金额超出范围，无法打印！"), vbExclamation);
+        return;
+    }
     Draw::Printer& p = Draw::printer();
-    drawIssueSlip(p, browserPrintSlip(), {chosen_->department, chosen_->person, chosen_->date, chosen_->number},
-                  gridRows(*MSFlexGrid2), &p);
+    drawIssueSlip(p, browserPrintSlip(), {chosen_->department, chosen_->person, chosen_->date, chosen_->number}, rows,
+                  &p);
     p.EndDoc();
 }
 

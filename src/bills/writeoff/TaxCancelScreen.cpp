@@ -7,6 +7,7 @@
 #include "bills/writeoff/WriteOff.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/FigureBox.h"
 #include "platform/Forms.h"
 #include "platform/ResizeRules.h"
 #include "platform/grid/ColumnWidths.h"
@@ -70,6 +71,7 @@ frm票据税务注销处理::frm票据税务注销处理()
     Label1[1]->setStyleSheet(QStringLiteral("color: #800000;"));
     Text1->setReadOnly(true);
     Text1->setAlignment(Qt::AlignRight);
+    showWholeFigures(Text1);
     ticks_ = std::make_unique<TickList>(MSFlexGrid1, ColTick, Text1, std::vector<TickList::Sum>{});
 
     auto& rules = resizeRules(this);

@@ -3,6 +3,7 @@
 #include "platform/grid/FlexGrid.h"
 
 #include <QLineEdit>
+#include <algorithm>
 
 namespace WriteOff {
 
@@ -79,13 +80,27 @@ void TickList::add(int row, int sign)
     }
 }
 
+namespace {
+
+bool inMoneyRange(__int128 units)
+{
+    return units >= INT64_MIN && units <= INT64_MAX;
+}
+
+} // namespace
+
+bool TickList::totalsInRange() const
+{
+    return std::all_of(totals_.begin(), totals_.end(), inMoneyRange);
+}
+
 void TickList::show()
 {
     if (countBox_)
         countBox_->setText(QString::number(count_));
     for (size_t i = 0; i < sums_.size(); ++i) {
         // Past the money range the box says so rather than wrap.
-        const bool fits = totals_[i] >= INT64_MIN && totals_[i] <= INT64_MAX;
+        const bool fits = inMoneyRange(totals_[i]);
         const Money total = Money::fromUnits(fits ? int64_t(totals_[i]) : 0);
         sums_[i].box->setText(!fits             ? shownTotal(std::nullopt)
                               : sums_[i].amount ? total.toString(2)

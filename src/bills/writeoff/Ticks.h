@@ -32,6 +32,8 @@ public:
 
     bool isTicked(int row) const { return column_.isTicked(row); }
     int tickedCount() const { return count_; }
+    // Whether every total of the ticked rows is inside the money range.
+    bool totalsInRange() const;
 
     // The grid's click: false when it was swallowed or not in a toggling
     // column (the caller may act on the column then).

@@ -214,6 +214,40 @@ void frm票据核销记录::Command1_Click()
     }
     g->setRows(static_cast<int>(rows.size()) + 1);
     g->setRowTexts(1, rows);
+    chooseAgain();
+}
+
+void frm票据核销记录::chooseAgain()
+{
+    if (chosenNumber_.isEmpty())
+        return;
+    const int row = chosenRow();
+    if (row == 0) {
+        dropChosen();
+        return;
+    }
+    FlexGrid* g = MSFlexGrid1;
+    g->setRow(row);
+    g->setCol(0);
+    g->setColSel(g->Cols() - 1);
+    g->setRowSel(row);
+}
+
+// The books grid keeps its rows; only the record's list waits for a click.
+void frm票据核销记录::dropChosen()
+{
+    chosenNumber_.clear();
+    Command2->setEnabled(false);
+}
+
+int frm票据核销记录::chosenRow() const
+{
+    if (chosenNumber_.isEmpty())
+        return 0;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        if (MSFlexGrid1->TextMatrix(r, ColNumber) == chosenNumber_)
+            return r;
+    return 0;
 }
 
 void frm票据核销记录::MSFlexGrid1_Click()
@@ -231,9 +265,12 @@ void frm票据核销记录::MSFlexGrid1_Click()
     try {
         books = writeOffRecordBooks(number);
     } catch (const Db::DbError& e) {
+        // The books grid still holds another record's books.
+        dropChosen();
         showDbError(e);
         return;
     }
+    chosenNumber_ = number;
     FlexGrid* b = MSFlexGrid2;
     FlexGrid::RedrawOff off(b);
     b->setRows(1);
@@ -299,17 +336,15 @@ void frm票据核销记录::MonthView1_DateClick(const QDate& date)
 
 namespace {
 
-ListData listOf(const FlexGrid* records, const FlexGrid* books)
+// The list of record row `r` with the books grid's rows.
+ListData listOf(const FlexGrid* records, int r, const FlexGrid* books)
 {
     ListData d;
-    const int r = records->Row();
-    if (records->Rows() > 1 && r >= 1) {
-        d.number = records->TextMatrix(r, ColNumber);
-        d.date = records->TextMatrix(r, ColDate);
-        d.dept = records->TextMatrix(r, ColDept);
-        d.person = records->TextMatrix(r, ColPerson);
-        d.total = records->TextMatrix(r, ColAmount);
-    }
+    d.number = records->TextMatrix(r, ColNumber);
+    d.date = records->TextMatrix(r, ColDate);
+    d.dept = records->TextMatrix(r, ColDept);
+    d.person = records->TextMatrix(r, ColPerson);
+    d.total = records->TextMatrix(r, ColAmount);
     for (int b = 1; b < books->Rows(); ++b) {
         // The list's columns: 序 to 开票份数, and 开票金额合计.
         QStringList cells;
@@ -323,17 +358,33 @@ ListData listOf(const FlexGrid* records, const FlexGrid* books)
 
 } // namespace
 
+// The header and the books of a list come from the same record: without a
+// chosen record the list is refused, never drawn over another's books.
+std::optional<ListData> frm票据核销记录::chosenList() const
+{
+    const int r = chosenRow();
+    if (r == 0) {
+        MsgBox(QStringLiteral("请选择核销记录！"), vbExclamation);
+        return std::nullopt;
+    }
+    return listOf(MSFlexGrid1, r, MSFlexGrid2);
+}
+
 void frm票据核销记录::Command2_Click()
 {
+    const std::optional<ListData> list = chosenList();
+    if (!list)
+        return;
     frm打印预览* f = frm打印预览::BeginPreview();
     f->Tag = previewTag();
-    drawListPreview(*f->Picture2, listOf(MSFlexGrid1, MSFlexGrid2));
+    drawListPreview(*f->Picture2, *list);
     Screens::show<frm打印预览>();
 }
 
 void frm票据核销记录::printFromPreview()
 {
-    printList(Draw::printer(), listOf(MSFlexGrid1, MSFlexGrid2));
+    if (const std::optional<ListData> list = chosenList())
+        printList(Draw::printer(), *list);
 }
 
 void frm票据核销记录::Command4_Click()

@@ -3,11 +3,13 @@
 // of all its departments or one, with the books of the clicked record, the
 // book viewer, and the write-off list's preview and print.
 
+#include "bills/writeoff/WriteOffList.h"
 #include "platform/Screens.h"
 #include "reports/PrintPreviewScreen.h"
 
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 
 class FlexGrid;
 class QCalendarWidget;
@@ -68,7 +70,17 @@ public:
 
 private:
     void wire();
+    // The clicked record stays chosen while a refresh lists it; otherwise
+    // the list and its preview wait for the next click.
+    void chooseAgain();
+    void dropChosen();
+    // The row of the chosen record in the record grid; 0 when none.
+    int chosenRow() const;
+    std::optional<WriteOff::ListData> chosenList() const;
     QStringList 部门代号;
+    // The number of the record whose books the books grid shows; empty
+    // when none is chosen.
+    QString chosenNumber_;
     // The date box the calendar fills.
     enum class DateBox { From, To };
     DateBox calendarFor_ = DateBox::From;

@@ -8,6 +8,7 @@
 #include "bills/writeoff/WriteOffSheet.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/FigureBox.h"
 #include "platform/Forms.h"
 #include "platform/ResizeRules.h"
 #include "platform/draw/Printer.h"
@@ -147,6 +148,7 @@ void frm票据核销::makeConfirmation()
         *t.box = textBox(Frame1, QString::fromUtf8(t.name), {t.left + 1380, t.top, 1200, 300});
         (*t.box)->setReadOnly(true);
         (*t.box)->setAlignment(Qt::AlignRight);
+        showWholeFigures(*t.box);
     }
     Check1 = checkBox(Frame1, QStringLiteral("Check1"), QStringLiteral("剩余票据做作废处理"), {10620, 540, 2200, 300});
     Check2 =
@@ -526,6 +528,10 @@ void frm票据核销::removeTicked()
 
 void frm票据核销::Command1_Click()
 {
+    if (!ticks_->totalsInRange()) {
+        MsgBox(QStringLiteral("金额超出范围，无法打印！"), vbExclamation);
+        return;
+    }
     const FlexGrid* g = MSFlexGrid1;
     SheetData d;
     d.department = Text10->text();

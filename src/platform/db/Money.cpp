@@ -170,8 +170,15 @@ Money Money::fromVariant(const QVariant& v)
             return fromUnits(units < 0 ? INT64_MIN : INT64_MAX);
         return fromUnits(static_cast<int64_t>(units));
     }
-    default:
-        return parse(v.toString()).value_or(Money());
+    default: {
+        // Decimal text (a server's money or numeric column): past the range
+        // it stays at the range's end, as a number does.
+        const std::optional<DecimalText> d = parseDecimal(v.toString(), true);
+        if (!d)
+            return Money();
+        const std::optional<Money> m = toMoney(*d);
+        return m ? *m : fromUnits(d->negative ? INT64_MIN : INT64_MAX);
+    }
     }
 }
 
@@ -215,4 +222,9 @@ QString Money::toPlainString() const
 QString shownTotal(const std::optional<Money>& total, int decimals)
 {
     return total ? total->toString(decimals) : QStringLiteral("金额超出范围");
+}
+
+QString MoneyTotal::text(int decimals) const
+{
+    return shownTotal(total_, decimals);
 }

@@ -29,7 +29,8 @@ public:
     // (blanks ignored, sign, digits, point, exponent); no number gives 0.
     // Out of range gives nullopt.
     static std::optional<Money> parseLeading(const QString& text);
-    // Column value: number, decimal text or null (null gives 0).
+    // Column value: number, decimal text or null (null gives 0); a value
+    // past the range stays at the range's end, its sign kept.
     static Money fromVariant(const QVariant& v);
     // Cell text where a bad text counts as 0 (lists that total what they show).
     static Money fromText(const QString& text) { return parse(text).value_or(Money()); }
@@ -47,21 +48,14 @@ public:
     // Text for binding into SQL (exact, four decimals).
     QString toSqlText() const { return toString(4); }
 
-    constexpr Money operator+(Money o) const { return fromUnits(units_ + o.units_); }
-    constexpr Money operator-(Money o) const { return fromUnits(units_ - o.units_); }
     constexpr Money operator-() const { return fromUnits(-units_); }
-    Money& operator+=(Money o)
-    {
-        units_ += o.units_;
-        return *this;
-    }
-    Money& operator-=(Money o)
-    {
-        units_ -= o.units_;
-        return *this;
-    }
-    // Sums and products that stay inside the money range, or nullopt; every
-    // total that is stored or shown goes through these.
+    // Sums and products that stay inside the money range, or nullopt: every
+    // sum goes through these or MoneyTotal (the unchecked operators do not
+    // exist, so a sum can never wrap around).
+    Money operator+(Money) const = delete;
+    Money operator-(Money) const = delete;
+    Money& operator+=(Money) = delete;
+    Money& operator-=(Money) = delete;
     std::optional<Money> checkedAdd(Money o) const
     {
         int64_t r;
@@ -83,8 +77,7 @@ public:
             return std::nullopt;
         return fromUnits(r);
     }
-    // Multiplication by a whole count.
-    constexpr Money operator*(int64_t n) const { return fromUnits(units_ * n); }
+    Money operator*(int64_t) const = delete;
     constexpr auto operator<=>(const Money&) const = default;
 
 private:
@@ -95,6 +88,40 @@ private:
 // places, or "金额超出范围" when it left the money range (never a wrapped
 // figure).
 QString shownTotal(const std::optional<Money>& total, int decimals = 2);
+
+// A running total of amounts: once a step leaves the money range the total
+// stays out of range, and shows "金额超出范围" (never a wrapped figure).
+class MoneyTotal {
+public:
+    MoneyTotal() = default;
+    MoneyTotal& operator+=(Money m)
+    {
+        if (total_)
+            total_ = total_->checkedAdd(m);
+        return *this;
+    }
+    // A step that already left the range (nullopt) takes the total out.
+    MoneyTotal& operator+=(const std::optional<Money>& m)
+    {
+        if (!m)
+            total_.reset();
+        return m ? *this += *m : *this;
+    }
+    MoneyTotal& operator-=(Money m)
+    {
+        if (total_)
+            total_ = total_->checkedSub(m);
+        return *this;
+    }
+    bool inRange() const { return total_.has_value(); }
+    // The total; nullopt once out of range.
+    const std::optional<Money>& value() const { return total_; }
+    // Its text with `decimals` places, as shownTotal.
+    QString text(int decimals = 2) const;
+
+private:
+    std::optional<Money> total_ = Money();
+};
 
 // Parses a decimal text into mantissa digits and a power of ten; shared by
 // the money parser and the amount-in-words writer.

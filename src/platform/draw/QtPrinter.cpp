@@ -11,8 +11,9 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinterInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 namespace Draw {
 
@@ -35,6 +36,42 @@ QString safeFileStem(const QString& name)
     if (s.size() > 60)
         s.truncate(60);
     return s.isEmpty() ? QStringLiteral("打印") : s;
+}
+
+// The output folder the settings name, or empty.
+QString settingsPdfFolder()
+{
+    const QString folder =
+        GetSetting(Platform::SettingsApp, QStringLiteral("Printer"), QStringLiteral("OutputFolder")).trimmed();
+    return folder.isEmpty() ? QString() : QDir(Platform::settingsFolder()).absoluteFilePath(folder);
+}
+
+// The part file of a PDF: "." + the PDF's name + "." + six letters or
+// digits.
+const QRegularExpression& partName()
+{
+    static const QRegularExpression re(QStringLiteral("^\\..+\\.pdf\\.[A-Za-z0-9]{6}$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// Creates the part file of `pdfName` in `dir` as a new file, so it gets the
+// mode every written file gets (0666 less the umask), which the PDF keeps.
+QString createPartFile(const QDir& dir, const QString& pdfName)
+{
+    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString suffix;
+        for (int i = 0; i < 6; ++i)
+            suffix += letters.at(QRandomGenerator::global()->bounded(int(letters.size())));
+        QFile part(dir.filePath(QLatin1Char('.') + pdfName + QLatin1Char('.') + suffix));
+        if (part.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return part.fileName();
+        // Only a name already taken is worth another try.
+        if (!part.exists())
+            break;
+    }
+    return QString();
 }
 
 int vbPaperOf(const QPageSize& size)
@@ -81,15 +118,26 @@ QString QtPrinter::defaultPdfFolder()
     return QDir(docs).filePath(Platform::SettingsApp);
 }
 
+void QtPrinter::removeLeftoverParts()
+{
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    for (const QString& folder : {settingsPdfFolder(), defaultPdfFolder()}) {
+        if (folder.isEmpty())
+            continue;
+        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+            if (partName().match(f.fileName()).hasMatch() && f.lastModified() < dayAgo)
+                QFile::remove(f.filePath());
+    }
+}
+
 void QtPrinter::configure() const
 {
     if (configured_)
         return;
-    QString folder =
-        GetSetting(Platform::SettingsApp, QStringLiteral("Printer"), QStringLiteral("OutputFolder")).trimmed();
+    const QString folder = settingsPdfFolder();
     if (!folder.isEmpty()) {
         pdf_ = true;
-        pdfFolder_ = QDir(Platform::settingsFolder()).absoluteFilePath(folder);
+        pdfFolder_ = folder;
     } else if (QPrinterInfo::availablePrinters().isEmpty()) {
         pdf_ = true;
         pdfFolder_ = defaultPdfFolder();
@@ -175,12 +223,9 @@ void QtPrinter::begin()
         pdfPath_ = path;
         // Written under a hidden name beside it and renamed when complete:
         // a print that is killed midway leaves no half file under the name.
-        QTemporaryFile part(dir.filePath(QLatin1Char('.') + QFileInfo(path).fileName() + QStringLiteral(".XXXXXX")));
-        if (!part.open())
+        pdfPartPath_ = createPartFile(dir, QFileInfo(path).fileName());
+        if (pdfPartPath_.isEmpty())
             throw DrawError(QStringLiteral("无法写入打印文件：%1").arg(QDir::toNativeSeparators(pdfPath_)));
-        part.setAutoRemove(false);
-        pdfPartPath_ = part.fileName();
-        part.close();
         printer_->setOutputFileName(pdfPartPath_);
     }
     printer_->setDocName(documentName().isEmpty() ? QStringLiteral("打印") : documentName());

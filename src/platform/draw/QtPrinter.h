@@ -34,6 +34,12 @@ public:
     // installed.
     static QString defaultPdfFolder();
 
+    // A PDF is written under a hidden part name beside its final name. What
+    // a killed print left there is removed by this call at the next start,
+    // once older than a day: a shared output folder may hold another
+    // client's print in progress.
+    static void removeLeftoverParts();
+
 protected:
     double printableWidthTwips() const override;
     double printableHeightTwips() const override;

@@ -8,6 +8,7 @@
 #include "bills/issue/BillsIssue.h"
 #include "bills/issue/IssueList.h"
 #include "bills/issue/IssueScreen.h"
+#include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Commands.h"
@@ -513,6 +514,19 @@ private slots:
         chooseDepartment(s, "D02");
         chooseCombo(s->Combo3, "杨帆");
         saveShot(s, "frm票据领用");
+    }
+
+    // The count and the total show their whole figures in the boxes' own
+    // sizes.
+    void wholeTotals()
+    {
+        frm票据领用* s = openAll();
+        s->Text1->setText("123456");
+        s->Text2->setText("123456790462.30");
+        QVERIFY(showsWholeText(s->Text1));
+        QVERIFY(showsWholeText(s->Text2));
+        QCOMPARE(s->Text2->size(), QSize(Platform::toPixels(1300), Platform::toPixels(300)));
+        saveShot(s->Frame1, "frm票据领用-领用票面金额合计");
     }
 };
 

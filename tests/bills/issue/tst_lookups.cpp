@@ -444,6 +444,23 @@ private slots:
         QVERIFY(texts.contains("合计             0.00"));
     }
 
+    // A total past the money range is shown on the preview, never printed.
+    void slipPastTheRange()
+    {
+        Frm票据领用记录* b = browserWithLines(2, "900000000000000");
+        Draw::Recorder& rec = Draw::useRecorder();
+        click(b->Command2);
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"金额超出范围，无法打印！"});
+        QVERIFY(rec.documents().empty());
+        click(b->Command6);
+        auto* frame = Screens::existing<frm打印预览>();
+        QVERIFY(frame);
+        QVERIFY(frame->Picture2->texts().contains("合计             金额超出范围"));
+        frame->Toolbar1_ButtonClick("打印");
+        QCOMPARE(Dialogs::shownPrompts().size(), 2);
+        QVERIFY(rec.documents().empty());
+    }
+
     void printerFailureAbortsTheJob()
     {
         Frm票据领用记录* b = browserWithLines(2);

@@ -372,6 +372,64 @@ private slots:
         saveShot(s, "frm票据核销记录");
     }
 
+    // A refresh keeps the clicked record chosen where it is listed now; one
+    // that left the list takes the list's header with it, never leaving
+    // another record's header over its books.
+    void listFollowsTheChosenRecord()
+    {
+        records();
+        f->exec("INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数) VALUES ('A2', 'K1', 4)");
+        frm票据核销记录::open(11, QString());
+        auto* s = Screens::existing<frm票据核销记录>();
+        s->MSFlexGrid1->setRow(2);
+        s->MSFlexGrid1_Click();
+        s->Command2->click();
+        auto* frame = Screens::existing<frm打印预览>();
+        QVERIFY(frame);
+        auto printed = [&] {
+            Draw::Recorder& rec = Draw::useRecorder();
+            frame->Toolbar1_ButtonClick("打印");
+            return rec.documents().empty() ? QStringList() : Draw::Recorder::texts(rec.documents().at(0).pages.at(0));
+        };
+
+        // A record listed before it moves the chosen one down a row.
+        f->exec(QString("INSERT INTO 票据核销记录 (管理人ID, 核销记录编号, 核销部门代号, 核销日期, 核销数量, 开票金额,"
+                        " 核销人) VALUES (11, 'A0', 'D1', '%1-02-01', 1, 7, 'U1')")
+                    .arg(Year));
+        s->Command1->click();
+        QCOMPARE(column1(s->MSFlexGrid1), (QStringList{"A0", "A1", "A2"}));
+        QCOMPARE(s->MSFlexGrid1->Row(), 3);
+        QVERIFY(s->Command2->isEnabled());
+        QStringList texts = printed();
+        QVERIFY(texts.contains("A2"));
+        QVERIFY(texts.contains("合计" + QString(13, ' ') + "3.00"));
+        QVERIFY(!texts.contains("A0"));
+
+        // Out of the list: the books stay, the list waits for a click.
+        Dialogs::clearShown();
+        s->Text1[1]->setText(Year + "/06/30");
+        s->Command1->click();
+        QCOMPARE(column1(s->MSFlexGrid1), (QStringList{"A0", "A1"}));
+        QCOMPARE(s->MSFlexGrid2->Rows(), 2);
+        QVERIFY(!s->Command2->isEnabled());
+        QVERIFY(!s->Command4->isEnabled());
+        QVERIFY(printed().isEmpty());
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"请选择核销记录！"});
+        saveShot(s, "frm票据核销记录-记录不在列表中");
+        // Listed again, it is not chosen again by itself.
+        s->Text1[1]->setText(Year + "/12/31");
+        s->Command1->click();
+        QVERIFY(!s->Command2->isEnabled());
+
+        // A click chooses again.
+        s->MSFlexGrid1->setRow(2);
+        s->MSFlexGrid1_Click();
+        QVERIFY(s->Command2->isEnabled());
+        texts = printed();
+        QVERIFY(texts.contains("A1"));
+        QVERIFY(!texts.contains("A2"));
+    }
+
     void eligibility_data()
     {
         QTest::addColumn<QString>("change");

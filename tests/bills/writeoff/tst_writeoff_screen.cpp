@@ -4,10 +4,12 @@
 // also saved there as a PNG picture.
 
 #include "PrintCheck.h"
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "WriteOffFixture.h"
 #include "bills/writeoff/BillWriteOff.h"
 #include "bills/writeoff/WriteOffScreen.h"
+#include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/db/Money.h"
 #include "platform/draw/Recorder.h"
@@ -445,6 +447,44 @@ private slots:
         s->Command1->click();
         QCOMPARE(Draw::textsOf(rec.documents()[1].pages[0].ops), Draw::textsOf(page.ops));
         QCOMPARE(xs(rec.documents()[1].pages[0]), xs(page));
+    }
+
+    // Totals past the money range: the boxes say so and the sheet is not
+    // printed.
+    void sheetPastTheRange()
+    {
+        WriteOffFixture::base(*f);
+        addBook(*f, {.number = "A", .bills = "w", .amount = "900000000000000"});
+        addBook(*f, {.number = "B", .bills = "w", .amount = "900000000000000"});
+        auto* s = openD1();
+        clickCell(s, 1);
+        clickCell(s, 2);
+        QCOMPARE(s->Text6->text(), QStringLiteral("金额超出范围"));
+        Draw::Recorder& rec = Draw::useRecorder();
+        s->Command1->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("金额超出范围，无法打印！")});
+        QVERIFY(rec.documents().empty());
+        clickCell(s, 2);
+        s->Command1->click();
+        QCOMPARE(rec.documents().size(), size_t(1));
+    }
+
+    // Totals of twelve digits show whole in the boxes' own sizes.
+    void wholeTotals()
+    {
+        WriteOffFixture::base(*f);
+        addBook(*f, {.number = "A", .bills = "wp", .amount = "185185183518.75"});
+        addBook(*f, {.number = "B", .bills = "wp", .amount = "185185183518.75"});
+        auto* s = openD1();
+        clickCell(s, 1);
+        clickCell(s, 2);
+        QCOMPARE(s->Text6->text(), QStringLiteral("740740734075.00"));
+        QCOMPARE(s->Text7->text(), QStringLiteral("370370367037.50"));
+        for (QLineEdit* box : {s->Text1, s->Text2, s->Text3, s->Text4, s->Text5, s->Text6, s->Text7}) {
+            QVERIFY2(showsWholeText(box), qPrintable(box->objectName()));
+            QCOMPARE(box->size(), QSize(Platform::toPixels(1200), Platform::toPixels(300)));
+        }
+        saveShot(s->Frame1, "frm票据核销-合计");
     }
 
     void longSheet()

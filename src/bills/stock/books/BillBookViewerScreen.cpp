@@ -3,6 +3,7 @@
 #include "bills/stock/StockCommon.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/FigureBox.h"
 #include "platform/Forms.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
@@ -119,6 +120,7 @@ void frm票据详细::buildPanels()
 
     for (QLineEdit* box : Text3)
         box->setReadOnly(true);
+    showWholeFigures(Text3[2]);
     // A long "摘要" breaks into lines in its taller row.
     MSFlexGrid1->setWordWrap(true);
     setUpGrid(MSFlexGrid1, {{QString(), flexAlignLeftCenter, 0}}, 0);
