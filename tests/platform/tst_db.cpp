@@ -675,8 +675,9 @@ private slots:
 
     void serverTexts()
     {
-        QCOMPARE(serverSessionSetup(30), QStringList({"SET LOCK_TIMEOUT 30000"}));
-        QCOMPARE(serverSessionSetup(0), QStringList({"SET LOCK_TIMEOUT -1"}));
+        // Text and image values come whole, not cut at the server's default.
+        QCOMPARE(serverSessionSetup(30), QStringList({"SET LOCK_TIMEOUT 30000", "SET TEXTSIZE 2147483647"}));
+        QCOMPARE(serverSessionSetup(0), QStringList({"SET LOCK_TIMEOUT -1", "SET TEXTSIZE 2147483647"}));
         // The SQLite driver waits twice: each wait is half the time-out.
         QCOMPARE(sqliteDriverLockWait("DRIVER={SQLite3};DATABASE=a.db;", 3), QStringLiteral("Timeout=1500;"));
         QCOMPARE(sqliteDriverLockWait("Database=a.db; driver = sqlite3", 30), QStringLiteral(";Timeout=15000;"));

@@ -135,7 +135,9 @@ QString userMessage(const DbError& e)
 QStringList serverSessionSetup(int commandTimeoutSeconds)
 {
     qint64 ms = commandTimeoutSeconds <= 0 ? -1 : qint64(commandTimeoutSeconds) * 1000;
-    return {QStringLiteral("SET LOCK_TIMEOUT %1").arg(ms)};
+    // The driver sends no text size of its own; without one the server's
+    // default cuts pictures and files short.
+    return {QStringLiteral("SET LOCK_TIMEOUT %1").arg(ms), QStringLiteral("SET TEXTSIZE 2147483647")};
 }
 
 DbConnection::DbConnection() : name_(QStringLiteral("karsodel-%1").arg(++connectionCounter)) {}

@@ -140,7 +140,8 @@ std::shared_ptr<DbConnection> sharedPointer();
 void setShared(std::shared_ptr<DbConnection> conn);
 
 // The statements run on a server connection right after it opens: lock
-// waits end after the command time-out (0: wait without end).
+// waits end after the command time-out (0: wait without end), and text and
+// image values come whole (the server's default cuts them short).
 QStringList serverSessionSetup(int commandTimeoutSeconds);
 // What an ODBC connection text to the SQLite driver gets added so that its
 // lock waits end after the command time-out (0: its longest wait); empty
