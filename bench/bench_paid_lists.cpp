@@ -141,25 +141,23 @@ void BM_QueryPerForm(benchmark::State& state)
 {
     openDatabase();
     for (auto _ : state) {
-        Db::Query forms(QStringLiteral("SELECT f.报销单ID FROM 报销单表 f WHERE ") +
-                        QStringLiteral("f.部门代号 = ? AND f.付款方式 = ? AND ") +
-                        Db::daysWithin(QStringLiteral("f.报销日期")) +
-                        QStringLiteral(" AND f.作废日期 IS NULL AND f.审批日期 IS NOT NULL AND f.审批通过 = 1"
-                                       " AND f.财务支付确认日期 IS NOT NULL"));
-        for (const QVariant& x : values())
-            forms.bind(x);
-        forms.exec();
+        // The forms are read whole first: one statement at a time on a connection.
+        const std::vector<qint64> forms =
+            Db::readVector(QStringLiteral("SELECT f.报销单ID FROM 报销单表 f WHERE ") +
+                               QStringLiteral("f.部门代号 = ? AND f.付款方式 = ? AND ") +
+                               Db::daysWithin(QStringLiteral("f.报销日期")) +
+                               QStringLiteral(" AND f.作废日期 IS NULL AND f.审批日期 IS NOT NULL AND f.审批通过 = 1"
+                                              " AND f.财务支付确认日期 IS NOT NULL"),
+                           values(), [](const Db::Query& q) { return q.value(0).toLongLong(); });
         Db::Query groups(
             QStringLiteral("SELECT 合同编号, SUM(报销单明细.金额) AS 金额 FROM 报销单明细 LEFT JOIN 报销附件"
                            " ON 报销单明细.ID = 报销附件.报销单明细ID WHERE 报销单ID = ? GROUP BY 合同编号"));
-        int n = 0;
-        while (forms.next()) {
-            groups.run(forms.value(0).toLongLong());
+        for (const qint64 form : forms) {
+            groups.run(form);
             while (groups.next())
                 benchmark::DoNotOptimize(groups.text(0));
-            ++n;
         }
-        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(forms.size());
     }
 }
 

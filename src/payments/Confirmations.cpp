@@ -112,8 +112,7 @@ WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const Confir
         largest.bind(word);
         for (const QVariant& v : Db::yearValues(year))
             largest.bind(v);
-        largest.exec();
-        const qint64 serial = largest.next() ? largest.value(0).toLongLong() : 0;
+        const qint64 serial = Db::scalar(largest.exec()).toLongLong();
         const QString prefix = word + QLatin1Char('-') + QString::number(numberYear(m, dates)) + QLatin1Char('-');
         const Db::TakenNumber taken = Db::takeRecordNumberAfter(serial, QStringLiteral("报销支付确认单"),
                                                                 QStringLiteral("报销支付单编号"), prefix, 5, conn);
@@ -178,8 +177,7 @@ WriteResult numberVouchers(const std::vector<std::pair<qint64, QString>>& rows, 
         Db::Transaction t(conn);
         Db::Query max(conn,
                       QStringLiteral("SELECT MAX(凭证流水号) FROM 报销单表") + Db::Sql::updateLock(conn.dialect()));
-        max.exec();
-        qint64 serial = max.next() ? max.value(0).toLongLong() : 0;
+        const qint64 serial = Db::scalar(max.exec()).toLongLong();
         const QString prefix = QStringLiteral("o") + now.toString(QStringLiteral("yyyyMM"));
         Db::Query update(conn,
                          QStringLiteral("UPDATE 报销单表 SET 凭证编号 = ?, 凭证打印日期 = ?, 打印人 = ?, 凭证流水号 = ?"

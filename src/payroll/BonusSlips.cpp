@@ -191,8 +191,7 @@ BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn)
         }
         Db::Query largest(conn,
                           QStringLiteral("SELECT MAX(流水号) FROM 奖金出纳记录") + Db::Sql::updateLock(conn.dialect()));
-        largest.exec();
-        const qint64 serial = largest.next() ? largest.value(0).toLongLong() : 0;
+        const qint64 serial = Db::scalar(largest.exec()).toLongLong();
         const Db::TakenNumber taken = Db::takeRecordNumberAfter(
             serial, QStringLiteral("奖金出纳记录"), QStringLiteral("发放编号"), bonusPrefix(p.today), 8, conn);
         Db::Query batch(conn, QStringLiteral("INSERT INTO 奖金出纳记录 (发放编号, 发放日期, 经办人, 支付方式, 流水号)"

@@ -66,8 +66,7 @@ PayResult paySalaryBatch(const SalaryLists& lists, const QStringList& sheets, co
         Db::Transaction t(conn);
         Db::Query largest(conn,
                           QStringLiteral("SELECT MAX(流水号) FROM 工资支付表") + Db::Sql::updateLock(conn.dialect()));
-        largest.exec();
-        const qint64 serial = largest.next() ? largest.value(0).toLongLong() : 0;
+        const qint64 serial = Db::scalar(largest.exec()).toLongLong();
         const Db::TakenNumber taken = Db::takeRecordNumberAfter(serial, QStringLiteral("工资支付表"),
                                                                 QStringLiteral("编号"), batchPrefix(today), 8, conn);
 

@@ -605,7 +605,7 @@ CurrentLayout readCurrentLayout()
         c.height = q.value(2).toDouble();
         c.width = q.value(3).toDouble();
     }
-    q.raw().finish();
+    q.finish();
     c.stored = readStoredRows();
     return c;
 }

@@ -104,26 +104,30 @@ std::vector<LayoutField> readFields(std::optional<qint64> layoutId)
 
 std::optional<Layout> readFirstLayout(Children children)
 {
-    Db::Query q(QStringLiteral("SELECT %1ID, 格式代号, 格式名称, 高, 宽 FROM 凭证自定义格式 ORDER BY ID%2")
-                    .arg(Db::Sql::top(1), Db::Sql::limit(1)));
-    q.exec();
-    if (!q.next())
+    std::optional<Layout> first = Db::readOneRow(
+        QStringLiteral("SELECT %1ID, 格式代号, 格式名称, 高, 宽 FROM 凭证自定义格式 ORDER BY ID%2")
+            .arg(Db::Sql::top(1), Db::Sql::limit(1)),
+        {}, [](const Db::Query& q) {
+            Layout l;
+            l.id = q.value(0).toLongLong();
+            l.code = q.text(1);
+            l.name = q.text(2);
+            if (q.isNull(3) || q.isNull(4))
+                throw VoucherError(QStringLiteral("凭证自定义格式（ID %1）没有设置页面的高或宽").arg(l.id));
+            l.height = q.value(3).toDouble();
+            l.width = q.value(4).toDouble();
+            return l;
+        });
+    if (!first)
         return std::nullopt;
-    Layout layout;
-    layout.id = q.value(0).toLongLong();
-    layout.code = q.text(1);
-    layout.name = q.text(2);
-    if (q.isNull(3) || q.isNull(4))
-        throw VoucherError(QStringLiteral("凭证自定义格式（ID %1）没有设置页面的高或宽").arg(layout.id));
-    layout.height = q.value(3).toDouble();
-    layout.width = q.value(4).toDouble();
+    Layout& layout = *first;
     std::optional<qint64> owner;
     if (children == Children::OfLayout)
         owner = layout.id;
     layout.lines = readLines(owner);
     layout.texts = readTexts(owner);
     layout.fields = readFields(owner);
-    return layout;
+    return first;
 }
 
 TableGeometry tableGeometry(const std::vector<LayoutLine>& lines)

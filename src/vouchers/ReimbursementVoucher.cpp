@@ -221,29 +221,33 @@ Money shownAmount(const Money& m)
 
 std::optional<VoucherHeader> readHeader(qint64 reimbursementId)
 {
-    Db::Query q(QStringLiteral(
-        "SELECT 报销单表.报销单ID, 报销单表.报销单编号, 报销单表.付款方式, 报销单表.报销日期, "
-        "职能部门new.职能部门名称, 报销单表.制单人, 报销单表.报销人, 报销单表.银行卡号, 报销单表.对方单位名称, "
-        "报销单表.对方帐号, 报销单表.对方银行, 报销单表.凭证编号, 报销单表.打印人 "
-        "FROM 报销单表 INNER JOIN 职能部门new ON 报销单表.部门代号 = 职能部门new.职能部门编号 "
-        "WHERE 报销单表.报销单ID = ?"));
-    q.bind(reimbursementId).exec();
-    if (!q.next())
+    std::optional<VoucherHeader> header = Db::readOneRow(
+        QStringLiteral(
+            "SELECT 报销单表.报销单ID, 报销单表.报销单编号, 报销单表.付款方式, 报销单表.报销日期, "
+            "职能部门new.职能部门名称, 报销单表.制单人, 报销单表.报销人, 报销单表.银行卡号, "
+            "报销单表.对方单位名称, 报销单表.对方帐号, 报销单表.对方银行, 报销单表.凭证编号, 报销单表.打印人 "
+            "FROM 报销单表 INNER JOIN 职能部门new ON 报销单表.部门代号 = 职能部门new.职能部门编号 "
+            "WHERE 报销单表.报销单ID = ?"),
+        {reimbursementId}, [](const Db::Query& q) {
+            VoucherHeader h;
+            h.id = q.value(0).toLongLong();
+            h.number = q.text(1);
+            h.payMode = q.text(2);
+            h.date = q.dateAt(3);
+            h.deptName = q.text(4);
+            h.preparer = q.text(5);
+            h.claimant = q.text(6);
+            h.cardNumber = q.text(7);
+            h.unitName = q.text(8);
+            h.unitAccount = q.text(9);
+            h.unitBank = q.text(10);
+            h.voucherNumber = q.text(11);
+            h.printedBy = q.text(12);
+            return h;
+        });
+    if (!header)
         return std::nullopt;
-    VoucherHeader h;
-    h.id = q.value(0).toLongLong();
-    h.number = q.text(1);
-    h.payMode = q.text(2);
-    h.date = q.dateAt(3);
-    h.deptName = q.text(4);
-    h.preparer = q.text(5);
-    h.claimant = q.text(6);
-    h.cardNumber = q.text(7);
-    h.unitName = q.text(8);
-    h.unitAccount = q.text(9);
-    h.unitBank = q.text(10);
-    h.voucherNumber = q.text(11);
-    h.printedBy = q.text(12);
+    VoucherHeader& h = *header;
 
     Db::forEachRow(QStringLiteral("SELECT 报销单明细.ID, SUM(报销附件.附件数量) FROM 报销附件 "
                                   "INNER JOIN 报销单明细 ON 报销附件.报销单明细ID = 报销单明细.ID "
@@ -256,7 +260,7 @@ std::optional<VoucherHeader> readHeader(qint64 reimbursementId)
                        if (h.attachmentLineId == 0 && !count.isZero())
                            h.attachmentLineId = a.value(0).toLongLong();
                    });
-    return h;
+    return header;
 }
 
 std::vector<VoucherLine> readLines(qint64 reimbursementId)

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace Db;
@@ -69,7 +70,16 @@ QStringList unportableLiterals(const QString& source)
     return hits;
 }
 
+// One case of the one-statement-at-a-time rule: steps on a connection whose
+// table u holds three rows.
+using UnreadSteps = std::function<void(DbConnection&)>;
+
+const QString ReadU = QStringLiteral("SELECT v FROM u ORDER BY v");
+const QString WriteU = QStringLiteral("UPDATE u SET v = v WHERE v = ?");
+
 } // namespace
+
+Q_DECLARE_METATYPE(UnreadSteps)
 
 class TestDb : public QObject {
     Q_OBJECT
@@ -283,6 +293,7 @@ private slots:
         QVERIFY(q.next());
         QCOMPARE(q.money(0), Money::fromText("0.1"));
         QCOMPARE(q.dateTimeAt(1), QDateTime(QDate(2024, 5, 3), QTime(23, 59, 59)));
+        QVERIFY(!q.next());
         // A day is selected as >= day and < next day, times included.
         QCOMPARE(
             scalar("SELECT COUNT(*) FROM t WHERE 日期 >= ? AND 日期 < ?", QDate(2024, 5, 3), QDate(2024, 5, 4)).toInt(),
@@ -411,6 +422,173 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(DbError, takeRecordNumber(QString::fromUtf8(bad), "编号", "N", 5));
             QVERIFY_THROWS_EXCEPTION(DbError, takeRecordNumberAfter(0, "记录_1", QString::fromUtf8(bad), "N", 5));
         }
+    }
+
+    // The server's driver runs one statement at a time on a connection: a
+    // statement, or a transaction's start, while another query's result is
+    // unread is refused there, and the test build refuses it too, naming both
+    // statements (empty `refused`: the steps run through).
+    void oneStatementAtATime_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::addColumn<UnreadSteps>("steps");
+        QTest::addColumn<QString>("refused");
+        const QString begin = QStringLiteral("BEGIN TRANSACTION");
+        const QList<std::tuple<const char*, UnreadSteps, QString>> cases{
+            {"one-row read, then a statement",
+             [](DbConnection& c) {
+                 Query q(c, ReadU);
+                 q.exec();
+                 QVERIFY(q.next());
+                 Query(c, WriteU).run(q.text(0));
+             },
+             WriteU},
+            {"a result never read, then a statement",
+             [](DbConnection& c) {
+                 Query q(c, QStringLiteral("SELECT v FROM u WHERE v > 'z'"));
+                 q.exec();
+                 Query(c, WriteU).run(QStringLiteral("a"));
+             },
+             WriteU},
+            {"a statement inside the loop over a result",
+             [](DbConnection& c) {
+                 Query q(c, ReadU);
+                 q.exec();
+                 Query write(c, WriteU);
+                 while (q.next())
+                     write.run(q.text(0));
+             },
+             WriteU},
+            {"a transaction begun while a result is unread",
+             [](DbConnection& c) {
+                 Query q(c, ReadU);
+                 q.exec();
+                 QVERIFY(q.next());
+                 Transaction tx(c);
+             },
+             begin},
+            {"a result read to its end, then a statement",
+             [](DbConnection& c) {
+                 Query q(c, ReadU);
+                 q.exec();
+                 QStringList seen;
+                 while (q.next())
+                     seen << q.text(0);
+                 QCOMPARE(seen.size(), 3);
+                 Query(c, WriteU).run(seen.front());
+             },
+             QString()},
+            {"finish(), then a statement",
+             [](DbConnection& c) {
+                 Query q(c, ReadU);
+                 q.exec();
+                 QVERIFY(q.next());
+                 q.finish();
+                 Query(c, WriteU).run(QStringLiteral("a"));
+                 Transaction tx(c);
+                 tx.commit();
+             },
+             QString()},
+            {"the query's end, then a statement and a transaction",
+             [](DbConnection& c) {
+                 {
+                     Query q(c, ReadU);
+                     q.exec();
+                     QVERIFY(q.next());
+                 }
+                 Query(c, WriteU).run(QStringLiteral("a"));
+                 Transaction tx(c);
+                 tx.commit();
+             },
+             QString()},
+            {"the one-row readers end their reads",
+             [](DbConnection& c) {
+                 const auto first = readOneRow(
+                     ReadU, {}, [](const Query& q) { return q.text(0); }, c);
+                 QCOMPARE(first, std::optional<QString>(QStringLiteral("a")));
+                 Query kept(c, ReadU);
+                 QCOMPARE(scalar(kept.exec()).toString(), QStringLiteral("a"));
+                 QCOMPARE(readOneRow(kept.exec(), [](const Query& q) { return q.text(0); }), first);
+                 Query(c, WriteU).run(*first);
+             },
+             QString()},
+            {"a query run again, then read to its end",
+             [](DbConnection& c) {
+                 Query q(c, ReadU);
+                 q.exec();
+                 QVERIFY(q.next());
+                 q.exec();
+                 forEachRow(q, [](const Query&) {});
+                 Query(c, WriteU).run(QStringLiteral("a"));
+             },
+             QString()},
+            {"statements without a result, a kept insert",
+             [](DbConnection& c) {
+                 Transaction tx(c);
+                 IdInsert insert(c, QStringLiteral("INSERT INTO u (v) VALUES (?)"));
+                 insert.run(QStringLiteral("d"));
+                 Query(c, WriteU).run(QStringLiteral("d"));
+                 insert.run(QStringLiteral("e"));
+                 tx.commit();
+             },
+             QString()},
+            {"commit drains an unread result",
+             [](DbConnection& c) {
+                 Query q(c, ReadU);
+                 {
+                     Transaction tx(c);
+                     q.exec();
+                     QVERIFY(q.next());
+                     tx.commit();
+                 }
+                 Query(c, WriteU).run(QStringLiteral("a"));
+                 // The rest is gone on the server: reading on is refused.
+                 QVERIFY_THROWS_EXCEPTION(DbError, q.next());
+             },
+             QString()},
+            {"rollback drains an unread result",
+             [](DbConnection& c) {
+                 Query q(c, ReadU);
+                 {
+                     Transaction tx(c);
+                     q.exec();
+                     QVERIFY(q.next());
+                 }
+                 Query(c, WriteU).run(QStringLiteral("a"));
+                 QVERIFY_THROWS_EXCEPTION(DbError, q.next());
+             },
+             QString()},
+        };
+        for (bool odbc : {false, true})
+            for (const auto& [name, steps, refused] : cases)
+                QTest::addRow("%s: %s", odbc ? "odbc" : "embedded", name) << odbc << steps << refused;
+    }
+    void oneStatementAtATime()
+    {
+#ifndef KARSODEL_ONE_RESULT_CHECK
+        QSKIP("the check is part of the test build");
+#endif
+        QFETCH(bool, odbc);
+        QFETCH(UnreadSteps, steps);
+        QFETCH(QString, refused);
+        TestSupport::Fixture f;
+        f.exec("CREATE TABLE u (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT); INSERT INTO u (v) VALUES ('a'), "
+               "('b'), ('c');");
+        auto c = openSecond(f.dbPath(), odbc, 5);
+        try {
+            steps(*c);
+            QVERIFY2(refused.isEmpty(), qPrintable(QStringLiteral("not refused: ") + refused));
+        } catch (const DbError& e) {
+            QVERIFY2(!refused.isEmpty(), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QStringLiteral("未读完的语句：SELECT v FROM u")), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QStringLiteral("要执行的语句：") + refused), qPrintable(e.text()));
+        }
+        if (QTest::currentTestFailed())
+            return;
+        // Nothing is left unread once the steps' queries have ended.
+        QCOMPARE(scalar(Query(*c, ReadU).exec()).toString(), QStringLiteral("a"));
+        Transaction tx(*c);
+        tx.commit();
     }
 
     void recordNumbersThroughOdbc()
@@ -549,8 +727,9 @@ private slots:
 
     void serverTexts()
     {
-        QCOMPARE(serverSessionSetup(30), QStringList({"SET LOCK_TIMEOUT 30000"}));
-        QCOMPARE(serverSessionSetup(0), QStringList({"SET LOCK_TIMEOUT -1"}));
+        // Text and image values come whole, not cut at the server's default.
+        QCOMPARE(serverSessionSetup(30), QStringList({"SET LOCK_TIMEOUT 30000", "SET TEXTSIZE 2147483647"}));
+        QCOMPARE(serverSessionSetup(0), QStringList({"SET LOCK_TIMEOUT -1", "SET TEXTSIZE 2147483647"}));
         // The SQLite driver waits twice: each wait is half the time-out.
         QCOMPARE(sqliteDriverLockWait("DRIVER={SQLite3};DATABASE=a.db;", 3), QStringLiteral("Timeout=1500;"));
         QCOMPARE(sqliteDriverLockWait("Database=a.db; driver = sqlite3", 30), QStringLiteral(";Timeout=15000;"));

@@ -207,7 +207,7 @@ MemberResult updateMember(qint64 memberId, const QString& postCode, const QStrin
         return MemberResult::NotFound;
     const int groupId = stored.value(0).toInt();
     const QString deptText = stored.text(1);
-    stored.raw().finish();
+    stored.finish();
     MemberResult check = checkMember(groupId, deptText, postCode, memberId);
     if (check != MemberResult::Saved)
         return check;

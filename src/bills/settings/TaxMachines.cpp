@@ -80,7 +80,7 @@ DeleteResult deleteMachine(const QString& number)
     if (!q.next())
         return DeleteResult::NotFound;
     MachineState state = machineState(q.dateAt(0), q.dateAt(1));
-    q.raw().finish();
+    q.finish();
     if (state == MachineState::InService)
         return DeleteResult::InService;
     // The bill-book table belongs to the stock area; without it no book can
@@ -105,7 +105,7 @@ DateResult setMachineDate(const QString& number, const QString& deptCode, Machin
     if (!q.next())
         return DateResult::NotFound;
     const QDate start = q.dateAt(0);
-    q.raw().finish();
+    q.finish();
     if (which == MachineDate::Stop && start.isValid() && date < start)
         return DateResult::StopBeforeStart;
     QString column = which == MachineDate::Start ? QStringLiteral("启用日期") : QStringLiteral("终止日期");

@@ -224,20 +224,22 @@ QList<UsageBlock> UsageLookup::blocks(const QString& book, const QString& bill)
 Invoicing UsageLookup::invoicing(const QString& book, const QString& bill)
 {
     prepare();
-    Db::Query& q = *invoicing_;
-    q.run(bill, book);
-    Invoicing inv;
-    if (!q.next())
-        return inv;
-    inv.written = !q.isNull(0) || !q.isNull(1);
-    inv.departmentCode = q.text(0);
-    if (!q.isNull(1))
-        inv.date = Shell::shortDateTime(Db::toDateTime(q.value(1)));
-    if (!q.isNull(2))
-        inv.amount = q.money(2).toPlainString();
-    inv.clerk = q.text(3);
-    inv.departmentName = q.text(4);
-    return inv;
+    invoicing_->run(bill, book);
+    // The statement is kept: its row is read and its result ended at once.
+    return Db::readOneRow(*invoicing_,
+                          [](const Db::Query& q) {
+                              Invoicing inv;
+                              inv.written = !q.isNull(0) || !q.isNull(1);
+                              inv.departmentCode = q.text(0);
+                              if (!q.isNull(1))
+                                  inv.date = Shell::shortDateTime(Db::toDateTime(q.value(1)));
+                              if (!q.isNull(2))
+                                  inv.amount = q.money(2).toPlainString();
+                              inv.clerk = q.text(3);
+                              inv.departmentName = q.text(4);
+                              return inv;
+                          })
+        .value_or(Invoicing());
 }
 
 QList<UsageBlock> readUsageBlocks(const QString& book, const QString& bill)

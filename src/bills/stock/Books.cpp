@@ -225,14 +225,17 @@ SaveResult addBook(const BookEntry& e, const QDate& today)
 ChangeResult updateBook(const BookEntry& e)
 {
     Db::Transaction tx;
-    Db::Query stored(QStringLiteral("SELECT bk.票据类型编号, bk.份数, bk.起始编号, bk.终止编号 FROM 票据入库单 bk%1"
-                                    " WHERE bk.入库单编号 = ? AND %2")
-                         .arg(Db::Sql::updateLock(), Untouched));
-    stored.run(e.number);
-    if (!stored.next())
+    const std::optional<bool> renumbered =
+        Db::readOneRow(QStringLiteral("SELECT bk.票据类型编号, bk.份数, bk.起始编号, bk.终止编号 FROM 票据入库单 bk%1"
+                                      " WHERE bk.入库单编号 = ? AND %2")
+                           .arg(Db::Sql::updateLock(), Untouched),
+                       {e.number}, [&e](const Db::Query& stored) {
+                           return stored.text(0) != e.typeCode || stored.value(1).toInt() != e.count ||
+                                  stored.text(2) != e.first || stored.text(3) != e.last;
+                       });
+    if (!renumbered)
         return ChangeResult::NotUntouched;
-    const bool renumber = stored.text(0) != e.typeCode || stored.value(1).toInt() != e.count ||
-                          stored.text(2) != e.first || stored.text(3) != e.last;
+    const bool renumber = *renumbered;
     if (renumber && rangeExceeds(e.first, e.last, MaxBillsPerBook))
         return ChangeResult::TooManyBills;
     QString sql = QStringLiteral("UPDATE 票据入库单 SET 票据类型编号 = ?, 份数 = ?, 起始编号 = ?, 终止编号 = ?,"

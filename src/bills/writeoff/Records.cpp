@@ -161,7 +161,7 @@ CancelResult cancel(const Cancellation& c, Db::DbConnection& conn)
                                    .arg(Db::Sql::updateLock(conn.dialect())));
         exists.bind(c.number).exec();
         const bool taken = !exists.next() || exists.value(0).toLongLong() != 0;
-        exists.raw().finish();
+        exists.finish();
         r.number = c.number;
         r.serial = c.serial;
         if (taken) {

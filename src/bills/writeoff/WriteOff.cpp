@@ -114,7 +114,7 @@ std::optional<Proposal> proposeNumber(const QString& table, const QString& dateC
         return std::nullopt;
     Proposal p;
     p.prefix = latest.text(0);
-    latest.raw().finish();
+    latest.finish();
     Db::Query largest(
         conn,
         QStringLiteral("SELECT MAX(COALESCE(流水号, 0)) FROM %1 WHERE COALESCE(字, '') = COALESCE(?, '')").arg(table));
@@ -198,7 +198,7 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
         exists.bind(c.number).exec();
         const bool blank = c.number.trimmed().isEmpty();
         const bool taken = blank || !exists.next() || exists.value(0).toLongLong() != 0;
-        exists.raw().finish();
+        exists.finish();
         r.number = c.number;
         r.serial = c.serial;
         if (taken) {

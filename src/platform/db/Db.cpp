@@ -135,13 +135,16 @@ QString userMessage(const DbError& e)
 QStringList serverSessionSetup(int commandTimeoutSeconds)
 {
     qint64 ms = commandTimeoutSeconds <= 0 ? -1 : qint64(commandTimeoutSeconds) * 1000;
-    return {QStringLiteral("SET LOCK_TIMEOUT %1").arg(ms)};
+    // The driver sends no text size of its own; without one the server's
+    // default cuts pictures and files short.
+    return {QStringLiteral("SET LOCK_TIMEOUT %1").arg(ms), QStringLiteral("SET TEXTSIZE 2147483647")};
 }
 
 DbConnection::DbConnection() : name_(QStringLiteral("karsodel-%1").arg(++connectionCounter)) {}
 
 DbConnection::~DbConnection()
 {
+    drainUnread();
     // A connection that was never opened has not touched the driver layer
     // (the shared object of a program that ends is one).
     if (!added_)
@@ -212,6 +215,7 @@ void DbConnection::Open()
 
 void DbConnection::Close()
 {
+    drainUnread();
     if (db_.isValid())
         db_.close();
 }
@@ -219,6 +223,28 @@ void DbConnection::Close()
 bool DbConnection::isOpen() const
 {
     return db_.isValid() && db_.isOpen();
+}
+
+void DbConnection::checkNothingUnread(const QString& sql, const Query* self) const
+{
+#ifdef KARSODEL_ONE_RESULT_CHECK
+    if (unread_ && unread_ != self)
+        throw DbError(QStringLiteral("同一连接上另一条语句的结果还没有读完，服务器不会执行这条语句。\n"
+                                     "未读完的语句：%1\n要执行的语句：%2")
+                          .arg(unread_->sql_, sql));
+#else
+    Q_UNUSED(sql);
+    Q_UNUSED(self);
+#endif
+}
+
+void DbConnection::drainUnread()
+{
+    if (!unread_)
+        return;
+    unread_->drained_ = true;
+    unread_->unread_ = false;
+    unread_ = nullptr;
 }
 
 QVariant bindValue(const QVariant& v, Dialect d)
@@ -325,6 +351,45 @@ Query::Query(const QString& sql) : Query(shared(), sql) {}
 
 Query::Query(DbConnection& conn, const QString& sql) : conn_(conn), sql_(sql) {}
 
+Query::~Query()
+{
+    setUnread(false);
+}
+
+void Query::setUnread(bool unread)
+{
+    if (unread == unread_)
+        return;
+    if (unread) {
+        // Without the check the account follows the latest result.
+        if (conn_.unread_)
+            conn_.unread_->unread_ = false;
+        conn_.unread_ = this;
+    } else {
+        conn_.unread_ = nullptr;
+    }
+    unread_ = unread;
+}
+
+bool Query::next()
+{
+#ifdef KARSODEL_ONE_RESULT_CHECK
+    if (drained_)
+        throw DbError(QStringLiteral("事务结束时服务器已丢弃这条语句未读的结果：%1").arg(sql_));
+#endif
+    const bool row = q_.next();
+    if (!row)
+        setUnread(false);
+    return row;
+}
+
+void Query::finish()
+{
+    q_.finish();
+    setUnread(false);
+    drained_ = false;
+}
+
 Query& Query::bind(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QString && !v.toString().isValidUtf16())
@@ -343,6 +408,7 @@ Query& Query::exec()
 {
     if (!conn_.isOpen())
         throw DbError(QStringLiteral("数据库连接未打开"));
+    conn_.checkNothingUnread(sql_, this);
     QElapsedTimer timer;
     timer.start();
     if (!prepared_) {
@@ -355,6 +421,8 @@ Query& Query::exec()
     } else {
         q_.finish();
     }
+    setUnread(false);
+    drained_ = false;
     for (size_t i = 0; i < values_.size(); ++i)
         q_.bindValue(static_cast<int>(i), values_[i]);
     values_.clear();
@@ -362,6 +430,8 @@ Query& Query::exec()
     qCDebug(sqlTrace).noquote() << QStringLiteral("%1 ms").arg(timer.nsecsElapsed() / 1e6, 0, 'f', 3) << sql_;
     if (!ok)
         fail();
+    if (q_.isSelect())
+        setUnread(true);
     return *this;
 }
 
@@ -375,6 +445,11 @@ void Query::fail()
     throw e;
 }
 
+QVariant scalar(Query& q)
+{
+    return readOneRow(q, [](const Query& row) { return row.value(0); }).value_or(QVariant());
+}
+
 int Query::columnCount() const
 {
     return q_.record().count();
@@ -385,6 +460,7 @@ Transaction::Transaction(DbConnection& conn) : conn_(conn), outer_(conn.txDepth_
     if (outer_) {
         if (!conn_.isOpen())
             throw DbError(QStringLiteral("数据库连接未打开"));
+        conn_.checkNothingUnread(QStringLiteral("BEGIN TRANSACTION"));
         if (conn_.dialect() == Dialect::Sqlite) {
             QSqlQuery q(conn_.db());
             if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
@@ -399,6 +475,8 @@ Transaction::Transaction(DbConnection& conn) : conn_(conn), outer_(conn.txDepth_
 
 void DbConnection::rollbackNow()
 {
+    // The driver drains unread results before it ends the transaction.
+    drainUnread();
     if (!isOpen())
         return;
     if (dialect_ == Dialect::Sqlite)
@@ -420,6 +498,7 @@ void Transaction::commit()
         conn_.rollbackNow();
         throw DbError(QStringLiteral("事务中途失败，已全部撤销"));
     }
+    conn_.drainUnread();
     QSqlError e;
     bool ok;
     if (conn_.dialect() == Dialect::Sqlite) {
@@ -559,22 +638,23 @@ qint64 IdInsert::newId()
         // Without a new row last_insert_rowid() still gives an earlier ID.
         if (insert_.numRowsAffected() < 1)
             throw noNewId();
-        lastId_.exec();
-        const qint64 id = lastId_.next() ? lastId_.value(0).toLongLong() : throw noNewId();
-        lastId_.raw().finish();
-        return id;
+        const QVariant id = scalar(lastId_.exec());
+        if (!id.isValid())
+            throw noNewId();
+        return id.toLongLong();
     }
+    QVariant id;
     do {
         if (insert_.raw().isSelect() && insert_.next()) {
             // Null: the insert added no row.
-            if (insert_.isNull(0))
-                throw noNewId();
-            const qint64 id = insert_.value(0).toLongLong();
-            insert_.raw().finish();
-            return id;
+            id = insert_.value(0);
+            break;
         }
     } while (insert_.raw().nextResult());
-    throw noNewId();
+    insert_.finish();
+    if (!id.isValid() || id.isNull())
+        throw noNewId();
+    return id.toLongLong();
 }
 
 qint64 insertReturningId(const QString& insertSql, const QVariantList& values, DbConnection& conn)
@@ -692,7 +772,7 @@ QString takeRecordNumber(const QString& table, const QString& column, const QStr
         }
     }
     // Drivers without several open results need the read finished first.
-    q.raw().finish();
+    q.finish();
     return takeRecordNumberAfter(largest, table, column, prefix, width, conn).number;
 }
 
@@ -717,9 +797,8 @@ std::vector<TakenNumber> takeRecordNumbersAfter(qint64 largestSerial, int count,
     taken.reserve(size_t(std::max(count, 0)));
     for (qint64 serial = largestSerial + 1; int(taken.size()) < count; ++serial) {
         QString number = prefix + QString::number(serial).rightJustified(width, QLatin1Char('0'));
-        exists.bind(number).exec();
-        bool used = !exists.next() || exists.value(0).toLongLong() != 0;
-        exists.raw().finish();
+        const QVariant count = scalar(exists.bind(number).exec());
+        bool used = !count.isValid() || count.toLongLong() != 0;
         if (!used)
             taken.push_back({number, serial});
     }
@@ -761,6 +840,7 @@ void executeScript(DbConnection& conn, const QString& script)
     sqlite3* h = sqliteHandle(conn.db());
     if (!h)
         throw DbError(QStringLiteral("只能在内嵌数据库上执行脚本"));
+    conn.checkNothingUnread(script);
     char* err = nullptr;
     QByteArray utf8 = script.toUtf8();
     if (sqlite3_exec(h, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK) {

@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -70,6 +71,15 @@ struct Target {
     QString odbcConnection; // Odbc: the escaped ODBC connection text
 };
 
+class Query;
+
+// One statement at a time on a connection: the server's driver (no several
+// open results on a connection) refuses a statement, and a transaction's
+// start, while another query on the connection still has unread results. A
+// query that gave a result is unread until next() gives false, finish(), it
+// runs again or it ends; commit and rollback drain it. The test build
+// (KARSODEL_ONE_RESULT_CHECK) throws a DbError naming both statements where
+// the server would refuse; other builds only keep the account.
 class DbConnection {
 public:
     DbConnection();
@@ -103,7 +113,14 @@ public:
 private:
     friend class Transaction;
     friend class Query;
+    friend void executeScript(DbConnection& conn, const QString& script);
     void rollbackNow();
+    // Throws where the server's driver would refuse `sql` (another query's
+    // result unread); `self` is the query about to run, if any.
+    void checkNothingUnread(const QString& sql, const Query* self = nullptr) const;
+    // The unread results are drained (commit, rollback).
+    void drainUnread();
+    Query* unread_ = nullptr;
     QString name_;
     QSqlDatabase db_;
     Dialect dialect_ = Dialect::Sqlite;
@@ -123,7 +140,8 @@ std::shared_ptr<DbConnection> sharedPointer();
 void setShared(std::shared_ptr<DbConnection> conn);
 
 // The statements run on a server connection right after it opens: lock
-// waits end after the command time-out (0: wait without end).
+// waits end after the command time-out (0: wait without end), and text and
+// image values come whole (the server's default cuts them short).
 QStringList serverSessionSetup(int commandTimeoutSeconds);
 // What an ODBC connection text to the SQLite driver gets added so that its
 // lock waits end after the command time-out (0: its longest wait); empty
@@ -147,6 +165,9 @@ class Query {
 public:
     explicit Query(const QString& sql);
     Query(DbConnection& conn, const QString& sql);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
 
     // Text that is not valid UTF-16 (a lone surrogate) is refused with a
     // DbError of kind BadText rather than stored changed.
@@ -175,7 +196,11 @@ public:
         return exec();
     }
 
-    bool next() { return q_.next(); }
+    // The next row; false at the result's end, which ends its reading.
+    bool next();
+    // Ends the reading of the result (its rows are no longer wanted), so
+    // that other statements can run on the connection.
+    void finish();
     QVariant value(int i) const { return q_.value(i); }
     QVariant value(const QString& name) const { return q_.value(name); }
     QString text(int i) const { return toText(q_.value(i)); }
@@ -190,13 +215,19 @@ public:
     int numRowsAffected() const { return q_.numRowsAffected(); }
     QSqlQuery& raw() { return q_; }
 
+    const QString& sql() const { return sql_; }
+
 private:
+    friend class DbConnection;
     [[noreturn]] void fail();
+    void setUnread(bool unread);
     DbConnection& conn_;
     QString sql_;
     QSqlQuery q_;
     std::vector<QVariant> values_;
     bool prepared_ = false;
+    bool unread_ = false;  // the connection's unread query is this one
+    bool drained_ = false; // its rest was drained by a commit or rollback
 };
 
 // Runs one statement; returns the rows it changed.
@@ -208,13 +239,44 @@ template <typename... Ts> int execute(const QString& sql, const Ts&... vs)
     return q.numRowsAffected();
 }
 
+// The first row of a run query turned into a value by `map`, or nothing
+// without rows; the reading ends with it, so the next statement can run.
+template <typename F> auto readOneRow(Query& q, F map) -> std::optional<std::invoke_result_t<F&, const Query&>>
+{
+    // Ended also when `map` throws.
+    struct Finish {
+        Query& q;
+        ~Finish() { q.finish(); }
+    } finish{q};
+    std::optional<std::invoke_result_t<F&, const Query&>> out;
+    if (q.next())
+        out.emplace(map(static_cast<const Query&>(q)));
+    return out;
+}
+
+// The same for a statement run here with `values`.
+template <typename F>
+auto readOneRow(const QString& sql, const QVariantList& values, F map, DbConnection& conn = shared())
+    -> std::optional<std::invoke_result_t<F&, const Query&>>
+{
+    Query q(conn, sql);
+    for (const QVariant& v : values)
+        q.bind(v);
+    q.exec();
+    return readOneRow(q, map);
+}
+
+// First column of the first row of a run query, or an invalid QVariant
+// without rows; the reading ends with it.
+QVariant scalar(Query& q);
+
 // First column of the first row, or an invalid QVariant without rows.
 template <typename... Ts> QVariant scalar(const QString& sql, const Ts&... vs)
 {
     Query q(sql);
     (q.bind(vs), ...);
     q.exec();
-    return q.next() ? q.value(0) : QVariant();
+    return scalar(q);
 }
 
 // All or nothing. On SQLite the write lock is taken at the start, so record

@@ -382,6 +382,28 @@ private slots:
             saveShot(s, "frm票据使用查询");
     }
 
+    // The screen stays open between look-ups and keeps its statements: a
+    // written-out bill's invoicing row leaves nothing unread for the next
+    // 查询, nor for other screens meanwhile.
+    void usageTwiceWhileOpen()
+    {
+        auto* s = open<frm票据使用查询>(QStringLiteral("票据使用情况"));
+        s->Text2->setText("TJ-0005");
+        s->Text1->setText("00000151");
+        s->Command1->click();
+        QVERIFY(s->Text3->toPlainText().contains(QStringLiteral("开票人：孙丽")));
+        s->Text2->setText("TJ-0003");
+        s->Text1->setText("5000120");
+        s->Command1->click();
+        QCOMPARE(Dialogs::shownPrompts(), QStringList());
+        QVERIFY(s->Text3->toPlainText().contains(QStringLiteral("状态：在库")));
+        QVERIFY(s->Text3->toPlainText().endsWith(QStringLiteral("未开票据")));
+        s->Text2->setText("TJ-0005");
+        s->Text1->setText("00000151");
+        s->Command1->click();
+        QVERIFY(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM 票据入库单")).toInt() > 0);
+    }
+
     // Another screen reopens the shared connection between two look-ups.
     void usageAfterAReconnect()
     {
