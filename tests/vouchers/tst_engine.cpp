@@ -201,6 +201,8 @@ private slots:
         s.load(l);
         s.fixedTexts[1].visible = false;
         s.approval[0].text = QStringLiteral("审批:甲");
+        s.approval[0].left = 5;
+        s.approval[0].top = 75;
         s.approval[0].visible = true;
         s.placeTextCell(SummaryCol, 1, QStringLiteral("摘要一"), 9);
         s.placeAmountCell(DebitCol, 1, QStringLiteral("10.00"), 9);

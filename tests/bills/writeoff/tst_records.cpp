@@ -224,7 +224,7 @@ private slots:
     void listLayout()
     {
         Draw::Recorder& rec = Draw::useRecorder();
-        rec.setPaperSizeTwips(13000, 2200 + 50 * 375);
+        rec.setPaperSizeTwips(13200, 2200 + 50 * 375);
         const ListData d = listWith(2);
         printList(rec, d);
         const auto page = rec.documents().at(0).pages.at(0);
@@ -246,27 +246,42 @@ private slots:
                      .x1,
                  x0);
         QCOMPARE(op("核销员").x1, x0 + w(12, "核销部门：" + QString(32, ' ') + "核销人："));
-        // On narrower paper the labels move left as far as the number needs.
+        // On narrower paper the labels move left as far as the number and
+        // its gap need.
         rec.setPaperSizeTwips(12500, 2200 + 50 * 375);
         printList(rec, d);
         const auto narrow = rec.documents().at(1).pages.at(0);
         const auto number = Draw::Recorder::textOps(narrow, "HX00001").at(0);
-        QCOMPARE(number.x1 + w(12, "HX00001"), rec.ScaleWidth());
+        QCOMPARE(number.x1 + w(12, "HX00001") + 12 * 20 / 4, rec.ScaleWidth());
         QVERIFY(Draw::Recorder::textOps(narrow, H).at(0).x1 > 0);
         const QString footer = "打印日期 " + Shell::shortDate(QDate::currentDate()) + QString(24, ' ') + "签字：";
         QCOMPARE(op(footer).x1, x0);
         QCOMPARE(Draw::Recorder::lineOps(page).size(), size_t(4));
 
-        // The preview: its own columns, its title at the top.
-        Draw::Recorder preview;
-        drawListPreview(preview, d);
-        const auto shown = preview.openDocument().pages.at(0);
-        QCOMPARE(Draw::Recorder::textOps(shown, "票据核销记录").at(0).y1, 0.0);
-        QCOMPARE(Draw::Recorder::textOps(shown, "B1").at(0).x1, w(12, "序  票据类型" + QString(10, ' ')));
-        QCOMPARE(Draw::Recorder::textOps(shown, "12.50").at(0).x1,
-                 w(12, "序  票据类型" + QString(10, ' ') + "入库编号" + QString(8, ' ') + "入库时间" + QString(7, ' ') +
-                           "编号范围" + QString(18, ' ') + "核销份数" + QString(3, ' ') + "开票份数" +
-                           QString(10, ' ') + "金额"));
+        // The preview: its title at the top, its own columns, which reach
+        // past a page as wide as a sheet of A4 and close up to fit it.
+        const QString amountStart = "序  票据类型" + QString(10, ' ') + "入库编号" + QString(8, ' ') + "入库时间" +
+                                    QString(7, ' ') + "编号范围" + QString(18, ' ') + "核销份数" + QString(3, ' ') +
+                                    "开票份数" + QString(10, ' ') + "金额";
+        for (const double width : {30000.0, 11906.0}) {
+            Draw::PictureBox preview;
+            preview.setSizeTwips(width, 16838);
+            drawListPreview(preview, d);
+            const auto shown = preview.ops();
+            auto at = [&](const QString& text) {
+                for (const auto& op : shown)
+                    if (op.text == text)
+                        return op.x1;
+                return -1.0;
+            };
+            const double need = w(12, amountStart) + w(12, "12.50") + 12 * 20 / 4;
+            const double k = std::min(1.0, width / need);
+            QCOMPARE(at("票据核销记录"), (width - w(18, "票据核销记录")) / 2);
+            QCOMPARE(at("B1"), w(12, "序  票据类型" + QString(10, ' ')) * k);
+            QCOMPARE(at("12.50"), w(12, amountStart) * k);
+            QCOMPARE(k == 1, width > 20000);
+            QVERIFY2(printFaults(preview).isEmpty(), qPrintable(printFaults(preview).join('\n')));
+        }
     }
 
     // The list and its preview with usual and long values: nothing
