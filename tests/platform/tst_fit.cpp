@@ -49,6 +49,8 @@ private slots:
         QTest::newRow("a number that fits with its gap") << Fit::Number << "2024-00000003" << 1.5 << "same";
         QTest::newRow("a number that just fills its room") << Fit::Number << "2024-00000003" << 1.0 << "smaller";
         QTest::newRow("a number too wide") << Fit::Number << "740740734075.00" << 0.6 << "smaller";
+        QTest::newRow("a number in a hair's room, below a point")
+            << Fit::Number << "LY20261213-HUATING-000001" << 0.08 << "smaller";
         QTest::newRow("a number in no room at all")
             << Fit::Number << "LY20261213-HUATING-000001" << 0.001 << "smallest";
         QTest::newRow("a name a little too wide") << Fit::Name << LongName << 0.8 << "smaller";
@@ -77,8 +79,9 @@ private slots:
             QVERIFY(v.size < 10.5);
             QVERIFY(v.size >= SmallestFitSize);
             QVERIFY2(printed <= room * full - gap, qPrintable(QString::number(v.size)));
-            // No more than a quarter point smaller than it needs.
-            QVERIFY(widthAt(text, v.size + 0.25) > room * full - gap);
+            // No more than a step smaller than it needs: a quarter point,
+            // below a point a hundredth.
+            QVERIFY(widthAt(text, v.size + (v.size >= 1 ? 0.25 : 0.01)) > room * full - gap);
         } else if (expect == "smallest") {
             QCOMPARE(v.text, text);
             QCOMPARE(v.size, SmallestFitSize);

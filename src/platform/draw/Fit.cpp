@@ -23,14 +23,17 @@ double widthAt(const Surface& s, const QString& text, double size)
 }
 
 // The size at which a text `width` wide at `size` fits `room` (both in
-// the surface's units), in whole quarter points; `size` when it fits.
+// the surface's units), in whole quarter points, below a point in
+// hundredths; `size` when it fits.
 double sizeFor(double width, double size, double room)
 {
     if (width <= room)
         return size;
     if (room <= 0)
         return SmallestFitSize;
-    return std::max(SmallestFitSize, std::floor(size * room / width * 4 + 1e-9) / 4);
+    const double exact = size * room / width;
+    const double steps = exact >= 1 ? 4 : 100;
+    return std::max(SmallestFitSize, std::floor(exact * steps + 1e-9) / steps);
 }
 
 // The longest beginning of a text that, with "…" after it, fits `room` at

@@ -20,8 +20,9 @@ enum class Fit {
     Whole,  // any value, whole, as small as it needs
 };
 
-// The smallest size a value shrinks to, points.
-constexpr double SmallestFitSize = 1;
+// The smallest size a value shrinks to, points: a value as wide as this
+// still does not fit a room of (almost) nothing.
+constexpr double SmallestFitSize = 0.01;
 
 // The gap a value keeps before what follows: a quarter of the em of the
 // surface's current font, in the surface's units.
@@ -29,7 +30,8 @@ double fitGap(const Surface& s);
 
 // The size at which every one of a column's texts fits `room` less the
 // gap, starting from the surface's current font (its size when all fit),
-// in whole quarter points; a name column stops at two-thirds of the size.
+// in whole quarter points (below a point, in hundredths); a name column
+// stops at two-thirds of the size.
 double columnSize(const Surface& s, const QStringList& texts, double room, Fit fit);
 
 // A value as it prints.

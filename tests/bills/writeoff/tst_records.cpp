@@ -2,6 +2,7 @@
 // and print, the tax cancellation of written-off books, and the
 // cancellation record browser.
 
+#include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenTestCase.h"
 #include "WriteOffFixture.h"
@@ -385,6 +386,46 @@ private slots:
         QVERIFY(!texts.contains("A1"));
         saveShot(frame, "frm打印预览-票据核销记录");
         saveShot(s, "frm票据核销记录");
+    }
+
+    // Long values through the browser's preview and the preview frame's
+    // 打印: a 40-character department, a 25-character record number and
+    // 30 books of 12-digit amounts; nothing over anything, every number
+    // whole, on paper and on the preview's page.
+    void listLongValuesFromTheBrowser()
+    {
+        WriteOffFixture::base(*f);
+        f->exec(QString("UPDATE 职能部门new SET 职能部门名称 = '%1' WHERE 职能部门编号 = 'D1';")
+                    .arg(LongValues::department()));
+        for (int i = 1; i <= LongValues::Rows; ++i)
+            writtenOff(*f, QString("2024-0000000%1").arg(i, 2, 10, QChar('0')), "3", LongValues::RecordNumber,
+                       Year + "-03-01");
+        const QString total = "22222222022250.00";
+        f->exec(QString("UPDATE 票据核销记录 SET 开票金额 = %1 WHERE 核销记录编号 = '%2';"
+                        "UPDATE 票据核销 SET 开票金额合计 = %3, 核销份数 = 1000, 开票份数 = 999"
+                        " WHERE 核销记录编号 = '%2';")
+                    .arg(total, LongValues::RecordNumber, LongValues::Amount));
+        frm票据核销记录::open(11, QString());
+        auto* s = Screens::existing<frm票据核销记录>();
+        QCOMPARE(column1(s->MSFlexGrid1), QStringList{LongValues::RecordNumber});
+        s->MSFlexGrid1->setRow(1);
+        s->MSFlexGrid1_Click();
+        s->Command2->click();
+        auto* frame = Screens::existing<frm打印预览>();
+        QVERIFY(frame);
+        Draw::Recorder& rec = Draw::useRecorder();
+        frame->Toolbar1_ButtonClick("打印");
+        const auto& doc = rec.documents().at(0);
+        QStringList faults = printFaults(doc);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        faults = printFaults(*frame->Picture2);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        keepPdf(doc, "核销清单-长值");
+        keepPdf(*frame->Picture2, "核销清单预览-长值");
+        for (const QStringList& texts : {Draw::Recorder::texts(doc.pages.at(0)), frame->Picture2->texts()})
+            for (const QString& whole : {LongValues::RecordNumber, LongValues::Amount, QString("2024-000000030"),
+                                         QString("合计             ") + total})
+                QVERIFY2(texts.contains(whole), qPrintable(whole));
     }
 
     void eligibility_data()
