@@ -297,6 +297,7 @@ private slots:
         const QStringList texts = Draw::Recorder::texts(rec.documents()[0].pages[0]);
         const QStringList faults = TestSupport::printFaults(rec.documents()[0]);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        TestSupport::keepPdf(rec.documents()[0], "demo-银行报销清单");
         Draw::setPrinter(nullptr);
         QVERIFY(texts.contains(QStringLiteral("银行报销清单")));
         QVERIFY(texts.contains(QStringLiteral("日期范围：") + Shell::shortDate({2024, 5, 1}) + QLatin1Char('-') +

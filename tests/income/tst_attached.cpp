@@ -309,6 +309,7 @@ private slots:
         const QStringList texts = Draw::Recorder::texts(rec.documents().back().pages.front());
         const QStringList faults = TestSupport::printFaults(rec.documents().back());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        TestSupport::keepPdf(rec.documents().back(), "demo-凭证附件清单");
         QVERIFY(texts.contains(QStringLiteral("SR-2024-0005凭证附件清单")));
         QCOMPARE(texts.count(QStringLiteral("00000058")), 1);
         QVERIFY(texts.contains(QStringLiteral("-114.00")));

@@ -153,6 +153,7 @@ private slots:
         QVERIFY2(rec.documents().size() == 1, qPrintable(Dialogs::shownPrompts().join('\n')));
         const QStringList faults = TestSupport::printFaults(rec.documents()[0]);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        TestSupport::keepPdf(rec.documents()[0], "demo-奖金名册");
         Draw::setPrinter(nullptr);
 
         // No tick: the message, the list kept.

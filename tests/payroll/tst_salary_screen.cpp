@@ -145,6 +145,7 @@ private slots:
         QCOMPARE(rec.documents().size(), size_t(1));
         const QStringList faults = TestSupport::printFaults(rec.documents()[0]);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        TestSupport::keepPdf(rec.documents()[0], "demo-现金清单");
         Draw::setPrinter(nullptr);
 
         // A user's tick and the tick-all switch each empty the lists.

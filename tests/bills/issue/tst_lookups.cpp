@@ -478,6 +478,7 @@ private slots:
         checkSlip(rec.documents()[0], rec.ScaleWidth(), BillsIssue::issueScreenSlip(),
                   {QString(), QString(), s->DTPicker1->date().toString("yyyy-MM-dd"), "<保存时自动生成>"},
                   slipRows(s->MSFlexGrid2), "250.00");
+        keepPdf(rec.documents()[0], "demo-领用清单-领用打印");
         // A chosen department prints from its name on, blank included.
         chooseDepartment(s, "D02");
         click(s->Command1);
@@ -635,6 +636,37 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         QVERIFY(frame->Picture2->texts().contains(LongValues::RecordNumber));
         keepPdf(*frame->Picture2, "领用清单-预览");
+    }
+
+    // The demo's records through the browser's print, its preview and the
+    // preview frame's 打印: no value over another, every number whole.
+    void demoSlips()
+    {
+        frm票据领用* s = openIssue();
+        click(s->Command3);
+        auto* b = Screens::existing<Frm票据领用记录>();
+        QCoreApplication::processEvents();
+        b->DTPicker1[0]->setDate({2020, 1, 1});
+        click(b->Command1);
+        QVERIFY(b->MSFlexGrid1->Rows() > 1);
+        clickRecord(b->MSFlexGrid1, 1);
+        QVERIFY(b->MSFlexGrid2->Rows() > 1);
+        Draw::Recorder& rec = Draw::useRecorder();
+        click(b->Command2);
+        click(b->Command6);
+        auto* frame = Screens::existing<frm打印预览>();
+        frame->Toolbar1_ButtonClick("打印");
+        QCOMPARE(rec.documents().size(), size_t(2));
+        const QStringList names{"demo-领用清单-浏览打印", "demo-领用清单-预览打印"};
+        for (size_t i = 0; i < 2; ++i) {
+            const QStringList faults = printFaults(rec.documents()[i]);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            QVERIFY(Draw::Recorder::texts(rec.documents()[i].pages.at(0)).contains(b->MSFlexGrid2->TextMatrix(1, 2)));
+            keepPdf(rec.documents()[i], names[int(i)]);
+        }
+        const QStringList faults = printFaults(*frame->Picture2);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        keepPdf(*frame->Picture2, "demo-领用清单-预览");
     }
 
     // A 60-row slip printed to PDF in the screenshot folder.

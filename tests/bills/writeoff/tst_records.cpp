@@ -692,7 +692,15 @@ private slots:
         s->resize(1280, 720);
         saveShot(s, "demo-frm票据核销记录");
         s->Command2->click();
-        saveShot(Screens::existing<frm打印预览>(), "demo-frm打印预览");
+        auto* frame = Screens::existing<frm打印预览>();
+        saveShot(frame, "demo-frm打印预览");
+        QVERIFY2(printFaults(*frame->Picture2).isEmpty(), qPrintable(printFaults(*frame->Picture2).join('\n')));
+        keepPdf(*frame->Picture2, "demo-核销清单预览");
+        Draw::Recorder& rec = Draw::useRecorder();
+        frame->Toolbar1_ButtonClick("打印");
+        QVERIFY2(printFaults(rec.documents().at(0)).isEmpty(), qPrintable(printFaults(rec.documents().at(0)).join('\n')));
+        keepPdf(rec.documents().at(0), "demo-核销清单");
+        Draw::setPrinter(nullptr);
 
         Shell::runCommand("税务注销");
         auto* t = Screens::existing<frm票据税务注销处理>();

@@ -526,6 +526,7 @@ private slots:
         s->Command1->click();
         const QStringList faults = TestSupport::printFaults(rec.documents().at(0));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        TestSupport::keepPdf(rec.documents().at(0), "demo-核销处理单");
         Draw::setPrinter(nullptr);
         s->resize(1280, 720);
         saveShot(s, "frm票据核销");
