@@ -332,15 +332,16 @@ private slots:
         addForms();
         QString sql;
         for (int i = 1; i <= TestSupport::LongValues::Rows; ++i)
-            sql += QStringLiteral("INSERT INTO 报销单表 (报销单ID, 部门代号, 付款方式, 报销日期, 审批日期, 审批通过, 金额,"
-                                  " 报销人, 制单人, 对方单位名称, 凭证编号, 财务支付确认日期) VALUES (%1, 'DX',"
-                                  " '银行-网上银行', '2024-05-04', '2024-05-04', 1, %2, 'x', '王芳', '%3',"
-                                  " 'LY20261213-HUATING-0000%4', '2024-05-05');"
-                                  "INSERT INTO 报销单明细 (ID, 报销单ID, 摘要, 金额) VALUES (%5, %1, '设备', %2);")
-                       .arg(5000 + i)
-                       .arg(TestSupport::LongValues::Amount, TestSupport::LongValues::department())
-                       .arg(i, 2, 10, QLatin1Char('0'))
-                       .arg(95000 + i);
+            sql +=
+                QStringLiteral("INSERT INTO 报销单表 (报销单ID, 部门代号, 付款方式, 报销日期, 审批日期, 审批通过, 金额,"
+                               " 报销人, 制单人, 对方单位名称, 凭证编号, 财务支付确认日期) VALUES (%1, 'DX',"
+                               " '银行-网上银行', '2024-05-04', '2024-05-04', 1, %2, 'x', '王芳', '%3',"
+                               " 'LY20261213-HUATING-0000%4', '2024-05-05');"
+                               "INSERT INTO 报销单明细 (ID, 报销单ID, 摘要, 金额) VALUES (%5, %1, '设备', %2);")
+                    .arg(5000 + i)
+                    .arg(TestSupport::LongValues::Amount, TestSupport::LongValues::department())
+                    .arg(i, 2, 10, QLatin1Char('0'))
+                    .arg(95000 + i);
         f->exec(sql);
         auto* s = open();
         s->TabStrip1->setCurrentIndex(1);

@@ -33,10 +33,10 @@ inline void fillGrid(FlexGrid& g)
     for (int r = 1; r <= Rows; ++r) {
         QStringList cells;
         for (int c = 0; c < g.Cols(); ++c)
-            cells << (c == 0                                        ? QString::number(r)
+            cells << (c == 0                                      ? QString::number(r)
                       : g.ColAlignment(c) == flexAlignRightCenter ? Amount
-                      : c % 2                                       ? department()
-                                                                    : RecordNumber);
+                      : c % 2                                     ? department()
+                                                                  : RecordNumber);
         rows.push_back(cells);
     }
     g.setRows(Rows + 1);

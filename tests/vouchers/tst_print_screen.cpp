@@ -318,7 +318,7 @@ private slots:
     {
         VoucherSheet s = demoSheet();
         bindReimbursement(s, sheetWith(QStringLiteral("现金"), {{QStringLiteral("行"), QStringLiteral("6602"),
-                                                              QStringLiteral("办公费"), money("27"), Money()}}));
+                                                                 QStringLiteral("办公费"), money("27"), Money()}}));
         const PageLabel& capitals = *labelTagged(s.fields, QStringLiteral("合计(大写)"));
         QCOMPARE(capitals.text, QStringLiteral("合计(大写):贰拾柒圆整"));
         Draw::Recorder rec;

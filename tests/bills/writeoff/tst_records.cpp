@@ -698,7 +698,8 @@ private slots:
         keepPdf(*frame->Picture2, "demo-核销清单预览");
         Draw::Recorder& rec = Draw::useRecorder();
         frame->Toolbar1_ButtonClick("打印");
-        QVERIFY2(printFaults(rec.documents().at(0)).isEmpty(), qPrintable(printFaults(rec.documents().at(0)).join('\n')));
+        QVERIFY2(printFaults(rec.documents().at(0)).isEmpty(),
+                 qPrintable(printFaults(rec.documents().at(0)).join('\n')));
         keepPdf(rec.documents().at(0), "demo-核销清单");
         Draw::setPrinter(nullptr);
 
