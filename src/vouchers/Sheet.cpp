@@ -281,7 +281,7 @@ void VoucherSheet::renderTextCells(Draw::Surface& s) const
     struct Line {
         QString text;
         double left = 0, top = 0, size = 0;
-        bool second = false;
+        bool second = false; // the second line of a split
     };
     for (int column : {SummaryCol, AccountCodeCol, AccountNameCol}) {
         auto it = cells_.find(column);
@@ -291,7 +291,8 @@ void VoucherSheet::renderTextCells(Draw::Surface& s) const
         const double w = geometry.W(column);
         const double end = geometry.X(column) + w;
         std::vector<Line> printed;
-        std::map<double, QStringList> bySize; // the one-line texts and the second lines, by size
+        std::map<double, QStringList> oneLine; // by size
+        QStringList seconds;
         for (size_t i = 0; i < it->second.size(); ++i) {
             const TableCell& c = it->second[i];
             const int row = static_cast<int>(i) + 1;
@@ -303,7 +304,7 @@ void VoucherSheet::renderTextCells(Draw::Surface& s) const
             // Too wide from where it starts to the column's end.
             if (s.TextWidth(c.text) <= end - c.left) {
                 printed.push_back({c.text, c.left, c.top, c.fontSize});
-                bySize[c.fontSize] << c.text;
+                oneLine[c.fontSize] << c.text;
                 continue;
             }
             f.size = 9;
@@ -328,24 +329,27 @@ void VoucherSheet::renderTextCells(Draw::Surface& s) const
             printed.push_back({first, c.left, top, 9});
             if (first.size() < c.text.size()) {
                 printed.push_back({c.text.mid(first.size()), c.left, top + step, 9, true});
-                bySize[-9] << printed.back().text;
+                seconds << printed.back().text;
             }
         }
         const double room = end - (geometry.X(column) + 1);
-        std::map<double, double> sizes;
-        for (const auto& [key, texts] : bySize) {
+        auto sizeOf = [&](const QStringList& texts, double size) {
             Draw::Font f = pageFont();
-            f.size = std::abs(key);
+            f.size = size;
             s.setFont(f);
-            sizes[key] = Draw::columnSize(s, texts, room, fit);
-        }
+            return Draw::columnSize(s, texts, room, fit);
+        };
+        std::map<double, double> oneLineSizes;
+        for (const auto& [size, texts] : oneLine)
+            oneLineSizes[size] = sizeOf(texts, size);
+        const double secondSize = sizeOf(seconds, 9);
         for (const Line& l : printed) {
             Draw::Font f = pageFont();
             f.size = l.size;
             s.setFont(f);
             // A split's first line fits as it is.
-            const auto size = sizes.find(l.second ? -9 : l.size);
-            printFittedAt(s, l.left, l.top, l.text, room, fit, size == sizes.end() ? l.size : size->second);
+            const double size = l.second ? secondSize : oneLineSizes.count(l.size) ? oneLineSizes[l.size] : l.size;
+            printFittedAt(s, l.left, l.top, l.text, room, fit, size);
         }
     }
 }
