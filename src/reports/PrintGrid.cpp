@@ -1,6 +1,7 @@
 #include "reports/PrintGrid.h"
 
 #include "platform/Dialogs.h"
+#include "platform/draw/Fit.h"
 #include "platform/draw/Printer.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/LoginRecord.h"
@@ -31,23 +32,8 @@ float gridFontSize(const FlexGrid& grid)
     return static_cast<float>(f.pixelSize() * 0.75);
 }
 
-// Keeps a cell's text inside its cell: a text cell is cut where the cell
-// ends, an amount (right-aligned) keeps every digit in a smaller size.
-// Leaves the printer's font as it found it but for the size, which the
-// caller restores.
-QString fitted(Draw::Printer& prn, const QString& text, double room, bool amount)
-{
-    if (prn.TextWidth(text) <= room)
-        return text;
-    if (room <= 0)
-        return QString();
-    if (amount) {
-        const double size = prn.FontSize() * room / prn.TextWidth(text);
-        prn.setFontSize(std::max(1.0, std::floor(size * 4) / 4));
-        return text;
-    }
-    return prn.FittingText(text, room);
-}
+// A cell's text starts (a right-aligned one ends) this far from its rule.
+constexpr double CellInset = 45;
 
 double printTitleWith(const QString& firstLine, const QString& title, const QString& subtitle, const QString& fontName,
                       float fontSize, FlexGrid& grid, int skipCols, float leftX)
@@ -85,10 +71,9 @@ double printTitleWith(const QString& firstLine, const QString& title, const QStr
         if (i == last)
             prn.Line(leftX + x0 + w, top, leftX + x0 + w, top + r);
         prn.Line(leftX + x0, top, leftX + x0, top + r);
-        const QString shown = fitted(prn, text, w, false);
-        prn.setCurrentX(leftX + x0 + (w - prn.TextWidth(shown)) / 2);
-        prn.setCurrentY(top + (r - hd) / 2);
-        prn.Print(shown);
+        // Centred, with the gap on either side.
+        const Draw::Fitted shown = Draw::fitValue(prn, text, w - Draw::fitGap(prn), Draw::Fit::Whole);
+        Draw::printFitted(prn, leftX + x0 + (w - Draw::fittedWidth(prn, shown)) / 2, top + (r - hd) / 2, shown);
         x0 += w;
     }
     // The header cells are read as the current cell; the grid is left on
@@ -180,6 +165,7 @@ void printPages(FlexGrid& grid, const ReportTexts& texts, const ColumnLayout& co
     const float width = static_cast<float>(cols.width);
     std::vector<bool> runOpen(cols.widths.size(), false);
     std::vector<int> runStart(cols.widths.size(), 0);
+    std::vector<double> sizes(cols.widths.size(), rows.fontSize);
     int page = 0;
     int k = 0;
     double bodyTop = 0;
@@ -194,12 +180,23 @@ void printPages(FlexGrid& grid, const ReportTexts& texts, const ColumnLayout& co
         prn.Line(x0, top, x0, bottom);
         if (j == cols.last)
             prn.Line(x0 + w, top, x0 + w, bottom);
-        const QString shown = fitted(prn, text, w - 90, cols.rightAligned[j]);
-        const double textHeight = prn.FontSize() == rows.fontSize ? rows.textHeight : prn.TextHeight(De);
-        prn.setCurrentY(top + (r * (e - s + 1) - textHeight) / 2);
-        prn.setCurrentX(cols.rightAligned[j] ? x0 + w - prn.TextWidth(shown) - 45 : x0 + 45);
-        prn.Print(shown);
-        prn.setFontSize(rows.fontSize);
+        // Whole, on one line, at its column's size on this page.
+        const Draw::Fitted shown = Draw::fitValue(prn, text, w - CellInset, Draw::Fit::Whole, sizes[j]);
+        const double y = top + (r * (e - s + 1) - rows.textHeight) / 2;
+        if (cols.rightAligned[j])
+            Draw::printFitted(prn, x0 + w - CellInset, y, shown, Draw::Align::Right);
+        else
+            Draw::printFitted(prn, x0 + CellInset, y, shown);
+    };
+    // One size per column on a page: the one its widest text there needs.
+    auto pageSizes = [&](int first) {
+        const int last = std::min(n, first + rows.capacity - 2);
+        for (int j = 0; j <= cols.last; ++j) {
+            QStringList texts;
+            for (int i = first; i <= last; ++i)
+                texts << grid.TextMatrix(i, j);
+            sizes[j] = Draw::columnSize(prn, texts, cols.widths[j] - CellInset, Draw::Fit::Whole);
+        }
     };
 
     for (int i = 1; i <= n; ++i) {
@@ -209,6 +206,7 @@ void printPages(FlexGrid& grid, const ReportTexts& texts, const ColumnLayout& co
                 texts.heading(texts.title, texts.subtitle, rows.fontName, rows.fontSize, grid, texts.skipCols, leftX);
             k = 1;
             std::fill(runOpen.begin(), runOpen.end(), false);
+            pageSizes(i);
         }
         const bool pageLastRow = k + 1 >= rows.capacity;
         double x0 = cols.left;

@@ -50,32 +50,13 @@ void bindFixedTexts(VoucherSheet& sheet, const QString& payMode)
     }
 }
 
-// A payee line's text, cut a blank before the first shown text to its right
-// on its line starts (the fixed 结算账号 label and the like).
-QString beforeNextText(const VoucherSheet& sheet, const QString& text, double x, double top)
-{
-    const double th = VoucherSheet::pageTextHeight();
-    double room = sheet.pageWidth - x;
-    for (const std::vector<PageLabel>* labels : {&sheet.fixedTexts, &sheet.fields})
-        for (const PageLabel& o : *labels) {
-            const double oh = Draw::lineHeightTwips(o.font) / TwipsPerMm;
-            if (o.visible && o.left > x && o.top < top + th && top < o.top + oh)
-                room = std::min(room, o.left - x);
-        }
-    if (VoucherSheet::pageTextWidth(text) <= room)
-        return text;
-    QString cut = text;
-    while (!cut.isEmpty() && VoucherSheet::pageTextWidth(cut + QLatin1Char(' ')) > room)
-        cut.chop(1);
-    return cut;
-}
-
 void placePayee(VoucherSheet& sheet, const PageLabel& field, const VoucherHeader& h)
 {
     const double x = field.left + labelWidth(field) + 0.5;
     const double th = VoucherSheet::pageTextHeight();
-    auto set = [x, &sheet](PageLabel& l, const QString& text, double top) {
-        l.text = beforeNextText(sheet, text, x, top);
+    // Each line is fitted into its room when the sheet is drawn.
+    auto set = [x](PageLabel& l, const QString& text, double top) {
+        l.text = text;
         l.left = x;
         l.top = top;
         l.visible = true;

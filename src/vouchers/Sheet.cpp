@@ -1,5 +1,6 @@
 #include "vouchers/Sheet.h"
 
+#include "platform/draw/Fit.h"
 #include "shell/Helpers.h"
 
 #include <algorithm>
@@ -44,19 +45,25 @@ void printAt(Draw::Surface& s, double x, double y, const QString& text)
     }
 }
 
-void printLabel(Draw::Surface& s, const PageLabel& l)
+// Tags of the data fields that hold numbers (dates, numbers, counts, the
+// amount in capitals): they shrink and are never cut.
+bool numberField(const QString& tag)
 {
-    s.setFont(l.font);
-    if (l.visible)
-        printAt(s, l.left, l.top, l.text);
+    static const QStringList numbers{QStringLiteral("凭证日期"), QStringLiteral("凭证编号"),
+                                     QStringLiteral("报销单号"), QStringLiteral("附件张数"),
+                                     QStringLiteral("打印日期"), QStringLiteral("合计(大写)")};
+    return numbers.contains(tag);
 }
 
-// An amount wider than its column prints smaller, every digit kept.
-void fitAmount(Draw::Surface& s, const QString& text, double width)
+// A text with a line break prints as it stands; others are fitted into
+// their room, at `size` when given (their column's).
+void printFittedAt(Draw::Surface& s, double x, double y, const QString& text, double room, Draw::Fit fit,
+                   double size = 0)
 {
-    const double w = s.TextWidth(text);
-    if (w > width && width > 0)
-        s.setFontSize(std::max(1.0, std::floor(s.FontSize() * width / w * 4) / 4));
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        printAt(s, x, y, text);
+    else
+        Draw::printFitted(s, x, y, Draw::fitValue(s, text, room, fit, size));
 }
 
 } // namespace
@@ -218,24 +225,75 @@ void VoucherSheet::clearCells()
             c.text.clear();
 }
 
-void VoucherSheet::render(Draw::Surface& s) const
+double VoucherSheet::labelRoom(const PageLabel& l) const
 {
-    s.setScaleMode(Draw::vbMillimeters);
-    for (const PageLabel& l : fixedTexts)
-        printLabel(s, l);
-    for (const PageLabel& l : fields)
-        printLabel(s, l);
-    if (variant_ == Variant::Reimbursement)
-        for (const PageLabel& l : approval)
-            printLabel(s, l);
+    const auto bottomOf = [](const PageLabel& o) { return o.top + Draw::lineHeightTwips(o.font) / TwipsPerMm; };
+    const double bottom = bottomOf(l);
+    double end = pageWidth;
+    auto consider = [&](const PageLabel& o) {
+        if (&o != &l && o.visible && o.left > l.left && o.top < bottom && l.top < bottomOf(o))
+            end = std::min(end, o.left);
+    };
+    for (const std::vector<PageLabel>* labels : {&fixedTexts, &fields})
+        for (const PageLabel& o : *labels)
+            consider(o);
+    for (const auto* labels : {&totals, &approval, &payeeUnit})
+        for (const PageLabel& o : *labels)
+            consider(o);
+    for (const PageLabel* o : {&payeeCash1, &payeeCash2, &wholeTotals[0], &wholeTotals[1]})
+        consider(*o);
+    for (const LayoutLine& line : lines)
+        if (line.x1 == line.x2 && line.x1 > l.left && std::min(line.y1, line.y2) < bottom &&
+            l.top < std::max(line.y1, line.y2))
+            end = std::min(end, line.x1);
+    return end - l.left;
+}
 
+double VoucherSheet::capitalsRoom(const PageLabel& l) const
+{
+    if (l.width <= 0)
+        return labelRoom(l);
+    double end = l.left + l.width;
+    const int first = amountColumns()[0];
+    if (geometry.hasColumn(first) && geometry.X(first) > l.left)
+        end = std::min(end, geometry.X(first));
+    return end - l.left;
+}
+
+void VoucherSheet::printLabel(Draw::Surface& s, const PageLabel& l, LabelFit fit) const
+{
+    s.setFont(l.font);
+    if (!l.visible)
+        return;
+    if (fit == LabelFit::AsDrawn) {
+        printAt(s, l.left, l.top, l.text);
+        return;
+    }
+    const double room = l.tag == QStringLiteral("合计(大写)") ? capitalsRoom(l) : labelRoom(l);
+    printFittedAt(s, l.left, l.top, l.text, room, fit == LabelFit::Number ? Draw::Fit::Number : Draw::Fit::Name);
+}
+
+void VoucherSheet::renderTextCells(Draw::Surface& s) const
+{
     // Text cells in their own font; one too wide for its column on this
-    // device is split after k characters, the rest a line lower.
+    // device is split after k characters, the rest a line lower. Account
+    // codes are numbers; the other texts names. The one-line cells of a
+    // column, and its second lines, each print at one size.
+    struct Line {
+        QString text;
+        double left = 0, top = 0, size = 0;
+        bool second = false; // the second line of a split
+    };
     for (int column : {SummaryCol, AccountCodeCol, AccountNameCol}) {
         auto it = cells_.find(column);
         if (it == cells_.end())
             continue;
+        const Draw::Fit fit = column == AccountCodeCol ? Draw::Fit::Number : Draw::Fit::Name;
         const double w = geometry.W(column);
+        const double end = geometry.X(column) + w;
+        std::vector<Line> printed;
+        std::map<double, QStringList> oneLine; // by size
+        QStringList seconds;
         for (size_t i = 0; i < it->second.size(); ++i) {
             const TableCell& c = it->second[i];
             const int row = static_cast<int>(i) + 1;
@@ -245,49 +303,98 @@ void VoucherSheet::render(Draw::Surface& s) const
             f.size = c.fontSize;
             s.setFont(f);
             // Too wide from where it starts to the column's end.
-            if (s.TextWidth(c.text) > geometry.X(column) + w - c.left) {
-                f.size = 9;
-                s.setFont(f);
-                const double average = s.TextWidth(c.text) / static_cast<double>(c.text.size());
-                const qsizetype k =
-                    std::max<qsizetype>(1, static_cast<qsizetype>(Draw::roundHalfEven(w / average - 1)));
-                double top = c.top + 0.5;
-                double step = s.TextHeight(QStringLiteral("高"));
-                if (geometry.hasRowEdge(row + 2)) {
-                    // The lines one em apart, their em squares centred in
-                    // the row: the face's own line height would take the
-                    // second line over the row's lower rule.
-                    const double em = f.size * 20 / TwipsPerMm;
-                    const double rowTop = geometry.Y(row + 1);
-                    const double rowHeight = geometry.Y(row + 2) - rowTop;
-                    step = em;
-                    top = rowTop + (rowHeight - 2 * em) / 2 + 0.88 * em - Draw::ascentTwips(f) / TwipsPerMm;
-                }
-                // Each line ends at the cell's right edge; what the first
-                // cannot hold of its k characters moves to the second.
-                const double room = geometry.X(column) + w - c.left;
-                const QString first = s.FittingText(c.text.left(k), room);
-                printAt(s, c.left, top, first);
-                if (first.size() < c.text.size())
-                    printAt(s, c.left, top + step, s.FittingText(c.text.mid(first.size()), room));
-            } else {
-                printAt(s, c.left, c.top, c.text);
+            if (s.TextWidth(c.text) <= end - c.left) {
+                printed.push_back({c.text, c.left, c.top, c.fontSize});
+                oneLine[c.fontSize] << c.text;
+                continue;
+            }
+            f.size = 9;
+            s.setFont(f);
+            const double average = s.TextWidth(c.text) / static_cast<double>(c.text.size());
+            const qsizetype k = std::max<qsizetype>(1, static_cast<qsizetype>(Draw::roundHalfEven(w / average - 1)));
+            double top = c.top + 0.5;
+            double step = s.TextHeight(QStringLiteral("高"));
+            if (geometry.hasRowEdge(row + 2)) {
+                // The lines one em apart, their em squares centred in the
+                // row: the face's own line height would take the second
+                // line over the row's lower rule.
+                const double em = f.size * 20 / TwipsPerMm;
+                const double rowTop = geometry.Y(row + 1);
+                const double rowHeight = geometry.Y(row + 2) - rowTop;
+                step = em;
+                top = rowTop + (rowHeight - 2 * em) / 2 + 0.88 * em - Draw::ascentTwips(f) / TwipsPerMm;
+            }
+            // The first line keeps its gap to the column's end; what it
+            // cannot hold of its k characters moves to the second.
+            const QString first = s.FittingText(c.text.left(k), end - c.left - Draw::fitGap(s));
+            printed.push_back({first, c.left, top, 9});
+            if (first.size() < c.text.size()) {
+                printed.push_back({c.text.mid(first.size()), c.left, top + step, 9, true});
+                seconds << printed.back().text;
             }
         }
+        const double room = end - (geometry.X(column) + 1);
+        auto sizeOf = [&](const QStringList& texts, double size) {
+            Draw::Font f = pageFont();
+            f.size = size;
+            s.setFont(f);
+            return Draw::columnSize(s, texts, room, fit);
+        };
+        std::map<double, double> oneLineSizes;
+        for (const auto& [size, texts] : oneLine)
+            oneLineSizes[size] = sizeOf(texts, size);
+        const double secondSize = sizeOf(seconds, 9);
+        for (const Line& l : printed) {
+            Draw::Font f = pageFont();
+            f.size = l.size;
+            s.setFont(f);
+            // A split's first line fits as it is.
+            const double size = l.second ? secondSize : oneLineSizes.count(l.size) ? oneLineSizes[l.size] : l.size;
+            printFittedAt(s, l.left, l.top, l.text, room, fit, size);
+        }
     }
+}
 
+void VoucherSheet::render(Draw::Surface& s) const
+{
+    s.setScaleMode(Draw::vbMillimeters);
+    // The layout's own texts print as drawn; the values are fitted.
+    for (const PageLabel& l : fixedTexts)
+        printLabel(s, l, LabelFit::AsDrawn);
+    for (const PageLabel& l : fields)
+        printLabel(s, l, numberField(l.tag) ? LabelFit::Number : LabelFit::Name);
+    if (variant_ == Variant::Reimbursement)
+        for (const PageLabel& l : approval)
+            printLabel(s, l, LabelFit::Name);
+
+    renderTextCells(s);
+
+    // Amounts in their column's room, each column at one size.
     for (int column : amountColumns()) {
         auto it = cells_.find(column);
         if (it == cells_.end())
             continue;
+        QStringList texts;
+        double size = 0;
+        for (const TableCell& c : it->second)
+            if (c.visible && !c.text.isEmpty()) {
+                texts << c.text;
+                size = c.fontSize;
+            }
+        if (texts.isEmpty())
+            continue;
+        Draw::Font f = pageFont();
+        f.size = size;
+        s.setFont(f);
+        Draw::Column amounts{geometry.X(column) + 1, geometry.X(column) + geometry.W(column)};
+        Draw::fitColumn(s, amounts, texts);
         for (const TableCell& c : it->second) {
             if (!c.visible || c.text.isEmpty())
                 continue;
-            Draw::Font f = pageFont();
             f.size = c.fontSize;
             s.setFont(f);
-            fitAmount(s, c.text, c.width);
-            printAt(s, c.left, c.top, c.text);
+            amounts.x = c.left;
+            Draw::printInColumn(s, amounts, c.top, c.text);
         }
     }
 
@@ -298,22 +405,25 @@ void VoucherSheet::render(Draw::Surface& s) const
 
     if (variant_ == Variant::Reimbursement) {
         if (payeeCash1.visible) {
-            printLabel(s, payeeCash1);
-            printLabel(s, payeeCash2);
+            printLabel(s, payeeCash1, LabelFit::Name);
+            printLabel(s, payeeCash2, LabelFit::Number);
         } else {
-            for (const PageLabel& l : payeeUnit)
-                printLabel(s, l);
+            printLabel(s, payeeUnit[0], LabelFit::Name);
+            printLabel(s, payeeUnit[1], LabelFit::Number);
+            printLabel(s, payeeUnit[2], LabelFit::Name);
         }
     }
-    for (const PageLabel& l : totals) {
+    const std::array<int, 3> columns = amountColumns();
+    for (size_t i = 0; i < totals.size(); ++i) {
+        const PageLabel& l = totals[i];
         s.setFont(l.font);
-        fitAmount(s, l.text, l.width);
         if (l.visible)
-            printAt(s, l.left, l.top, l.text);
+            Draw::printWithin(s, l.left, l.top, l.text, geometry.X(columns[i]) + geometry.W(columns[i]) - l.left,
+                              Draw::Fit::Number);
     }
     if (variant_ == Variant::Receipt) {
-        printLabel(s, wholeTotals[1]);
-        printLabel(s, wholeTotals[0]);
+        printLabel(s, wholeTotals[1], LabelFit::Number);
+        printLabel(s, wholeTotals[0], LabelFit::Number);
     }
     if (variant_ == Variant::Reimbursement && !rowsBelow.empty()) {
         s.setFont(rowsBelowFont);

@@ -119,6 +119,18 @@ public:
 
 private:
     TableCell& cellAt(int column, int row);
+    // How far a label may run on its line: to the next label that starts
+    // right of it, a vertical rule across its line, or the page's edge.
+    double labelRoom(const PageLabel& l) const;
+    // The amount in capitals ends before the field's right end and before
+    // the left rule of the first total's column.
+    double capitalsRoom(const PageLabel& l) const;
+    // A label in its own font: as drawn (the layout's fixed texts), or
+    // fitted into its room, a number shrinking, a name cut when too wide at
+    // two-thirds of its size. The font is set whether it shows or not.
+    enum class LabelFit { AsDrawn, Name, Number };
+    void printLabel(Draw::Surface& s, const PageLabel& l, LabelFit fit) const;
+    void renderTextCells(Draw::Surface& s) const;
     bool hasEdges(int column, int row) const;
 
     Variant variant_;

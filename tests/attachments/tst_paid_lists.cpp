@@ -3,6 +3,7 @@
 // after a refresh, printing and the export. With KARSODEL_SCREENSHOTS naming
 // a folder, both pages are saved there after a refresh of the demo data.
 
+#include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenActions.h"
 #include "ScreenTestCase.h"
@@ -296,6 +297,7 @@ private slots:
         const QStringList texts = Draw::Recorder::texts(rec.documents()[0].pages[0]);
         const QStringList faults = TestSupport::printFaults(rec.documents()[0]);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        TestSupport::keepPdf(rec.documents()[0], "demo-银行报销清单");
         Draw::setPrinter(nullptr);
         QVERIFY(texts.contains(QStringLiteral("银行报销清单")));
         QVERIFY(texts.contains(QStringLiteral("日期范围：") + Shell::shortDate({2024, 5, 1}) + QLatin1Char('-') +
@@ -344,6 +346,49 @@ private slots:
         click(s->Command2, Check::Enabled, By::Click);
         QCOMPARE(rec.documents().size(), size_t(1));
         Draw::setPrinter(nullptr);
+    }
+
+    // Long values on the printed bank list (landscape, as the width
+    // question asks): 25-character voucher numbers, 40-character
+    // counterparties, 30 forms of 12-digit amounts; every value whole,
+    // nothing over anything.
+    void printLongValues()
+    {
+        addForms();
+        QString sql;
+        for (int i = 1; i <= TestSupport::LongValues::Rows; ++i)
+            sql +=
+                QStringLiteral("INSERT INTO 报销单表 (报销单ID, 部门代号, 付款方式, 报销日期, 审批日期, 审批通过, 金额,"
+                               " 报销人, 制单人, 对方单位名称, 凭证编号, 财务支付确认日期) VALUES (%1, 'DX',"
+                               " '银行-网上银行', '2024-05-04', '2024-05-04', 1, %2, 'x', '王芳', '%3',"
+                               " 'LY20261213-HUATING-0000%4', '2024-05-05');"
+                               "INSERT INTO 报销单明细 (ID, 报销单ID, 摘要, 金额) VALUES (%5, %1, '设备', %2);")
+                    .arg(5000 + i)
+                    .arg(TestSupport::LongValues::Amount, TestSupport::LongValues::department())
+                    .arg(i, 2, 10, QLatin1Char('0'))
+                    .arg(95000 + i);
+        f->exec(sql);
+        auto* s = open();
+        s->TabStrip1->setCurrentIndex(1);
+        clickNode(s->TreeView2, QStringLiteral("$DX"));
+        s->DTPicker3->setDate({2024, 5, 1});
+        s->DTPicker4->setDate({2024, 5, 7});
+        click(s->Command4, Check::Enabled, By::Click);
+        Draw::Recorder& rec = Draw::useRecorder();
+        rec.setOrientation(Draw::vbPRORLandscape);
+        click(s->Command3, Check::Enabled, By::Click);
+        QVERIFY2(Dialogs::shown().empty(), qPrintable(Dialogs::shownPrompts().join('\n')));
+        QCOMPARE(rec.documents().size(), size_t(1));
+        const auto& doc = rec.documents().at(0);
+        const QStringList faults = TestSupport::printFaults(doc);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        TestSupport::keepPdf(doc, QStringLiteral("银行报销清单-长值"));
+        QStringList texts;
+        for (const auto& page : doc.pages)
+            texts << Draw::Recorder::texts(page);
+        for (const QString& whole : {TestSupport::LongValues::RecordNumber.left(23) + QStringLiteral("30"),
+                                     TestSupport::LongValues::Amount, TestSupport::LongValues::department()})
+            QVERIFY2(texts.contains(whole), qPrintable(whole));
     }
 
     void reopeningKeepsTheLists()

@@ -4,6 +4,7 @@
 // KARSODEL_SCREENSHOTS naming a folder the screen and the printed list are
 // also saved there.
 
+#include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenTestCase.h"
 #include "XlsxReader.h"
@@ -293,6 +294,27 @@ private slots:
         QCOMPARE(s->MSFlexGrid3->Rows(), 5);
     }
 
+    // The printed attached bill list with long values: 30 rows of long
+    // names and numbers, 12-digit amounts (merged runs included); every
+    // value whole, nothing over anything.
+    void printLongValues()
+    {
+        Draw::Recorder& rec = Draw::useRecorder();
+        Draw::printer().setOrientation(Draw::vbPRORLandscape);
+        auto* s = openVoucher(QStringLiteral("华庭客服中心"), QStringLiteral("SR-2024-0005"));
+        TestSupport::LongValues::fillGrid(*s->MSFlexGrid1);
+        s->Command7_Click();
+        QCOMPARE(rec.documents().size(), size_t(1));
+        const auto& doc = rec.documents().back();
+        const QStringList faults = TestSupport::printFaults(doc);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        TestSupport::keepPdf(doc, "凭证附件清单-长值");
+        const QStringList texts = Draw::Recorder::texts(doc.pages.front());
+        for (const QString& whole : {TestSupport::LongValues::Amount, TestSupport::LongValues::department(),
+                                     TestSupport::LongValues::RecordNumber})
+            QVERIFY2(texts.contains(whole), qPrintable(whole));
+    }
+
     // 打印附件 prints the list with its title, 导出附件 exports it.
     void printAndExport()
     {
@@ -306,6 +328,7 @@ private slots:
         const QStringList texts = Draw::Recorder::texts(rec.documents().back().pages.front());
         const QStringList faults = TestSupport::printFaults(rec.documents().back());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        TestSupport::keepPdf(rec.documents().back(), "demo-凭证附件清单");
         QVERIFY(texts.contains(QStringLiteral("SR-2024-0005凭证附件清单")));
         QCOMPARE(texts.count(QStringLiteral("00000058")), 1);
         QVERIFY(texts.contains(QStringLiteral("-114.00")));

@@ -2,6 +2,7 @@
 // slips and the enabled states, the payment list and its card editor,
 // confirming in card mode, the history panels and the calendar.
 
+#include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenTestCase.h"
 #include "XlsxReader.h"
@@ -95,6 +96,28 @@ public:
     TestBonusScreen() : ScreenTestCase(&Payroll::registerCommands) {}
 
 private slots:
+    // The printed roster with long values (landscape): 30 rows of long
+    // names and numbers, 12-digit amounts; every value whole, nothing over
+    // anything.
+    void printLongValues()
+    {
+        auto* s = open();
+        userTick(s, slip(1));
+        s->Command1->click();
+        TestSupport::LongValues::fillGrid(*s->MSFlexGrid1);
+        Draw::Recorder& rec = Draw::useRecorder();
+        rec.setOrientation(Draw::vbPRORLandscape);
+        s->Command5->click();
+        QVERIFY2(rec.documents().size() == 1, qPrintable(Dialogs::shownPrompts().join('\n')));
+        const auto& doc = rec.documents()[0];
+        const QStringList faults = TestSupport::printFaults(doc);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        TestSupport::keepPdf(doc, "奖金名册-长值");
+        const QStringList texts = Draw::Recorder::texts(doc.pages.at(0));
+        for (const QString& whole : {TestSupport::LongValues::department(), TestSupport::LongValues::RecordNumber})
+            QVERIFY2(texts.contains(whole), qPrintable(whole));
+    }
+
     void slipsListAndResets()
     {
         auto* s = open();
@@ -130,6 +153,7 @@ private slots:
         QVERIFY2(rec.documents().size() == 1, qPrintable(Dialogs::shownPrompts().join('\n')));
         const QStringList faults = TestSupport::printFaults(rec.documents()[0]);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        TestSupport::keepPdf(rec.documents()[0], "demo-奖金名册");
         Draw::setPrinter(nullptr);
 
         // No tick: the message, the list kept.

@@ -2,6 +2,7 @@
 // right check, splitting, ticks that empty the lists, paying a batch once,
 // showing a stored batch.
 
+#include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenTestCase.h"
 #include "payroll/Payroll.h"
@@ -86,6 +87,28 @@ private slots:
         QCOMPARE(enabled(s), (QList<bool>{false, false, false, false, false, false, true}));
     }
 
+    // The printed card list with long values: 30 rows of long names and
+    // numbers, 12-digit amounts; every value whole, nothing over anything.
+    void printLongValues()
+    {
+        signIn("D0101", "P001");
+        auto* s = open();
+        userTick(s, "GZ" + month(1) + "-01");
+        s->Command1->click();
+        TestSupport::LongValues::fillGrid(*s->MSFlexGrid1);
+        Draw::Recorder& rec = Draw::useRecorder();
+        s->Command4->click();
+        QCOMPARE(rec.documents().size(), size_t(1));
+        const auto& doc = rec.documents()[0];
+        const QStringList faults = TestSupport::printFaults(doc);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        TestSupport::keepPdf(doc, "入卡清单-长值");
+        const QStringList texts = Draw::Recorder::texts(doc.pages.at(0));
+        for (const QString& whole : {TestSupport::LongValues::Amount, TestSupport::LongValues::department(),
+                                     TestSupport::LongValues::RecordNumber})
+            QVERIFY2(texts.contains(whole), qPrintable(whole));
+    }
+
     void splitAndTicks()
     {
         signIn("D0101", "P001");
@@ -122,6 +145,7 @@ private slots:
         QCOMPARE(rec.documents().size(), size_t(1));
         const QStringList faults = TestSupport::printFaults(rec.documents()[0]);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        TestSupport::keepPdf(rec.documents()[0], "demo-现金清单");
         Draw::setPrinter(nullptr);
 
         // A user's tick and the tick-all switch each empty the lists.

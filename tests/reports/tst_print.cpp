@@ -418,8 +418,8 @@ private slots:
     {
         QFETCH(int, alignment);
         QFETCH(bool, right);
-        // A text wider than its cell stays inside it: cut at its end, or
-        // whole in a smaller size when right-aligned.
+        // A text wider than its cell stays inside it, whole in a smaller
+        // size; the other texts of its column on the page take that size.
         auto g = makeGrid(2, 2, [](int r, int c) {
             if (c == 0)
                 return plainCell(r, c);
@@ -431,14 +431,17 @@ private slots:
         const Sheet& page = lastDocument().pages.at(0);
         const double x0 = (m.wp - 2400) / 2 + 1200;
         const QString wide = QStringLiteral("一段比单元格宽得多的摘要文字");
-        for (const QString& text : {QStringLiteral("1,234.50"), right ? wide : wide.left(6)}) {
+        for (const QString& text : {QStringLiteral("1,234.50"), wide}) {
             std::vector<Op> ops = Recorder::textOps(page, text);
             QCOMPARE(ops.size(), size_t(1));
             const Op& op = ops[0];
             const double expected = right ? x0 + 1200 - textWidthTwips(op.font, text) - 45 : x0 + 45;
             QVERIFY2(near(op.x1, expected), qPrintable(text));
             QVERIFY(textWidthTwips(op.font, text) <= 1200 - 90);
-            QCOMPARE(op.font.size < 9, right && text == wide);
+            QCOMPARE(op.font.size, Recorder::textOps(page, wide).at(0).font.size);
+            QVERIFY(op.font.size < 9);
+            // As large as the widest needs, in quarter points.
+            QVERIFY(textWidthTwips({Song, op.font.size + 0.25, false}, wide) > 1200 - 90);
         }
     }
 
@@ -594,8 +597,8 @@ private slots:
         QVERIFY(rec->documents().empty());
     }
 
-    // Long values stay in their cells: a text is cut at its cell's end, an
-    // amount keeps its digits in a smaller size; nothing overlaps.
+    // Long values stay in their cells, whole, in a smaller size: a name, an
+    // amount and a header; nothing overlaps, nothing passes the page.
     void longValuesStayInTheirCells()
     {
         const QString unit = QString(36, QChar(0x4E1C)) + QStringLiteral("有限公司"); // 40 characters
@@ -619,10 +622,10 @@ private slots:
         const QStringList faults = TestSupport::printFaults(doc);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         const Sheet& page = doc.pages.front();
-        // The unit is cut, the amount whole and smaller.
         const QStringList texts = Recorder::texts(page);
-        QVERIFY(!texts.contains(unit));
-        QVERIFY(texts.contains(unit.left(11)));
+        QVERIFY(texts.contains(unit));
+        QVERIFY(Recorder::textOps(page, unit).at(0).font.size < 9 * 2 / 3.0);
+        QVERIFY(texts.contains(QStringLiteral("一个比列宽更长的列标题文字")));
         const std::vector<Op> amount = Recorder::textOps(page, QStringLiteral("123,456,789,012.01"));
         QCOMPARE(amount.size(), size_t(1));
         QVERIFY(amount[0].font.size < 9);

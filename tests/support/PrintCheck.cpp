@@ -1,5 +1,10 @@
 #include "PrintCheck.h"
 
+#include "platform/draw/Printer.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
 #include <algorithm>
 
 namespace TestSupport {
@@ -8,9 +13,14 @@ namespace {
 
 // Below this, edges that meet are not an overlap (twips).
 constexpr double Tolerance = 2;
+// Full-width punctuation: its ink stands in the left half of its advance,
+// so a value may follow a label such as "编号：" directly.
+const QString HalfInkMarks = QStringLiteral("：，。、；");
 
 struct Box {
     double left = 0, right = 0, top = 0, bottom = 0;
+    double em = 0;
+    int op = 0; // the operation it comes from
     QString text;
 };
 
@@ -18,7 +28,7 @@ struct Box {
 // a value drawn into a label line's gap is no overlap), vertically the em
 // square on the baseline (a Chinese character's extent), which leaves a
 // face's line gap out.
-void inkOf(const QString& line, const Draw::Font& font, double x, double y, std::vector<Box>& boxes)
+void inkOf(const QString& line, const Draw::Font& font, double x, double y, int op, std::vector<Box>& boxes)
 {
     const double em = font.size * 20;
     const double baseline = y + Draw::ascentTwips(font);
@@ -33,8 +43,12 @@ void inkOf(const QString& line, const Draw::Font& font, double x, double y, std:
             Box box;
             box.left = x + Draw::textWidthTwips(font, line.left(i));
             box.right = x + Draw::textWidthTwips(font, line.left(end));
+            if (HalfInkMarks.contains(line.at(end - 1)))
+                box.right -= Draw::textWidthTwips(font, line.mid(end - 1, 1)) / 2;
             box.top = baseline - 0.88 * em;
             box.bottom = baseline + 0.12 * em;
+            box.em = em;
+            box.op = op;
             box.text = line.mid(i, end - i);
             boxes.push_back(box);
         }
@@ -45,7 +59,8 @@ void inkOf(const QString& line, const Draw::Font& font, double x, double y, std:
 std::vector<Box> textBoxes(const std::vector<Draw::Op>& ops)
 {
     std::vector<Box> boxes;
-    for (const Draw::Op& op : ops) {
+    for (size_t n = 0; n < ops.size(); ++n) {
+        const Draw::Op& op = ops[n];
         if (op.kind != Draw::Op::Text)
             continue;
         const double unit = Draw::twipsPerUnit(op.scaleMode);
@@ -56,7 +71,7 @@ std::vector<Box> textBoxes(const std::vector<Draw::Op>& ops)
         for (int i = 0; i < lines.size(); ++i) {
             const double x = i == 0 ? op.x1 * unit : 0;
             const double y = op.y1 * unit + i * Draw::lineHeightTwips(op.font);
-            inkOf(lines[i], op.font, x, y, boxes);
+            inkOf(lines[i], op.font, x, y, static_cast<int>(n), boxes);
         }
     }
     return boxes;
@@ -67,64 +82,165 @@ QString quoted(const QString& text)
     return QStringLiteral("\"%1\"").arg(text);
 }
 
-} // namespace
-
-QStringList printFaults(const std::vector<Draw::Op>& ops)
+QString where(const Box& b)
 {
-    QStringList faults;
-    const std::vector<Box> boxes = textBoxes(ops);
+    return QStringLiteral("%1 (x %2..%3, y %4..%5)")
+        .arg(quoted(b.text))
+        .arg(b.left, 0, 'f', 0)
+        .arg(b.right, 0, 'f', 0)
+        .arg(b.top, 0, 'f', 0)
+        .arg(b.bottom, 0, 'f', 0);
+}
+
+// How far two ranges overlap (negative: how far apart they are).
+double overlap(double a1, double a2, double b1, double b2)
+{
+    return std::min(a2, b2) - std::max(a1, b1);
+}
+
+// Texts over each other, or side by side on one line closer than the gap
+// (a quarter of the larger em); words of one text are spaced by the text.
+void textFaults(const std::vector<Box>& boxes, QStringList& faults)
+{
     for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t j = i + 1; j < boxes.size(); ++j) {
             const Box& a = boxes[i];
             const Box& b = boxes[j];
-            if (std::min(a.right, b.right) - std::max(a.left, b.left) > Tolerance &&
-                std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > Tolerance)
-                faults << QStringLiteral("%1 (x %2..%3, y %4) overlaps %5 (x %6..%7, y %8)")
-                              .arg(quoted(a.text))
-                              .arg(a.left, 0, 'f', 0)
-                              .arg(a.right, 0, 'f', 0)
-                              .arg(a.top, 0, 'f', 0)
-                              .arg(quoted(b.text))
-                              .arg(b.left, 0, 'f', 0)
-                              .arg(b.right, 0, 'f', 0)
-                              .arg(b.top, 0, 'f', 0);
+            if (overlap(a.top, a.bottom, b.top, b.bottom) <= Tolerance)
+                continue;
+            const double across = overlap(a.left, a.right, b.left, b.right);
+            if (across > Tolerance)
+                faults << where(a) + QStringLiteral(" overlaps ") + where(b);
+            else if (a.op != b.op && across > -std::max(a.em, b.em) / 4 + Tolerance)
+                faults << where(a) + QStringLiteral(" touches ") + where(b);
         }
+}
+
+// Texts a rule runs through, and texts nearer a vertical rule beside them
+// than the gap.
+void ruleFaults(const std::vector<Draw::Op>& ops, const std::vector<Box>& boxes, QStringList& faults)
+{
     for (const Draw::Op& op : ops) {
         if (op.kind != Draw::Op::Line)
             continue;
         const double unit = Draw::twipsPerUnit(op.scaleMode);
         const double x1 = std::min(op.x1, op.x2) * unit, x2 = std::max(op.x1, op.x2) * unit;
         const double y1 = std::min(op.y1, op.y2) * unit, y2 = std::max(op.y1, op.y2) * unit;
+        const QString rule = QStringLiteral("the rule (%1,%2)-(%3,%4)")
+                                 .arg(x1, 0, 'f', 0)
+                                 .arg(y1, 0, 'f', 0)
+                                 .arg(x2, 0, 'f', 0)
+                                 .arg(y2, 0, 'f', 0);
         for (const Box& b : boxes) {
-            // A rule crosses a text when it runs through the inside of its ink.
-            const bool across = x2 - x1 < Tolerance ? x1 > b.left + Tolerance && x1 < b.right - Tolerance &&
-                                                          std::min(y2, b.bottom) - std::max(y1, b.top) > Tolerance
-                                : y2 - y1 < Tolerance ? y1 > b.top + Tolerance && y1 < b.bottom - Tolerance &&
-                                                            std::min(x2, b.right) - std::max(x1, b.left) > Tolerance
-                                                      : false;
-            if (across)
-                faults << QStringLiteral("%1 (x %2..%3, y %4..%5) crosses the rule (%6,%7)-(%8,%9)")
-                              .arg(quoted(b.text))
-                              .arg(b.left, 0, 'f', 0)
-                              .arg(b.right, 0, 'f', 0)
-                              .arg(b.top, 0, 'f', 0)
-                              .arg(b.bottom, 0, 'f', 0)
-                              .arg(x1, 0, 'f', 0)
-                              .arg(y1, 0, 'f', 0)
-                              .arg(x2, 0, 'f', 0)
-                              .arg(y2, 0, 'f', 0);
+            QString fault;
+            if (x2 - x1 < Tolerance) {
+                if (overlap(y1, y2, b.top, b.bottom) <= Tolerance)
+                    continue;
+                if (x1 > b.left + Tolerance && x1 < b.right - Tolerance)
+                    fault = QStringLiteral(" crosses ");
+                else if (x1 > b.left - b.em / 4 + Tolerance && x1 < b.right + b.em / 4 - Tolerance)
+                    fault = QStringLiteral(" touches ");
+            } else if (y2 - y1 < Tolerance) {
+                if (y1 > b.top + Tolerance && y1 < b.bottom - Tolerance && overlap(x1, x2, b.left, b.right) > Tolerance)
+                    fault = QStringLiteral(" crosses ");
+            }
+            if (!fault.isEmpty())
+                faults << where(b) + fault + rule;
         }
     }
+}
+
+void edgeFaults(const std::vector<Box>& boxes, const QSizeF& page, QStringList& faults)
+{
+    if (page.isEmpty())
+        return;
+    for (const Box& b : boxes)
+        if (b.left < -Tolerance || b.right > page.width() + Tolerance || b.top < -b.em / 8 ||
+            b.bottom > page.height() + Tolerance)
+            faults << where(b) + QStringLiteral(" passes the page's edge (%1 x %2)")
+                                     .arg(page.width(), 0, 'f', 0)
+                                     .arg(page.height(), 0, 'f', 0);
+}
+
+struct PdfPage {
+    QSizeF paperTwips;
+    double marginTwips = 0;
+    const std::vector<Draw::Op>* ops = nullptr;
+};
+
+void paintPdf(const std::vector<PdfPage>& pages, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("KARSODEL_SCREENSHOTS");
+    if (dir.isEmpty() || pages.empty())
+        return;
+    QDir().mkpath(dir);
+    QPdfWriter pdf(QDir(dir).filePath(name + QStringLiteral(".pdf")));
+    pdf.setResolution(1440); // a device unit is a twip
+    QPainter painter;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const PdfPage& page = pages[i];
+        const double m = page.marginTwips / 20;
+        pdf.setPageSize(QPageSize(page.paperTwips / 20, QPageSize::Point));
+        pdf.setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Point);
+        if (i == 0)
+            painter.begin(&pdf);
+        else
+            pdf.newPage();
+        for (const Draw::Op& op : *page.ops) {
+            const double unit = Draw::twipsPerUnit(op.scaleMode);
+            if (op.kind == Draw::Op::Text) {
+                painter.setFont(Draw::deviceFont(op.font));
+                painter.drawText(QPointF(op.x1 * unit, op.y1 * unit + Draw::ascentTwips(op.font)), op.text);
+            } else {
+                const double width = op.lineWidthTwips > 0 ? op.lineWidthTwips : op.drawWidth * 10.0;
+                painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::SquareCap));
+                painter.drawLine(QPointF(op.x1 * unit, op.y1 * unit), QPointF(op.x2 * unit, op.y2 * unit));
+            }
+        }
+    }
+    painter.end();
+}
+
+} // namespace
+
+QStringList printFaults(const std::vector<Draw::Op>& ops, const QSizeF& pageTwips)
+{
+    QStringList faults;
+    const std::vector<Box> boxes = textBoxes(ops);
+    textFaults(boxes, faults);
+    ruleFaults(ops, boxes, faults);
+    edgeFaults(boxes, pageTwips, faults);
     return faults;
 }
 
 QStringList printFaults(const Draw::Recorder::Document& document)
 {
     QStringList faults;
-    for (size_t p = 0; p < document.pages.size(); ++p)
-        for (const QString& f : printFaults(document.pages[p].ops))
+    for (size_t p = 0; p < document.pages.size(); ++p) {
+        const Draw::Recorder::Sheet& page = document.pages[p];
+        for (const QString& f : printFaults(page.ops, QSizeF(page.widthTwips, page.heightTwips)))
             faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+    }
     return faults;
+}
+
+QStringList printFaults(const Draw::PictureBox& page)
+{
+    return printFaults(page.ops(), QSizeF(page.widthTwips(), page.heightTwips()));
+}
+
+void keepPdf(const Draw::Recorder::Document& document, const QString& name)
+{
+    const double margin = Draw::Printer::PdfMarginTwips;
+    std::vector<PdfPage> pages;
+    for (const Draw::Recorder::Sheet& p : document.pages)
+        pages.push_back({QSizeF(p.widthTwips + 2 * margin, p.heightTwips + 2 * margin), margin, &p.ops});
+    paintPdf(pages, name);
+}
+
+void keepPdf(const Draw::PictureBox& page, const QString& name)
+{
+    paintPdf({{QSizeF(page.widthTwips(), page.heightTwips()), 0, &page.ops()}}, name);
 }
 
 } // namespace TestSupport

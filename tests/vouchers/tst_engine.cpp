@@ -201,10 +201,14 @@ private slots:
         s.load(l);
         s.fixedTexts[1].visible = false;
         s.approval[0].text = QStringLiteral("审批:甲");
+        s.approval[0].left = 5;
+        s.approval[0].top = 75;
         s.approval[0].visible = true;
         s.placeTextCell(SummaryCol, 1, QStringLiteral("摘要一"), 9);
         s.placeAmountCell(DebitCol, 1, QStringLiteral("10.00"), 9);
         s.payeeUnit[0].text = QStringLiteral("对方单位名");
+        s.payeeUnit[0].left = 5;
+        s.payeeUnit[0].top = 85;
         s.payeeUnit[0].visible = true;
         s.payeeCash1.text = QStringLiteral("不打印");
         s.placeTotal(0, QStringLiteral("10.00"), 80, 9);

@@ -4,6 +4,7 @@
 // voucher printed to PDF. With KARSODEL_SCREENSHOTS naming a folder the
 // screen and the PDF are also saved there.
 
+#include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenTestCase.h"
 #include "platform/Desktop.h"
@@ -286,6 +287,7 @@ private slots:
         QTest::newRow("8") << 8 << false << true;
         QTest::newRow("9") << 9 << false << true;
         QTest::newRow("10") << 10 << false << true;
+        QTest::newRow("7 long, a 12-digit total") << 7 << true << false;
         QTest::newRow("30 long") << 30 << true << true;
     }
     void linesBeyondTheTable()
@@ -303,8 +305,12 @@ private slots:
             sheetWith(QStringLiteral("网上银行"), std::vector<VoucherLine>(size_t(lines), longValues ? wide : usual),
                       {step(1, QStringLiteral("华庭物业管理处"), QStringLiteral("刘洋")),
                        step(2, QStringLiteral("财务部"), QStringLiteral("张伟"))});
-        if (longValues)
+        if (longValues) {
             data.header.unitName = QString(36, QChar(0x534E)) + QStringLiteral("有限公司");
+            data.header.deptName = LongValues::department();
+            data.header.number = LongValues::RecordNumber;
+            data.header.unitAccount = QStringLiteral("6222021000001037123456789");
+        }
         BindOutcome out = bindReimbursement(s, data);
         QCOMPARE(out.cellsLeftOff, leftOff);
         const PageLabel& capitals = *labelTagged(s.fields, QStringLiteral("合计(大写)"));
@@ -320,8 +326,45 @@ private slots:
         Draw::Recorder rec;
         s.render(rec);
         rec.EndDoc();
-        const QStringList faults = printFaults(rec.documents().at(0));
+        const auto& doc = rec.documents().at(0);
+        const QStringList faults = printFaults(doc);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        if (!longValues)
+            return;
+        keepPdf(doc, QStringLiteral("付款凭证-%1行长值").arg(lines));
+        // Every amount, the totals and the capitals whole; the capitals end
+        // a quarter em before the debit column's rule.
+        const auto& page = doc.pages.at(0);
+        const QStringList texts = Draw::Recorder::texts(page);
+        QVERIFY(texts.contains(QStringLiteral("123,456,789,012.34")));
+        for (const PageLabel& total : s.totals)
+            QVERIFY2(texts.contains(total.text), qPrintable(total.text));
+        const auto printed = Draw::Recorder::textOps(page, capitals.text);
+        QCOMPARE(printed.size(), size_t(1));
+        QCOMPARE(printed[0].x1, capitals.left);
+        // The 30 lines' total spells out shorter and fits.
+        QCOMPARE(printed[0].font.size < capitals.font.size, lines == 7);
+        const double end = printed[0].x1 + widthOf({capitals.tag, capitals.text, 0, 0, 0, printed[0].font});
+        QVERIFY(end <= s.geometry.X(DebitCol) - capitals.font.size * 20 / 4 / TwipsPerMm + 1e-9);
+        QVERIFY(end <= capitals.left + capitals.width - capitals.font.size * 20 / 4 / TwipsPerMm + 1e-9);
+    }
+
+    // Capitals that fit print at the field's place in its font.
+    void capitalsThatFit()
+    {
+        VoucherSheet s = demoSheet();
+        bindReimbursement(s, sheetWith(QStringLiteral("现金"), {{QStringLiteral("行"), QStringLiteral("6602"),
+                                                                 QStringLiteral("办公费"), money("27"), Money()}}));
+        const PageLabel& capitals = *labelTagged(s.fields, QStringLiteral("合计(大写)"));
+        QCOMPARE(capitals.text, QStringLiteral("合计(大写):贰拾柒圆整"));
+        Draw::Recorder rec;
+        s.render(rec);
+        rec.EndDoc();
+        const auto printed = Draw::Recorder::textOps(rec.documents().at(0).pages.at(0), capitals.text);
+        QCOMPARE(printed.size(), size_t(1));
+        QCOMPARE(printed[0].x1, capitals.left);
+        QCOMPARE(printed[0].y1, capitals.top);
+        QCOMPARE(printed[0].font, capitals.font);
     }
 
     // The approval summary: none, two (latest first), and enough for four

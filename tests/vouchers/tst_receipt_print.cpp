@@ -4,6 +4,7 @@
 // recorder, and the demo receipt printed to PDF. With KARSODEL_SCREENSHOTS
 // naming a folder the screen and the PDF are also saved there.
 
+#include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenTestCase.h"
 #include "platform/Desktop.h"
@@ -249,6 +250,89 @@ private slots:
                 s->engine->Command4_Click(3);
                 QCOMPARE(cellText(s, SummaryCol, 7), QStringLiteral("第14行"));
             }
+        });
+    }
+
+    // A receipt without lines shows and prints the capitals of 0.00 (the
+    // empty text) after another receipt, never that receipt's.
+    void capitalsOfAnEmptyReceipt()
+    {
+        const qint64 full = voucher(8);
+        handOff(request(full, QStringLiteral("SR-R")), [&](frm收款凭证打印* s) {
+            QCOMPARE(fieldText(s, QStringLiteral("合计(大写)")), QStringLiteral("合计(大写):贰拾柒圆整"));
+        });
+        const qint64 empty = voucher(0);
+        handOff(request(empty, QStringLiteral("SR-E")), [&](frm收款凭证打印* s) {
+            QCOMPARE(fieldText(s, QStringLiteral("合计(大写)")), QStringLiteral("合计(大写):"));
+            QCOMPARE(s->engine->sheet.totals[1].text, QStringLiteral("0.00"));
+            QVERIFY(!s->engine->Picture2->texts().join(QString()).contains(QStringLiteral("贰拾柒")));
+            Draw::Recorder& rec = Draw::useRecorder();
+            QVERIFY(s->engine->打印当前凭证());
+            const QStringList printed = Draw::Recorder::texts(rec.documents().back().pages.front());
+            QVERIFY(printed.contains(QStringLiteral("合计(大写):")));
+            QVERIFY(!printed.join(QString()).contains(QStringLiteral("贰拾柒")));
+        });
+    }
+
+    // A line row is used only above 合计(大写): with the field moved up
+    // into the table, the rows reaching below its top are left off and
+    // said, and nothing prints over the capitals.
+    void rowsOnlyAboveTheCapitals()
+    {
+        f->exec(QStringLiteral("UPDATE 凭证自定义格式内容 SET T = 88 WHERE 内容 = '合计(大写)';"));
+        const qint64 id = voucher(7);
+        handOff(request(id, QStringLiteral("SR-R")), [&](frm收款凭证打印* s) {
+            const VoucherSheet& sheet = s->engine->sheet;
+            QCOMPARE(cellText(s, SummaryCol, 5), QStringLiteral("第5行"));
+            for (int column : {SummaryCol, DebitCol, CreditCol, TotalCol})
+                for (int row : {6, 7})
+                    QVERIFY(!sheet.cell(column, row));
+            // The sheet's totals still hold every line.
+            QCOMPARE(sheet.totals[1].text, QStringLiteral("27.00"));
+            Draw::Recorder& rec = Draw::useRecorder();
+            QVERIFY(s->engine->打印当前凭证());
+            const QStringList printed = Draw::Recorder::texts(rec.documents().back().pages.front());
+            QVERIFY(printed.contains(QStringLiteral("第5行")));
+            QVERIFY(!printed.contains(QStringLiteral("第6行")));
+            const QStringList faults = TestSupport::printFaults(rec.documents().back());
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        });
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("凭证格式的表格线不够，部分明细未显示！")});
+    }
+
+    // Long values through the print: a 40-character department, a long
+    // voucher number, seven lines of 12-digit amounts with a 12-digit
+    // total; every number whole, nothing over anything.
+    void longValues()
+    {
+        f->exec(QStringLiteral(
+            "INSERT INTO 收入凭证 (凭证编号, 收款部门编号, 交审日期) VALUES ('SR-L', 'D0201', '2024-05-03');"));
+        const qint64 id = Db::scalar(QStringLiteral("SELECT MAX(ID) FROM 收入凭证")).toLongLong();
+        for (int i = 1; i <= 7; ++i)
+            f->exec(QStringLiteral("INSERT INTO 收入凭证明细 (凭证ID, 摘要, 科目代号, 科目名称, 借方金额, 贷方金额)"
+                                   " VALUES (%1, '收%2华庭小区二期地下车库停车服务费及管理费用', '600101010101',"
+                                   " '主营业务收入－物业服务收入－停车服务', %3, %3);")
+                        .arg(id)
+                        .arg(i)
+                        .arg(LongValues::Amount));
+        Shell::ReceiptPrintRequest r = request(id, LongValues::RecordNumber);
+        r.department = LongValues::department();
+        r.creditTotalLine = QStringLiteral("贷方总计：5185185138525.00元");
+        r.debitTotalLine = QStringLiteral("借方总计：5185185138525.00元");
+        handOff(r, [&](frm收款凭证打印* s) {
+            Draw::Recorder& rec = Draw::useRecorder();
+            QVERIFY(s->engine->打印当前凭证());
+            const auto& doc = rec.documents().back();
+            const QStringList faults = TestSupport::printFaults(doc);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            const QStringList printed = Draw::Recorder::texts(doc.pages.front());
+            QVERIFY(printed.contains(LongValues::Amount));
+            QVERIFY(printed.contains(QStringLiteral("5185185138525.00")));
+            QVERIFY(printed.contains(fieldText(s, QStringLiteral("合计(大写)"))));
+            QVERIFY(printed.contains(QStringLiteral("凭证编号:") + LongValues::RecordNumber + QStringLiteral("-01")));
+            keepPdf(doc, QStringLiteral("收款凭证-长值"));
+            const QStringList shown = TestSupport::printFaults(*s->engine->Picture2);
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
         });
     }
 

@@ -1,7 +1,11 @@
 #include "bills/issue/IssueSlip.h"
 
+#include "platform/draw/Fit.h"
 #include "platform/draw/Printer.h"
 #include "shell/Helpers.h"
+
+#include <algorithm>
+#include <array>
 
 namespace BillsIssue {
 
@@ -47,6 +51,44 @@ SlipLayout printLayout(double top, const std::vector<int>& gaps)
     l.measures = {upTo(1), upTo(2), upTo(3), upTo(4), spaced(HeadingWords.mid(0, 6), gaps), upTo(6), l.heading};
     l.totalMeasure = l.heading;
     return l;
+}
+
+using Draw::Align;
+using Draw::Fit;
+using Columns = std::array<Draw::Column, 8>;
+
+QString cellText(const SlipRow& r, int c)
+{
+    return c == 7 ? printedAmount(r.value(7)) : r.value(c);
+}
+
+// The columns of the rows [first, end) on one page, each at one size:
+// columns start at their measures, 份数 and 金额 end at theirs, and a left
+// column shares the span up to its measure with the right-aligned one
+// after it. 票据类型 is a name; every other cell a number or a date.
+Columns pageColumns(const Draw::Surface& s, const std::vector<double>& m, const std::vector<SlipRow>& rows,
+                    size_t first, size_t end)
+{
+    std::array<QStringList, 8> texts;
+    for (size_t i = first; i < end; ++i)
+        for (int c = 0; c < 8; ++c)
+            texts[size_t(c)] << cellText(rows[i], c);
+    const double gap = Draw::fitGap(s);
+    const double countStart =
+        Draw::sharedBoundary(m[3], m[4], Draw::widestText(s, texts[4]), Draw::widestText(s, texts[5]), gap);
+    const double amountStart =
+        Draw::sharedBoundary(m[5], m[6], Draw::widestText(s, texts[6]), Draw::widestText(s, texts[7]), gap);
+    Columns cols{{{0, m[0]},
+                  {m[0], m[1], Align::Left, Fit::Name},
+                  {m[1], m[2]},
+                  {m[2], m[3]},
+                  {m[3], countStart},
+                  {m[4], countStart, Align::Right},
+                  {m[5], amountStart},
+                  {m[6], amountStart, Align::Right}}};
+    for (size_t c = 0; c < cols.size(); ++c)
+        Draw::fitColumn(s, cols[c], texts[c]);
+    return cols;
 }
 
 } // namespace
@@ -119,12 +161,13 @@ void drawIssueSlip(Draw::Surface& s, const SlipLayout& layout, const SlipHeader&
     auto labelStart = [&](const QString& label) { return s.TextWidth(LabelLine.left(LabelLine.indexOf(label))); };
     const double departmentX = s.TextWidth(QStringLiteral("领用部门："));
     if (!header.department.isEmpty())
-        Draw::printWithin(s, departmentX, y1, header.department, labelStart(QStringLiteral("领用人：")) - departmentX);
+        Draw::printWithin(s, departmentX, y1, header.department, labelStart(QStringLiteral("领用人：")) - departmentX,
+                          Fit::Name);
     Draw::printWithin(s, s.TextWidth(PersonLabelEnd), y1, header.person,
-                      labelStart(QStringLiteral("领用日期：")) - s.TextWidth(PersonLabelEnd));
+                      labelStart(QStringLiteral("领用日期：")) - s.TextWidth(PersonLabelEnd), Fit::Name);
     Draw::printWithin(s, s.TextWidth(DateLabelEnd), y1, header.date,
-                      labelStart(QStringLiteral("编号：")) - s.TextWidth(DateLabelEnd));
-    Draw::printWithin(s, s.TextWidth(LabelLine), y1, header.number, w - s.TextWidth(LabelLine));
+                      labelStart(QStringLiteral("编号：")) - s.TextWidth(DateLabelEnd), Fit::Number);
+    Draw::printWithin(s, s.TextWidth(LabelLine), y1, header.number, w - s.TextWidth(LabelLine), Fit::Number);
 
     const double rule1 = y1 + h + h / 3;
     rule(rule1);
@@ -136,20 +179,14 @@ void drawIssueSlip(Draw::Surface& s, const SlipLayout& layout, const SlipHeader&
     std::vector<double> m;
     for (const QString& text : layout.measures)
         m.push_back(s.TextWidth(text));
+    const size_t perPage = pages ? RowsPerPage : std::max<size_t>(rows.size(), 1);
+    Columns cols;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const SlipRow& r = rows[i];
+        if (i % perPage == 0)
+            cols = pageColumns(s, m, rows, i, std::min(rows.size(), i + perPage));
         const double top = Draw::roundHalfEven(pen + h / 4);
-        // A cell's text ends before the next cell's starts.
-        const QString amount = printedAmount(r.value(7));
-        const double countX = m[4] - s.TextWidth(r.value(5));
-        const double amountX = m[6] - s.TextWidth(amount);
-        Draw::printWithin(s, 0, top, r.value(0), m[0]);
-        for (int c : {1, 2, 3})
-            Draw::printWithin(s, m[c - 1], top, r.value(c), m[c] - m[c - 1]);
-        Draw::printWithin(s, m[3], top, r.value(4), countX - m[3]);
-        at(countX, top, r.value(5));
-        Draw::printWithin(s, m[5], top, r.value(6), amountX - m[5]);
-        at(amountX, top, amount);
+        for (int c = 0; c < 8; ++c)
+            Draw::printInColumn(s, cols[size_t(c)], top, cellText(rows[i], c));
         pen = top + h;
         if (pages && (i + 1) % RowsPerPage == 0) {
             pages->NewPage();
@@ -161,7 +198,8 @@ void drawIssueSlip(Draw::Surface& s, const SlipLayout& layout, const SlipHeader&
     rule(rule3);
     const double totalTop = Draw::roundHalfEven(rule3 + h / 4);
     const QString totals = QStringLiteral("合计") + blanks(13) + shownTotal(printedTotal(rows));
-    at(s.TextWidth(layout.totalMeasure) - s.TextWidth(totals), totalTop, totals);
+    Draw::printWithin(s, s.TextWidth(layout.totalMeasure), totalTop, totals, s.TextWidth(layout.totalMeasure),
+                      Fit::Number, Align::Right);
     const double rule4 = totalTop + h + third;
     rule(rule4);
     at((w - s.TextWidth(layout.heading)) / 2, Draw::roundHalfEven(rule4 + h / 4),

@@ -1,12 +1,12 @@
 #include "bills/writeoff/WriteOffList.h"
 
 #include "platform/db/Money.h"
+#include "platform/draw/Fit.h"
 #include "platform/draw/Printer.h"
 #include "shell/Helpers.h"
 
 #include <algorithm>
-#include <limits>
-#include <utility>
+#include <array>
 #include <vector>
 
 namespace WriteOff {
@@ -25,6 +25,9 @@ const QString Heading = QStringLiteral("序") + blanks(2) + QStringLiteral("票�
                         QStringLiteral("编号范围") + blanks(12) + QStringLiteral("核销份数") + blanks(2) +
                         QStringLiteral("开票份数") + blanks(9) + QStringLiteral("金额");
 constexpr int LinesPerPage = 50;
+
+// 票据类型 is a name; every other value of a book line a number or a date.
+using Draw::Fit;
 
 class ListWriter {
 public:
@@ -46,7 +49,8 @@ public:
         // centred rows do; the labels move left only as far as the number
         // needs to stay on the page.
         const double x0 = printer_ ? rowStart() : 0;
-        const double labelX = std::max(0.0, std::min(x0, W - s_.TextWidth(LabelLine) - s_.TextWidth(d_.number)));
+        const double labelX =
+            std::max(0.0, std::min(x0, W - s_.TextWidth(LabelLine) - s_.TextWidth(d_.number) - Draw::fitGap(s_)));
 
         at(labelX, y0, LabelLine);
         // Each value ends before the next label starts.
@@ -57,26 +61,41 @@ public:
         const double personX = labelX + widthThrough(LabelLine, QStringLiteral("核销人："));
         const double dateX = labelX + widthThrough(LabelLine, QStringLiteral("核销日期："));
         const double numberX = labelX + s_.TextWidth(LabelLine);
-        within(deptX, y0, d_.dept, labelStart(QStringLiteral("核销人：")) - deptX);
-        within(personX, y0, d_.person, labelStart(QStringLiteral("核销日期：")) - personX);
-        within(dateX, y0, d_.date, labelStart(QStringLiteral("编号：")) - dateX);
-        within(numberX, y0, d_.number, W - numberX);
+        Draw::printWithin(s_, deptX, y0, d_.dept, labelStart(QStringLiteral("核销人：")) - deptX, Fit::Name);
+        Draw::printWithin(s_, personX, y0, d_.person, labelStart(QStringLiteral("核销日期：")) - personX, Fit::Name);
+        Draw::printWithin(s_, dateX, y0, d_.date, labelStart(QStringLiteral("编号：")) - dateX, Fit::Number);
+        Draw::printWithin(s_, numberX, y0, d_.number, W - numberX, Fit::Number);
         s_.setCurrentY(y0 + h_);
         rule(s_.CurrentY() + h_ / 3);
         at(x0, s_.CurrentY() + hWhole_ / 3, Heading);
         rule(s_.CurrentY() + hWhole_ / 3);
         s_.Print();
 
-        int n = 0;
-        for (const QStringList& book : d_.books) {
-            double y = Draw::roundHalfEven(s_.CurrentY() + h_ / 4);
-            if (printer_ && y + h_ > s_.ScaleHeight()) {
-                printer_->NewPage();
-                y = Draw::roundHalfEven(h_ / 4);
+        // The books of each page are laid out before they print: the
+        // values of one column on one page print at one size.
+        std::vector<size_t> pageStarts{0};
+        double pen = s_.CurrentY();
+        for (size_t i = 0; i < d_.books.size(); ++i) {
+            const LinePlace at = place(pen, i);
+            if (at.pageBefore && i > pageStarts.back())
+                pageStarts.push_back(i);
+            pen = at.pageAfter ? 0 : at.y + h_;
+            if (at.pageAfter && i + 1 < d_.books.size())
+                pageStarts.push_back(i + 1);
+        }
+        Columns columns;
+        for (size_t i = 0, page = 0; i < d_.books.size(); ++i) {
+            if (page < pageStarts.size() && pageStarts[page] == i) {
+                const size_t end = page + 1 < pageStarts.size() ? pageStarts[page + 1] : d_.books.size();
+                columns = layOutColumns(i, end);
+                ++page;
             }
-            bookLine(book, y);
-            s_.setCurrentY(y + h_);
-            if (printer_ && ++n % LinesPerPage == 0) {
+            const LinePlace at = place(s_.CurrentY(), i);
+            if (at.pageBefore)
+                printer_->NewPage();
+            bookLine(columns, d_.books[i], at.y);
+            s_.setCurrentY(at.y + h_);
+            if (at.pageAfter) {
                 printer_->NewPage();
                 s_.setCurrentY(0);
             }
@@ -88,14 +107,16 @@ public:
         const QString total = QStringLiteral("合计") + blanks(13) + d_.total;
         const double yT = Draw::roundHalfEven(s_.CurrentY() + h_ / 4);
         if (printer_) {
-            at(x0 + s_.TextWidth(Heading) - s_.TextWidth(total), yT, total);
+            const double end = x0 + s_.TextWidth(Heading);
+            Draw::printWithin(s_, end, yT, total, end, Fit::Number, Draw::Align::Right);
         } else {
             const double end =
                 s_.TextWidth(QStringLiteral("序") + blanks(2) + QStringLiteral("票据类型") + blanks(11) +
                              QStringLiteral("入库编号") + blanks(8) + QStringLiteral("入库时间") + blanks(7) +
                              QStringLiteral("编号范围") + blanks(18) + QStringLiteral("份数") + blanks(10) +
                              QStringLiteral("开票份数") + blanks(8) + QStringLiteral("金额"));
-            at(end - s_.TextWidth(QStringLiteral("合计") + blanks(31) + d_.total), yT, total);
+            const double x = end - s_.TextWidth(QStringLiteral("合计") + blanks(31) + d_.total);
+            Draw::printWithin(s_, x, yT, total, W - x, Fit::Number);
         }
         room(hWhole_ / 3);
         rule(s_.CurrentY() + hWhole_ / 3);
@@ -121,16 +142,6 @@ private:
     {
         return s_.TextWidth(text.left(text.indexOf(part) + part.size()));
     }
-    void within(double x, double y, const QString& text, double room) { Draw::printWithin(s_, x, y, text, room); }
-    // A line's cells, left to right at their places; each text ends before
-    // the next cell's starts.
-    void cells(double y, const std::vector<std::pair<double, QString>>& line)
-    {
-        for (size_t i = 0; i < line.size(); ++i) {
-            const double end = i + 1 < line.size() ? line[i + 1].first : std::numeric_limits<double>::max();
-            within(line[i].first, y, line[i].second, end - line[i].first);
-        }
-    }
     double startOf(const QString& part) const { return s_.TextWidth(Heading.left(Heading.indexOf(part))); }
     // On the printer, a new page when `needed` below the position passes
     // the bottom.
@@ -142,36 +153,94 @@ private:
         }
     }
 
-    void bookLine(const QStringList& b, double y)
+    // Where the next book line goes when the one before ended at `pen`
+    // and `before` lines were printed: its top, and whether a page starts
+    // before it (it would pass the bottom) and after it (every 50th line).
+    struct LinePlace {
+        double y = 0;
+        bool pageBefore = false, pageAfter = false;
+    };
+    LinePlace place(double pen, size_t before) const
     {
-        const QString amount = Money::parseLeading(b.value(7)).value_or(Money()).toString(2);
+        LinePlace p{Draw::roundHalfEven(pen + h_ / 4)};
+        if (printer_ && p.y + h_ > s_.ScaleHeight()) {
+            p.pageBefore = true;
+            p.y = Draw::roundHalfEven(h_ / 4);
+        }
+        p.pageAfter = printer_ && (before + 1) % LinesPerPage == 0;
+        return p;
+    }
+
+    using Columns = std::array<Draw::Column, 8>;
+
+    static QString cellText(const QStringList& b, int c)
+    {
+        return c == 7 ? Money::parseLeading(b.value(7)).value_or(Money()).toString(2) : b.value(c);
+    }
+
+    // The columns of the books [first, end) on one page, each at one size.
+    // 核销份数 and, on paper, the amount end at their places; a left column
+    // shares the span up to there with the right-aligned one after it.
+    Columns layOutColumns(size_t first, size_t end) const
+    {
+        std::array<QStringList, 8> texts;
+        for (size_t i = first; i < end; ++i)
+            for (int c = 0; c < 8; ++c)
+                texts[size_t(c)] << cellText(d_.books[i], c);
+        const double gap = Draw::fitGap(s_);
+        auto boundary = [&](double left, double right, int c) {
+            return Draw::sharedBoundary(left, right, Draw::widestText(s_, texts[size_t(c)]),
+                                        Draw::widestText(s_, texts[size_t(c + 1)]), gap);
+        };
+        double x[8];
         if (printer_) {
             const double x0 = rowStart();
-            cells(y, {{x0, b.value(0)},
-                      {x0 + startOf(QStringLiteral("票据类型")), b.value(1)},
-                      {x0 + startOf(QStringLiteral("入库编号")), b.value(2)},
-                      {x0 + startOf(QStringLiteral("入库时间")), b.value(3)},
-                      {x0 + startOf(QStringLiteral("编号范围")), b.value(4)},
-                      {x0 + widthThrough(Heading, QStringLiteral("核销份数")) - s_.TextWidth(b.value(5)), b.value(5)},
-                      {x0 + startOf(QStringLiteral("开票份数")), b.value(6)},
-                      {x0 + s_.TextWidth(Heading) - s_.TextWidth(amount), amount}});
-            return;
+            x[0] = x0;
+            x[1] = x0 + startOf(QStringLiteral("票据类型"));
+            x[2] = x0 + startOf(QStringLiteral("入库编号"));
+            x[3] = x0 + startOf(QStringLiteral("入库时间"));
+            x[4] = x0 + startOf(QStringLiteral("编号范围"));
+            x[5] = x0 + widthThrough(Heading, QStringLiteral("核销份数"));
+            x[6] = x0 + startOf(QStringLiteral("开票份数"));
+            x[7] = x0 + s_.TextWidth(Heading);
+        } else {
+            const QString c2 = QStringLiteral("序") + blanks(2) + QStringLiteral("票据类型") + blanks(10);
+            const QString c3 = c2 + QStringLiteral("入库编号") + blanks(8);
+            const QString c4 = c3 + QStringLiteral("入库时间") + blanks(6);
+            const QString edge = c3 + QStringLiteral("入库时间") + blanks(7) + QStringLiteral("编号范围") + blanks(18) +
+                                 QStringLiteral("核销份数") + blanks(1);
+            const QString c6 = edge.chopped(1) + blanks(3) + QStringLiteral("开票份数");
+            const QString c11 = c6 + blanks(10) + QStringLiteral("金额");
+            const QString starts[8] = {QString(), QStringLiteral("序") + blanks(2), c2, c3, c4, edge, c6, c11};
+            for (int c = 0; c < 8; ++c)
+                x[c] = s_.TextWidth(starts[c]);
+            // The preview's own columns reach past its page, which would
+            // hide the counts and amounts: they close up to fit the page.
+            const double need = x[7] + Draw::widestText(s_, texts[7]) + gap;
+            if (need > s_.ScaleWidth())
+                for (double& v : x)
+                    v *= s_.ScaleWidth() / need;
         }
-        const QString c2 = QStringLiteral("序") + blanks(2) + QStringLiteral("票据类型") + blanks(10);
-        const QString c3 = c2 + QStringLiteral("入库编号") + blanks(8);
-        const QString c4 = c3 + QStringLiteral("入库时间") + blanks(6);
-        const QString edge = c3 + QStringLiteral("入库时间") + blanks(7) + QStringLiteral("编号范围") + blanks(18) +
-                             QStringLiteral("核销份数") + blanks(1);
-        const QString c6 = edge.chopped(1) + blanks(3) + QStringLiteral("开票份数");
-        const QString c11 = c6 + blanks(10) + QStringLiteral("金额");
-        cells(y, {{0, b.value(0)},
-                  {s_.TextWidth(QStringLiteral("序") + blanks(2)), b.value(1)},
-                  {s_.TextWidth(c2), b.value(2)},
-                  {s_.TextWidth(c3), b.value(3)},
-                  {s_.TextWidth(c4), b.value(4)},
-                  {s_.TextWidth(edge) - s_.TextWidth(b.value(5)), b.value(5)},
-                  {s_.TextWidth(c6), b.value(6)},
-                  {s_.TextWidth(c11), amount}});
+        const double countStart = boundary(x[4], x[5], 4);
+        const Draw::Align amountAlign = printer_ ? Draw::Align::Right : Draw::Align::Left;
+        const double amountStart = printer_ ? boundary(x[6], x[7], 6) : x[7];
+        Columns cols{{{x[0], x[1]},
+                      {x[1], x[2], Draw::Align::Left, Fit::Name},
+                      {x[2], x[3]},
+                      {x[3], x[4]},
+                      {x[4], countStart},
+                      {x[5], countStart, Draw::Align::Right},
+                      {x[6], amountStart},
+                      {x[7], printer_ ? amountStart : s_.ScaleWidth(), amountAlign}}};
+        for (size_t c = 0; c < cols.size(); ++c)
+            Draw::fitColumn(s_, cols[c], texts[c]);
+        return cols;
+    }
+
+    void bookLine(const Columns& cols, const QStringList& b, double y)
+    {
+        for (int c = 0; c < 8; ++c)
+            Draw::printInColumn(s_, cols[size_t(c)], y, cellText(b, c));
     }
 
     Draw::Surface& s_;

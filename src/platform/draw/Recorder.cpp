@@ -19,7 +19,7 @@ void Recorder::begin()
 {
     current_ = Document();
     current_.name = documentName();
-    current_.pages.push_back({{}, Orientation(), PaperSize()});
+    current_.pages.push_back({{}, Orientation(), PaperSize(), printableWidthTwips(), printableHeightTwips()});
     open_ = true;
     opsDrawn_ = 0;
 }
@@ -40,7 +40,7 @@ void Recorder::NewPage()
 {
     if (!open_)
         begin();
-    current_.pages.push_back({{}, Orientation(), PaperSize()});
+    current_.pages.push_back({{}, Orientation(), PaperSize(), printableWidthTwips(), printableHeightTwips()});
     resetPosition();
 }
 

@@ -16,6 +16,8 @@ public:
         std::vector<Op> ops;
         int orientation = vbPRORPortrait;
         int paperSize = vbPRPSA4;
+        // The printable area when the page was begun, twips.
+        double widthTwips = 0, heightTwips = 0;
     };
     struct Document {
         QString name;

@@ -396,30 +396,4 @@ void Surface::Line(double x1, double y1, double x2, double y2)
     y_ = y2;
 }
 
-void printWithin(Surface& s, double x, double y, const QString& text, double room)
-{
-    const double size = s.FontSize();
-    const double width = s.TextWidth(text);
-    if (width > room && room > 0) {
-        // A blank's room is kept before what follows.
-        const double target = room - s.TextWidth(QStringLiteral(" "));
-        s.setFontSize(std::max(size * 0.75, std::floor(size * target / width * 4) / 4));
-    }
-    QString shown = text;
-    if (s.TextWidth(text) > room) {
-        shown = s.FittingText(text, room - s.TextWidth(QStringLiteral(" ")));
-        const qsizetype blank = shown.lastIndexOf(QLatin1Char(' '));
-        if (blank > 0)
-            shown = shown.left(blank);
-    }
-    // A smaller text keeps the line's baseline.
-    Font full = s.font();
-    full.size = size;
-    const double lower = (ascentTwips(full) - ascentTwips(s.font())) / twipsPerUnit(s.ScaleMode());
-    s.setCurrentX(x);
-    s.setCurrentY(y + lower);
-    s.Print(shown);
-    s.setFontSize(size);
-}
-
 } // namespace Draw

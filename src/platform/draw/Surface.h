@@ -162,12 +162,4 @@ private:
     double lineWidthTwips_ = 0;
 };
 
-// Prints a one-line value with its top-left corner at (x, y) in at most
-// `room` across, so it never runs into what follows: a wider value is
-// printed smaller, down to three quarters of the font size, and what still
-// does not fit is cut, at its last blank where it has one, leaving a blank
-// before the room ends; a smaller text keeps the baseline. The font size is
-// restored.
-void printWithin(Surface& s, double x, double y, const QString& text, double room);
-
 } // namespace Draw

@@ -3,6 +3,7 @@
 // and who got a bill. With KARSODEL_SCREENSHOTS naming a folder, screens are
 // saved there and a 60-row slip is printed there as PDF.
 
+#include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenActions.h"
 #include "ScreenTestCase.h"
@@ -118,7 +119,8 @@ void checkSlip(const Draw::Recorder::Document& doc, double w, const SlipLayout& 
     QCOMPARE(textY(page, label), y1);
     if (!h.department.isEmpty())
         QCOMPARE(textX(page, h.department), width10("领用部门："));
-    // An empty value draws nothing.
+    // An empty value draws nothing; a value smaller to keep its gap stays
+    // on the line's baseline.
     const QList<QPair<QString, QString>> values{
         {h.person, "领用部门：                                领用人："},
         {h.date, "领用部门：                                领用人：         领用日期："},
@@ -126,7 +128,8 @@ void checkSlip(const Draw::Recorder::Document& doc, double w, const SlipLayout& 
     for (const auto& [value, before] : values)
         if (!value.isEmpty()) {
             QCOMPARE(textX(page, value), width10(before));
-            QCOMPARE(textY(page, value), y1);
+            const Draw::Op op = Draw::Recorder::textOps(page, value).at(0);
+            QCOMPARE(op.y1 + Draw::ascentTwips(op.font), y1 + Draw::ascentTwips(Small));
         }
 
     const double rule1 = y1 + hh + hh / 3;
@@ -492,6 +495,7 @@ private slots:
         checkSlip(rec.documents()[0], rec.ScaleWidth(), BillsIssue::issueScreenSlip(),
                   {QString(), QString(), s->DTPicker1->date().toString("yyyy-MM-dd"), "<保存时自动生成>"},
                   slipRows(s->MSFlexGrid2), "250.00");
+        keepPdf(rec.documents()[0], "demo-领用清单-领用打印");
         // A chosen department prints from its name on, blank included.
         chooseDepartment(s, "D02");
         click(s->Command1);
@@ -546,16 +550,18 @@ private slots:
         QVERIFY(!s->Frame2->isVisible());
     }
 
-    // Long values on all three slips: nothing overlaps, no value passes
-    // the page; a text cut where the next one starts keeps its beginning.
+    // Long values on all three slips: nothing overlaps and nothing passes
+    // the page; every number prints whole, each column at one size; a
+    // department and a bill type too long at two-thirds end in "…".
     void longValuesDoNotOverlap()
     {
-        const QString unit = QString(36, QChar(0x534E)) + "物业公司"; // 40 characters
-        const SlipHeader h{unit, "欧阳某某某某某某某", "2024-05-03", "PL-00000003"};
+        const QString dept = LongValues::department();
+        const QString type = "增值税普通发票（卷式）二联无金额限制版";
+        const SlipHeader h{dept, "欧阳某某某某某某某", "2024-05-03", LongValues::RecordNumber};
         std::vector<SlipRow> rows;
-        for (int i = 1; i <= 30; ++i)
-            rows.push_back({QString::number(i), unit, "2024-00000001", "2024/1/10 12:34:56", "00000001-00000050", "50",
-                            "00000001", "123456789012.5"});
+        for (int i = 1; i <= LongValues::Rows; ++i)
+            rows.push_back({QString::number(i), type, i % 2 ? "2024-000000013" : "2024-00000001", "2024/1/10 12:34:56",
+                            "00000001-00000050", "50", "00000001", LongValues::Amount});
         for (const SlipLayout& l : {issueScreenSlip(), browserPrintSlip(), browserPreviewSlip()}) {
             Draw::Recorder rec;
             drawIssueSlip(rec, l, h, rows, &rec);
@@ -563,20 +569,121 @@ private slots:
             const auto& doc = rec.documents().at(0);
             const QStringList faults = printFaults(doc);
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-            const double w = rec.ScaleWidth();
-            for (const auto& page : doc.pages)
+            const auto& page = doc.pages.at(0);
+            const QStringList texts = Draw::Recorder::texts(page);
+            for (const QString& whole : {LongValues::RecordNumber, LongValues::Amount, QStringLiteral("2024-00000001"),
+                                         QStringLiteral("2024-000000013"), QStringLiteral("2024/1/10 12:34:56")})
+                QVERIFY2(texts.contains(whole), qPrintable(whole));
+            // One size for each column on the page.
+            QCOMPARE(Draw::Recorder::textOps(page, "2024-00000001").at(0).font.size,
+                     Draw::Recorder::textOps(page, "2024-000000013").at(0).font.size);
+            for (const QString& name : {dept, type}) {
+                bool cut = false;
                 for (const auto& op : page.ops)
-                    if (op.kind == Draw::Op::Text)
-                        QVERIFY2(op.x1 >= 0 && op.x1 + Draw::textWidthTwips(op.font, op.text) <= w + 0.01,
-                                 qPrintable(op.text));
-            const QStringList texts = Draw::Recorder::texts(doc.pages.at(0));
-            QVERIFY(texts.contains("123456789012.50"));
-            QVERIFY(texts.contains("2024-00000001"));
-            bool unitStart = false;
-            for (const QString& t : texts)
-                unitStart = unitStart || (t.size() >= 4 && unit.startsWith(t));
-            QVERIFY(unitStart);
+                    cut = cut || (op.text.endsWith("…") && op.text.size() > 4 && name.startsWith(op.text.chopped(1)) &&
+                                  op.font.size == 7);
+                QVERIFY2(cut, qPrintable(name));
+            }
         }
+    }
+
+    // Long values through the three handlers and the preview frame's 打印:
+    // a 40-character department, a 25-character record number, 30 books of
+    // 12-digit amounts.
+    void longValuesOnEveryHandler()
+    {
+        f->exec(records());
+        QString sql = QString("UPDATE 职能部门new SET 职能部门名称 = '%1' WHERE 职能部门编号 = 'D02';"
+                              "DELETE FROM 票据领用清单 WHERE 领用记录编号 = 'R1';"
+                              "UPDATE 票据领用记录 SET 票据领用记录编号 = '%2', 领用票面金额合计 = %3"
+                              " WHERE 票据领用记录编号 = 'R1';")
+                          .arg(LongValues::department(), LongValues::RecordNumber)
+                          .arg(LongValues::Amount.toDouble() * LongValues::Rows, 0, 'f', 2);
+        for (int i = 1; i <= LongValues::Rows; ++i)
+            sql += QString("INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号,"
+                           " 入库时间, 状态) VALUES (1, '2024-0000000%1', '03', 50, '00000001', '00000050',"
+                           " '2024-01-10', '领用');"
+                           "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 领用份数, 起始编号, 金额) VALUES"
+                           " ('%2', '2024-0000000%1', 50, '00000001', %3);")
+                       .arg(i, 2, 10, QChar('0'))
+                       .arg(LongValues::RecordNumber, LongValues::Amount);
+        f->exec(sql);
+        frm票据领用* s = openIssue();
+        click(s->Command3);
+        auto* b = Screens::existing<Frm票据领用记录>();
+        QCoreApplication::processEvents();
+        int row = 1;
+        while (row < b->MSFlexGrid1->Rows() && b->MSFlexGrid1->TextMatrix(row, 1) != LongValues::RecordNumber)
+            ++row;
+        clickRecord(b->MSFlexGrid1, row);
+        QCOMPARE(b->MSFlexGrid2->Rows(), LongValues::Rows + 1);
+
+        Draw::Recorder& rec = Draw::useRecorder();
+        click(b->Command2);
+        click(b->Command6);
+        auto* frame = Screens::existing<frm打印预览>();
+        QVERIFY(frame);
+        frame->Toolbar1_ButtonClick("打印");
+        // The issue screen's list as it is being prepared (set here as the
+        // moved books would fill it).
+        Screens::activate(s);
+        chooseDepartment(s, "D02");
+        s->Text3->setText(LongValues::RecordNumber);
+        std::vector<QStringList> lines{
+            {"序", "票据类型", "票据本编号", "入库时间", "票据号码范围", "份数", "领用票据起始号码", "金额"}};
+        for (const SlipRow& r : slipRows(b->MSFlexGrid2))
+            lines.push_back(r);
+        s->MSFlexGrid2->setRows(int(lines.size()));
+        s->MSFlexGrid2->setRowTexts(0, lines);
+        s->Command1_Click();
+
+        QCOMPARE(rec.documents().size(), size_t(3));
+        const QStringList names{"领用清单-浏览打印", "领用清单-预览打印", "领用清单-领用打印"};
+        for (size_t i = 0; i < rec.documents().size(); ++i) {
+            const auto& doc = rec.documents()[i];
+            const QStringList faults = printFaults(doc);
+            QVERIFY2(faults.isEmpty(), qPrintable(names[int(i)] + ":\n" + faults.join('\n')));
+            const QStringList texts = Draw::Recorder::texts(doc.pages.at(0));
+            QVERIFY2(texts.contains(LongValues::RecordNumber), qPrintable(names[int(i)]));
+            QVERIFY2(texts.contains(LongValues::Amount), qPrintable(names[int(i)]));
+            QVERIFY2(texts.contains("2024-000000030") || texts.contains("2024-000000013"), qPrintable(names[int(i)]));
+            keepPdf(doc, names[int(i)]);
+        }
+        const QStringList faults = printFaults(*frame->Picture2);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QVERIFY(frame->Picture2->texts().contains(LongValues::RecordNumber));
+        keepPdf(*frame->Picture2, "领用清单-预览");
+    }
+
+    // The demo's records through the browser's print, its preview and the
+    // preview frame's 打印: no value over another, every number whole.
+    void demoSlips()
+    {
+        frm票据领用* s = openIssue();
+        click(s->Command3);
+        auto* b = Screens::existing<Frm票据领用记录>();
+        QCoreApplication::processEvents();
+        b->DTPicker1[0]->setDate({2020, 1, 1});
+        click(b->Command1);
+        QVERIFY(b->MSFlexGrid1->Rows() > 1);
+        clickRecord(b->MSFlexGrid1, 1);
+        QVERIFY(b->MSFlexGrid2->Rows() > 1);
+        Draw::Recorder& rec = Draw::useRecorder();
+        click(b->Command2);
+        click(b->Command6);
+        auto* frame = Screens::existing<frm打印预览>();
+        frame->Toolbar1_ButtonClick("打印");
+        QCOMPARE(rec.documents().size(), size_t(2));
+        const QStringList names{"demo-领用清单-浏览打印", "demo-领用清单-预览打印"};
+        for (size_t i = 0; i < 2; ++i) {
+            const QStringList faults = printFaults(rec.documents()[i]);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            QVERIFY(Draw::Recorder::texts(rec.documents()[i].pages.at(0)).contains(b->MSFlexGrid2->TextMatrix(1, 2)));
+            keepPdf(rec.documents()[i], names[int(i)]);
+        }
+        const QStringList faults = printFaults(*frame->Picture2);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        keepPdf(*frame->Picture2, "demo-领用清单-预览");
     }
 
     // A 60-row slip printed to PDF in the screenshot folder.

@@ -2,6 +2,7 @@
 // and print, the tax cancellation of written-off books, and the
 // cancellation record browser.
 
+#include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenTestCase.h"
 #include "WriteOffFixture.h"
@@ -224,7 +225,7 @@ private slots:
     void listLayout()
     {
         Draw::Recorder& rec = Draw::useRecorder();
-        rec.setPaperSizeTwips(13000, 2200 + 50 * 375);
+        rec.setPaperSizeTwips(13200, 2200 + 50 * 375);
         const ListData d = listWith(2);
         printList(rec, d);
         const auto page = rec.documents().at(0).pages.at(0);
@@ -246,27 +247,42 @@ private slots:
                      .x1,
                  x0);
         QCOMPARE(op("核销员").x1, x0 + w(12, "核销部门：" + QString(32, ' ') + "核销人："));
-        // On narrower paper the labels move left as far as the number needs.
+        // On narrower paper the labels move left as far as the number and
+        // its gap need.
         rec.setPaperSizeTwips(12500, 2200 + 50 * 375);
         printList(rec, d);
         const auto narrow = rec.documents().at(1).pages.at(0);
         const auto number = Draw::Recorder::textOps(narrow, "HX00001").at(0);
-        QCOMPARE(number.x1 + w(12, "HX00001"), rec.ScaleWidth());
+        QCOMPARE(number.x1 + w(12, "HX00001") + 12 * 20 / 4, rec.ScaleWidth());
         QVERIFY(Draw::Recorder::textOps(narrow, H).at(0).x1 > 0);
         const QString footer = "打印日期 " + Shell::shortDate(QDate::currentDate()) + QString(24, ' ') + "签字：";
         QCOMPARE(op(footer).x1, x0);
         QCOMPARE(Draw::Recorder::lineOps(page).size(), size_t(4));
 
-        // The preview: its own columns, its title at the top.
-        Draw::Recorder preview;
-        drawListPreview(preview, d);
-        const auto shown = preview.openDocument().pages.at(0);
-        QCOMPARE(Draw::Recorder::textOps(shown, "票据核销记录").at(0).y1, 0.0);
-        QCOMPARE(Draw::Recorder::textOps(shown, "B1").at(0).x1, w(12, "序  票据类型" + QString(10, ' ')));
-        QCOMPARE(Draw::Recorder::textOps(shown, "12.50").at(0).x1,
-                 w(12, "序  票据类型" + QString(10, ' ') + "入库编号" + QString(8, ' ') + "入库时间" + QString(7, ' ') +
-                           "编号范围" + QString(18, ' ') + "核销份数" + QString(3, ' ') + "开票份数" +
-                           QString(10, ' ') + "金额"));
+        // The preview: its title at the top, its own columns, which reach
+        // past a page as wide as a sheet of A4 and close up to fit it.
+        const QString amountStart = "序  票据类型" + QString(10, ' ') + "入库编号" + QString(8, ' ') + "入库时间" +
+                                    QString(7, ' ') + "编号范围" + QString(18, ' ') + "核销份数" + QString(3, ' ') +
+                                    "开票份数" + QString(10, ' ') + "金额";
+        for (const double width : {30000.0, 11906.0}) {
+            Draw::PictureBox preview;
+            preview.setSizeTwips(width, 16838);
+            drawListPreview(preview, d);
+            const auto shown = preview.ops();
+            auto at = [&](const QString& text) {
+                for (const auto& op : shown)
+                    if (op.text == text)
+                        return op.x1;
+                return -1.0;
+            };
+            const double need = w(12, amountStart) + w(12, "12.50") + 12 * 20 / 4;
+            const double k = std::min(1.0, width / need);
+            QCOMPARE(at("票据核销记录"), (width - w(18, "票据核销记录")) / 2);
+            QCOMPARE(at("B1"), w(12, "序  票据类型" + QString(10, ' ')) * k);
+            QCOMPARE(at("12.50"), w(12, amountStart) * k);
+            QCOMPARE(k == 1, width > 20000);
+            QVERIFY2(printFaults(preview).isEmpty(), qPrintable(printFaults(preview).join('\n')));
+        }
     }
 
     // The list and its preview with usual and long values: nothing
@@ -428,6 +444,46 @@ private slots:
         texts = printed();
         QVERIFY(texts.contains("A1"));
         QVERIFY(!texts.contains("A2"));
+    }
+
+    // Long values through the browser's preview and the preview frame's
+    // 打印: a 40-character department, a 25-character record number and
+    // 30 books of 12-digit amounts; nothing over anything, every number
+    // whole, on paper and on the preview's page.
+    void listLongValuesFromTheBrowser()
+    {
+        WriteOffFixture::base(*f);
+        f->exec(QString("UPDATE 职能部门new SET 职能部门名称 = '%1' WHERE 职能部门编号 = 'D1';")
+                    .arg(LongValues::department()));
+        for (int i = 1; i <= LongValues::Rows; ++i)
+            writtenOff(*f, QString("2024-0000000%1").arg(i, 2, 10, QChar('0')), "3", LongValues::RecordNumber,
+                       Year + "-03-01");
+        const QString total = "22222222022250.00";
+        f->exec(QString("UPDATE 票据核销记录 SET 开票金额 = %1 WHERE 核销记录编号 = '%2';"
+                        "UPDATE 票据核销 SET 开票金额合计 = %3, 核销份数 = 1000, 开票份数 = 999"
+                        " WHERE 核销记录编号 = '%2';")
+                    .arg(total, LongValues::RecordNumber, LongValues::Amount));
+        frm票据核销记录::open(11, QString());
+        auto* s = Screens::existing<frm票据核销记录>();
+        QCOMPARE(column1(s->MSFlexGrid1), QStringList{LongValues::RecordNumber});
+        s->MSFlexGrid1->setRow(1);
+        s->MSFlexGrid1_Click();
+        s->Command2->click();
+        auto* frame = Screens::existing<frm打印预览>();
+        QVERIFY(frame);
+        Draw::Recorder& rec = Draw::useRecorder();
+        frame->Toolbar1_ButtonClick("打印");
+        const auto& doc = rec.documents().at(0);
+        QStringList faults = printFaults(doc);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        faults = printFaults(*frame->Picture2);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        keepPdf(doc, "核销清单-长值");
+        keepPdf(*frame->Picture2, "核销清单预览-长值");
+        for (const QStringList& texts : {Draw::Recorder::texts(doc.pages.at(0)), frame->Picture2->texts()})
+            for (const QString& whole : {LongValues::RecordNumber, LongValues::Amount, QString("2024-000000030"),
+                                         QString("合计             ") + total})
+                QVERIFY2(texts.contains(whole), qPrintable(whole));
     }
 
     void eligibility_data()
@@ -694,7 +750,16 @@ private slots:
         s->resize(1280, 720);
         saveShot(s, "demo-frm票据核销记录");
         s->Command2->click();
-        saveShot(Screens::existing<frm打印预览>(), "demo-frm打印预览");
+        auto* frame = Screens::existing<frm打印预览>();
+        saveShot(frame, "demo-frm打印预览");
+        QVERIFY2(printFaults(*frame->Picture2).isEmpty(), qPrintable(printFaults(*frame->Picture2).join('\n')));
+        keepPdf(*frame->Picture2, "demo-核销清单预览");
+        Draw::Recorder& rec = Draw::useRecorder();
+        frame->Toolbar1_ButtonClick("打印");
+        QVERIFY2(printFaults(rec.documents().at(0)).isEmpty(),
+                 qPrintable(printFaults(rec.documents().at(0)).join('\n')));
+        keepPdf(rec.documents().at(0), "demo-核销清单");
+        Draw::setPrinter(nullptr);
 
         Shell::runCommand("税务注销");
         auto* t = Screens::existing<frm票据税务注销处理>();

@@ -3,6 +3,7 @@
 // write-off sheet. With KARSODEL_SCREENSHOTS naming a folder, the screen is
 // also saved there as a PNG picture.
 
+#include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenActions.h"
 #include "ScreenTestCase.h"
@@ -520,6 +521,38 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
+    // Long values on the sheet: a 40-character department, 30 books of
+    // 12-digit amounts and totals. Nothing is cut: every value prints
+    // whole, smaller as it needs, and nothing stands over "日期：", the
+    // date or a neighbouring count.
+    void longValuesSheet()
+    {
+        WriteOffFixture::base(*f);
+        f->exec(QStringLiteral("UPDATE 职能部门new SET 职能部门名称 = '%1' WHERE 职能部门编号 = 'D1';")
+                    .arg(LongValues::department()));
+        for (int i = 1; i <= LongValues::Rows; ++i)
+            addBook(*f, {QStringLiteral("2024-0000000%1").arg(i, 2, 10, QLatin1Char('0')), "wpu", "D1", "3", "领用",
+                         LongValues::Amount});
+        auto* s = openD1();
+        s->Check5->setChecked(true);
+        s->Check5_Click();
+        QVERIFY(s->Text10->text().endsWith(LongValues::department()));
+        Draw::Recorder& rec = Draw::useRecorder();
+        s->Command1->click();
+        const auto& doc = rec.documents().at(0);
+        const QStringList faults = TestSupport::printFaults(doc);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        TestSupport::keepPdf(doc, "核销处理单-长值");
+        QStringList texts;
+        for (const auto& page : doc.pages)
+            texts << Draw::Recorder::texts(page);
+        for (const QString& whole : {s->Text10->text(), s->Text6->text(), s->Text7->text(), LongValues::Amount,
+                                     QStringLiteral("2024-000000030")})
+            QVERIFY2(texts.contains(whole), qPrintable(whole));
+        QCOMPARE(s->Text6->text(), QStringLiteral("44444444044500.00"));
+        QVERIFY(!texts.join(QString()).contains(QStringLiteral("…")));
+    }
+
     void demoScreenshot()
     {
         auto* s = open("P004");
@@ -533,6 +566,7 @@ private slots:
         s->Command1->click();
         const QStringList faults = TestSupport::printFaults(rec.documents().at(0));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        TestSupport::keepPdf(rec.documents().at(0), "demo-核销处理单");
         Draw::setPrinter(nullptr);
         s->resize(1280, 720);
         saveShot(s, "frm票据核销");

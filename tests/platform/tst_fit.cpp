@@ -1,0 +1,166 @@
+// The fitting rule of printed values: what fits keeps its size and its gap,
+// a number shrinks and is never cut, a name shrinks to two-thirds and is
+// then cut with "…", reports that cut nothing shrink names too, and one
+// column on one page prints at one size.
+
+#include "platform/draw/Fit.h"
+#include "platform/draw/Recorder.h"
+
+#include <QtTest>
+
+using namespace Draw;
+
+Q_DECLARE_METATYPE(Draw::Fit)
+
+namespace {
+
+const QString Song = QStringLiteral("宋体");
+const QString LongName = QString(36, QChar(0x534E)) + QStringLiteral("物业公司"); // 40 characters
+
+// A surface in twips with the 10.5-point 宋体 the lists print in.
+struct Page {
+    Recorder r;
+    Page()
+    {
+        r.setScaleMode(vbTwips);
+        r.setFontName(Song);
+        r.setFontSize(10.5);
+    }
+};
+
+double widthAt(const QString& text, double size)
+{
+    return textWidthTwips(Font{Song, size, false}, text);
+}
+
+} // namespace
+
+class TestFit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void oneValue_data()
+    {
+        QTest::addColumn<Fit>("fit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("room");    // in widths of the text at 10.5 points
+        QTest::addColumn<QString>("expect"); // same, smaller, smallest, two-thirds, cut
+
+        QTest::newRow("a number that fits with its gap") << Fit::Number << "2024-00000003" << 1.5 << "same";
+        QTest::newRow("a number that just fills its room") << Fit::Number << "2024-00000003" << 1.0 << "smaller";
+        QTest::newRow("a number too wide") << Fit::Number << "740740734075.00" << 0.6 << "smaller";
+        QTest::newRow("a number in a hair's room, below a point")
+            << Fit::Number << "LY20261213-HUATING-000001" << 0.08 << "smaller";
+        QTest::newRow("a number in no room at all")
+            << Fit::Number << "LY20261213-HUATING-000001" << 0.001 << "smallest";
+        QTest::newRow("a name a little too wide") << Fit::Name << LongName << 0.8 << "smaller";
+        QTest::newRow("a name too wide at two-thirds") << Fit::Name << LongName << 0.4 << "cut";
+        QTest::newRow("a report's name shrinks instead") << Fit::Whole << LongName << 0.4 << "smaller";
+        QTest::newRow("a report's value in no room") << Fit::Whole << LongName << 0.0 << "smallest";
+    }
+
+    void oneValue()
+    {
+        QFETCH(Fit, fit);
+        QFETCH(QString, text);
+        QFETCH(double, room);
+        QFETCH(QString, expect);
+        Page p;
+        const double full = widthAt(text, 10.5);
+        const double gap = 10.5 * 20 / 4;
+        QCOMPARE(fitGap(p.r), gap);
+        const Fitted v = fitValue(p.r, text, room * full, fit);
+        const double printed = widthAt(v.text, v.size);
+        if (expect == "same") {
+            QCOMPARE(v.size, 10.5);
+            QCOMPARE(v.text, text);
+        } else if (expect == "smaller") {
+            QCOMPARE(v.text, text);
+            QVERIFY(v.size < 10.5);
+            QVERIFY(v.size >= SmallestFitSize);
+            QVERIFY2(printed <= room * full - gap, qPrintable(QString::number(v.size)));
+            // No more than a step smaller than it needs: a quarter point,
+            // below a point a hundredth.
+            QVERIFY(widthAt(text, v.size + (v.size >= 1 ? 0.25 : 0.01)) > room * full - gap);
+        } else if (expect == "smallest") {
+            QCOMPARE(v.text, text);
+            QCOMPARE(v.size, SmallestFitSize);
+        } else if (expect == "cut") {
+            QCOMPARE(v.size, 7.0);
+            QVERIFY(v.text.endsWith(QStringLiteral("…")));
+            QVERIFY(text.startsWith(v.text.chopped(1)));
+            QVERIFY(v.text.size() > 2);
+            QVERIFY(printed <= room * full - gap);
+            // As much of the name as the room holds.
+            QVERIFY(widthAt(text.left(v.text.size()) + QStringLiteral("…"), v.size) > room * full - gap);
+        }
+    }
+
+    // A name is cut only when not even its mark fits; then nothing prints.
+    void aNameWithoutRoomPrintsNothing()
+    {
+        Page p;
+        QCOMPARE(fitValue(p.r, LongName, 10, Fit::Name).text, QString());
+        QCOMPARE(fitValue(p.r, QString(), 10, Fit::Name).text, QString());
+    }
+
+    // One column on one page: one size, the one its widest value needs;
+    // a name column stops at two-thirds and cuts what is still too wide.
+    void oneSizePerColumn()
+    {
+        Page p;
+        const QStringList numbers{"2024-00000001", "2024-000000012", "7"};
+        const double room = widthAt("2024-00000001", 10.5);
+        const double size = columnSize(p.r, numbers, room, Fit::Number);
+        QVERIFY(size < 10.5);
+        QVERIFY(widthAt("2024-000000012", size) <= room - fitGap(p.r));
+        QVERIFY(widthAt("2024-000000012", size + 0.25) > room - fitGap(p.r));
+        for (const QString& t : numbers) {
+            const Fitted v = fitValue(p.r, t, room, Fit::Number, size);
+            QCOMPARE(v.size, size);
+            QCOMPARE(v.text, t);
+        }
+        // Fits alone, and at one size with the rest of its column.
+        QCOMPARE(columnSize(p.r, {"7"}, room, Fit::Number), 10.5);
+
+        const QStringList names{QStringLiteral("普通发票"), LongName};
+        const double nameRoom = widthAt(QStringLiteral("普通发票普通发票"), 10.5);
+        const double nameSize = columnSize(p.r, names, nameRoom, Fit::Name);
+        QCOMPARE(nameSize, 7.0);
+        QCOMPARE(fitValue(p.r, names[0], nameRoom, Fit::Name, nameSize).text, names[0]);
+        QVERIFY(fitValue(p.r, names[1], nameRoom, Fit::Name, nameSize).text.endsWith(QStringLiteral("…")));
+        QVERIFY(columnSize(p.r, names, nameRoom, Fit::Whole) < 7.0);
+    }
+
+    // Printed: a smaller text keeps the line's baseline; right-aligned it
+    // ends at x; the surface's size comes back.
+    void printsOnTheLine()
+    {
+        Page p;
+        printWithin(p.r, 100, 1000, "740740734075.00", 800, Fit::Number, Align::Right);
+        printWithin(p.r, 2000, 1000, "12", 800, Fit::Number);
+        QCOMPARE(p.r.FontSize(), 10.5);
+        const std::vector<Op>& ops = p.r.openDocument().pages.at(0).ops;
+        QCOMPARE(ops.size(), size_t(2));
+        const Op& amount = ops[0];
+        QVERIFY(amount.font.size < 10.5);
+        QVERIFY(qAbs(amount.x1 + textWidthTwips(amount.font, amount.text) - 100) < 1e-6);
+        QVERIFY(qAbs(amount.y1 + ascentTwips(amount.font) - (1000 + ascentTwips(Font{Song, 10.5, false}))) < 1e-6);
+        QCOMPARE(ops[1].font.size, 10.5);
+        QCOMPARE(ops[1].x1, 2000.0);
+        QCOMPARE(ops[1].y1, 1000.0);
+    }
+
+    // Two columns sharing a span: the right-aligned one keeps its need
+    // when both fit, else each gets its share.
+    void sharedSpan()
+    {
+        QCOMPARE(sharedBoundary(0, 1000, 300, 200, 50), 750.0);
+        const double b = sharedBoundary(0, 1000, 900, 300, 50);
+        QCOMPARE(b, 1000 * 950.0 / 1300);
+        QVERIFY(b > 0 && b < 1000);
+    }
+};
+
+QTEST_MAIN(TestFit)
+#include "tst_fit.moc"
