@@ -202,6 +202,7 @@ private slots:
         openers.insert(openers.end(), openedByScreens.begin(), openedByScreens.end());
 
         QString current;
+        bool modalShown = false;
         QStringList problems;
         QTimer modal;
         modal.setInterval(50);
@@ -210,6 +211,7 @@ private slots:
             if (!w)
                 return;
             modal.stop();
+            modalShown = true;
             // A modal screen is a window of its own, placed on the desktop
             // (where the desktop is as large as the main window).
             const QRect desk = w->screen()->availableGeometry();
@@ -217,20 +219,21 @@ private slots:
                 problems << current + QStringLiteral(" out of view");
             problems << controlsOutside(w, current);
             if (shots)
-                saveShot(w, QStringLiteral("after-maximised-") + current + QStringLiteral("-window"));
+                saveShot(w, QStringLiteral("after-maximised-") + current);
             w->close();
         });
         for (const auto& [name, open] : openers) {
             for (const QString& first : before)
                 QVERIFY(Shell::runCommand(first));
             current = name;
+            modalShown = false;
             modal.start();
             open();
             modal.stop();
             QApplication::processEvents();
             const QString what = before.join(QLatin1Char('+')) + QStringLiteral(", then ") + name;
             problems << framesNotWhole(main, what);
-            if (shots)
+            if (shots && !modalShown)
                 saveShot(&main, QStringLiteral("after-maximised-") + name);
             // Restored, every maximised screen keeps what it needs.
             for (QMdiSubWindow* frame : main.mdiArea->subWindowList())
