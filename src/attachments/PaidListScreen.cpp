@@ -111,7 +111,7 @@ frm报销清单::frm报销清单()
 
     setUp();
     wire();
-    resize(Platform::toPixels(12600), Platform::toPixels(7800));
+    formSize(this, 12600, 7800);
 }
 
 void frm报销清单::setUp()

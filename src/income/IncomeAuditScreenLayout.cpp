@@ -52,7 +52,7 @@ frm收入凭证审核::frm收入凭证审核()
 {
     setObjectName(QStringLiteral("frm收入凭证审核"));
     setWindowTitle(QStringLiteral("收入凭证审核"));
-    resize(Platform::toPixels(15360), Platform::toPixels(11400));
+    formSize(this, 15360, 11400);
 
     Label1[0] = label(this, "Label1(0)", "待审核收入凭证", {75, 180, 1800, 270});
     Label1[6] = label(this, "Label1(6)", "部门关键字", {2000, 180, 1000, 270});

@@ -45,9 +45,9 @@ frm解封帐处理::frm解封帐处理()
     Label2 = label(Frame1, "Label2", "封帐部门：", {180, 780, 4980, 270});
     Label3 = label(Frame1, "Label3", "封帐人：", {180, 1140, 4980, 270});
     MSFlexGrid1 = flexGrid(Frame1, "MSFlexGrid1", {180, 1500, 4980, 3780});
-    Command2 = dialogButton(Frame1, "Command2", "封帐", {180, 5430, 1200, 420});
-    Command1 = dialogButton(Frame1, "Command1", "解帐", {1560, 5430, 1200, 420});
-    Command4 = dialogButton(Frame1, "Command4", "关闭", {3960, 5430, 1200, 420});
+    Command2 = button(Frame1, "Command2", "封帐", {180, 5430, 1200, 420});
+    Command1 = button(Frame1, "Command1", "解帐", {1560, 5430, 1200, 420});
+    Command4 = button(Frame1, "Command4", "关闭", {3960, 5430, 1200, 420});
 
     StatusBar1 = new Shell::LoginStatusBar(
         this, QStringLiteral("StatusBar1"),

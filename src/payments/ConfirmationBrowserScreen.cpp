@@ -35,7 +35,7 @@ frm报销支付确认单::frm报销支付确认单()
     setWindowTitle(QStringLiteral("报销支付确认单"));
     buildControls();
     wire();
-    resize(Platform::toPixels(15000), Platform::toPixels(9000));
+    formSize(this, 15000, 9000);
 }
 
 void frm报销支付确认单::buildControls()

@@ -31,7 +31,7 @@ frm报销支付确认::frm报销支付确认()
     setObjectName(QStringLiteral("frm报销支付确认"));
     setWindowTitle(QStringLiteral("报销支付确认"));
     setFont(QFont(Platform::fontFamilyFor(QStringLiteral("微软雅黑")), 9));
-    resize(Platform::toPixels(15360), Platform::toPixels(9600));
+    formSize(this, 15360, 9600);
     buildTopBar();
     for (Mode m : AllModes)
         buildModePanel(m);

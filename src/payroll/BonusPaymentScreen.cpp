@@ -38,7 +38,7 @@ frm奖金财务处理::frm奖金财务处理()
     QFont screenFont(QStringLiteral("宋体"));
     screenFont.setPointSizeF(9);
     setFont(screenFont);
-    resize(Platform::toPixels(15000), Platform::toPixels(9000));
+    formSize(this, 15000, 9000);
     // The strips, the pane and the lists get their sizes from the resize.
     const QRect later(0, 0, 0, 0);
 

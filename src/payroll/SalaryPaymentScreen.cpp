@@ -34,7 +34,7 @@ frm工资财务处理::frm工资财务处理()
     QFont screenFont(QStringLiteral("宋体"));
     screenFont.setPointSizeF(9);
     setFont(screenFont);
-    resize(Platform::toPixels(15000), Platform::toPixels(8700));
+    formSize(this, 15000, 8700);
 
     Label1[0] = label(this, QStringLiteral("Label1(0)"), QStringLiteral("尚未支付的工资单列表"), {120, 120, 2700, 270});
     Check1 = checkBox(this, QStringLiteral("Check1"), QStringLiteral("全部"), {3400, 90, 900, 300});

@@ -1,5 +1,6 @@
 #include "platform/Desktop.h"
 
+#include "platform/DesktopEntries.h"
 #include "platform/Dialogs.h"
 
 #include <QDir>
@@ -10,6 +11,15 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+// Freedesktop desktops: opened by the program the desktop associates, and
+// only when there is one. Elsewhere the system's own opener says whether it
+// opened the file.
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+#define KARSODEL_XDG_DESKTOP 1
+#else
+#define KARSODEL_XDG_DESKTOP 0
+#endif
+
 namespace Desktop {
 
 namespace {
@@ -18,6 +28,19 @@ std::function<bool(const Request&)>& recorder()
     static std::function<bool(const Request&)> r;
     return r;
 }
+
+#if KARSODEL_XDG_DESKTOP
+// Opens the target with the application of that type; false when there is
+// none or it does not start.
+bool openWith(const QString& mimeType, const QString& target, bool isUrl)
+{
+    const std::optional<DesktopEntry> app = applicationFor(mimeType);
+    if (!app)
+        return false;
+    const Command c = commandFor(*app, target, isUrl);
+    return !c.program.isEmpty() && QProcess::startDetached(c.program, c.arguments, c.workingFolder);
+}
+#endif
 } // namespace
 
 void setRecorder(std::function<bool(const Request&)> r)
@@ -29,7 +52,12 @@ bool openFile(const QString& path)
 {
     if (recorder())
         return recorder()({QStringLiteral("file"), path, {}});
+#if KARSODEL_XDG_DESKTOP
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    return QFileInfo(absolute).isFile() && openWith(mimeTypeOfFile(absolute), absolute, false);
+#else
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+#endif
 }
 
 QString savedButNotOpenedText(const QString& path)
@@ -53,7 +81,11 @@ bool openUrl(const QString& url)
         return false;
     if (recorder())
         return recorder()({QStringLiteral("url"), u.toString(), {}});
+#if KARSODEL_XDG_DESKTOP
+    return openWith(QStringLiteral("x-scheme-handler/") + u.scheme(), u.toString(QUrl::FullyEncoded), true);
+#else
     return QDesktopServices::openUrl(u);
+#endif
 }
 
 bool startProgram(const QString& program, const QStringList& arguments)

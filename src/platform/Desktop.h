@@ -8,7 +8,8 @@
 
 namespace Desktop {
 
-// Opens the file with the program the desktop associates with it.
+// Opens the file with the program the desktop associates with its type;
+// false when the desktop has none (DesktopEntries.h) or it does not start.
 bool openFile(const QString& path);
 // Opens a file the client has just written (an export, a PDF, a bank
 // file). When no program opens it, says where it was saved, so the user
@@ -16,7 +17,8 @@ bool openFile(const QString& path);
 bool openWrittenFile(const QString& path);
 // The message shown when a written file could not be opened.
 QString savedButNotOpenedText(const QString& path);
-// Opens a web address in the desktop's browser. Only http(s) addresses.
+// Opens a web address in the desktop's browser (the program for its
+// scheme). Only http(s) addresses; false when there is no browser.
 bool openUrl(const QString& url);
 // Starts a program with its arguments (no shell in between).
 bool startProgram(const QString& program, const QStringList& arguments);

@@ -35,6 +35,11 @@ void maximise(QWidget* form)
         form->setWindowState(form->windowState() | Qt::WindowMaximized);
 }
 
+void formSize(QWidget* form, int widthTwips, int heightTwips)
+{
+    form->resize(Platform::toPixels(widthTwips), Platform::toPixels(heightTwips));
+}
+
 void fixDialogFrame(QWidget* form, int widthTwips, int heightTwips)
 {
     form->setFixedSize(Platform::toPixels(widthTwips), Platform::toPixels(heightTwips));

@@ -52,6 +52,11 @@ void enableAll(std::initializer_list<QWidget*> controls, bool enabled);
 // Maximises a screen: its child window in the main window, or itself.
 void maximise(QWidget* form);
 
+// A resizable screen's own size, its inside in twips: it opens at it, and
+// its frame in the main window is never restored or cascaded smaller
+// (platform/Screens.h).
+void formSize(QWidget* form, int widthTwips, int heightTwips);
+
 // A fixed-size dialog frame without minimise and maximise buttons, as a
 // child window of the main window or on its own.
 void fixDialogFrame(QWidget* form, int widthTwips, int heightTwips);

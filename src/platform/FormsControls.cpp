@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +26,33 @@ template <class W> W* made(W* w, const QString& name, const QRect& twips)
     return w;
 }
 
+// Enter on a button that has the focus presses it, as Space does. A key
+// handler a screen installs on the button later runs first and may take
+// Enter itself. Held down, Enter presses once.
+struct EnterPressesButton : QObject {
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) ||
+            (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* b = static_cast<QPushButton*>(watched);
+        if (!b->isEnabled())
+            return false;
+        if (!k->isAutoRepeat())
+            b->click();
+        return true;
+    }
+};
+
+QObject* enterPressesButton()
+{
+    static auto* filter = new EnterPressesButton;
+    return filter;
+}
+
 } // namespace
 
 QLabel* label(QWidget* parent, const QString& name, const QString& caption, const QRect& twips, Qt::Alignment alignment)
@@ -41,14 +69,10 @@ QLabel* label(QWidget* parent, const QString& name, const QString& caption, cons
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& twips)
 {
     auto* b = made(new QPushButton(caption, parent), name, twips);
+    // Never the default button of a dialog: Enter in a box or a list does
+    // not press a button that lacks the focus.
     b->setAutoDefault(false);
-    return b;
-}
-
-QPushButton* dialogButton(QWidget* parent, const QString& name, const QString& caption, const QRect& twips)
-{
-    QPushButton* b = button(parent, name, caption, twips);
-    b->setAutoDefault(true);
+    b->installEventFilter(enterPressesButton());
     return b;
 }
 

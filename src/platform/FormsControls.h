@@ -37,11 +37,10 @@ namespace Forms {
 // labels of one line are.
 QLabel* label(QWidget* parent, const QString& name, const QString& caption, const QRect& twips,
               Qt::Alignment alignment = {});
-// A command button. It does not become the default button on focus: Enter
-// goes to the control that has focus, as on every screen.
+// A command button. Enter or Space presses it when it has the focus; it
+// never becomes a default button, so Enter in another control goes to that
+// control and presses no button.
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
-// A command button of a dialog: there the button with focus takes Enter.
-QPushButton* dialogButton(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
 // A one-line text box with its starting text.
 QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& twips, const QString& text = QString());
 // A drop-down list (choose only; call setEditable for a typed entry).

@@ -10,6 +10,76 @@
 
 namespace Screens {
 
+namespace {
+
+// The size a screen opens at (its inside): the fixed size of a fixed
+// screen; otherwise the size it gave itself (Forms::formSize), never
+// smaller than what its controls take from the top-left corner.
+QSize ownSize(const QWidget* form)
+{
+    if (form->minimumSize() == form->maximumSize())
+        return form->minimumSize();
+    // The controls that show with the screen (before it is first shown too).
+    QRect controls;
+    for (const QWidget* c : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!c->isWindow() && c->isVisibleTo(form))
+            controls |= c->geometry();
+    QSize extent = controls.isValid() ? QSize(controls.right() + 1, controls.bottom() + 1) : QSize(0, 0);
+    if (form->testAttribute(Qt::WA_Resized))
+        extent = extent.expandedTo(form->size());
+    return extent;
+}
+
+// Where a frame of that size goes in the visible client area: centred
+// where it fits, at the left or top edge where it does not.
+QPoint placeInside(const QSize& frame, const QSize& room)
+{
+    return QPoint(frame.width() <= room.width() ? (room.width() - frame.width()) / 2 : 0,
+                  frame.height() <= room.height() ? (room.height() - frame.height()) / 2 : 0);
+}
+
+// The frame of a screen in the main window. Its preferred size is the
+// screen's own size, which cascading uses, and restoring it from maximised
+// or minimised never leaves it smaller than that.
+class ScreenFrame : public QMdiSubWindow {
+public:
+    explicit ScreenFrame(const QSize& own) : own_(own) {}
+
+    QSize sizeHint() const override
+    {
+        const QSize inner = innerSize();
+        if (inner.isEmpty())
+            return QMdiSubWindow::sizeHint();
+        return inner.grownBy(contentsMargins()).expandedTo(minimumSizeHint());
+    }
+
+protected:
+    void changeEvent(QEvent* e) override
+    {
+        QMdiSubWindow::changeEvent(e);
+        if (e->type() != QEvent::WindowStateChange ||
+            (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+            return;
+        const QSize least = sizeHint();
+        if (!innerSize().isEmpty() && (width() < least.width() || height() < least.height()))
+            resize(size().expandedTo(least));
+    }
+
+private:
+    // A fixed screen keeps its fixed size; others their own size.
+    QSize innerSize() const
+    {
+        const QWidget* w = widget();
+        if (w && w->minimumSize() == w->maximumSize())
+            return w->minimumSize();
+        return own_;
+    }
+
+    QSize own_;
+};
+
+} // namespace
+
 struct Entry {
     Screen* screen = nullptr;
     QPointer<QWidget> widget;
@@ -17,6 +87,8 @@ struct Entry {
     // The screen that was active when this one was shown modeless; it
     // comes back when this one closes.
     Screen* opener = nullptr;
+    // Its frame has been placed in the main window's client area.
+    bool placed = false;
 };
 
 struct Registry : QObject {
@@ -206,13 +278,20 @@ Screen* loadWith(std::type_index type, const std::function<Screen*()>& make)
     e.widget = w;
     r.entries[type] = e;
     w->installEventFilter(&r);
+    // The screen loads at its own size, as its controls were laid out for.
+    const QSize own = ownSize(w);
+    if (!own.isEmpty() && w->size() != own && w->minimumSize() != w->maximumSize())
+        w->resize(own);
     if (s->isMdiChild() && r.area) {
-        QMdiSubWindow* sub = r.area->addSubWindow(w);
+        auto* sub = new ScreenFrame(own);
+        sub->setWidget(w);
+        r.area->addSubWindow(sub);
         sub->setAttribute(Qt::WA_DeleteOnClose, true);
         sub->installEventFilter(&r);
-        // The frame starts at the size the screen gave itself.
-        if (w->testAttribute(Qt::WA_Resized))
-            sub->resize(w->size().grownBy(sub->contentsMargins()));
+        sub->resize(sub->sizeHint());
+        // Where the client area put it does not count as placed: unless
+        // the screen places itself as it loads, it is placed when shown.
+        sub->setAttribute(Qt::WA_Moved, false);
         r.entries[type].sub = sub;
     }
     w->setAttribute(Qt::WA_DeleteOnClose, true);
@@ -241,6 +320,13 @@ void showModeless(Screen* s)
     QPointer<QMdiSubWindow> sub = e->sub;
     QPointer<QWidget> w = e->widget;
     const bool maximised = s->opensMaximised();
+    if (sub && !e->placed) {
+        // Wholly inside the visible client area, whatever is open there
+        // and whoever opened it; a maximised screen is restored there.
+        e->placed = true;
+        if (!sub->testAttribute(Qt::WA_Moved) && r.area)
+            sub->move(placeInside(sub->size(), r.area->viewport()->size()));
+    }
     if (sub) {
         // Opened in its frame state at once, not first at its own size.
         if (maximised)

@@ -21,8 +21,13 @@ public:
     // True for screens that open inside the main window.
     virtual bool isMdiChild() const { return false; }
     // True for screens that open maximised and are maximised again at
-    // every activation. Others open at the position and size they gave
-    // themselves (Forms::place, Forms::fixDialogFrame, Connection::CenterForm).
+    // every activation. Others open at their own size: a fixed screen's
+    // fixed size, else the size it gave itself (Forms::formSize), never
+    // smaller than its controls take. Inside the main window they open
+    // where they placed themselves as they loaded (Connection::CenterForm),
+    // else wholly inside the visible client area: centred where they fit,
+    // at its left or top edge where they do not. Restoring or cascading
+    // never makes a frame smaller than its screen's own size.
     virtual bool opensMaximised() const { return false; }
     // Runs once, when the screen is created (before it is shown).
     virtual void Form_Load() {}

@@ -13,6 +13,8 @@
 #include "shell/LoginScreen.h"
 #include "shell/Rights.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -178,7 +180,35 @@ MDIForm1::MDIForm1()
     Screens::setMdiArea(mdiArea);
 
     buildMenus();
+    bindWindowKeys();
     resize(1024, 700);
+}
+
+void MDIForm1::bindWindowKeys()
+{
+    // Taken before any shortcut, so the platform's own binding of these keys
+    // (Ctrl+F4 is "close" on some desktops only) neither clashes nor wins.
+    qApp->installEventFilter(this);
+}
+
+bool MDIForm1::windowKey(QObject* obj, QEvent* e)
+{
+    if ((e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) || !obj->isWidgetType())
+        return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->modifiers() != Qt::ControlModifier || (k->key() != Qt::Key_F4 && k->key() != Qt::Key_F6) ||
+        static_cast<QWidget*>(obj)->window() != this)
+        return false;
+    e->accept();
+    if (e->type() == QEvent::KeyPress && !k->isAutoRepeat()) {
+        // Through the frame's close, so the screen is asked and unloaded
+        // as by its close box.
+        if (k->key() == Qt::Key_F4)
+            mdiArea->closeActiveSubWindow();
+        else
+            mdiArea->activateNextSubWindow();
+    }
+    return true;
 }
 
 void MDIForm1::buildMenus()
@@ -416,10 +446,13 @@ void MDIForm1::Picture1_Resize()
     Picture1->paintPicture(l.rightEnd, 0, 4000, h, 8850, 0);
 }
 
-// The client area follows every resize of the window: the background is
+// The window keys of every window of the main window's (bindWindowKeys);
+// the client area follows every resize of the window: the background is
 // painted once per change of its size.
 bool MDIForm1::eventFilter(QObject* obj, QEvent* e)
 {
+    if (windowKey(obj, e))
+        return true;
     if (obj == mdiArea->viewport() && e->type() == QEvent::Resize)
         MDIForm_Resize();
     return QMainWindow::eventFilter(obj, e);

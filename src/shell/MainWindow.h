@@ -89,6 +89,10 @@ protected:
 
 private:
     void buildMenus();
+    // Ctrl+F4 closes the active screen, Ctrl+F6 activates the next one, on
+    // every platform (Ctrl+W and Ctrl+Tab stay as the platform has them).
+    void bindWindowKeys();
+    bool windowKey(QObject* obj, QEvent* e);
     void rebuildWindowList();
     QMenu* windowMenu_ = nullptr;
     QAction* windowListStart_ = nullptr;

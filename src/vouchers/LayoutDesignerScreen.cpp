@@ -63,7 +63,7 @@ frm自定义凭证格式::frm自定义凭证格式()
 {
     setObjectName(QStringLiteral("frm自定义凭证格式"));
     setWindowTitle(QStringLiteral("自定义凭证格式设置"));
-    resize(Platform::toPixels(15000), Platform::toPixels(10500));
+    formSize(this, 15000, 10500);
     buildPanel();
     buildViewport();
     buildButtonBar();

@@ -23,7 +23,7 @@ frm收款凭证打印::frm收款凭证打印()
     setObjectName(QStringLiteral("frm收款凭证打印"));
     setWindowTitle(QStringLiteral("收款凭证打印"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    resize(Platform::toPixels(15360), Platform::toPixels(10800));
+    Forms::formSize(this, 15360, 10800);
 
     engine = std::make_unique<Vouchers::SheetView>(this, Vouchers::Variant::Receipt);
     engine->bind = [this](int sheet) { 凭证内容填写(sheet); };

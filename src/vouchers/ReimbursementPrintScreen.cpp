@@ -68,14 +68,14 @@ frm财务凭证打印::frm财务凭证打印()
     setObjectName(QStringLiteral("frm财务凭证打印"));
     setWindowTitle(QStringLiteral("财务凭证打印"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    resize(Platform::toPixels(15360), Platform::toPixels(10800));
+    formSize(this, 15360, 10800);
 
     engine = std::make_unique<Vouchers::SheetView>(this, Vouchers::Variant::Reimbursement);
     engine->bind = [this](int sheet) { 凭证内容填写(sheet); };
     engine->closeScreen = [this] { Screens::unload(this, false); };
     engine->afterRefresh = [this] { placeIcon(); };
 
-    Command5 = dialogButton(engine->Picture4, "Command5", "查看审批", {60, 30, 1200, 390});
+    Command5 = button(engine->Picture4, "Command5", "查看审批", {60, 30, 1200, 390});
 
     auto* icon = named(new ClickLabel(engine->Picture2), QStringLiteral("Image1"));
     icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
@@ -88,7 +88,7 @@ frm财务凭证打印::frm财务凭证打印()
     Picture6 = panel(this, "Picture6", {0, 0, 9600, 4200}, PanelLook::Box, true);
     Label5 = label(Picture6, "Label5", "报销单审批内容", {120, 90, 4000, 300});
     MSFlexGrid1 = flexGrid(Picture6, "MSFlexGrid1", {120, 450, 9360, 3120});
-    Command6 = dialogButton(Picture6, "Command6", "关闭", {8280, 3660, 1200, 420});
+    Command6 = button(Picture6, "Command6", "关闭", {8280, 3660, 1200, 420});
     Picture6->hide();
 
     StatusBar1 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar1"),

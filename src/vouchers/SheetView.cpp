@@ -83,19 +83,19 @@ SheetView::SheetView(QWidget* form, Variant variant) : sheet(variant), form_(for
     Picture4->resize(px(210), Platform::toPixels(StripTwips));
     // The paging box: |<  <  counter  >  >|
     Picture5 = Forms::panel(Picture4, "Picture5", {0, 30, 4200, 390});
-    Command4[0] = Forms::dialogButton(Picture5, "Command4(0)", "<", {480, 0, 450, 390});
-    Command4[1] = Forms::dialogButton(Picture5, "Command4(1)", ">", {3270, 0, 450, 390});
-    Command4[2] = Forms::dialogButton(Picture5, "Command4(2)", "|<", {0, 0, 450, 390});
-    Command4[3] = Forms::dialogButton(Picture5, "Command4(3)", ">|", {3750, 0, 450, 390});
+    Command4[0] = Forms::button(Picture5, "Command4(0)", "<", {480, 0, 450, 390});
+    Command4[1] = Forms::button(Picture5, "Command4(1)", ">", {3270, 0, 450, 390});
+    Command4[2] = Forms::button(Picture5, "Command4(2)", "|<", {0, 0, 450, 390});
+    Command4[3] = Forms::button(Picture5, "Command4(3)", ">|", {3750, 0, 450, 390});
     Label1 = Forms::label(Picture5, "Label1", "第 0 张 共 0 张", {960, 0, 2280, 390}, Qt::AlignCenter);
     for (int i = 0; i < 4; ++i)
         QObject::connect(Command4[static_cast<size_t>(i)], &QPushButton::clicked, form,
                          [this, i] { Command4_Click(i); });
 
     Picture3 = Forms::panel(form, "Picture3", {0, 0, 1500, 450});
-    Command2 = Forms::dialogButton(Picture3, "Command2", "打印机设置", {240, 90, 1500, 420});
-    Command1 = Forms::dialogButton(Picture3, "Command1", "打印", {1860, 90, 1200, 420});
-    Command3 = Forms::dialogButton(Picture3, "Command3", "退出", {3180, 90, 1200, 420});
+    Command2 = Forms::button(Picture3, "Command2", "打印机设置", {240, 90, 1500, 420});
+    Command1 = Forms::button(Picture3, "Command1", "打印", {1860, 90, 1200, 420});
+    Command3 = Forms::button(Picture3, "Command3", "退出", {3180, 90, 1200, 420});
     QObject::connect(Command2, &QPushButton::clicked, form, [this] { Command2_Click(); });
     QObject::connect(Command1, &QPushButton::clicked, form, [this] { 打印当前凭证(); });
 }

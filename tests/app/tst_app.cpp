@@ -4,12 +4,16 @@
 
 #include "ScreenTestCase.h"
 #include "app/Areas.h"
+#include "bills/issue/RecordBrowserScreen.h"
 #include "bills/settings/BillManagerScreen.h"
 #include "bills/settings/BookSharingScreen.h"
 #include "bills/settings/TaxMachineScreen.h"
 #include "bills/stats/UsageScreen.h"
 #include "bills/stock/StockInScreen.h"
+#include "bills/writeoff/WriteOffRecordsScreen.h"
+#include "payments/Payments.h"
 #include "platform/App.h"
+#include "platform/Dialogs.h"
 #include "platform/Screens.h"
 #include "reports/ExportScreen.h"
 #include "shell/Commands.h"
@@ -20,12 +24,15 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -39,6 +46,69 @@ const QStringList OwnCommands = {"退出", "注销", "关于软件", "联系我�
 QImage iconImage(const QIcon& icon)
 {
     return icon.pixmap(32, 32).toImage();
+}
+
+// The menu commands that open a screen.
+QStringList screenCommands(const MDIForm1& main)
+{
+    QStringList commands;
+    for (QAction* a : main.menuControls)
+        if (!a->isSeparator() && !a->menu() && !OwnCommands.contains(a->objectName()))
+            commands << a->objectName();
+    return commands;
+}
+
+// Screens that other screens open: the issue-record and write-off-record
+// browsers, and the payment list browser from the workbench's drop-down.
+const std::vector<std::pair<QString, std::function<void()>>> openedByScreens = {
+    {QStringLiteral("领用记录查询"),
+     [] {
+         Frm票据领用记录::handOver(1);
+         Screens::show<Frm票据领用记录>();
+     }},
+    {QStringLiteral("核销记录查询"), [] { frm票据核销记录::open(1, QString()); }},
+    {QStringLiteral("支付确认清单 from the workbench"),
+     [] {
+         Shell::runCommand(QStringLiteral("报销支付确认"));
+         Payments::openRecordBrowser(QString(), 0);
+     }},
+};
+
+// What is not whole: a control of the screen that shows and lies outside
+// it (its frame smaller than its controls need).
+QStringList controlsOutside(QWidget* screen, const QString& what)
+{
+    QStringList problems;
+    for (QWidget* c : screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!c->isWindow() && c->isVisible() && !screen->rect().contains(c->geometry()))
+            problems << QStringLiteral("%1: %2 at %3,%4 %5x%6 outside %7x%8")
+                            .arg(what, c->objectName())
+                            .arg(c->x())
+                            .arg(c->y())
+                            .arg(c->width())
+                            .arg(c->height())
+                            .arg(screen->width())
+                            .arg(screen->height());
+    return problems;
+}
+
+// ... and every frame in the main window: a framed one not wholly in the
+// visible client area, or that area scrolling.
+QStringList framesNotWhole(MDIForm1& main, const QString& what)
+{
+    QStringList problems;
+    const QRect room(QPoint(0, 0), main.mdiArea->viewport()->size());
+    for (QMdiSubWindow* frame : main.mdiArea->subWindowList()) {
+        if (!frame->isVisible() || !frame->widget())
+            continue;
+        const QString name = what + QStringLiteral(" / ") + frame->widget()->objectName();
+        if (!frame->isMaximized() && !room.contains(frame->geometry()))
+            problems << name + QStringLiteral(" out of view");
+        problems << controlsOutside(frame->widget(), name);
+    }
+    if (main.mdiArea->horizontalScrollBar()->isVisible() || main.mdiArea->verticalScrollBar()->isVisible())
+        problems << what + QStringLiteral(": the client area scrolls");
+    return problems;
 }
 
 } // namespace
@@ -104,6 +174,141 @@ private slots:
                 Screens::unload(s, false);
         }
         closer.stop();
+    }
+
+    // Every screen opens whole and in view: after a maximised screen and
+    // after three framed ones, from the menu or from the screen that opens
+    // it; restored from maximised, a screen keeps what it needs. With
+    // KARSODEL_SCREENSHOTS naming a folder, each is saved there as it opens
+    // after the maximised one.
+    void everyScreenOpensWholeInView_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::newRow("after a maximised screen") << QStringList{"票据入库"};
+        QTest::newRow("after three framed screens") << QStringList{"报销支付清单", "薪资支付确认", "票据管理人员设置"};
+    }
+
+    void everyScreenOpensWholeInView()
+    {
+        QFETCH(QStringList, before);
+        const bool shots = before.size() == 1;
+        MDIForm1 main;
+        main.resize(1600, 1000);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        std::vector<std::pair<QString, std::function<void()>>> openers;
+        for (const QString& name : screenCommands(main))
+            openers.emplace_back(name, [name] { Shell::runCommand(name); });
+        openers.insert(openers.end(), openedByScreens.begin(), openedByScreens.end());
+
+        QString current;
+        bool modalShown = false;
+        QStringList problems;
+        QTimer modal;
+        modal.setInterval(50);
+        QObject::connect(&modal, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            modal.stop();
+            modalShown = true;
+            // A modal screen is a window of its own, placed on the desktop
+            // (where the desktop is as large as the main window).
+            const QRect desk = w->screen()->availableGeometry();
+            if (desk.width() >= main.width() && desk.height() >= main.height() && !desk.contains(w->frameGeometry()))
+                problems << current + QStringLiteral(" out of view");
+            problems << controlsOutside(w, current);
+            if (shots)
+                saveShot(w, QStringLiteral("after-maximised-") + current);
+            w->close();
+        });
+        for (const auto& [name, open] : openers) {
+            for (const QString& first : before)
+                QVERIFY(Shell::runCommand(first));
+            current = name;
+            modalShown = false;
+            modal.start();
+            open();
+            modal.stop();
+            QApplication::processEvents();
+            const QString what = before.join(QLatin1Char('+')) + QStringLiteral(", then ") + name;
+            problems << framesNotWhole(main, what);
+            if (shots && !modalShown)
+                saveShot(&main, QStringLiteral("after-maximised-") + name);
+            // Restored, every maximised screen keeps what it needs.
+            for (QMdiSubWindow* frame : main.mdiArea->subWindowList())
+                if (frame->isMaximized())
+                    frame->showNormal();
+            QApplication::processEvents();
+            problems << framesNotWhole(main, what + QStringLiteral(", restored"));
+            for (Screens::Screen* s : Screens::loaded())
+                if (s != static_cast<Screens::Screen*>(&main))
+                    Screens::unload(s, false);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // A screen with its own size opens at it; one without at what its
+    // controls take; restored from maximised or cascaded, a frame keeps
+    // what its controls need.
+    void screensKeepTheirSize()
+    {
+        MDIForm1 main;
+        main.resize(1600, 1000);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        frm票据核销记录::open(1, QString());
+        auto* records = Screens::existing<frm票据核销记录>();
+        QVERIFY(records);
+        QCOMPARE(records->size(), QSize(Platform::toPixels(18375), Platform::toPixels(9825)));
+        Frm票据领用记录::handOver(1);
+        auto* issues = Screens::show<Frm票据领用记录>();
+        QCOMPARE(issues->size(), QSize(Platform::toPixels(15000), Platform::toPixels(7330)));
+
+        QVERIFY(Shell::runCommand("票据入库"));
+        auto* stock = Screens::existing<frm票据入库>();
+        auto* stockFrame = qobject_cast<QMdiSubWindow*>(stock->parentWidget());
+        QVERIFY(stockFrame->isMaximized());
+        stockFrame->showNormal();
+        QApplication::processEvents();
+        QVERIFY(stock->width() > 500 && stock->height() > 300);
+        QStringList problems = framesNotWhole(main, QStringLiteral("票据入库 restored"));
+
+        main.mdiArea->cascadeSubWindows();
+        QApplication::processEvents();
+        for (QMdiSubWindow* frame : main.mdiArea->subWindowList())
+            problems << controlsOutside(frame->widget(), QStringLiteral("cascaded ") + frame->widget()->objectName());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QCOMPARE(records->size(), QSize(Platform::toPixels(18375), Platform::toPixels(9825)));
+    }
+
+    // On a screen in the main window, Enter on the button with the focus
+    // presses it; Enter in a box presses none.
+    void enterPressesTheFocusedButtonOnly()
+    {
+        MDIForm1 main;
+        main.resize(1200, 800);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(Shell::runCommand("票据使用情况"));
+        auto* usage = Screens::existing<frm票据使用查询>();
+        QVERIFY(usage);
+        auto* query = usage->findChild<QPushButton*>("Command1");
+        auto* close = usage->findChild<QPushButton*>("Command2");
+        auto* book = usage->findChild<QLineEdit*>("Text2");
+        QVERIFY(query && close && book);
+        Dialogs::clearShown();
+        book->setFocus();
+        QTest::keyClick(book, Qt::Key_Return);
+        QVERIFY(Dialogs::shown().empty());
+        query->setFocus();
+        QTest::keyClick(query, Qt::Key_Return);
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("请输入入库单编号！")});
+        close->setFocus();
+        QTest::keyClick(close, Qt::Key_Return);
+        QVERIFY(!Screens::existing<frm票据使用查询>());
     }
 
     void datesAreChinese()

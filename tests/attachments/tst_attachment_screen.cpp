@@ -279,6 +279,28 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), s->Text1[5]);
     }
 
+    // Enter on the button with the focus presses it (下一份 offers to save
+    // the changed record); in a box Enter only moves on, as above.
+    void enterPressesTheFocusedButton()
+    {
+        addRecords();
+        auto* s = openAttachmentScreen(Line, true);
+        s->show();
+        QApplication::setActiveWindow(s);
+        s->setBoxText(0, QStringLiteral("80"));
+        s->Text1[2]->setFocus();
+        QTest::keyClick(s->Text1[2], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), s->Text1[5]);
+        QVERIFY(Dialogs::shown().empty());
+        QCOMPARE(s->n, 1);
+
+        s->Command2->setFocus();
+        Dialogs::queueAnswer(vbNo);
+        QTest::keyClick(s->Command2, Qt::Key_Return);
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("是否要保存修改后的数据？")});
+        QCOMPARE(s->n, 2);
+    }
+
     // A paste into the amount or count box keeps only what typing may
     // enter; other boxes take it as it is.
     void pasteIntoTheBoxes()

@@ -9,11 +9,14 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +25,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 using namespace Forms;
 
@@ -137,16 +141,69 @@ private slots:
     {
         QWidget form;
         QVERIFY(!button(&form, "b", "b", Twips)->autoDefault());
-        QPushButton* d = dialogButton(&form, "d", "关闭", Twips);
-        QVERIFY(d->autoDefault());
-        QCOMPARE(d->objectName(), QStringLiteral("d"));
-        QCOMPARE(d->text(), QStringLiteral("关闭"));
         QVERIFY(checkBox(&form, "c", "c", Twips, true)->isChecked());
         QVERIFY(!checkBox(&form, "c2", "c", Twips)->isChecked());
         QVERIFY(optionButton(&form, "o", "o", Twips, true)->isChecked());
         QTreeWidget* tree = treeView(&form, "t", Twips);
         QVERIFY(tree->isHeaderHidden());
         QCOMPARE(tree->columnCount(), 1);
+    }
+
+    // In a dialog as in a screen of the main window: Enter (either key) and
+    // Space press the button with the focus, once however long Enter is
+    // held; Enter elsewhere presses no button, the first one not either.
+    void enterPressesOnlyTheFocusedButton_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("dialog") << true;
+        QTest::newRow("screen") << false;
+    }
+
+    void enterPressesOnlyTheFocusedButton()
+    {
+        QFETCH(bool, dialog);
+        std::unique_ptr<QWidget> form(dialog ? new QDialog : new QWidget);
+        form->resize(400, 200);
+        QLineEdit* box = textBox(form.get(), "Text1", {120, 90, 1500, 300});
+        QPushButton* first = button(form.get(), "Command1", "保存", {120, 600, 1200, 375});
+        QPushButton* second = button(form.get(), "Command2", "退出", {1500, 600, 1200, 375});
+        int firstPressed = 0;
+        int secondPressed = 0;
+        QObject::connect(first, &QPushButton::clicked, [&] { ++firstPressed; });
+        QObject::connect(second, &QPushButton::clicked, [&] { ++secondPressed; });
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(firstPressed + secondPressed, 0);
+
+        second->setFocus();
+        QTest::keyClick(second, Qt::Key_Return);
+        QCOMPARE(secondPressed, 1);
+        QTest::keyClick(second, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(secondPressed, 2);
+        QTest::keyClick(second, Qt::Key_Space);
+        QCOMPARE(secondPressed, 3);
+        QTest::keyPress(second, Qt::Key_Return);
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(second, &held);
+        QTest::keyRelease(second, Qt::Key_Return);
+        QCOMPARE(secondPressed, 4);
+        QCOMPARE(firstPressed, 0);
+
+        // A screen's own key handler on the button takes Enter first.
+        struct TakesEnter : QObject {
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                return e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return;
+            }
+        } takes;
+        second->installEventFilter(&takes);
+        QTest::keyClick(second, Qt::Key_Return);
+        QCOMPARE(secondPressed, 4);
     }
 
     void panelLooks_data()

@@ -16,6 +16,7 @@
 #include "shell/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -101,6 +103,42 @@ public:
     }
 };
 bool ModalNotingItsShow::shownAtActivation = false;
+
+// A child screen that is asked before it closes and may refuse.
+class AskingChild : public QWidget, public Screens::Screen {
+public:
+    static int asked;
+    static bool allow;
+    bool isMdiChild() const override { return true; }
+    void Form_Load() override { setWindowTitle(QStringLiteral("询问屏幕")); }
+    bool Form_QueryUnload() override { return ++asked, allow; }
+};
+int AskingChild::asked = 0;
+bool AskingChild::allow = true;
+
+// An environment variable set for a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value) : name_(name), had_(qEnvironmentVariableIsSet(name))
+    {
+        old_ = qgetenv(name);
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
 
 QMdiSubWindow* frameOf(QWidget* screen)
 {
@@ -464,6 +502,54 @@ private slots:
         QVERIFY(m->mdiArea->subWindowList().isEmpty());
     }
 
+    // The window keys, bound by the client whatever the platform binds:
+    // Ctrl+F6 goes round the screens, Ctrl+F4 closes the active one as its
+    // close box does (asking it first); Ctrl+W and Ctrl+Tab stay.
+    void windowKeys()
+    {
+        MDIForm1* m = signInAs("E001");
+        m->showNormal();
+        m->resize(1000, 700);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        AskingChild::asked = 0;
+        AskingChild::allow = false;
+        QList<QMdiSubWindow*> frames{frameOf(Screens::show<CountingScreen>()), frameOf(Screens::show<OtherScreen>()),
+                                     frameOf(Screens::show<AskingChild>())};
+        auto press = [m](Qt::Key key) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : m;
+            QTest::keyClick(target, key, Qt::ControlModifier);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+
+        QCOMPARE(m->mdiArea->activeSubWindow(), frames[2]);
+        QSet<QMdiSubWindow*> reached;
+        for (int i = 0; i < 3; ++i) {
+            QMdiSubWindow* before = m->mdiArea->activeSubWindow();
+            press(Qt::Key_F6);
+            QVERIFY(m->mdiArea->activeSubWindow() != before);
+            reached << m->mdiArea->activeSubWindow();
+        }
+        QCOMPARE(reached.size(), 3);
+
+        Screens::activate(Screens::existing<AskingChild>());
+        press(Qt::Key_F4);
+        QCOMPARE(AskingChild::asked, 1);
+        QVERIFY(Screens::existing<AskingChild>());
+        AskingChild::allow = true;
+        press(Qt::Key_F4);
+        QCOMPARE(AskingChild::asked, 2);
+        QVERIFY(!Screens::existing<AskingChild>());
+        QCOMPARE(m->mdiArea->subWindowList().size(), 2);
+
+        // The platform's keys are still there.
+        QMdiSubWindow* before = m->mdiArea->activeSubWindow();
+        press(Qt::Key_Tab);
+        QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : m, Qt::Key_Control);
+        QVERIFY(m->mdiArea->activeSubWindow() != before);
+        press(Qt::Key_W);
+        QCOMPARE(m->mdiArea->subWindowList().size(), 1);
+    }
+
     void closedScreenHandsBackToItsOpener()
     {
         MDIForm1* m = signInAs("E001");
@@ -627,6 +713,17 @@ private slots:
         m->menuControl("联系我们")->trigger();
         QCOMPARE(requests.back().kind, QStringLiteral("url"));
         QCOMPARE(requests.back().target, QStringLiteral("https://www.example.com/"));
+
+        // On a desktop with no browser for the address, the same message.
+        Desktop::setRecorder(nullptr);
+        QTemporaryDir empty;
+        std::vector<std::unique_ptr<ScopedEnv>> desktop;
+        for (const char* v : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"})
+            desktop.push_back(std::make_unique<ScopedEnv>(v, empty.path()));
+        Dialogs::clearShown();
+        m->menuControl("联系我们")->trigger();
+        QCOMPARE(Dialogs::shownPrompts(),
+                 QStringList{QStringLiteral("无法打开联系我们的网页，请检查网页浏览器和联系网址的设置。")});
         m->menuControl("退出")->trigger();
         QCOMPARE(f->ended(), 1);
     }

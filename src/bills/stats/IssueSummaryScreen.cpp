@@ -83,7 +83,7 @@ frm部门票据领用汇总::frm部门票据领用汇总()
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    resize(Platform::toPixels(11000), Platform::toPixels(7500));
+    formSize(this, 11000, 7500);
 }
 
 void frm部门票据领用汇总::Form_Load()

@@ -54,7 +54,7 @@ frm票据库存情况统计::frm票据库存情况统计()
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    resize(Platform::toPixels(11200), Platform::toPixels(7200));
+    formSize(this, 11200, 7200);
 }
 
 void frm票据库存情况统计::Form_Load()

@@ -57,6 +57,7 @@ frm票据核销记录::frm票据核销记录()
     QFont screenFont(QStringLiteral("宋体"));
     screenFont.setPointSizeF(9);
     setFont(screenFont);
+    formSize(this, 18375, 9825);
     管理人ID = handedGroup;
 
     Picture1[0] = panel(this, QStringLiteral("Picture1(0)"), {0, 0, 4545, 9000});

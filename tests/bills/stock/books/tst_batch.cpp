@@ -338,6 +338,30 @@ private slots:
         QCOMPARE(column("SELECT COUNT(*) FROM 票据入库单"), QStringList({"0"}));
     }
 
+    // Enter in a box presses no button; on the button with the focus it
+    // presses that one: 确定 checks the form, 取消 closes the dialog.
+    void enterPressesTheFocusedButtonOnly()
+    {
+        auto* s = open();
+        s->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        fill(s, {.type = "收款收据", .rule = 0, .perBook = "50", .firstBill = "00001", .books = "0"});
+        Dialogs::clearShown();
+        s->Text5->setFocus();
+        QTest::keyClick(s->Text5, Qt::Key_Return);
+        QTest::keyClick(s->Text5, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(Dialogs::shown().empty());
+        QVERIFY(Screens::existing<frm批量生成票据>());
+
+        s->Command2->setFocus();
+        QTest::keyClick(s->Command2, Qt::Key_Return);
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("请输入大于0的整数！")});
+        s->Command4->setFocus();
+        QTest::keyClick(s->Command4, Qt::Key_Return);
+        QVERIFY(!Screens::existing<frm批量生成票据>());
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据入库单"), QStringList({"0"}));
+    }
+
     void limitsLetTheLargestBatchPass()
     {
         BatchForm f{.typeChosen = true,
