@@ -610,13 +610,18 @@ CurrentLayout readCurrentLayout()
     return c;
 }
 
-void writePageSize(double height, double width, StoredRows& stored)
+ImmediateWrite writePageSize(double height, double width, StoredRows& stored)
 {
     Db::Transaction tx;
+    if (readStoredRows() != stored)
+        return ImmediateWrite::ChangedMeanwhile;
     writeSizeOnEveryRow(height, width);
+    // The layout rows read back are this write's alone: the rest was
+    // unchanged and stays locked until the commit.
     std::erase_if(stored.rows, [](const auto& row) { return row.first.first == LayoutTable; });
     readStoredRows(stored, LayoutTable);
     tx.commit();
+    return ImmediateWrite::Written;
 }
 
 SavedLayout saveLayout(const CurrentLayout& opened, double height, double width, const std::vector<LayoutLine>& lines,
@@ -691,8 +696,11 @@ SavedLayout saveLayout(const CurrentLayout& opened, double height, double width,
     return saved;
 }
 
-void deleteItem(ItemKind kind, qint64 id, StoredRows& stored)
+ImmediateWrite deleteItem(ItemKind kind, qint64 id, StoredRows& stored)
 {
+    Db::Transaction tx;
+    if (readStoredRows() != stored)
+        return ImmediateWrite::ChangedMeanwhile;
     switch (kind) {
     case ItemKind::Line:
         Db::execute(QStringLiteral("DELETE FROM 凭证自定义格式线 WHERE ID = ?"), id);
@@ -704,7 +712,9 @@ void deleteItem(ItemKind kind, qint64 id, StoredRows& stored)
         Db::execute(QStringLiteral("DELETE FROM 凭证自定义格式内容 WHERE ID = ?"), id);
         break;
     }
+    tx.commit();
     stored.rows.erase({static_cast<int>(kind) + 1, id});
+    return ImmediateWrite::Written;
 }
 
 } // namespace Vouchers

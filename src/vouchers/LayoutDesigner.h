@@ -187,9 +187,15 @@ struct CurrentLayout {
 };
 CurrentLayout readCurrentLayout();
 
-// 确定: page size and code "CWPZ" on every layout row; `stored` takes the
-// layout rows as written.
-void writePageSize(double height, double width, StoredRows& stored);
+// A write made at once (确定, a delete): done, or refused with nothing
+// written because the stored rows are no longer those the designer read
+// (another designer wrote meanwhile).
+enum class ImmediateWrite { Written, ChangedMeanwhile };
+
+// 确定: page size and code "CWPZ" on every layout row, if the stored rows
+// are still `stored`; `stored` then takes the layout rows as written, and
+// nothing another designer wrote.
+ImmediateWrite writePageSize(double height, double width, StoredRows& stored);
 
 // What a save wrote: the layout's ID (new when it inserted the row), the
 // IDs of every grid row, in grid order, and the stored rows after it. When
@@ -209,7 +215,8 @@ struct SavedLayout {
 SavedLayout saveLayout(const CurrentLayout& opened, double height, double width, const std::vector<LayoutLine>& lines,
                        const std::vector<LayoutText>& texts, const std::vector<LayoutField>& fields);
 
-// Deletes one stored item by its ID; `stored` no longer holds it.
-void deleteItem(ItemKind kind, qint64 id, StoredRows& stored);
+// Deletes one stored item by its ID, if the stored rows are still
+// `stored`; `stored` then no longer holds it.
+ImmediateWrite deleteItem(ItemKind kind, qint64 id, StoredRows& stored);
 
 } // namespace Vouchers

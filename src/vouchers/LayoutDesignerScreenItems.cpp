@@ -215,10 +215,15 @@ void frm自定义凭证格式::deleteCurrent(ItemKind kind)
         return;
     const QString id = g->TextMatrix(r, idColumn).trimmed();
     if (!id.isEmpty()) {
+        ImmediateWrite deleted;
         try {
-            deleteItem(kind, id.toLongLong(), 当前格式.stored);
+            deleted = deleteItem(kind, id.toLongLong(), 当前格式.stored);
         } catch (const Db::DbError& e) {
             Forms::showDbError(e);
+            return;
+        }
+        if (deleted == ImmediateWrite::ChangedMeanwhile) {
+            MsgBox(QStringLiteral("格式已被其他用户修改，没有删除！"), vbExclamation, SystemTitle);
             return;
         }
     }

@@ -547,8 +547,10 @@ private slots:
         QCOMPARE(column(LinesDump).first().section('|', 2), QStringLiteral("10.58|5.82|65.09|5.82|1"));
     }
 
-    // Two designers on one layout: the later save, opened before the
-    // earlier one was stored, is refused, writes nothing and keeps its edits.
+    // Two designers on one layout: what the later one writes, opened before
+    // the earlier one wrote, is refused (确定, 删除, the save), writes
+    // nothing and keeps its edits; a refused write takes nothing of the
+    // other's into what the save compares with.
     void anotherDesignerSavedMeanwhile_data()
     {
         QTest::addColumn<QString>("meanwhile");
@@ -573,8 +575,17 @@ private slots:
         const QStringList before = allTables();
         const QStringList grid = rowsOf(s->MSFlexGrid1);
         Dialogs::clearShown();
+        s->Text3->setText("120");
+        s->Command10->click();
+        QCOMPARE(s->当前格式.height, 100.0);
+        clickCell(s, ItemKind::Line, 1, LineX1);
+        Dialogs::queueAnswer(vbYes);
+        s->Command2->click();
+        QCOMPARE(s->model->lines.size(), size_t(3));
         s->Command13->click();
-        QCOMPARE(Dialogs::shownPrompts(), QStringList{"格式已被其他用户修改，格式没有保存！"});
+        QCOMPARE(Dialogs::shownPrompts(),
+                 QStringList({"格式已被其他用户修改，页面大小没有保存！", "确认要删除第【1】条线段？",
+                              "格式已被其他用户修改，没有删除！", "格式已被其他用户修改，格式没有保存！"}));
         QCOMPARE(allTables(), before);
         QCOMPARE(rowsOf(s->MSFlexGrid1), grid);
         QVERIFY(s->MSFlexGrid1->TextMatrix(2, LineId).isEmpty());
@@ -610,9 +621,18 @@ private slots:
         QCOMPARE(column("SELECT 格式ID FROM 凭证自定义格式线"), QStringList(2, QString::number(first.layoutId)));
         // Its own deletes and page size keep a designer's save possible.
         again.stored = third.stored;
-        deleteItem(ItemKind::Line, third.lineIds[0], again.stored);
-        writePageSize(300, 300, again.stored);
+        QCOMPARE(deleteItem(ItemKind::Line, third.lineIds[0], again.stored), ImmediateWrite::Written);
+        QCOMPARE(writePageSize(300, 300, again.stored), ImmediateWrite::Written);
         QVERIFY(!saveLayout(again, 300, 300, {}, {}, {}).changedMeanwhile);
+        // Another's page size meanwhile: neither write is made, and the
+        // save still sees the change.
+        CurrentLayout other = readCurrentLayout();
+        QCOMPARE(writePageSize(400, 400, other.stored), ImmediateWrite::Written);
+        const QStringList afterOther = allTables();
+        QCOMPARE(writePageSize(500, 500, again.stored), ImmediateWrite::ChangedMeanwhile);
+        QCOMPARE(deleteItem(ItemKind::Line, first.lineIds[0], again.stored), ImmediateWrite::ChangedMeanwhile);
+        QCOMPARE(allTables(), afterOther);
+        QVERIFY(saveLayout(again, 500, 500, {}, {}, {}).changedMeanwhile);
     }
 
     void pageSize_data()
