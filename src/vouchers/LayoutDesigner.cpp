@@ -184,14 +184,21 @@ void DesignerModel::setUpGrids()
     fitMillimetres(*lineGrid_, {1, 2, 3, 4});
     fitMillimetres(*textGrid_, {2, 3});
     fitMillimetres(*fieldGrid_, {2, 3, 4});
+    showWhole(*fieldGrid_, {FieldContent}, QStringList(fieldNames().begin(), fieldNames().end()));
 }
 
 void DesignerModel::fitMillimetres(FlexGrid& grid, std::initializer_list<int> columns)
 {
-    const QString widest = QStringLiteral("100.00");
-    const int twips = std::max(GridWidths::textTwips(grid.font(), widest, GridWidths::Measure::WholePixels),
-                               GridWidths::textTwips(grid.gridFont(), widest, GridWidths::Measure::WholePixels)) +
-                      Platform::toTwips(8);
+    showWhole(grid, columns, {QStringLiteral("100.00")});
+}
+
+void DesignerModel::showWhole(FlexGrid& grid, std::initializer_list<int> columns, const QStringList& texts)
+{
+    int twips = 0;
+    for (const QString& text : texts)
+        twips = std::max({twips, GridWidths::textTwips(grid.font(), text, GridWidths::Measure::WholePixels),
+                          GridWidths::textTwips(grid.gridFont(), text, GridWidths::Measure::WholePixels)});
+    twips += Platform::toTwips(8);
     for (int c : columns)
         grid.setColWidth(c, std::max(grid.ColWidth(c), twips));
 }

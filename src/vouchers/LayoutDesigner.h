@@ -98,8 +98,9 @@ public:
 
     // Header rows, centred headers, the ID column hidden.
     void setUpGrids();
-    // Widens the given columns of a grid to show "100.00" whole (the
-    // millimetre columns).
+    // Widens the given columns of a grid to show each of the texts whole
+    // (the field names), or "100.00" (the millimetre columns).
+    static void showWhole(FlexGrid& grid, std::initializer_list<int> columns, const QStringList& texts);
     static void fitMillimetres(FlexGrid& grid, std::initializer_list<int> columns);
     // Removes every page object but the templates; the grids stay.
     void clearObjects();

@@ -274,6 +274,22 @@ private slots:
         s->show();
         QApplication::processEvents();
         saveShot(s, QStringLiteral("layout_designer"));
+        // Every grid's columns show whole beside the scroll bar, the field
+        // names too.
+        s->TabStrip1->setCurrentIndex(2);
+        QApplication::processEvents();
+        saveShot(s, QStringLiteral("layout_designer_fields"));
+        for (FlexGrid* g : {s->MSFlexGrid1, s->MSFlexGrid2, s->MSFlexGrid3}) {
+            int columns = 0;
+            for (int c = 0; c < g->Cols(); ++c)
+                columns += Platform::toPixels(g->ColWidth(c));
+            const int room = g->width() - 2 - g->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            QVERIFY2(columns <= room, qPrintable(g->objectName() + QString(" %1 > %2").arg(columns).arg(room)));
+        }
+        const QFontMetrics names(s->MSFlexGrid3->gridFont());
+        for (const QString& name : fieldNames())
+            QVERIFY2(names.horizontalAdvance(name) + 7 <= Platform::toPixels(s->MSFlexGrid3->ColWidth(FieldContent)),
+                     qPrintable(name));
         s->Check1->click();
         QCOMPARE(s->Picture4->texts(), QStringList({" 0,0"}));
         QCOMPARE(s->Picture4->ops().size(), size_t(1));
