@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -297,27 +298,61 @@ private slots:
         QCOMPARE(s->Picture4->ops().size(), size_t(1 + 30 + 20));
     }
 
-    // The font dialog offers whole sizes: closed unchanged it gives back 11
-    // for a stored 10.5, which stays; a size the user picks is taken.
-    void fontDialogKeepsFractionalSize()
+    // The font dialog itself (not scripted) opens on the stored face name,
+    // size and bold: 确定 without a change keeps them, a change is taken.
+    void fontDialogOpensOnTheStoredFont()
     {
         emptyLayout();
         f->exec("INSERT INTO 凭证自定义格式 (ID, 格式代号, 格式名称, 高, 宽) VALUES (7, 'CWPZ', '财务凭证', 297, 210);"
                 "INSERT INTO 凭证自定义格式文字 (ID, 格式ID, 内容, L, T, 字体, 字号, 粗体) VALUES"
-                " (50, 7, '文字', 3, 4, '宋体', 10.5, 0);");
+                " (50, 7, '文字', 3, 4, '宋体', 10.5, 1), (51, 7, '旧', 3, 9, '华文行楷', 9, 0);");
         auto* s = open();
-        QFont unchanged(Platform::fontFamilyFor(QStringLiteral("宋体")));
-        unchanged.setPointSize(11);
-        Dialogs::queueFont(unchanged);
+        Dialogs::setScripted(false);
+        QStringList seen;
+        // Answers the dialog: the boxes it opened on, then the changes (a
+        // list's row chosen, or a box's text typed) and the button.
+        auto answer = [&seen](QList<std::pair<QString, QString>> changes, const QString& button) {
+            QTimer::singleShot(0, [=, &seen] {
+                QWidget* d = QApplication::activeModalWidget();
+                QVERIFY(d && d->objectName() == QStringLiteral("FontDialog"));
+                QStringList boxes;
+                for (const char* box : {"nameBox", "styleBox", "sizeBox"})
+                    boxes << d->findChild<QLineEdit*>(box)->text();
+                seen << boxes.join('|');
+                saveShot(d, QStringLiteral("font_dialog_%1").arg(seen.size()));
+                for (const auto& [list, text] : changes) {
+                    if (auto* box = d->findChild<QLineEdit*>(list)) {
+                        box->clear();
+                        QTest::keyClicks(box, text);
+                        continue;
+                    }
+                    auto* l = d->findChild<QListWidget*>(list);
+                    const auto found = l->findItems(text, Qt::MatchExactly);
+                    QVERIFY2(!found.isEmpty(), qPrintable(text));
+                    l->setCurrentItem(found.front());
+                }
+                QTest::mouseClick(d->findChild<QPushButton*>(button), Qt::LeftButton);
+            });
+        };
+        answer({}, "ok");
         clickCell(s, ItemKind::Text, 1, TextFont);
         s->Command15->click();
-        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, TextSize), QStringLiteral("10.5"));
-        QCOMPARE(s->model->texts[1].font.size, 10.5);
-        QFont bigger = unchanged;
-        bigger.setPointSize(12);
-        Dialogs::queueFont(bigger);
+        QCOMPARE(rowsOf(s->MSFlexGrid2).first(), QStringLiteral("1|文字|3|4|宋体|10.5|是"));
+        QCOMPARE(s->model->texts[1].font.bold, true);
+        answer({{"sizes", "12"}, {"styles", "常规"}}, "ok");
         s->Command15->click();
-        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, TextSize), QStringLiteral("12"));
+        QCOMPARE(rowsOf(s->MSFlexGrid2).first(), QStringLiteral("1|文字|3|4|宋体|12|否"));
+        answer({{"names", "黑体"}}, "cancel");
+        s->Command15->click();
+        QCOMPARE(rowsOf(s->MSFlexGrid2).first(), QStringLiteral("1|文字|3|4|宋体|12|否"));
+        // A size typed; a name the dialog does not list stays offered and
+        // kept.
+        answer({{"sizeBox", "13.5"}, {"styles", "粗体"}}, "ok");
+        clickCell(s, ItemKind::Text, 2, TextFont);
+        s->Command15->click();
+        QCOMPARE(rowsOf(s->MSFlexGrid2).last(), QStringLiteral("2|旧|3|9|华文行楷|13.5|是"));
+        Dialogs::setScripted(true);
+        QCOMPARE(seen, QStringList({"宋体|粗体|10.5", "宋体|粗体|10.5", "宋体|常规|12", "华文行楷|常规|9"}));
     }
 
     // Lines, a text with an apostrophe, fields with every name and the
@@ -365,9 +400,9 @@ private slots:
         Dialogs::queueFont(chosen);
         s->Command15->click();
         QCOMPARE(rowsOf(s->MSFlexGrid2).last(), QStringLiteral("2|O'Neil's 付款|12.3|40|Noto Sans CJK SC|10.5|是"));
-        // The stored text keeps its unmapped name through the font dialog
-        // when the family stays.
-        QFont same(Platform::fontFamilyFor(QStringLiteral("楷体_GB2312")));
+        // The stored text keeps its name through the font dialog when the
+        // face stays.
+        QFont same(QStringLiteral("楷体_GB2312"));
         same.setPointSizeF(12.5);
         same.setBold(true);
         Dialogs::queueFont(same);
@@ -386,7 +421,7 @@ private slots:
         }
         s->Command5->click();
         enter(s, ItemKind::Field, 22, FieldL, "100.75");
-        QFont big(Platform::fontFamilyFor(QStringLiteral("宋体")));
+        QFont big(QStringLiteral("宋体"));
         big.setPointSizeF(14.5);
         big.setBold(true);
         Dialogs::queueFont(big);
@@ -842,7 +877,7 @@ private slots:
         s->Command16->click();
         QVERIFY(!s->List1->isVisible());
 
-        QFont big(Platform::fontFamilyFor(QStringLiteral("宋体")));
+        QFont big(QStringLiteral("宋体"));
         big.setPointSizeF(20);
         Dialogs::queueFont(big);
         clickCell(s, ItemKind::Field, row, FieldSize);
