@@ -137,8 +137,7 @@ void frm报销支付确认::Command11_Click()
     // Just below the department box, in front.
     const QPoint below = Text10->mapTo(this, QPoint(0, Text10->height()));
     TreeView1->move(below);
-    TreeView1->show();
-    TreeView1->raise();
+    TreeView1->popUp();
 }
 
 void frm报销支付确认::Check1_Click()

@@ -23,19 +23,19 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { choose(node); });
 }
 
-void TreeView::showDropDown()
+void TreeView::popUp()
 {
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
 }
 
-void TreeView::toggleDropDown()
+void TreeView::togglePopUp()
 {
     if (isVisible())
         hide();
     else
-        showDropDown();
+        popUp();
 }
 
 void TreeView::choose(QTreeWidgetItem* node)

@@ -14,7 +14,7 @@
 //
 //     TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
 //     TreeView2->setDropDown(true);
-//     connect(Command1, &QPushButton::clicked, this, [this] { TreeView2->toggleDropDown(); });
+//     connect(Command1, &QPushButton::clicked, this, [this] { TreeView2->togglePopUp(); });
 
 #include <QPersistentModelIndex>
 #include <QTreeWidget>
@@ -32,10 +32,11 @@ public:
 
     void setDropDown(bool dropDown) { dropDown_ = dropDown; }
     bool dropDown() const { return dropDown_; }
-    // A drop-down's button: the tree shown in front with the focus, so the
-    // keys move in it; or hidden when shown.
-    void showDropDown();
-    void toggleDropDown();
+    // The button of a tree that pops up (a drop-down, a picker under a
+    // box): the tree shown in front with the focus, so the keys move in
+    // it; or hidden when shown.
+    void popUp();
+    void togglePopUp();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

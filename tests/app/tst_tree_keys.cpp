@@ -304,6 +304,9 @@ private slots:
         QVERIFY(s);
         auto* tree = control<Forms::TreeView>(s, c.tree);
         QVERIFY(tree && tree->isVisible());
+        // A tree its button shows takes the focus, so the keys reach it.
+        if (!c.opener.isEmpty())
+            QVERIFY(tree->hasFocus());
         if (!c.from.isEmpty())
             clickNode(tree, nodeStarting(tree, c.from));
         tree->setFocus();

@@ -178,7 +178,7 @@ private slots:
         Window w;
         w.tree->setDropDown(true);
         w.tree->hide();
-        w.tree->toggleDropDown();
+        w.tree->togglePopUp();
         QVERIFY(w.tree->isVisible());
         QVERIFY(w.tree->hasFocus());
         QTest::keyClicks(w.tree, QStringLiteral("b"));
@@ -217,13 +217,13 @@ private slots:
             w.tree->setCurrentItem(nullptr);
             w.tree->clearSelection();
         }
-        w.tree->showDropDown();
+        w.tree->popUp();
         // Without a current node the first key makes the first one current.
         QTest::keyClick(w.tree, Qt::Key_End);
         QTest::keyClick(w.tree, Qt::Key_End);
         QCOMPARE(w.current(), QStringLiteral("Dd"));
         if (hide)
-            w.tree->toggleDropDown();
+            w.tree->togglePopUp();
         else
             w.box->setFocus();
         QCOMPARE(w.current(), tookBefore ? QStringLiteral("B") : QString());

@@ -452,7 +452,7 @@ void frm票据领用::showCounts(int count, const QString& amount)
 
 void frm票据领用::Command8_Click()
 {
-    TreeView1->toggleDropDown();
+    TreeView1->togglePopUp();
 }
 
 void frm票据领用::TreeView1_NodeClick(QTreeWidgetItem* node)

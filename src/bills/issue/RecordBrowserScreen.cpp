@@ -192,7 +192,7 @@ void Frm票据领用记录::Check1_Click()
 
 void Frm票据领用记录::Command5_Click()
 {
-    TreeView1->toggleDropDown();
+    TreeView1->togglePopUp();
 }
 
 void Frm票据领用记录::TreeView1_NodeClick(QTreeWidgetItem* node)

@@ -393,7 +393,7 @@ void frm票据管理人员设置::Command1_Click()
     QRect box = twipsRect(Text1);
     place(TreeView1, label.left(), box.top() + box.height() + 15, box.left() + box.width() - label.left(), 6105);
     treeServes = TreeServes::Member;
-    TreeView1->showDropDown();
+    TreeView1->popUp();
 }
 
 void frm票据管理人员设置::TreeView1_NodeClick(QTreeWidgetItem* node)

@@ -240,7 +240,7 @@ void frm税控机设置::Check1_Click()
 
 void frm税控机设置::Command1_Click()
 {
-    TreeView2->toggleDropDown();
+    TreeView2->togglePopUp();
 }
 
 void frm税控机设置::TreeView2_NodeClick(QTreeWidgetItem* node)
