@@ -17,13 +17,11 @@
 
 #include <QDateEdit>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -149,13 +147,7 @@ void frm报销清单::setUp()
 void frm报销清单::wire()
 {
     connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { TreeView1_NodeClick(item); });
-    // A move with the keyboard lists the department's people as a click
-    // does; a mouse press is left to the click that follows it.
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item && !loading_ && QGuiApplication::mouseButtons() == Qt::NoButton)
-            TreeView1_NodeClick(item);
-    });
+    TreeView1->onNodeClick = [this](QTreeWidgetItem* item) { TreeView1_NodeClick(item); };
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -171,7 +163,6 @@ void frm报销清单::Form_Load()
     const QDate today = QDate::currentDate();
     for (QDateEdit* d : {DTPicker1, DTPicker2, DTPicker3, DTPicker4})
         d->setDate(today);
-    const QScopedValueRollback<bool> filling(loading_, true);
     try {
         const auto nodes = departmentNodes();
         DeptTree::fill(TreeView1, nodes, folderIcon(), folderIcon());

@@ -5,6 +5,7 @@
 // a total row, printing and the Excel export.
 
 #include "platform/Screens.h"
+#include "platform/TreeView.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -18,7 +19,6 @@ class QListWidget;
 class QPushButton;
 class QStatusBar;
 class QTabBar;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 class frm报销清单 : public QWidget, public Screens::Screen {
@@ -27,29 +27,29 @@ public:
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
 
-    QTabBar* TabStrip1;     // 现金报销确定, 银行报销确定
-    QFrame* Picture1[2];    // the cash and the bank page
-    QTreeWidget* TreeView1; // cash: the departments
-    QListWidget* List1;     // cash: the department's people
-    FlexGrid* MSFlexGrid1;  // cash: the list
-    QFrame* Picture2[2];    // the button bars
-    QTreeWidget* TreeView2; // bank: the departments
-    FlexGrid* MSFlexGrid2;  // bank: the list
-    QLabel* Label1;         // 日期范围 (cash)
-    QLabel* Label2;         // 日期范围 (bank)
-    QDateEdit* DTPicker1;   // cash: from
-    QDateEdit* DTPicker2;   // cash: to
-    QDateEdit* DTPicker3;   // bank: from
-    QDateEdit* DTPicker4;   // bank: to
-    QPushButton* Command1;  // cash 刷新
-    QPushButton* Command2;  // cash 打印
-    QPushButton* Command7;  // cash 导出EXCEL
-    QPushButton* Command5;  // cash 退出
-    QPushButton* Command4;  // bank 刷新
-    QPushButton* Command3;  // bank 打印
-    QPushButton* Command8;  // bank 导出EXCEL
-    QPushButton* Command6;  // bank 退出
-    QStatusBar* StatusBar1; // the screen's foot, without panels
+    QTabBar* TabStrip1;         // 现金报销确定, 银行报销确定
+    QFrame* Picture1[2];        // the cash and the bank page
+    Forms::TreeView* TreeView1; // cash: the departments
+    QListWidget* List1;         // cash: the department's people
+    FlexGrid* MSFlexGrid1;      // cash: the list
+    QFrame* Picture2[2];        // the button bars
+    Forms::TreeView* TreeView2; // bank: the departments
+    FlexGrid* MSFlexGrid2;      // bank: the list
+    QLabel* Label1;             // 日期范围 (cash)
+    QLabel* Label2;             // 日期范围 (bank)
+    QDateEdit* DTPicker1;       // cash: from
+    QDateEdit* DTPicker2;       // cash: to
+    QDateEdit* DTPicker3;       // bank: from
+    QDateEdit* DTPicker4;       // bank: to
+    QPushButton* Command1;      // cash 刷新
+    QPushButton* Command2;      // cash 打印
+    QPushButton* Command7;      // cash 导出EXCEL
+    QPushButton* Command5;      // cash 退出
+    QPushButton* Command4;      // bank 刷新
+    QPushButton* Command3;      // bank 打印
+    QPushButton* Command8;      // bank 导出EXCEL
+    QPushButton* Command6;      // bank 退出
+    QStatusBar* StatusBar1;     // the screen's foot, without panels
 
     void TabStrip1_Click();                          // a page chosen
     void TreeView1_NodeClick(QTreeWidgetItem* node); // cash: a department chosen
@@ -74,7 +74,6 @@ private:
     // only grow).
     void fitColumns(FlexGrid* grid, const std::vector<QStringList>& rows, int last, int margin);
 
-    bool loading_ = false; // the trees are being filled
     // The lists' totals are inside the money range.
     bool cashTotalInRange_ = true;
     bool bankTotalInRange_ = true;

@@ -7,6 +7,7 @@
 
 #include "income/IncomeVouchers.h"
 #include "platform/Screens.h"
+#include "platform/TreeView.h"
 
 #include <QWidget>
 #include <array>
@@ -20,7 +21,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 namespace Shell {
 class LoginStatusBar;
@@ -45,7 +45,7 @@ public:
     std::array<QDateEdit*, 2> DTPicker1{}; // submitted from, to
     QPushButton* Command6;                 // 查询
     QPushButton* Command4;                 // 退出
-    QTreeWidget* TreeView1;                // departments and their vouchers
+    Forms::TreeView* TreeView1;            // departments and their vouchers
     Shell::LoginStatusBar* StatusBar2;     // 操作员, 部门, 岗位, date, time
 
     // The voucher panel.

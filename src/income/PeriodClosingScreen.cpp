@@ -63,7 +63,7 @@ frm解封帐处理::frm解封帐处理()
     MSFlexGrid1->setTextMatrix(0, ClosingDate, QStringLiteral("封帐日期"));
     MSFlexGrid1->setTextMatrix(0, ClosingCloser, QStringLiteral("封帐人"));
 
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { TreeView1_NodeClick(TreeView1->selectedKey()); });
+    TreeView1->onNodeClick = [this](QTreeWidgetItem*) { TreeView1_NodeClick(TreeView1->selectedKey()); };
     TreeView1->onNodeCheck = [this](const QString& key, bool checked) { TreeView1_NodeCheck(key, checked); };
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });

@@ -137,8 +137,7 @@ void frm报销支付确认::Command11_Click()
     // Just below the department box, in front.
     const QPoint below = Text10->mapTo(this, QPoint(0, Text10->height()));
     TreeView1->move(below);
-    TreeView1->show();
-    TreeView1->raise();
+    TreeView1->popUp();
 }
 
 void frm报销支付确认::Check1_Click()
@@ -426,10 +425,11 @@ void frm报销支付确认::Command18_Click()
                vbInformation, SystemTitle);
         return;
     }
-    // The ticked total no longer holds a row that has left the list.
+    // The ticked total no longer holds a row that has left the list; one
+    // that cannot be worked out says so rather than keep a stale figure.
     if (isPayTicked(*c.grid, row))
-        if (const std::optional<QString> total = tickedTotal(c.total->text(), rowTotal(*c.grid, row), false))
-            c.total->setText(*total);
+        c.total->setText(
+            tickedTotal(c.total->text(), rowTotal(*c.grid, row), false).value_or(shownTotal(std::nullopt)));
     removeListRow(*c.grid, row);
     forgetClickedRow(m);
     Picture1->hide();

@@ -5,6 +5,7 @@
 
 #include "payments/PendingLists.h"
 #include "platform/Screens.h"
+#include "platform/TreeView.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -21,7 +22,6 @@ class QLineEdit;
 class QPushButton;
 class QTabBar;
 class QToolButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 namespace Shell {
 class LoginStatusBar;
@@ -47,7 +47,7 @@ public:
     QDateTimeEdit* DTPicker4;         // 截止日期
     QPushButton* Command12;           // 刷新
     QPushButton* Command13;           // 退出
-    QTreeWidget* TreeView1;           // the department tree
+    Forms::TreeView* TreeView1;       // the department tree
 
     QTabBar* TabStrip1;                // 现金支付, 支票支付, 网上银行
     QFrame* TabFrame;                  // the tab strip's page border

@@ -221,8 +221,7 @@ void frm报销支付确认::connectHandlers()
         TabStrip1->setCurrentIndex(index);
         TabStrip1_Click();
     });
-    QObject::connect(TreeView1, &QTreeWidget::itemClicked, this,
-                     [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
     QObject::connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1_DblClick(); });
     for (Mode m : AllModes) {
         ModeControls c = controls(m);

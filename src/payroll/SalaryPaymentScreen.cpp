@@ -57,7 +57,7 @@ frm工资财务处理::frm工资财务处理()
     place(StatusBar1, 0, 8700 - StatusHeight, 15000, StatusHeight);
 
     // Whole names: the trees scroll sideways rather than cut a name.
-    for (QTreeWidget* t : {static_cast<QTreeWidget*>(TreeView1), TreeView2}) {
+    for (Forms::TreeView* t : {static_cast<Forms::TreeView*>(TreeView1), TreeView2}) {
         t->setTextElideMode(Qt::ElideNone);
         t->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
         t->header()->setStretchLastSection(false);
@@ -78,8 +78,7 @@ void frm工资财务处理::wire()
 {
     QObject::connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     TreeView1->onNodeCheck = [this](const QString&, bool) { TreeView1_NodeCheck(); };
-    QObject::connect(TreeView2, &QTreeWidget::itemClicked, this,
-                     [this](QTreeWidgetItem* node) { TreeView2_NodeClick(node); });
+    TreeView2->onNodeClick = [this](QTreeWidgetItem* node) { TreeView2_NodeClick(node); };
     QObject::connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     QObject::connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     QObject::connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });

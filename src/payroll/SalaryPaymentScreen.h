@@ -5,6 +5,7 @@
 
 #include "payroll/SalaryLists.h"
 #include "platform/Screens.h"
+#include "platform/TreeView.h"
 
 #include <QDateTime>
 #include <QIcon>
@@ -20,7 +21,6 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QStatusBar;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 class frm工资财务处理 : public QWidget, public Screens::Screen {
@@ -32,7 +32,7 @@ public:
     CheckTree* TreeView1;            // the unpaid sheets
     QCheckBox* Check1;               // 全部
     std::array<QLabel*, 3> Label1{}; // 尚未支付的工资单列表, 入卡清单 / 现金清单, 工资支付清单
-    QTreeWidget* TreeView2;          // this year's batches
+    Forms::TreeView* TreeView2;      // this year's batches
     FlexGrid* MSFlexGrid1;           // card list
     FlexGrid* MSFlexGrid2;           // cash list
     QString MSFlexGrid1Tag;          // the batch number of the lists shown

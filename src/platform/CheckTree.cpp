@@ -12,7 +12,7 @@ constexpr int SeenRole = Qt::UserRole + 1;
 
 } // namespace
 
-CheckTree::CheckTree(QWidget* parent) : QTreeWidget(parent)
+CheckTree::CheckTree(QWidget* parent) : Forms::TreeView(parent)
 {
     Forms::setUpTree(this);
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int) { itemChanged(it); });

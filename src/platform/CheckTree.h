@@ -3,15 +3,17 @@
 // items: nodes found by key, with a text, a picture and a check box each,
 // expanded and collapsed. onNodeCheck tells of a tick the user gave or took
 // (mouse or space bar) and never of one set in code, so a screen that ticks
-// nodes from its own handler raises no further notice.
+// nodes from its own handler raises no further notice. A node chosen by
+// click or keys is told as in every screen tree (onNodeClick).
+
+#include "platform/TreeView.h"
 
 #include <QIcon>
 #include <QString>
 #include <QStringList>
-#include <QTreeWidget>
 #include <functional>
 
-class CheckTree : public QTreeWidget {
+class CheckTree : public Forms::TreeView {
 public:
     explicit CheckTree(QWidget* parent = nullptr);
 

@@ -1,10 +1,10 @@
 #include "platform/Dialogs.h"
 
 #include "platform/App.h"
+#include "platform/FontDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -179,12 +179,8 @@ std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial)
         s.fonts.pop_front();
         return f;
     }
-    bool ok = false;
     Platform::Hourglass::suspend pause;
-    QFont f = QFontDialog::getFont(&ok, initial, parent);
-    if (!ok)
-        return std::nullopt;
-    return f;
+    return showFontDialog(parent, initial);
 }
 
 bool printerSetup(QWidget* parent, QPrinter& printer)

@@ -47,6 +47,9 @@ QString openFileName(QWidget* parent, const QString& title, const QString& filte
 // caller adds to the file rather than replacing it).
 QString saveFileName(QWidget* parent, const QString& title, const QString& filter,
                      const QString& initialPath = QString(), bool confirmOverwrite = true);
+// The font dialog on a face name as the screens store it (the family of
+// `initial`: "宋体"), its size and bold (FontDialog.h); what comes back
+// carries the name, size and bold chosen. Empty when cancelled.
 std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial);
 // The printer set-up dialog; false when cancelled.
 bool printerSetup(QWidget* parent, QPrinter& printer);

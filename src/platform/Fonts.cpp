@@ -75,6 +75,9 @@ const Mapping mappings[] = {
     {"Consolas", MonoCjk},
 };
 
+// The installed families, which pass through as names.
+const char* const installedFamilies[] = {SerifCjk, SansCjk, MonoCjk, MingHalfWidth, HeiHalfWidth};
+
 } // namespace
 
 QString fontFamilyFor(const QString& windowsName)
@@ -83,13 +86,22 @@ QString fontFamilyFor(const QString& windowsName)
     for (const Mapping& m : mappings)
         if (name.compare(QString::fromUtf8(m.windowsName), Qt::CaseInsensitive) == 0)
             return QString::fromUtf8(m.family);
-    // The installed families themselves pass through.
-    for (const char* f : {SerifCjk, SansCjk, MonoCjk, MingHalfWidth, HeiHalfWidth})
+    for (const char* f : installedFamilies)
         if (name.compare(QString::fromUtf8(f), Qt::CaseInsensitive) == 0)
             return QString::fromUtf8(f);
     // Any other name (empty included) gets the sans face rather than
     // whatever the machine happens to have.
     return QString::fromUtf8(SansCjk);
+}
+
+QStringList fontNames()
+{
+    QStringList names;
+    for (const Mapping& m : mappings)
+        names << QString::fromUtf8(m.windowsName);
+    for (const char* f : installedFamilies)
+        names << QString::fromUtf8(f);
+    return names;
 }
 
 void installFonts()

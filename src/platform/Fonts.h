@@ -3,6 +3,7 @@
 // CJK fonts, the same on every machine of the project.
 
 #include <QString>
+#include <QStringList>
 
 namespace Platform {
 
@@ -15,5 +16,8 @@ void installFonts();
 // map to the Noto sans family, so no name depends on the machine's other
 // fonts.
 QString fontFamilyFor(const QString& windowsName);
+// The face names a screen may store and the font dialog offers: the Windows
+// names mapped above, then the installed families themselves.
+QStringList fontNames();
 
 } // namespace Platform

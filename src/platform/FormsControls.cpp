@@ -1,6 +1,7 @@
 #include "platform/FormsControls.h"
 
 #include "platform/Forms.h"
+#include "platform/TreeView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +13,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
 
 namespace Forms {
 
@@ -136,9 +136,9 @@ QDateEdit* datePicker(QWidget* parent, const QString& name, const QRect& twips, 
     return d;
 }
 
-QTreeWidget* treeView(QWidget* parent, const QString& name, const QRect& twips)
+TreeView* treeView(QWidget* parent, const QString& name, const QRect& twips)
 {
-    auto* t = made(new QTreeWidget(parent), name, twips);
+    auto* t = made(new TreeView(parent), name, twips);
     setUpTree(t);
     return t;
 }

@@ -14,6 +14,8 @@
 // factory in platform/grid/GridKit.h; the redraw guards are
 // FlexGrid::RedrawOff and UpdatesOff below.
 
+#include "platform/TreeView.h"
+
 #include <QDate>
 #include <QFrame>
 #include <QRect>
@@ -28,7 +30,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
 class QWidget;
 
 namespace Forms {
@@ -65,8 +66,9 @@ QFrame* panel(QWidget* parent, const QString& name, const QRect& twips, PanelLoo
 // `date` (an invalid date keeps the box's own starting date).
 QDateEdit* datePicker(QWidget* parent, const QString& name, const QRect& twips,
                       const QString& format = QStringLiteral("yyyy-MM-dd"), const QDate& date = QDate::currentDate());
-// A tree view set up as every screen's trees (setUpTree).
-QTreeWidget* treeView(QWidget* parent, const QString& name, const QRect& twips);
+// A tree view set up as every screen's trees (setUpTree), following the
+// keyboard as a click (platform/TreeView.h).
+TreeView* treeView(QWidget* parent, const QString& name, const QRect& twips);
 // A list box.
 QListWidget* listBox(QWidget* parent, const QString& name, const QRect& twips);
 

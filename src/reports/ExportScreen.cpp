@@ -12,6 +12,7 @@
 #include "platform/xlsx/Workbook.h"
 #include "shell/Helpers.h"
 #include "shell/LoginStatusBar.h"
+#include "shell/WrittenFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -352,9 +352,11 @@ void frmToExcel::Grid1_DblClick()
 
 void frmToExcel::Command1_Click()
 {
+    // The dialog starts in the program's folder, or where written files go
+    // when that cannot be written.
     QString name =
         Dialogs::saveFileName(this, QString(), QStringLiteral("Excel Flie *.xlsx (*.xlsx);;All flie *.* (*)"),
-                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), false);
+                              Shell::writableFolder(), false);
     if (name.isEmpty())
         return;
     Text1[0]->setText(workbookPath(name));

@@ -51,10 +51,12 @@ frmLogin::frmLogin()
 
     for (QLineEdit* e : {TxtUser, txtPassword}) {
         e->setFrame(false);
-        e->setStyleSheet(QStringLiteral("QLineEdit { background: white; }"));
         e->installEventFilter(this);
     }
+    TxtUser->setStyleSheet(QStringLiteral("QLineEdit { background: white; }"));
     txtPassword->setEchoMode(QLineEdit::Password);
+    // The password shows as "*". Its box gets one style sheet only: a
+    // second one would leave the mask character of the first.
     txtPassword->setStyleSheet(QStringLiteral("QLineEdit { background: white; lineedit-password-character: 42; }"));
     // Enter on a focused button presses it.
     for (QPushButton* b : {cmdOK, cmdCancel}) {

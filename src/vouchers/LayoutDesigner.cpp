@@ -184,14 +184,21 @@ void DesignerModel::setUpGrids()
     fitMillimetres(*lineGrid_, {1, 2, 3, 4});
     fitMillimetres(*textGrid_, {2, 3});
     fitMillimetres(*fieldGrid_, {2, 3, 4});
+    showWhole(*fieldGrid_, {FieldContent}, QStringList(fieldNames().begin(), fieldNames().end()));
 }
 
 void DesignerModel::fitMillimetres(FlexGrid& grid, std::initializer_list<int> columns)
 {
-    const QString widest = QStringLiteral("100.00");
-    const int twips = std::max(GridWidths::textTwips(grid.font(), widest, GridWidths::Measure::WholePixels),
-                               GridWidths::textTwips(grid.gridFont(), widest, GridWidths::Measure::WholePixels)) +
-                      Platform::toTwips(8);
+    showWhole(grid, columns, {QStringLiteral("100.00")});
+}
+
+void DesignerModel::showWhole(FlexGrid& grid, std::initializer_list<int> columns, const QStringList& texts)
+{
+    int twips = 0;
+    for (const QString& text : texts)
+        twips = std::max({twips, GridWidths::textTwips(grid.font(), text, GridWidths::Measure::WholePixels),
+                          GridWidths::textTwips(grid.gridFont(), text, GridWidths::Measure::WholePixels)});
+    twips += Platform::toTwips(8);
     for (int c : columns)
         grid.setColWidth(c, std::max(grid.ColWidth(c), twips));
 }
@@ -610,13 +617,18 @@ CurrentLayout readCurrentLayout()
     return c;
 }
 
-void writePageSize(double height, double width, StoredRows& stored)
+ImmediateWrite writePageSize(double height, double width, StoredRows& stored)
 {
     Db::Transaction tx;
+    if (readStoredRows() != stored)
+        return ImmediateWrite::ChangedMeanwhile;
     writeSizeOnEveryRow(height, width);
+    // The layout rows read back are this write's alone: the rest was
+    // unchanged and stays locked until the commit.
     std::erase_if(stored.rows, [](const auto& row) { return row.first.first == LayoutTable; });
     readStoredRows(stored, LayoutTable);
     tx.commit();
+    return ImmediateWrite::Written;
 }
 
 SavedLayout saveLayout(const CurrentLayout& opened, double height, double width, const std::vector<LayoutLine>& lines,
@@ -691,8 +703,11 @@ SavedLayout saveLayout(const CurrentLayout& opened, double height, double width,
     return saved;
 }
 
-void deleteItem(ItemKind kind, qint64 id, StoredRows& stored)
+ImmediateWrite deleteItem(ItemKind kind, qint64 id, StoredRows& stored)
 {
+    Db::Transaction tx;
+    if (readStoredRows() != stored)
+        return ImmediateWrite::ChangedMeanwhile;
     switch (kind) {
     case ItemKind::Line:
         Db::execute(QStringLiteral("DELETE FROM 凭证自定义格式线 WHERE ID = ?"), id);
@@ -704,7 +719,9 @@ void deleteItem(ItemKind kind, qint64 id, StoredRows& stored)
         Db::execute(QStringLiteral("DELETE FROM 凭证自定义格式内容 WHERE ID = ?"), id);
         break;
     }
+    tx.commit();
     stored.rows.erase({static_cast<int>(kind) + 1, id});
+    return ImmediateWrite::Written;
 }
 
 } // namespace Vouchers

@@ -98,8 +98,9 @@ public:
 
     // Header rows, centred headers, the ID column hidden.
     void setUpGrids();
-    // Widens the given columns of a grid to show "100.00" whole (the
-    // millimetre columns).
+    // Widens the given columns of a grid to show each of the texts whole
+    // (the field names), or "100.00" (the millimetre columns).
+    static void showWhole(FlexGrid& grid, std::initializer_list<int> columns, const QStringList& texts);
     static void fitMillimetres(FlexGrid& grid, std::initializer_list<int> columns);
     // Removes every page object but the templates; the grids stay.
     void clearObjects();
@@ -187,9 +188,15 @@ struct CurrentLayout {
 };
 CurrentLayout readCurrentLayout();
 
-// 确定: page size and code "CWPZ" on every layout row; `stored` takes the
-// layout rows as written.
-void writePageSize(double height, double width, StoredRows& stored);
+// A write made at once (确定, a delete): done, or refused with nothing
+// written because the stored rows are no longer those the designer read
+// (another designer wrote meanwhile).
+enum class ImmediateWrite { Written, ChangedMeanwhile };
+
+// 确定: page size and code "CWPZ" on every layout row, if the stored rows
+// are still `stored`; `stored` then takes the layout rows as written, and
+// nothing another designer wrote.
+ImmediateWrite writePageSize(double height, double width, StoredRows& stored);
 
 // What a save wrote: the layout's ID (new when it inserted the row), the
 // IDs of every grid row, in grid order, and the stored rows after it. When
@@ -209,7 +216,8 @@ struct SavedLayout {
 SavedLayout saveLayout(const CurrentLayout& opened, double height, double width, const std::vector<LayoutLine>& lines,
                        const std::vector<LayoutText>& texts, const std::vector<LayoutField>& fields);
 
-// Deletes one stored item by its ID; `stored` no longer holds it.
-void deleteItem(ItemKind kind, qint64 id, StoredRows& stored);
+// Deletes one stored item by its ID, if the stored rows are still
+// `stored`; `stored` then no longer holds it.
+ImmediateWrite deleteItem(ItemKind kind, qint64 id, StoredRows& stored);
 
 } // namespace Vouchers

@@ -93,18 +93,18 @@ void frm自定义凭证格式::buildPanel()
     place(TabStrip1, 60, 195, 420, 8085);
 
     // The five frames, one over the other; the tab shows one.
-    Frame1 = groupBox(Picture1, "Frame1", "画线", {480, 195, 4980, 8085});
-    Frame2 = groupBox(Picture1, "Frame2", "文字", {480, 195, 4980, 8085});
-    Frame3 = groupBox(Picture1, "Frame3", "凭证内容", {480, 195, 4980, 8085});
-    Frame4 = groupBox(Picture1, "Frame4", "图片", {480, 195, 4980, 8085});
-    Frame5 = groupBox(Picture1, "Frame5", "页面大小", {480, 195, 4980, 8085});
+    Frame1 = groupBox(Picture1, "Frame1", "画线", {480, 195, FrameTwips, 8085});
+    Frame2 = groupBox(Picture1, "Frame2", "文字", {480, 195, FrameTwips, 8085});
+    Frame3 = groupBox(Picture1, "Frame3", "凭证内容", {480, 195, FrameTwips, 8085});
+    Frame4 = groupBox(Picture1, "Frame4", "图片", {480, 195, FrameTwips, 8085});
+    Frame5 = groupBox(Picture1, "Frame5", "页面大小", {480, 195, FrameTwips, 8085});
     for (QGroupBox* f : {Frame1, Frame2, Frame3, Frame4, Frame5})
         f->setAutoFillBackground(true);
 
-    MSFlexGrid1 = flexGrid(Frame1, "MSFlexGrid1", {60, 300, 4850, 6900});
-    MSFlexGrid2 = flexGrid(Frame2, "MSFlexGrid2", {60, 300, 4850, 6900});
-    MSFlexGrid3 = flexGrid(Frame3, "MSFlexGrid3", {60, 300, 4850, 6900});
-    MSFlexGrid4 = flexGrid(Frame4, "MSFlexGrid4", {60, 300, 4850, 6900});
+    MSFlexGrid1 = flexGrid(Frame1, "MSFlexGrid1", {60, 300, GridTwips, 6900});
+    MSFlexGrid2 = flexGrid(Frame2, "MSFlexGrid2", {60, 300, GridTwips, 6900});
+    MSFlexGrid3 = flexGrid(Frame3, "MSFlexGrid3", {60, 300, GridTwips, 6900});
+    MSFlexGrid4 = flexGrid(Frame4, "MSFlexGrid4", {60, 300, GridTwips, 6900});
     // The cell editors lie over the current cell when they open.
     Text1 = textBox(Frame1, "Text1", {0, 0, 1500, 450});
     Text2 = textBox(Frame2, "Text2", {0, 0, 1500, 450});

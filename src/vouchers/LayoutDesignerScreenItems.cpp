@@ -215,10 +215,15 @@ void frm自定义凭证格式::deleteCurrent(ItemKind kind)
         return;
     const QString id = g->TextMatrix(r, idColumn).trimmed();
     if (!id.isEmpty()) {
+        ImmediateWrite deleted;
         try {
-            deleteItem(kind, id.toLongLong(), 当前格式.stored);
+            deleted = deleteItem(kind, id.toLongLong(), 当前格式.stored);
         } catch (const Db::DbError& e) {
             Forms::showDbError(e);
+            return;
+        }
+        if (deleted == ImmediateWrite::ChangedMeanwhile) {
+            MsgBox(QStringLiteral("格式已被其他用户修改，没有删除！"), vbExclamation, SystemTitle);
             return;
         }
     }
@@ -245,22 +250,17 @@ void frm自定义凭证格式::chooseFont(ItemKind kind)
     const int nameCol = text ? TextFont : FieldFont;
     const int sizeCol = text ? TextSize : FieldSize;
     const int boldCol = text ? TextBold : FieldBold;
-    const QString stored = g->TextMatrix(r, nameCol);
-    const QString family = Platform::fontFamilyFor(stored);
-    QFont initial(family);
+    // The dialog opens on the stored name, size and bold; what the user
+    // leaves alone comes back as stored.
+    QFont initial;
+    initial.setFamily(g->TextMatrix(r, nameCol));
     const double size = leadingNumber(g->TextMatrix(r, sizeCol));
     if (size > 0)
         initial.setPointSizeF(size);
     initial.setBold(g->TextMatrix(r, boldCol) == QStringLiteral("是"));
-    const std::optional<QFont> chosen = Dialogs::chooseFont(this, initial);
-    if (chosen) {
-        // A stored name stays unless another family was chosen.
-        const QString name = chosen->family() == family ? stored : chosen->family();
-        double points = chosen->pointSizeF() > 0 ? chosen->pointSizeF() : chosen->pointSize();
-        // The dialog offers whole sizes only: a stored 10.5 comes back as 11
-        // unless the user picked another size.
-        if (size > 0 && points == initial.pointSize())
-            points = size;
+    if (const std::optional<QFont> chosen = Dialogs::chooseFont(this, initial)) {
+        const QString name = chosen->family();
+        const double points = chosen->pointSizeF();
         g->setTextMatrix(r, nameCol, name);
         g->setTextMatrix(r, sizeCol, shortestNumber(points));
         g->setTextMatrix(r, boldCol, boldCell(chosen->bold()));

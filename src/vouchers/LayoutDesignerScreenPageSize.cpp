@@ -81,10 +81,15 @@ void frm自定义凭证格式::Command10_Click()
 {
     const double height = pageSizeOf(Text3->text());
     const double width = pageSizeOf(Text4->text());
+    ImmediateWrite written;
     try {
-        writePageSize(height, width, 当前格式.stored);
+        written = writePageSize(height, width, 当前格式.stored);
     } catch (const Db::DbError& e) {
         Forms::showDbError(e);
+        return;
+    }
+    if (written == ImmediateWrite::ChangedMeanwhile) {
+        MsgBox(QStringLiteral("格式已被其他用户修改，页面大小没有保存！"), vbExclamation, SystemTitle);
         return;
     }
     当前格式.height = height;

@@ -12,7 +12,12 @@ namespace LayoutDesignerParts {
 
 const QString SystemTitle = QStringLiteral("系统提示");
 constexpr double PixelsPerMm = 96 / 25.4;
-constexpr int PanelTwips = 5600;
+// The grids are wide enough for their columns whole beside the vertical
+// scroll bar: the field grid's ten columns with the longest field name;
+// the frames and the panel hold them.
+constexpr int GridTwips = 5490;
+constexpr int FrameTwips = GridTwips + 130;
+constexpr int PanelTwips = 480 + FrameTwips + 140;
 constexpr int ScrollBarTwips = 255;
 constexpr int ButtonBarTwips = 600;
 constexpr int CellButtonTwips = 285;

@@ -311,6 +311,24 @@ private slots:
         QVERIFY(!s->Command15->isEnabled());
     }
 
+    // A returned pay-ticked row whose total cannot be taken off the box:
+    // the box says so rather than keep its figure.
+    void returnWithTheTotalPastTheRange()
+    {
+        frm报销支付确认* s = openAll();
+        FlexGrid* g = s->MSFlexGrid2;
+        const int ticked = rowWithVoucher(g, true);
+        clickCell(g, ticked, ColPayTick);
+        QVERIFY(isPayTicked(*g, ticked));
+        s->Text2->setText("99999999999999999999");
+        clickCell(g, ticked, 5);
+        s->Command15->click();
+        s->Text4->setText("退回");
+        s->Command18->click();
+        QVERIFY(!s->Picture1->isVisible());
+        QCOMPARE(s->Text2->text(), QStringLiteral("金额超出范围"));
+    }
+
     void returnOnlyRow()
     {
         f->exec("UPDATE 报销单表 SET 出纳退回 = 1 WHERE 付款方式 = '银行-网上银行' AND 报销单ID > 3");

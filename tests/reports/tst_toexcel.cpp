@@ -196,9 +196,8 @@ private slots:
         QCOMPARE(d->Text1[0]->text(), path(QStringLiteral("月报.xlsx")));
         QCOMPARE(Dialogs::shown().back().kind, QStringLiteral("Save"));
         QVERIFY(Dialogs::shown().back().prompt.contains(QStringLiteral("*.xlsx")));
-        // The dialog opens in the user's documents folder.
-        QCOMPARE(Dialogs::shown().back().initialPath,
-                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        // The dialog opens in the program's folder.
+        QCOMPARE(Dialogs::shown().back().initialPath, f->dir());
         Dialogs::queueText(path(QStringLiteral("旧.XLS")));
         QTest::mouseClick(d->Command1, Qt::LeftButton);
         QCOMPARE(d->Text1[0]->text(), path(QStringLiteral("旧.xlsx")));
@@ -208,6 +207,14 @@ private slots:
         // Cancelled: the box keeps its path.
         QTest::mouseClick(d->Command1, Qt::LeftButton);
         QCOMPARE(d->Text1[0]->text(), path(QStringLiteral("old.xlsx")));
+        // A program folder that cannot be written gives way to the folder
+        // other written files go to.
+        QFile(path(QStringLiteral("blocker"))).open(QIODevice::WriteOnly);
+        Platform::setProgramFolder(path(QStringLiteral("blocker/program")));
+        f->writeSettings({{QStringLiteral("Printer/OutputFolder"), QStringLiteral("out")}});
+        QTest::mouseClick(d->Command1, Qt::LeftButton);
+        Platform::setProgramFolder(f->dir());
+        QCOMPARE(Dialogs::shown().back().initialPath, path(QStringLiteral("out")));
     }
 
     void refusedBeforeWriting_data()

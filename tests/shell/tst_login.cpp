@@ -93,6 +93,10 @@ private slots:
         QCOMPARE(l->Label1->text(), QStringLiteral("V1.0版"));
         QVERIFY(!l->List1->isVisible());
         QVERIFY(!l->Label2->isVisible());
+        // The password shows as stars.
+        QTest::keyClicks(l->txtPassword, "12a");
+        QCOMPARE(l->txtPassword->displayText(), QStringLiteral("***"));
+        l->txtPassword->clear();
         if (QString dir = qEnvironmentVariable("KARSODEL_SCREENSHOTS"); !dir.isEmpty()) {
             l->grab().save(QDir(dir).filePath("login.png"));
             signIn(l, "E002", "1234");

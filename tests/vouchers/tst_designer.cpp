@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -274,6 +275,22 @@ private slots:
         s->show();
         QApplication::processEvents();
         saveShot(s, QStringLiteral("layout_designer"));
+        // Every grid's columns show whole beside the scroll bar, the field
+        // names too.
+        s->TabStrip1->setCurrentIndex(2);
+        QApplication::processEvents();
+        saveShot(s, QStringLiteral("layout_designer_fields"));
+        for (FlexGrid* g : {s->MSFlexGrid1, s->MSFlexGrid2, s->MSFlexGrid3}) {
+            int columns = 0;
+            for (int c = 0; c < g->Cols(); ++c)
+                columns += Platform::toPixels(g->ColWidth(c));
+            const int room = g->width() - 2 - g->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            QVERIFY2(columns <= room, qPrintable(g->objectName() + QString(" %1 > %2").arg(columns).arg(room)));
+        }
+        const QFontMetrics names(s->MSFlexGrid3->gridFont());
+        for (const QString& name : fieldNames())
+            QVERIFY2(names.horizontalAdvance(name) + 7 <= Platform::toPixels(s->MSFlexGrid3->ColWidth(FieldContent)),
+                     qPrintable(name));
         s->Check1->click();
         QCOMPARE(s->Picture4->texts(), QStringList({" 0,0"}));
         QCOMPARE(s->Picture4->ops().size(), size_t(1));
@@ -281,27 +298,61 @@ private slots:
         QCOMPARE(s->Picture4->ops().size(), size_t(1 + 30 + 20));
     }
 
-    // The font dialog offers whole sizes: closed unchanged it gives back 11
-    // for a stored 10.5, which stays; a size the user picks is taken.
-    void fontDialogKeepsFractionalSize()
+    // The font dialog itself (not scripted) opens on the stored face name,
+    // size and bold: 确定 without a change keeps them, a change is taken.
+    void fontDialogOpensOnTheStoredFont()
     {
         emptyLayout();
         f->exec("INSERT INTO 凭证自定义格式 (ID, 格式代号, 格式名称, 高, 宽) VALUES (7, 'CWPZ', '财务凭证', 297, 210);"
                 "INSERT INTO 凭证自定义格式文字 (ID, 格式ID, 内容, L, T, 字体, 字号, 粗体) VALUES"
-                " (50, 7, '文字', 3, 4, '宋体', 10.5, 0);");
+                " (50, 7, '文字', 3, 4, '宋体', 10.5, 1), (51, 7, '旧', 3, 9, '华文行楷', 9, 0);");
         auto* s = open();
-        QFont unchanged(Platform::fontFamilyFor(QStringLiteral("宋体")));
-        unchanged.setPointSize(11);
-        Dialogs::queueFont(unchanged);
+        Dialogs::setScripted(false);
+        QStringList seen;
+        // Answers the dialog: the boxes it opened on, then the changes (a
+        // list's row chosen, or a box's text typed) and the button.
+        auto answer = [&seen](QList<std::pair<QString, QString>> changes, const QString& button) {
+            QTimer::singleShot(0, [=, &seen] {
+                QWidget* d = QApplication::activeModalWidget();
+                QVERIFY(d && d->objectName() == QStringLiteral("FontDialog"));
+                QStringList boxes;
+                for (const char* box : {"nameBox", "styleBox", "sizeBox"})
+                    boxes << d->findChild<QLineEdit*>(box)->text();
+                seen << boxes.join('|');
+                saveShot(d, QStringLiteral("font_dialog_%1").arg(seen.size()));
+                for (const auto& [list, text] : changes) {
+                    if (auto* box = d->findChild<QLineEdit*>(list)) {
+                        box->clear();
+                        QTest::keyClicks(box, text);
+                        continue;
+                    }
+                    auto* l = d->findChild<QListWidget*>(list);
+                    const auto found = l->findItems(text, Qt::MatchExactly);
+                    QVERIFY2(!found.isEmpty(), qPrintable(text));
+                    l->setCurrentItem(found.front());
+                }
+                QTest::mouseClick(d->findChild<QPushButton*>(button), Qt::LeftButton);
+            });
+        };
+        answer({}, "ok");
         clickCell(s, ItemKind::Text, 1, TextFont);
         s->Command15->click();
-        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, TextSize), QStringLiteral("10.5"));
-        QCOMPARE(s->model->texts[1].font.size, 10.5);
-        QFont bigger = unchanged;
-        bigger.setPointSize(12);
-        Dialogs::queueFont(bigger);
+        QCOMPARE(rowsOf(s->MSFlexGrid2).first(), QStringLiteral("1|文字|3|4|宋体|10.5|是"));
+        QCOMPARE(s->model->texts[1].font.bold, true);
+        answer({{"sizes", "12"}, {"styles", "常规"}}, "ok");
         s->Command15->click();
-        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, TextSize), QStringLiteral("12"));
+        QCOMPARE(rowsOf(s->MSFlexGrid2).first(), QStringLiteral("1|文字|3|4|宋体|12|否"));
+        answer({{"names", "黑体"}}, "cancel");
+        s->Command15->click();
+        QCOMPARE(rowsOf(s->MSFlexGrid2).first(), QStringLiteral("1|文字|3|4|宋体|12|否"));
+        // A size typed; a name the dialog does not list stays offered and
+        // kept.
+        answer({{"sizeBox", "13.5"}, {"styles", "粗体"}}, "ok");
+        clickCell(s, ItemKind::Text, 2, TextFont);
+        s->Command15->click();
+        QCOMPARE(rowsOf(s->MSFlexGrid2).last(), QStringLiteral("2|旧|3|9|华文行楷|13.5|是"));
+        Dialogs::setScripted(true);
+        QCOMPARE(seen, QStringList({"宋体|粗体|10.5", "宋体|粗体|10.5", "宋体|常规|12", "华文行楷|常规|9"}));
     }
 
     // Lines, a text with an apostrophe, fields with every name and the
@@ -349,9 +400,9 @@ private slots:
         Dialogs::queueFont(chosen);
         s->Command15->click();
         QCOMPARE(rowsOf(s->MSFlexGrid2).last(), QStringLiteral("2|O'Neil's 付款|12.3|40|Noto Sans CJK SC|10.5|是"));
-        // The stored text keeps its unmapped name through the font dialog
-        // when the family stays.
-        QFont same(Platform::fontFamilyFor(QStringLiteral("楷体_GB2312")));
+        // The stored text keeps its name through the font dialog when the
+        // face stays.
+        QFont same(QStringLiteral("楷体_GB2312"));
         same.setPointSizeF(12.5);
         same.setBold(true);
         Dialogs::queueFont(same);
@@ -370,7 +421,7 @@ private slots:
         }
         s->Command5->click();
         enter(s, ItemKind::Field, 22, FieldL, "100.75");
-        QFont big(Platform::fontFamilyFor(QStringLiteral("宋体")));
+        QFont big(QStringLiteral("宋体"));
         big.setPointSizeF(14.5);
         big.setBold(true);
         Dialogs::queueFont(big);
@@ -547,8 +598,10 @@ private slots:
         QCOMPARE(column(LinesDump).first().section('|', 2), QStringLiteral("10.58|5.82|65.09|5.82|1"));
     }
 
-    // Two designers on one layout: the later save, opened before the
-    // earlier one was stored, is refused, writes nothing and keeps its edits.
+    // Two designers on one layout: what the later one writes, opened before
+    // the earlier one wrote, is refused (确定, 删除, the save), writes
+    // nothing and keeps its edits; a refused write takes nothing of the
+    // other's into what the save compares with.
     void anotherDesignerSavedMeanwhile_data()
     {
         QTest::addColumn<QString>("meanwhile");
@@ -573,8 +626,17 @@ private slots:
         const QStringList before = allTables();
         const QStringList grid = rowsOf(s->MSFlexGrid1);
         Dialogs::clearShown();
+        s->Text3->setText("120");
+        s->Command10->click();
+        QCOMPARE(s->当前格式.height, 100.0);
+        clickCell(s, ItemKind::Line, 1, LineX1);
+        Dialogs::queueAnswer(vbYes);
+        s->Command2->click();
+        QCOMPARE(s->model->lines.size(), size_t(3));
         s->Command13->click();
-        QCOMPARE(Dialogs::shownPrompts(), QStringList{"格式已被其他用户修改，格式没有保存！"});
+        QCOMPARE(Dialogs::shownPrompts(),
+                 QStringList({"格式已被其他用户修改，页面大小没有保存！", "确认要删除第【1】条线段？",
+                              "格式已被其他用户修改，没有删除！", "格式已被其他用户修改，格式没有保存！"}));
         QCOMPARE(allTables(), before);
         QCOMPARE(rowsOf(s->MSFlexGrid1), grid);
         QVERIFY(s->MSFlexGrid1->TextMatrix(2, LineId).isEmpty());
@@ -610,9 +672,18 @@ private slots:
         QCOMPARE(column("SELECT 格式ID FROM 凭证自定义格式线"), QStringList(2, QString::number(first.layoutId)));
         // Its own deletes and page size keep a designer's save possible.
         again.stored = third.stored;
-        deleteItem(ItemKind::Line, third.lineIds[0], again.stored);
-        writePageSize(300, 300, again.stored);
+        QCOMPARE(deleteItem(ItemKind::Line, third.lineIds[0], again.stored), ImmediateWrite::Written);
+        QCOMPARE(writePageSize(300, 300, again.stored), ImmediateWrite::Written);
         QVERIFY(!saveLayout(again, 300, 300, {}, {}, {}).changedMeanwhile);
+        // Another's page size meanwhile: neither write is made, and the
+        // save still sees the change.
+        CurrentLayout other = readCurrentLayout();
+        QCOMPARE(writePageSize(400, 400, other.stored), ImmediateWrite::Written);
+        const QStringList afterOther = allTables();
+        QCOMPARE(writePageSize(500, 500, again.stored), ImmediateWrite::ChangedMeanwhile);
+        QCOMPARE(deleteItem(ItemKind::Line, first.lineIds[0], again.stored), ImmediateWrite::ChangedMeanwhile);
+        QCOMPARE(allTables(), afterOther);
+        QVERIFY(saveLayout(again, 500, 500, {}, {}, {}).changedMeanwhile);
     }
 
     void pageSize_data()
@@ -806,7 +877,7 @@ private slots:
         s->Command16->click();
         QVERIFY(!s->List1->isVisible());
 
-        QFont big(Platform::fontFamilyFor(QStringLiteral("宋体")));
+        QFont big(QStringLiteral("宋体"));
         big.setPointSizeF(20);
         Dialogs::queueFont(big);
         clickCell(s, ItemKind::Field, row, FieldSize);

@@ -181,7 +181,9 @@ void frm票据领用::wire()
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    // A click takes the node and hides the picker: keys only move in it.
+    TreeView1->setDropDown(true);
+    TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     MSFlexGrid1->installEventFilter(this);
     MSFlexGrid1->onMouseUp = [this](int b, int, int) {
@@ -453,8 +455,7 @@ void frm票据领用::showCounts(int count, const QString& amount)
 
 void frm票据领用::Command8_Click()
 {
-    TreeView1->setVisible(!TreeView1->isVisible());
-    TreeView1->raise();
+    TreeView1->togglePopUp();
 }
 
 void frm票据领用::TreeView1_NodeClick(QTreeWidgetItem* node)

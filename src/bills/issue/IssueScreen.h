@@ -4,6 +4,7 @@
 // department and person, and the confirmation.
 
 #include "platform/Screens.h"
+#include "platform/TreeView.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -19,7 +20,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace Shell {
@@ -47,23 +47,23 @@ public:
     QPushButton* Command7; // <
     FlexGrid* MSFlexGrid2; // 待领用票据本列表
 
-    QFrame* Frame1;           // the issue
-    QLineEdit* Text3;         // 记录编号
-    QCheckBox* Check1;        // 自动生成编号
-    QDateTimeEdit* DTPicker1; // 领用日期
-    QLineEdit* Text5;         // 领用部门
-    QPushButton* Command8;    // the department tree
-    QTreeWidget* TreeView1;   // the group's departments
-    QComboBox* Combo3;        // 领用人
-    QLineEdit* Text1;         // 领用数量
-    QLineEdit* Text2;         // 领用票面金额合计
-    QRadioButton* Option1[2]; // 领用时核销, 领用时不核销
-    QPushButton* Command5;    // 新增领用 / 取消新增
-    QPushButton* Command2;    // 领用确认
-    QPushButton* Command1;    // 领用清单打印
-    QPushButton* Command3;    // 领用记录查询
-    QPushButton* Command9;    // 票据查询
-    QPushButton* Command4;    // 退出
+    QFrame* Frame1;             // the issue
+    QLineEdit* Text3;           // 记录编号
+    QCheckBox* Check1;          // 自动生成编号
+    QDateTimeEdit* DTPicker1;   // 领用日期
+    QLineEdit* Text5;           // 领用部门
+    QPushButton* Command8;      // the department tree
+    Forms::TreeView* TreeView1; // the group's departments
+    QComboBox* Combo3;          // 领用人
+    QLineEdit* Text1;           // 领用数量
+    QLineEdit* Text2;           // 领用票面金额合计
+    QRadioButton* Option1[2];   // 领用时核销, 领用时不核销
+    QPushButton* Command5;      // 新增领用 / 取消新增
+    QPushButton* Command2;      // 领用确认
+    QPushButton* Command1;      // 领用清单打印
+    QPushButton* Command3;      // 领用记录查询
+    QPushButton* Command9;      // 票据查询
+    QPushButton* Command4;      // 退出
     Shell::LoginStatusBar* StatusBar2;
 
     // Who got this bill: laid over Frame1 while open.

@@ -108,7 +108,9 @@ Frm票据领用记录::Frm票据领用记录()
 
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    // A click takes the node and hides the picker: keys only move in it.
+    TreeView1->setDropDown(true);
+    TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
@@ -190,8 +192,7 @@ void Frm票据领用记录::Check1_Click()
 
 void Frm票据领用记录::Command5_Click()
 {
-    TreeView1->setVisible(!TreeView1->isVisible());
-    TreeView1->raise();
+    TreeView1->togglePopUp();
 }
 
 void Frm票据领用记录::TreeView1_NodeClick(QTreeWidgetItem* node)

@@ -4,6 +4,7 @@
 // list and preview, and the export of the lines.
 
 #include "platform/Screens.h"
+#include "platform/TreeView.h"
 #include "reports/PrintPreviewScreen.h"
 
 #include <QWidget>
@@ -16,7 +17,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace Shell {
@@ -39,24 +39,24 @@ public:
     void setDepartmentTag(const QString& code);
     int groupId() const { return groupId_; }
 
-    QLabel* Label1;          // 领用记录
-    FlexGrid* MSFlexGrid1;   // the records
-    QLabel* Label2;          // 领用记录明细
-    FlexGrid* MSFlexGrid2;   // the clicked record's lines
-    QFrame* Picture2;        // the filter
-    QCheckBox* Check1;       // 选择部门
-    QLineEdit* Text1;        // the department
-    QPushButton* Command5;   // the department tree
-    QTreeWidget* TreeView1;  // the group's departments
-    QLabel* Label3;          // 日期范围  从
-    QDateEdit* DTPicker1[2]; // the date range
-    QLabel* Label4;          // 到
-    QPushButton* Command1;   // 刷新列表
-    QFrame* Picture1;        // the buttons under the lines
-    QPushButton* Command2;   // 打印领用清单
-    QPushButton* Command6;   // 打印预览
-    QPushButton* Command4;   // 导出至Excel
-    QPushButton* Command3;   // 退出
+    QLabel* Label1;             // 领用记录
+    FlexGrid* MSFlexGrid1;      // the records
+    QLabel* Label2;             // 领用记录明细
+    FlexGrid* MSFlexGrid2;      // the clicked record's lines
+    QFrame* Picture2;           // the filter
+    QCheckBox* Check1;          // 选择部门
+    QLineEdit* Text1;           // the department
+    QPushButton* Command5;      // the department tree
+    Forms::TreeView* TreeView1; // the group's departments
+    QLabel* Label3;             // 日期范围  从
+    QDateEdit* DTPicker1[2];    // the date range
+    QLabel* Label4;             // 到
+    QPushButton* Command1;      // 刷新列表
+    QFrame* Picture1;           // the buttons under the lines
+    QPushButton* Command2;      // 打印领用清单
+    QPushButton* Command6;      // 打印预览
+    QPushButton* Command4;      // 导出至Excel
+    QPushButton* Command3;      // 退出
     Shell::LoginStatusBar* StatusBar2;
 
     void Command1_Click();                           // 刷新列表

@@ -130,7 +130,9 @@ void frm票据管理人员设置::wire()
     connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    // A click takes the node and hides the picker: keys only move in it.
+    TreeView1->setDropDown(true);
+    TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
     connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
     connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
@@ -391,8 +393,7 @@ void frm票据管理人员设置::Command1_Click()
     QRect box = twipsRect(Text1);
     place(TreeView1, label.left(), box.top() + box.height() + 15, box.left() + box.width() - label.left(), 6105);
     treeServes = TreeServes::Member;
-    TreeView1->show();
-    TreeView1->raise();
+    TreeView1->popUp();
 }
 
 void frm票据管理人员设置::TreeView1_NodeClick(QTreeWidgetItem* node)

@@ -3,6 +3,7 @@
 // rights, and the departments and bill types each group manages.
 
 #include "platform/Screens.h"
+#include "platform/TreeView.h"
 
 #include <QWidget>
 #include <array>
@@ -18,7 +19,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStatusBar;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 class frm票据管理人员设置 : public QWidget, public Screens::Screen {
@@ -47,7 +47,7 @@ public:
     QPushButton* Command3;              // 添加人员
     QPushButton* Command5;              // 保存
     QPushButton* Command6;              // 删除人员
-    QTreeWidget* TreeView1;             // department drop-down
+    Forms::TreeView* TreeView1;         // department drop-down
     QListWidget* List2;                 // post drop-down
     FlexGrid* MSFlexGrid1;              // 所管理部门
     FlexGrid* MSFlexGrid2;              // 所管理票据类型

@@ -167,8 +167,7 @@ void frm票据管理人员设置::togglePicker(int which)
         }
         place(TreeView1, grid.left(), grid.top(), width, grid.height());
         treeServes = TreeServes::Grid;
-        TreeView1->show();
-        TreeView1->raise();
+        TreeView1->popUp();
     } else {
         if (List3->isVisible()) {
             List3->hide();

@@ -96,10 +96,12 @@ frm税控机设置::frm税控机设置()
     TreeView2->hide();
     Frame1->hide();
 
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(TreeView2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView2_NodeClick(n); });
+    // A click takes the node and hides the picker: keys only move in it.
+    TreeView2->setDropDown(true);
+    TreeView2->onNodeClick = [this](QTreeWidgetItem* n) { TreeView2_NodeClick(n); };
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
@@ -238,8 +240,7 @@ void frm税控机设置::Check1_Click()
 
 void frm税控机设置::Command1_Click()
 {
-    TreeView2->setVisible(!TreeView2->isVisible());
-    TreeView2->raise();
+    TreeView2->togglePopUp();
 }
 
 void frm税控机设置::TreeView2_NodeClick(QTreeWidgetItem* node)

@@ -4,6 +4,7 @@
 // delete, and the start and stop dates.
 
 #include "platform/Screens.h"
+#include "platform/TreeView.h"
 
 #include <QWidget>
 #include <array>
@@ -15,7 +16,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 class frm税控机设置 : public QWidget, public Screens::Screen {
@@ -24,32 +24,32 @@ public:
     bool isMdiChild() const override { return true; }
     void Form_Load() override;
 
-    QTreeWidget* TreeView1; // 税控机列表
-    QCheckBox* Check1;      // 显示终止使用数据
+    Forms::TreeView* TreeView1; // 税控机列表
+    QCheckBox* Check1;          // 显示终止使用数据
     std::array<QLabel*, 9>
         Label1{}; // 税控机编号, 使用部门, 对应票据类型, 税 控 码, 税务登记号, 开户银行, 银行帐号, 启用日期, 停用日期
-    QLineEdit* Text1;       // 税控机编号
-    QLineEdit* Text2;       // 使用部门
-    QPushButton* Command1;  // …
-    QTreeWidget* TreeView2; // the department picker
-    QComboBox* Combo1;      // 对应票据类型
-    QLineEdit* Text3;       // 税 控 码
-    QLineEdit* Text4;       // 税务登记号
-    QLineEdit* Text5;       // 开户银行
-    QLineEdit* Text6;       // 银行帐号
-    QLineEdit* Text7;       // 启用日期
-    QLineEdit* Text8;       // 停用日期
-    QPushButton* Command2;  // 新增 / 取消
-    QPushButton* Command3;  // 确定
-    QPushButton* Command4;  // 删除
-    QPushButton* Command5;  // 启用 / 停用
-    QPushButton* Command6;  // 关闭
-    QFrame* Frame1;         // the date frame
-    QLabel* Label2;         // 启用日期 / 停用日期
-    QDateEdit* DTPicker1;   // the date
-    QPushButton* Command7;  // 确定
-    QPushButton* Command8;  // 取消
-    QLabel* Label3;         // 说明：设置了使用部门后才能设置启用日期
+    QLineEdit* Text1;           // 税控机编号
+    QLineEdit* Text2;           // 使用部门
+    QPushButton* Command1;      // …
+    Forms::TreeView* TreeView2; // the department picker
+    QComboBox* Combo1;          // 对应票据类型
+    QLineEdit* Text3;           // 税 控 码
+    QLineEdit* Text4;           // 税务登记号
+    QLineEdit* Text5;           // 开户银行
+    QLineEdit* Text6;           // 银行帐号
+    QLineEdit* Text7;           // 启用日期
+    QLineEdit* Text8;           // 停用日期
+    QPushButton* Command2;      // 新增 / 取消
+    QPushButton* Command3;      // 确定
+    QPushButton* Command4;      // 删除
+    QPushButton* Command5;      // 启用 / 停用
+    QPushButton* Command6;      // 关闭
+    QFrame* Frame1;             // the date frame
+    QLabel* Label2;             // 启用日期 / 停用日期
+    QDateEdit* DTPicker1;       // the date
+    QPushButton* Command7;      // 确定
+    QPushButton* Command8;      // 取消
+    QLabel* Label3;             // 说明：设置了使用部门后才能设置启用日期
 
     // The department code held with Text2.
     QString Text2Tag;

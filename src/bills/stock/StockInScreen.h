@@ -4,6 +4,7 @@
 // bills, edit, delete) and the direct issue of a new tax-controlled book.
 
 #include "platform/Screens.h"
+#include "platform/TreeView.h"
 #include "platform/db/Money.h"
 
 #include <QWidget>
@@ -19,7 +20,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace BillsStock {
@@ -37,13 +37,13 @@ public:
     bool opensMaximised() const override { return true; }
     void Form_Resize();
 
-    QLabel* Label3;         // 票据管理组
-    QComboBox* Combo4;      // the group chooser
-    QPushButton* Command4;  // 退出
-    QLabel* Label4;         // 票据类型
-    QTreeWidget* TreeView1; // the group's bill types
-    QLabel* Label5;         // 票据
-    FlexGrid* MSFlexGrid1;  // the book list
+    QLabel* Label3;             // 票据管理组
+    QComboBox* Combo4;          // the group chooser
+    QPushButton* Command4;      // 退出
+    QLabel* Label4;             // 票据类型
+    Forms::TreeView* TreeView1; // the group's bill types
+    QLabel* Label5;             // 票据
+    FlexGrid* MSFlexGrid1;      // the book list
 
     QFrame* Frame1;                    // the entry panel
     QLabel* Label1[17] = {};           // the panels' captions

@@ -1,0 +1,107 @@
+#include "platform/TreeView.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace Forms {
+
+namespace {
+
+// The keys that take a drop-down's current node.
+bool takesNode(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier)
+        return false;
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+}
+
+} // namespace
+
+TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
+{
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { choose(node); });
+}
+
+void TreeView::popUp()
+{
+    show();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TreeView::togglePopUp()
+{
+    if (isVisible())
+        hide();
+    else
+        popUp();
+}
+
+void TreeView::choose(QTreeWidgetItem* node)
+{
+    moved_ = false;
+    // The handler may refill the tree or clear itself; a copy stays valid.
+    if (auto handler = onNodeClick)
+        handler(node);
+}
+
+template <class Handling> void TreeView::followKeys(Handling handling)
+{
+    QTreeWidgetItem* before = currentItem();
+    handling();
+    QTreeWidgetItem* after = currentItem();
+    if (!after || after == before)
+        return;
+    if (!dropDown_) {
+        choose(after);
+    } else if (!moved_) {
+        moved_ = true;
+        untaken_ = before ? QPersistentModelIndex(indexFromItem(before)) : QPersistentModelIndex();
+    }
+}
+
+void TreeView::restoreUntaken()
+{
+    if (!moved_)
+        return;
+    moved_ = false;
+    if (untaken_.isValid()) {
+        setCurrentIndex(untaken_);
+    } else {
+        setCurrentItem(nullptr);
+        clearSelection();
+    }
+}
+
+void TreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (dropDown_ && currentItem() && takesNode(event)) {
+        event->accept();
+        choose(currentItem());
+        return;
+    }
+    followKeys([&] { QTreeWidget::keyPressEvent(event); });
+}
+
+void TreeView::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Typing through an input method searches the nodes as keys do.
+    followKeys([&] { QTreeWidget::inputMethodEvent(event); });
+}
+
+void TreeView::focusOutEvent(QFocusEvent* event)
+{
+    // Another window coming to the front leaves the moves as they are.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        restoreUntaken();
+    QTreeWidget::focusOutEvent(event);
+}
+
+void TreeView::hideEvent(QHideEvent* event)
+{
+    restoreUntaken();
+    QTreeWidget::hideEvent(event);
+}
+
+} // namespace Forms
