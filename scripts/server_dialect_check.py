@@ -53,14 +53,21 @@ def decode_escapes(body):
     return "".join(out)
 
 
+WORD = re.compile(r"[A-Za-z_][A-Za-z_0-9]*")
+CHARACTER = re.compile(r"'(?:\\.|[^'\\\n])*'")
+RAW_OPENING = re.compile(r'"([^()\\ ]{0,16})\(')
+STRING_PREFIXES = ("u8", "u", "U", "L", "R", "u8R", "uR", "UR", "LR")
+
+
 def string_literals(source):
     """The string literals of a C++ source outside comments, adjacent ones
     joined as the compiler joins them: [(line, text)]."""
     literals = []  # [line, text]
     joinable = False  # nothing but blanks and comments since the last literal
     i, line, n = 0, 1, len(source)
-    word = re.compile(r"[A-Za-z_][A-Za-z_0-9]*")
     while i < n:
+        word = WORD.match(source, i)
+        prefix = word.group(0) if word and source.startswith('"', word.end()) else None
         c = source[i]
         if c.isspace():
             line += c == "\n"
@@ -74,16 +81,15 @@ def string_literals(source):
             line += source.count("\n", i, end)
             i = end
         elif c == "'":
-            m = re.compile(r"'(?:\\.|[^'\\\n])*'").match(source, i)
+            m = CHARACTER.match(source, i)
             i = m.end() if m else i + 1
             joinable = False
-        elif c == '"' or (word.match(source, i) and source.startswith('"', word.match(source, i).end())
-                          and word.match(source, i).group(0) in ("u8", "u", "U", "L", "R", "u8R", "uR", "UR", "LR")):
-            prefix = "" if c == '"' else word.match(source, i).group(0)
+        elif c == '"' or prefix in STRING_PREFIXES:
+            prefix = prefix if c != '"' else ""
             i += len(prefix)
             start_line = line
             if prefix.endswith("R"):
-                raw = re.compile(r'"([^()\\ ]{0,16})\(').match(source, i)
+                raw = RAW_OPENING.match(source, i)
                 close = ")" + raw.group(1) + '"'
                 end = source.find(close, raw.end())
                 end = n if end < 0 else end
@@ -102,8 +108,7 @@ def string_literals(source):
                 literals.append([start_line, text])
             joinable = True
         else:
-            m = word.match(source, i)
-            i = m.end() if m else i + 1
+            i = word.end() if word else i + 1
             joinable = False
     return [(l, t) for l, t in literals]
 
@@ -233,8 +238,9 @@ FUNCTIONS = {
     "CONCAT": "CONCAT", "IIF": "IIF", "TRY_CAST": "TRY_CAST", "TRY_CONVERT": "TRY_CONVERT",
     "STRING_AGG": "STRING_AGG", "FORMAT": "FORMAT",
 }
+# A date written other than 'yyyyMMdd' (which the server reads alike under
+# every language and date format): 2024-01-31, 2024/1/31, 31.01.2024, ...
 DATE_TEXT = re.compile(r"\s*(\d{4}[-/.年]\d{1,2}|\d{1,2}[-/.]\d{1,2}[-/.]\d{2,4})")
-SERVER_DATE = re.compile(r"\d{8}( \d{1,2}:\d{2}(:\d{2}(\.\d{1,3})?)?)?")
 
 
 def tokens(sql):
@@ -268,7 +274,7 @@ def constructs(sql):
             body = text[1:-1].replace("''", "'")
             if any(ord(c) > 127 for c in body):
                 found.append("a Chinese literal without N: " + text)
-            elif DATE_TEXT.match(body) or (re.fullmatch(r"\d{8}.*", body) and not SERVER_DATE.fullmatch(body)):
+            elif DATE_TEXT.match(body):
                 found.append("a date literal other than 'yyyyMMdd': " + text)
         elif kind == "nstr":
             body = text[2:-1]

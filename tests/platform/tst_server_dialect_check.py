@@ -119,7 +119,8 @@ class CheckTest(unittest.TestCase):
                     "SET NOCOUNT ON; INSERT INTO t (a) VALUES (?); SET NOCOUNT OFF; "
                     "SELECT CAST(SCOPE_IDENTITY() AS BIGINT)",
                     "SELECT CASE WHEN (a <> '' AND a NOT LIKE '%[^0-9]%') THEN CAST(a AS FLOAT) END FROM t",
-                    "SELECT LEN(a), CHARINDEX('-', a) FROM t WHERE b = N'领用' AND d < '20240201 10:00:00'"]:
+                    "SELECT LEN(a), CHARINDEX('-', a) FROM t WHERE b = N'领用' AND d < '20240201 10:00:00'",
+                    "SELECT a FROM t WHERE b = '00000101-00000110' AND c = 'x' + 'y'"]:
             with self.subTest(sql=sql):
                 status, out = self.run_check([(16, sql)])
                 self.assertEqual(status, 0, out)

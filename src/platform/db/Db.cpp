@@ -353,7 +353,8 @@ Query& Query::exec()
     QElapsedTimer timer;
     timer.start();
     if (!prepared_) {
-        logServerStatement(serverText_.value_or(serverForm(sql_)), site_);
+        if (serverLogOn())
+            logServerStatement(serverText_.value_or(serverForm(sql_)), site_);
         q_ = QSqlQuery(conn_.db());
         q_.setForwardOnly(true);
         if (!q_.prepare(sql_))
@@ -588,7 +589,7 @@ Statement insertStatement(Dialect d, const Statement& insertSql)
     Statement s(checkedInsert(insertSql.text), insertSql.site);
     if (d == Dialect::SqlServer)
         s.text = serverInsertBatch(s.text);
-    else
+    else if (serverLogOn())
         s.serverText = serverInsertBatch(serverForm(s.text));
     return s;
 }
