@@ -78,7 +78,7 @@ void BM_RunListQuery(benchmark::State& state)
     QElapsedTimer t;
     t.start();
     for (auto _ : state) {
-        rows = BenchPair::readEveryValue(sql, {}, 13);
+        rows = BenchPair::readEveryValue(sql, WriteOff::cancellableBooksValues(QString()), 13);
         ++runs;
     }
     queryNs = double(t.nsecsElapsed()) / qMax<qint64>(runs, 1);
@@ -230,6 +230,8 @@ int main(int argc, char** argv)
     Db::setShared(c);
     createData(*c);
     Db::Query plan(QStringLiteral("EXPLAIN QUERY PLAN ") + WriteOff::cancellableBooksSql(false));
+    for (const QVariant& v : WriteOff::cancellableBooksValues(QString()))
+        plan.bind(v);
     plan.exec();
     std::fprintf(stderr, "eligible books:\n");
     while (plan.next())

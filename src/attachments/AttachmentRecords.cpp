@@ -3,6 +3,7 @@
 #include "platform/db/Db.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace Attachments {
 
@@ -27,9 +28,10 @@ QVariant textOrNull(const QString& boxText)
     return boxText.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(boxText.trimmed());
 }
 
-QVariant billCountValue(const QString& boxText)
+// A number, as the column is one on the server too.
+QVariant numberValue(const Money& m)
 {
-    return boxText.isEmpty() ? QVariant(0) : QVariant(boxText.trimmed());
+    return QVariant(static_cast<double>(m.units()) / Money::Scale);
 }
 
 QVariantList writtenValues(const RecordInput& in, const QString& userCode)
@@ -37,7 +39,7 @@ QVariantList writtenValues(const RecordInput& in, const QString& userCode)
     return {textOrNull(in.type),
             textOrNull(in.docNo),
             numericValue(in.amount).toSqlText(),
-            billCountValue(in.billCount),
+            numberValue(in.billCount),
             textOrNull(in.billNo),
             textOrNull(in.contract),
             textOrNull(in.remark),
@@ -84,6 +86,12 @@ std::optional<Record> readRecord(qint64 id)
 Money numericValue(const QString& text)
 {
     return Money::parseLeading(text).value_or(Money());
+}
+
+Money billCountOf(const QString& boxText)
+{
+    const bool digit = std::any_of(boxText.begin(), boxText.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return digit ? numericValue(boxText) : Money();
 }
 
 QString billTotal(const QStringList& counts)

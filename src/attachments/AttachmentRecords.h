@@ -46,6 +46,9 @@ std::optional<Record> readRecord(qint64 id);
 
 // The leading number of a text, blanks ignored, 0 when there is none.
 Money numericValue(const QString& text);
+// The number of bills the count box holds: its numeric value; 0, as for an
+// empty box, when it holds no digit (".").
+Money billCountOf(const QString& boxText);
 // The sum of the bill counts' numeric values, as its shortest text ("3.5").
 QString billTotal(const QStringList& counts);
 
@@ -75,15 +78,16 @@ KeyOutcome keyRule(int box, QChar key, const QString& boxText);
 // "."). `cursor`, a position in `text`, moves with the characters kept.
 QString typableText(const QString& text, int* cursor = nullptr);
 
-// The values a save writes, as the boxes hold them (untrimmed).
+// The values a save writes, as the boxes hold them (untrimmed), the count
+// as billCountOf reads its box.
 struct RecordInput {
-    QString type;      // 附件类型 (combo)
-    QString amount;    // Text1(0)
-    QString billCount; // Text1(1)
-    QString billNo;    // Text1(2)
-    QString docNo;     // Text1(3)
-    QString contract;  // Text1(4)
-    QString remark;    // Text1(5)
+    QString type;     // 附件类型 (combo)
+    QString amount;   // Text1(0)
+    Money billCount;  // Text1(1)
+    QString billNo;   // Text1(2)
+    QString docNo;    // Text1(3)
+    QString contract; // Text1(4)
+    QString remark;   // Text1(5)
 };
 
 // Inserts a record for the line; returns its ID.

@@ -490,7 +490,8 @@ bool frm报销单附件::saveShown()
         Text1[0]->setFocus();
         return false;
     }
-    RecordInput in{Combo1->currentText(), boxText(0), boxText(1), boxText(2), boxText(3), boxText(4), boxText(5)};
+    RecordInput in{
+        Combo1->currentText(), boxText(0), billCountOf(boxText(1)), boxText(2), boxText(3), boxText(4), boxText(5)};
     const int m = recordCount();
     try {
         if (n > m) {

@@ -179,9 +179,9 @@ std::vector<BillItem> billItems(const QString& book, const QString& bill)
         return {};
     return Db::readVector(
         QStringLiteral("SELECT 项目, 摘要, 单位, COUNT(ID), 金额, SUM(金额), SUM(税额), 科目代号 FROM 票据开票数据"
-                       " WHERE 入库单编号 = ? AND %1 BETWEEN ? AND ?"
+                       " WHERE 入库单编号 = ? AND CASE WHEN %1 THEN %2 END BETWEEN ? AND ?"
                        " GROUP BY 项目, 摘要, 单位, 金额, 科目代号 ORDER BY 项目, 摘要, 单位, 金额, 科目代号")
-            .arg(Db::Sql::toNumber(QStringLiteral("票据编号"))),
+            .arg(Db::Sql::digitsOnly(QStringLiteral("票据编号")), Db::Sql::toNumber(QStringLiteral("票据编号"))),
         {book, a.toDouble(), b.toDouble()}, map);
 }
 

@@ -4,32 +4,29 @@
 #include "shell/BillManagerRights.h"
 #include "shell/Helpers.h"
 
+#include <QDateTime>
+#include <algorithm>
+
 namespace Income {
 
 namespace {
 
-// " AND v.收款部门编号 IN (?, ...)" for the scope's departments.
-QString inDepartments(const TreeScope& scope)
+// Calls `each(condition, values)` for each slice of the scope's
+// departments with the scope's condition on `v` (收入凭证) for that slice.
+template <typename F> void forEachScopeSlice(const TreeScope& scope, F each)
 {
-    QStringList marks;
-    for (qsizetype i = 0; i < scope.deptCodes.size(); ++i)
-        marks << QStringLiteral("?");
-    return QStringLiteral(" AND v.收款部门编号 IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
-
-// The scope's condition on `v` (收入凭证) and its values.
-QString scopeCondition(const TreeScope& scope, QVariantList& values)
-{
-    QString c;
-    if (scope.query) {
-        c = Db::daysWithin(QStringLiteral("v.交审日期")) + QStringLiteral(" AND v.预算转账 = 0");
-        values += Db::daysWithinValues(scope.from, scope.to);
-    } else {
-        c = QStringLiteral("v.交审日期 IS NOT NULL AND v.审批日期 IS NULL");
-    }
-    for (const QString& code : scope.deptCodes)
-        values << code;
-    return c + inDepartments(scope);
+    const QVariantList codes(scope.deptCodes.begin(), scope.deptCodes.end());
+    Db::forEachSlice(codes, [&](const QString& marks, const QVariantList& slice) {
+        QString c;
+        QVariantList values;
+        if (scope.query) {
+            c = Db::daysWithin(QStringLiteral("v.交审日期")) + QStringLiteral(" AND v.预算转账 = 0");
+            values += Db::daysWithinValues(scope.from, scope.to);
+        } else {
+            c = QStringLiteral("v.交审日期 IS NOT NULL AND v.审批日期 IS NULL");
+        }
+        each(c + QStringLiteral(" AND v.收款部门编号 IN (%1)").arg(marks), values + slice);
+    });
 }
 
 const QString FromVoucherAndDept =
@@ -46,32 +43,59 @@ QStringList auditDepartments(const QString& postCode)
 
 QStringList departmentNames(const TreeScope& scope)
 {
-    if (scope.deptCodes.isEmpty())
-        return {};
-    QVariantList values;
-    const QString where = scopeCondition(scope, values);
-    return Db::readRows(QStringLiteral("SELECT DISTINCT d.职能部门名称") + FromVoucherAndDept + where +
-                            QStringLiteral(" ORDER BY d.职能部门名称"),
-                        values, [](const Db::Query& q) { return q.text(0); });
+    QStringList names;
+    forEachScopeSlice(scope, [&names](const QString& where, const QVariantList& values) {
+        names += Db::readRows(QStringLiteral("SELECT DISTINCT d.职能部门名称") + FromVoucherAndDept + where +
+                                  QStringLiteral(" ORDER BY d.职能部门名称"),
+                              values, [](const Db::Query& q) { return q.text(0); });
+    });
+    // Names of several slices are put back in order, each once.
+    if (scope.deptCodes.size() > Db::InListSlice) {
+        auto before = [](const QString& a, const QString& b) { return Db::compareText(a, b) < 0; };
+        std::stable_sort(names.begin(), names.end(), before);
+        names.erase(std::unique(names.begin(), names.end(),
+                                [](const QString& a, const QString& b) { return Db::compareText(a, b) == 0; }),
+                    names.end());
+    }
+    return names;
 }
 
 std::vector<VoucherNode> departmentVouchers(const TreeScope& scope, const QString& deptName)
 {
-    if (scope.deptCodes.isEmpty())
-        return {};
-    QVariantList values;
-    const QString where = scopeCondition(scope, values);
-    values << deptName;
+    struct Listed {
+        QString dept;
+        QDateTime submitted;
+        VoucherNode node;
+    };
+    std::vector<Listed> listed;
     const bool query = scope.query;
-    return Db::readVector(
-        QStringLiteral("SELECT v.凭证编号, v.ID, v.金额, v.审批日期, v.审批同意") + FromVoucherAndDept + where +
-            QStringLiteral(" AND d.职能部门名称 = ? ORDER BY v.收款部门编号, v.交审日期 DESC, v.ID DESC"),
-        values, [query](const Db::Query& q) {
-            VoucherNode n;
-            n.id = q.value(1).toLongLong();
-            n.text = query ? queryNodeText(q.text(0), q.value(3), q.value(4)) : pendingNodeText(q.text(0), q.value(2));
-            return n;
+    forEachScopeSlice(scope, [&](const QString& where, const QVariantList& values) {
+        Db::forEachRow(
+            QStringLiteral("SELECT v.凭证编号, v.ID, v.金额, v.审批日期, v.审批同意, v.收款部门编号, v.交审日期") +
+                FromVoucherAndDept + where +
+                QStringLiteral(" AND d.职能部门名称 = ? ORDER BY v.收款部门编号, v.交审日期 DESC, v.ID DESC"),
+            values + QVariantList{deptName}, [&](const Db::Query& q) {
+                VoucherNode n;
+                n.id = q.value(1).toLongLong();
+                n.text =
+                    query ? queryNodeText(q.text(0), q.value(3), q.value(4)) : pendingNodeText(q.text(0), q.value(2));
+                listed.push_back({q.text(5), Db::toDateTime(q.value(6)), n});
+            });
+    });
+    // Vouchers of several slices are put back in order.
+    if (scope.deptCodes.size() > Db::InListSlice)
+        std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+            if (const int byDept = Db::compareText(a.dept, b.dept))
+                return byDept < 0;
+            if (a.submitted != b.submitted)
+                return a.submitted > b.submitted;
+            return a.node.id > b.node.id;
         });
+    std::vector<VoucherNode> nodes;
+    nodes.reserve(listed.size());
+    for (const Listed& l : listed)
+        nodes.push_back(l.node);
+    return nodes;
 }
 
 QString pendingNodeText(const QString& number, const QVariant& amount)
@@ -143,9 +167,10 @@ QString shownDate(const QVariant& v)
 
 QStringList searchDepartments(const QString& text)
 {
-    return Db::readRows(
-        QStringLiteral("SELECT 职能部门名称 FROM 职能部门new WHERE 职能部门名称 LIKE ? ORDER BY 职能部门名称"),
-        {QStringLiteral("%") + text + QStringLiteral("%")}, [](const Db::Query& q) { return q.text(0); });
+    return Db::readRows(QStringLiteral("SELECT 职能部门名称 FROM 职能部门new WHERE 职能部门名称 LIKE ? ESCAPE '!'"
+                                       " ORDER BY 职能部门名称"),
+                        {QStringLiteral("%") + Db::likeEscaped(text) + QStringLiteral("%")},
+                        [](const Db::Query& q) { return q.text(0); });
 }
 
 AuditResult approve(qint64 id, bool pendingOnly, const QDateTime& now)

@@ -75,8 +75,8 @@ bool auditable(const Voucher& v);
 // short date; empty for Null).
 QString shownDate(const QVariant& v);
 
-// Names of departments that contain the text ("%" and "_" act as
-// wildcards), ended ones too, in name order.
+// Names of departments that contain the text (its "%", "_" and "[" match
+// themselves on both databases), ended ones too, in name order.
 QStringList searchDepartments(const QString& text);
 
 enum class AuditResult {

@@ -29,14 +29,17 @@ std::vector<Closing> closingsOf(const QString& deptCode)
 
 int closePeriod(const QStringList& deptCodes, const QDate& day, const QString& userCode)
 {
-    const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
     const QString month = day.toString(QStringLiteral("yyyyMM"));
+    // The day goes as a date (the server would read a text by the login's
+    // date format); a closing stored with a time of day counts for its day.
+    const QVariantList sameDay = Db::daysWithinValues(day, day);
     Db::Transaction tx;
     Db::Query insert(QStringLiteral("INSERT INTO 封帐 (职能部门代号, 封帐年月, 封帐日期, 封帐人) SELECT ?, ?, ?, ?"
-                                    " WHERE NOT EXISTS (SELECT 1 FROM 封帐 WHERE 职能部门代号 = ? AND 封帐日期 = ?)"));
+                                    " WHERE NOT EXISTS (SELECT 1 FROM 封帐 WHERE 职能部门代号 = ? AND %1)")
+                         .arg(Db::daysWithin(QStringLiteral("封帐日期"))));
     int added = 0;
     for (const QString& code : deptCodes) {
-        insert.run(code, month, date, userCode, code, date);
+        insert.run(code, month, day, userCode, code, sameDay[0], sameDay[1]);
         added += insert.numRowsAffected() > 0 ? 1 : 0;
     }
     tx.commit();

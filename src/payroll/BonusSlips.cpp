@@ -3,18 +3,11 @@
 #include "shell/Helpers.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace Payroll {
 
 namespace {
-
-QString marks(qsizetype n)
-{
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QLatin1Char(','));
-}
 
 QVariant textOrNull(const QString& s)
 {
@@ -37,15 +30,6 @@ QString amountText(const Db::Query& q, int i)
 QString joinedCode(const QString& code, const QString& name)
 {
     return code + QLatin1Char(' ') + name;
-}
-
-QVariantList values(const QStringList& texts)
-{
-    QVariantList out;
-    out.reserve(texts.size());
-    for (const QString& t : texts)
-        out << t;
-    return out;
 }
 
 struct SlipTaken {
@@ -72,41 +56,72 @@ std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection
 {
     if (slips.isEmpty())
         return {};
-    std::vector<BonusRow> rows = Db::readVector(
-        QStringLiteral("SELECT 员工编号, 姓名, SUM(金额) FROM 奖金单详细 WHERE 奖金单编号 IN (") + marks(slips.size()) +
-            QStringLiteral(") GROUP BY 员工编号, 姓名 ORDER BY 员工编号, 姓名"),
-        values(slips),
-        [](const Db::Query& q) {
-            return BonusRow{
-                Db::toText(q.value(0)), Db::toText(q.value(1)), Money::fromVariant(q.value(2)), {}, {}, {}, 0, false};
-        },
-        conn);
+    const QVariantList slipValues(slips.begin(), slips.end());
+    // Each slice of slips sums its own lines: an employee's sums are added
+    // up over the slices and the rows put back in order.
+    std::vector<BonusRow> rows;
+    QHash<QPair<QString, QString>, size_t> rowOf;
+    Db::forEachSlice(slipValues, [&](const QString& marks, const QVariantList& slice) {
+        Db::forEachRow(
+            QStringLiteral("SELECT 员工编号, 姓名, SUM(金额) FROM 奖金单详细 WHERE 奖金单编号 IN (%1)"
+                           " GROUP BY 员工编号, 姓名 ORDER BY 员工编号, 姓名")
+                .arg(marks),
+            slice,
+            [&](const Db::Query& q) {
+                const QString employee = Db::toText(q.value(0));
+                const QString name = Db::toText(q.value(1));
+                const auto at = rowOf.constFind({employee, name});
+                if (at != rowOf.constEnd()) {
+                    rows[*at].amount += Money::fromVariant(q.value(2));
+                    return;
+                }
+                rowOf.insert({employee, name}, rows.size());
+                rows.push_back(BonusRow{employee, name, Money::fromVariant(q.value(2)), {}, {}, {}, 0, false});
+            },
+            conn);
+    });
+    if (slips.size() > Db::InListSlice)
+        std::stable_sort(rows.begin(), rows.end(), [](const BonusRow& a, const BonusRow& b) {
+            const int byEmployee = Db::compareText(a.employee, b.employee);
+            return byEmployee != 0 ? byEmployee < 0 : Db::compareText(a.name, b.name) < 0;
+        });
 
     // The cards of the slips' employees, found through the slips (a list of
     // employees could exceed what the server takes as bound values).
+    // Each slice lists all cards of its employees: an employee's cards are
+    // taken from the first slice that lists them.
     struct Cards {
         QString bank, card;
         qint64 id = 0;
         QStringList pairs;
+        int slice = 0;
     };
     QHash<QString, Cards> byEmployee;
-    Db::forEachRow(
-        QStringLiteral("SELECT 员工编号, 银行, 卡号, ID FROM 银行卡设置 WHERE 员工编号 IN"
-                       " (SELECT 员工编号 FROM 奖金单详细 WHERE 奖金单编号 IN (") +
-            marks(slips.size()) + QStringLiteral(")) ORDER BY 员工编号, ID"),
-        values(slips),
-        [&byEmployee](const Db::Query& cards) {
-            Cards& c = byEmployee[Db::toText(cards.value(0)).toUpper()];
-            const QString bank = Db::toText(cards.value(1));
-            const QString card = Db::toText(cards.value(2));
-            if (c.pairs.isEmpty()) {
-                c.bank = bank;
-                c.card = card;
-                c.id = cards.value(3).toLongLong();
-            }
-            c.pairs << bank + QLatin1Char(';') + card;
-        },
-        conn);
+    int slice = 0;
+    Db::forEachSlice(slipValues, [&](const QString& marks, const QVariantList& values) {
+        ++slice;
+        Db::forEachRow(
+            QStringLiteral("SELECT 员工编号, 银行, 卡号, ID FROM 银行卡设置 WHERE 员工编号 IN"
+                           " (SELECT 员工编号 FROM 奖金单详细 WHERE 奖金单编号 IN (%1)) ORDER BY 员工编号, ID")
+                .arg(marks),
+            values,
+            [&byEmployee, slice](const Db::Query& cards) {
+                Cards& c = byEmployee[Db::toText(cards.value(0)).toUpper()];
+                if (c.slice == 0)
+                    c.slice = slice;
+                else if (c.slice != slice)
+                    return;
+                const QString bank = Db::toText(cards.value(1));
+                const QString card = Db::toText(cards.value(2));
+                if (c.pairs.isEmpty()) {
+                    c.bank = bank;
+                    c.card = card;
+                    c.id = cards.value(3).toLongLong();
+                }
+                c.pairs << bank + QLatin1Char(';') + card;
+            },
+            conn);
+    });
     for (BonusRow& r : rows) {
         auto it = byEmployee.constFind(r.employee.toUpper());
         if (it == byEmployee.constEnd())
@@ -294,24 +309,29 @@ std::vector<QStringList> readSlipEmployees(const QString& slip, Db::DbConnection
 
 std::vector<QStringList> readDetailedList(const QStringList& slips, Db::DbConnection& conn)
 {
-    if (slips.isEmpty())
-        return {};
-    return Db::readVector(
-        QStringLiteral("SELECT d.部门编号, d.部门名称, d.岗位编号, d.岗位名称, e.员工类别, d.员工编号,"
-                       " d.姓名, d.金额, e.身份证号码 FROM 奖金单详细 d LEFT JOIN 员工档案 e"
-                       " ON d.员工编号 = e.工号 WHERE d.奖金单编号 IN (") +
-            marks(slips.size()) + QStringLiteral(") ORDER BY d.ID"),
-        values(slips),
-        [](const Db::Query& q) {
-            return QStringList{joinedCode(q.text(0), q.text(1)),
-                               joinedCode(q.text(2), q.text(3)),
-                               q.text(4),
-                               q.text(5),
-                               q.text(6),
-                               amountText(q, 7),
-                               q.text(8)};
-        },
-        conn);
+    // Rows of several slices are put back in the order of their IDs.
+    std::vector<std::pair<qint64, QStringList>> rows;
+    Db::forEachSlice(QVariantList(slips.begin(), slips.end()), [&](const QString& marks, const QVariantList& slice) {
+        Db::forEachRow(
+            QStringLiteral("SELECT d.部门编号, d.部门名称, d.岗位编号, d.岗位名称, e.员工类别, d.员工编号,"
+                           " d.姓名, d.金额, e.身份证号码, d.ID FROM 奖金单详细 d LEFT JOIN 员工档案 e"
+                           " ON d.员工编号 = e.工号 WHERE d.奖金单编号 IN (%1) ORDER BY d.ID")
+                .arg(marks),
+            slice,
+            [&rows](const Db::Query& q) {
+                rows.emplace_back(q.value(9).toLongLong(),
+                                  QStringList{joinedCode(q.text(0), q.text(1)), joinedCode(q.text(2), q.text(3)),
+                                              q.text(4), q.text(5), q.text(6), amountText(q, 7), q.text(8)});
+            },
+            conn);
+    });
+    if (slips.size() > Db::InListSlice)
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<QStringList> out;
+    out.reserve(rows.size());
+    for (auto& r : rows)
+        out.push_back(std::move(r.second));
+    return out;
 }
 
 } // namespace Payroll

@@ -2,6 +2,7 @@
 
 #include "shell/Helpers.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Payroll {
@@ -86,12 +87,6 @@ std::vector<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnect
 {
     if (sheets.isEmpty())
         return {};
-    QStringList marks;
-    QVariantList values;
-    for (const QString& s : sheets) {
-        marks << QStringLiteral("?");
-        values << s;
-    }
     // A line whose employee has no register row is listed without a name,
     // never dropped while its sheet is marked paid.
     // Each value is read once: this runs over every line of the sheets.
@@ -100,26 +95,36 @@ std::vector<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnect
             return std::nullopt;
         return Money::fromVariant(v);
     };
-    return Db::readVector(
-        QStringLiteral("SELECT d.工资单编号, d.员工编号, d.实发金额, d.入卡金额, d.卡号, e.姓名, d.全部入卡"
-                       " FROM 工资单明细 d LEFT JOIN 员工档案 e ON d.员工编号 = e.工号"
-                       " WHERE d.工资单编号 IN (") +
-            marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY d.员工编号, d.工资单编号"),
-        values,
-        [&amount](const Db::Query& q) {
-            SalaryLine l;
-            l.sheet = Db::toText(q.value(0));
-            l.employee = Db::toText(q.value(1));
-            l.net = amount(q.value(2));
-            l.card = amount(q.value(3));
-            const QVariant cardNumber = q.value(4);
-            if (!cardNumber.isNull())
-                l.cardNumber = Db::toText(cardNumber);
-            l.name = Db::toText(q.value(5));
-            l.allToCard = Db::toBool(q.value(6));
-            return l;
-        },
-        conn);
+    std::vector<SalaryLine> lines;
+    Db::forEachSlice(QVariantList(sheets.begin(), sheets.end()), [&](const QString& marks, const QVariantList& slice) {
+        Db::forEachRow(
+            QStringLiteral("SELECT d.工资单编号, d.员工编号, d.实发金额, d.入卡金额, d.卡号, e.姓名, d.全部入卡"
+                           " FROM 工资单明细 d LEFT JOIN 员工档案 e ON d.员工编号 = e.工号"
+                           " WHERE d.工资单编号 IN (%1) ORDER BY d.员工编号, d.工资单编号")
+                .arg(marks),
+            slice,
+            [&](const Db::Query& q) {
+                SalaryLine l;
+                l.sheet = Db::toText(q.value(0));
+                l.employee = Db::toText(q.value(1));
+                l.net = amount(q.value(2));
+                l.card = amount(q.value(3));
+                const QVariant cardNumber = q.value(4);
+                if (!cardNumber.isNull())
+                    l.cardNumber = Db::toText(cardNumber);
+                l.name = Db::toText(q.value(5));
+                l.allToCard = Db::toBool(q.value(6));
+                lines.push_back(std::move(l));
+            },
+            conn);
+    });
+    // Lines of several slices are put back in order.
+    if (sheets.size() > Db::InListSlice)
+        std::stable_sort(lines.begin(), lines.end(), [](const SalaryLine& a, const SalaryLine& b) {
+            const int byEmployee = Db::compareText(a.employee, b.employee);
+            return byEmployee != 0 ? byEmployee < 0 : Db::compareText(a.sheet, b.sheet) < 0;
+        });
+    return lines;
 }
 
 SalaryLists splitSalaryLines(const std::vector<SalaryLine>& lines)

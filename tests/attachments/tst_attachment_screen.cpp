@@ -186,6 +186,36 @@ private slots:
         QCOMPARE(s->labCount->text(), QStringLiteral("第 1 份  共 1 份  票据张数合计：3"));
     }
 
+    // The count goes as a number: a box without a digit stores 0 like an
+    // empty one (the server could not convert ".").
+    void countStoredAsNumber_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("empty") << ""
+                               << "integer 0";
+        QTest::newRow("point only") << "."
+                                    << "integer 0";
+        QTest::newRow("whole") << "12"
+                               << "integer 12";
+        QTest::newRow("fraction") << "3.5"
+                                  << "real 3.5";
+        QTest::newRow("trailing point") << "4."
+                                        << "integer 4";
+    }
+    void countStoredAsNumber()
+    {
+        QFETCH(QString, box);
+        auto* s = openAttachmentScreen(Line, true);
+        s->setBoxText(0, QStringLiteral("12.5"));
+        s->setBoxText(1, box);
+        click(s->Command3, Check::EnabledAndVisible, By::Click);
+        QTEST(column(QStringLiteral("SELECT typeof(附件数量) || ' ' || 附件数量 FROM 报销附件 WHERE 报销单明细ID = %1")
+                         .arg(Line))
+                  .value(0),
+              "stored");
+    }
+
     void offerToSave_data()
     {
         QTest::addColumn<QString>("amount");

@@ -225,6 +225,30 @@ private slots:
         QCOMPARE(s->Label5[5]->text(), QStringLiteral("10"));
     }
 
+    // Bill numbers the server reads otherwise than SQLite: a range takes
+    // only all-digit numbers (the server converts no other), and a line
+    // without a bill number belongs to no attached bill.
+    void oddBillNumbers()
+    {
+        rangeLines(*f);
+        f->exec(QStringLiteral(
+            "INSERT INTO 票据开票数据 (入库单编号, 票据编号, 项目, 摘要, 单位, 数量, 单价, 金额, 税额, 科目代号) VALUES"
+            " ('B1', '00000105a', '车位费', '202405', '月', 1, 5, 5, 0.25, '6001.02'),"
+            " ('B1', ' 00000106', '车位费', '202405', '月', 1, 5, 5, 0.25, '6001.02'),"
+            " ('B1', '1e2', '车位费', '202405', '月', 1, 5, 5, 0.25, '6001.02'),"
+            " ('B1', '', '杂费', NULL, NULL, NULL, NULL, 7, 0, NULL);"));
+        const std::vector<BillItem> range = billItems(QStringLiteral("B1"), QStringLiteral("00000100-00000110"));
+        QCOMPARE(range.size(), size_t(1));
+        QCOMPARE(range[0].quantity, QStringLiteral("10"));
+        QCOMPARE(range[0].amount, Money::fromInt(50));
+
+        const qint64 id = voucherWith(*f, {QStringLiteral("B1,00000123,1,0")});
+        QStringList items;
+        for (const AttachedRow& r : readAttachedRows(id))
+            items << r.bill + QLatin1Char(' ') + r.item;
+        QCOMPARE(items, (QStringList{"00000123 物业费", "00000123 水费"}));
+    }
+
     // The details of a clicked bill: labels, lines, alignments, colours and
     // the 合计 row, over the lookups.
     void details_data()

@@ -158,6 +158,25 @@ private slots:
                  QStringList{QStringLiteral("SR-2024-0010 【】")});
     }
 
+    // More departments than one IN list takes (the server refuses more
+    // than 2,100 values): read 500 at a time, the tree is the same.
+    void manyDepartments()
+    {
+        namesake(*f);
+        const TreeScope few = pendingScope();
+        QVERIFY(few.deptCodes.size() > 2);
+        TreeScope many = few;
+        many.deptCodes = few.deptCodes.mid(0, 1);
+        for (int i = 0; i < 600; ++i)
+            many.deptCodes << QStringLiteral("Z%1").arg(i);
+        many.deptCodes += few.deptCodes.mid(1);
+        Db::ValueRecorder recorded;
+        QCOMPARE(departmentNames(many), departmentNames(few));
+        for (const QString& name : departmentNames(few))
+            QCOMPARE(texts(departmentVouchers(many, name)), texts(departmentVouchers(few, name)));
+        QCOMPARE(TestSupport::largestInList(recorded), 500);
+    }
+
     // Query mode: the last day counts whole, budget transfers never show,
     // and each voucher carries its state.
     void queryTree()
@@ -201,15 +220,24 @@ private slots:
         QVERIFY(!names.contains(翠湖收费));
     }
 
-    // The search text is a bound value; its "%" and "_" are wildcards.
+    // The search text is a bound value whose "%", "_" and "[" match
+    // themselves, as the server reads them alike.
     void departmentSearch()
     {
         namesake(*f);
         QCOMPARE(searchDepartments(QStringLiteral("翠湖收费")), (QStringList{翠湖收费, 翠湖收费}));
         QVERIFY(searchDepartments(QStringLiteral("华庭' OR '1'='1")).isEmpty());
-        QCOMPARE(searchDepartments(QStringLiteral("%")).size(),
-                 Db::scalar(QStringLiteral("SELECT COUNT(*) FROM 职能部门new")).toInt());
-        QCOMPARE(searchDepartments(QStringLiteral("翠湖_费")).size(), 2);
+        f->exec(QStringLiteral("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('T1', '收费[一]组'),"
+                               " ('T2', '五成%部'), ('T3', '甲_乙'), ('T4', '甲!乙');"));
+        for (const auto& [text, found] : std::initializer_list<std::pair<const char*, QStringList>>{
+                 {"%", {"五成%部"}},
+                 {"_", {"甲_乙"}},
+                 {"[一]", {"收费[一]组"}},
+                 {"[", {"收费[一]组"}},
+                 {"!", {"甲!乙"}},
+                 {"翠湖_费", {}},
+             })
+            QCOMPARE(searchDepartments(QString::fromUtf8(text)), found);
 
         auto* s = open();
         s->Text6->setText(QStringLiteral("客服"));

@@ -150,6 +150,28 @@ private slots:
         QVERIFY(column(QStringLiteral("SELECT ID FROM 封帐 WHERE 封帐日期 = '2024-06-30'")).isEmpty());
     }
 
+    // The day goes as a date value, never as text the server would read by
+    // the login's date format; a closing stored with a time of day counts
+    // for its day.
+    void closingDayIsADate()
+    {
+        open();
+        f->exec(QStringLiteral("INSERT INTO 封帐 (职能部门代号, 封帐年月, 封帐日期, 封帐人) VALUES"
+                               " ('D0201', '202405', '2024-05-31 18:30:00', 'E002');"));
+        Db::ValueRecorder recorded;
+        QCOMPARE(Income::closePeriod({QStringLiteral("D0201"), QStringLiteral("D0202")}, QDate(2024, 5, 31),
+                                     QStringLiteral("E001")),
+                 1);
+        const QList<QVariantList> runs = recorded.valuesOf(QStringLiteral("INSERT INTO 封帐"));
+        QCOMPARE(runs.size(), 2);
+        for (const QVariantList& values : runs) {
+            QCOMPARE(values.value(2).typeId(), int(QMetaType::QDate));
+            QCOMPARE(values.value(2).toDate(), QDate(2024, 5, 31));
+        }
+        QCOMPARE(column(QStringLiteral("SELECT 职能部门代号, 封帐日期 FROM 封帐 ORDER BY ID")),
+                 (QStringList{"D0201|2024-05-31 18:30:00", "D0202|2024-05-31"}));
+    }
+
     // A department's closings and its direct sub-departments', newest
     // first; a grandchild's and an unknown closer's are not listed; 解帐
     // removes the first row.

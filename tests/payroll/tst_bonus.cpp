@@ -95,6 +95,35 @@ private slots:
         QVERIFY(readPaymentList({}).empty());
     }
 
+    // More slips than one IN list takes (the server refuses more than
+    // 2,100 values): read 500 slips at a time, the lists come out as one
+    // statement would give them, sums added up and rows in order.
+    void manySlips()
+    {
+        Fixture f;
+        f.exec(slipFixture);
+        f.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)"
+               " INSERT INTO 奖金单详细 (奖金单编号, 员工编号, 姓名, 金额) SELECT 'S' || i, 'E1', '甲', 1 FROM n;"
+               " INSERT INTO 奖金单详细 (奖金单编号, 员工编号, 姓名, 金额) VALUES ('S600', 'E3', '丁', 5);");
+        QStringList slips;
+        for (int i = 1; i <= 600; ++i)
+            slips << QStringLiteral("S%1").arg(i);
+        slips << "B1"
+              << "B2";
+        Db::ValueRecorder recorded;
+        QCOMPARE(listTexts(readPaymentList(slips)),
+                 (QStringList{"007|丙|1200.00|工行|0012345678901234567|工行;0012345678901234567|1|1",
+                              "E1|甲|900.50|b1|c1|b1;c1|b2;c2|1|1", "E2|乙|10.00||||0|0", "E2|乙二|20.00||||0|0",
+                              "E3|丁|5.00||||0|0"}));
+        QStringList employees;
+        for (const QStringList& row : readDetailedList(slips))
+            employees << row[3];
+        QCOMPARE(employees.size(), 606);
+        QCOMPARE(employees.mid(0, 6), (QStringList{"E1", "E1", "E2", "E2", "007", "E1"}));
+        QCOMPARE(employees.last(), QStringLiteral("E3"));
+        QCOMPARE(TestSupport::largestInList(recorded), 500);
+    }
+
     void confirmCardMode()
     {
         Fixture f;

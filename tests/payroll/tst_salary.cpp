@@ -230,6 +230,32 @@ private slots:
         QVERIFY(!hasSalaryRight("D1'--", "P1"));
     }
 
+    // More sheets than one IN list takes (the server refuses more than
+    // 2,100 values): read 500 at a time, the lines still by employee then
+    // sheet.
+    void manySheets()
+    {
+        Fixture f;
+        f.exec(sheetFixture);
+        f.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)"
+               " INSERT INTO 工资单明细 (工资单编号, 员工编号, 实发金额, 入卡金额, 卡号, 全部入卡)"
+               " SELECT 'X' || i, 'E1', 1, 1, 'C1', 0 FROM n;");
+        QStringList sheets;
+        for (int i = 1; i <= 600; ++i)
+            sheets << QStringLiteral("X%1").arg(i);
+        sheets << "S2"
+               << "S1"
+               << "S3";
+        Db::ValueRecorder recorded;
+        QStringList got;
+        for (const SalaryLine& l : readSalaryLines(sheets))
+            got << l.sheet + '|' + l.employee;
+        QCOMPARE(got.size(), 604);
+        QCOMPARE(got.mid(0, 5), (QStringList{"S1|E1", "S2|E1", "X1|E1", "X10|E1", "X100|E1"}));
+        QCOMPARE(got.mid(602), (QStringList{"S1|E2", "S3|E9"}));
+        QCOMPARE(TestSupport::largestInList(recorded), 500);
+    }
+
     // A payment writes the header, one row per data row with its ID back,
     // and marks exactly the split sheets.
     void paymentWritesRows()

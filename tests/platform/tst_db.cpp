@@ -1,8 +1,11 @@
 #include "TestSupport.h"
 #include "platform/db/Db.h"
 #include "platform/db/Money.h"
+#include "platform/db/ServerForm.h"
 
 #include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QtTest>
 #include <atomic>
@@ -846,12 +849,114 @@ private slots:
         QCOMPARE(scalar("SELECT MAX(no) FROM r").toString(), QStringLiteral("N00050"));
     }
 
+    // Each piece in both forms: the server's, and SQLite's, which carries
+    // the server's in a comment (the form the server-dialect log writes).
+    void dialectPieces_data()
+    {
+        QTest::addColumn<QString>("sqlite");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("sqliteReads");
+        QTest::addColumn<QString>("serverReads");
+        QTest::newRow("top") << Sql::top(5, Dialect::Sqlite) << Sql::top(5, Dialect::SqlServer) << ""
+                             << "TOP 5 ";
+        QTest::newRow("limit") << Sql::limit(5, Dialect::Sqlite) << Sql::limit(5, Dialect::SqlServer) << " LIMIT 5"
+                               << "";
+        QTest::newRow("lock") << Sql::updateLock(Dialect::Sqlite) << Sql::updateLock(Dialect::SqlServer) << ""
+                              << " WITH (UPDLOCK, HOLDLOCK)";
+        QTest::newRow("len") << Sql::len("v", Dialect::Sqlite) << Sql::len("v", Dialect::SqlServer)
+                             << "LENGTH(RTRIM(v))"
+                             << "LEN(v)";
+        QTest::newRow("digits") << Sql::digitsOnly("v", Dialect::Sqlite) << Sql::digitsOnly("v", Dialect::SqlServer)
+                                << "(v <> '' AND v NOT GLOB '*[^0-9]*')"
+                                << "(v <> '' AND v NOT LIKE '%[^0-9]%')";
+        QTest::newRow("unicode") << Sql::unicode("在'库", Dialect::Sqlite) << Sql::unicode("在'库", Dialect::SqlServer)
+                                 << "'在''库'"
+                                 << "N'在''库'";
+        // A piece inside another: the outer one's server form holds the
+        // inner one's.
+        QTest::newRow("nested") << Sql::toNumber(Sql::len("v", Dialect::Sqlite), Dialect::Sqlite)
+                                << Sql::toNumber(Sql::len("v", Dialect::SqlServer), Dialect::SqlServer)
+                                << "CAST(LENGTH(RTRIM(v)) AS REAL)"
+                                << "CAST(LEN(v) AS FLOAT)";
+    }
+    void dialectPieces()
+    {
+        QFETCH(QString, sqlite);
+        QFETCH(QString, server);
+        QFETCH(QString, sqliteReads);
+        QFETCH(QString, serverReads);
+        static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"));
+        QCOMPARE(QString(sqlite).remove(comment), sqliteReads);
+        QCOMPARE(server, serverReads);
+        QCOMPARE(serverForm(sqlite), serverReads);
+        QCOMPARE(serverForm(QStringLiteral("SELECT ") + sqlite + QStringLiteral(" FROM t")),
+                 QStringLiteral("SELECT ") + serverReads + QStringLiteral(" FROM t"));
+    }
+
+    // While the suite runs, each statement is logged as the server would
+    // receive it, with the place that hands it over and no bound value.
+    void serverDialectLog()
+    {
+        const QString folder = qEnvironmentVariable("KARSODEL_SQL_LOG_DIR");
+        if (folder.isEmpty())
+            QSKIP("the log is written only where KARSODEL_SQL_LOG_DIR names a folder");
+        TestSupport::Fixture f;
+        f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);");
+        const int line = __LINE__ + 1;
+        Query q("SELECT " + Sql::top(1) + "v FROM t WHERE " + Sql::len("v") + " > ?" + Sql::limit(1));
+        q.bind(QStringLiteral("never-logged")).exec();
+        insertReturningId("INSERT INTO t (v) VALUES (?)", {QStringLiteral("never-logged")});
+        QVERIFY(Sql::tableExists("t"));
+
+        QStringList logged;
+        const QString mine = QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-');
+        for (const QFileInfo& file : QDir(folder).entryInfoList({mine + "*.jsonl"}, QDir::Files)) {
+            QFile in(file.filePath());
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            for (const QByteArray& record : in.readAll().split('\n')) {
+                QVERIFY(!record.contains("never-logged"));
+                const QJsonObject o = QJsonDocument::fromJson(record).object();
+                logged << QFileInfo(o.value("file").toString()).fileName() + ":" +
+                              QString::number(o.value("line").toInt()) + " " + o.value("sql").toString();
+            }
+        }
+        const QString here = QStringLiteral("tst_db.cpp:%1 ").arg(line);
+        QVERIFY(logged.contains(here + "SELECT TOP 1 v FROM t WHERE LEN(v) > ?"));
+        QVERIFY(logged.contains(QStringLiteral("tst_db.cpp:%1 ").arg(line + 2) +
+                                "SET NOCOUNT ON; INSERT INTO t (v) VALUES (?); SET NOCOUNT OFF; SELECT "
+                                "CAST(SCOPE_IDENTITY() AS BIGINT)"));
+        QVERIFY(!logged
+                     .filter(QRegularExpression("^Db\\.cpp:\\d+ SELECT id FROM sysobjects WHERE id = "
+                                                "object_id\\(\\?\\)"))
+                     .isEmpty());
+        QVERIFY(!logged.filter(QRegularExpression("^Db\\.cpp:\\d+ SET LOCK_TIMEOUT -?\\d+$")).isEmpty());
+        QVERIFY(logged.filter("last_insert_rowid").isEmpty());
+        QVERIFY(logged.filter("sqlite_master").isEmpty());
+    }
+
+    // IN lists go in slices of 500 values.
+    void inListSlices()
+    {
+        QVariantList values;
+        for (int i = 0; i < 1201; ++i)
+            values << i;
+        QList<int> sizes;
+        QVariantList seen;
+        forEachSlice(values, [&](const QString& marks, const QVariantList& slice) {
+            QCOMPARE(marks.count(QLatin1Char('?')), slice.size());
+            QVERIFY(marks.startsWith(QLatin1Char('?')) && marks.endsWith(QLatin1Char('?')));
+            sizes << int(slice.size());
+            seen += slice;
+        });
+        QCOMPARE(sizes, (QList<int>{500, 500, 201}));
+        QCOMPARE(seen, values);
+        forEachSlice({}, [](const QString&, const QVariantList&) { QFAIL("no slice for no values"); });
+        QCOMPARE(compareText(QStringLiteral("abc"), QStringLiteral("ABC  ")), 0);
+        QVERIFY(compareText(QStringLiteral("A1"), QStringLiteral("b")) < 0);
+    }
+
     void dialect()
     {
-        QCOMPARE(Sql::top(5, Dialect::SqlServer), QStringLiteral("TOP 5 "));
-        QCOMPARE(Sql::top(5, Dialect::Sqlite), QString());
-        QCOMPARE(Sql::limit(5, Dialect::Sqlite), QStringLiteral(" LIMIT 5"));
-        QCOMPARE(Sql::limit(5, Dialect::SqlServer), QString());
         TestSupport::Fixture f;
         f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);");
         execute("INSERT INTO t (v) VALUES ('a')");
@@ -861,7 +966,9 @@ private slots:
         for (const char* v : {"007", "1234567890123456789012", "", "1e5", "12.5", "-3", " 12", "12 ", "１２", "a1"})
             execute("INSERT INTO t (v) VALUES (?)", QString::fromUtf8(v));
         QCOMPARE(scalar("SELECT COUNT(*) FROM t WHERE " + Sql::digitsOnly("v")).toInt(), 2);
-        QCOMPARE(Sql::digitsOnly("v", Dialect::SqlServer), QStringLiteral("(v <> '' AND v NOT LIKE '%[^0-9]%')"));
+        // An empty needle is found nowhere, as on the server.
+        QCOMPARE(scalar("SELECT " + Sql::position("'b'", "'abc'")).toInt(), 2);
+        QCOMPARE(scalar("SELECT " + Sql::position("''", "'abc'")).toInt(), 0);
     }
 };
 

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -116,6 +118,16 @@ void Fixture::exec(const QString& sql)
 int Fixture::ended() const
 {
     return endCount;
+}
+
+int largestInList(const Db::ValueRecorder& recorded)
+{
+    static const QRegularExpression list(QStringLiteral("\\bIN\\s*\\(([?,\\s]+)\\)"));
+    qsizetype largest = 0;
+    for (const Db::ValueRecorder::Run& run : recorded.runs())
+        for (auto it = list.globalMatch(run.sql); it.hasNext();)
+            largest = std::max(largest, it.next().captured(1).count(QLatin1Char('?')));
+    return int(largest);
 }
 
 } // namespace TestSupport

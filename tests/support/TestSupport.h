@@ -43,4 +43,7 @@ private:
     QString settingsPath_;
 };
 
+// The most values any IN list of the recorded statements held.
+int largestInList(const Db::ValueRecorder& recorded);
+
 } // namespace TestSupport

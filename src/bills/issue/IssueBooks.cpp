@@ -28,8 +28,8 @@ Statement availableBooksStatement(const AvailableQuery& q)
 {
     // The books' filter, used twice: the bills are grouped only for the
     // books being listed.
-    QString filter = QStringLiteral("b.状态 = '在库' AND b.管理人ID = ?");
-    QVariantList filterValues{q.groupId};
+    QString filter = QStringLiteral("b.状态 = ? AND b.管理人ID = ?");
+    QVariantList filterValues{BillsStock::InStock, q.groupId};
     QString order;
     if (!q.typeCode) {
         filter += QStringLiteral(" AND b.票据类型编号 IN (SELECT 票据类型代号 FROM 票据类型 WHERE 税控 = 0)");

@@ -66,10 +66,13 @@ std::vector<BillType> billTypesOfPost(const QString& postCode, Right right)
 
 QString billTypeSourceSql()
 {
+    // Spliced into the middle of many statements: its one fixed text is
+    // written out, as Unicode on the server.
     return QStringLiteral("SELECT 票据类型代号, 票据类型, 类别, 无票据编号, 税控, 定额, 面值, 份数 FROM 票据类型"
                           " UNION ALL"
-                          " SELECT 编号字 AS 票据类型代号, 格式名称 AS 票据类型, 'Z收据' AS 类别, 0 AS 无票据编号,"
-                          " 0 AS 税控, 0 AS 定额, 0 AS 面值, 份数 FROM 票据自定义格式 WHERE 票据管理 = 1");
+                          " SELECT 编号字 AS 票据类型代号, 格式名称 AS 票据类型, %1 AS 类别, 0 AS 无票据编号,"
+                          " 0 AS 税控, 0 AS 定额, 0 AS 面值, 份数 FROM 票据自定义格式 WHERE 票据管理 = 1")
+        .arg(Db::Sql::unicode(QStringLiteral("Z收据")));
 }
 
 QString billTypeSourceOrder()

@@ -205,8 +205,10 @@ void UsageLookup::prepare()
     blocks_.reset();
     connection_ = current;
     generation_ = current->generation();
-    blocks_ = std::make_unique<Db::Query>(*connection_, usageBlocksSql());
-    invoicing_ = std::make_unique<Db::Query>(*connection_, invoicingSql());
+    // The statements are made here, so they name this place and not the
+    // standard library's.
+    blocks_ = std::make_unique<Db::Query>(*connection_, Db::Statement(usageBlocksSql()));
+    invoicing_ = std::make_unique<Db::Query>(*connection_, Db::Statement(invoicingSql()));
 }
 
 QList<UsageBlock> UsageLookup::blocks(const QString& book, const QString& bill)

@@ -49,6 +49,13 @@ QString proposedLastNumber(const QString& countText, const QString& first);
 // 已核销, 已作废, 未使用, 预开, 已使用.
 QString billState(bool writtenOff, bool voided, bool invoiced, bool paid);
 
+// A book's stored states (票据入库单.状态): in stock, issued, written off.
+// Statements bind them as values, as the server keeps Chinese text right
+// only from Unicode values.
+inline const QString InStock = QStringLiteral("在库");
+inline const QString Issued = QStringLiteral("领用");
+inline const QString WrittenOff = QStringLiteral("核销");
+
 // The state a book list shows: "税务注销" for a '核销' book with a tax
 // cancellation date, otherwise the stored state.
 QString displayedBookState(const QString& state, bool taxCancelled);

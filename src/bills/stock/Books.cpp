@@ -7,8 +7,8 @@ namespace BillsStock {
 namespace {
 
 // A book may still change: in stock, not in use and never issued. `bk` is
-// the book.
-const QString Untouched = QStringLiteral("bk.状态 = '在库' AND bk.使用 = 0 AND NOT EXISTS (SELECT 1 FROM 票据领用清单 "
+// the book; the state InStock is bound.
+const QString Untouched = QStringLiteral("bk.状态 = ? AND bk.使用 = 0 AND NOT EXISTS (SELECT 1 FROM 票据领用清单 "
                                          "u WHERE u.入库单编号 = bk.入库单编号)");
 
 // The book columns with its latest issue line: the lines of the book whose
@@ -139,7 +139,8 @@ Statement bookListStatement(const BookQuery& query)
         }
         if (query.state) {
             if (*query.state == QStringLiteral("税务注销")) {
-                sql += QStringLiteral(" AND bk.状态 = '核销' AND bk.税务注销日期 IS NOT NULL");
+                sql += QStringLiteral(" AND bk.状态 = ? AND bk.税务注销日期 IS NOT NULL");
+                values << WrittenOff;
             } else {
                 sql += QStringLiteral(" AND bk.状态 = ?");
                 values << *query.state;
@@ -205,9 +206,9 @@ SaveResult addBook(const BookEntry& e, const QDate& today)
         r.id = Db::insertReturningId(
             QStringLiteral(
                 "INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号, 入库时间,"
-                " 备注, 税控机编号, 状态, 流水号, 税控) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '在库', ?, ?)"),
+                " 备注, 税控机编号, 状态, 流水号, 税控) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {e.groupId, r.number, e.typeCode, e.count, e.first, e.last, e.stockInDate, nullIfEmpty(e.remark),
-             nullIfEmpty(e.machine), r.serial ? QVariant(r.serial) : QVariant(), e.taxControlled ? 1 : 0});
+             nullIfEmpty(e.machine), InStock, r.serial ? QVariant(r.serial) : QVariant(), e.taxControlled ? 1 : 0});
     } catch (const Db::DbError&) {
         // A typed number stored by another workstation meanwhile.
         if (!e.automaticNumber && bookExists(r.number)) {
@@ -229,7 +230,7 @@ ChangeResult updateBook(const BookEntry& e)
         Db::readOneRow(QStringLiteral("SELECT bk.票据类型编号, bk.份数, bk.起始编号, bk.终止编号 FROM 票据入库单 bk%1"
                                       " WHERE bk.入库单编号 = ? AND %2")
                            .arg(Db::Sql::updateLock(), Untouched),
-                       {e.number}, [&e](const Db::Query& stored) {
+                       {e.number, InStock}, [&e](const Db::Query& stored) {
                            return stored.text(0) != e.typeCode || stored.value(1).toInt() != e.count ||
                                   stored.text(2) != e.first || stored.text(3) != e.last;
                        });
@@ -265,7 +266,7 @@ ChangeResult deleteBook(const QString& number)
     if (Db::execute(QStringLiteral("DELETE FROM 票据入库单 WHERE 入库单编号 = ? AND EXISTS (SELECT 1 FROM 票据入库单 bk"
                                    " WHERE bk.ID = 票据入库单.ID AND %1)")
                         .arg(Untouched),
-                    number) == 0)
+                    number, InStock) == 0)
         return ChangeResult::NotUntouched;
     Db::execute(QStringLiteral("DELETE FROM 票据 WHERE 入库单编号 = ?"), number);
     tx.commit();

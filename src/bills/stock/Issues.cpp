@@ -1,6 +1,7 @@
 #include "bills/stock/Issues.h"
 
 #include "bills/settings/Readers.h"
+#include "bills/stock/BillNumbers.h"
 
 namespace BillsStock {
 
@@ -63,10 +64,10 @@ IssueResult writeIssue(const IssueRecord& rec, const std::function<void(const QS
         rec.withTotals ? QVariant(rec.writeOffOnIssue ? 1 : 0) : QVariant(), r.serial);
     Db::Query line(QStringLiteral(
         "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 领用份数, 起始编号, 金额) VALUES (?, ?, ?, ?, ?)"));
-    Db::Query book(QStringLiteral("UPDATE 票据入库单 SET 状态 = '领用' WHERE 入库单编号 = ? AND 状态 = '在库'"));
+    Db::Query book(QStringLiteral("UPDATE 票据入库单 SET 状态 = ? WHERE 入库单编号 = ? AND 状态 = ?"));
     for (const IssueLine& l : rec.lines) {
         line.run(r.number, l.book, optionalValue(l.count), l.firstBill, optionalValue(l.amount));
-        if (book.run(l.book).numRowsAffected() != 1) {
+        if (book.run(Issued, l.book, InStock).numRowsAffected() != 1) {
             r.outcome = IssueResult::BookNotInStock;
             r.book = l.book;
             return r;

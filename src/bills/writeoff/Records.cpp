@@ -1,6 +1,7 @@
 #include "bills/writeoff/Records.h"
 
 #include "bills/settings/Readers.h"
+#include "bills/stock/BillNumbers.h"
 #include "platform/Forms.h"
 
 #include <QRegularExpression>
@@ -98,7 +99,7 @@ QString cancellableBooksSql(bool oneType)
         " INNER JOIN 职能部门new d ON d.职能部门编号 = r.领用部门代号"
         " INNER JOIN 员工档案 e ON e.工号 = r.领用人代号"
         " INNER JOIN 票据类型 t ON t.票据类型代号 = k.票据类型编号"
-        " WHERE k.税务注销日期 IS NULL AND k.状态 = '核销' AND l.归还日期 IS NOT NULL AND l.核销日期 IS NOT NULL");
+        " WHERE k.税务注销日期 IS NULL AND k.状态 = ? AND l.归还日期 IS NOT NULL AND l.核销日期 IS NOT NULL");
     if (oneType)
         sql += QStringLiteral(" AND k.票据类型编号 = ?");
     // The latest issue line and the latest write-off record of the book.
@@ -115,13 +116,18 @@ QString cancellableBooksSql(bool oneType)
     return sql;
 }
 
-std::vector<CancellableBook> cancellableBooks(const QString& typeCode, Db::DbConnection& conn)
+QVariantList cancellableBooksValues(const QString& typeCode)
 {
-    QVariantList values;
+    QVariantList values{BillsStock::WrittenOff};
     if (!typeCode.isEmpty())
         values << typeCode;
+    return values;
+}
+
+std::vector<CancellableBook> cancellableBooks(const QString& typeCode, Db::DbConnection& conn)
+{
     return Db::readVector(
-        cancellableBooksSql(!typeCode.isEmpty()), values,
+        cancellableBooksSql(!typeCode.isEmpty()), cancellableBooksValues(typeCode),
         [](const Db::Query& q) {
             CancellableBook b;
             b.id = q.value(0).toLongLong();
@@ -176,11 +182,11 @@ CancelResult cancel(const Cancellation& c, Db::DbConnection& conn)
         // The date goes in as "YYYY-MM-DD" text, as the book table keeps it.
         const QString day = c.date.toString(QStringLiteral("yyyy-MM-dd"));
         Db::Query stamp(conn, QStringLiteral("UPDATE 票据入库单 SET 税务注销日期 = ? WHERE 入库单编号 = ?"
-                                             " AND 税务注销日期 IS NULL AND 状态 = '核销'"));
+                                             " AND 税务注销日期 IS NULL AND 状态 = ?"));
         Db::Query line(conn, QStringLiteral("INSERT INTO 票据税务注销清单 (注销记录编号, 入库单编号, 注销份数)"
                                             " VALUES (?, ?, ?)"));
         for (const Cancellation::Book& b : c.books) {
-            if (stamp.run(day, b.book).numRowsAffected() != 1) {
+            if (stamp.run(day, b.book, BillsStock::WrittenOff).numRowsAffected() != 1) {
                 r.status = CancelResult::Changed;
                 r.book = b.book;
                 return r;

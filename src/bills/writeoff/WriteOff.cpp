@@ -1,6 +1,7 @@
 #include "bills/writeoff/WriteOff.h"
 
 #include "bills/settings/Readers.h"
+#include "bills/stock/BillNumbers.h"
 #include "bills/writeoff/Records.h"
 
 #include <QHash>
@@ -47,9 +48,6 @@ QVariant textOrNull(const QString& s)
     return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
 }
 
-// Parameters per statement of the re-read, well under the server's limit.
-constexpr int ChunkSize = 500;
-
 } // namespace
 
 QString issuedBooksSql(const BookFilter& filter)
@@ -63,7 +61,7 @@ QString issuedBooksSql(const BookFilter& filter)
                                  " INNER JOIN (") +
                   BillsSettings::billTypeSourceSql() +
                   QStringLiteral(") t ON k.票据类型编号 = t.票据类型代号"
-                                 " WHERE r.领用部门代号 = ? AND k.状态 = '领用' AND l.归还日期 IS NULL");
+                                 " WHERE r.领用部门代号 = ? AND k.状态 = ? AND l.归还日期 IS NULL");
     if (!filter.typeName.isEmpty())
         sql += QStringLiteral(" AND t.票据类型 = ?");
     sql += QStringLiteral(" GROUP BY l.ID, k.入库单编号, k.份数, r.领用日期, k.起始编号, k.终止编号, t.票据类型代号,"
@@ -76,7 +74,7 @@ QString issuedBooksSql(const BookFilter& filter)
 
 QVariantList issuedBooksValues(const BookFilter& filter)
 {
-    QVariantList values{filter.deptCode};
+    QVariantList values{filter.deptCode, BillsStock::Issued};
     if (!filter.typeName.isEmpty())
         values << filter.typeName;
     return values;
@@ -151,30 +149,26 @@ QString changedBook(const std::vector<TickedBook>& books, Db::DbConnection& conn
 {
     const QString lock = Db::Sql::updateLock(conn.dialect());
     QHash<qint64, TickedBook> current;
-    for (size_t start = 0; start < books.size(); start += ChunkSize) {
-        const size_t end = std::min(books.size(), start + ChunkSize);
-        QStringList marks;
-        QVariantList ids;
-        for (size_t i = start; i < end; ++i) {
-            marks << QStringLiteral("?");
-            ids << books[i].lineId;
-        }
+    QVariantList ids;
+    for (const TickedBook& b : books)
+        ids << b.lineId;
+    Db::forEachSlice(ids, [&](const QString& marks, const QVariantList& slice) {
         const QString sql = QStringLiteral("SELECT ") + countedColumns() +
                             QStringLiteral(" FROM 票据领用清单 l%1"
                                            " INNER JOIN 票据入库单 k%1 ON l.入库单编号 = k.入库单编号"
                                            " INNER JOIN 票据 b%1 ON k.入库单编号 = b.入库单编号"
-                                           " WHERE l.ID IN (%2) AND l.归还日期 IS NULL AND k.状态 = '领用'"
+                                           " WHERE l.ID IN (%2) AND l.归还日期 IS NULL AND k.状态 = ?"
                                            " GROUP BY l.ID, k.入库单编号, k.份数")
-                                .arg(lock, marks.join(QLatin1Char(',')));
+                                .arg(lock, marks);
         Db::forEachRow(
-            sql, ids,
+            sql, slice + QVariantList{BillsStock::Issued},
             [&](const Db::Query& q) {
                 TickedBook b;
                 readCounted(q, 0, b);
                 current.insert(b.lineId, b);
             },
             conn);
-    }
+    });
     for (const TickedBook& b : books) {
         auto it = current.constFind(b.lineId);
         if (it == current.constEnd() || !sameFigures(b, *it))
@@ -245,8 +239,9 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
 
         // Earlier void dates and reasons stay; every bill voided now or
         // before gets the write-off date and operator.
+        const QString voidReason = QStringLiteral("核销时作废");
         const QString voidSet =
-            QStringLiteral("UPDATE 票据 SET 作废原因 = CASE WHEN 作废日期 IS NULL THEN '核销时作废' ELSE 作废原因 END,"
+            QStringLiteral("UPDATE 票据 SET 作废原因 = CASE WHEN 作废日期 IS NULL THEN ? ELSE 作废原因 END,"
                            " 作废日期 = COALESCE(作废日期, ?), 核销日期 = ?, 核销人 = ? WHERE 入库单编号 = ?");
         Db::Query voidBlank(conn, voidSet + QStringLiteral(" AND 开票日期 IS NULL"));
         Db::Query voidUnpaid(conn,
@@ -256,21 +251,20 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
                                                    " AND 开票日期 IS NOT NULL"));
         Db::Query returnLine(conn, QStringLiteral("UPDATE 票据领用清单 SET 核销日期 = ?, 归还日期 = ?"
                                                   " WHERE ID = ? AND 归还日期 IS NULL"));
-        Db::Query returnBook(conn, QStringLiteral("UPDATE 票据入库单 SET 状态 = '在库'"
-                                                  " WHERE 入库单编号 = ? AND 状态 = '领用'"));
+        Db::Query returnBook(conn, QStringLiteral("UPDATE 票据入库单 SET 状态 = ? WHERE 入库单编号 = ? AND 状态 = ?"));
         Db::Query line(conn, QStringLiteral("INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数, 开票份数,"
                                             " 作废份数, 未用份数, 开票金额合计, 预开份数, 预开金额合计)"
                                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (const TickedBook& b : c.books) {
             if (c.voidBlank && b.unused != 0)
-                voidBlank.run(c.date, c.date, c.user, b.book);
+                voidBlank.run(voidReason, c.date, c.date, c.user, b.book);
             if (c.voidUnpaid && b.unpaid != 0)
-                voidUnpaid.run(c.date, c.date, c.user, b.book);
+                voidUnpaid.run(voidReason, c.date, c.date, c.user, b.book);
             if (b.writtenOff != b.count)
                 markWritten.run(c.date, c.user, b.book);
             if (c.returnBooks) {
                 if (returnLine.run(c.date, c.date, b.lineId).numRowsAffected() != 1 ||
-                    returnBook.run(b.book).numRowsAffected() != 1) {
+                    returnBook.run(BillsStock::InStock, b.book, BillsStock::Issued).numRowsAffected() != 1) {
                     r.status = ConfirmResult::Changed;
                     r.book = b.book;
                     return r;

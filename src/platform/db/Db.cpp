@@ -1,6 +1,7 @@
 #include "platform/db/Db.h"
 
 #include "platform/db/ServerCollation.h"
+#include "platform/db/ServerForm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -182,6 +183,9 @@ void DbConnection::Open()
         if (sqlite3* h = sqliteHandle(db_))
             installServerCollation(h);
         dialect_ = Dialect::Sqlite;
+        // What a server connection would run first.
+        for (const QString& sql : serverSessionSetup(CommandTimeout))
+            logServerStatement(sql, std::source_location::current());
         break;
     }
     case Target::Odbc: {
@@ -347,9 +351,12 @@ bool toBool(const QVariant& v)
     return v.toDouble() != 0;
 }
 
-Query::Query(const QString& sql) : Query(shared(), sql) {}
+Query::Query(const Statement& sql) : Query(shared(), sql) {}
 
-Query::Query(DbConnection& conn, const QString& sql) : conn_(conn), sql_(sql) {}
+Query::Query(DbConnection& conn, const Statement& sql)
+    : conn_(conn), sql_(sql.text), site_(sql.site), serverText_(sql.serverText)
+{
+}
 
 Query::~Query()
 {
@@ -394,7 +401,7 @@ Query& Query::bind(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QString && !v.toString().isValidUtf16())
         throw DbError(QStringLiteral("输入的内容含有无效的字符，未能保存"), -1, DbError::BadText);
-    values_.push_back(bindValue(v, conn_.dialect()));
+    values_.push_back(v);
     return *this;
 }
 
@@ -412,6 +419,8 @@ Query& Query::exec()
     QElapsedTimer timer;
     timer.start();
     if (!prepared_) {
+        if (serverLogOn())
+            logServerStatement(serverText_.value_or(serverForm(sql_)), site_);
         q_ = QSqlQuery(conn_.db());
         q_.setForwardOnly(true);
         if (!q_.prepare(sql_))
@@ -424,7 +433,9 @@ Query& Query::exec()
     setUnread(false);
     drained_ = false;
     for (size_t i = 0; i < values_.size(); ++i)
-        q_.bindValue(static_cast<int>(i), values_[i]);
+        q_.bindValue(static_cast<int>(i), bindValue(values_[i], conn_.dialect()));
+    if (ValueRecorder::active_)
+        ValueRecorder::active_->runs_.push_back({sql_, QVariantList(values_.begin(), values_.end())});
     values_.clear();
     bool ok = q_.exec();
     qCDebug(sqlTrace).noquote() << QStringLiteral("%1 ms").arg(timer.nsecsElapsed() / 1e6, 0, 'f', 3) << sql_;
@@ -448,6 +459,27 @@ void Query::fail()
 QVariant scalar(Query& q)
 {
     return readOneRow(q, [](const Query& row) { return row.value(0); }).value_or(QVariant());
+}
+
+ValueRecorder* ValueRecorder::active_ = nullptr;
+
+ValueRecorder::ValueRecorder() : previous_(active_)
+{
+    active_ = this;
+}
+
+ValueRecorder::~ValueRecorder()
+{
+    active_ = previous_;
+}
+
+QList<QVariantList> ValueRecorder::valuesOf(const QString& text) const
+{
+    QList<QVariantList> out;
+    for (const Run& r : runs_)
+        if (r.sql.contains(text))
+            out.push_back(r.values);
+    return out;
 }
 
 int Query::columnCount() const
@@ -532,31 +564,42 @@ Transaction::~Transaction()
     }
 }
 
+namespace {
+// The server's text, or SQLite's carrying the server's for the log.
+QString rendered(Dialect d, const QString& sqlite, const QString& server)
+{
+    return d == Dialect::SqlServer ? server : withServerForm(sqlite, server);
+}
+} // namespace
+
 QString Sql::top(int n, Dialect d)
 {
-    return d == Dialect::SqlServer ? QStringLiteral("TOP %1 ").arg(n) : QString();
+    return rendered(d, QString(), QStringLiteral("TOP %1 ").arg(n));
 }
 
 QString Sql::limit(int n, Dialect d)
 {
-    return d == Dialect::Sqlite ? QStringLiteral(" LIMIT %1").arg(n) : QString();
+    return rendered(d, QStringLiteral(" LIMIT %1").arg(n), QString());
 }
 
 QString Sql::updateLock(Dialect d)
 {
-    return d == Dialect::SqlServer ? QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)") : QString();
+    return rendered(d, QString(), QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)"));
 }
 
 bool Sql::tableExists(const QString& table, DbConnection& conn)
 {
+    const QString server = QStringLiteral("SELECT id FROM sysobjects WHERE id = object_id(?) AND "
+                                          "OBJECTPROPERTY(id, N'IsUserTable') = 1");
     if (conn.dialect() == Dialect::SqlServer) {
-        Query q(conn, QStringLiteral("SELECT id FROM sysobjects WHERE id = object_id(?) AND "
-                                     "OBJECTPROPERTY(id, N'IsUserTable') = 1"));
+        Query q(conn, server);
         q.bind(QStringLiteral("[dbo].[%1]").arg(QString(table).replace(QLatin1Char(']'), QStringLiteral("]]"))));
         q.exec();
         return q.next();
     }
-    Query q(conn, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    Statement sqlite(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    sqlite.serverText = server;
+    Query q(conn, sqlite);
     q.bind(table);
     q.exec();
     return q.next();
@@ -564,26 +607,32 @@ bool Sql::tableExists(const QString& table, DbConnection& conn)
 
 QString Sql::len(const QString& expr, Dialect d)
 {
-    return d == Dialect::SqlServer ? QStringLiteral("LEN(%1)").arg(expr)
-                                   : QStringLiteral("LENGTH(RTRIM(%1))").arg(expr);
+    return rendered(d, QStringLiteral("LENGTH(RTRIM(%1))").arg(expr), QStringLiteral("LEN(%1)").arg(expr));
 }
 
 QString Sql::position(const QString& needle, const QString& haystack, Dialect d)
 {
-    return d == Dialect::SqlServer ? QStringLiteral("CHARINDEX(%1, %2)").arg(needle, haystack)
-                                   : QStringLiteral("INSTR(%2, %1)").arg(needle, haystack);
+    // INSTR finds an empty needle at 1, CHARINDEX at 0.
+    return rendered(d, QStringLiteral("(CASE WHEN %1 = '' THEN 0 ELSE INSTR(%2, %1) END)").arg(needle, haystack),
+                    QStringLiteral("CHARINDEX(%1, %2)").arg(needle, haystack));
 }
 
 QString Sql::toNumber(const QString& expr, Dialect d)
 {
-    return d == Dialect::SqlServer ? QStringLiteral("CAST(%1 AS FLOAT)").arg(expr)
-                                   : QStringLiteral("CAST(%1 AS REAL)").arg(expr);
+    return rendered(d, QStringLiteral("CAST(%1 AS REAL)").arg(expr), QStringLiteral("CAST(%1 AS FLOAT)").arg(expr));
 }
 
 QString Sql::digitsOnly(const QString& expr, Dialect d)
 {
-    return d == Dialect::SqlServer ? QStringLiteral("(%1 <> '' AND %1 NOT LIKE '%[^0-9]%')").arg(expr)
-                                   : QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(expr);
+    return rendered(d, QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(expr),
+                    QStringLiteral("(%1 <> '' AND %1 NOT LIKE '%[^0-9]%')").arg(expr));
+}
+
+QString Sql::unicode(const QString& fixedText, Dialect d)
+{
+    const QString quoted =
+        QLatin1Char('\'') + QString(fixedText).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    return rendered(d, quoted, QLatin1Char('N') + quoted);
 }
 
 QString serverInsertBatch(const QString& insertSql)
@@ -611,16 +660,34 @@ QString checkedInsert(const QString& insertSql)
         throw DbError(QStringLiteral("取新记录编号只能用于插入语句"));
     return insertSql;
 }
+
+// The insert as the connection runs it: on the server its batch; on SQLite
+// the insert alone, logged as the batch the server would receive.
+Statement insertStatement(Dialect d, const Statement& insertSql)
+{
+    Statement s(checkedInsert(insertSql.text), insertSql.site);
+    if (d == Dialect::SqlServer)
+        s.text = serverInsertBatch(s.text);
+    else if (serverLogOn())
+        s.serverText = serverInsertBatch(serverForm(s.text));
+    return s;
+}
+
+Statement sqliteOnly(const char* text, std::source_location site = std::source_location::current())
+{
+    Statement s(text, site);
+    s.serverText = QString();
+    return s;
+}
 } // namespace
 
 // One batch on the server: SCOPE_IDENTITY() in a separate statement is
 // another scope. SQLite reads last_insert_rowid() through the same
 // connection; the driver's own last-insert call is not used, as the ODBC
 // driver has none.
-IdInsert::IdInsert(DbConnection& conn, const QString& insertSql)
-    : conn_(conn), insert_(conn, conn.dialect() == Dialect::Sqlite ? checkedInsert(insertSql)
-                                                                   : serverInsertBatch(checkedInsert(insertSql))),
-      lastId_(conn, QStringLiteral("SELECT last_insert_rowid()"))
+IdInsert::IdInsert(DbConnection& conn, const Statement& insertSql)
+    : conn_(conn), insert_(conn, insertStatement(conn.dialect(), insertSql)),
+      lastId_(conn, sqliteOnly("SELECT last_insert_rowid()"))
 {
 }
 
@@ -657,7 +724,7 @@ qint64 IdInsert::newId()
     return id.toLongLong();
 }
 
-qint64 insertReturningId(const QString& insertSql, const QVariantList& values, DbConnection& conn)
+qint64 insertReturningId(const Statement& insertSql, const QVariantList& values, DbConnection& conn)
 {
     return IdInsert(conn, insertSql).runValues(values);
 }
@@ -722,15 +789,36 @@ namespace {
 
 QString likePrefix(const QString& prefix)
 {
-    QString p = prefix;
+    return likeEscaped(prefix) + QLatin1Char('%');
+}
+
+} // namespace
+
+QString likeEscaped(const QString& text)
+{
+    QString p = text;
     p.replace(QLatin1String("!"), QLatin1String("!!"));
     p.replace(QLatin1String("%"), QLatin1String("!%"));
     p.replace(QLatin1String("_"), QLatin1String("!_"));
     p.replace(QLatin1String("["), QLatin1String("!["));
-    return p + QLatin1Char('%');
+    return p;
 }
 
-} // namespace
+QString marks(qsizetype count)
+{
+    QString out;
+    out.reserve(count * 2);
+    for (qsizetype i = 0; i < count; ++i)
+        out += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    return out;
+}
+
+int compareText(const QString& a, const QString& b)
+{
+    const QByteArray x = a.toUtf8();
+    const QByteArray y = b.toUtf8();
+    return compareServerText(x.constData(), int(x.size()), y.constData(), int(y.size()));
+}
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <QVariantList>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -160,11 +161,30 @@ QDateTime toDateTime(const QVariant& v);
 QString toText(const QVariant& v);
 bool toBool(const QVariant& v);
 
+// A statement's text and the place in the source that hands it to the data
+// layer (the server-dialect log names the place). Made from the text where
+// a caller passes it.
+struct Statement {
+    Statement(const QString& text, std::source_location site = std::source_location::current()) : text(text), site(site)
+    {
+    }
+    Statement(const char* text, std::source_location site = std::source_location::current())
+        : text(QString::fromUtf8(text)), site(site)
+    {
+    }
+    QString text;
+    std::source_location site;
+    // What the server receives in its place when that is not the text with
+    // its dialect pieces rendered for the server; empty for a statement
+    // only SQLite receives.
+    std::optional<QString> serverText;
+};
+
 // A prepared statement with positional '?' values.
 class Query {
 public:
-    explicit Query(const QString& sql);
-    Query(DbConnection& conn, const QString& sql);
+    explicit Query(const Statement& sql);
+    Query(DbConnection& conn, const Statement& sql);
     ~Query();
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
@@ -223,6 +243,8 @@ private:
     void setUnread(bool unread);
     DbConnection& conn_;
     QString sql_;
+    std::source_location site_;
+    std::optional<QString> serverText_;
     QSqlQuery q_;
     std::vector<QVariant> values_;
     bool prepared_ = false;
@@ -230,8 +252,32 @@ private:
     bool drained_ = false; // its rest was drained by a commit or rollback
 };
 
+// For tests: while one lives, every statement run records the values bound
+// to it as the caller gave them (a date stays a date, before the SQLite
+// text it becomes).
+class ValueRecorder {
+public:
+    ValueRecorder();
+    ~ValueRecorder();
+    ValueRecorder(const ValueRecorder&) = delete;
+    ValueRecorder& operator=(const ValueRecorder&) = delete;
+    struct Run {
+        QString sql;
+        QVariantList values;
+    };
+    const QList<Run>& runs() const { return runs_; }
+    // The values of each run whose statement contains `text`.
+    QList<QVariantList> valuesOf(const QString& text) const;
+
+private:
+    friend class Query;
+    static ValueRecorder* active_;
+    ValueRecorder* previous_;
+    QList<Run> runs_;
+};
+
 // Runs one statement; returns the rows it changed.
-template <typename... Ts> int execute(const QString& sql, const Ts&... vs)
+template <typename... Ts> int execute(const Statement& sql, const Ts&... vs)
 {
     Query q(sql);
     (q.bind(vs), ...);
@@ -256,7 +302,7 @@ template <typename F> auto readOneRow(Query& q, F map) -> std::optional<std::inv
 
 // The same for a statement run here with `values`.
 template <typename F>
-auto readOneRow(const QString& sql, const QVariantList& values, F map, DbConnection& conn = shared())
+auto readOneRow(const Statement& sql, const QVariantList& values, F map, DbConnection& conn = shared())
     -> std::optional<std::invoke_result_t<F&, const Query&>>
 {
     Query q(conn, sql);
@@ -271,7 +317,7 @@ auto readOneRow(const QString& sql, const QVariantList& values, F map, DbConnect
 QVariant scalar(Query& q);
 
 // First column of the first row, or an invalid QVariant without rows.
-template <typename... Ts> QVariant scalar(const QString& sql, const Ts&... vs)
+template <typename... Ts> QVariant scalar(const Statement& sql, const Ts&... vs)
 {
     Query q(sql);
     (q.bind(vs), ...);
@@ -297,6 +343,7 @@ private:
 };
 
 // SQL pieces that differ between the two servers. Only fixed text comes in.
+// On SQLite each carries its server form in a comment (ServerForm.h).
 struct Sql {
     // "SELECT TOP n ..." on the server; empty on SQLite.
     static QString top(int n, Dialect d);
@@ -307,13 +354,17 @@ struct Sql {
     // Length of a text expression.
     static QString len(const QString& expr, Dialect d);
     // Where the text `needle` first occurs in `haystack`, from 1; 0 when it
-    // does not (both expressions).
+    // does not or is empty, as on the server (both expressions).
     static QString position(const QString& needle, const QString& haystack, Dialect d);
     // A text expression read as a floating-point number.
     static QString toNumber(const QString& expr, Dialect d);
     // True for a text expression of the digits 0-9 only, at least one
     // (no sign, point, exponent or blank; any length).
     static QString digitsOnly(const QString& expr, Dialect d);
+    // A fixed text from the code as a literal: N'…' on the server, so it
+    // stays Unicode whatever the database's code page; '…' on SQLite, which
+    // would read N'…' as a column N. Values from elsewhere are bound.
+    static QString unicode(const QString& fixedText, Dialect d);
     // Whether a user table of that name exists (the server's catalog or
     // SQLite's schema); the name is bound, not spliced.
     static bool tableExists(const QString& table, DbConnection& conn = shared());
@@ -327,12 +378,13 @@ struct Sql {
     }
     static QString toNumber(const QString& expr) { return toNumber(expr, shared().dialect()); }
     static QString digitsOnly(const QString& expr) { return digitsOnly(expr, shared().dialect()); }
+    static QString unicode(const QString& fixedText) { return unicode(fixedText, shared().dialect()); }
 };
 
 // Every row of a query, each turned into a value by `map` (called with the
 // query on its current row), in the order the query gives.
 template <typename F>
-auto readRows(const QString& sql, const QVariantList& values, F map, DbConnection& conn = shared())
+auto readRows(const Statement& sql, const QVariantList& values, F map, DbConnection& conn = shared())
     -> QList<std::invoke_result_t<F&, const Query&>>
 {
     Query q(conn, sql);
@@ -347,7 +399,7 @@ auto readRows(const QString& sql, const QVariantList& values, F map, DbConnectio
 
 // The same rows in a std::vector, for rules that hand on a vector of a row type.
 template <typename F>
-auto readVector(const QString& sql, const QVariantList& values, F map, DbConnection& conn = shared())
+auto readVector(const Statement& sql, const QVariantList& values, F map, DbConnection& conn = shared())
     -> std::vector<std::invoke_result_t<F&, const Query&>>
 {
     Query q(conn, sql);
@@ -363,7 +415,7 @@ auto readVector(const QString& sql, const QVariantList& values, F map, DbConnect
 // Calls `each` with the query on every row in turn, for folding rows into
 // sums, maps or a grid without a list in between.
 template <typename F>
-void forEachRow(const QString& sql, const QVariantList& values, F each, DbConnection& conn = shared())
+void forEachRow(const Statement& sql, const QVariantList& values, F each, DbConnection& conn = shared())
 {
     Query q(conn, sql);
     for (const QVariant& v : values)
@@ -380,18 +432,45 @@ template <typename F> void forEachRow(Query& q, F each)
         each(static_cast<const Query&>(q));
 }
 
+// The server takes at most 2,100 values in one statement: a list of values
+// for IN goes in slices of at most this many.
+constexpr qsizetype InListSlice = 500;
+
+// One "?" per value, comma-separated, for an IN list.
+QString marks(qsizetype count);
+
+// Calls `each(marks, slice)` for each run of at most InListSlice of the
+// values, in order; `marks` holds one "?" per value of the slice. Rows read
+// slice by slice are merged by the caller (sums added, order restored with
+// compareText).
+template <typename F> void forEachSlice(const QVariantList& values, F each)
+{
+    for (qsizetype start = 0; start < values.size(); start += InListSlice) {
+        const QVariantList slice = values.mid(start, InListSlice);
+        each(marks(slice.size()), slice);
+    }
+}
+
+// Texts in the order of the server's default collation (letter case and
+// trailing blanks ignored): <0, 0 or >0.
+int compareText(const QString& a, const QString& b);
+
+// The text as a LIKE pattern that matches only itself with ESCAPE '!': its
+// "!", "%", "_" and "[" escaped, so both databases read it alike.
+QString likeEscaped(const QString& text);
+
 // Runs one INSERT of one row into a table with an identity column and
 // returns the ID it added: on the server the insert and SCOPE_IDENTITY() go
 // as one batch (a trigger's insert cannot change it), on SQLite
 // last_insert_rowid(). An insert that added no row throws.
-qint64 insertReturningId(const QString& insertSql, const QVariantList& values, DbConnection& conn = shared());
+qint64 insertReturningId(const Statement& insertSql, const QVariantList& values, DbConnection& conn = shared());
 
 // The prepared form of insertReturningId, for many rows: the INSERT is
 // prepared once and each run gives the new row's ID, on either database
 // and through either driver. A run that adds no row throws.
 class IdInsert {
 public:
-    IdInsert(DbConnection& conn, const QString& insertSql);
+    IdInsert(DbConnection& conn, const Statement& insertSql);
     template <typename... Ts> qint64 run(const Ts&... vs)
     {
         insert_.run(vs...);

@@ -8,8 +8,15 @@ namespace {
 
 int compareLikeServer(void*, int n1, const void* p1, int n2, const void* p2)
 {
-    auto a = static_cast<const unsigned char*>(p1);
-    auto b = static_cast<const unsigned char*>(p2);
+    return compareServerText(static_cast<const char*>(p1), n1, static_cast<const char*>(p2), n2);
+}
+
+} // namespace
+
+int compareServerText(const char* p1, int n1, const char* p2, int n2)
+{
+    auto a = reinterpret_cast<const unsigned char*>(p1);
+    auto b = reinterpret_cast<const unsigned char*>(p2);
     while (n1 > 0 && a[n1 - 1] == ' ')
         --n1;
     while (n2 > 0 && b[n2 - 1] == ' ')
@@ -26,8 +33,6 @@ int compareLikeServer(void*, int n1, const void* p1, int n2, const void* p2)
     }
     return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
 }
-
-} // namespace
 
 bool installServerCollation(sqlite3* handle)
 {

@@ -11,4 +11,7 @@ namespace Db {
 // Replaces the handle's NOCASE collation; false when SQLite refuses.
 bool installServerCollation(sqlite3* handle);
 
+// The collation's order of two UTF-8 texts: <0, 0 or >0.
+int compareServerText(const char* a, int sizeA, const char* b, int sizeB);
+
 } // namespace Db

@@ -189,32 +189,26 @@ std::variant<Refusal, Batch> checkForm(const BatchForm& form)
     return b;
 }
 
-QStringList storedBookNumbers(const QStringList& numbers, int chunk, Db::DbConnection& conn)
+QStringList storedBookNumbers(const QStringList& numbers, Db::DbConnection& conn)
 {
     QStringList found;
-    for (qsizetype start = 0; start < numbers.size(); start += chunk) {
-        const qsizetype n = std::min<qsizetype>(chunk, numbers.size() - start);
-        QStringList marks(n, QStringLiteral("?"));
-        QVariantList values;
-        values.reserve(n);
-        for (qsizetype i = start; i < start + n; ++i)
-            values.push_back(numbers.at(i));
+    Db::forEachSlice(QVariantList(numbers.begin(), numbers.end()), [&](const QString& marks,
+                                                                       const QVariantList& slice) {
         found += Db::readRows(
-            QStringLiteral("SELECT 入库单编号 FROM 票据入库单 WHERE 入库单编号 IN (") + marks.join(QLatin1Char(',')) +
-                QStringLiteral(") ORDER BY 入库单编号"),
-            values, [](const Db::Query& q) { return q.text(0); }, conn);
-    }
+            QStringLiteral("SELECT 入库单编号 FROM 票据入库单 WHERE 入库单编号 IN (%1) ORDER BY 入库单编号").arg(marks),
+            slice, [](const Db::Query& q) { return q.text(0); }, conn);
+    });
     return found;
 }
 
-QStringList storedBatchNumbers(const Batch& b, qint64 from, int chunk, Db::DbConnection& conn)
+QStringList storedBatchNumbers(const Batch& b, qint64 from, Db::DbConnection& conn)
 {
     QStringList found;
-    for (qint64 start = from; start < b.books; start += chunk) {
+    for (qint64 start = from; start < b.books; start += Db::InListSlice) {
         QStringList numbers;
-        for (qint64 i = start; i < std::min<qint64>(b.books, start + chunk); ++i)
+        for (qint64 i = start; i < std::min<qint64>(b.books, start + Db::InListSlice); ++i)
             numbers.push_back(batchBook(b, i).number);
-        found += storedBookNumbers(numbers, chunk, conn);
+        found += storedBookNumbers(numbers, conn);
     }
     return found;
 }
@@ -227,7 +221,7 @@ GenerateResult generateBatch(const Batch& b, const BatchTarget& t, const Generat
     GenerateResult result;
     try {
         Db::Transaction tx(conn);
-        result.duplicates = storedBatchNumbers(b, 0, 500, conn);
+        result.duplicates = storedBatchNumbers(b, 0, conn);
         if (!result.duplicates.isEmpty()) {
             result.outcome = GenerateResult::Duplicates;
             return result;
@@ -255,7 +249,7 @@ GenerateResult generateBatch(const Batch& b, const BatchTarget& t, const Generat
             } catch (const Db::DbError&) {
                 // A number stored meanwhile hits the unique key: name it
                 // among the books not written by this batch.
-                result.duplicates = storedBatchNumbers(b, i + (bookWritten ? 1 : 0), 500, conn);
+                result.duplicates = storedBatchNumbers(b, i + (bookWritten ? 1 : 0), conn);
                 if (!result.duplicates.isEmpty()) {
                     result.outcome = GenerateResult::Duplicates;
                     return result;

@@ -102,12 +102,12 @@ std::variant<Refusal, Batch> checkForm(const BatchForm& form);
 
 // ---- Storage ----
 
-// The given book numbers that are stored, found with bound IN lists of at
-// most `chunk` values each (the server takes at most 2,100 parameters).
-QStringList storedBookNumbers(const QStringList& numbers, int chunk = 500, Db::DbConnection& conn = Db::shared());
+// The given book numbers that are stored, looked up in bound IN lists of
+// the data layer's slices.
+QStringList storedBookNumbers(const QStringList& numbers, Db::DbConnection& conn = Db::shared());
 // The book numbers of the batch from book `from` (from 0) on that are
-// stored, computed and looked up `chunk` at a time.
-QStringList storedBatchNumbers(const Batch& b, qint64 from = 0, int chunk = 500, Db::DbConnection& conn = Db::shared());
+// stored, computed and looked up a slice at a time.
+QStringList storedBatchNumbers(const Batch& b, qint64 from = 0, Db::DbConnection& conn = Db::shared());
 
 // What the batch writes besides the numbers.
 struct BatchTarget {

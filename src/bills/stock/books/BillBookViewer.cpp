@@ -108,10 +108,10 @@ std::optional<BookLayout> readBookLayout(const QString& bookNumber)
         "SELECT t.定额, t.面值, t.类别, t.品名, t.规格, t.项目, t.摘要, t.单位, t.数量, t.单价, t.金额"
         " FROM 票据入库单 k INNER JOIN ("
         "SELECT 票据类型代号, 定额, 面值, 类别, 品名, 规格, 项目, 摘要, 单位, 数量, 单价, 金额 FROM 票据类型"
-        " UNION ALL SELECT 编号字, 0, 0, '收据', 0, 0, 1, 1, 0, 1, 1, 1 FROM 票据自定义格式 WHERE 票据管理 = 1"
+        " UNION ALL SELECT 编号字, 0, 0, ?, 0, 0, 1, 1, 0, 1, 1, 1 FROM 票据自定义格式 WHERE 票据管理 = 1"
         ") t ON k.票据类型编号 = t.票据类型代号 WHERE k.入库单编号 = ?");
     Db::Query q(sql);
-    q.bind(bookNumber).exec();
+    q.binds(QStringLiteral("收据"), bookNumber).exec();
     if (!q.next())
         return std::nullopt;
     BookLayout l;

@@ -550,7 +550,9 @@ private slots:
             numbers << QString::number(i);
         f->exec("INSERT INTO 票据入库单 (入库单编号, 状态) VALUES ('3', '在库'), ('777', '在库'), ('1200', '在库'),"
                 " ('1201', '在库');");
-        QCOMPARE(storedBookNumbers(numbers, 500), QStringList({"3", "777", "1200"}));
+        Db::ValueRecorder recorded;
+        QCOMPARE(storedBookNumbers(numbers), QStringList({"3", "777", "1200"}));
+        QCOMPARE(largestInList(recorded), 500);
 
         fill(s, {.type = "收款收据", .rule = 1, .perBook = "1", .firstBill = "1", .books = "1200"});
         QCOMPARE(generate(s).prompt, QStringLiteral("下列编号已经存在，请核对！\r\n3\r\n777\r\n1200"));

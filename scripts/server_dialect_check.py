@@ -1,0 +1,372 @@
+#!/usr/bin/python3
+"""The server-dialect check of the suite.
+
+While the suite runs on SQLite, the data layer writes every statement as SQL
+Server would receive it, with the place in the source that handed it over
+(KARSODEL_SQL_LOG_DIR: one JSON-lines file per process). This check reads
+that log after the suite and fails on a statement of src that is not valid
+T-SQL or that holds a construct SQL Server 2000 lacks or reads otherwise.
+It also finds the statement sites of src (the string literals a statement
+starts with) and names those no logged statement reached.
+
+    server_dialect_check.py --log DIR --source ROOT --build BUILD
+
+Python 3 with Debian's python3-sqlglot only.
+"""
+
+import argparse
+import json
+import os
+import re
+import sys
+
+STATEMENT_START = re.compile(r"\s*(SELECT|INSERT|UPDATE|DELETE|SET)\s")
+# Statements of the data layer that only SQLite receives.
+SQLITE_ONLY = re.compile(r"sqlite_|last_insert_rowid")
+# The data layer wraps the other files' statements (the insert batch).
+DATA_LAYER = "src/platform/db/"
+
+
+# --- Statement sites in the C++ sources -----------------------------------
+
+ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "0": "\0", "\\": "\\", '"': '"', "'": "'", "?": "?", "a": "\a",
+           "b": "\b", "f": "\f", "v": "\v"}
+
+
+def decode_escapes(body):
+    out = []
+    i = 0
+    while i < len(body):
+        c = body[i]
+        if c == "\\" and i + 1 < len(body):
+            n = body[i + 1]
+            if n == "x":
+                m = re.match(r"[0-9a-fA-F]+", body[i + 2:])
+                out.append(chr(int(m.group(0), 16)) if m else "x")
+                i += 2 + (len(m.group(0)) if m else 0)
+                continue
+            out.append(ESCAPES.get(n, n))
+            i += 2
+            continue
+        out.append(c)
+        i += 1
+    return "".join(out)
+
+
+WORD = re.compile(r"[A-Za-z_][A-Za-z_0-9]*")
+CHARACTER = re.compile(r"'(?:\\.|[^'\\\n])*'")
+RAW_OPENING = re.compile(r'"([^()\\ ]{0,16})\(')
+STRING_PREFIXES = ("u8", "u", "U", "L", "R", "u8R", "uR", "UR", "LR")
+
+
+def string_literals(source):
+    """The string literals of a C++ source outside comments, adjacent ones
+    joined as the compiler joins them: [(line, text)]."""
+    literals = []  # [line, text]
+    joinable = False  # nothing but blanks and comments since the last literal
+    i, line, n = 0, 1, len(source)
+    while i < n:
+        word = WORD.match(source, i)
+        prefix = word.group(0) if word and source.startswith('"', word.end()) else None
+        c = source[i]
+        if c.isspace():
+            line += c == "\n"
+            i += 1
+        elif source.startswith("//", i):
+            end = source.find("\n", i)
+            i = n if end < 0 else end
+        elif source.startswith("/*", i):
+            end = source.find("*/", i + 2)
+            end = n if end < 0 else end + 2
+            line += source.count("\n", i, end)
+            i = end
+        elif c == "'":
+            m = CHARACTER.match(source, i)
+            i = m.end() if m else i + 1
+            joinable = False
+        elif c == '"' or prefix in STRING_PREFIXES:
+            prefix = prefix if c != '"' else ""
+            i += len(prefix)
+            start_line = line
+            if prefix.endswith("R"):
+                raw = RAW_OPENING.match(source, i)
+                close = ")" + raw.group(1) + '"'
+                end = source.find(close, raw.end())
+                end = n if end < 0 else end
+                text = source[raw.end():end]
+                i = end + len(close)
+                line += text.count("\n")
+            else:
+                j = i + 1
+                while j < n and source[j] not in '"\n':
+                    j += 2 if source[j] == "\\" else 1
+                text = decode_escapes(source[i + 1:j])
+                i = j + 1
+            if joinable and literals:
+                literals[-1][1] += text
+            else:
+                literals.append([start_line, text])
+            joinable = True
+        else:
+            i = word.end() if word else i + 1
+            joinable = False
+    return [(l, t) for l, t in literals]
+
+
+class Site:
+    def __init__(self, path, line, text):
+        self.path = path
+        self.line = line
+        self.text = text
+        pieces = re.split(r"%\d+", text.lstrip())
+        self.anchored = re.compile(".*?".join(re.escape(p) for p in pieces), re.S)
+
+    def name(self):
+        return "%s:%d" % (self.path, self.line)
+
+    def starts(self, sql):
+        """True when a statement of `sql` (or of its batch) starts with this site's text."""
+        if self.anchored.match(sql):
+            return True
+        return any(self.anchored.match(sql, m.end()) for m in re.finditer(r";\s*", sql))
+
+    def within(self, sql):
+        return self.anchored.search(sql) is not None
+
+
+def find_sites(root):
+    sites = []
+    src = os.path.join(root, "src")
+    for folder, _, files in os.walk(src):
+        for f in sorted(files):
+            if not f.endswith((".cpp", ".h")):
+                continue
+            path = os.path.join(folder, f)
+            rel = os.path.relpath(path, root).replace(os.sep, "/")
+            with open(path, encoding="utf-8") as fh:
+                source = fh.read()
+            for line, text in string_literals(source):
+                if STATEMENT_START.match(text) and not SQLITE_ONLY.search(text):
+                    sites.append(Site(rel, line, text))
+    sites.sort(key=lambda s: (s.path, s.line))
+    return sites
+
+
+# --- The log ----------------------------------------------------------------
+
+def read_log(folder, root, build):
+    """The logged statements whose place is in src: {(path, line, sql)}.
+    A place is named as the compiler was given the file: relative ones are
+    read from the build folder. A place outside the source tree (a statement
+    made inside a library template such as std::make_unique) tells nothing
+    of where its text comes from: such statements are checked too, under
+    their outside place (the tests' and benchmarks' own are not)."""
+    records = set()
+    if not os.path.isdir(folder):
+        return records
+    root = os.path.realpath(root)
+    for f in sorted(os.listdir(folder)):
+        if not f.endswith(".jsonl"):
+            continue
+        with open(os.path.join(folder, f), encoding="utf-8") as fh:
+            for raw in fh:
+                raw = raw.strip()
+                if not raw:
+                    continue
+                try:
+                    r = json.loads(raw)
+                except ValueError:
+                    continue  # a line cut by a process that was killed
+                real = os.path.realpath(os.path.join(build, r["file"]))
+                path = os.path.relpath(real, root).replace(os.sep, "/")
+                if path.startswith("../"):
+                    path = real
+                if path.startswith(("src/", "/")):
+                    records.add((path, int(r["line"]), r["sql"]))
+    return records
+
+
+def place_statements(records, sites):
+    """Each record's site and the set of sites reached."""
+    by_file = {}
+    for s in sites:
+        by_file.setdefault(s.path, []).append(s)
+    placed = {}
+    reached = set()
+    for path, line, sql in records:
+        candidates = [s for s in by_file.get(path, []) if s.starts(sql)]
+        if not candidates:
+            candidates = [s for s in sites if s.starts(sql)]
+            candidates.sort(key=lambda s: -len(s.text))
+            candidates = candidates[:1]
+        else:
+            candidates.sort(key=lambda s: (abs(s.line - line), -s.line))
+        site = candidates[0] if candidates else None
+        placed[(path, line, sql)] = site
+        if site:
+            reached.add(site)
+    # A site whose text lies inside another statement (a subquery, the
+    # insert batch's head) counts as reached too.
+    for s in sites:
+        if s in reached:
+            continue
+        for path, _, sql in records:
+            if (path == s.path or s.path.startswith(DATA_LAYER)) and s.within(sql):
+                reached.add(s)
+                break
+    return placed, reached
+
+
+# --- T-SQL checks -----------------------------------------------------------
+
+TOKEN = re.compile(
+    r"""(?P<space>\s+)
+      | (?P<comment>--[^\n]*|/\*.*?\*/)
+      | (?P<nstr>[Nn]'(?:[^']|'')*')
+      | (?P<str>'(?:[^']|'')*')
+      | (?P<dq>"(?:[^"]|"")*")
+      | (?P<bracket>\[[^\]]*\])
+      | (?P<word>[^\W\d][\w@#$]*|[@#][\w@#$]*)
+      | (?P<number>\d+(?:\.\d*)?)
+      | (?P<op>\|\||<>|<=|>=|!=|.)""",
+    re.S | re.X)
+
+# Functions SQL Server 2000 lacks or that are SQLite's own.
+FUNCTIONS = {
+    "IFNULL": "IFNULL", "SUBSTR": "SUBSTR", "INSTR": "INSTR", "LENGTH": "LENGTH", "GROUP_CONCAT": "GROUP_CONCAT",
+    "STRFTIME": "strftime", "DATE": "date()", "DATETIME": "datetime()", "TIME": "time()", "JULIANDAY": "julianday",
+    "CONCAT": "CONCAT", "IIF": "IIF", "TRY_CAST": "TRY_CAST", "TRY_CONVERT": "TRY_CONVERT",
+    "STRING_AGG": "STRING_AGG", "FORMAT": "FORMAT",
+}
+# A date written other than 'yyyyMMdd' (which the server reads alike under
+# every language and date format): 2024-01-31, 2024/1/31, 31.01.2024, ...
+DATE_TEXT = re.compile(r"\s*(\d{4}[-/.年]\d{1,2}|\d{1,2}[-/.]\d{1,2}[-/.]\d{2,4})")
+
+
+def tokens(sql):
+    out = []
+    for m in TOKEN.finditer(sql):
+        kind = m.lastgroup
+        if kind in ("space", "comment"):
+            continue
+        out.append((kind, m.group(0)))
+    return out
+
+
+def constructs(sql):
+    """The constructs of `sql` that SQL Server 2000 lacks or reads otherwise."""
+    found = []
+    toks = tokens(sql)
+    words = [t[1].upper() if t[0] == "word" else None for t in toks]
+
+    def after(i):
+        return toks[i + 1][1].upper() if i + 1 < len(toks) else ""
+
+    statement_start = True
+    for i, (kind, text) in enumerate(toks):
+        w = words[i]
+        nxt = after(i)
+        if kind == "op" and text == "||":
+            found.append("||")
+        elif kind == "dq":
+            found.append("a string in double quotes")
+        elif kind == "str":
+            body = text[1:-1].replace("''", "'")
+            if any(ord(c) > 127 for c in body):
+                found.append("a Chinese literal without N: " + text)
+            elif DATE_TEXT.match(body):
+                found.append("a date literal other than 'yyyyMMdd': " + text)
+        elif kind == "nstr":
+            body = text[2:-1]
+            if DATE_TEXT.match(body):
+                found.append("a date literal other than 'yyyyMMdd': " + text)
+        elif w in ("LIMIT",):
+            found.append("LIMIT")
+        elif w in ("OFFSET", "FETCH"):
+            found.append("OFFSET/FETCH")
+        elif w in ("TRUE", "FALSE"):
+            found.append(w)
+        elif w == "RETURNING":
+            found.append("RETURNING")
+        elif w == "INSERT" and nxt == "OR":
+            found.append("INSERT OR")
+        elif w == "ON" and nxt == "CONFLICT":
+            found.append("ON CONFLICT")
+        elif w == "AS" and nxt in ("TEXT", "REAL", "INTEGER"):
+            found.append("CAST AS " + nxt)
+        elif w == "TOP" and nxt in ("(", "?"):
+            found.append("TOP (n) or TOP ?")
+        elif w == "OVER" and nxt == "(":
+            found.append("OVER")
+        elif w == "WITH" and nxt != "(":
+            found.append("WITH ... AS (")
+        elif w == "MERGE" and statement_start:
+            found.append("MERGE")
+        elif w in FUNCTIONS and nxt == "(":
+            found.append(FUNCTIONS[w])
+        statement_start = kind == "op" and text == ";"
+    return found
+
+
+def grammar_error(sql):
+    """None when `sql` parses as T-SQL, else the parser's message."""
+    import sqlglot
+    try:
+        statements = sqlglot.parse(sql, read="tsql")
+    except Exception as e:  # ParseError, TokenError
+        return str(e).splitlines()[0] if str(e) else type(e).__name__
+    if not any(s is not None for s in statements):
+        return "no statement"
+    return None
+
+
+# --- The check ----------------------------------------------------------------
+
+def check(log, root, build, out=sys.stdout):
+    """Prints the findings; returns the exit status (1 on a failing statement)."""
+    sites = find_sites(root)
+    records = read_log(log, root, build)
+    placed, reached = place_statements(records, sites)
+
+    failures = []
+    distinct = {}
+    for record in sorted(records):
+        distinct.setdefault(record[2], []).append(record)
+    for sql, where in sorted(distinct.items()):
+        problems = []
+        error = grammar_error(sql)
+        if error:
+            problems.append("not valid T-SQL (%s)" % error)
+        problems += constructs(sql)
+        if problems:
+            places = sorted({placed[r].name() if placed[r] else "%s:%d" % (r[0], r[1]) for r in where})
+            failures.append((places, problems, sql))
+
+    for places, problems, sql in failures:
+        print("FAIL %s: %s\n    %s" % (", ".join(places), "; ".join(problems), sql), file=out)
+    print("server dialect: %d distinct statements of src, %d failing" % (len(distinct), len(failures)), file=out)
+    print("statement sites reached: %d of %d" % (len(reached), len(sites)), file=out)
+    unreached = [s for s in sites if s not in reached]
+    if unreached:
+        print("sites never reached (by the statements of this run):", file=out)
+        for s in unreached:
+            print("  %s  %s" % (s.name(), " ".join(s.text.split())[:100]), file=out)
+    unplaced = sorted({(r[0], r[1]) for r, s in placed.items() if s is None})
+    if unplaced:
+        print("statements placed on no statement site of src:", file=out)
+        for path, line in unplaced:
+            print("  %s:%d" % (path, line), file=out)
+    return 1 if failures else 0
+
+
+def main(argv):
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--log", required=True, help="the folder the suite's processes wrote")
+    p.add_argument("--source", required=True, help="the source tree's root")
+    p.add_argument("--build", required=True, help="the build folder (the compiler's names of files are relative to it)")
+    a = p.parse_args(argv)
+    return check(a.log, a.source, a.build)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

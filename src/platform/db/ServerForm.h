@@ -1,0 +1,30 @@
+#pragma once
+// What SQL Server would receive for a statement run on SQLite. The dialect
+// pieces give SQLite their own text followed by the server's in a comment
+// SQLite skips ("/*<*/LENGTH(RTRIM(x))/*>LEN(x)*/"), so the server form of
+// any statement can be read back from its SQLite text. When the environment
+// names a folder in KARSODEL_SQL_LOG_DIR, every statement's server form is
+// written there with the place in the source that hands it to the data
+// layer (one file per process, texts only, never a bound value), for the
+// suite's server-dialect check.
+
+#include <QString>
+#include <source_location>
+
+namespace Db {
+
+// `sqliteText` carrying `serverText` (its dialect pieces rendered for the
+// server first) in a trailing comment.
+QString withServerForm(const QString& sqliteText, const QString& serverText);
+
+// The text with every dialect piece in its server form.
+QString serverForm(const QString& text);
+
+// True when the environment names a folder for the log.
+bool serverLogOn();
+
+// Writes one statement's server form and its place, once per process; an
+// empty text (a statement only SQLite receives) is not written.
+void logServerStatement(const QString& serverText, const std::source_location& site);
+
+} // namespace Db
