@@ -6,14 +6,16 @@
 // bare parts no addition can skip (decoding the same JPEG, encoding one
 // 1024 x 768 picture and one insert), each run paired with one of those
 // (goal: at most 1.5). BM_RefreshThumbnails fills the screen's strip with 20
-// stored pictures; its x_raw is over running the same query and decoding
-// the 20 icons, each refresh paired with one such run (goal: at most 1.5).
+// stored pictures; its x_raw is over reopening the connection, as the
+// refresh does first, running the same query and decoding the 20 icons,
+// each refresh paired with one such run (goal: at most 1.5).
 
 #include "BenchPair.h"
 #include "attachments/AttachmentFiles.h"
 #include "attachments/AttachmentScreen.h"
 #include "platform/db/Db.h"
 #include "platform/grid/FlexGrid.h"
+#include "shell/Connection.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -116,6 +118,7 @@ void BM_RefreshThumbnails(benchmark::State& state)
     for (auto _ : state)
         pair.run(
             [] {
+                Connection::Reconnect();
                 auto icons = Db::readRows(
                     QStringLiteral("SELECT ID, 后缀, J图标 FROM 报销附件图片 WHERE 附件ID = ? ORDER BY ID"), {3},
                     [](const Db::Query& q) { return QImage::fromData(q.value(2).toByteArray()); });
