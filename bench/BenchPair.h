@@ -97,6 +97,15 @@ public:
         state_.SetIterationTime(w / 1e9);
     }
 
+    // One iteration measured elsewhere (in another process): its two times.
+    void add(double bare, double work)
+    {
+        ++count_;
+        bareNs_ += bare;
+        workNs_ += work;
+        state_.SetIterationTime(work / 1e9);
+    }
+
     double bareNs() const { return bareNs_; }
     double workNs() const { return workNs_; }
 

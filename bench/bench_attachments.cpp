@@ -6,17 +6,19 @@
 // bare parts no addition can skip (decoding the same JPEG, encoding one
 // 1024 x 768 picture and one insert), each run paired with one of those
 // (goal: at most 1.5). BM_RefreshThumbnails fills the screen's strip with 20
-// stored pictures; its x_raw is over running the same query and decoding
-// the 20 icons (goal: at most 1.5).
+// stored pictures; its x_raw is over reopening the connection, as the
+// refresh does first, running the same query and decoding the 20 icons,
+// each refresh paired with one such run (goal: at most 1.5).
 
+#include "BenchPair.h"
 #include "attachments/AttachmentFiles.h"
 #include "attachments/AttachmentScreen.h"
 #include "platform/db/Db.h"
 #include "platform/grid/FlexGrid.h"
+#include "shell/Connection.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -85,25 +87,21 @@ void BM_AddPicture(benchmark::State& state)
     // A 1024 x 768 picture of the same content: JPEG encoding time follows
     // the detail of the picture.
     const QImage small = QImage::fromData(source).copy(0, 0, 1024, 768);
-    double add = 0, raw = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const QImage decoded = QImage::fromData(source);
-        const Attachments::PreparedPicture p = Attachments::preparePicture(decoded);
-        Attachments::storeFile(1, p.work, p.icon, QStringLiteral("Jpg"));
-        add += double(t.nsecsElapsed());
-
-        state.PauseTiming();
-        t.restart();
-        const QImage again = QImage::fromData(source);
-        const QByteArray encoded = jpeg(small);
-        Attachments::storeFile(2, encoded, QByteArray(), QStringLiteral("Jpg"));
-        raw += double(t.nsecsElapsed());
-        benchmark::DoNotOptimize(again.width());
-        state.ResumeTiming();
-    }
-    state.counters["x_raw"] = add / raw;
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run(
+            [&] {
+                const QImage again = QImage::fromData(source);
+                const QByteArray encoded = jpeg(small);
+                Attachments::storeFile(2, encoded, QByteArray(), QStringLiteral("Jpg"));
+                benchmark::DoNotOptimize(again.width());
+            },
+            [&] {
+                const QImage decoded = QImage::fromData(source);
+                const Attachments::PreparedPicture p = Attachments::preparePicture(decoded);
+                Attachments::storeFile(1, p.work, p.icon, QStringLiteral("Jpg"));
+            });
+    pair.report("x_raw");
 }
 
 void BM_RefreshThumbnails(benchmark::State& state)
@@ -116,32 +114,27 @@ void BM_RefreshThumbnails(benchmark::State& state)
     for (int i = 0; i < 20; ++i)
         Attachments::storeFile(3, p.work, p.icon, QStringLiteral("Jpg"));
     auto* s = Screens::load<frm报销单附件>();
-    double refresh = 0, raw = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        s->发票图片刷新(3);
-        refresh += double(t.nsecsElapsed());
-
-        state.PauseTiming();
-        t.restart();
-        auto icons =
-            Db::readRows(QStringLiteral("SELECT ID, 后缀, J图标 FROM 报销附件图片 WHERE 附件ID = ? ORDER BY ID"), {3},
-                         [](const Db::Query& q) { return QImage::fromData(q.value(2).toByteArray()); });
-        raw += double(t.nsecsElapsed());
-        benchmark::DoNotOptimize(icons.size());
-        state.ResumeTiming();
-    }
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run(
+            [] {
+                Connection::Reconnect();
+                auto icons = Db::readRows(
+                    QStringLiteral("SELECT ID, 后缀, J图标 FROM 报销附件图片 WHERE 附件ID = ? ORDER BY ID"), {3},
+                    [](const Db::Query& q) { return QImage::fromData(q.value(2).toByteArray()); });
+                benchmark::DoNotOptimize(icons.size());
+            },
+            [&] { s->发票图片刷新(3); });
     if (s->MSFlexGrid3->Cols() != 20)
         state.SkipWithError("the strip does not hold 20 thumbnails");
-    state.counters["x_raw"] = refresh / raw;
+    pair.report("x_raw");
     Screens::unload(s, false);
 }
 
 } // namespace
 
-BENCHMARK(BM_AddPicture)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefreshThumbnails)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddPicture)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshThumbnails)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -151,6 +144,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    BenchPair::goal("BM_AddPicture", "x_raw", "picture added to an attachment record", 1.5);
+    BenchPair::goal("BM_RefreshThumbnails", "x_raw", "20 thumbnails refreshed", 1.5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // Close the database before the driver layer goes away.

@@ -6,17 +6,20 @@
 // header row). Its counter
 // x_iterate is its time over that of only iterating, each fill paired with an
 // iteration (goal: at most 1.2), and bytes_per_cell the memory of the grid's
-// cells (about 19; it must not grow). BM_FirstFillFromQuery is the first fill
-// of a fresh process, timed before anything else touched a grid (what a user
-// waits for on opening a list): each iteration starts this program anew to
-// make one; its x_iterate is over the best of three bare iterations that
-// follow it in that process (goal: at most 1.5). BM_RenderAtTopRow draws a
+// cells (about 19; tests/platform holds it). BM_FirstFillFromQuery is the
+// first fill of a fresh process, timed before anything else touched a grid
+// (what a user waits for on opening a list): each iteration starts this
+// program anew to make one, paired with the best of three bare iterations
+// that follow it in that process; its x_iterate is their ratio (goal: at
+// most 1.5), and scripts/bench-instructions counts the instructions of the
+// fill and of one such iteration. BM_RenderAtTopRow draws a
 // 1,000 / 10,000 / 100,000-row grid at its first, middle and last top row:
 // the time stays the same whatever the row count, since only the rows in
 // view are drawn. BM_AddItemRows fills row by row, as many screens do; its
 // time per row stays flat.
 
 #include "BenchPair.h"
+#include "LongList.h"
 #include "platform/db/Db.h"
 #include "platform/grid/FlexGrid.h"
 
@@ -38,10 +41,7 @@ const int QueryRows = [] {
     const int n = qEnvironmentVariableIntValue("BENCH_GRID_ROWS", &ok);
     return ok && n > 0 ? n : 100000;
 }();
-constexpr int QueryCols = 12;
-
-const char* const ListSql =
-    "SELECT 单号, 部门, 姓名, 摘要, 日期, 金额, 税额, 合计, 数量, 状态, 备注, ID FROM 报销清单 ORDER BY ID";
+constexpr int QueryCols = LongList::Cols;
 
 Db::DbConnection& database()
 {
@@ -50,23 +50,7 @@ Db::DbConnection& database()
         c->target.kind = Db::Target::SqliteFile;
         c->target.sqlitePath = QStringLiteral(":memory:");
         c->Open();
-        Db::Query(*c, "CREATE TABLE 报销清单 (ID INTEGER PRIMARY KEY, 单号 TEXT, 部门 TEXT, 姓名 TEXT, 摘要 TEXT, "
-                      "日期 TEXT, 金额 NUMERIC, 税额 NUMERIC, 合计 NUMERIC, 数量 INTEGER, 状态 TEXT, 备注 TEXT)")
-            .exec();
-        Db::Transaction tx(*c);
-        Db::Query insert(*c, "INSERT INTO 报销清单 VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
-        const QDate start(2024, 1, 1);
-        for (int i = 1; i <= QueryRows; ++i) {
-            insert.run(
-                i, QStringLiteral("BX%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("财务部%1").arg(i % 23),
-                QStringLiteral("员工%1").arg(i % 997), QStringLiteral("差旅费报销"), start.addDays(i % 365),
-                Money::fromText(QStringLiteral("%1.%2").arg(i * 7 % 50000).arg(i % 100, 2, 10, QLatin1Char('0'))),
-                Money::fromText(QStringLiteral("%1.06").arg(i % 900)),
-                Money::fromText(QStringLiteral("%1.50").arg(i * 7 % 50000 + i % 900)), i % 12 + 1,
-                i % 5 ? QStringLiteral("已确认") : QStringLiteral("未确认"),
-                i % 3 ? QString() : QStringLiteral("附件%1张").arg(i % 9));
-        }
-        tx.commit();
+        LongList::create(*c, QueryRows);
         return c;
     }();
     return *conn;
@@ -75,7 +59,7 @@ Db::DbConnection& database()
 // Reads every value of the list as text; `row` receives each row's texts.
 template <typename F> void readList(F&& row)
 {
-    Db::Query q(database(), QString::fromUtf8(ListSql));
+    Db::Query q(database(), QString::fromUtf8(LongList::Sql));
     q.exec();
     while (q.next()) {
         QStringList texts;
@@ -110,19 +94,7 @@ double fillOnce(FlexGrid& grid)
 {
     QElapsedTimer t;
     t.start();
-    grid.setRedraw(false);
-    grid.setRows(1);
-    // One pass: each row goes into the grid as it is read.
-    Db::Query q(database(), QString::fromUtf8(ListSql));
-    q.exec();
-    grid.appendRows([&q](QStringList& texts) {
-        if (!q.next())
-            return false;
-        for (int c = 0; c < QueryCols; ++c)
-            texts.append(q.text(c));
-        return true;
-    });
-    grid.setRedraw(true);
+    LongList::fill(grid, database());
     return double(t.nsecsElapsed());
 }
 
@@ -130,7 +102,8 @@ double fillOnce(FlexGrid& grid)
 constexpr const char* FirstFillOnly = "BENCH_FIRST_FILL_ONLY";
 
 // The first fill of this process and the best of three bare iterations
-// after it, printed as "<fill ns> <iterate ns>".
+// after it, printed as "<fill ns> <iterate ns>". Under callgrind the fill
+// and the first iteration are counted as the pair's two parts.
 int firstFillOnly()
 {
     // The database is set up first: a screen finds it open.
@@ -141,18 +114,20 @@ int firstFillOnly()
         grid.resize(1000, 600);
         grid.setCols(QueryCols);
         grid.setFixedCols(0);
-        fillNs = fillOnce(grid);
+        fillNs = BenchPair::timePart("work", [&] { return fillOnce(grid); });
     }
-    double iterateNs = 1e18;
-    for (int i = 0; i < 3; ++i)
+    double iterateNs = BenchPair::timePart("bare", iterateOnce);
+    for (int i = 0; i < 2; ++i)
         iterateNs = std::min(iterateNs, iterateOnce());
     std::printf("%.0f %.0f\n", fillNs, iterateNs);
     return 0;
 }
 
+// Each iteration is a fresh process's first fill paired with the bare
+// iterations that follow it there.
 void BM_FirstFillFromQuery(benchmark::State& state)
 {
-    double fill = 0, iterate = 0;
+    BenchPair::Pair pair(state);
     for (auto _ : state) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -168,11 +143,9 @@ void BM_FirstFillFromQuery(benchmark::State& state)
             state.SkipWithError("the first-fill process printed no figures");
             return;
         }
-        fill += figures[0].toDouble();
-        iterate += figures[1].toDouble();
-        state.SetIterationTime(figures[0].toDouble() / 1e9);
+        pair.add(figures[1].toDouble(), figures[0].toDouble());
     }
-    state.counters["x_iterate"] = fill / iterate;
+    pair.report("x_iterate");
 }
 
 void BM_FillGridFromQuery(benchmark::State& state)
@@ -255,7 +228,7 @@ void BM_AddItemRows(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_IterateQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstFillFromQuery)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFillFromQuery)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillGridFromQuery)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderAtTopRow)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})

@@ -4,18 +4,19 @@
 // and cut into sheets).
 //
 // BM_IterateRaw runs the same three queries and reads every value;
-// BM_AuditReads goes through the audit's functions. Its counter x_iterate
-// is its time over that of the raw reads (goal: at most 1.5). The query
+// BM_AuditReads goes through the audit's functions, each run paired with
+// one such raw read. Its counter x_iterate is its time over that of the raw
+// reads (goal: at most 1.5). The query
 // plans must use the declared indexes. BENCH_INCOME_SCALE divides the
 // amounts (the suite's short run).
 
+#include "BenchPair.h"
 #include "income/IncomeVouchers.h"
 #include "platform/db/Db.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -152,8 +153,6 @@ size_t iterateRaw()
     return chars;
 }
 
-double iterateNs = 0;
-
 double iterateOnce()
 {
     QElapsedTimer t;
@@ -178,29 +177,23 @@ QString plan(const QString& sql, const QVariantList& values)
 void BM_IterateRaw(benchmark::State& state)
 {
     database();
-    double total = 0;
     for (auto _ : state)
-        total += iterateOnce();
-    iterateNs = total / double(state.iterations());
+        iterateOnce();
 }
 
 void BM_AuditReads(benchmark::State& state)
 {
     database();
-    if (iterateNs == 0)
-        iterateNs = std::min({iterateOnce(), iterateOnce(), iterateOnce()});
     const TreeScope s = scope();
-    double total = 0;
     size_t names = 0, nodes = 0, sheets = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        names = departmentNames(s).size();
-        nodes = departmentVouchers(s, QStringLiteral("管理处2")).size();
-        const std::optional<Voucher> v = readVoucher(1);
-        sheets = v ? Shell::sheetsOfSeven(v->lines).size() : 0;
-        total += double(t.nsecsElapsed());
-    }
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run(iterateOnce, [&] {
+            names = departmentNames(s).size();
+            nodes = departmentVouchers(s, QStringLiteral("管理处2")).size();
+            const std::optional<Voucher> v = readVoucher(1);
+            sheets = v ? Shell::sheetsOfSeven(v->lines).size() : 0;
+        });
     if (names != size_t(Departments) || nodes == 0 || sheets != 300 / 7 + 1)
         state.SkipWithError("the reads did not give the generated vouchers");
     QVariantList deptValues = codes();
@@ -212,18 +205,19 @@ void BM_AuditReads(benchmark::State& state)
     if (!plans[2].contains(QStringLiteral("ix_收入凭证明细_凭证")))
         state.SkipWithError("the voucher's lines are not read through their index");
     state.counters["nodes"] = double(nodes);
-    state.counters["x_iterate"] = total / double(state.iterations()) / iterateNs;
+    pair.report("x_iterate");
 }
 
 } // namespace
 
 BENCHMARK(BM_IterateRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AuditReads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AuditReads)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    BenchPair::goal("BM_AuditReads", "x_iterate", "income audit tree, department and voucher", 1.5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Db::setShared(std::make_shared<Db::DbConnection>());

@@ -5,18 +5,19 @@
 //
 // BM_IterateRaw runs the same two statements and reads every value;
 // BM_BillReads goes through the area's functions (list rows with their
-// amounts and summaries, the range's grouped lines). Its counter
-// x_iterate is its time over that of the raw reads (goal: at most 1.5).
+// amounts and summaries, the range's grouped lines), each run paired with
+// one raw read. Its counter x_iterate is its time over that of the raw
+// reads (goal: at most 1.5).
 // Both plans must use the index on 票据开票数据 (入库单编号, 票据编号).
 // BENCH_INCOME_SCALE divides the amounts (the suite's short run).
 
+#include "BenchPair.h"
 #include "income/AttachedBills.h"
 #include "platform/db/Db.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -113,8 +114,6 @@ size_t iterateRaw()
     return chars + readAll(range);
 }
 
-double iterateNs = 0;
-
 double iterateOnce()
 {
     QElapsedTimer t;
@@ -138,35 +137,29 @@ QString plan(const QString& sql, const QVariantList& values)
 void BM_IterateRaw(benchmark::State& state)
 {
     database();
-    double total = 0;
     for (auto _ : state)
-        total += iterateOnce();
-    iterateNs = total / double(state.iterations());
+        iterateOnce();
 }
 
 void BM_BillReads(benchmark::State& state)
 {
     database();
-    if (iterateNs == 0)
-        iterateNs = std::min({iterateOnce(), iterateOnce(), iterateOnce()});
-    double total = 0;
     size_t rows = 0;
     QString quantity;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const std::vector<AttachedRow> list = readAttachedRows(1);
-        size_t chars = 0;
-        for (const AttachedRow& r : list) {
-            const auto [amount, tax] = shownAmounts(r);
-            chars += size_t(summaryText(r.summary).size()) + size_t(shownTotal(amount.checkedSub(tax)).size());
-        }
-        benchmark::DoNotOptimize(chars);
-        const std::vector<BillItem> items = billItems(QStringLiteral("B2"), QStringLiteral("00000001-00001000"));
-        rows = list.size();
-        quantity = items.empty() ? QString() : items.front().quantity;
-        total += double(t.nsecsElapsed());
-    }
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run(iterateOnce, [&] {
+            const std::vector<AttachedRow> list = readAttachedRows(1);
+            size_t chars = 0;
+            for (const AttachedRow& r : list) {
+                const auto [amount, tax] = shownAmounts(r);
+                chars += size_t(summaryText(r.summary).size()) + size_t(shownTotal(amount.checkedSub(tax)).size());
+            }
+            benchmark::DoNotOptimize(chars);
+            const std::vector<BillItem> items = billItems(QStringLiteral("B2"), QStringLiteral("00000001-00001000"));
+            rows = list.size();
+            quantity = items.empty() ? QString() : items.front().quantity;
+        });
     if (rows != 100 || quantity != QStringLiteral("1000"))
         state.SkipWithError("the reads did not give the generated bills");
     for (const QString& p :
@@ -174,18 +167,19 @@ void BM_BillReads(benchmark::State& state)
         if (!p.contains(QStringLiteral("ix_票据开票数据_票据")))
             state.SkipWithError(qPrintable(QStringLiteral("a plan does not use the invoicing lines' index: ") + p));
     state.counters["rows"] = double(rows);
-    state.counters["x_iterate"] = total / double(state.iterations()) / iterateNs;
+    pair.report("x_iterate");
 }
 
 } // namespace
 
 BENCHMARK(BM_IterateRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BillReads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BillReads)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    BenchPair::goal("BM_BillReads", "x_iterate", "attached bills and a range's lines", 1.5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Db::setShared(std::make_shared<Db::DbConnection>());

@@ -1,9 +1,10 @@
 // The issue screen's available list: one group's in-stock books of one type
 // (200 books among 10,000, with 1,000,000 bills) loaded into the screen's
 // grid, beside reopening the connection and running and iterating the same
-// query. BM_ListIntoGrid's counter x_query is its time over that of
-// BM_RunListQuery (goal: at most 1.5). The query plan is printed first: the
-// bills are read through the 入库单编号 key, not by scanning 票据.
+// query, each fill paired with one such run. BM_ListIntoGrid's counter
+// x_query is its time over that of the bare run (goal: at most 1.5). The
+// query plan is printed first: the bills are read through the 入库单编号
+// key, not by scanning 票据.
 // BENCH_ISSUE_SCALE divides the data (the suite's short run uses it).
 
 #include "BenchPair.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -82,47 +82,42 @@ BillsIssue::AvailableQuery listQuery()
     return {1, QStringLiteral("03"), std::nullopt};
 }
 
-double queryNs = 0;
+// The bare run: the connection reopened as the screen does, the same query
+// run and every value read; gives the rows.
+qint64 runListQuery(const BillsIssue::Statement& s)
+{
+    Connection::Reconnect();
+    return BenchPair::readEveryValue(s.sql, s.values, 9);
+}
 
 void BM_RunListQuery(benchmark::State& state)
 {
     const BillsIssue::Statement s = BillsIssue::availableBooksStatement(listQuery());
     qint64 rows = 0;
-    QElapsedTimer t;
-    t.start();
-    qint64 runs = 0;
-    for (auto _ : state) {
-        Connection::Reconnect();
-        rows = BenchPair::readEveryValue(s.sql, s.values, 9);
-        ++runs;
-    }
-    queryNs = double(t.nsecsElapsed()) / qMax<qint64>(runs, 1);
+    for (auto _ : state)
+        rows = runListQuery(s);
     state.counters["rows"] = double(rows);
 }
 
+// Each fill of the screen's list is paired with the bare run.
 void BM_ListIntoGrid(benchmark::State& state)
 {
     Module1::LoginPostCode = QStringLiteral("P1");
     auto* screen = Screens::load<frm票据领用>();
     screen->Combo1->setCurrentIndex(0);
-    QElapsedTimer t;
-    t.start();
-    qint64 runs = 0;
-    for (auto _ : state) {
-        screen->发票本列表();
-        ++runs;
-    }
-    const double ns = double(t.nsecsElapsed()) / qMax<qint64>(runs, 1);
+    const BillsIssue::Statement s = BillsIssue::availableBooksStatement(listQuery());
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run([&] { runListQuery(s); }, [&] { screen->发票本列表(); });
     state.counters["rows"] = screen->MSFlexGrid1->Rows() - 1;
-    if (queryNs > 0)
-        state.counters["x_query"] = ns / queryNs;
+    pair.report("x_query");
     Screens::unload(screen, false);
 }
 
 } // namespace
 
 BENCHMARK(BM_RunListQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListIntoGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListIntoGrid)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -139,6 +134,7 @@ int main(int argc, char** argv)
     while (plan.next())
         std::fprintf(stderr, "  %s\n", plan.text(3).toUtf8().constData());
     benchmark::Initialize(&argc, argv);
+    BenchPair::goal("BM_ListIntoGrid", "x_query", "issue screen's list of one type", 1.5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Db::setShared(std::make_shared<Db::DbConnection>());

@@ -8,6 +8,7 @@
 // runs one contract query per form, as a list built form by form would;
 // reported beside the refresh.
 
+#include "BenchPair.h"
 #include "attachments/PaidListScreen.h"
 #include "attachments/PaidLists.h"
 #include "platform/db/Db.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -117,24 +117,18 @@ void BM_BankRefresh(benchmark::State& state)
 {
     openDatabase();
     auto* s = screen();
-    double refresh = 0, bare = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        s->Command4->click();
-        refresh += double(t.nsecsElapsed());
-
-        state.PauseTiming();
-        t.restart();
-        benchmark::DoNotOptimize(readAll(PaidLists::bankFormsSql(), values()));
-        benchmark::DoNotOptimize(readAll(PaidLists::bankContractsSql(), values()));
-        bare += double(t.nsecsElapsed());
-        state.ResumeTiming();
-    }
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run(
+            [] {
+                benchmark::DoNotOptimize(readAll(PaidLists::bankFormsSql(), values()));
+                benchmark::DoNotOptimize(readAll(PaidLists::bankContractsSql(), values()));
+            },
+            [&] { s->Command4->click(); });
     if (s->MSFlexGrid2->Rows() != Forms + 2)
         state.SkipWithError("the list does not hold every form");
     state.counters["forms"] = Forms;
-    state.counters["x_bare"] = refresh / bare;
+    pair.report("x_bare");
 }
 
 void BM_QueryPerForm(benchmark::State& state)
@@ -163,7 +157,7 @@ void BM_QueryPerForm(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BankRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BankRefresh)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryPerForm)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
@@ -174,6 +168,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    BenchPair::goal("BM_BankRefresh", "x_bare", "paid lists' online-bank page, 20k forms", 1.5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Screens::unload(Screens::existing<frm报销清单>(), false);

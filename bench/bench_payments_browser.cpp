@@ -3,10 +3,12 @@
 // reimbursements.
 //
 // BM_IterateRecordQuery only runs the list query and reads every value;
-// BM_FillRecordList runs the browser's refresh, filling its list. Its
-// counter x_iterate is its time over that of only iterating (goal: at most
-// 1.5). BENCH_PAYMENT_SCALE divides the amounts (the suite's short run).
+// BM_FillRecordList runs the browser's refresh, filling its list, each
+// refresh paired with one such iteration. Its counter x_iterate is its time
+// over that of only iterating (goal: at most 1.5). BENCH_PAYMENT_SCALE
+// divides the amounts (the suite's short run).
 
+#include "BenchPair.h"
 #include "payments/ConfirmationBrowserScreen.h"
 #include "payments/ConfirmationRecords.h"
 
@@ -16,7 +18,6 @@
 #include <QFile>
 #include <QListWidget>
 #include <QRadioButton>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -93,8 +94,6 @@ size_t iterateQuery()
     return chars;
 }
 
-double iterateNs = 0;
-
 double iterateOnce()
 {
     QElapsedTimer t;
@@ -106,42 +105,35 @@ double iterateOnce()
 void BM_IterateRecordQuery(benchmark::State& state)
 {
     database();
-    double total = 0;
     for (auto _ : state)
-        total += iterateOnce();
-    iterateNs = total / double(state.iterations());
+        iterateOnce();
 }
 
 void BM_FillRecordList(benchmark::State& state)
 {
     database();
-    if (iterateNs == 0)
-        iterateNs = std::min({iterateOnce(), iterateOnce(), iterateOnce()});
     frm报销支付确认单 browser;
     browser.Option1[3]->setChecked(true);
     browser.Check1[0]->setChecked(false);
-    double fill = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        browser.ShouNotesToList();
-        fill += double(t.nsecsElapsed());
-    }
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run(iterateOnce, [&] { browser.ShouNotesToList(); });
     if (browser.List1->count() != records())
         state.SkipWithError("the list did not get every record");
     state.counters["records"] = browser.List1->count();
-    state.counters["x_iterate"] = fill / double(state.iterations()) / iterateNs;
+    pair.report("x_iterate");
 }
 
 } // namespace
 
 BENCHMARK(BM_IterateRecordQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillRecordList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillRecordList)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    BenchPair::goal("BM_FillRecordList", "x_iterate", "confirmation browser, every record", 1.5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Db::setShared(std::make_shared<Db::DbConnection>());

@@ -1,7 +1,10 @@
 // Taking a record number with 200,000 stored numbers of the same prefix,
-// beside reading only the largest one: the read stops at the first number
-// from the top, so it costs about as much.
+// each take paired with the bare work of one, both in a transaction:
+// reading only the largest number and checking that the next one is free.
+// The take's read stops at the first number from the top, so it costs about
+// as much (counter x_largest, goal at most 1.5).
 
+#include "BenchPair.h"
 #include "platform/db/Db.h"
 
 #include <QCoreApplication>
@@ -27,30 +30,46 @@ std::shared_ptr<Db::DbConnection> database(QTemporaryDir& dir)
     return c;
 }
 
+// The bare work of a take: the largest number read and the next one
+// checked free, in a transaction.
+void bareTake(Db::DbConnection& c)
+{
+    Db::Transaction tx(c);
+    QString largest;
+    {
+        Db::Query q(c, QStringLiteral("SELECT MAX(编号) FROM 单据"));
+        q.exec();
+        largest = q.next() ? q.text(0) : QString();
+    }
+    Db::Query free(c, QStringLiteral("SELECT COUNT(*) FROM 单据 WHERE 编号 = ?"));
+    free.bind(QStringLiteral("LY%1").arg(largest.mid(2).toLongLong() + 1, 8, 10, QLatin1Char('0'))).exec();
+    benchmark::DoNotOptimize(free.next() ? free.value(0) : QVariant());
+}
+
 void takeRecordNumber(benchmark::State& state)
 {
     QTemporaryDir dir;
     auto c = database(dir);
-    for (auto _ : state) {
-        Db::Transaction tx(*c);
-        benchmark::DoNotOptimize(
-            Db::takeRecordNumber(QStringLiteral("单据"), QStringLiteral("编号"), QStringLiteral("LY"), 8, *c));
-    }
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run([&] { bareTake(*c); },
+                 [&] {
+                     Db::Transaction tx(*c);
+                     benchmark::DoNotOptimize(Db::takeRecordNumber(QStringLiteral("单据"), QStringLiteral("编号"),
+                                                                   QStringLiteral("LY"), 8, *c));
+                 });
+    pair.report("x_largest");
 }
-BENCHMARK(takeRecordNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(takeRecordNumber)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void readLargestOnly(benchmark::State& state)
+void bareTakes(benchmark::State& state)
 {
     QTemporaryDir dir;
     auto c = database(dir);
-    for (auto _ : state) {
-        Db::Transaction tx(*c);
-        Db::Query q(*c, QStringLiteral("SELECT MAX(编号) FROM 单据"));
-        q.exec();
-        benchmark::DoNotOptimize(q.next() ? q.value(0) : QVariant());
-    }
+    for (auto _ : state)
+        bareTake(*c);
 }
-BENCHMARK(readLargestOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareTakes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -58,6 +77,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    BenchPair::goal("takeRecordNumber", "x_largest", "record number among 200k", 1.5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

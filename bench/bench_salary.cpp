@@ -2,13 +2,15 @@
 // part and a cash remainder on most lines).
 //
 // BM_RawLinesQuery only runs and iterates the lines' query; BM_Split reads
-// the same lines and splits them into the card and cash lists (goal: at most
-// 1.5 times the raw query, counter x_raw).
+// the same lines and splits them into the card and cash lists, each split
+// paired with one raw query (goal: at most 1.5 times the raw query, counter
+// x_raw).
 // BM_RawStore writes the batch's rows (header, card rows, cash rows, sheet
 // marks) with prepared statements in one transaction straight on the
-// driver; BM_StoreBatch stores the same split as a numbered batch (goal: at
-// most 2 times, counter x_raw).
+// driver; BM_StoreBatch stores the same split as a numbered batch, each
+// paired with one such raw run (goal: at most 2 times, counter x_raw).
 
+#include "BenchPair.h"
 #include "payroll/SalaryBatches.h"
 #include "payroll/SalaryLists.h"
 
@@ -80,55 +82,50 @@ void resetPayments()
                                                    " 财务处理日期 = NULL, 支付表编号 = NULL"));
 }
 
-double rawQueryNs = 0;
-double rawStoreNs = 0;
-
 const QString linesSql = QStringLiteral(
     "SELECT d.工资单编号, d.员工编号, d.实发金额, d.入卡金额, d.卡号, e.姓名, d.全部入卡 FROM 工资单明细 d LEFT JOIN"
     " 员工档案 e ON d.员工编号 = e.工号 WHERE d.工资单编号 IN (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"
     " ORDER BY d.员工编号, d.工资单编号");
 
+// The lines' query run and every value read; gives the rows.
+int rawLinesQuery()
+{
+    QSqlQuery q(Db::shared().db());
+    q.setForwardOnly(true);
+    q.prepare(linesSql);
+    const QStringList sheets = sheetNumbers();
+    for (int i = 0; i < sheets.size(); ++i)
+        q.bindValue(i, sheets[i]);
+    q.exec();
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < 7; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
+}
+
 void BM_RawLinesQuery(benchmark::State& state)
 {
     openDatabase();
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        QSqlQuery q(Db::shared().db());
-        q.setForwardOnly(true);
-        q.prepare(linesSql);
-        const QStringList sheets = sheetNumbers();
-        for (int i = 0; i < sheets.size(); ++i)
-            q.bindValue(i, sheets[i]);
-        q.exec();
-        int rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < 7; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            ++rows;
-        }
-        total += double(t.nsecsElapsed());
-        if (rows != Sheets * Employees)
+    for (auto _ : state)
+        if (rawLinesQuery() != Sheets * Employees)
             state.SkipWithError("wrong line count");
-    }
-    rawQueryNs = total / double(state.iterations());
 }
 
+// Each split is paired with one raw run of the lines' query.
 void BM_Split(benchmark::State& state)
 {
     openDatabase();
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const Payroll::SalaryLists lists = Payroll::splitSalaryLines(Payroll::readSalaryLines(sheetNumbers()));
-        total += double(t.nsecsElapsed());
-        if (!lists.error.isEmpty() || lists.card.size() < 2 || lists.cash.size() < 2)
-            state.SkipWithError("wrong lists");
-    }
-    if (rawQueryNs > 0)
-        state.counters["x_raw"] = total / double(state.iterations()) / rawQueryNs;
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run(rawLinesQuery, [&] {
+            const Payroll::SalaryLists lists = Payroll::splitSalaryLines(Payroll::readSalaryLines(sheetNumbers()));
+            if (!lists.error.isEmpty() || lists.card.size() < 2 || lists.cash.size() < 2)
+                state.SkipWithError("wrong lists");
+        });
+    pair.report("x_raw");
 }
 
 const Payroll::SalaryLists& theSplit()
@@ -137,95 +134,97 @@ const Payroll::SalaryLists& theSplit()
     return lists;
 }
 
+// The batch's rows written with prepared statements in one transaction
+// straight on the driver, after the payments are cleared; gives the time of
+// the writes alone.
+double rawStore()
+{
+    const Payroll::SalaryLists& lists = theSplit();
+    resetPayments();
+    QSqlDatabase& db = Db::shared().db();
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    QSqlQuery header(db);
+    header.prepare(QStringLiteral("INSERT INTO 工资支付表 (编号, 生成日期, 支付日期, 总金额, 支付人, 流水号)"
+                                  " VALUES (?, ?, ?, ?, ?, ?)"));
+    const QVariantList h{QStringLiteral("202403-00000001"), QStringLiteral("2024-03-15"), QStringLiteral("2024-03-15"),
+                         QStringLiteral("1.0000"),          QStringLiteral("x"),          1};
+    for (int i = 0; i < h.size(); ++i)
+        header.bindValue(i, h[i]);
+    header.exec();
+    QSqlQuery card(db);
+    card.prepare(QStringLiteral(
+        "INSERT INTO 工资支付入卡表 (支付表编号, 员工编号, 姓名, 入卡金额, 卡号) VALUES (?, ?, ?, ?, ?)"));
+    for (size_t i = 0; i + 1 < lists.card.size(); ++i) {
+        const QStringList& r = lists.card[i];
+        card.bindValue(0, h[0]);
+        card.bindValue(1, r[1]);
+        card.bindValue(2, r[2]);
+        card.bindValue(3, r[4]);
+        card.bindValue(4, r[3]);
+        card.exec();
+        benchmark::DoNotOptimize(card.lastInsertId());
+    }
+    QSqlQuery cash(db);
+    cash.prepare(QStringLiteral("INSERT INTO 工资支付现金表 (支付表编号, 员工编号, 姓名, 金额) VALUES (?, ?, ?, ?)"));
+    for (size_t i = 0; i + 1 < lists.cash.size(); ++i) {
+        const QStringList& r = lists.cash[i];
+        cash.bindValue(0, h[0]);
+        cash.bindValue(1, r[1]);
+        cash.bindValue(2, r[2]);
+        cash.bindValue(3, r[3]);
+        cash.exec();
+        benchmark::DoNotOptimize(cash.lastInsertId());
+    }
+    QSqlQuery mark(db);
+    mark.prepare(QStringLiteral("UPDATE 工资单 SET 财务处理 = 1, 财务处理日期 = ?, 支付表编号 = ?"
+                                " WHERE 工资单编号 = ? AND 财务处理 = 0"));
+    for (const QString& s : sheetNumbers()) {
+        mark.bindValue(0, h[1]);
+        mark.bindValue(1, h[0]);
+        mark.bindValue(2, s);
+        mark.exec();
+    }
+    QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+    return double(t.nsecsElapsed());
+}
+
 void BM_RawStore(benchmark::State& state)
 {
     openDatabase();
+    for (auto _ : state)
+        state.SetIterationTime(rawStore() / 1e9);
     const Payroll::SalaryLists& lists = theSplit();
-    QSqlDatabase& db = Db::shared().db();
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        resetPayments();
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
-        QSqlQuery header(db);
-        header.prepare(QStringLiteral("INSERT INTO 工资支付表 (编号, 生成日期, 支付日期, 总金额, 支付人, 流水号)"
-                                      " VALUES (?, ?, ?, ?, ?, ?)"));
-        const QVariantList h{
-            QStringLiteral("202403-00000001"), QStringLiteral("2024-03-15"), QStringLiteral("2024-03-15"),
-            QStringLiteral("1.0000"),          QStringLiteral("x"),          1};
-        for (int i = 0; i < h.size(); ++i)
-            header.bindValue(i, h[i]);
-        header.exec();
-        QSqlQuery card(db);
-        card.prepare(QStringLiteral(
-            "INSERT INTO 工资支付入卡表 (支付表编号, 员工编号, 姓名, 入卡金额, 卡号) VALUES (?, ?, ?, ?, ?)"));
-        for (size_t i = 0; i + 1 < lists.card.size(); ++i) {
-            const QStringList& r = lists.card[i];
-            card.bindValue(0, h[0]);
-            card.bindValue(1, r[1]);
-            card.bindValue(2, r[2]);
-            card.bindValue(3, r[4]);
-            card.bindValue(4, r[3]);
-            card.exec();
-            benchmark::DoNotOptimize(card.lastInsertId());
-        }
-        QSqlQuery cash(db);
-        cash.prepare(
-            QStringLiteral("INSERT INTO 工资支付现金表 (支付表编号, 员工编号, 姓名, 金额) VALUES (?, ?, ?, ?)"));
-        for (size_t i = 0; i + 1 < lists.cash.size(); ++i) {
-            const QStringList& r = lists.cash[i];
-            cash.bindValue(0, h[0]);
-            cash.bindValue(1, r[1]);
-            cash.bindValue(2, r[2]);
-            cash.bindValue(3, r[3]);
-            cash.exec();
-            benchmark::DoNotOptimize(cash.lastInsertId());
-        }
-        QSqlQuery mark(db);
-        mark.prepare(QStringLiteral("UPDATE 工资单 SET 财务处理 = 1, 财务处理日期 = ?, 支付表编号 = ?"
-                                    " WHERE 工资单编号 = ? AND 财务处理 = 0"));
-        for (const QString& s : sheetNumbers()) {
-            mark.bindValue(0, h[1]);
-            mark.bindValue(1, h[0]);
-            mark.bindValue(2, s);
-            mark.exec();
-        }
-        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-        total += double(t.nsecsElapsed());
-    }
-    rawStoreNs = total / double(state.iterations());
     state.counters["rows"] = double(lists.card.size() + lists.cash.size() - 2);
 }
 
+// Each stored batch is paired with one raw run of the same writes.
 void BM_StoreBatch(benchmark::State& state)
 {
     openDatabase();
     const Payroll::SalaryLists& lists = theSplit();
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        resetPayments();
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        const Payroll::PayResult r = Payroll::paySalaryBatch(lists, sheetNumbers(), QDate(2024, 3, 15), "x");
-        total += double(t.nsecsElapsed());
-        if (r.kind != Payroll::PayResult::Done)
-            state.SkipWithError(qPrintable(r.message()));
-    }
-    if (rawStoreNs > 0)
-        state.counters["x_raw"] = total / double(state.iterations()) / rawStoreNs;
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run(rawStore, [&] {
+            resetPayments();
+            QElapsedTimer t;
+            t.start();
+            const Payroll::PayResult r = Payroll::paySalaryBatch(lists, sheetNumbers(), QDate(2024, 3, 15), "x");
+            const double ns = double(t.nsecsElapsed());
+            if (r.kind != Payroll::PayResult::Done)
+                state.SkipWithError(qPrintable(r.message()));
+            return ns;
+        });
+    pair.report("x_raw");
 }
 
 } // namespace
 
 BENCHMARK(BM_RawLinesQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Split)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawStore)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoreBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Split)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawStore)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreBatch)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -233,6 +232,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    BenchPair::goal("BM_Split", "x_raw", "salary split into card and cash lists", 1.5);
+    BenchPair::goal("BM_StoreBatch", "x_raw", "salary batch stored", 2);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Db::setShared(std::make_shared<Db::DbConnection>());

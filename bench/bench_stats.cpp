@@ -1,9 +1,9 @@
 // The bill statistics on 1,000,000 bills in 20,000 books of 40 types, issued
 // (most of them twice, the first issue returned) to 300 departments: each
 // count and the largest department's held books through their screens,
-// beside running and iterating the same query (counter x_query, goal at
-// most 1.5); one bill's usage lookup beside the same two point queries
-// prepared once (x_query, goal at most 2). The plans of the lookup and of
+// each run paired with running and iterating the same query (counter
+// x_query, goal at most 1.5); one bill's usage lookup paired with the same
+// two point queries prepared once (x_query, goal at most 2). The plans of the lookup and of
 // the held books are printed first; the run fails when one scans 票据 or
 // every issue line. BENCH_STATS_SCALE divides the data (the suite's short
 // run uses it).
@@ -22,9 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -159,52 +157,60 @@ bool checkPlan(const char* title, const QString& sql, const QVariantList& values
     return ok;
 }
 
-QHash<QString, double> rawNs;
+// A statistic's query with its values.
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
+
+Statement stockQuery()
+{
+    return {BillStats::stockCountSql(), {QStringLiteral("在库"), QStringLiteral("领用"), QStringLiteral("核销")}};
+}
+
+Statement summaryQuery()
+{
+    return {BillStats::openIssuesSql(), {QStringLiteral("领用")}};
+}
+
+Statement heldQuery()
+{
+    return {BillStats::heldBooksSql(), {Largest, QStringLiteral("领用")}};
+}
 
 // Runs and iterates a query as often as the benchmark asks.
-void iterate(benchmark::State& state, const char* key, const QString& sql, const QVariantList& values)
+void iterate(benchmark::State& state, const Statement& s)
 {
-    QElapsedTimer t;
-    t.start();
-    qint64 runs = 0, rows = 0;
-    for (auto _ : state) {
-        rows = BenchPair::readEveryValue(sql, values);
-        ++runs;
-    }
-    rawNs[QLatin1String(key)] = double(t.nsecsElapsed()) / qMax<qint64>(runs, 1);
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = BenchPair::readEveryValue(s.sql, s.values);
     state.counters["rows"] = double(rows);
 }
 
-void ratio(benchmark::State& state, const char* key, const QElapsedTimer& t, qint64 runs)
+// Each run of `work` paired with the bare run of its query.
+template <typename Work> void pairWithQuery(benchmark::State& state, const Statement& s, Work&& work)
 {
-    const double ns = double(t.nsecsElapsed()) / qMax<qint64>(runs, 1);
-    if (rawNs.value(QLatin1String(key)) > 0)
-        state.counters["x_query"] = ns / rawNs.value(QLatin1String(key));
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run([&] { BenchPair::readEveryValue(s.sql, s.values); }, work);
+    pair.report("x_query");
 }
 
 void BM_StockQuery(benchmark::State& state)
 {
-    iterate(state, "stock", BillStats::stockCountSql(),
-            {QStringLiteral("在库"), QStringLiteral("领用"), QStringLiteral("核销")});
+    iterate(state, stockQuery());
 }
 
 void BM_StockCount(benchmark::State& state)
 {
     auto* s = Screens::load<frm票据库存情况统计>();
-    QElapsedTimer t;
-    t.start();
-    qint64 runs = 0;
-    for (auto _ : state) {
-        s->Command4_Click();
-        ++runs;
-    }
-    ratio(state, "stock", t, runs);
+    pairWithQuery(state, stockQuery(), [&] { s->Command4_Click(); });
     Screens::unload(s, false);
 }
 
 void BM_SummaryQuery(benchmark::State& state)
 {
-    iterate(state, "summary", BillStats::openIssuesSql(), {QStringLiteral("领用")});
+    iterate(state, summaryQuery());
 }
 
 void BM_SummaryCount(benchmark::State& state)
@@ -214,36 +220,22 @@ void BM_SummaryCount(benchmark::State& state)
     s->Check1_Click();
     s->Check2->setChecked(true);
     s->Check2_Click();
-    QElapsedTimer t;
-    t.start();
-    qint64 runs = 0;
-    for (auto _ : state) {
-        s->Command4_Click();
-        ++runs;
-    }
+    pairWithQuery(state, summaryQuery(), [&] { s->Command4_Click(); });
     state.counters["rows"] = s->MSFlexGrid1->Rows() - 1;
-    ratio(state, "summary", t, runs);
     Screens::unload(s, false);
 }
 
 void BM_HeldQuery(benchmark::State& state)
 {
-    iterate(state, "held", BillStats::heldBooksSql(), {Largest, QStringLiteral("领用")});
+    iterate(state, heldQuery());
 }
 
 void BM_HeldList(benchmark::State& state)
 {
     auto* s = Screens::load<frm管理处现有票据查询>();
     s->Combo1->setCurrentIndex(s->Combo1->findData(Largest));
-    QElapsedTimer t;
-    t.start();
-    qint64 runs = 0;
-    for (auto _ : state) {
-        s->Combo1_Click();
-        ++runs;
-    }
+    pairWithQuery(state, heldQuery(), [&] { s->Combo1_Click(); });
     state.counters["rows"] = s->MSFlexGrid2->Rows() - 1;
-    ratio(state, "held", t, runs);
     Screens::unload(s, false);
 }
 
@@ -255,57 +247,65 @@ QPair<QString, QString> lookup(int i)
     return {bookNumber(b), billNumber(b, i % BillsPerBook)};
 }
 
+// The same two point queries prepared once, run for every bill looked up.
+class PointQueries {
+public:
+    void run()
+    {
+        for (int i = 0; i < Lookups; ++i) {
+            const auto [book, bill] = lookup(i);
+            blocks_.run(bill, book);
+            while (blocks_.next())
+                for (int c = 0; c < 4; ++c)
+                    benchmark::DoNotOptimize(blocks_.value(c));
+            invoicing_.run(bill, book);
+            while (invoicing_.next())
+                for (int c = 0; c < 5; ++c)
+                    benchmark::DoNotOptimize(invoicing_.value(c));
+        }
+    }
+
+private:
+    Db::Query blocks_{BillStats::usageBlocksSql()};
+    Db::Query invoicing_{BillStats::invoicingSql()};
+};
+
 void BM_UsagePointQueries(benchmark::State& state)
 {
-    Db::Query blocks(BillStats::usageBlocksSql());
-    Db::Query invoicing(BillStats::invoicingSql());
-    QElapsedTimer t;
-    t.start();
-    qint64 runs = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < Lookups; ++i) {
-            const auto [book, bill] = lookup(i);
-            blocks.run(bill, book);
-            while (blocks.next())
-                for (int c = 0; c < 4; ++c)
-                    benchmark::DoNotOptimize(blocks.value(c));
-            invoicing.run(bill, book);
-            while (invoicing.next())
-                for (int c = 0; c < 5; ++c)
-                    benchmark::DoNotOptimize(invoicing.value(c));
-        }
-        ++runs;
-    }
-    rawNs[QStringLiteral("usage")] = double(t.nsecsElapsed()) / qMax<qint64>(runs, 1);
+    PointQueries raw;
+    for (auto _ : state)
+        raw.run();
 }
 
+// Each round of lookups paired with the prepared point queries.
 void BM_UsageLookup(benchmark::State& state)
 {
+    PointQueries raw;
     // As the screen looks bills up: its statements kept while it is open.
     BillStats::UsageLookup usage;
-    QElapsedTimer t;
-    t.start();
-    qint64 runs = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < Lookups; ++i) {
-            const auto [book, bill] = lookup(i);
-            benchmark::DoNotOptimize(BillStats::usageReport(usage.blocks(book, bill), usage.invoicing(book, bill)));
-        }
-        ++runs;
-    }
-    ratio(state, "usage", t, runs);
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run([&] { raw.run(); },
+                 [&] {
+                     for (int i = 0; i < Lookups; ++i) {
+                         const auto [book, bill] = lookup(i);
+                         benchmark::DoNotOptimize(
+                             BillStats::usageReport(usage.blocks(book, bill), usage.invoicing(book, bill)));
+                     }
+                 });
+    pair.report("x_query");
 }
 
 } // namespace
 
 BENCHMARK(BM_StockQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StockCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockCount)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SummaryQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SummaryCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummaryCount)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeldQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeldList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeldList)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UsagePointQueries)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UsageLookup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UsageLookup)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -318,6 +318,10 @@ int main(int argc, char** argv)
     plansOk = checkPlan("invoicing:", BillStats::invoicingSql(), {bill, book}) && plansOk;
     plansOk = checkPlan("held books:", BillStats::heldBooksSql(), {Largest, QStringLiteral("领用")}) && plansOk;
     benchmark::Initialize(&argc, argv);
+    BenchPair::goal("BM_StockCount", "x_query", "stock count by type", 1.5);
+    BenchPair::goal("BM_SummaryCount", "x_query", "departments' issue summary", 1.5);
+    BenchPair::goal("BM_HeldList", "x_query", "largest department's held books", 1.5);
+    BenchPair::goal("BM_UsageLookup", "x_query", "bill usage lookups", 2);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Db::setShared(std::make_shared<Db::DbConnection>());

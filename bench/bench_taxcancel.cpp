@@ -1,12 +1,12 @@
 // Tax cancellation among 100,000 books of 10 bills (1,000,000 bills), half
 // of them written off, returned and awaiting it: the eligible list filled
-// into the screen's grid beside running and iterating the same query
-// (BM_ListIntoGrid's x_query, goal at most 1.5), and cancelling 1,000 books
-// beside raw SQLite prepared statements doing the same writes in one
-// transaction (BM_Cancel's x_raw, goal at most 2). The list's plan is
-// printed first: it reaches the issue and write-off lines through their
-// book indexes. BENCH_TAXCANCEL_SCALE divides the data (the suite's short
-// run uses it).
+// into the screen's grid, each fill paired with running and iterating the
+// same query (BM_ListIntoGrid's x_query, goal at most 1.5), and cancelling
+// 1,000 books, each run paired with raw SQLite prepared statements doing the
+// same writes in one transaction (BM_Cancel's x_raw, goal at most 2). The
+// list's plan is printed first: it reaches the issue and write-off lines
+// through their book indexes. BENCH_TAXCANCEL_SCALE divides the data (the
+// suite's short run uses it).
 
 #include "BenchPair.h"
 #include "bills/writeoff/Records.h"
@@ -69,37 +69,31 @@ void createData(Db::DbConnection& c)
                .arg(100000 / scale()));
 }
 
-double queryNs = 0;
+// The list's query run and every value read; gives the rows.
+qint64 runListQuery()
+{
+    static const QString sql = WriteOff::cancellableBooksSql(false);
+    return BenchPair::readEveryValue(sql, WriteOff::cancellableBooksValues(QString()), 13);
+}
 
 void BM_RunListQuery(benchmark::State& state)
 {
-    const QString sql = WriteOff::cancellableBooksSql(false);
-    qint64 rows = 0, runs = 0;
-    QElapsedTimer t;
-    t.start();
-    for (auto _ : state) {
-        rows = BenchPair::readEveryValue(sql, WriteOff::cancellableBooksValues(QString()), 13);
-        ++runs;
-    }
-    queryNs = double(t.nsecsElapsed()) / qMax<qint64>(runs, 1);
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = runListQuery();
     state.counters["rows"] = double(rows);
 }
 
+// Each fill of the screen's list is paired with the bare query.
 void BM_ListIntoGrid(benchmark::State& state)
 {
     auto* s = Screens::load<frm票据税务注销处理>();
     s->Combo1->setCurrentIndex(0);
-    QElapsedTimer t;
-    t.start();
-    qint64 runs = 0;
-    for (auto _ : state) {
-        s->Combo1_Click();
-        ++runs;
-    }
-    const double ns = double(t.nsecsElapsed()) / qMax<qint64>(runs, 1);
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run(runListQuery, [&] { s->Combo1_Click(); });
     state.counters["rows"] = s->MSFlexGrid1->Rows() - 1;
-    if (queryNs > 0)
-        state.counters["x_query"] = ns / queryNs;
+    pair.report("x_query");
     Screens::unload(s, false);
 }
 
@@ -114,46 +108,38 @@ QStringList firstBooks()
     return books;
 }
 
-double rawNs = 0;
+// The cancellation's rows taken back, so that the next run finds the books
+// as before.
+const char* const Restore = "UPDATE 票据入库单 SET 税务注销日期 = NULL; DELETE FROM 票据税务注销清单;"
+                            " DELETE FROM 票据税务注销记录;";
 
-void BM_RawCancel(benchmark::State& state)
-{
-    const QStringList books = firstBooks();
-    sqlite3* db = nullptr;
-    sqlite3_open(dbPath.toUtf8().constData(), &db);
-    auto prepare = [db](const char* sql) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
-            qFatal("%s", sqlite3_errmsg(db));
-        return s;
-    };
-    auto text = [](sqlite3_stmt* s, int i, const QByteArray& v) {
-        sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-    };
-    auto step = [](sqlite3_stmt* s) {
-        while (sqlite3_step(s) == SQLITE_ROW) {
-        }
-        sqlite3_reset(s);
-    };
-    double total = 0;
-    qint64 runs = 0;
-    for (auto _ : state) {
+// The same writes through the SQLite C interface on a connection of its
+// own, in one transaction, then taken back; gives the time of the writes.
+class RawCancel {
+public:
+    explicit RawCancel(const QStringList& books) : books_(books) { sqlite3_open(dbPath.toUtf8().constData(), &db_); }
+    ~RawCancel() { sqlite3_close(db_); }
+    RawCancel(const RawCancel&) = delete;
+    RawCancel& operator=(const RawCancel&) = delete;
+
+    double operator()()
+    {
         QElapsedTimer t;
         t.start();
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_stmt* exists = prepare("SELECT COUNT(*) FROM 票据税务注销记录 WHERE 注销记录编号 = ?");
         text(exists, 1, "00001");
         step(exists);
-        sqlite3_stmt* header =
-            prepare("INSERT INTO 票据税务注销记录 (注销记录编号, 注销日期, 注销数量, 注销人, 流水号,"
-                    " CzyDH, updatedate) VALUES ('00001', '2024-07-01', ?, 'U1', 1, 'U1', '2024-07-01')");
-        sqlite3_bind_int(header, 1, int(books.size()));
+        sqlite3_stmt* header = prepare("INSERT INTO 票据税务注销记录 (注销记录编号, 注销日期, 注销数量, 注销人, 流水号,"
+                                       " CzyDH, updatedate) VALUES ('00001', '2024-07-01', ?, 'U1', 1, 'U1',"
+                                       " '2024-07-01')");
+        sqlite3_bind_int(header, 1, int(books_.size()));
         step(header);
         sqlite3_stmt* stamp = prepare("UPDATE 票据入库单 SET 税务注销日期 = '2024-07-01' WHERE 入库单编号 = ?"
                                       " AND 税务注销日期 IS NULL AND 状态 = '核销'");
         sqlite3_stmt* line = prepare("INSERT INTO 票据税务注销清单 (注销记录编号, 入库单编号, 注销份数)"
                                      " VALUES ('00001', ?, 10)");
-        for (const QString& b : books) {
+        for (const QString& b : books_) {
             const QByteArray k = b.toUtf8();
             text(stamp, 1, k);
             step(stamp);
@@ -162,22 +148,46 @@ void BM_RawCancel(benchmark::State& state)
         }
         for (sqlite3_stmt* s : {exists, header, stamp, line})
             sqlite3_finalize(s);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        total += double(t.nsecsElapsed());
-        state.PauseTiming();
-        sqlite3_exec(db,
-                     "UPDATE 票据入库单 SET 税务注销日期 = NULL; DELETE FROM 票据税务注销清单;"
-                     " DELETE FROM 票据税务注销记录;",
-                     nullptr, nullptr, nullptr);
-        state.ResumeTiming();
-        ++runs;
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        const double ns = double(t.nsecsElapsed());
+        sqlite3_exec(db_, Restore, nullptr, nullptr, nullptr);
+        return ns;
     }
-    rawNs = total / qMax<qint64>(runs, 1);
-    sqlite3_close(db);
+
+private:
+    sqlite3_stmt* prepare(const char* sql)
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK)
+            qFatal("%s", sqlite3_errmsg(db_));
+        return s;
+    }
+    static void text(sqlite3_stmt* s, int i, const QByteArray& v)
+    {
+        sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    static void step(sqlite3_stmt* s)
+    {
+        while (sqlite3_step(s) == SQLITE_ROW) {
+        }
+        sqlite3_reset(s);
+    }
+
+    QStringList books_;
+    sqlite3* db_ = nullptr;
+};
+
+void BM_RawCancel(benchmark::State& state)
+{
+    const QStringList books = firstBooks();
+    RawCancel raw(books);
+    for (auto _ : state)
+        state.SetIterationTime(raw() / 1e9);
     state.counters["books"] = double(books.size());
 }
 
-// Each run cancels the same books; the rows are put back outside the timing.
+// Each run cancels the same books, paired with the raw writes; the rows are
+// put back outside the timing.
 void BM_Cancel(benchmark::State& state)
 {
     WriteOff::Cancellation c;
@@ -185,33 +195,31 @@ void BM_Cancel(benchmark::State& state)
     c.serial = 1;
     c.date = QDate(2024, 7, 1);
     c.user = QStringLiteral("U1");
-    for (const QString& b : firstBooks())
+    const QStringList books = firstBooks();
+    for (const QString& b : books)
         c.books.push_back({b, 10});
-    double total = 0;
-    qint64 runs = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        if (WriteOff::cancel(c).status != WriteOff::CancelResult::Done)
-            state.SkipWithError("not cancelled");
-        total += double(t.nsecsElapsed());
-        state.PauseTiming();
-        Db::executeScript(Db::shared(), QStringLiteral("UPDATE 票据入库单 SET 税务注销日期 = NULL;"
-                                                       "DELETE FROM 票据税务注销清单; DELETE FROM 票据税务注销记录;"));
-        state.ResumeTiming();
-        ++runs;
-    }
+    RawCancel raw(books);
+    BenchPair::Pair pair(state);
+    for (auto _ : state)
+        pair.run(raw, [&] {
+            QElapsedTimer t;
+            t.start();
+            if (WriteOff::cancel(c).status != WriteOff::CancelResult::Done)
+                state.SkipWithError("not cancelled");
+            const double ns = double(t.nsecsElapsed());
+            Db::executeScript(Db::shared(), QString::fromUtf8(Restore));
+            return ns;
+        });
     state.counters["books"] = double(c.books.size());
-    if (rawNs > 0)
-        state.counters["x_raw"] = total / qMax<qint64>(runs, 1) / rawNs;
+    pair.report("x_raw");
 }
 
 } // namespace
 
 BENCHMARK(BM_RunListQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListIntoGrid)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawCancel)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Cancel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListIntoGrid)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawCancel)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cancel)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -237,6 +245,8 @@ int main(int argc, char** argv)
     while (plan.next())
         std::fprintf(stderr, "  %s\n", plan.text(3).toUtf8().constData());
     benchmark::Initialize(&argc, argv);
+    BenchPair::goal("BM_ListIntoGrid", "x_query", "tax cancellation list", 1.5);
+    BenchPair::goal("BM_Cancel", "x_raw", "tax cancellation of 1,000 books", 2);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Db::setShared(std::make_shared<Db::DbConnection>());

@@ -25,6 +25,8 @@ using TestSupport::column;
 using TestSupport::Fixture;
 
 Q_DECLARE_METATYPE(Payments::Mode)
+Q_DECLARE_METATYPE(Payments::ConfirmDates)
+Q_DECLARE_METATYPE(Payments::FileKind)
 
 namespace {
 
@@ -652,9 +654,6 @@ INSERT INTO 报销支付确认清单 (报销支付单编号, 凭证编号, 银�
         QVERIFY(Dialogs::shown().empty());
     }
 };
-
-Q_DECLARE_METATYPE(Payments::ConfirmDates)
-Q_DECLARE_METATYPE(Payments::FileKind)
 
 QTEST_MAIN(TestConfirm)
 #include "tst_confirm.moc"

@@ -303,6 +303,30 @@ private slots:
             2);
     }
 
+    // The day of a stored date as the lists read it: the plain forms read by
+    // hand, the rest by Qt's parsers, a wrong day as no date.
+    void storedDays_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("date") << QVariant("2024-05-03") << QDate(2024, 5, 3);
+        QTest::newRow("date and time") << QVariant("2024-05-03 23:59:59") << QDate(2024, 5, 3);
+        QTest::newRow("blanks around") << QVariant(" 2024-12-31 ") << QDate(2024, 12, 31);
+        QTest::newRow("ISO with T") << QVariant("2024-05-03T08:00:00") << QDate(2024, 5, 3);
+        QTest::newRow("no such day") << QVariant("2024-02-30") << QDate();
+        QTest::newRow("month 13") << QVariant("2024-13-01") << QDate();
+        QTest::newRow("not a date") << QVariant("2024-0a-01") << QDate();
+        QTest::newRow("year 0") << QVariant("0000-01-01") << QDate();
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::QString)) << QDate();
+        QTest::newRow("QDate") << QVariant(QDate(2023, 1, 2)) << QDate(2023, 1, 2);
+    }
+    void storedDays()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QDate, day);
+        QCOMPARE(Db::toDate(stored), day);
+    }
+
     void collationLikeServer()
     {
         TestSupport::Fixture f(TestSupport::Fixture::Demo);

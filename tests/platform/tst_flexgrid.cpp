@@ -2,6 +2,7 @@
 // scrolling, the current cell and its events, hidden columns, cell pictures
 // and the bulk fill.
 
+#include "LongList.h"
 #include "ScreenTestCase.h"
 #include "platform/grid/FlexGrid.h"
 
@@ -777,9 +778,10 @@ private slots:
         QCOMPARE(g.TextMatrix(1, 0), QStringLiteral("R000000C0"));
         QCOMPARE(g.TextMatrix(N, 11), QStringLiteral("R099999C11"));
         QCOMPARE(g.TextMatrix(0, 0), QString());
-        // About 8 bytes of index per cell beside the characters themselves.
+        // 8 bytes of index per cell beside the characters themselves (9.2
+        // on average here, 2 bytes each): 26.3 bytes per cell.
         double perCell = double(g.modelBytes()) / (double(N + 1) * 12);
-        QVERIFY2(perCell < 8 + 2 * 10 + 4, qPrintable(QString::number(perCell)));
+        QVERIFY2(perCell <= 26.5, qPrintable(QString::number(perCell)));
 
         // Over existing rows: the given columns change, the others stay.
         g.setRowTexts(2, {{QStringLiteral("a"), QStringLiteral("b")}});
@@ -793,6 +795,27 @@ private slots:
         g.setRows(1);
         QCOMPARE(g.Rows(), 1);
         QCOMPARE(g.TopRow(), 1);
+    }
+
+    // A 100,000-row list filled in one pass as a list screen fills it (the
+    // grid benchmark's list), and filled again, keeps its cells in the
+    // memory measured for it: 18.9 bytes per cell.
+    void memoryPerCellOfALongList()
+    {
+        Db::DbConnection c;
+        c.target.kind = Db::Target::SqliteFile;
+        c.target.sqlitePath = QStringLiteral(":memory:");
+        c.Open();
+        LongList::create(c, 100000);
+        FlexGrid g;
+        g.setCols(LongList::Cols);
+        g.setFixedCols(0);
+        for (int fill = 0; fill < 2; ++fill) {
+            LongList::fill(g, c);
+            QCOMPARE(g.Rows(), 100001);
+            const double perCell = double(g.modelBytes()) / (double(g.Rows()) * g.Cols());
+            QVERIFY2(perCell <= 19.0, qPrintable(QString::number(perCell)));
+        }
     }
 
     // Rows appended as they are read hold the same texts in as little

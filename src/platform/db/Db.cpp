@@ -274,6 +274,28 @@ QVariant bindValue(const QVariant& v, Dialect d)
     }
 }
 
+namespace {
+// A stored "yyyy-MM-dd" (with or without a time after it) read by hand: the
+// format parser costs more than the rest of a list's row. Anything else is
+// left to the parser.
+QDate isoDayPrefix(QStringView s)
+{
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+        return QDate();
+    auto number = [&s](qsizetype from, qsizetype length) {
+        int n = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            if (s[i] < u'0' || s[i] > u'9')
+                return -1;
+            n = n * 10 + (s[i].unicode() - u'0');
+        }
+        return n;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    return year > 0 && month >= 0 && day >= 0 ? QDate(year, month, day) : QDate();
+}
+} // namespace
+
 QDate toDate(const QVariant& v)
 {
     if (v.isNull())
@@ -285,6 +307,8 @@ QDate toDate(const QVariant& v)
         return v.toDateTime().date();
     default: {
         QString s = v.toString().trimmed();
+        if (const QDate fast = isoDayPrefix(s); fast.isValid())
+            return fast;
         QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
         if (!d.isValid())
             d = QDateTime::fromString(s, Qt::ISODate).date();
