@@ -2,6 +2,8 @@
 
 #include "platform/Forms.h"
 
+#include <QSet>
+#include <QSignalBlocker>
 #include <vector>
 
 namespace {
@@ -96,6 +98,26 @@ QStringList CheckTree::childKeys(const QString& key) const
     return out;
 }
 
+QStringList CheckTree::descendantKeys(const QString& key) const
+{
+    QStringList out;
+    QTreeWidgetItem* it = item(key);
+    if (!it)
+        return out;
+    // Depth first: each node before its children, siblings in order.
+    std::vector<QTreeWidgetItem*> stack;
+    for (int i = it->childCount() - 1; i >= 0; --i)
+        stack.push_back(it->child(i));
+    while (!stack.empty()) {
+        QTreeWidgetItem* n = stack.back();
+        stack.pop_back();
+        out.append(n->data(0, KeyRole).toString());
+        for (int i = n->childCount() - 1; i >= 0; --i)
+            stack.push_back(n->child(i));
+    }
+    return out;
+}
+
 QString CheckTree::parentKey(const QString& key) const
 {
     QTreeWidgetItem* it = item(key);
@@ -140,6 +162,33 @@ void CheckTree::setChecked(const QString& key, bool checked)
     ++settingInCode_;
     it->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
     it->setData(0, SeenRole, checked);
+    --settingInCode_;
+}
+
+void CheckTree::setChecked(const QStringList& keys, bool checked)
+{
+    const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
+    // The parents whose children changed (null: the top nodes).
+    QSet<QTreeWidgetItem*> parents;
+    ++settingInCode_;
+    {
+        const QSignalBlocker quiet(model());
+        for (const QString& key : keys) {
+            QTreeWidgetItem* it = item(key);
+            if (!it || it->checkState(0) == state)
+                continue;
+            it->setCheckState(0, state);
+            it->setData(0, SeenRole, checked);
+            parents.insert(it->parent());
+        }
+    }
+    // One notice per parent, over all its children.
+    for (QTreeWidgetItem* parent : std::as_const(parents)) {
+        const int count = parent ? parent->childCount() : topLevelItemCount();
+        QTreeWidgetItem* first = parent ? parent->child(0) : topLevelItem(0);
+        QTreeWidgetItem* last = parent ? parent->child(count - 1) : topLevelItem(count - 1);
+        emit model()->dataChanged(indexFromItem(first), indexFromItem(last), {Qt::CheckStateRole});
+    }
     --settingInCode_;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/CheckTree.h"
 #include "platform/draw/Pictures.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 class TestCheckTree : public QObject {
@@ -124,6 +125,41 @@ private slots:
         QCOMPARE(notices[1].key, QStringLiteral("P1"));
         QVERIFY(t.Checked(QStringLiteral("P1")));
         TestSupport::saveShot(&t, QStringLiteral("checktree"));
+    }
+
+    // Many nodes set in one step: the view hears of it once per parent,
+    // nothing is raised, and the user's next tick is told as before.
+    void manyNodesInOneStep()
+    {
+        CheckTree t;
+        fill(t);
+        t.setExpanded(QStringLiteral("D1"), true);
+        t.setExpanded(QStringLiteral("D2"), true);
+        t.resize(300, 200);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QList<Notice> notices;
+        t.onNodeCheck = [&](const QString& key, bool checked) { notices.append({key, checked}); };
+        QCOMPARE(t.descendantKeys(QStringLiteral("D1")), (QStringList{"D2", "P1", "D3"}));
+        QCOMPARE(t.descendantKeys(QStringLiteral("D2")), QStringList{"P1"});
+        QVERIFY(t.descendantKeys(QStringLiteral("P1")).isEmpty());
+
+        QSignalSpy changes(t.model(), &QAbstractItemModel::dataChanged);
+        t.setChecked(t.descendantKeys(QStringLiteral("D1")) << QStringLiteral("X"), true);
+        QCOMPARE(t.checkedKeys(), (QStringList{"D2", "P1", "D3"}));
+        QCOMPARE(changes.size(), 2); // the children of D1 and of D2
+        QVERIFY(notices.isEmpty());
+        // Nodes already so are not told again.
+        t.setChecked(QStringList{"D2", "D3"}, true);
+        QCOMPARE(changes.size(), 2);
+
+        QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, checkBoxOf(t, QStringLiteral("D2")));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0].key, QStringLiteral("D2"));
+        QVERIFY(!notices[0].checked);
+        t.setChecked(t.keys(), false);
+        QVERIFY(t.checkedKeys().isEmpty());
+        QCOMPARE(notices.size(), 1);
     }
 };
 
