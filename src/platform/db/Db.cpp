@@ -25,6 +25,12 @@ namespace {
 
 std::atomic<int> connectionCounter{0};
 
+std::function<void(const TraceEvent&)>& traceRecorder()
+{
+    static std::function<void(const TraceEvent&)> r;
+    return r;
+}
+
 sqlite3* sqliteHandle(QSqlDatabase& db)
 {
     if (!db.driver())
@@ -104,6 +110,11 @@ void setStatementTimeout(QSqlQuery& q, int seconds)
 }
 
 } // namespace
+
+void setTraceRecorder(std::function<void(const TraceEvent&)> recorder)
+{
+    traceRecorder() = std::move(recorder);
+}
 
 QString sqliteDriverLockWait(const QString& odbcConnection, int commandTimeoutSeconds)
 {
@@ -208,6 +219,8 @@ void DbConnection::Open()
     }
     }
     ++generation_;
+    if (traceRecorder())
+        traceRecorder()({TraceEvent::Opened, QString(), {}});
 }
 
 void DbConnection::Close()
@@ -357,6 +370,8 @@ Query& Query::exec()
     }
     for (size_t i = 0; i < values_.size(); ++i)
         q_.bindValue(static_cast<int>(i), values_[i]);
+    if (traceRecorder())
+        traceRecorder()({TraceEvent::Statement, sql_, values_});
     values_.clear();
     bool ok = q_.exec();
     qCDebug(sqlTrace).noquote() << QStringLiteral("%1 ms").arg(timer.nsecsElapsed() / 1e6, 0, 'f', 3) << sql_;
