@@ -32,6 +32,8 @@ QStringList listIndexes()
                        " ON 票据核销记录 (核销日期, COALESCE(流水号, 0))"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS ix_票据税务注销记录_注销日期流水号"
                        " ON 票据税务注销记录 (注销日期, COALESCE(流水号, 0))"),
+        // The audit's departments and vouchers submitted within some days.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_收入凭证_收款部门交审日期 ON 收入凭证 (收款部门编号, 交审日期)"),
     };
 }
 
