@@ -153,36 +153,44 @@ QString pendingSql(Mode m, const ListFilter& f)
            pendingCondition(m, f) + QStringLiteral(" ORDER BY b.报销日期, b.报销单ID");
 }
 
+PendingRow pendingAt(const Db::Query& q)
+{
+    PendingRow r;
+    r.id = q.value(0).toLongLong();
+    r.number = q.text(1);
+    r.type = q.text(2);
+    r.voucher = q.text(3);
+    r.reimbursedOn = q.value(4);
+    r.approvedOn = q.value(5);
+    r.deptName = q.text(6);
+    r.person = q.text(7);
+    r.cardBank = q.text(8);
+    r.cardKind = q.text(9);
+    r.cardNo = q.text(10);
+    r.payee = q.text(11);
+    r.payeeBank = q.text(12);
+    r.payeeAccount = q.text(13);
+    r.amount = q.money(14);
+    r.tax = q.money(15);
+    r.summary = q.text(16);
+    return r;
+}
+
 std::vector<PendingRow> loadPending(Mode m, const ListFilter& f)
 {
-    return Db::readVector(pendingSql(m, f), pendingValues(m, f), [](const Db::Query& q) {
-        PendingRow r;
-        r.id = q.value(0).toLongLong();
-        r.number = q.text(1);
-        r.type = q.text(2);
-        r.voucher = q.text(3);
-        r.reimbursedOn = q.value(4);
-        r.approvedOn = q.value(5);
-        r.deptName = q.text(6);
-        r.person = q.text(7);
-        r.cardBank = q.text(8);
-        r.cardKind = q.text(9);
-        r.cardNo = q.text(10);
-        r.payee = q.text(11);
-        r.payeeBank = q.text(12);
-        r.payeeAccount = q.text(13);
-        r.amount = q.money(14);
-        r.tax = q.money(15);
-        r.summary = q.text(16);
-        return r;
-    });
+    return Db::readVector(pendingSql(m, f), pendingValues(m, f), pendingAt);
 }
 
 QStringList rowCells(Mode m, const PendingRow& r, int rowNumber)
 {
-    const ModeInfo& info = modeInfo(m);
     QStringList c;
-    c.reserve(info.cols);
+    c.reserve(modeInfo(m).cols);
+    appendRowCells(c, m, r, rowNumber);
+    return c;
+}
+
+void appendRowCells(QStringList& c, Mode m, const PendingRow& r, int rowNumber)
+{
     c << QString::number(rowNumber) << QString() << QString() << r.voucher << r.summary;
     if (m == Mode::Cheque)
         c << dateText(r.reimbursedOn, '-') << dateText(r.approvedOn, '-');
@@ -201,7 +209,6 @@ QStringList rowCells(Mode m, const PendingRow& r, int rowNumber)
         break;
     }
     c << QStringLiteral("…") << r.number << r.type << QString::number(r.id);
-    return c;
 }
 
 QString unpaidLabel(const std::optional<Money>& total)

@@ -172,7 +172,7 @@ void frm工资财务处理::showList(bool card)
 void frm工资财务处理::Check1_Click()
 {
     const bool on = Check1->isChecked();
-    TreeView1->setChecked(TreeView1->keys(), on);
+    TreeView1->setAllChecked(on);
     // The lists must never be paid for sheets other than those split.
     clearLists();
 }

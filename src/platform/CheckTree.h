@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTreeWidget>
 #include <functional>
+#include <vector>
 
 class CheckTree : public QTreeWidget {
 public:
@@ -40,10 +41,11 @@ public:
     // Check boxes. Setting one in code raises no onNodeCheck.
     bool Checked(const QString& key) const;
     void setChecked(const QString& key, bool checked);
-    // Many nodes in one step (a select-all, a branch): the view hears of
-    // the change once per parent, not once per node, so it lays out and
-    // measures once. Unknown keys are passed over.
+    // Many nodes in one step (a branch; every node: setAllChecked): the
+    // view hears of the change once per parent, not once per node, so it
+    // lays out and measures once. Unknown keys are passed over.
     void setChecked(const QStringList& keys, bool checked);
+    void setAllChecked(bool checked);
     QStringList checkedKeys() const;
 
     bool Expanded(const QString& key) const;
@@ -58,6 +60,7 @@ public:
 
 private:
     QTreeWidgetItem* item(const QString& key) const;
+    void setNodesChecked(const std::vector<QTreeWidgetItem*>& nodes, bool checked);
     void itemChanged(QTreeWidgetItem* item);
 
     QHash<QString, QTreeWidgetItem*> items_;

@@ -68,7 +68,8 @@ QDateEdit* datePicker(QWidget* parent, const QString& name, const QRect& twips,
                       const QString& format = QStringLiteral("yyyy-MM-dd"), const QDate& date = QDate::currentDate());
 // A tree view set up as every screen's trees (setUpTree).
 QTreeWidget* treeView(QWidget* parent, const QString& name, const QRect& twips);
-// A list box.
+// A list box; its items are laid out measuring each shape of their texts
+// once (thousands of numbered items at a time).
 QListWidget* listBox(QWidget* parent, const QString& name, const QRect& twips);
 
 // Repainting of a widget held off for the guard's life (a list filled

@@ -157,9 +157,19 @@ private slots:
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices[0].key, QStringLiteral("D2"));
         QVERIFY(!notices[0].checked);
-        t.setChecked(t.keys(), false);
+        // The user's tick is told to the view as any change; then D1 at the
+        // top and D2 under it: one notice for each of their parents.
+        QCOMPARE(changes.size(), 3);
+        t.setAllChecked(true);
+        QCOMPARE(t.checkedKeys(), t.keys());
+        QCOMPARE(changes.size(), 5);
+        t.setAllChecked(false);
         QVERIFY(t.checkedKeys().isEmpty());
         QCOMPARE(notices.size(), 1);
+        // The user's tick after the code's is told.
+        QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, checkBoxOf(t, QStringLiteral("D3")));
+        QCOMPARE(notices.size(), 2);
+        QVERIFY(notices[1].checked);
     }
 };
 

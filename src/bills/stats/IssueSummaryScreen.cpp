@@ -131,13 +131,13 @@ void frm部门票据领用汇总::LoadTypeTree()
 void frm部门票据领用汇总::Check1_Click()
 {
     const bool on = Check1->isChecked();
-    TreeView1->setChecked(TreeView1->keys(), on);
+    TreeView1->setAllChecked(on);
 }
 
 void frm部门票据领用汇总::Check2_Click()
 {
     const bool on = Check2->isChecked();
-    TreeView2->setChecked(TreeView2->keys(), on);
+    TreeView2->setAllChecked(on);
 }
 
 void frm部门票据领用汇总::TreeView_NodeCheck(CheckTree* tree, const QString& key, bool checked)

@@ -74,6 +74,9 @@ bool ColumnFitter::standsFor(const QString& shape, const QString& text) const
 
 bool ColumnFitter::seenBefore(Shapes& seen, const QString& text)
 {
+    // Rows in turn mostly repeat the shape of the row before.
+    if (seen.last >= 0 && standsFor(seen.shapes[size_t(seen.last)], text))
+        return true;
     if (seen.codes.empty()) {
         seen.codes.assign(64, 0);
         seen.shapes.resize(64);
@@ -82,10 +85,13 @@ bool ColumnFitter::seenBefore(Shapes& seen, const QString& text)
     size_t mask = seen.codes.size() - 1;
     size_t i = size_t(code) & mask;
     for (; seen.codes[i] != 0; i = (i + 1) & mask)
-        if (seen.codes[i] == code && standsFor(seen.shapes[i], text))
+        if (seen.codes[i] == code && standsFor(seen.shapes[i], text)) {
+            seen.last = int(i);
             return true;
+        }
     seen.codes[i] = code;
     seen.shapes[i] = shapeOf(text);
+    seen.last = int(i);
     if (++seen.count * 2 > int(seen.codes.size())) {
         // Twice the room, every shape in its place again.
         std::vector<quint64> codes(seen.codes.size() * 2, 0);
@@ -99,6 +105,8 @@ bool ColumnFitter::seenBefore(Shapes& seen, const QString& text)
                 j = (j + 1) & mask;
             codes[j] = seen.codes[k];
             shapes[j] = std::move(seen.shapes[k]);
+            if (int(k) == seen.last)
+                seen.last = int(j);
         }
         seen.codes = std::move(codes);
         seen.shapes = std::move(shapes);

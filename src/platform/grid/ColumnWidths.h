@@ -81,6 +81,7 @@ private:
         std::vector<quint64> codes;
         std::vector<QString> shapes;
         int count = 0;
+        int last = -1; // the slot of the shape met last
     };
     // Whether the column has measured the text's shape; if not, records it.
     bool seenBefore(Shapes& seen, const QString& text);
