@@ -26,6 +26,16 @@ class TestCheckTree : public QObject {
         QVERIFY(t.addNode(QStringLiteral("D1"), QStringLiteral("D3"), QStringLiteral("工程部")));
     }
 
+    // Filled, every node in sight, shown.
+    static void showFilled(CheckTree& t)
+    {
+        fill(t);
+        t.setExpanded(QStringLiteral("D1"), true);
+        t.setExpanded(QStringLiteral("D2"), true);
+        t.resize(300, 200);
+        t.show();
+    }
+
     // The point of a node's check box.
     static QPoint checkBoxOf(CheckTree& t, const QString& key)
     {
@@ -92,11 +102,7 @@ private slots:
     void nodeCheckOnlyForTheUsersTicks()
     {
         CheckTree t;
-        fill(t);
-        t.setExpanded(QStringLiteral("D1"), true);
-        t.setExpanded(QStringLiteral("D2"), true);
-        t.resize(300, 200);
-        t.show();
+        showFilled(t);
         QVERIFY(QTest::qWaitForWindowExposed(&t));
         QList<Notice> notices;
         t.onNodeCheck = [&](const QString& key, bool checked) {
@@ -132,11 +138,7 @@ private slots:
     void manyNodesInOneStep()
     {
         CheckTree t;
-        fill(t);
-        t.setExpanded(QStringLiteral("D1"), true);
-        t.setExpanded(QStringLiteral("D2"), true);
-        t.resize(300, 200);
-        t.show();
+        showFilled(t);
         QVERIFY(QTest::qWaitForWindowExposed(&t));
         QList<Notice> notices;
         t.onNodeCheck = [&](const QString& key, bool checked) { notices.append({key, checked}); };
