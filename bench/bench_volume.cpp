@@ -142,6 +142,24 @@ void printStatements(const ListOpenings::Run& r)
     }
 }
 
+// The plan check (tests/app) counts the tables VolumeData names big as
+// those over 10,000 rows; the full-size file says whether they are.
+void checkBigTables()
+{
+    QStringList big;
+    for (const QString& table : Db::readRows(
+             QStringLiteral(
+                 "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"),
+             {}, [](const Db::Query& q) { return q.text(0); }))
+        if (Db::scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toLongLong() > 10000)
+            big << table;
+    QStringList named = VolumeData::bigTables();
+    named.sort();
+    big.sort();
+    if (big != named)
+        qFatal("the tables over 10,000 rows are %s, not those VolumeData::bigTables names", qPrintable(big.join(", ")));
+}
+
 // The statistics a client's file has once the client has ended.
 QString withStatistics(const QString& from, const QString& to)
 {
@@ -175,6 +193,10 @@ int main(int argc, char** argv)
         if (!QFile::copy(generated, plain))
             qFatal("cannot copy the volume database");
         variants.push_back({"nostats", plain});
+        if (divisor() == 1) {
+            useFile(plain);
+            checkBigTables();
+        }
     }
     if (chosen("stats"))
         variants.push_back({"stats", withStatistics(generated, work.filePath(QStringLiteral("stats.db")))});
