@@ -7,6 +7,7 @@
 #include "platform/db/Db.h"
 #include "platform/draw/QtPrinter.h"
 #include "platform/xlsx/Workbook.h"
+#include "shell/Connection.h"
 #include "shell/LoginScreen.h"
 
 #include <QApplication>
@@ -26,8 +27,12 @@ int main(int argc, char** argv)
     // The launcher passes its ten fields; arguments split by the shell are
     // joined back with single blanks.
     frmLogin::StartupCommandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+    // However the client ends, the embedded file keeps the optimizer's
+    // statistics for the next session.
+    Platform::setEndingWork(Connection::endSession);
     frmLogin::StartUp();
     int rc = app.exec();
+    Platform::runEndingWork();
     // Close the database before the driver layer goes away.
     Db::setShared(nullptr);
     return rc;

@@ -132,12 +132,8 @@ void frm解封帐处理::TreeView1_NodeCheck(const QString& key, bool)
 
 void frm解封帐处理::子节点联动(const QString& key)
 {
-    const bool checked = TreeView1->Checked(key);
-    for (const QString& child : TreeView1->childKeys(key)) {
-        TreeView1->setChecked(child, checked);
-        if (!TreeView1->childKeys(child).isEmpty())
-            子节点联动(child);
-    }
+    // Every node below follows, in one step.
+    TreeView1->setChecked(TreeView1->descendantKeys(key), TreeView1->Checked(key));
 }
 
 void frm解封帐处理::Command2_Click()

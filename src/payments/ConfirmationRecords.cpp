@@ -44,15 +44,19 @@ QString amountText(const QVariant& v)
 
 QString recordListSql(const RecordQuery& q)
 {
-    QString sql = QStringLiteral("SELECT DISTINCT h.ID, h.报销支付单编号, h.支付日期 FROM 报销支付确认单 h"
-                                 " INNER JOIN 报销支付确认清单 l ON h.报销支付单编号 = l.报销支付单编号"
-                                 " INNER JOIN 报销单表 b ON l.凭证编号 = b.凭证编号 WHERE 1 = 1");
+    // A record is listed once when one of its lines pays a reimbursement
+    // (of the department): the search for such a line stops at the first,
+    // where joining every line and folding the duplicates read them all.
+    QString sql = QStringLiteral("SELECT h.ID, h.报销支付单编号, h.支付日期 FROM 报销支付确认单 h WHERE EXISTS"
+                                 " (SELECT 1 FROM 报销支付确认清单 l INNER JOIN 报销单表 b ON l.凭证编号 = b.凭证编号"
+                                 " WHERE l.报销支付单编号 = h.报销支付单编号");
+    if (q.byDept && !q.deptCode.isEmpty())
+        sql += QStringLiteral(" AND b.部门代号 = ?");
+    sql += QLatin1Char(')');
     if (q.mode != RecordQuery::All)
         sql += QStringLiteral(" AND h.支付方式 = ?");
     if (q.byDate)
         sql += QStringLiteral(" AND ") + Db::daysWithin(QStringLiteral("h.支付日期"));
-    if (q.byDept && !q.deptCode.isEmpty())
-        sql += QStringLiteral(" AND b.部门代号 = ?");
     if (q.byNumber)
         sql += QStringLiteral(" AND h.报销支付单编号 = ?");
     return sql + QStringLiteral(" ORDER BY h.支付日期 DESC, h.ID DESC");
@@ -61,12 +65,12 @@ QString recordListSql(const RecordQuery& q)
 QVariantList recordListValues(const RecordQuery& q)
 {
     QVariantList v;
+    if (q.byDept && !q.deptCode.isEmpty())
+        v << q.deptCode;
     if (q.mode != RecordQuery::All)
         v << modeWord(q.mode);
     if (q.byDate)
         v << Db::daysWithinValues(q.from, q.to);
-    if (q.byDept && !q.deptCode.isEmpty())
-        v << q.deptCode;
     if (q.byNumber)
         v << q.number.trimmed();
     return v;

@@ -109,26 +109,59 @@ std::vector<int> printTickedRows(const FlexGrid& grid)
 
 std::optional<Money> fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const QFont& font)
 {
+    size_t next = 0;
+    return fillRows(
+        grid, m,
+        [&](PendingRow& row) {
+            if (next == rows.size())
+                return false;
+            row = rows[next++];
+            return true;
+        },
+        font);
+}
+
+std::optional<Money> fillList(FlexGrid& grid, Mode m, const ListFilter& f, const QFont& font)
+{
+    Db::Query q(pendingSql(m, f));
+    for (const QVariant& v : pendingValues(m, f))
+        q.bind(v);
+    q.exec();
+    return fillRows(
+        grid, m,
+        [&](PendingRow& row) {
+            if (!q.next())
+                return false;
+            row = pendingAt(q);
+            return true;
+        },
+        font);
+}
+
+std::optional<Money> fillRows(FlexGrid& grid, Mode m, const std::function<bool(PendingRow&)>& next, const QFont& font)
+{
     const ModeInfo& info = modeInfo(m);
     FlexGrid::RedrawOff off(&grid);
     grid.setRows(1);
-    std::vector<QStringList> texts;
-    texts.reserve(rows.size());
     std::optional<Money> total = Money();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        texts.push_back(rowCells(m, rows[i], int(i) + 1));
-        if (total)
-            total = total->checkedAdd(rows[i].total());
-    }
-    grid.setRowTexts(1, texts);
     // Widths: each visible column to its widest text.
     GridWidths::ColumnFitter fit(&grid, font, 90, GridWidths::Measure::WholePixels);
-    for (const QStringList& t : texts)
+    // One pass: each row goes into the grid as it is read.
+    PendingRow row;
+    int count = 0;
+    grid.appendRows([&](QStringList& cells) {
+        if (!next(row))
+            return false;
+        appendRowCells(cells, m, row, ++count);
+        if (total)
+            total = total->checkedAdd(row.total());
         for (int c = 0; c <= info.detailCol; ++c)
-            if (!t[c].isEmpty())
-                fit.fit(c, t[c]);
+            if (!cells[c].isEmpty())
+                fit.fit(c, cells[c]);
+        return true;
+    });
     fit.widen();
-    for (int r = 1; r <= int(rows.size()); ++r) {
+    for (int r = 1; r <= count; ++r) {
         grid.setCellAlignment(r, ColPayTick, flexAlignCenterCenter);
         grid.setCellAlignment(r, ColPrintTick, flexAlignCenterCenter);
         setPayTick(grid, r, false);
@@ -136,7 +169,7 @@ std::optional<Money> fillList(FlexGrid& grid, Mode m, const std::vector<PendingR
             for (int c = ColVoucher; c <= info.detailCol; ++c)
                 grid.setCellBackColor(r, c, stripe);
     }
-    if (!rows.empty()) {
+    if (count > 0) {
         grid.setRow(grid.Rows() - 1);
         grid.setCol(info.detailCol);
     }

@@ -7,6 +7,7 @@
 #include "payments/PendingLists.h"
 
 #include <QFont>
+#include <functional>
 #include <vector>
 
 class FlexGrid;
@@ -66,6 +67,12 @@ std::vector<int> printTickedRows(const FlexGrid& grid);
 // row's 查看 cell.
 // Returns the unpaid total.
 std::optional<Money> fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const QFont& font);
+// The same, the rows read from the list's query as they are filled in
+// (no list of the rows kept on the way). Throws Db::DbError.
+std::optional<Money> fillList(FlexGrid& grid, Mode m, const ListFilter& f, const QFont& font);
+// The same from `next`, which sets the next row and gives false when there
+// is none.
+std::optional<Money> fillRows(FlexGrid& grid, Mode m, const std::function<bool(PendingRow&)>& next, const QFont& font);
 
 // Widens columns [0, lastCol] to the texts of one row (never narrows).
 void widenToRow(FlexGrid& grid, int row, int lastCol, const QFont& font);

@@ -106,8 +106,7 @@ void frm报销支付确认::LoadList(Mode m)
     ModeControls c = controls(m);
     ListFilter f{Check1->isChecked(), Text10Tag, DTPicker4->date()};
     try {
-        const std::vector<PendingRow> rows = loadPending(m, f);
-        c.unpaid->setText(unpaidLabel(fillList(*c.grid, m, rows, font())));
+        c.unpaid->setText(unpaidLabel(fillList(*c.grid, m, f, font())));
     } catch (const Db::DbError& e) {
         Platform::Hourglass::suspend normal;
         MsgBox(modeInfo(m).listError + QStringLiteral("\r\n错误代码：") + QString::number(e.number()) +

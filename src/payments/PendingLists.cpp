@@ -29,22 +29,49 @@ const ModeInfo modes[] = {
      14, 18, true, true},
 };
 
-// Stored dates are "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" text, read here
-// without the general parser (long lists); anything else goes through the
-// data layer. The value is only shown, as stored: kept free of any time
-// zone, so no row asks the system for its local time offset.
+// The number written by `count` digits of s from `from`; -1 when one of
+// them is no digit. Read by hand: a list reads thousands of dates.
+int digitsAt(const QString& s, int from, int count)
+{
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// The year, month, day, hour, minute and second of a value stored as
+// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" text of a valid moment, read by
+// hand (long lists); false for any other value.
+bool storedParts(const QVariant& v, int (&n)[6])
+{
+    if (v.typeId() != QMetaType::QString)
+        return false;
+    const QString s = v.toString();
+    if ((s.size() != 10 && s.size() != 19) || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-'))
+        return false;
+    n[0] = digitsAt(s, 0, 4);
+    n[1] = digitsAt(s, 5, 2);
+    n[2] = digitsAt(s, 8, 2);
+    const bool time = s.size() == 19;
+    n[3] = time ? digitsAt(s, 11, 2) : 0;
+    n[4] = time ? digitsAt(s, 14, 2) : 0;
+    n[5] = time ? digitsAt(s, 17, 2) : 0;
+    return QDate::isValid(n[0], n[1], n[2]) && QTime::isValid(n[3], n[4], n[5]);
+}
+
+// Stored dates are read without the general parser (long lists); anything
+// else goes through the data layer. The value is only shown, as stored:
+// kept free of any time zone, so no row asks the system for its local time
+// offset.
 QDateTime storedDateTime(const QVariant& v)
 {
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        auto num = [&](int from, int len) { return QStringView(s).mid(from, len).toInt(); };
-        if ((s.size() == 10 || s.size() == 19) && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
-            const QDate d(num(0, 4), num(5, 2), num(8, 2));
-            const QTime t = s.size() == 19 ? QTime(num(11, 2), num(14, 2), num(17, 2)) : QTime(0, 0);
-            if (d.isValid() && t.isValid())
-                return QDateTime(d, t, Qt::UTC);
-        }
-    }
+    int n[6];
+    if (storedParts(v, n))
+        return QDateTime(QDate(n[0], n[1], n[2]), QTime(n[3], n[4], n[5]), Qt::UTC);
     return Db::toDateTime(v);
 }
 
@@ -57,11 +84,29 @@ QString reimbursedText(const QVariant& v)
     return Shell::shortDateTime(storedDateTime(v));
 }
 
-QString dateText(const QVariant& v, const QString& format)
+// The day as "yyyy-MM-dd" with the given separator, from its numbers (a
+// list shows thousands; formatting through the calendar costs more).
+QString dateText(const QVariant& v, char separator)
 {
     if (v.isNull())
         return QString();
-    return storedDateTime(v).date().toString(format);
+    int n[6];
+    if (!storedParts(v, n) || n[0] < 1000) {
+        const QDate d = Db::toDate(v);
+        return d.toString(QStringLiteral("yyyy-MM-dd")).replace(QLatin1Char('-'), QLatin1Char(separator));
+    }
+    const int y = n[0], m = n[1], d = n[2];
+    const char text[] = {char('0' + y / 1000),
+                         char('0' + y / 100 % 10),
+                         char('0' + y / 10 % 10),
+                         char('0' + y % 10),
+                         separator,
+                         char('0' + m / 10),
+                         char('0' + m % 10),
+                         separator,
+                         char('0' + d / 10),
+                         char('0' + d % 10)};
+    return QString::fromLatin1(text, sizeof(text));
 }
 
 } // namespace
@@ -108,42 +153,49 @@ QString pendingSql(Mode m, const ListFilter& f)
            pendingCondition(m, f) + QStringLiteral(" ORDER BY b.报销日期, b.报销单ID");
 }
 
+PendingRow pendingAt(const Db::Query& q)
+{
+    PendingRow r;
+    r.id = q.value(0).toLongLong();
+    r.number = q.text(1);
+    r.type = q.text(2);
+    r.voucher = q.text(3);
+    r.reimbursedOn = q.value(4);
+    r.approvedOn = q.value(5);
+    r.deptName = q.text(6);
+    r.person = q.text(7);
+    r.cardBank = q.text(8);
+    r.cardKind = q.text(9);
+    r.cardNo = q.text(10);
+    r.payee = q.text(11);
+    r.payeeBank = q.text(12);
+    r.payeeAccount = q.text(13);
+    r.amount = q.money(14);
+    r.tax = q.money(15);
+    r.summary = q.text(16);
+    return r;
+}
+
 std::vector<PendingRow> loadPending(Mode m, const ListFilter& f)
 {
-    return Db::readVector(pendingSql(m, f), pendingValues(m, f), [](const Db::Query& q) {
-        PendingRow r;
-        r.id = q.value(0).toLongLong();
-        r.number = q.text(1);
-        r.type = q.text(2);
-        r.voucher = q.text(3);
-        r.reimbursedOn = q.value(4);
-        r.approvedOn = q.value(5);
-        r.deptName = q.text(6);
-        r.person = q.text(7);
-        r.cardBank = q.text(8);
-        r.cardKind = q.text(9);
-        r.cardNo = q.text(10);
-        r.payee = q.text(11);
-        r.payeeBank = q.text(12);
-        r.payeeAccount = q.text(13);
-        r.amount = q.money(14);
-        r.tax = q.money(15);
-        r.summary = q.text(16);
-        return r;
-    });
+    return Db::readVector(pendingSql(m, f), pendingValues(m, f), pendingAt);
 }
 
 QStringList rowCells(Mode m, const PendingRow& r, int rowNumber)
 {
-    const ModeInfo& info = modeInfo(m);
     QStringList c;
-    c.reserve(info.cols);
+    c.reserve(modeInfo(m).cols);
+    appendRowCells(c, m, r, rowNumber);
+    return c;
+}
+
+void appendRowCells(QStringList& c, Mode m, const PendingRow& r, int rowNumber)
+{
     c << QString::number(rowNumber) << QString() << QString() << r.voucher << r.summary;
     if (m == Mode::Cheque)
-        c << dateText(r.reimbursedOn, QStringLiteral("yyyy-MM-dd"))
-          << dateText(r.approvedOn, QStringLiteral("yyyy-MM-dd"));
+        c << dateText(r.reimbursedOn, '-') << dateText(r.approvedOn, '-');
     else
-        c << reimbursedText(r.reimbursedOn) << dateText(r.approvedOn, QStringLiteral("yyyy/MM/dd"));
+        c << reimbursedText(r.reimbursedOn) << dateText(r.approvedOn, '/');
     c << r.amount.toString(2) << r.tax.toString(2) << r.total().toString(2) << r.deptName;
     switch (m) {
     case Mode::Cash:
@@ -157,7 +209,6 @@ QStringList rowCells(Mode m, const PendingRow& r, int rowNumber)
         break;
     }
     c << QStringLiteral("…") << r.number << r.type << QString::number(r.id);
-    return c;
 }
 
 QString unpaidLabel(const std::optional<Money>& total)

@@ -68,11 +68,15 @@ struct PendingRow {
         return amount.checkedAdd(tax).value_or(Money::fromUnits(tax.isNegative() ? INT64_MIN : INT64_MAX));
     }
 };
+// The row of the list's query (pendingSql) the query stands on.
+PendingRow pendingAt(const Db::Query& q);
 std::vector<PendingRow> loadPending(Mode m, const ListFilter& f);
 
 // The grid texts of a row: every column from 0 to the last hidden one; the
 // tick columns stay empty (their pictures are cell states).
 QStringList rowCells(Mode m, const PendingRow& r, int rowNumber);
+// The same appended to a list (a row's texts made in place).
+void appendRowCells(QStringList& cells, Mode m, const PendingRow& r, int rowNumber);
 // "合计未支付金额：" + the total (or that it left the money range).
 QString unpaidLabel(const std::optional<Money>& total);
 

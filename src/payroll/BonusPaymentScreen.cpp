@@ -268,8 +268,7 @@ void frm奖金财务处理::获取未支付奖金单()
 void frm奖金财务处理::Check1_Click()
 {
     const bool on = Check1->isChecked();
-    for (const QString& key : TreeView1->keys())
-        TreeView1->setChecked(key, on);
+    TreeView1->setAllChecked(on);
     fullReset();
 }
 

@@ -56,10 +56,11 @@ frm工资财务处理::frm工资财务处理()
     StatusBar1 = Shell::plainStatusBar(this, QStringLiteral("StatusBar1"));
     place(StatusBar1, 0, 8700 - StatusHeight, 15000, StatusHeight);
 
-    // Whole names: the trees scroll sideways rather than cut a name.
+    // Whole names: the trees scroll sideways rather than cut a name. The
+    // column is fitted to the names once per fill, not at every tick (which
+    // would measure every name again).
     for (Forms::TreeView* t : {static_cast<Forms::TreeView*>(TreeView1), TreeView2}) {
         t->setTextElideMode(Qt::ElideNone);
-        t->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
         t->header()->setStretchLastSection(false);
     }
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
@@ -125,6 +126,8 @@ void frm工资财务处理::Form_Load()
         showDbError(e);
         return;
     }
+    TreeView1->resizeColumnToContents(0);
+    TreeView2->resizeColumnToContents(0);
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
         for (int c = 0; c < g->Cols(); ++c)
             g->setFixedAlignment(c, flexAlignCenterCenter);
@@ -168,8 +171,7 @@ void frm工资财务处理::showList(bool card)
 void frm工资财务处理::Check1_Click()
 {
     const bool on = Check1->isChecked();
-    for (const QString& key : TreeView1->keys())
-        TreeView1->setChecked(key, on);
+    TreeView1->setAllChecked(on);
     // The lists must never be paid for sheets other than those split.
     clearLists();
 }
@@ -259,6 +261,8 @@ void frm工资财务处理::Command6_Click()
         treeNode(batchNodeText(r.number, today, today), KeyRole, QStringLiteral("G") + r.number, ImageList1[1]));
     for (const QString& sheet : splitSheets_)
         TreeView1->removeNode(QStringLiteral("G") + sheet);
+    TreeView1->resizeColumnToContents(0);
+    TreeView2->resizeColumnToContents(0);
     split_.reset();
     splitSheets_.clear();
 }

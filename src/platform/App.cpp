@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTranslator>
 #include <cstdlib>
+#include <utility>
 
 // Resources of a static library are registered by hand, outside any
 // namespace.
@@ -30,6 +31,11 @@ std::function<void()>& endHandler()
 {
     static std::function<void()> h;
     return h;
+}
+std::function<void()>& endingWork()
+{
+    static std::function<void()> w;
+    return w;
 }
 int hourglassDepth = 0;
 } // namespace
@@ -112,6 +118,7 @@ int versionRevision()
 
 void EndProgram()
 {
+    runEndingWork();
     if (endHandler()) {
         endHandler()();
         return;
@@ -122,6 +129,19 @@ void EndProgram()
 void setEndHandler(std::function<void()> handler)
 {
     endHandler() = std::move(handler);
+}
+
+void setEndingWork(std::function<void()> work)
+{
+    endingWork() = std::move(work);
+}
+
+void runEndingWork()
+{
+    // Taken first: the work runs once even if it ends the program itself.
+    const std::function<void()> work = std::exchange(endingWork(), nullptr);
+    if (work)
+        work();
 }
 
 Hourglass::Hourglass()

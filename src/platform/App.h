@@ -39,6 +39,11 @@ int versionRevision();
 void EndProgram();
 // Installs a handler that runs instead of exiting.
 void setEndHandler(std::function<void()> handler);
+// Work for the end of the program (the embedded file's upkeep): it runs
+// once, when EndProgram is called or when the program returns from its
+// event loop (runEndingWork), before the program exits.
+void setEndingWork(std::function<void()> work);
+void runEndingWork();
 
 // Twips: 15 per pixel.
 constexpr int TwipsPerPixel = 15;

@@ -2,13 +2,29 @@
 
 #include "platform/Forms.h"
 
+#include <QSet>
+#include <QSignalBlocker>
 #include <vector>
 
 namespace {
 
 constexpr int KeyRole = Qt::UserRole;
-// The state last seen, to tell a tick from other changes of the item.
-constexpr int SeenRole = Qt::UserRole + 1;
+
+// A node with the check state last seen, to tell a tick from other changes
+// of the item; kept beside the item's own state so that ticking many nodes
+// neither reads nor writes a second value of each.
+class Node : public QTreeWidgetItem {
+public:
+    static constexpr int Type = QTreeWidgetItem::UserType + 1;
+    explicit Node(const QString& text) : QTreeWidgetItem(QStringList(text), Type) {}
+    bool seen = false;
+};
+
+// The node an item of the tree is; null for an item not added as a node.
+Node* nodeOf(QTreeWidgetItem* it)
+{
+    return it && it->type() == Node::Type ? static_cast<Node*>(it) : nullptr;
+}
 
 } // namespace
 
@@ -29,9 +45,8 @@ bool CheckTree::addNode(const QString& parentKey, const QString& key, const QStr
     if (items_.contains(key) || (!parentKey.isEmpty() && !parent))
         return false;
     ++settingInCode_;
-    auto* it = new QTreeWidgetItem(QStringList(text));
+    auto* it = new Node(text);
     it->setData(0, KeyRole, key);
-    it->setData(0, SeenRole, false);
     it->setIcon(0, picture);
     it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     it->setCheckState(0, Qt::Unchecked);
@@ -96,6 +111,26 @@ QStringList CheckTree::childKeys(const QString& key) const
     return out;
 }
 
+QStringList CheckTree::descendantKeys(const QString& key) const
+{
+    QStringList out;
+    QTreeWidgetItem* it = item(key);
+    if (!it)
+        return out;
+    // Depth first: each node before its children, siblings in order.
+    std::vector<QTreeWidgetItem*> stack;
+    for (int i = it->childCount() - 1; i >= 0; --i)
+        stack.push_back(it->child(i));
+    while (!stack.empty()) {
+        QTreeWidgetItem* n = stack.back();
+        stack.pop_back();
+        out.append(n->data(0, KeyRole).toString());
+        for (int i = n->childCount() - 1; i >= 0; --i)
+            stack.push_back(n->child(i));
+    }
+    return out;
+}
+
 QString CheckTree::parentKey(const QString& key) const
 {
     QTreeWidgetItem* it = item(key);
@@ -139,7 +174,57 @@ void CheckTree::setChecked(const QString& key, bool checked)
         return;
     ++settingInCode_;
     it->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
-    it->setData(0, SeenRole, checked);
+    if (Node* n = nodeOf(it))
+        n->seen = checked;
+    --settingInCode_;
+}
+
+void CheckTree::setChecked(const QStringList& keys, bool checked)
+{
+    std::vector<QTreeWidgetItem*> nodes;
+    nodes.reserve(size_t(keys.size()));
+    for (const QString& key : keys)
+        if (QTreeWidgetItem* it = item(key))
+            nodes.push_back(it);
+    setNodesChecked(nodes, checked);
+}
+
+void CheckTree::setAllChecked(bool checked)
+{
+    std::vector<QTreeWidgetItem*> nodes;
+    nodes.reserve(size_t(items_.size()));
+    for (QTreeWidgetItem* it : std::as_const(items_))
+        nodes.push_back(it);
+    setNodesChecked(nodes, checked);
+}
+
+void CheckTree::setNodesChecked(const std::vector<QTreeWidgetItem*>& nodes, bool checked)
+{
+    const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
+    // The parents whose children changed (null: the top nodes).
+    QSet<QTreeWidgetItem*> parents;
+    ++settingInCode_;
+    {
+        const QSignalBlocker quiet(model());
+        for (QTreeWidgetItem* it : nodes) {
+            // A node's last seen state is its state: nodes already so are
+            // passed over without reading the item.
+            Node* n = nodeOf(it);
+            if (n ? n->seen == checked : it->checkState(0) == state)
+                continue;
+            it->setCheckState(0, state);
+            if (n)
+                n->seen = checked;
+            parents.insert(it->parent());
+        }
+    }
+    // One notice per parent, over all its children.
+    for (QTreeWidgetItem* parent : std::as_const(parents)) {
+        const int count = parent ? parent->childCount() : topLevelItemCount();
+        QTreeWidgetItem* first = parent ? parent->child(0) : topLevelItem(0);
+        QTreeWidgetItem* last = parent ? parent->child(count - 1) : topLevelItem(count - 1);
+        emit model()->dataChanged(indexFromItem(first), indexFromItem(last), {Qt::CheckStateRole});
+    }
     --settingInCode_;
 }
 
@@ -178,12 +263,11 @@ void CheckTree::setSelectedKey(const QString& key)
 
 void CheckTree::itemChanged(QTreeWidgetItem* it)
 {
+    Node* n = nodeOf(it);
     const bool checked = it->checkState(0) == Qt::Checked;
-    if (it->data(0, SeenRole).toBool() == checked)
+    if (!n || n->seen == checked)
         return; // a text or picture change
-    ++settingInCode_;
-    it->setData(0, SeenRole, checked);
-    --settingInCode_;
+    n->seen = checked;
     if (settingInCode_ > 0)
         return;
     // The handler may tick other nodes in code; those raise nothing.

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class CheckTree : public Forms::TreeView {
 public:
@@ -30,7 +31,9 @@ public:
     // The keys in tree order (parents before their children).
     QStringList keys() const;
     QStringList childKeys(const QString& key) const; // "": the top nodes
-    QString parentKey(const QString& key) const;     // "": a top node or none
+    // The keys below a node at every depth, in tree order.
+    QStringList descendantKeys(const QString& key) const;
+    QString parentKey(const QString& key) const; // "": a top node or none
 
     QString nodeText(const QString& key) const;
     void setNodeText(const QString& key, const QString& text);
@@ -40,6 +43,11 @@ public:
     // Check boxes. Setting one in code raises no onNodeCheck.
     bool Checked(const QString& key) const;
     void setChecked(const QString& key, bool checked);
+    // Many nodes in one step (a branch; every node: setAllChecked): the
+    // view hears of the change once per parent, not once per node, so it
+    // lays out and measures once. Unknown keys are passed over.
+    void setChecked(const QStringList& keys, bool checked);
+    void setAllChecked(bool checked);
     QStringList checkedKeys() const;
 
     bool Expanded(const QString& key) const;
@@ -54,6 +62,7 @@ public:
 
 private:
     QTreeWidgetItem* item(const QString& key) const;
+    void setNodesChecked(const std::vector<QTreeWidgetItem*>& nodes, bool checked);
     void itemChanged(QTreeWidgetItem* item);
 
     QHash<QString, QTreeWidgetItem*> items_;

@@ -3,7 +3,9 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -73,14 +75,36 @@ QString errorBoxText(const Db::DbError& e)
            Db::userMessage(e);
 }
 
+namespace {
+
+// The style's picture, made once per application: the style reads its
+// image files again at every call, which a tree of hundreds of nodes felt.
+QIcon stylePicture(QStyle::StandardPixmap which)
+{
+    static QHash<int, QIcon> made;
+    static QPointer<QCoreApplication> madeFor;
+    if (madeFor != QCoreApplication::instance()) {
+        made.clear();
+        madeFor = QCoreApplication::instance();
+        // Pictures do not outlive the application that made them.
+        QObject::connect(madeFor, &QObject::destroyed, [] { made.clear(); });
+    }
+    auto it = made.constFind(which);
+    if (it == made.constEnd())
+        it = made.insert(which, QApplication::style()->standardIcon(which));
+    return *it;
+}
+
+} // namespace
+
 QIcon folderIcon()
 {
-    return QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
+    return stylePicture(QStyle::SP_DirClosedIcon);
 }
 
 QIcon leafIcon()
 {
-    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    return stylePicture(QStyle::SP_FileIcon);
 }
 
 void setUpTree(QTreeWidget* tree)

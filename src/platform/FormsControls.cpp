@@ -6,13 +6,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
 
 namespace Forms {
 
@@ -52,6 +56,48 @@ QObject* enterPressesButton()
     static auto* filter = new EnterPressesButton;
     return filter;
 }
+
+// A list box's items sized once per shape of their texts (digits as '0'
+// where the font's digits are equally wide): a list of thousands of
+// numbered, dated items is laid out from a few measured ones, not by
+// measuring each text. Items with a picture, a tick box, a font or a size
+// of their own are measured as before.
+class ShapeSizes : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        for (int role : {Qt::DecorationRole, Qt::CheckStateRole, Qt::FontRole, Qt::SizeHintRole})
+            if (index.data(role).isValid())
+                return QStyledItemDelegate::sizeHint(option, index);
+        if (!known_ || (!option.font.isCopyOf(font_) && option.font.key() != font_.key())) {
+            known_ = true;
+            sizes_.clear();
+            font_ = option.font;
+            const QFontMetricsF metrics(option.font);
+            const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
+            uniformDigits_ = true;
+            for (char d = '1'; d <= '9'; ++d)
+                uniformDigits_ = uniformDigits_ && metrics.horizontalAdvance(QLatin1Char(d)) == zero;
+        }
+        QString shape = index.data(Qt::DisplayRole).toString();
+        if (uniformDigits_)
+            for (QChar& ch : shape)
+                if (ch > QLatin1Char('0') && ch <= QLatin1Char('9'))
+                    ch = QLatin1Char('0');
+        auto it = sizes_.constFind(shape);
+        if (it == sizes_.constEnd())
+            it = sizes_.insert(shape, QStyledItemDelegate::sizeHint(option, index));
+        return *it;
+    }
+
+private:
+    mutable QHash<QString, QSize> sizes_;
+    mutable bool known_ = false; // font_ and uniformDigits_ set
+    mutable QFont font_;
+    mutable bool uniformDigits_ = false;
+};
 
 } // namespace
 
@@ -145,7 +191,9 @@ TreeView* treeView(QWidget* parent, const QString& name, const QRect& twips)
 
 QListWidget* listBox(QWidget* parent, const QString& name, const QRect& twips)
 {
-    return made(new QListWidget(parent), name, twips);
+    auto* list = made(new QListWidget(parent), name, twips);
+    list->setItemDelegate(new ShapeSizes(list));
+    return list;
 }
 
 UpdatesOff::UpdatesOff(QWidget* widget) : widget_(widget), was_(widget->updatesEnabled())

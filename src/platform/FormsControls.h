@@ -69,7 +69,8 @@ QDateEdit* datePicker(QWidget* parent, const QString& name, const QRect& twips,
 // A tree view set up as every screen's trees (setUpTree), following the
 // keyboard as a click (platform/TreeView.h).
 TreeView* treeView(QWidget* parent, const QString& name, const QRect& twips);
-// A list box.
+// A list box; its items are laid out measuring each shape of their texts
+// once (thousands of numbered items at a time).
 QListWidget* listBox(QWidget* parent, const QString& name, const QRect& twips);
 
 // Repainting of a widget held off for the guard's life (a list filled

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
+#include "platform/db/Upkeep.h"
 
 #include <QDir>
 
@@ -19,6 +20,27 @@ QString setting(const QString& key, const QString& def = QString())
 }
 
 } // namespace
+
+QStringList listIndexes()
+{
+    return {
+        // The confirmation records by day, whatever the mode.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_报销支付确认单_支付日期 ON 报销支付确认单 (支付日期)"),
+        // The latest write-off and tax cancellation record, which the next
+        // number follows.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_票据核销记录_核销日期流水号"
+                       " ON 票据核销记录 (核销日期, COALESCE(流水号, 0))"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_票据税务注销记录_注销日期流水号"
+                       " ON 票据税务注销记录 (注销日期, COALESCE(流水号, 0))"),
+        // The audit's departments and vouchers submitted within some days.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_收入凭证_收款部门交审日期 ON 收入凭证 (收款部门编号, 交审日期)"),
+    };
+}
+
+void endSession()
+{
+    Db::gatherStatistics(Db::shared());
+}
 
 QString buildConnString(const QString& UID, const QString& PWD, const QString& DBname, const QString& Svr)
 {
@@ -103,6 +125,7 @@ bool OpenConnection(const QString& UID, const QString& PWD, const QString& DBnam
     try {
         conn->target = resolveTarget(UID, PWD, DBname, Svr);
         conn->Open();
+        Db::addIndexes(*conn, listIndexes());
         return true;
     } catch (const Db::DbError& e) {
         MsgBox(QStringLiteral("错误信息：") + e.text(), vbInformation, QStringLiteral("信息文本"));

@@ -22,6 +22,16 @@ extern QString CommandLine;
 // error's description and returns false (nothing opened).
 bool OpenConnection(const QString& UID, const QString& PWD, const QString& DBname, const QString& Svr);
 
+// The indexes the lists need that an embedded file made before them lacks,
+// as "CREATE INDEX IF NOT EXISTS" statements; db/schema.sql creates the
+// same. Added at sign-in (OpenConnection) unless another client holds the
+// file, in which case a later sign-in adds them. Never sent to a server.
+QStringList listIndexes();
+
+// The client's end: the embedded file gathers the optimizer's statistics
+// (Db::gatherStatistics), so that the next session's plans have them.
+void endSession();
+
 // The connection text in the form the client keeps it.
 QString buildConnString(const QString& UID, const QString& PWD, const QString& DBname, const QString& Svr);
 // Where the four values really lead: an embedded file when Svr is empty,

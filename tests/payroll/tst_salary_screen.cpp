@@ -15,6 +15,7 @@
 #include "shell/LoginRecord.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -163,6 +164,39 @@ private slots:
         QCOMPARE(s->MSFlexGrid1->Rows(), 1);
         QCOMPARE(enabled(s), (QList<bool>{true, false, false, false, false, false, true}));
         QCOMPARE(column("SELECT COUNT(*) FROM 工资支付表"), QStringList{"3"});
+    }
+
+    // 全部 on a long list ticks every sheet in one step; the column stays
+    // as wide as the longest name.
+    void tickAllOnManySheets()
+    {
+        f->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200)"
+                " INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 审批通过, 审批日期, 财务处理)"
+                " SELECT 'GZ2024' || printf('%04d', i), 'GZ01', '2024-05', 15, 1, '2024-05-20', 0 FROM n;");
+        signIn("D0101", "P001");
+        auto* s = open();
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        const QStringList keys = s->TreeView1->keys();
+        QCOMPARE(keys.size(), 1206);
+        int widest = 0;
+        for (const QString& key : keys)
+            widest = qMax(widest, s->TreeView1->fontMetrics().horizontalAdvance(s->TreeView1->nodeText(key)));
+        const int width = s->TreeView1->columnWidth(0);
+        QVERIFY2(width > widest, qPrintable(QString("%1 <= %2").arg(width).arg(widest)));
+
+        QElapsedTimer t;
+        t.start();
+        s->Check1->click();
+        QCoreApplication::processEvents();
+        s->Check1->click();
+        s->Check1->click();
+        QCoreApplication::processEvents();
+        // Once per node it took seconds; in one step far less, even here.
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(s->TreeView1->checkedKeys(), keys);
+        QCOMPARE(s->TreeView1->columnWidth(0), width);
+        s->Check1->click();
+        QVERIFY(s->TreeView1->checkedKeys().isEmpty());
     }
 
     void payOnce()

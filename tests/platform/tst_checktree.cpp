@@ -5,6 +5,7 @@
 #include "platform/CheckTree.h"
 #include "platform/draw/Pictures.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 class TestCheckTree : public QObject {
@@ -23,6 +24,16 @@ class TestCheckTree : public QObject {
         QVERIFY(t.addNode(QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("财务部")));
         QVERIFY(t.addNode(QStringLiteral("D2"), QStringLiteral("P1"), QStringLiteral("出纳")));
         QVERIFY(t.addNode(QStringLiteral("D1"), QStringLiteral("D3"), QStringLiteral("工程部")));
+    }
+
+    // Filled, every node in sight, shown.
+    static void showFilled(CheckTree& t)
+    {
+        fill(t);
+        t.setExpanded(QStringLiteral("D1"), true);
+        t.setExpanded(QStringLiteral("D2"), true);
+        t.resize(300, 200);
+        t.show();
     }
 
     // The point of a node's check box.
@@ -91,11 +102,7 @@ private slots:
     void nodeCheckOnlyForTheUsersTicks()
     {
         CheckTree t;
-        fill(t);
-        t.setExpanded(QStringLiteral("D1"), true);
-        t.setExpanded(QStringLiteral("D2"), true);
-        t.resize(300, 200);
-        t.show();
+        showFilled(t);
         QVERIFY(QTest::qWaitForWindowExposed(&t));
         QList<Notice> notices;
         t.onNodeCheck = [&](const QString& key, bool checked) {
@@ -124,6 +131,47 @@ private slots:
         QCOMPARE(notices[1].key, QStringLiteral("P1"));
         QVERIFY(t.Checked(QStringLiteral("P1")));
         TestSupport::saveShot(&t, QStringLiteral("checktree"));
+    }
+
+    // Many nodes set in one step: the view hears of it once per parent,
+    // nothing is raised, and the user's next tick is told as before.
+    void manyNodesInOneStep()
+    {
+        CheckTree t;
+        showFilled(t);
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QList<Notice> notices;
+        t.onNodeCheck = [&](const QString& key, bool checked) { notices.append({key, checked}); };
+        QCOMPARE(t.descendantKeys(QStringLiteral("D1")), (QStringList{"D2", "P1", "D3"}));
+        QCOMPARE(t.descendantKeys(QStringLiteral("D2")), QStringList{"P1"});
+        QVERIFY(t.descendantKeys(QStringLiteral("P1")).isEmpty());
+
+        QSignalSpy changes(t.model(), &QAbstractItemModel::dataChanged);
+        t.setChecked(t.descendantKeys(QStringLiteral("D1")) << QStringLiteral("X"), true);
+        QCOMPARE(t.checkedKeys(), (QStringList{"D2", "P1", "D3"}));
+        QCOMPARE(changes.size(), 2); // the children of D1 and of D2
+        QVERIFY(notices.isEmpty());
+        // Nodes already so are not told again.
+        t.setChecked(QStringList{"D2", "D3"}, true);
+        QCOMPARE(changes.size(), 2);
+
+        QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, checkBoxOf(t, QStringLiteral("D2")));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0].key, QStringLiteral("D2"));
+        QVERIFY(!notices[0].checked);
+        // The user's tick is told to the view as any change; then D1 at the
+        // top and D2 under it: one notice for each of their parents.
+        QCOMPARE(changes.size(), 3);
+        t.setAllChecked(true);
+        QCOMPARE(t.checkedKeys(), t.keys());
+        QCOMPARE(changes.size(), 5);
+        t.setAllChecked(false);
+        QVERIFY(t.checkedKeys().isEmpty());
+        QCOMPARE(notices.size(), 1);
+        // The user's tick after the code's is told.
+        QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, checkBoxOf(t, QStringLiteral("D3")));
+        QCOMPARE(notices.size(), 2);
+        QVERIFY(notices[1].checked);
     }
 };
 

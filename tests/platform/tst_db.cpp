@@ -174,6 +174,13 @@ private slots:
         QCOMPARE(Money::fromText("1234.5").toString(2), QStringLiteral("1234.50"));
         QCOMPARE(Money::fromText("-0.005").toString(2), QStringLiteral("-0.01"));
         QCOMPARE(Money::fromText("-0.004").toString(2), QStringLiteral("0.00"));
+        QCOMPARE(Money::fromText("-2.5").toString(0), QStringLiteral("-3"));
+        QCOMPARE(Money::fromText("0.0601").toString(4), QStringLiteral("0.0601"));
+        QCOMPARE(Money::fromText("-1234567.891").toString(1), QStringLiteral("-1234567.9"));
+        QCOMPARE(Money::fromUnits(std::numeric_limits<qint64>::max()).toString(2),
+                 QStringLiteral("922337203685477.58"));
+        QCOMPARE(Money::fromUnits(std::numeric_limits<qint64>::min()).toString(4),
+                 QStringLiteral("-922337203685477.5808"));
         QCOMPARE(Money::fromText("12.3400").toPlainString(), QStringLiteral("12.34"));
         QCOMPARE(Money::fromVariant(QVariant(19.99)).units(), 199900LL);
         QCOMPARE(Money::fromVariant(QVariant(QStringLiteral("7.25"))).units(), 72500LL);

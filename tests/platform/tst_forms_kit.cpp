@@ -244,6 +244,31 @@ private slots:
         QCOMPARE(plain->date(), QDateEdit().date());
     }
 
+    // A list box lays its items out as a plain list does, though it measures
+    // one item of each shape only.
+    void listBoxItemsSizedAsMeasured()
+    {
+        QWidget screen;
+        QListWidget* list = listBox(&screen, QStringLiteral("List1"), Twips);
+        QListWidget plain(&screen);
+        const QStringList texts{"现金-2024-00001 [2024-01-02]",
+                                "网上银行-2024-00017 [2024-11-30]",
+                                "支票-2024-99999 [2024-12-31]",
+                                "现金-2024-00002 [2024-01-03]",
+                                "W",
+                                "WWWWWW"};
+        for (QListWidget* l : {list, &plain}) {
+            l->setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+            l->addItems(texts);
+            l->addItem(new QListWidgetItem(Forms::leafIcon(), QStringLiteral("现金-2024-00003 [2024-01-04]")));
+            l->resize(300, 400);
+        }
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        for (int i = 0; i < plain.count(); ++i)
+            QCOMPARE(list->visualItemRect(list->item(i)).size(), plain.visualItemRect(plain.item(i)).size());
+    }
+
     void flexGridTakesTheFont()
     {
         QWidget form;

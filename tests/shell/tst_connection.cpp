@@ -1,13 +1,36 @@
 // Opening the shared connection from the settings: the ODBC text sent to
 // the server's driver, refused values, and the screens' reconnect.
 
+#include "ScreenTestCase.h"
 #include "TestSupport.h"
 #include "platform/Dialogs.h"
 #include "shell/Connection.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QtTest>
 
+using TestSupport::column;
 using TestSupport::Fixture;
+
+namespace {
+
+// The names of the lists' indexes.
+QStringList listIndexNames()
+{
+    static const QRegularExpression name(QStringLiteral("IF NOT EXISTS (\\S+) ON"));
+    QStringList names;
+    for (const QString& sql : Connection::listIndexes())
+        names << name.match(sql).captured(1);
+    return names;
+}
+
+QStringList indexesOfTheFile()
+{
+    return column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"));
+}
+
+} // namespace
 
 class TestConnection : public QObject {
     Q_OBJECT
@@ -92,6 +115,74 @@ private slots:
         QVERIFY(!prompt.contains("a};DRIVER")); // the value itself is not shown
         QVERIFY(!Db::shared().isOpen());
         QCOMPARE(Db::shared().target.kind, Db::Target::None); // nothing was opened
+    }
+
+    // db/schema.sql creates the same indexes the sign-in adds to an older
+    // file.
+    void listIndexesAreThoseOfTheSchema()
+    {
+        const QString schema = TestSupport::readSourceFile(QStringLiteral("db/schema.sql"));
+        QVERIFY(!Connection::listIndexes().isEmpty());
+        for (QString sql : Connection::listIndexes()) {
+            sql.replace(QStringLiteral("IF NOT EXISTS "), QString());
+            QVERIFY2(schema.contains(sql + QLatin1Char(';')), qPrintable(sql));
+        }
+    }
+
+    // An older file gets the lists' indexes at sign-in. While another client
+    // writes the file they wait for a later sign-in, and nothing is said.
+    void signInAddsTheListIndexes()
+    {
+        Fixture f;
+        const QStringList all = indexesOfTheFile();
+        for (const QString& name : listIndexNames())
+            f.exec(QStringLiteral("DROP INDEX ") + name);
+        const QStringList older = indexesOfTheFile();
+        QCOMPARE(older.size(), all.size() - Connection::listIndexes().size());
+        {
+            Db::DbConnection other;
+            other.target.kind = Db::Target::SqliteFile;
+            other.target.sqlitePath = f.dbPath();
+            other.Open();
+            Db::Transaction writing(other);
+            QElapsedTimer t;
+            t.start();
+            QVERIFY(Connection::OpenConnection(QString(), QString(), QStringLiteral("test.db"), QString()));
+            QVERIFY2(t.elapsed() < 5000, "the sign-in waited for the other client");
+            QVERIFY(Dialogs::shownPrompts().isEmpty());
+            writing.commit();
+        }
+        QCOMPARE(indexesOfTheFile(), older);
+        QVERIFY(Connection::OpenConnection(QString(), QString(), QStringLiteral("test.db"), QString()));
+        QCOMPARE(indexesOfTheFile(), all);
+        QVERIFY(Dialogs::shownPrompts().isEmpty());
+        // The connection waits for locks as before.
+        QCOMPARE(column(QStringLiteral("PRAGMA busy_timeout")), QStringList{"30000"});
+    }
+
+    // The client's end gathers the optimizer's statistics of the embedded
+    // file; a file another client writes is left without them, unsaid.
+    void endSessionGathersStatistics()
+    {
+        Fixture f;
+        f.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+                              " INSERT INTO 报销支付确认单 (报销支付单编号, 支付日期, 支付方式)"
+                              " SELECT '现金-2024-' || i, date('2024-01-01', '+' || i || ' days'), '现金' FROM n;"));
+        {
+            Db::DbConnection other;
+            other.target.kind = Db::Target::SqliteFile;
+            other.target.sqlitePath = f.dbPath();
+            other.Open();
+            Db::Transaction writing(other);
+            Connection::endSession();
+            writing.commit();
+        }
+        QVERIFY(!Db::Sql::tableExists(QStringLiteral("sqlite_stat1")) ||
+                column(QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1")) == QStringList{"0"});
+        Connection::endSession();
+        QVERIFY(column(QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE tbl = '报销支付确认单'")) !=
+                QStringList{"0"});
+        QCOMPARE(column(QStringLiteral("PRAGMA busy_timeout")), QStringList{"30000"});
     }
 
     void reconnectKeepsTheObject()

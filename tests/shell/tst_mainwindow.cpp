@@ -672,6 +672,25 @@ private slots:
         QCOMPARE(Module1::LoginUserCode, QStringLiteral("总控人员"));
     }
 
+    // However the program ends, the ending work runs once, before it ends.
+    void quittingRunsTheEndingWorkOnce()
+    {
+        MDIForm1* m = signInAs("E001");
+        int runs = 0;
+        int endedBefore = -1;
+        Platform::setEndingWork([&] {
+            ++runs;
+            endedBefore = f->ended();
+        });
+        m->menuControl("退出")->trigger();
+        QCOMPARE(runs, 1);
+        QCOMPARE(endedBefore, 0);
+        QCOMPARE(f->ended(), 1);
+        m->menuControl("退出")->trigger();
+        QCOMPARE(runs, 1);
+        QCOMPARE(f->ended(), 2);
+    }
+
     void cancellingTheReloginEndsTheProgram()
     {
         MDIForm1* m = signInAs("E001");

@@ -17,6 +17,21 @@ class TestStatusBar : public QObject {
     Q_OBJECT
 
 private slots:
+    // The short date the panels and the lists show, with the time of day
+    // when there is one.
+    void shortDates()
+    {
+        QCOMPARE(shortDate(QDate(2024, 5, 3)), QStringLiteral("2024/5/3"));
+        QCOMPARE(shortDate(QDate(2024, 12, 31)), QStringLiteral("2024/12/31"));
+        QCOMPARE(shortDate(QDate(812, 1, 9)), QStringLiteral("0812/1/9"));
+        QCOMPARE(shortDate(QDate()), QString());
+        QCOMPARE(shortDateTime(QDateTime(QDate(2024, 5, 3), QTime(0, 0))), QStringLiteral("2024/5/3"));
+        QCOMPARE(shortDateTime(QDateTime(QDate(2024, 5, 3), QTime(9, 5, 7))), QStringLiteral("2024/5/3 9:05:07"));
+        QCOMPARE(shortDateTime(QDateTime(QDate(2024, 11, 23), QTime(23, 59, 59))),
+                 QStringLiteral("2024/11/23 23:59:59"));
+        QCOMPARE(shortDateTime(QDateTime()), QString());
+    }
+
     void panelsOfEachLook_data()
     {
         QTest::addColumn<StatusBarLook>("look");

@@ -131,26 +131,19 @@ void frm部门票据领用汇总::LoadTypeTree()
 void frm部门票据领用汇总::Check1_Click()
 {
     const bool on = Check1->isChecked();
-    for (const QString& key : TreeView1->keys())
-        TreeView1->setChecked(key, on);
+    TreeView1->setAllChecked(on);
 }
 
 void frm部门票据领用汇总::Check2_Click()
 {
     const bool on = Check2->isChecked();
-    for (const QString& key : TreeView2->keys())
-        TreeView2->setChecked(key, on);
+    TreeView2->setAllChecked(on);
 }
 
 void frm部门票据领用汇总::TreeView_NodeCheck(CheckTree* tree, const QString& key, bool checked)
 {
     // The whole branch follows the node.
-    QStringList pending = tree->childKeys(key);
-    while (!pending.isEmpty()) {
-        const QString k = pending.takeFirst();
-        tree->setChecked(k, checked);
-        pending << tree->childKeys(k);
-    }
+    tree->setChecked(tree->descendantKeys(key), checked);
 }
 
 void frm部门票据领用汇总::Command4_Click()

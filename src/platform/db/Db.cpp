@@ -26,6 +26,12 @@ namespace {
 
 std::atomic<int> connectionCounter{0};
 
+std::function<void(const TraceEvent&)>& traceRecorder()
+{
+    static std::function<void(const TraceEvent&)> r;
+    return r;
+}
+
 sqlite3* sqliteHandle(QSqlDatabase& db)
 {
     if (!db.driver())
@@ -105,6 +111,11 @@ void setStatementTimeout(QSqlQuery& q, int seconds)
 }
 
 } // namespace
+
+void setTraceRecorder(std::function<void(const TraceEvent&)> recorder)
+{
+    traceRecorder() = std::move(recorder);
+}
 
 QString sqliteDriverLockWait(const QString& odbcConnection, int commandTimeoutSeconds)
 {
@@ -215,6 +226,8 @@ void DbConnection::Open()
     }
     }
     ++generation_;
+    if (traceRecorder())
+        traceRecorder()({TraceEvent::Opened, QString(), {}});
 }
 
 void DbConnection::Close()
@@ -460,6 +473,8 @@ Query& Query::exec()
         q_.bindValue(static_cast<int>(i), bindValue(values_[i], conn_.dialect()));
     if (ValueRecorder::active_)
         ValueRecorder::active_->runs_.push_back({sql_, QVariantList(values_.begin(), values_.end())});
+    if (traceRecorder())
+        traceRecorder()({TraceEvent::Statement, sql_, values_});
     values_.clear();
     bool ok = q_.exec();
     qCDebug(sqlTrace).noquote() << QStringLiteral("%1 ms").arg(timer.nsecsElapsed() / 1e6, 0, 'f', 3) << sql_;

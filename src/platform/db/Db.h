@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <source_location>
@@ -150,6 +151,19 @@ QStringList serverSessionSetup(int commandTimeoutSeconds);
 QString sqliteDriverLockWait(const QString& odbcConnection, int commandTimeoutSeconds);
 // The batch insertReturningId sends to the server for `insertSql`.
 QString serverInsertBatch(const QString& insertSql);
+
+// What the connections do, for the tools that replay or inspect a screen's
+// reads (the benchmarks, the plan check): a statement run, with the values
+// it was bound with (as they went to the driver), or a connection opened
+// (again). Nothing is recorded unless a recorder is set; it is never set in
+// the client.
+struct TraceEvent {
+    enum Kind { Statement, Opened } kind = Statement;
+    QString sql;
+    std::vector<QVariant> values;
+};
+// Sets the recorder (null: none).
+void setTraceRecorder(std::function<void(const TraceEvent&)> recorder);
 
 // Binding helpers: dates go to SQLite as sortable text.
 QVariant bindValue(const QVariant& v, Dialect d);

@@ -196,15 +196,24 @@ QString Money::toString(int decimals) const
     unsigned long long q = a / div, r = a % div;
     if (r * 2 >= static_cast<unsigned long long>(div))
         ++q;
-    unsigned long long scale = 1;
-    for (int i = 0; i < decimals; ++i)
-        scale *= 10;
-    QString s = QString::number(q / scale);
+    const bool negative = units_ < 0 && q != 0;
+    // Written from the last digit backwards into one buffer: long lists
+    // show thousands of amounts.
+    char text[32];
+    char* p = text + sizeof(text);
+    for (int i = 0; i < decimals; ++i) {
+        *--p = char('0' + q % 10);
+        q /= 10;
+    }
     if (decimals > 0)
-        s += QLatin1Char('.') + QString::number(q % scale).rightJustified(decimals, QLatin1Char('0'));
-    if (units_ < 0 && q != 0)
-        s.prepend(QLatin1Char('-'));
-    return s;
+        *--p = '.';
+    do {
+        *--p = char('0' + q % 10);
+        q /= 10;
+    } while (q != 0);
+    if (negative)
+        *--p = '-';
+    return QString::fromLatin1(p, text + sizeof(text) - p);
 }
 
 QString Money::toPlainString() const

@@ -45,14 +45,78 @@ QString ColumnFitter::shapeOf(const QString& text) const
     return key;
 }
 
+quint64 ColumnFitter::shapeCode(const QString& text) const
+{
+    // FNV-1a over the shape's code units.
+    quint64 code = 14695981039346656037ULL;
+    for (QChar ch : text) {
+        char16_t u = ch.unicode();
+        if (uniformDigits_ && u > u'0' && u <= u'9')
+            u = u'0';
+        code = (code ^ u) * 1099511628211ULL;
+    }
+    return code ^ quint64(text.size());
+}
+
+bool ColumnFitter::standsFor(const QString& shape, const QString& text) const
+{
+    if (shape.size() != text.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t u = text[i].unicode();
+        if (uniformDigits_ && u > u'0' && u <= u'9')
+            u = u'0';
+        if (shape[i].unicode() != u)
+            return false;
+    }
+    return true;
+}
+
+bool ColumnFitter::seenBefore(Shapes& seen, const QString& text)
+{
+    // Rows in turn mostly repeat the shape of the row before.
+    if (seen.last >= 0 && standsFor(seen.shapes[size_t(seen.last)], text))
+        return true;
+    if (seen.codes.empty()) {
+        seen.codes.assign(64, 0);
+        seen.shapes.resize(64);
+    }
+    const quint64 code = std::max<quint64>(shapeCode(text), 1);
+    size_t mask = seen.codes.size() - 1;
+    size_t i = size_t(code) & mask;
+    for (; seen.codes[i] != 0; i = (i + 1) & mask)
+        if (seen.codes[i] == code && standsFor(seen.shapes[i], text)) {
+            seen.last = int(i);
+            return true;
+        }
+    seen.codes[i] = code;
+    seen.shapes[i] = shapeOf(text);
+    seen.last = int(i);
+    if (++seen.count * 2 > int(seen.codes.size())) {
+        // Twice the room, every shape in its place again.
+        std::vector<quint64> codes(seen.codes.size() * 2, 0);
+        std::vector<QString> shapes(codes.size());
+        mask = codes.size() - 1;
+        for (size_t k = 0; k < seen.codes.size(); ++k) {
+            if (seen.codes[k] == 0)
+                continue;
+            size_t j = size_t(seen.codes[k]) & mask;
+            while (codes[j] != 0)
+                j = (j + 1) & mask;
+            codes[j] = seen.codes[k];
+            shapes[j] = std::move(seen.shapes[k]);
+            if (int(k) == seen.last)
+                seen.last = int(j);
+        }
+        seen.codes = std::move(codes);
+        seen.shapes = std::move(shapes);
+    }
+    return false;
+}
+
 void ColumnFitter::fit(int col, const QString& text)
 {
-    if (col < 0 || col >= int(widths_.size()))
-        return;
-    QSet<QString>& seen = measured_[size_t(col)];
-    const qsizetype before = seen.size();
-    seen.insert(shapeOf(text));
-    if (seen.size() == before)
+    if (col < 0 || col >= int(widths_.size()) || seenBefore(measured_[size_t(col)], text))
         return;
     // The measuring font is the fitter's, kept for whole-pixel measures.
     const int w = measured(metrics_, font_, text, measure_) + padding_;
@@ -81,7 +145,7 @@ void ColumnFitter::widen() const
 void ColumnFitter::set() const
 {
     for (int c = 0; c < int(widths_.size()) && c < grid_->Cols(); ++c)
-        if (!measured_[size_t(c)].isEmpty())
+        if (measured_[size_t(c)].count > 0)
             grid_->setColWidth(c, widths_[size_t(c)]);
 }
 

@@ -20,6 +20,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,12 @@ public:
     bool uniformDigits() const { return uniformDigits_; }
 
 private:
+    // The code a text's shape is found by, and whether a shape stands for
+    // the text; neither makes the shape (a list has thousands of texts of
+    // a few shapes).
+    quint64 shapeCode(const QString& text) const;
+    bool standsFor(const QString& shape, const QString& text) const;
+
     FlexGrid* grid_;
     QFont font_;
     QFontMetricsF metrics_;
@@ -67,7 +74,18 @@ private:
     Measure measure_;
     bool uniformDigits_ = true;
     std::vector<int> widths_;
-    std::vector<QSet<QString>> measured_;
+    // The shapes measured in a column, found by their codes: an open table
+    // (code 0 marks a free slot) of a power-of-two size, kept at most half
+    // full.
+    struct Shapes {
+        std::vector<quint64> codes;
+        std::vector<QString> shapes;
+        int count = 0;
+        int last = -1; // the slot of the shape met last
+    };
+    // Whether the column has measured the text's shape; if not, records it.
+    bool seenBefore(Shapes& seen, const QString& text);
+    std::vector<Shapes> measured_;
 };
 
 // Each column to its widest cell text (fixed rows too) in `font` plus 90

@@ -1,0 +1,95 @@
+// Ticking 全部 on the salary payment screen with 1,200 sheets waiting,
+// the screen shown, paired with setting the same 1,200 check states one by
+// one on the same items of a tree that is not shown and whose column does
+// not follow its texts. BM_TickAll's counter x_bare is its time over the
+// bare run (goal: at most 1.5); each iteration ticks all or clears all, in
+// turn, on both.
+
+#include "BenchPair.h"
+#include "payroll/SalaryPaymentScreen.h"
+#include "platform/CheckTree.h"
+#include "platform/Dialogs.h"
+#include "shell/LoginRecord.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int Sheets = 1200;
+
+void database(const QString& path)
+{
+    QFile(path).open(QIODevice::WriteOnly);
+    auto c = std::make_shared<Db::DbConnection>();
+    c->target.kind = Db::Target::SqliteFile;
+    c->target.sqlitePath = path;
+    c->Open();
+    QFile schema(QStringLiteral(KARSODEL_SOURCE_DIR "/db/schema.sql"));
+    if (!schema.open(QIODevice::ReadOnly))
+        qFatal("cannot read the schema");
+    Db::executeScript(*c, QString::fromUtf8(schema.readAll()));
+    Db::setShared(c);
+    Db::executeScript(*c, QStringLiteral("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES"
+                                         " ('工资支付', 'D01', 'P01');"
+                                         "INSERT INTO 工资单类型 VALUES ('01', '月度工资');"));
+    Db::execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
+                               " INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 审批通过, 审批日期,"
+                               " 财务处理) SELECT 'GZ2024' || printf('%04d', i), '01', '2024-05', 15, 1,"
+                               " '2024-05-20', 0 FROM n"),
+                Sheets);
+}
+
+void BM_TickAll(benchmark::State& state)
+{
+    Module1::LoginDeptCode = QStringLiteral("D01");
+    Module1::LoginPostCode = QStringLiteral("P01");
+    auto* screen = Screens::show<frm工资财务处理>();
+    QCoreApplication::processEvents();
+    // The bare tree: the same items, not shown, its column left alone.
+    QTreeWidget bare;
+    for (const QString& key : screen->TreeView1->keys()) {
+        auto* item = new QTreeWidgetItem(&bare, QStringList(screen->TreeView1->nodeText(key)));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+    }
+    bool on = false;
+    BenchPair::Pair pair(state);
+    for (auto _ : state) {
+        on = !on;
+        pair.run(
+            [&] {
+                for (int i = 0; i < bare.topLevelItemCount(); ++i)
+                    bare.topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+            },
+            [&] { screen->Check1->click(); });
+    }
+    state.counters["sheets"] = double(screen->TreeView1->keys().size());
+    if (screen->TreeView1->keys().size() != Sheets)
+        state.SkipWithError("the screen did not list every sheet");
+    pair.report("x_bare");
+    Screens::unload(screen, false);
+}
+
+} // namespace
+
+BENCHMARK(BM_TickAll)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    Dialogs::setScripted(true);
+    QTemporaryDir dir;
+    database(dir.filePath(QStringLiteral("bench.db")));
+    benchmark::Initialize(&argc, argv);
+    BenchPair::goal("BM_TickAll", "x_bare", "ticking 全部 on 1,200 salary sheets", 1.5);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Db::setShared(std::make_shared<Db::DbConnection>());
+    return 0;
+}
