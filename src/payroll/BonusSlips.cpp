@@ -72,7 +72,11 @@ std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection
                 const QString name = Db::toText(q.value(1));
                 const auto at = rowOf.constFind({employee, name});
                 if (at != rowOf.constEnd()) {
-                    rows[*at].amount += Money::fromVariant(q.value(2));
+                    // Past the range a sum stays at the range's end, as a
+                    // stored sum past it reads.
+                    const Money part = Money::fromVariant(q.value(2));
+                    Money& sum = rows[*at].amount;
+                    sum = sum.checkedAdd(part).value_or(Money::fromUnits(part.isNegative() ? INT64_MIN : INT64_MAX));
                     return;
                 }
                 rowOf.insert({employee, name}, rows.size());

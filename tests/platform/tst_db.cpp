@@ -935,7 +935,7 @@ private slots:
         f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);");
         const int line = __LINE__ + 1;
         Query q("SELECT " + Sql::top(1) + "v FROM t WHERE " + Sql::len("v") + " > ?" + Sql::limit(1));
-        q.bind(QStringLiteral("never-logged")).exec();
+        q.bind(QStringLiteral("never-logged")).exec().finish();
         insertReturningId("INSERT INTO t (v) VALUES (?)", {QStringLiteral("never-logged")});
         QVERIFY(Sql::tableExists("t"));
 
