@@ -301,7 +301,8 @@ void BM_ExportReplaceSheetInWorkbook(benchmark::State& state)
 }
 
 BENCHMARK(BM_RawLibxlsxwriter)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ExportNewFile)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Two pairs a repetition: the bare run goes first in one, second in the other.
+BENCHMARK(BM_ExportNewFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_ExportAddSheetToWorkbook)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ExportReplaceSheetInWorkbook)->Unit(benchmark::kMillisecond)->UseManualTime();
 

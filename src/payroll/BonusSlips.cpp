@@ -60,6 +60,8 @@ std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection
     // Each slice of slips sums its own lines: an employee's sums are added
     // up over the slices and the rows put back in order.
     std::vector<BonusRow> rows;
+    // Only sums of several slices are looked up to be added up.
+    const bool sliced = slips.size() > Db::InListSlice;
     QHash<QPair<QString, QString>, size_t> rowOf;
     Db::forEachSlice(slipValues, [&](const QString& marks, const QVariantList& slice) {
         Db::forEachRow(
@@ -70,6 +72,10 @@ std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection
             [&](const Db::Query& q) {
                 const QString employee = Db::toText(q.value(0));
                 const QString name = Db::toText(q.value(1));
+                if (!sliced) {
+                    rows.push_back(BonusRow{employee, name, Money::fromVariant(q.value(2)), {}, {}, {}, 0, false});
+                    return;
+                }
                 const auto at = rowOf.constFind({employee, name});
                 if (at != rowOf.constEnd()) {
                     // Past the range a sum stays at the range's end, as a
@@ -84,7 +90,7 @@ std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection
             },
             conn);
     });
-    if (slips.size() > Db::InListSlice)
+    if (sliced)
         std::stable_sort(rows.begin(), rows.end(), [](const BonusRow& a, const BonusRow& b) {
             const int byEmployee = Db::compareText(a.employee, b.employee);
             return byEmployee != 0 ? byEmployee < 0 : Db::compareText(a.name, b.name) < 0;

@@ -2,6 +2,7 @@
 
 #include "shell/Helpers.h"
 
+#include <QHash>
 #include <algorithm>
 #include <limits>
 
@@ -83,7 +84,7 @@ std::vector<PayableSheet> readPayableSheets(Db::DbConnection& conn)
         conn);
 }
 
-std::vector<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnection& conn)
+std::deque<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnection& conn)
 {
     if (sheets.isEmpty())
         return {};
@@ -95,7 +96,13 @@ std::vector<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnect
             return std::nullopt;
         return Money::fromVariant(v);
     };
-    std::vector<SalaryLine> lines;
+    std::deque<SalaryLine> lines;
+    // The few sheet numbers, each text kept once for all their lines.
+    QHash<QString, QString> sheetTexts;
+    auto shared = [](QHash<QString, QString>& texts, const QString& text) {
+        const auto it = texts.constFind(text);
+        return it != texts.constEnd() ? *it : *texts.insert(text, text);
+    };
     Db::forEachSlice(QVariantList(sheets.begin(), sheets.end()), [&](const QString& marks, const QVariantList& slice) {
         Db::forEachRow(
             QStringLiteral("SELECT d.工资单编号, d.员工编号, d.实发金额, d.入卡金额, d.卡号, e.姓名, d.全部入卡"
@@ -105,7 +112,7 @@ std::vector<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnect
             slice,
             [&](const Db::Query& q) {
                 SalaryLine l;
-                l.sheet = Db::toText(q.value(0));
+                l.sheet = shared(sheetTexts, Db::toText(q.value(0)));
                 l.employee = Db::toText(q.value(1));
                 l.net = amount(q.value(2));
                 l.card = amount(q.value(3));
@@ -114,6 +121,16 @@ std::vector<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnect
                     l.cardNumber = Db::toText(cardNumber);
                 l.name = Db::toText(q.value(5));
                 l.allToCard = Db::toBool(q.value(6));
+                // An employee's lines follow each other: they share the
+                // employee's texts rather than keep a copy each.
+                if (!lines.empty() && lines.back().employee == l.employee) {
+                    const SalaryLine& previous = lines.back();
+                    l.employee = previous.employee;
+                    if (previous.name == l.name)
+                        l.name = previous.name;
+                    if (previous.cardNumber && l.cardNumber && *previous.cardNumber == *l.cardNumber)
+                        l.cardNumber = previous.cardNumber;
+                }
                 lines.push_back(std::move(l));
             },
             conn);
@@ -127,7 +144,7 @@ std::vector<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnect
     return lines;
 }
 
-SalaryLists splitSalaryLines(const std::vector<SalaryLine>& lines)
+SalaryLists splitSalaryLines(const std::deque<SalaryLine>& lines)
 {
     struct Row {
         const SalaryLine* line;

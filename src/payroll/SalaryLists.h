@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -34,8 +35,9 @@ struct SalaryLine {
     std::optional<QString> cardNumber;
     bool allToCard = false; // Null counts as not set
 };
-// The lines of the sheets, by employee and then sheet.
-std::vector<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnection& conn = Db::shared());
+// The lines of the sheets, by employee and then sheet. A deque: tens of
+// thousands of lines are read without moving those already read.
+std::deque<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnection& conn = Db::shared());
 
 // The two lists' rows as the grids show them, totals row last. A card row:
 // 序, 员工编号, 姓名, 卡号, 金额, key; a cash row: 序, 员工编号, 姓名, 金额, key.
@@ -48,7 +50,7 @@ struct SalaryLists {
     std::vector<QStringList> cash;
     QString error; // not empty: the lines could not be split
 };
-SalaryLists splitSalaryLines(const std::vector<SalaryLine>& lines);
+SalaryLists splitSalaryLines(const std::deque<SalaryLine>& lines);
 
 // The totals row's amount of each list.
 Money cardTotal(const SalaryLists& lists);

@@ -20,9 +20,9 @@ namespace {
 const QDate today(2024, 3, 15);
 
 // "sheet,employee,name,net,card,cardNumber,all" with "N" for Null.
-std::vector<SalaryLine> lines(const QStringList& texts)
+std::deque<SalaryLine> lines(const QStringList& texts)
 {
-    std::vector<SalaryLine> out;
+    std::deque<SalaryLine> out;
     for (const QString& t : texts) {
         const QStringList f = t.split(QLatin1Char(','));
         auto amount = [](const QString& s) -> std::optional<Money> {
