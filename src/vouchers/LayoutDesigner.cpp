@@ -1,13 +1,11 @@
 #include "vouchers/LayoutDesigner.h"
 
-#include "platform/App.h"
 #include "platform/db/Db.h"
-#include "platform/grid/ColumnWidths.h"
-#include "platform/grid/FlexGrid.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 namespace Vouchers {
@@ -16,39 +14,6 @@ namespace {
 
 const QString LayoutCode = QStringLiteral("CWPZ");
 const QString LayoutName = QStringLiteral("财务凭证");
-
-// The templates (element 0) new items are copied from.
-DesignLine lineTemplate()
-{
-    return DesignLine{10.58, 5.82, 65.09, 5.82, 1};
-}
-
-DesignLabel labelTemplate(ItemKind kind)
-{
-    DesignLabel l;
-    if (kind == ItemKind::Text) {
-        l.left = 6.09;
-        l.top = 4.23;
-    } else {
-        l.left = 5.82;
-        l.top = 4.23;
-        l.width = 10.05;
-    }
-    l.font = Draw::Font{QStringLiteral("宋体"), 9, false};
-    return l;
-}
-
-double cellNumber(const FlexGrid* g, int row, int col)
-{
-    return leadingNumber(g->TextMatrix(row, col));
-}
-
-// A stored size of 0 or less is drawn in 9 points, as the prints draw it;
-// its cell keeps the stored value.
-Draw::Font drawnFont(const QString& name, double size, bool bold)
-{
-    return Draw::Font{name, size > 0 ? size : 9, bold};
-}
 
 bool isBoldCell(const QString& cell)
 {
@@ -142,421 +107,285 @@ double DesignLabel::height() const
     return Draw::textHeightTwips(font, caption) / TwipsPerMillimetre;
 }
 
-DesignerModel::DesignerModel(FlexGrid* lineGrid, FlexGrid* textGrid, FlexGrid* fieldGrid)
-    : lineGrid_(lineGrid), textGrid_(textGrid), fieldGrid_(fieldGrid)
+EnteredNumber EnteredNumber::parse(const QString& text, NumberRule rule)
 {
-    lines.push_back(lineTemplate());
-    texts.push_back(labelTemplate(ItemKind::Text));
-    fields.push_back(labelTemplate(ItemKind::Field));
-}
-
-FlexGrid* DesignerModel::grid(ItemKind kind) const
-{
-    switch (kind) {
-    case ItemKind::Line:
-        return lineGrid_;
-    case ItemKind::Text:
-        return textGrid_;
-    case ItemKind::Field:
-        break;
-    }
-    return fieldGrid_;
-}
-
-int DesignerModel::count(ItemKind kind) const
-{
-    return grid(kind)->Rows() - 1;
-}
-
-void DesignerModel::setUpGrids()
-{
-    lineGrid_->setFormatString(QStringLiteral("<序|<X1      |<Y1      |<X2      |<Y2      |线宽|"));
-    textGrid_->setFormatString(QStringLiteral("<序|<内容                |<L      |<T      |<字体 |<字号|<粗体|"));
-    fieldGrid_->setFormatString(QStringLiteral("序|内容         |L      |T      |W     |行|字体 |字号|粗体|"));
-    for (FlexGrid* g : {lineGrid_, textGrid_, fieldGrid_}) {
-        g->setRows(1);
-        g->setFixedRows(1);
-        g->setFixedCols(1);
-        for (int c = 0; c < g->Cols(); ++c)
-            g->setFixedAlignment(c, flexAlignCenterCenter);
-        g->setColWidth(g->Cols() - 1, 0);
-    }
-    fitMillimetres(*lineGrid_, {1, 2, 3, 4});
-    fitMillimetres(*textGrid_, {2, 3});
-    fitMillimetres(*fieldGrid_, {2, 3, 4});
-    showWhole(*fieldGrid_, {FieldContent}, QStringList(fieldNames().begin(), fieldNames().end()));
-}
-
-void DesignerModel::fitMillimetres(FlexGrid& grid, std::initializer_list<int> columns)
-{
-    showWhole(grid, columns, {QStringLiteral("100.00")});
-}
-
-void DesignerModel::showWhole(FlexGrid& grid, std::initializer_list<int> columns, const QStringList& texts)
-{
-    int twips = 0;
-    for (const QString& text : texts)
-        twips = std::max({twips, GridWidths::textTwips(grid.font(), text, GridWidths::Measure::WholePixels),
-                          GridWidths::textTwips(grid.gridFont(), text, GridWidths::Measure::WholePixels)});
-    twips += Platform::toTwips(8);
-    for (int c : columns)
-        grid.setColWidth(c, std::max(grid.ColWidth(c), twips));
-}
-
-void DesignerModel::clearObjects()
-{
-    lines.resize(1);
-    texts.resize(1);
-    fields.resize(1);
-}
-
-void DesignerModel::clearGrids()
-{
-    for (FlexGrid* g : {lineGrid_, textGrid_, fieldGrid_})
-        g->setRows(1);
-}
-
-int DesignerModel::appendRow(ItemKind kind, const QStringList& cells)
-{
-    FlexGrid* g = grid(kind);
-    const int row = g->Rows();
-    g->setRows(row + 1);
-    g->setRow(row);
-    g->setTextMatrix(row, 0, QString::number(row));
-    for (int c = 0; c < cells.size(); ++c)
-        g->setTextMatrix(row, c + 1, cells[c]);
-    return row;
-}
-
-void DesignerModel::appendLine(const LayoutLine& l)
-{
-    appendRow(ItemKind::Line, {shortestNumber(l.x1), shortestNumber(l.y1), shortestNumber(l.x2), shortestNumber(l.y2),
-                               QString::number(l.width), QString::number(l.id)});
-    lines.push_back(DesignLine{l.x1, l.y1, l.x2, l.y2, l.width});
-}
-
-void DesignerModel::appendText(const LayoutText& t)
-{
-    appendRow(ItemKind::Text, {t.text, shortestNumber(t.left), shortestNumber(t.top), t.fontName,
-                               shortestNumber(t.fontSize), boldCell(t.bold), QString::number(t.id)});
-    DesignLabel l;
-    l.caption = t.text;
-    l.left = t.left;
-    l.top = t.top;
-    l.font = drawnFont(t.fontName, t.fontSize, t.bold);
-    texts.push_back(l);
-}
-
-void DesignerModel::appendField(const LayoutField& f)
-{
-    appendRow(ItemKind::Field,
-              {f.name, shortestNumber(f.left), shortestNumber(f.top), shortestNumber(f.width), QString::number(f.rows),
-               f.fontName, shortestNumber(f.fontSize), boldCell(f.bold), QString::number(f.id)});
-    DesignLabel l;
-    l.caption = f.name;
-    l.left = f.left;
-    l.top = f.top;
-    l.font = drawnFont(f.fontName, f.fontSize, f.bold);
-    // Sized once to its caption, then held at the stored width.
-    l.autoSize = false;
-    l.width = f.width;
-    fields.push_back(l);
-}
-
-int DesignerModel::addLine()
-{
-    const DesignLine t = lines.front();
-    const int row = appendRow(ItemKind::Line, {twoDecimals(t.x1), twoDecimals(t.y1), twoDecimals(t.x2),
-                                               twoDecimals(t.y2), QString::number(t.width), QString()});
-    lines.push_back(t);
-    return row;
-}
-
-int DesignerModel::addText()
-{
-    DesignLabel l = texts.front();
-    l.caption = textPlaceholder();
-    l.autoSize = true;
-    const int row = appendRow(ItemKind::Text, {l.caption, twoDecimals(l.left), twoDecimals(l.top), l.font.name,
-                                               shortestNumber(l.font.size), boldCell(l.font.bold), QString()});
-    texts.push_back(l);
-    return row;
-}
-
-int DesignerModel::addField()
-{
-    DesignLabel l = fields.front();
-    l.caption = fieldPlaceholder();
-    l.autoSize = true;
-    const int row = appendRow(ItemKind::Field, {l.caption, twoDecimals(l.left), twoDecimals(l.top),
-                                                twoDecimals(l.width), QStringLiteral("1"), l.font.name,
-                                                shortestNumber(l.font.size), boldCell(l.font.bold), QString()});
-    fields.push_back(l);
-    return row;
-}
-
-void DesignerModel::applyEditedRow(ItemKind kind, int row)
-{
-    FlexGrid* g = grid(kind);
-    switch (kind) {
-    case ItemKind::Line: {
-        DesignLine& l = lines[static_cast<size_t>(row)];
-        l.x1 = cellNumber(g, row, LineX1);
-        l.y1 = cellNumber(g, row, LineY1);
-        l.x2 = cellNumber(g, row, LineX2);
-        l.y2 = cellNumber(g, row, LineY2);
-        l.width = static_cast<int>(std::lround(cellNumber(g, row, LineWidth)));
-        break;
-    }
-    case ItemKind::Text: {
-        DesignLabel& l = texts[static_cast<size_t>(row)];
-        l.caption = g->TextMatrix(row, TextContent);
-        l.left = cellNumber(g, row, TextL);
-        l.top = cellNumber(g, row, TextT);
-        break;
-    }
-    case ItemKind::Field: {
-        DesignLabel& l = fields[static_cast<size_t>(row)];
-        l.autoSize = false;
-        l.left = cellNumber(g, row, FieldL);
-        l.top = cellNumber(g, row, FieldT);
-        l.width = cellNumber(g, row, FieldW);
-        break;
-    }
-    }
-}
-
-DesignLabel DesignerModel::labelFromRow(ItemKind kind, int row, const DesignLabel& base) const
-{
-    const FlexGrid* g = grid(kind);
-    DesignLabel l = base;
-    const bool text = kind == ItemKind::Text;
-    l.caption = g->TextMatrix(row, text ? TextContent : FieldContent);
-    l.left = cellNumber(g, row, text ? TextL : FieldL);
-    l.top = cellNumber(g, row, text ? TextT : FieldT);
-    l.font.name = g->TextMatrix(row, text ? TextFont : FieldFont);
-    const double size = cellNumber(g, row, text ? TextSize : FieldSize);
-    l.font.size = size > 0 ? size : base.font.size;
-    l.font.bold = isBoldCell(g->TextMatrix(row, text ? TextBold : FieldBold));
-    if (!text) {
-        l.autoSize = false;
-        l.width = cellNumber(g, row, FieldW);
-    }
-    return l;
-}
-
-void DesignerModel::applyWholeRow(ItemKind kind, int row)
-{
-    if (kind == ItemKind::Line) {
-        applyEditedRow(kind, row);
-        return;
-    }
-    std::vector<DesignLabel>& v = labels(kind);
-    v[static_cast<size_t>(row)] = labelFromRow(kind, row, v[static_cast<size_t>(row)]);
-}
-
-void DesignerModel::remove(ItemKind kind, int row)
-{
-    FlexGrid* g = grid(kind);
-    const int rows = g->Rows();
-    if (row < 1 || row >= rows)
-        return;
-    if (rows == 2) {
-        g->setRows(1);
-    } else {
-        for (int r = row; r < rows - 1; ++r)
-            for (int c = 1; c < g->Cols(); ++c)
-                g->setTextMatrix(r, c, g->TextMatrix(r + 1, c));
-        g->setRows(rows - 1);
-        if (g->Row() >= rows - 1)
-            g->setRow(rows - 2);
-    }
-    // The object of the last index goes; the moved rows are drawn anew.
-    switch (kind) {
-    case ItemKind::Line:
-        lines.pop_back();
-        break;
-    case ItemKind::Text:
-        texts.pop_back();
-        break;
-    case ItemKind::Field:
-        fields.pop_back();
-        break;
-    }
-    for (int r = row; r < g->Rows(); ++r)
-        applyWholeRow(kind, r);
-}
-
-void DesignerModel::startLabelDrag(ItemKind kind, int index, double xTwips, double yTwips)
-{
-    dragging_ = true;
-    dragKind_ = kind;
-    dragIndex_ = index;
-    dragHandle_ = -1;
-    dragX_ = xTwips / DragTwipsPerMm;
-    dragY_ = yTwips / DragTwipsPerMm;
-    grid(kind)->setRow(index);
-}
-
-bool DesignerModel::dragLabel(double xTwips, double yTwips)
-{
-    if (!dragging_ || dragHandle_ >= 0)
-        return false;
-    DesignLabel& l = labels(dragKind_)[static_cast<size_t>(dragIndex_)];
-    l.left = xTwips / DragTwipsPerMm + l.left - dragX_;
-    l.top = yTwips / DragTwipsPerMm + l.top - dragY_;
-    FlexGrid* g = grid(dragKind_);
-    const int row = g->Row();
-    const bool text = dragKind_ == ItemKind::Text;
-    g->setTextMatrix(row, text ? TextL : FieldL, twoDecimals(l.left));
-    g->setTextMatrix(row, text ? TextT : FieldT, twoDecimals(l.top));
-    return true;
-}
-
-void DesignerModel::placeHandles(int row)
-{
-    const DesignLine& l = lines[static_cast<size_t>(row)];
-    handleLeft = {l.x1 - HandleMm / 2, l.x2 - HandleMm / 2};
-    handleTop = {l.y1 - HandleMm / 2, l.y2 - HandleMm / 2};
-}
-
-void DesignerModel::startHandleDrag(int handle, double xMm, double yMm)
-{
-    dragging_ = true;
-    dragHandle_ = handle;
-    dragX_ = xMm;
-    dragY_ = yMm;
-}
-
-bool DesignerModel::dragHandle(double xMm, double yMm)
-{
-    if (!dragging_ || dragHandle_ < 0)
-        return false;
-    const auto h = static_cast<size_t>(dragHandle_);
-    handleLeft[h] += xMm - dragX_;
-    handleTop[h] += yMm - dragY_;
-    const int row = lineGrid_->Row();
-    if (row < 1 || row >= static_cast<int>(lines.size()))
-        return true;
-    DesignLine& l = lines[static_cast<size_t>(row)];
-    if (h == 0) {
-        l.x1 = handleLeft[h] + HandleMm / 2;
-        l.y1 = handleTop[h] + HandleMm / 2;
-    } else {
-        l.x2 = handleLeft[h] + HandleMm / 2;
-        l.y2 = handleTop[h] + HandleMm / 2;
-    }
-    lineGrid_->setTextMatrix(row, LineX1, twoDecimals(l.x1));
-    lineGrid_->setTextMatrix(row, LineY1, twoDecimals(l.y1));
-    lineGrid_->setTextMatrix(row, LineX2, twoDecimals(l.x2));
-    lineGrid_->setTextMatrix(row, LineY2, twoDecimals(l.y2));
-    return true;
-}
-
-std::optional<BadCell> DesignerModel::firstBadCell() const
-{
-    enum Rule { Number, Whole, Positive };
-    struct Check {
-        int column;
-        Rule rule;
-    };
-    auto scan = [](const FlexGrid* g, ItemKind kind, std::initializer_list<Check> checks) -> std::optional<BadCell> {
-        for (int r = 1; r < g->Rows(); ++r)
-            for (const Check& c : checks) {
-                const QString cell = g->TextMatrix(r, c.column);
-                bool ok = c.rule == Whole ? isWholeNumber(cell) : isNumber(cell);
-                if (ok && c.rule == Positive)
-                    ok = cell.trimmed().toDouble() > 0;
-                if (!ok)
-                    return BadCell{kind, r, c.column};
-            }
-        return std::nullopt;
-    };
-    if (auto bad = scan(lineGrid_, ItemKind::Line,
-                        {{LineX1, Number}, {LineY1, Number}, {LineX2, Number}, {LineY2, Number}, {LineWidth, Whole}}))
-        return bad;
-    if (auto bad = scan(textGrid_, ItemKind::Text, {{TextL, Number}, {TextT, Number}, {TextSize, Positive}}))
-        return bad;
-    return scan(fieldGrid_, ItemKind::Field,
-                {{FieldL, Number}, {FieldT, Number}, {FieldW, Number}, {FieldRows, Whole}, {FieldSize, Positive}});
+    EnteredNumber n;
+    n.text = text;
+    n.value = leadingNumber(text);
+    if (rule == NumberRule::Whole)
+        n.savable = isWholeNumber(text) && n.value >= INT_MIN && n.value <= INT_MAX;
+    else
+        n.savable = isNumber(text) && (rule != NumberRule::Positive || n.value > 0);
+    return n;
 }
 
 namespace {
 
-qint64 idCell(const FlexGrid* g, int row, int col)
+// Where a cell of an item lives in the designed layout: a number with its
+// rule, a text, the bold flag or the ID; all null for the serial column.
+// `L` is DesignedLayout or const DesignedLayout, so one map serves both the
+// reads and the entries.
+template <typename L> auto slotOf(L& layout, ItemKind kind, int index, int column)
 {
-    return g->TextMatrix(row, col).trimmed().toLongLong();
+    struct {
+        decltype(&layout.lines[0].x1) number = nullptr;
+        NumberRule rule = NumberRule::Decimal;
+        decltype(&layout.texts[0].text) text = nullptr;
+        decltype(&layout.texts[0].font.bold) bold = nullptr;
+        decltype(&layout.lines[0].id) id = nullptr;
+    } slot;
+    auto number = [&slot](auto& n, NumberRule rule = NumberRule::Decimal) {
+        slot.number = &n;
+        slot.rule = rule;
+    };
+    const auto i = static_cast<size_t>(index);
+    switch (kind) {
+    case ItemKind::Line: {
+        auto& l = layout.lines[i];
+        switch (column) {
+        case LineX1:
+            number(l.x1);
+            break;
+        case LineY1:
+            number(l.y1);
+            break;
+        case LineX2:
+            number(l.x2);
+            break;
+        case LineY2:
+            number(l.y2);
+            break;
+        case LineWidth:
+            number(l.width, NumberRule::Whole);
+            break;
+        case LineId:
+            slot.id = &l.id;
+            break;
+        }
+        break;
+    }
+    case ItemKind::Text: {
+        auto& t = layout.texts[i];
+        switch (column) {
+        case TextContent:
+            slot.text = &t.text;
+            break;
+        case TextL:
+            number(t.left);
+            break;
+        case TextT:
+            number(t.top);
+            break;
+        case TextFont:
+            slot.text = &t.font.name;
+            break;
+        case TextSize:
+            number(t.font.size, NumberRule::Positive);
+            break;
+        case TextBold:
+            slot.bold = &t.font.bold;
+            break;
+        case TextId:
+            slot.id = &t.id;
+            break;
+        }
+        break;
+    }
+    case ItemKind::Field: {
+        auto& f = layout.fields[i];
+        switch (column) {
+        case FieldContent:
+            slot.text = &f.name;
+            break;
+        case FieldL:
+            number(f.left);
+            break;
+        case FieldT:
+            number(f.top);
+            break;
+        case FieldW:
+            number(f.width);
+            break;
+        case FieldRows:
+            number(f.rows, NumberRule::Whole);
+            break;
+        case FieldFont:
+            slot.text = &f.font.name;
+            break;
+        case FieldSize:
+            number(f.font.size, NumberRule::Positive);
+            break;
+        case FieldBold:
+            slot.bold = &f.font.bold;
+            break;
+        case FieldId:
+            slot.id = &f.id;
+            break;
+        }
+        break;
+    }
+    }
+    return slot;
 }
 
-double cellValue(const FlexGrid* g, int row, int col)
+// The columns of a kind, the ID's the last.
+int lastColumn(ItemKind kind)
 {
-    return g->TextMatrix(row, col).trimmed().toDouble();
+    switch (kind) {
+    case ItemKind::Line:
+        return LineId;
+    case ItemKind::Text:
+        return TextId;
+    case ItemKind::Field:
+        break;
+    }
+    return FieldId;
 }
 
 } // namespace
 
-std::vector<LayoutLine> DesignerModel::lineRows() const
+int DesignedLayout::count(ItemKind kind) const
 {
-    std::vector<LayoutLine> out;
-    for (int r = 1; r < lineGrid_->Rows(); ++r) {
-        LayoutLine l;
-        l.id = idCell(lineGrid_, r, LineId);
-        l.x1 = cellValue(lineGrid_, r, LineX1);
-        l.y1 = cellValue(lineGrid_, r, LineY1);
-        l.x2 = cellValue(lineGrid_, r, LineX2);
-        l.y2 = cellValue(lineGrid_, r, LineY2);
-        l.width = lineGrid_->TextMatrix(r, LineWidth).trimmed().toInt();
-        out.push_back(l);
+    switch (kind) {
+    case ItemKind::Line:
+        return static_cast<int>(lines.size());
+    case ItemKind::Text:
+        return static_cast<int>(texts.size());
+    case ItemKind::Field:
+        break;
     }
-    return out;
+    return static_cast<int>(fields.size());
 }
 
-std::vector<LayoutText> DesignerModel::textRows() const
+qint64 DesignedLayout::id(ItemKind kind, int index) const
 {
-    std::vector<LayoutText> out;
-    for (int r = 1; r < textGrid_->Rows(); ++r) {
-        LayoutText t;
-        t.id = idCell(textGrid_, r, TextId);
-        t.text = textGrid_->TextMatrix(r, TextContent);
-        t.left = cellValue(textGrid_, r, TextL);
-        t.top = cellValue(textGrid_, r, TextT);
-        t.fontName = textGrid_->TextMatrix(r, TextFont);
-        t.fontSize = cellValue(textGrid_, r, TextSize);
-        t.bold = isBoldCell(textGrid_->TextMatrix(r, TextBold));
-        out.push_back(t);
-    }
-    return out;
+    return *slotOf(*this, kind, index, lastColumn(kind)).id;
 }
 
-std::vector<LayoutField> DesignerModel::fieldRows() const
+const DesignedFont& DesignedLayout::font(ItemKind kind, int index) const
 {
-    std::vector<LayoutField> out;
-    for (int r = 1; r < fieldGrid_->Rows(); ++r) {
-        LayoutField f;
-        f.id = idCell(fieldGrid_, r, FieldId);
-        f.name = fieldGrid_->TextMatrix(r, FieldContent);
-        f.left = cellValue(fieldGrid_, r, FieldL);
-        f.top = cellValue(fieldGrid_, r, FieldT);
-        f.width = cellValue(fieldGrid_, r, FieldW);
-        f.rows = fieldGrid_->TextMatrix(r, FieldRows).trimmed().toInt();
-        f.fontName = fieldGrid_->TextMatrix(r, FieldFont);
-        f.fontSize = cellValue(fieldGrid_, r, FieldSize);
-        f.bold = isBoldCell(fieldGrid_->TextMatrix(r, FieldBold));
-        out.push_back(f);
-    }
-    return out;
+    const auto i = static_cast<size_t>(index);
+    return kind == ItemKind::Text ? texts[i].font : fields[i].font;
 }
 
-void DesignerModel::setIds(const std::vector<qint64>& lineIds, const std::vector<qint64>& textIds,
-                           const std::vector<qint64>& fieldIds)
+int DesignedLayout::append(ItemKind kind, const QStringList& cells)
 {
-    auto write = [](FlexGrid* g, int col, const std::vector<qint64>& ids) {
-        for (size_t i = 0; i < ids.size() && static_cast<int>(i) + 1 < g->Rows(); ++i)
-            g->setTextMatrix(static_cast<int>(i) + 1, col, QString::number(ids[i]));
-    };
-    write(lineGrid_, LineId, lineIds);
-    write(textGrid_, TextId, textIds);
-    write(fieldGrid_, FieldId, fieldIds);
+    switch (kind) {
+    case ItemKind::Line:
+        lines.emplace_back();
+        break;
+    case ItemKind::Text:
+        texts.emplace_back();
+        break;
+    case ItemKind::Field:
+        fields.emplace_back();
+        break;
+    }
+    const int index = count(kind) - 1;
+    for (int c = 1; c <= lastColumn(kind) && c <= cells.size(); ++c)
+        enter(kind, index, c, cells[c - 1]);
+    return index;
+}
+
+QString DesignedLayout::cell(ItemKind kind, int index, int column) const
+{
+    const auto slot = slotOf(*this, kind, index, column);
+    if (slot.number)
+        return slot.number->text;
+    if (slot.text)
+        return *slot.text;
+    if (slot.bold)
+        return boldCell(*slot.bold);
+    if (slot.id)
+        return *slot.id != 0 ? QString::number(*slot.id) : QString();
+    return column == 0 ? QString::number(index + 1) : QString();
+}
+
+void DesignedLayout::enter(ItemKind kind, int index, int column, const QString& text)
+{
+    const auto slot = slotOf(*this, kind, index, column);
+    if (slot.number)
+        *slot.number = EnteredNumber::parse(text, slot.rule);
+    else if (slot.text)
+        *slot.text = text;
+    else if (slot.bold)
+        *slot.bold = isBoldCell(text);
+    else if (slot.id)
+        *slot.id = text.trimmed().toLongLong();
+}
+
+void DesignedLayout::remove(ItemKind kind, int index)
+{
+    const auto at = [index](auto& v) { v.erase(v.begin() + index); };
+    switch (kind) {
+    case ItemKind::Line:
+        at(lines);
+        break;
+    case ItemKind::Text:
+        at(texts);
+        break;
+    case ItemKind::Field:
+        at(fields);
+        break;
+    }
+}
+
+void DesignedLayout::clear(ItemKind kind)
+{
+    switch (kind) {
+    case ItemKind::Line:
+        lines.clear();
+        break;
+    case ItemKind::Text:
+        texts.clear();
+        break;
+    case ItemKind::Field:
+        fields.clear();
+        break;
+    }
+}
+
+QStringList storedCells(const LayoutLine& l)
+{
+    return {shortestNumber(l.x1), shortestNumber(l.y1),     shortestNumber(l.x2),
+            shortestNumber(l.y2), QString::number(l.width), QString::number(l.id)};
+}
+
+QStringList storedCells(const LayoutText& t)
+{
+    return {t.text,           shortestNumber(t.left), shortestNumber(t.top), t.fontName, shortestNumber(t.fontSize),
+            boldCell(t.bold), QString::number(t.id)};
+}
+
+QStringList storedCells(const LayoutField& f)
+{
+    return {
+        f.name,     shortestNumber(f.left),     shortestNumber(f.top), shortestNumber(f.width), QString::number(f.rows),
+        f.fontName, shortestNumber(f.fontSize), boldCell(f.bold),      QString::number(f.id)};
+}
+
+DesignedLayout designedLayout(const Layout& stored)
+{
+    DesignedLayout d;
+    for (const LayoutLine& l : stored.lines)
+        d.append(ItemKind::Line, storedCells(l));
+    for (const LayoutText& t : stored.texts)
+        d.append(ItemKind::Text, storedCells(t));
+    for (const LayoutField& f : stored.fields)
+        d.append(ItemKind::Field, storedCells(f));
+    return d;
+}
+
+std::optional<BadCell> firstBadCell(const DesignedLayout& layout)
+{
+    for (ItemKind kind : {ItemKind::Line, ItemKind::Text, ItemKind::Field})
+        for (int i = 0; i < layout.count(kind); ++i)
+            for (int c = 1; c < lastColumn(kind); ++c) {
+                const auto slot = slotOf(layout, kind, i, c);
+                if (slot.number && !slot.number->savable)
+                    return BadCell{kind, i + 1, c};
+            }
+    return std::nullopt;
 }
 
 namespace {
@@ -602,17 +431,13 @@ void writeSizeOnEveryRow(double height, double width)
 
 CurrentLayout readCurrentLayout()
 {
-    Db::Query q(QStringLiteral("SELECT %1ID, 格式代号, 高, 宽 FROM 凭证自定义格式 ORDER BY ID DESC%2")
-                    .arg(Db::Sql::top(1), Db::Sql::limit(1)));
-    q.exec();
     CurrentLayout c;
-    if (q.next()) {
-        c.id = q.value(0).toLongLong();
-        c.code = q.text(1);
-        c.height = q.value(2).toDouble();
-        c.width = q.value(3).toDouble();
+    if (const std::optional<Layout> row = readLayoutRow(LayoutRow::Last)) {
+        c.id = row->id;
+        c.code = row->code;
+        c.height = row->height;
+        c.width = row->width;
     }
-    q.finish();
     c.stored = readStoredRows();
     return c;
 }
@@ -631,10 +456,33 @@ ImmediateWrite writePageSize(double height, double width, StoredRows& stored)
     return ImmediateWrite::Written;
 }
 
-SavedLayout saveLayout(const CurrentLayout& opened, double height, double width, const std::vector<LayoutLine>& lines,
-                       const std::vector<LayoutText>& texts, const std::vector<LayoutField>& fields)
+namespace {
+
+// The items as rows to write, ID 0 for an item not yet stored; every
+// number savable.
+Layout rowsToWrite(const DesignedLayout& d)
+{
+    Layout rows;
+    for (const DesignedLine& l : d.lines)
+        rows.lines.push_back(LayoutLine{l.id, 0, l.x1.value, l.y1.value, l.x2.value, l.y2.value, l.width.whole()});
+    for (const DesignedText& t : d.texts)
+        rows.texts.push_back(
+            LayoutText{t.id, 0, t.text, t.left.value, t.top.value, t.font.name, t.font.size.value, t.font.bold});
+    for (const DesignedField& f : d.fields)
+        rows.fields.push_back(LayoutField{f.id, 0, f.name, f.left.value, f.top.value, f.width.value, f.rows.whole(),
+                                          f.font.name, f.font.size.value, f.font.bold});
+    return rows;
+}
+
+} // namespace
+
+SavedLayout saveLayout(const CurrentLayout& opened, double height, double width, const DesignedLayout& layout)
 {
     SavedLayout saved;
+    saved.badCell = firstBadCell(layout);
+    if (saved.badCell)
+        return saved;
+    const Layout rows = rowsToWrite(layout);
     Db::Transaction tx;
     // Another designer's save since this one read the layout: nothing is
     // written over it.
@@ -655,7 +503,7 @@ SavedLayout saveLayout(const CurrentLayout& opened, double height, double width,
 
     Db::Query updateLine(
         QStringLiteral("UPDATE 凭证自定义格式线 SET X1 = ?, Y1 = ?, X2 = ?, Y2 = ?, W = ? WHERE ID = ?"));
-    for (const LayoutLine& l : lines) {
+    for (const LayoutLine& l : rows.lines) {
         const QVariantList values = {l.x1, l.y1, l.x2, l.y2, l.width};
         if (l.id != 0) {
             updateLine.run(QVariant(l.x1), QVariant(l.y1), QVariant(l.x2), QVariant(l.y2), l.width, l.id);
@@ -669,7 +517,7 @@ SavedLayout saveLayout(const CurrentLayout& opened, double height, double width,
 
     Db::Query updateText(QStringLiteral(
         "UPDATE 凭证自定义格式文字 SET 内容 = ?, L = ?, T = ?, 字体 = ?, 字号 = ?, 粗体 = ? WHERE ID = ?"));
-    for (const LayoutText& t : texts) {
+    for (const LayoutText& t : rows.texts) {
         const int bold = t.bold ? 1 : 0;
         if (t.id != 0) {
             updateText.run(t.text, QVariant(t.left), QVariant(t.top), t.fontName, QVariant(t.fontSize), bold, t.id);
@@ -685,7 +533,7 @@ SavedLayout saveLayout(const CurrentLayout& opened, double height, double width,
     Db::Query updateField(
         QStringLiteral("UPDATE 凭证自定义格式内容 SET 内容 = ?, L = ?, T = ?, W = ?, 行 = ?, 字体 = ?,"
                        " 字号 = ?, 粗体 = ? WHERE ID = ?"));
-    for (const LayoutField& f : fields) {
+    for (const LayoutField& f : rows.fields) {
         const int bold = f.bold ? 1 : 0;
         if (f.id != 0) {
             updateField.run(f.name, QVariant(f.left), QVariant(f.top), QVariant(f.width), f.rows, f.fontName,

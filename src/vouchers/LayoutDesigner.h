@@ -1,21 +1,20 @@
 #pragma once
-// The layout designer's rules and storage: the editing model that keeps the
-// three object grids and the page objects in step (grid row n is page
-// object n), the numbers in its cells, and the reads and writes of the
-// layout tables. Database functions run on the shared connection and throw
-// Db::DbError.
+// The layout designer's rules and storage, without a widget: the layout as
+// the designer edits it (every line, text and field with its numbers as
+// they were entered, parsed once), the page objects drawn from it, the
+// numbers in its cells, the check before a save, and the reads and writes
+// of the layout tables. The designer's grids show and edit this model
+// (DesignerModel, LayoutDesignerScreen.h). Database functions run on the
+// shared connection and throw Db::DbError.
 
 #include "platform/draw/Surface.h"
 #include "vouchers/Layouts.h"
 
 #include <QString>
-#include <array>
-#include <initializer_list>
+#include <QStringList>
 #include <map>
 #include <optional>
 #include <vector>
-
-class FlexGrid;
 
 namespace Vouchers {
 
@@ -53,12 +52,13 @@ QString textPlaceholder();
 // The bold cell: "是" or "否".
 QString boldCell(bool bold);
 
+// The page objects the designer draws: a line, and a fixed text or data
+// field.
 struct DesignLine {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int width = 1;
 };
 
-// A fixed text or data field on the page.
 struct DesignLabel {
     QString caption;
     double left = 0, top = 0;
@@ -74,99 +74,101 @@ struct DesignLabel {
 // Width of a caption in a font, mm.
 double captionWidth(const Draw::Font& font, const QString& caption);
 
-// A cell that keeps a save from being written.
+// How a number cell is checked before a save.
+enum class NumberRule { Decimal, Whole, Positive };
+
+// A number of the layout as it was entered (typed into a cell, loaded,
+// dragged, chosen in the font dialog), parsed once: the text its cell
+// shows, the value the page draws (the text's leading number) and whether
+// a save can write it: a plain decimal number, a whole one that the column
+// holds where the column is whole, above 0 for a font size.
+struct EnteredNumber {
+    QString text;
+    double value = 0;
+    bool savable = true;
+
+    static EnteredNumber parse(const QString& text, NumberRule rule);
+    // What a save writes into a whole-number column.
+    int whole() const { return static_cast<int>(value); }
+};
+
+// A line, fixed text or data field as the designer holds it; ID 0 until a
+// save stores it.
+struct DesignedLine {
+    qint64 id = 0;
+    EnteredNumber x1, y1, x2, y2, width;
+};
+
+// The font of a text or field: name, size in points, bold.
+struct DesignedFont {
+    QString name;
+    EnteredNumber size;
+    bool bold = false;
+};
+
+struct DesignedText {
+    qint64 id = 0;
+    QString text;
+    EnteredNumber left, top;
+    DesignedFont font;
+};
+
+struct DesignedField {
+    qint64 id = 0;
+    QString name;
+    EnteredNumber left, top, width, rows;
+    DesignedFont font;
+};
+
+// The items of the layout as the designer edits them, each kind in the
+// order of its grid: item i is grid row i + 1, and cell c of that row is
+// column c of the kind's columns above.
+struct DesignedLayout {
+    std::vector<DesignedLine> lines;
+    std::vector<DesignedText> texts;
+    std::vector<DesignedField> fields;
+
+    int count(ItemKind kind) const;
+    // An item's ID, 0 while it is not stored.
+    qint64 id(ItemKind kind, int index) const;
+    // The font of a text or field.
+    const DesignedFont& font(ItemKind kind, int index) const;
+    // Appends an item from the texts of its cells 1 to the ID (empty for
+    // an item not yet stored), each entered as below; returns its index.
+    int append(ItemKind kind, const QStringList& cells);
+    // What cell `column` of item `index` shows: the serial number, a
+    // number as entered, a text or font name, "是" or "否", the ID or
+    // nothing.
+    QString cell(ItemKind kind, int index, int column) const;
+    // Enters the text of a cell: a number parsed by its column's rule, a
+    // text or font name as it stands (the stored text equals the cell),
+    // bold when "是", the ID. The serial column holds nothing.
+    void enter(ItemKind kind, int index, int column, const QString& text);
+    void remove(ItemKind kind, int index);
+    void clear(ItemKind kind);
+};
+
+// The cells of a stored item as the designer shows them (columns 1 to the
+// ID): lengths and sizes in their shortest form, whole numbers as they
+// are, 粗体 as "是" or "否".
+QStringList storedCells(const LayoutLine& l);
+QStringList storedCells(const LayoutText& t);
+QStringList storedCells(const LayoutField& f);
+// A stored layout's items as the designer edits them.
+DesignedLayout designedLayout(const Layout& stored);
+
+// A cell that keeps a save from being written; `row` as the grids number
+// them (item index + 1).
 struct BadCell {
     ItemKind kind;
     int row;
     int column;
+    bool operator==(const BadCell&) const = default;
 };
 
-class DesignerModel {
-public:
-    DesignerModel(FlexGrid* lineGrid, FlexGrid* textGrid, FlexGrid* fieldGrid);
-
-    FlexGrid* grid(ItemKind kind) const;
-    // Objects of a kind on the page (element 0, the template, not counted);
-    // always the grid's rows below its header.
-    int count(ItemKind kind) const;
-
-    // Page objects; element 0 is the template new items are made from.
-    std::vector<DesignLine> lines;
-    std::vector<DesignLabel> texts;
-    std::vector<DesignLabel> fields;
-    std::vector<DesignLabel>& labels(ItemKind kind) { return kind == ItemKind::Text ? texts : fields; }
-
-    // Header rows, centred headers, the ID column hidden.
-    void setUpGrids();
-    // Widens the given columns of a grid to show each of the texts whole
-    // (the field names), or "100.00" (the millimetre columns).
-    static void showWhole(FlexGrid& grid, std::initializer_list<int> columns, const QStringList& texts);
-    static void fitMillimetres(FlexGrid& grid, std::initializer_list<int> columns);
-    // Removes every page object but the templates; the grids stay.
-    void clearObjects();
-    // Cuts every grid back to its header row.
-    void clearGrids();
-
-    // Appends one stored item to its grid and the page (the loaders).
-    void appendLine(const LayoutLine& l);
-    void appendText(const LayoutText& t);
-    void appendField(const LayoutField& f);
-    // New items from the templates; each returns its row.
-    int addLine();
-    int addText();
-    int addField();
-
-    // Applies the editor's cells of a row to its object (lines: ends and
-    // width; texts: caption, left, top; fields: left, top, width with
-    // automatic sizing off).
-    void applyEditedRow(ItemKind kind, int row);
-    // Applies every drawn cell of a row to its object (after rows moved).
-    void applyWholeRow(ItemKind kind, int row);
-    // Removes row `row` and its object; later rows and objects move up.
-    void remove(ItemKind kind, int row);
-
-    // Label drags, pointer in twips from the label's corner.
-    void startLabelDrag(ItemKind kind, int index, double xTwips, double yTwips);
-    // Moves the dragged label and writes L and T ("0.00") into the current
-    // row of its grid; false while no drag is under way.
-    bool dragLabel(double xTwips, double yTwips);
-    // Handles of the selected line: left and top in mm.
-    std::array<double, 2> handleLeft{};
-    std::array<double, 2> handleTop{};
-    // Centres both handles on the ends of the line of `row`.
-    void placeHandles(int row);
-    void startHandleDrag(int handle, double xMm, double yMm);
-    // Moves the handle, the end of the line of the line grid's current row
-    // and writes X1..Y2 ("0.00") into that row.
-    bool dragHandle(double xMm, double yMm);
-    void endDrag() { dragging_ = false; }
-    bool dragging() const { return dragging_; }
-
-    // The first number cell a save cannot write, looking at lines, texts
-    // and fields in turn, row by row, left to right.
-    std::optional<BadCell> firstBadCell() const;
-    // The grids as rows to write (ID 0 for an item not yet stored); only
-    // after firstBadCell() found none.
-    std::vector<LayoutLine> lineRows() const;
-    std::vector<LayoutText> textRows() const;
-    std::vector<LayoutField> fieldRows() const;
-    // Writes the IDs of a save into the ID cells.
-    void setIds(const std::vector<qint64>& lineIds, const std::vector<qint64>& textIds,
-                const std::vector<qint64>& fieldIds);
-
-private:
-    int appendRow(ItemKind kind, const QStringList& cells);
-    DesignLabel labelFromRow(ItemKind kind, int row, const DesignLabel& base) const;
-
-    FlexGrid* lineGrid_;
-    FlexGrid* textGrid_;
-    FlexGrid* fieldGrid_;
-    bool dragging_ = false;
-    ItemKind dragKind_ = ItemKind::Text;
-    int dragIndex_ = 0;
-    int dragHandle_ = 0;
-    double dragX_ = 0, dragY_ = 0;
-};
+// The first number a save cannot write, looking at lines, texts and fields
+// in turn, item by item, left to right.
+std::optional<BadCell> firstBadCell(const DesignedLayout& layout);
 
 // Every stored row of the layout tables (layout, lines, texts, fields) as
 // a designer last read or wrote them, each row's values as text by table
@@ -178,7 +180,9 @@ struct StoredRows {
 };
 
 // The layout row the designer edits: the one with the highest ID; a row of
-// zeros and no code when the table is empty. `stored` is read with it.
+// zeros and no code when the table is empty. `stored` is read with it. The
+// designer's items are every stored line, text and field, whatever their
+// 格式ID (readChildren of no layout).
 struct CurrentLayout {
     double height = 0;
     double width = 0;
@@ -199,22 +203,23 @@ enum class ImmediateWrite { Written, ChangedMeanwhile };
 ImmediateWrite writePageSize(double height, double width, StoredRows& stored);
 
 // What a save wrote: the layout's ID (new when it inserted the row), the
-// IDs of every grid row, in grid order, and the stored rows after it. When
-// another save came after `opened` was read, it wrote nothing and says so.
+// IDs of every item, in grid order, and the stored rows after it. A save
+// refused wrote nothing: for a number it cannot write (`badCell`), or
+// because another save came after `opened` was read.
 struct SavedLayout {
+    std::optional<BadCell> badCell;
     bool changedMeanwhile = false;
     qint64 layoutId = 0;
     bool insertedLayout = false;
     std::vector<qint64> lineIds, textIds, fieldIds;
     StoredRows stored;
 };
-// Writes the layout in one transaction, if the stored rows are still those
-// of `opened`: the layout row (inserted when the table is empty, else size
-// and code on every row), then every line, text and field: updated by its
-// ID, or inserted with the stored layout's ID when it has none. Stored rows
-// keep their 格式ID.
-SavedLayout saveLayout(const CurrentLayout& opened, double height, double width, const std::vector<LayoutLine>& lines,
-                       const std::vector<LayoutText>& texts, const std::vector<LayoutField>& fields);
+// Checks the layout (firstBadCell) and writes it in one transaction, if
+// the stored rows are still those of `opened`: the layout row (inserted
+// when the table is empty, else size and code on every row), then every
+// line, text and field: updated by its ID, or inserted with the stored
+// layout's ID when it has none. Stored rows keep their 格式ID.
+SavedLayout saveLayout(const CurrentLayout& opened, double height, double width, const DesignedLayout& layout);
 
 // Deletes one stored item by its ID, if the stored rows are still
 // `stored`; `stored` then no longer holds it.

@@ -278,7 +278,16 @@ void frm自定义凭证格式::TabStrip1_Click()
 
 void frm自定义凭证格式::Command13_Click()
 {
-    if (const std::optional<BadCell> bad = model->firstBadCell()) {
+    const double height = pageSizeOf(Text3->text());
+    const double width = pageSizeOf(Text4->text());
+    SavedLayout saved;
+    try {
+        saved = saveLayout(当前格式, height, width, model->layout);
+    } catch (const Db::DbError& e) {
+        MsgBox(QStringLiteral("格式保存失败，格式没有保存！\r\n") + Db::userMessage(e), vbCritical, SystemTitle);
+        return;
+    }
+    if (const std::optional<BadCell> bad = saved.badCell) {
         TabStrip1->setCurrentIndex(static_cast<int>(bad->kind));
         FlexGrid* g = model->grid(bad->kind);
         g->setRow(bad->row);
@@ -294,15 +303,6 @@ void frm自定义凭证格式::Command13_Click()
                    .arg(bad->row)
                    .arg(g->TextMatrix(0, bad->column)),
                vbExclamation, SystemTitle);
-        return;
-    }
-    const double height = pageSizeOf(Text3->text());
-    const double width = pageSizeOf(Text4->text());
-    SavedLayout saved;
-    try {
-        saved = saveLayout(当前格式, height, width, model->lineRows(), model->textRows(), model->fieldRows());
-    } catch (const Db::DbError& e) {
-        MsgBox(QStringLiteral("格式保存失败，格式没有保存！\r\n") + Db::userMessage(e), vbCritical, SystemTitle);
         return;
     }
     if (saved.changedMeanwhile) {

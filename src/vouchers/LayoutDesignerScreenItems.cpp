@@ -30,9 +30,8 @@ using Forms::place;
 void frm自定义凭证格式::加载线()
 {
     const std::vector<LayoutLine> rows = readLines(std::nullopt);
-    MSFlexGrid1->setRows(1);
+    model->clearKind(ItemKind::Line);
     const FlexGrid::RedrawOff off(MSFlexGrid1);
-    model->lines.resize(1);
     for (const LayoutLine& l : rows)
         model->appendLine(l);
 }
@@ -40,9 +39,8 @@ void frm自定义凭证格式::加载线()
 void frm自定义凭证格式::加载文字()
 {
     const std::vector<LayoutText> rows = readTexts(std::nullopt);
-    MSFlexGrid2->setRows(1);
+    model->clearKind(ItemKind::Text);
     const FlexGrid::RedrawOff off(MSFlexGrid2);
-    model->texts.resize(1);
     for (const LayoutText& t : rows)
         model->appendText(t);
 }
@@ -50,9 +48,8 @@ void frm自定义凭证格式::加载文字()
 void frm自定义凭证格式::加载内容()
 {
     const std::vector<LayoutField> rows = readFields(std::nullopt);
-    MSFlexGrid3->setRows(1);
+    model->clearKind(ItemKind::Field);
     const FlexGrid::RedrawOff off(MSFlexGrid3);
-    model->fields.resize(1);
     for (const LayoutField& f : rows)
         model->appendField(f);
 }
@@ -98,7 +95,7 @@ void frm自定义凭证格式::MSFlexGrid1_Click()
     Picture5[1]->raise();
     if (c > 0 && c < LineId) {
         coverCell(MSFlexGrid1, Text1);
-        Text1->setText(MSFlexGrid1->Text());
+        Text1->setText(model->cell(ItemKind::Line, r, c));
         Text1->show();
         Text1->setFocus();
     }
@@ -119,7 +116,7 @@ void frm自定义凭证格式::MSFlexGrid2_Click()
     placeLabel(Label2[static_cast<size_t>(r)], model->texts[static_cast<size_t>(r)], false);
     if (c <= TextT) {
         coverCell(MSFlexGrid2, Text2);
-        Text2->setText(MSFlexGrid2->Text());
+        Text2->setText(model->cell(ItemKind::Text, r, c));
         Text2->show();
         Text2->setFocus();
     } else {
@@ -142,7 +139,7 @@ void frm自定义凭证格式::MSFlexGrid3_Click()
     placeLabel(Label4[static_cast<size_t>(r)], model->fields[static_cast<size_t>(r)], true);
     if (c > FieldContent && c < FieldFont) {
         coverCell(MSFlexGrid3, Text8);
-        Text8->setText(MSFlexGrid3->Text());
+        Text8->setText(model->cell(ItemKind::Field, r, c));
         Text8->show();
         Text8->setFocus();
     } else {
@@ -197,27 +194,23 @@ void frm自定义凭证格式::deleteCurrent(ItemKind kind)
     if (r < 1)
         return;
     QString prompt;
-    int idColumn = LineId;
     switch (kind) {
     case ItemKind::Line:
-        prompt = QStringLiteral("确认要删除第【%1】条线段？").arg(g->TextMatrix(r, LineSerial));
+        prompt = QStringLiteral("确认要删除第【%1】条线段？").arg(r);
         break;
     case ItemKind::Text:
-        prompt = QStringLiteral("确认要删除【%1】这段文字吗？").arg(g->TextMatrix(r, TextContent));
-        idColumn = TextId;
+        prompt = QStringLiteral("确认要删除【%1】这段文字吗？").arg(model->cell(kind, r, TextContent));
         break;
     case ItemKind::Field:
-        prompt = QStringLiteral("确认要删除【%1】这个凭证内容吗？").arg(g->TextMatrix(r, FieldContent));
-        idColumn = FieldId;
+        prompt = QStringLiteral("确认要删除【%1】这个凭证内容吗？").arg(model->cell(kind, r, FieldContent));
         break;
     }
     if (MsgBox(prompt, vbYesNo + vbQuestion, SystemTitle) != vbYes)
         return;
-    const QString id = g->TextMatrix(r, idColumn).trimmed();
-    if (!id.isEmpty()) {
+    if (const qint64 id = model->layout.id(kind, r - 1)) {
         ImmediateWrite deleted;
         try {
-            deleted = deleteItem(kind, id.toLongLong(), 当前格式.stored);
+            deleted = deleteItem(kind, id, 当前格式.stored);
         } catch (const Db::DbError& e) {
             Forms::showDbError(e);
             return;
@@ -252,18 +245,18 @@ void frm自定义凭证格式::chooseFont(ItemKind kind)
     const int boldCol = text ? TextBold : FieldBold;
     // The dialog opens on the stored name, size and bold; what the user
     // leaves alone comes back as stored.
+    const DesignedFont& stored = model->layout.font(kind, r - 1);
     QFont initial;
-    initial.setFamily(g->TextMatrix(r, nameCol));
-    const double size = leadingNumber(g->TextMatrix(r, sizeCol));
-    if (size > 0)
-        initial.setPointSizeF(size);
-    initial.setBold(g->TextMatrix(r, boldCol) == QStringLiteral("是"));
+    initial.setFamily(stored.name);
+    if (stored.size.value > 0)
+        initial.setPointSizeF(stored.size.value);
+    initial.setBold(stored.bold);
     if (const std::optional<QFont> chosen = Dialogs::chooseFont(this, initial)) {
         const QString name = chosen->family();
         const double points = chosen->pointSizeF();
-        g->setTextMatrix(r, nameCol, name);
-        g->setTextMatrix(r, sizeCol, shortestNumber(points));
-        g->setTextMatrix(r, boldCol, boldCell(chosen->bold()));
+        model->enter(kind, r, nameCol, name);
+        model->enter(kind, r, sizeCol, shortestNumber(points));
+        model->enter(kind, r, boldCol, boldCell(chosen->bold()));
         DesignLabel& l = model->labels(kind)[static_cast<size_t>(r)];
         l.font = Draw::Font{name, points, chosen->bold()};
     }
@@ -272,7 +265,7 @@ void frm自定义凭证格式::chooseFont(ItemKind kind)
         DesignLabel& l = model->fields[static_cast<size_t>(r)];
         l.width = captionWidth(l.font, l.caption);
         l.autoSize = false;
-        g->setTextMatrix(r, FieldW, twoDecimals(l.width));
+        model->enter(kind, r, FieldW, twoDecimals(l.width));
     }
     syncPage();
 }
@@ -308,7 +301,7 @@ void frm自定义凭证格式::List1_Click()
         return;
     const int r = MSFlexGrid3->Row();
     if (r >= 1 && r < static_cast<int>(model->fields.size())) {
-        MSFlexGrid3->setText(item->text());
+        model->enter(ItemKind::Field, r, MSFlexGrid3->Col(), item->text());
         model->fields[static_cast<size_t>(r)].caption = item->text();
         placeLabel(Label4[static_cast<size_t>(r)], model->fields[static_cast<size_t>(r)], true);
     }
@@ -360,7 +353,7 @@ void frm自定义凭证格式::commitEditor(ItemKind kind, QLineEdit* editor, in
         editor->setFocus();
         return;
     }
-    g->setText(editor->text());
+    model->enter(kind, r, c, editor->text());
     model->applyEditedRow(kind, r);
     if (kind == ItemKind::Line) {
         Picture4->update();

@@ -180,7 +180,7 @@ void frm自定义凭证格式::Label_MouseMove(ItemKind kind, int index, QPoint 
         placeLabel(controls[static_cast<size_t>(index)], model->labels(kind)[static_cast<size_t>(index)],
                    kind == ItemKind::Field);
     FlexGrid* g = model->grid(kind);
-    const QString cell = g->Text();
+    const QString cell = model->cell(kind, g->Row(), g->Col());
     QLineEdit* editor = kind == ItemKind::Text ? Text2 : Text8;
     editor->setText(isNumber(cell) ? twoDecimals(cell.trimmed().toDouble()) : cell);
 }
@@ -201,7 +201,7 @@ void frm自定义凭证格式::Picture5_MouseMove(int, QPoint pixels)
         return;
     placeHandles();
     Picture4->update();
-    const QString cell = MSFlexGrid1->Text();
+    const QString cell = model->cell(ItemKind::Line, MSFlexGrid1->Row(), MSFlexGrid1->Col());
     Text1->setText(isNumber(cell) ? twoDecimals(cell.trimmed().toDouble()) : cell);
 }
 
@@ -235,8 +235,8 @@ void frm自定义凭证格式::Text7_Change()
     l.caption = Text7->text();
     placeLabel(Label2[static_cast<size_t>(r)], l, false);
     Text7->resize(px(l.shownWidth() + 3), Text7->height());
-    MSFlexGrid2->setTextMatrix(r, TextContent, Text7->text());
-    Text2->setText(MSFlexGrid2->Text());
+    model->enter(ItemKind::Text, r, TextContent, Text7->text());
+    Text2->setText(model->cell(ItemKind::Text, r, MSFlexGrid2->Col()));
 }
 
 void frm自定义凭证格式::Text7_KeyPress(int& keyAscii)

@@ -102,31 +102,47 @@ std::vector<LayoutField> readFields(std::optional<qint64> layoutId)
     });
 }
 
+std::optional<Layout> readLayoutRow(LayoutRow row)
+{
+    const QString order = row == LayoutRow::First ? QString() : QStringLiteral(" DESC");
+    return Db::readOneRow(QStringLiteral("SELECT %1ID, 格式代号, 格式名称, 高, 宽 FROM 凭证自定义格式 ORDER BY ID%2%3")
+                              .arg(Db::Sql::top(1), order, Db::Sql::limit(1)),
+                          {}, [](const Db::Query& q) {
+                              Layout l;
+                              l.id = q.value(0).toLongLong();
+                              l.code = q.text(1);
+                              l.name = q.text(2);
+                              l.pageSizeSet = !q.isNull(3) && !q.isNull(4);
+                              l.height = q.value(3).toDouble();
+                              l.width = q.value(4).toDouble();
+                              return l;
+                          });
+}
+
+Layout readChildren(std::optional<qint64> layoutId)
+{
+    Layout children;
+    children.lines = readLines(layoutId);
+    children.texts = readTexts(layoutId);
+    children.fields = readFields(layoutId);
+    return children;
+}
+
 std::optional<Layout> readFirstLayout(Children children)
 {
-    std::optional<Layout> first = Db::readOneRow(
-        QStringLiteral("SELECT %1ID, 格式代号, 格式名称, 高, 宽 FROM 凭证自定义格式 ORDER BY ID%2")
-            .arg(Db::Sql::top(1), Db::Sql::limit(1)),
-        {}, [](const Db::Query& q) {
-            Layout l;
-            l.id = q.value(0).toLongLong();
-            l.code = q.text(1);
-            l.name = q.text(2);
-            if (q.isNull(3) || q.isNull(4))
-                throw VoucherError(QStringLiteral("凭证自定义格式（ID %1）没有设置页面的高或宽").arg(l.id));
-            l.height = q.value(3).toDouble();
-            l.width = q.value(4).toDouble();
-            return l;
-        });
+    std::optional<Layout> first = readLayoutRow(LayoutRow::First);
     if (!first)
         return std::nullopt;
     Layout& layout = *first;
+    if (!layout.pageSizeSet)
+        throw VoucherError(QStringLiteral("凭证自定义格式（ID %1）没有设置页面的高或宽").arg(layout.id));
     std::optional<qint64> owner;
     if (children == Children::OfLayout)
         owner = layout.id;
-    layout.lines = readLines(owner);
-    layout.texts = readTexts(owner);
-    layout.fields = readFields(owner);
+    Layout read = readChildren(owner);
+    layout.lines = std::move(read.lines);
+    layout.texts = std::move(read.texts);
+    layout.fields = std::move(read.fields);
     return first;
 }
 

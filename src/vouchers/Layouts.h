@@ -1,9 +1,9 @@
 #pragma once
 // The stored voucher layout: one page with its ruled lines, fixed texts and
-// data fields, read by both voucher prints and the layout designer. All
-// lengths are millimetres from the page's top-left corner; font sizes are
-// points. Database functions run on the shared connection and throw
-// Db::DbError.
+// data fields, read by both voucher prints and the layout designer through
+// the readers below. All lengths are millimetres from the page's top-left
+// corner; font sizes are points. Database functions run on the shared
+// connection and throw Db::DbError.
 
 #include <QString>
 #include <optional>
@@ -47,6 +47,7 @@ struct Layout {
     QString name;
     double height = 0;
     double width = 0;
+    bool pageSizeSet = true; // false when 高 or 宽 is Null (read as 0)
     std::vector<LayoutLine> lines;
     std::vector<LayoutText> texts;
     std::vector<LayoutField> fields;
@@ -58,9 +59,20 @@ const std::vector<QString>& fieldNames();
 // Whether the layout table exists in the database.
 bool layoutTableExists();
 
+// Which layout row a reader takes: the prints the lowest ID, the designer
+// the highest.
+enum class LayoutRow { First, Last };
+
 // Which child rows a reader takes: every row of the child tables, or only
 // those of the layout read.
 enum class Children { All, OfLayout };
+
+// The layout row, without its children; nullopt when no layout is stored.
+std::optional<Layout> readLayoutRow(LayoutRow row);
+
+// The children of one layout (or of all layouts), each kind in ID order,
+// in a layout of no row.
+Layout readChildren(std::optional<qint64> layoutId);
 
 // The layout with the lowest ID and its children (each kind in ID order);
 // nullopt when no layout is stored. A Null page size is an error

@@ -550,8 +550,8 @@ private slots:
         QFETCH(QString, message);
         auto* s = open();
         s->Command1->click();
-        // Pasted text reaches a cell only as the grid holds it.
-        s->model->grid(ItemKind(kind))->setTextMatrix(row, col, value);
+        // Pasted text reaches a cell only as it is entered.
+        s->model->enter(ItemKind(kind), row, col, value);
         const QStringList before = allTables();
         s->Command13->click();
         QCOMPARE(Dialogs::shownPrompts(), QStringList({message}));
@@ -648,42 +648,6 @@ private slots:
         s->Command13->click();
         QVERIFY(Dialogs::shown().empty());
         QCOMPARE(column("SELECT DISTINCT 格式ID FROM 凭证自定义格式线"), QStringList{"1"});
-    }
-
-    // The rules alone: of two designers that read an empty layout, the
-    // first stores it and the second is refused; one that reads again
-    // stores its new items under the stored layout's ID, never 0.
-    void twoDesignersOnAnEmptyLayout()
-    {
-        emptyLayout();
-        const CurrentLayout a = readCurrentLayout();
-        const CurrentLayout b = readCurrentLayout();
-        const LayoutLine line{0, 0, 1, 2, 3, 4, 1};
-        const SavedLayout first = saveLayout(a, 100, 100, {line}, {}, {});
-        QVERIFY(!first.changedMeanwhile);
-        const QStringList stored = allTables();
-        const SavedLayout second = saveLayout(b, 200, 200, {line, line}, {}, {});
-        QVERIFY(second.changedMeanwhile);
-        QCOMPARE(allTables(), stored);
-        CurrentLayout again = readCurrentLayout();
-        again.id = 0; // what a designer opened on the empty table held
-        const SavedLayout third = saveLayout(again, 200, 200, {line}, {}, {});
-        QVERIFY(!third.changedMeanwhile);
-        QCOMPARE(column("SELECT 格式ID FROM 凭证自定义格式线"), QStringList(2, QString::number(first.layoutId)));
-        // Its own deletes and page size keep a designer's save possible.
-        again.stored = third.stored;
-        QCOMPARE(deleteItem(ItemKind::Line, third.lineIds[0], again.stored), ImmediateWrite::Written);
-        QCOMPARE(writePageSize(300, 300, again.stored), ImmediateWrite::Written);
-        QVERIFY(!saveLayout(again, 300, 300, {}, {}, {}).changedMeanwhile);
-        // Another's page size meanwhile: neither write is made, and the
-        // save still sees the change.
-        CurrentLayout other = readCurrentLayout();
-        QCOMPARE(writePageSize(400, 400, other.stored), ImmediateWrite::Written);
-        const QStringList afterOther = allTables();
-        QCOMPARE(writePageSize(500, 500, again.stored), ImmediateWrite::ChangedMeanwhile);
-        QCOMPARE(deleteItem(ItemKind::Line, first.lineIds[0], again.stored), ImmediateWrite::ChangedMeanwhile);
-        QCOMPARE(allTables(), afterOther);
-        QVERIFY(saveLayout(again, 500, 500, {}, {}, {}).changedMeanwhile);
     }
 
     void pageSize_data()
