@@ -10,7 +10,6 @@ std::vector<DeptTree::Node> closingDepartments()
     o.departments = DeptTree::Departments::Open;
     o.parents = DeptTree::Parents::Latest;
     o.order = DeptTree::SiblingOrder::Code;
-    o.keyPrefix = QStringLiteral("$");
     return DeptTree::build(o);
 }
 

@@ -14,9 +14,10 @@
 
 namespace Income {
 
-// Active departments under their latest parent, in code order, keys "$" +
-// code, texts code, blank, name; a department whose parent is not in the
-// tree is left out with its subtree.
+// Active departments under their latest parent, in code order, with the
+// department keys (DeptTree::departmentOf reads them), texts code, blank,
+// name; a department whose parent is not in the tree is left out with its
+// subtree.
 std::vector<DeptTree::Node> closingDepartments();
 
 struct Closing {

@@ -198,7 +198,7 @@ void frm报销支付确认单::ShouNotesToList()
         return;
     }
     const QSignalBlocker quiet(List1);
-    List1->setUpdatesEnabled(false);
+    const Forms::UpdatesOff off(List1);
     List1->clear();
     for (const RecordEntry& e : entries) {
         auto* item = new QListWidgetItem(e.text());
@@ -206,7 +206,6 @@ void frm报销支付确认单::ShouNotesToList()
         List1->addItem(item);
     }
     List1->setCurrentRow(-1);
-    List1->setUpdatesEnabled(true);
 }
 
 void frm报销支付确认单::List1_Click()

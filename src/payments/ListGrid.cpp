@@ -12,15 +12,28 @@ namespace {
 const QColor stripe(208, 248, 255);
 
 // The two tick columns: an empty or a ticked box to pay, a printer or
-// nothing to print. Reading a cell changes nothing.
-Forms::TickColumn payTicks(const FlexGrid& grid)
+// nothing to print; each to tick and to read only.
+constexpr auto PayLook = Forms::TickColumn::Look::Box;
+constexpr auto PrintLook = Forms::TickColumn::Look::Printer;
+
+Forms::TickColumn payTicks(FlexGrid& grid)
 {
-    return Forms::TickColumn(const_cast<FlexGrid*>(&grid), ColPayTick, Forms::TickColumn::Look::Box);
+    return Forms::TickColumn(&grid, ColPayTick, PayLook);
 }
 
-Forms::TickColumn printTicks(const FlexGrid& grid)
+Forms::TickColumn printTicks(FlexGrid& grid)
 {
-    return Forms::TickColumn(const_cast<FlexGrid*>(&grid), ColPrintTick, Forms::TickColumn::Look::Printer);
+    return Forms::TickColumn(&grid, ColPrintTick, PrintLook);
+}
+
+Forms::TickColumn::View payTickView(const FlexGrid& grid)
+{
+    return Forms::TickColumn::View(grid, ColPayTick, PayLook);
+}
+
+Forms::TickColumn::View printTickView(const FlexGrid& grid)
+{
+    return Forms::TickColumn::View(grid, ColPrintTick, PrintLook);
 }
 
 } // namespace
@@ -79,12 +92,12 @@ QString rowTotal(const FlexGrid& grid, int row)
 // or nothing. Anything else counts as not ticked.
 bool isPayTicked(const FlexGrid& grid, int row)
 {
-    return payTicks(grid).isTicked(row);
+    return payTickView(grid).isTicked(row);
 }
 
 bool isPrintTicked(const FlexGrid& grid, int row)
 {
-    return printTicks(grid).isTicked(row);
+    return printTickView(grid).isTicked(row);
 }
 
 void setPayTick(FlexGrid& grid, int row, bool ticked)
@@ -99,12 +112,12 @@ void setPrintTick(FlexGrid& grid, int row, bool ticked)
 
 std::vector<int> payTickedRows(const FlexGrid& grid)
 {
-    return payTicks(grid).tickedRows();
+    return payTickView(grid).tickedRows();
 }
 
 std::vector<int> printTickedRows(const FlexGrid& grid)
 {
-    return printTicks(grid).tickedRows();
+    return printTickView(grid).tickedRows();
 }
 
 std::optional<Money> fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const QFont& font)

@@ -234,7 +234,6 @@ DeptTree::Options workbenchTreeOptions()
     o.departments = DeptTree::Departments::Open;
     o.parents = DeptTree::Parents::Latest;
     o.order = DeptTree::SiblingOrder::DisplayPosition;
-    o.keyPrefix = QStringLiteral("$");
     return o;
 }
 

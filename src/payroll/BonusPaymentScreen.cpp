@@ -31,6 +31,19 @@ using namespace Payroll;
 
 using namespace Payroll::BonusParts;
 
+namespace {
+
+// The screen's starting size, which the rules below follow from.
+constexpr int FormWidth = 15000;
+constexpr int FormHeight = 9000;
+constexpr int PaneHeight = FormHeight - TopHeight - BottomHeight - StatusHeight;
+constexpr int SlipsWidth = FormWidth - PaneWidth;
+// The date range bar: over the bottom strip's left up to 已支付情况.
+constexpr int BarWidth = 7200 + 1400 + 1300 + 60;
+constexpr int BarHeight = 1065;
+
+} // namespace
+
 frm奖金财务处理::frm奖金财务处理()
 {
     setObjectName(QStringLiteral("frm奖金财务处理"));
@@ -38,29 +51,33 @@ frm奖金财务处理::frm奖金财务处理()
     QFont screenFont(QStringLiteral("宋体"));
     screenFont.setPointSizeF(9);
     setFont(screenFont);
-    formSize(this, 15000, 9000);
-    // The strips, the pane and the lists get their sizes from the resize.
-    const QRect later(0, 0, 0, 0);
+    formSize(this, FormWidth, FormHeight);
 
     // Top strip.
-    QWidget* top = Picture1[0] = panel(this, QStringLiteral("Picture1(0)"), later, PanelLook::Raised, true);
+    QWidget* top = Picture1[0] =
+        panel(this, QStringLiteral("Picture1(0)"), {0, 0, FormWidth, TopHeight}, PanelLook::Raised, true);
     Label1[1] = label(top, QStringLiteral("Label1(1)"), QStringLiteral("奖金支付处理"), {120, 150, 2400, 330});
     Label2 = label(top, QStringLiteral("Label2"), QString(), {2700, 180, 4000, 270});
-    Command5 = button(top, QStringLiteral("Command5"), QStringLiteral("打印清单"), later);
-    Command6 = button(top, QStringLiteral("Command6"), QStringLiteral("导出清单"), later);
+    Command5 = button(top, QStringLiteral("Command5"), QStringLiteral("打印清单"), {FormWidth - 2700, 120, 1200, 375});
+    Command6 = button(top, QStringLiteral("Command6"), QStringLiteral("导出清单"), {FormWidth - 1400, 120, 1200, 375});
     // Left pane.
-    QWidget* pane = Picture1[1] = panel(this, QStringLiteral("Picture1(1)"), later, PanelLook::Flat, true);
+    QWidget* pane = Picture1[1] =
+        panel(this, QStringLiteral("Picture1(1)"), {0, TopHeight, PaneWidth, PaneHeight}, PanelLook::Flat, true);
     Label1[0] = label(pane, QStringLiteral("Label1(0)"), QStringLiteral("未支付奖金单"), {60, 60, 2000, 270});
     Check1 = checkBox(pane, QStringLiteral("Check1"), QStringLiteral("全选"), {3000, 30, 900, 300});
     TreeView1 = named(new CheckTree(pane), QStringLiteral("TreeView1"));
-    place(TreeView1, 60, 360, PaneWidth - 120, 6000);
-    Picture2 = panel(pane, QStringLiteral("Picture2"), later, PanelLook::Flat, true);
+    place(TreeView1, 60, 360, PaneWidth - 120, PaneHeight - 360);
+    Picture2 = panel(pane, QStringLiteral("Picture2"), {0, 0, PaneWidth, PaneHeight + BottomHeight - BarHeight},
+                     PanelLook::Flat, true);
     Label1[5] = label(Picture2, QStringLiteral("Label1(5)"), QStringLiteral("已支付列表"), {60, 60, 2000, 270});
-    MSFlexGrid2 = listGrid(Picture2, QStringLiteral("MSFlexGrid2"), {60, 360, PaneWidth - 120, 5000},
+    MSFlexGrid2 = listGrid(Picture2, QStringLiteral("MSFlexGrid2"),
+                           {60, 360, PaneWidth - 120, PaneHeight + BottomHeight - BarHeight - 360 - 45},
                            QStringLiteral("序  |<发放编号                    |<发放日期        |<经办人  |<支付方式  "),
                            screenFont);
     // Bottom strip.
-    QWidget* bottom = Picture1[2] = panel(this, QStringLiteral("Picture1(2)"), later, PanelLook::Raised, true);
+    QWidget* bottom = Picture1[2] =
+        panel(this, QStringLiteral("Picture1(2)"), {0, TopHeight + PaneHeight, FormWidth, BottomHeight},
+              PanelLook::Raised, true);
     Label1[4] = label(bottom, QStringLiteral("Label1(4)"), QStringLiteral("支付日期"), {120, 150, 800, 270});
     DTPicker1 =
         datePicker(bottom, QStringLiteral("DTPicker1"), {960, 105, 1500, 330}, Platform::shortDateFormat(), QDate());
@@ -68,11 +85,13 @@ frm奖金财务处理::frm奖金财务处理()
     Combo1 = comboBox(bottom, QStringLiteral("Combo1"), {3480, 105, 1200, 330});
     Label1[2] = label(bottom, QStringLiteral("Label1(2)"), QStringLiteral("经办人"), {4860, 150, 700, 270});
     Text1 = textBox(bottom, QStringLiteral("Text1"), {5580, 105, 1400, 330});
-    Command1 = button(bottom, QStringLiteral("Command1"), QStringLiteral("支付清单列表"), later);
-    Command2 = button(bottom, QStringLiteral("Command2"), QStringLiteral("已支付情况"), later);
-    Command3 = button(bottom, QStringLiteral("Command3"), QStringLiteral("支付确认"), later);
-    Command4 = button(bottom, QStringLiteral("Command4"), QStringLiteral("退出"), later);
-    MSFlexGrid1 = listGrid(this, QStringLiteral("MSFlexGrid1"), later,
+    Command1 = button(bottom, QStringLiteral("Command1"), QStringLiteral("支付清单列表"), {7200, 90, 1300, 375});
+    Command2 = button(bottom, QStringLiteral("Command2"), QStringLiteral("已支付情况"), {8600, 90, 1300, 375});
+    Command3 = button(bottom, QStringLiteral("Command3"), QStringLiteral("支付确认"), {10000, 90, 1300, 375});
+    Command4 = button(bottom, QStringLiteral("Command4"), QStringLiteral("退出"), {FormWidth - 1400, 90, 1200, 375});
+    // The payment list right of the pane, the slips over it in history mode.
+    MSFlexGrid1 = listGrid(this, QStringLiteral("MSFlexGrid1"),
+                           {PaneWidth + 60, TopHeight + 60, SlipsWidth - 60 - 45, PaneHeight - 90},
                            QStringLiteral("<序   |<员工编号        |<姓名         |>金额            |<银行          "
                                           "                         |<卡号                              |"),
                            screenFont);
@@ -87,16 +106,48 @@ frm奖金财务处理::frm奖金财务处理()
     Combo1->addItems({QStringLiteral("银行卡"), QStringLiteral("现金")});
     MSFlexGrid1->setRows(1);
     hideAll({Text2, Picture2, Picture3, Picture4, Picture5, Picture6, MonthView1});
+
+    // The strips at the top and the foot with the status bar, the pane and
+    // the lists between them; nothing moves while the screen is too small.
+    auto& rules = resizeRules(this);
+    rules.onlyFrom(PaneWidth + 2000, TopHeight + BottomHeight + StatusHeight + 1500);
+    rules.control(Picture1[0]).fullWidth();
+    rules.control(Command6).pinRight(200);
+    rules.control(Command5).pinRight(1500);
+    rules.dockBottom(StatusBar1, StatusHeight);
+    rules.control(Picture3).pinBottom();
+    rules.dockBottom(Picture1[2], BottomHeight);
+    rules.control(Command4).pinRight(200);
+    rules.control(Picture1[1]).stretchDown();
+    rules.control(TreeView1).inParent().stretchDown();
+    rules.control(Picture2).inParent().stretchDown(BarHeight - BottomHeight);
+    rules.control(MSFlexGrid2).inParent().stretchDown(45);
+    rules.control(MSFlexGrid1).stretchRight(45).stretchDown(30);
+    rules.control(Picture4).stretchRight().stretchDown();
+    rules.control(MSFlexGrid3).inParent().stretchRight(45).stretchDown(45);
+    // A slip's employees left of and above the middle of the slips.
+    rules.then([this] {
+        const QRect slips = twipsRect(Picture4);
+        const QRect e = twipsRect(Picture5);
+        place(Picture5, int((slips.width() - e.width()) / 2.5), (slips.height() - e.height()) / 3, e.width(),
+              e.height());
+    });
+    rules.control(Picture6).inParent().stretchRight(10).stretchDown(10);
+    rules.control(Command14).inParent().pinRight(2565).pinBottom(45);
+    rules.control(Command13).inParent().pinRight(1125).pinBottom(45);
+    rules.control(MSFlexGrid5).inParent().stretchRight(45).stretchDown(465);
+    rules.control(Image2).inParent().pinRight(45);
     wire();
+    Form_Resize();
 }
 
 // The history's controls: the date range bar, the calendar, the slips with
 // a slip's employees and a batch's detailed list.
 void frm奖金财务处理::buildHistory(const QFont& screenFont)
 {
-    const QRect later(0, 0, 0, 0);
     // The date range bar over the left of the bottom strip.
-    Picture3 = panel(this, QStringLiteral("Picture3"), later, PanelLook::Raised, true);
+    Picture3 = panel(this, QStringLiteral("Picture3"), {0, FormHeight - StatusHeight - BarHeight, BarWidth, BarHeight},
+                     PanelLook::Raised, true);
     Label1[6] = label(Picture3, QStringLiteral("Label1(6)"), QStringLiteral("支付日期 从                    至"),
                       {120, 120, 3900, 270});
     for (int i = 0; i < 2; ++i) {
@@ -107,16 +158,18 @@ void frm奖金财务处理::buildHistory(const QFont& screenFont)
     Command8 = button(Picture3, QStringLiteral("Command8"), QStringLiteral("确定"), {1140, 555, 1100, 375});
     Command9 = button(Picture3, QStringLiteral("Command9"), QStringLiteral("返回"), {2640, 555, 1100, 375});
     MonthView1 = named(new QCalendarWidget(this), QStringLiteral("MonthView1"));
-    MonthView1->resize(Platform::toPixels(3600), Platform::toPixels(2700));
+    place(MonthView1, 0, 0, 3600, 2700);
     // History: the slips, over the right of the screen.
-    Picture4 = panel(this, QStringLiteral("Picture4"), later, PanelLook::Raised, true);
+    Picture4 = panel(this, QStringLiteral("Picture4"), {PaneWidth, TopHeight, SlipsWidth, PaneHeight},
+                     PanelLook::Raised, true);
     Label1[7] = label(Picture4, QStringLiteral("Label1(7)"), QStringLiteral("奖金单列表"), {120, 90, 2000, 270});
     Command12 = button(Picture4, QStringLiteral("Command12"), QStringLiteral("查看详细"), {2400, 30, 1200, 330});
-    MSFlexGrid3 = listGrid(Picture4, QStringLiteral("MSFlexGrid3"), {120, 420, 10000, 5000},
-                           QStringLiteral("序  |<编号          |<标题                |<制单部门        |<日期       "
-                                          "|>总金额       |>总人数|奖金项目    |<经费渠道        |>额度     |>基数     "
-                                          "|<计税方式  |<审批日期   |<科目名称      |^查看"),
-                           screenFont);
+    MSFlexGrid3 =
+        listGrid(Picture4, QStringLiteral("MSFlexGrid3"), {120, 420, SlipsWidth - 120 - 45, PaneHeight - 420 - 45},
+                 QStringLiteral("序  |<编号          |<标题                |<制单部门        |<日期       "
+                                "|>总金额       |>总人数|奖金项目    |<经费渠道        |>额度     |>基数     "
+                                "|<计税方式  |<审批日期   |<科目名称      |^查看"),
+                 screenFont);
     Picture5 = panel(Picture4, QStringLiteral("Picture5"), {1500, 900, 8400, 4800}, PanelLook::Raised, true);
     Label1[8] = label(Picture5, QStringLiteral("Label1(8)"), QStringLiteral("奖金名单列表"), {120, 90, 2000, 270});
     Image1 = closePicture(Picture5, QStringLiteral("Image1"), {8400 - 330, 30, 270, 270});
@@ -127,16 +180,18 @@ void frm奖金财务处理::buildHistory(const QFont& screenFont)
                  screenFont);
     Command10 = button(Picture5, QStringLiteral("Command10"), QStringLiteral("导出"), {5500, 4275, 1200, 375});
     Command11 = button(Picture5, QStringLiteral("Command11"), QStringLiteral("关闭"), {6940, 4275, 1200, 375});
-    Picture6 = panel(Picture4, QStringLiteral("Picture6"), later, PanelLook::Raised, true);
+    Picture6 = panel(Picture4, QStringLiteral("Picture6"), {-10, -10, SlipsWidth, PaneHeight}, PanelLook::Raised, true);
     Label1[9] = label(Picture6, QStringLiteral("Label1(9)"), QStringLiteral("奖金名单列表"), {120, 90, 2000, 270});
-    Image2 = closePicture(Picture6, QStringLiteral("Image2"), later);
+    Image2 = closePicture(Picture6, QStringLiteral("Image2"), {SlipsWidth - 270 - 45, 30, 270, 270});
     MSFlexGrid5 =
-        listGrid(Picture6, QStringLiteral("MSFlexGrid5"), {120, 420, 8000, 3000},
+        listGrid(Picture6, QStringLiteral("MSFlexGrid5"), {120, 420, SlipsWidth - 120 - 45, PaneHeight - 885},
                  QStringLiteral("<序  |<所在部门                            |<岗位                  |<员工类别  "
                                 "|<工号      |<姓名      |>金额        |<身份证                              "),
                  screenFont);
-    Command14 = button(Picture6, QStringLiteral("Command14"), QStringLiteral("导出"), later);
-    Command13 = button(Picture6, QStringLiteral("Command13"), QStringLiteral("关闭"), later);
+    Command14 = button(Picture6, QStringLiteral("Command14"), QStringLiteral("导出"),
+                       {SlipsWidth - 3765, PaneHeight - 420, 1200, 375});
+    Command13 = button(Picture6, QStringLiteral("Command13"), QStringLiteral("关闭"),
+                       {SlipsWidth - 2325, PaneHeight - 420, 1200, 375});
 
     for (int i = 0; i < 2; ++i)
         Command7[i]->setArrowType(Qt::DownArrow);
@@ -172,9 +227,6 @@ void frm奖金财务处理::wire()
     QObject::connect(Command13, &QPushButton::clicked, Picture6, &QWidget::hide);
     QObject::connect(Image2, &QToolButton::clicked, Picture6, &QWidget::hide);
     QObject::connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
-    // One layout over the whole screen, only where it all has room.
-    resizeRules(this).then([this] { Form_Resize(); });
-    Form_Resize();
 }
 
 void frm奖金财务处理::Form_Load()
@@ -191,45 +243,7 @@ void frm奖金财务处理::Form_Load()
 
 void frm奖金财务处理::Form_Resize()
 {
-    const int w = Platform::toTwips(width());
-    const int h = Platform::toTwips(height());
-    const int paneH = h - TopHeight - BottomHeight - StatusHeight;
-    if (w < PaneWidth + 2000 || paneH < 1500)
-        return;
-    place(Picture1[0], 0, 0, w, TopHeight);
-    place(Command6, w - 1400, 120, 1200, 375);
-    place(Command5, w - 2700, 120, 1200, 375);
-    place(Picture1[1], 0, TopHeight, PaneWidth, paneH);
-    place(TreeView1, 60, 360, PaneWidth - 120, paneH - 360);
-    const int bottomTop = TopHeight + paneH;
-    place(Picture1[2], 0, bottomTop, w, BottomHeight);
-    place(StatusBar1, 0, h - StatusHeight, w, StatusHeight);
-    int left = 7200;
-    for (QPushButton* b : {Command1, Command2, Command3}) {
-        place(b, left, 90, 1300, 375);
-        left += 1400;
-    }
-    place(Command4, w - 1400, 90, 1200, 375);
-
-    // The payment list right of the pane, the slips over it in history mode.
-    place(MSFlexGrid1, PaneWidth + 60, TopHeight + 60, w - PaneWidth - 60 - 45, paneH - 90);
-    const int barH = 1065;
-    // In history mode the bar covers 支付清单列表 and 已支付情况.
-    const QRect paid = twipsRect(Command2);
-    place(Picture3, 0, h - StatusHeight - barH, paid.x() + paid.width() + 60, barH);
-    place(Picture2, 0, 0, PaneWidth, paneH + BottomHeight - barH);
-    place(MSFlexGrid2, 60, 360, PaneWidth - 120, paneH + BottomHeight - barH - 360 - 45);
-    const int slipsW = w - PaneWidth;
-    place(Picture4, PaneWidth, TopHeight, slipsW, paneH);
-    place(MSFlexGrid3, 120, 420, slipsW - 120 - 45, paneH - 420 - 45);
-    const QRect employees = twipsRect(Picture5);
-    place(Picture5, int((slipsW - employees.width()) / 2.5), (paneH - employees.height()) / 3, employees.width(),
-          employees.height());
-    place(Picture6, -10, -10, slipsW, paneH);
-    place(Command14, slipsW - 3765, paneH - 375 - 45, 1200, 375);
-    place(Command13, slipsW - 2325, paneH - 375 - 45, 1200, 375);
-    place(MSFlexGrid5, 120, 420, slipsW - 120 - 45, paneH - 375 - 45 - 420 - 45);
-    place(Image2, slipsW - 270 - 15 - 30, 30, 270, 270);
+    resizeRules(this).apply();
 }
 
 void frm奖金财务处理::setReady(bool ready)

@@ -42,9 +42,14 @@ void formSize(QWidget* form, int widthTwips, int heightTwips)
     form->resize(Platform::toPixels(widthTwips), Platform::toPixels(heightTwips));
 }
 
-void fixDialogFrame(QWidget* form, int widthTwips, int heightTwips)
+void fixedFormSize(QWidget* form, int widthTwips, int heightTwips)
 {
     form->setFixedSize(Platform::toPixels(widthTwips), Platform::toPixels(heightTwips));
+}
+
+void fixDialogFrame(QWidget* form, int widthTwips, int heightTwips)
+{
+    fixedFormSize(form, widthTwips, heightTwips);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint);

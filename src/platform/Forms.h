@@ -56,6 +56,9 @@ void maximise(QWidget* form);
 // its frame in the main window is never restored or cascaded smaller
 // (platform/Screens.h).
 void formSize(QWidget* form, int widthTwips, int heightTwips);
+// A screen of one size only, its inside in twips; its frame stays as the
+// screen makes it (fixDialogFrame below gives the usual dialog frame).
+void fixedFormSize(QWidget* form, int widthTwips, int heightTwips);
 
 // A fixed-size dialog frame without minimise and maximise buttons, as a
 // child window of the main window or on its own.

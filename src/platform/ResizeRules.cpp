@@ -59,6 +59,12 @@ ResizeRules::Rule& ResizeRules::Rule::atLeast(int width, int height)
     return *this;
 }
 
+ResizeRules::Rule& ResizeRules::Rule::inParent()
+{
+    parentEdges = true;
+    return *this;
+}
+
 ResizeRules::Rule& ResizeRules::Rule::guarded(Guard g)
 {
     guard = g;
@@ -92,6 +98,12 @@ void ResizeRules::then(std::function<void()> step)
     rules_.emplace_back().step = std::move(step);
 }
 
+void ResizeRules::onlyFrom(int widthTwips, int heightTwips)
+{
+    leastWidth_ = widthTwips;
+    leastHeight_ = heightTwips;
+}
+
 bool ResizeRules::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == form_ && event->type() == QEvent::Resize)
@@ -103,6 +115,8 @@ void ResizeRules::apply()
 {
     const int innerW = Platform::toTwips(form_->width());
     int bottom = Platform::toTwips(form_->height());
+    if (innerW < leastWidth_ || bottom < leastHeight_)
+        return;
     for (const Rule& r : rules_) {
         if (r.step) {
             r.step();
@@ -112,28 +126,33 @@ void ResizeRules::apply()
             continue;
         const QRect was = twipsRect(r.widget);
         int x = was.x(), y = was.y(), w = was.width(), h = was.height();
+        // The edges the rule measures from: the screen's, or the parent's.
+        const QWidget* parent = r.widget->parentWidget();
+        const bool ofParent = r.parentEdges && parent && parent != form_;
+        const int right = ofParent ? Platform::toTwips(parent->width()) : innerW;
+        const int floor = ofParent ? Platform::toTwips(parent->height()) : bottom;
         // Which measures the rule computes; only those are guarded.
         bool xSet = false, ySet = false, wSet = false, hSet = false;
         switch (r.across) {
         case Rule::Across::Keep:
             break;
         case Rule::Across::Stretch:
-            w = innerW - x - r.rightMargin;
+            w = right - x - r.rightMargin;
             wSet = true;
             break;
         case Rule::Across::Pin:
-            x = innerW - w - r.rightMargin;
+            x = right - w - r.rightMargin;
             xSet = true;
             break;
         case Rule::Across::Full:
             x = 0;
-            w = innerW;
+            w = right;
             break;
         case Rule::Across::Centre:
-            x = std::max(0, (innerW - w) / 2);
+            x = std::max(0, (right - w) / 2);
             break;
         }
-        const int ref = r.hasAbove ? twipsRect(r.above).y() : bottom;
+        const int ref = r.hasAbove ? twipsRect(r.above).y() : floor;
         switch (r.down) {
         case Rule::Down::Keep:
             break;

@@ -16,6 +16,12 @@
 // control whose top (where it is at that point) is the bottom instead. A
 // rule computes from the control's present place: stretchRight keeps its
 // left edge, stretchDown its top, pinRight its width, pinBottom its height.
+// A control inside a panel follows the panel's edges with inParent, after
+// the panel's own rule:
+//
+//     rules.onlyFrom(6800, 2985);                   // smaller: nothing moves
+//     rules.control(Picture4).stretchRight().stretchDown();
+//     rules.control(MSFlexGrid3).inParent().stretchRight(45).stretchDown(45);
 // The rules only follow the screen's size: where a screen opens, how large
 // and maximised or not stays with the screen registry (platform/Screens.h).
 
@@ -54,6 +60,9 @@ public:
         Rule& pinBottom(int margin = 0, QWidget* above = nullptr);
         // Computed width and height never below these.
         Rule& atLeast(int width, int height);
+        // Edges and margins are those of the control's parent (its inner
+        // right edge and bottom, with nothing docked), not the screen's.
+        Rule& inParent();
         Rule& whenUsable() { return guarded(Guard::WhenUsable); }
         Rule& eachWhenUsable() { return guarded(Guard::EachWhenUsable); }
         Rule& elseStop() { return guarded(Guard::ElseStop); }
@@ -75,6 +84,7 @@ public:
         int minWidth = 0;
         int minHeight = 0;
         bool hasMinimum = false;
+        bool parentEdges = false;
         Guard guard = Guard::Always;
     };
 
@@ -88,6 +98,9 @@ public:
     Rule& control(QWidget* control);
     // A step of the screen's own, run in its turn.
     void then(std::function<void()> step);
+    // While the screen's inside is narrower or lower than this (twips),
+    // a resize leaves every control where it is and runs no step.
+    void onlyFrom(int widthTwips, int heightTwips);
 
     // Applies the rules now (the screen's resize does it by itself).
     void apply();
@@ -98,6 +111,8 @@ protected:
 private:
     QWidget* form_;
     std::deque<Rule> rules_;
+    int leastWidth_ = 0;
+    int leastHeight_ = 0;
 };
 
 // The screen's rules, made on first use.

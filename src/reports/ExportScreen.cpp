@@ -227,7 +227,7 @@ frmToExcel::frmToExcel()
     // taskbar.
     if (QMdiArea* area = Screens::mdiArea())
         setParent(area->window(), windowFlags());
-    setFixedSize(toPixels(6555), toPixels(2505));
+    fixedFormSize(this, 6555, 2505);
     setFont(QFont(Platform::fontFamilyFor(QStringLiteral("宋体")), 9));
     const QFont yahei(Platform::fontFamilyFor(QStringLiteral("微软雅黑")), 9);
 

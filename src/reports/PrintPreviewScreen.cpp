@@ -113,7 +113,7 @@ frm打印预览::frm打印预览()
     auto& rules = resizeRules(this);
     rules.control(Toolbar1).fullWidth();
     rules.control(Picture1).stretchRight(Margin).stretchDown(Margin).atLeast(0, 0);
-    resize(800, 600);
+    formSize(this, 12000, 9000);
 }
 
 void frm打印预览::Form_Load()

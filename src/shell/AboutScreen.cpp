@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-using Platform::toPixels;
 using namespace Forms;
 
 frmAbout::frmAbout()
@@ -21,7 +20,7 @@ frmAbout::frmAbout()
     setWindowTitle(QStringLiteral("关于Karsodel系统2011版"));
     // Fixed frame without control box: 确定 (Enter or Esc) closes it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(toPixels(8640), toPixels(7080));
+    fixedFormSize(this, 8640, 7080);
 
     Picture1 = label(this, QStringLiteral("Picture1"), QString(), {0, 0, 8640, 810});
     Label7 = label(this, QStringLiteral("Label7"), QString(), {240, 1080, 4935, 255});

@@ -41,14 +41,19 @@ struct Department {
     QString parentCode; // empty: a top-level department
 };
 
+// The key of a department's node: this prefix and the department code.
+// Only the tree code spells it (GroupTree.h reads keys back).
+inline const QString DepartmentKeyPrefix = QStringLiteral("$");
+
 struct Options {
     Departments departments = Departments::Open;
     Parents parents = Parents::Latest;
     // The day of the ValidOnDay rules.
     QDate day;
     SiblingOrder order = SiblingOrder::Code;
-    // A node's key is this prefix followed by the department code.
-    QString keyPrefix = QStringLiteral("$");
+    // A node's key is this prefix followed by the department code; a
+    // picker that must tell its keys from another tree's gives its own.
+    QString keyPrefix = DepartmentKeyPrefix;
     // A node's text; empty: the code, one blank, the name.
     std::function<QString(const Department&)> text;
 };

@@ -6,20 +6,14 @@
 
 namespace DeptTree {
 
-namespace {
-
-const QString DepartmentPrefix = QStringLiteral("$");
-
-} // namespace
-
 QString departmentKey(const QString& code)
 {
-    return DepartmentPrefix + code;
+    return DepartmentKeyPrefix + code;
 }
 
 QString departmentOf(const QString& key)
 {
-    return key.startsWith(DepartmentPrefix) ? key.mid(DepartmentPrefix.size()) : QString();
+    return key.startsWith(DepartmentKeyPrefix) ? key.mid(DepartmentKeyPrefix.size()) : QString();
 }
 
 QString departmentOf(const QTreeWidgetItem* node)

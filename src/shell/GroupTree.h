@@ -1,9 +1,10 @@
 #pragma once
 // Department nodes and their keys, for every tree that lists departments:
 // a bill-manager group's departments as a flat list, or a department tree
-// (DeptTree::build) in a check tree. A department node's key is "$" and its
-// code; only this file knows that, so callers ask for a node's department
-// code and never cut keys themselves:
+// (DeptTree::build) in a check tree. A department node's key is
+// DeptTree::DepartmentKeyPrefix and its code; only the tree code knows
+// that, so callers ask for a node's department code and never cut keys
+// themselves:
 //
 //     DeptTree::fillGroupDepartments(TreeView1, BillsSettings::groupDepartments(groupId_));
 //     ...

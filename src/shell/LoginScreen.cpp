@@ -39,7 +39,7 @@ frmLogin::frmLogin()
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Karsodel系统"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(toPixels(5115), toPixels(3420));
+    fixedFormSize(this, 5115, 3420);
 
     TxtUser = textBox(this, QStringLiteral("TxtUser"), {2070, 1050, 1755, 254});
     txtPassword = textBox(this, QStringLiteral("txtPassword"), {2070, 1440, 1755, 254});

@@ -48,6 +48,17 @@ struct StatusBarLook {
     bool qualifiedNames = false;
 };
 
+// The bar of the issue and write-off screens: the sign-in's six panels, an
+// empty panel taking the room left, the date and the running time; sunken
+// panels.
+inline const StatusBarLook ClockStatusBar{.panels = 9,
+                                          .frame = PanelFrame::Sunken,
+                                          .stretchPanel = 7,
+                                          .clockPanel = 8,
+                                          .clock = Clock::Running,
+                                          .minimumWidth = 60,
+                                          .stretchMinimumWidth = 200};
+
 class LoginStatusBar : public QStatusBar {
 public:
     LoginStatusBar(QWidget* parent, const QString& name, const StatusBarLook& look = {});

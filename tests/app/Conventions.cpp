@@ -103,10 +103,12 @@ Lexed lex(const QString& text)
             if (c == QLatin1Char('"')) {
                 const qsizetype prefixStart = raw ? i - 1 : i;
                 const QString piece = text.mid(contentStart, contentEnd - contentStart);
-                if (lastStringStop >= 0 && text.mid(lastStringStop, prefixStart - lastStringStop).trimmed().isEmpty())
+                if (lastStringStop >= 0 && text.mid(lastStringStop, prefixStart - lastStringStop).trimmed().isEmpty()) {
                     out.literals.last().text += piece;
-                else
-                    out.literals.append({startLine, piece});
+                    out.literals.last().end = stop;
+                } else {
+                    out.literals.append({startLine, piece, prefixStart, stop});
+                }
                 lastStringStop = stop;
             }
             for (qsizetype k = contentStart; k < contentEnd; ++k) {
@@ -122,42 +124,126 @@ Lexed lex(const QString& text)
     return out;
 }
 
+namespace {
+
+// The literals of a source as the statements they make: literals joined
+// with + are one text, an expression between or after them standing as
+// "x" ("SELECT " + cols + " FROM t" reads "SELECT x FROM t").
+QList<Lexed::Literal> joinedLiterals(const Lexed& lexed)
+{
+    // A literal followed by +, only its wrapper's parentheses and .arg()
+    // between.
+    static const QRegularExpression plusAfter(QStringLiteral("^(?:[\\s)]|\\.arg\\s*\\([^();{}]*\\))*\\+"));
+    // A literal preceded by + and its wrapper.
+    static const QRegularExpression plusBefore(QStringLiteral(
+        "\\+\\s*(?:(?:QStringLiteral|QLatin1String(?:View)?|QString(?:View)?)\\s*\\(\\s*)?(?:u8|u|U|L)?$"));
+    static const QRegularExpression plusOnly(QStringLiteral(
+        "^[\\s)]*\\+\\s*(?:(?:QStringLiteral|QLatin1String(?:View)?|QString(?:View)?)\\s*\\(\\s*)?(?:u8|u|U|L)?$"));
+    // What ends a statement (or opens or closes a block).
+    static const QRegularExpression bound(QStringLiteral("[;{}]"));
+    const QString& code = lexed.code;
+    auto statementEnd = [&](qsizetype from) {
+        const qsizetype end = code.indexOf(bound, from);
+        return end < 0 ? code.size() : end;
+    };
+    auto statementStart = [&](qsizetype before) {
+        qsizetype start = before;
+        while (start > 0 && !QStringLiteral(";{}").contains(code[start - 1]))
+            --start;
+        return start;
+    };
+    QList<Lexed::Literal> joined;
+    for (const Lexed::Literal& l : lexed.literals) {
+        if (!joined.isEmpty()) {
+            Lexed::Literal& last = joined.last();
+            const QString gap = code.mid(last.end, l.begin - last.end);
+            if (!gap.contains(bound) && plusAfter.match(gap).hasMatch() && plusBefore.match(gap).hasMatch()) {
+                last.text += (plusOnly.match(gap).hasMatch() ? QString() : QStringLiteral(" x ")) + l.text;
+                last.end = l.end;
+                continue;
+            }
+        }
+        Lexed::Literal first = l;
+        const qsizetype start = statementStart(l.begin);
+        if (plusBefore.match(code.mid(start, l.begin - start)).hasMatch())
+            first.text.prepend(QStringLiteral("x "));
+        joined.append(first);
+    }
+    for (Lexed::Literal& l : joined)
+        if (plusAfter.match(code.mid(l.end, statementEnd(l.end) - l.end)).hasMatch())
+            l.text += QStringLiteral(" x");
+    return joined;
+}
+
+} // namespace
+
 QStringList sqlInScreens(const Files& files)
 {
-    // Statements as the client writes them: keywords in capitals followed
-    // by what a statement needs. A message naming a keyword in its own
-    // words is no statement.
+    // Statements as the client writes them, in capitals or not: keywords
+    // followed by what a statement needs (a %1 to fill counts). A message
+    // naming a keyword in its own words is no statement.
     static const QRegularExpression sql(
-        QStringLiteral("\\b(?:SELECT\\s+(?:DISTINCT\\s+|TOP\\s+)?[\\w*(]|INSERT\\s+INTO\\s|DELETE\\s+FROM\\s|"
+        QStringLiteral("\\b(?:SELECT\\s+(?:DISTINCT\\s+|TOP\\s+)?[\\w*(%]|INSERT\\s+INTO\\s|DELETE\\s+FROM\\s|"
                        "UPDATE\\s+\\S+\\s+SET\\s|SET\\s+\\S+\\s*=\\s*[?\\w]|VALUES\\s*\\(|FROM\\s+\\S+\\s+WHERE\\s|"
                        "ORDER\\s+BY\\s|GROUP\\s+BY\\s|"
                        "(?:INNER|LEFT|RIGHT)\\s+JOIN\\s)"),
-        Unicode);
+        Unicode | QRegularExpression::CaseInsensitiveOption);
     QStringList found;
     for (auto it = files.begin(); it != files.end(); ++it) {
         if (!isSource(it.key()) || !fileName(it.key()).contains(QLatin1String("Screen")))
             continue;
-        for (const Lexed::Literal& l : lex(it.value()).literals)
+        for (const Lexed::Literal& l : joinedLiterals(lex(it.value())))
             if (sql.match(l.text).hasMatch())
                 found << finding(it.key(), l.line, QStringLiteral("SQL in a screen file: \"%1\"").arg(l.text));
     }
     return found;
 }
 
+namespace {
+
+// Where the parenthesis opened at `open` closes (the text's end when it
+// does not).
+qsizetype closingParen(const QString& code, qsizetype open)
+{
+    int depth = 0;
+    for (qsizetype i = open; i < code.size(); ++i) {
+        if (code[i] == QLatin1Char('('))
+            ++depth;
+        else if (code[i] == QLatin1Char(')') && --depth == 0)
+            return i;
+    }
+    return code.size();
+}
+
+} // namespace
+
 QStringList handRowLoops(const Files& files)
 {
-    // while (q.next()), while (rows->next()) and do { } while (q.next()).
-    static const QRegularExpression loop(
-        QStringLiteral("\\bwhile\\s*\\(\\s*[A-Za-z_][\\w.\\[\\]]*(?:\\.|->)next\\s*\\(\\s*\\)\\s*\\)"), Unicode);
+    // The head of a while or for loop, and a query stepped in a condition:
+    // q.next(), rows->next(), cards[i].next().
+    static const QRegularExpression head(QStringLiteral("\\b(while|for)\\s*\\("), Unicode);
+    static const QRegularExpression step(
+        QStringLiteral("(?<![\\w.>])[A-Za-z_][\\w.\\[\\]]*(?:\\.|->)next\\s*\\(\\s*\\)"), Unicode);
     QStringList found;
     for (auto it = files.begin(); it != files.end(); ++it) {
         if (!isSource(it.key()) || it.key().startsWith(QLatin1String("src/platform/")))
             continue;
         const QString code = lex(it.value()).code;
-        for (auto m = loop.globalMatch(code); m.hasNext();) {
+        for (auto m = head.globalMatch(code); m.hasNext();) {
             const auto match = m.next();
-            found << finding(it.key(), lineAt(code, match.capturedStart()),
-                             QStringLiteral("rows read by hand: %1").arg(match.captured()));
+            const qsizetype open = match.capturedEnd() - 1;
+            const qsizetype close = closingParen(code, open);
+            QString condition = code.mid(open + 1, close - open - 1);
+            // A for loop's condition is its second clause (a range for has none).
+            if (match.captured(1) == QLatin1String("for")) {
+                const QStringList clauses = condition.split(QLatin1Char(';'));
+                condition = clauses.size() == 3 ? clauses[1] : QString();
+            }
+            if (step.match(condition).hasMatch())
+                found << finding(
+                    it.key(), lineAt(code, match.capturedStart()),
+                    QStringLiteral("rows read by hand: %1")
+                        .arg(code.mid(match.capturedStart(), close + 1 - match.capturedStart()).simplified()));
         }
     }
     return found;
@@ -218,7 +304,8 @@ bool mayInclude(const QString& from, const QString& to)
 
 QStringList crossAreaIncludes(const Files& files)
 {
-    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
+    // "path" or <path>; only "path" may be relative to the file's folder.
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*(?:\"([^\"]+)\"|<([^>]+)>)"),
                                             QRegularExpression::MultilineOption);
     // The folders of src/ an include may start with.
     QSet<QString> tops;
@@ -233,18 +320,68 @@ QStringList crossAreaIncludes(const Files& files)
         const QString text = lex(it.value()).noComments;
         for (auto m = include.globalMatch(text); m.hasNext();) {
             const auto match = m.next();
-            const QString target = match.captured(1);
+            const bool quoted = match.hasCaptured(1);
+            const int group = quoted ? 1 : 2;
+            const QString target = match.captured(group);
             QString resolved;
             if (tops.contains(target.section(QLatin1Char('/'), 0, 0)) && target.contains(QLatin1Char('/')))
                 resolved = QStringLiteral("src/") + target;
-            else
+            else if (quoted)
                 resolved = QDir::cleanPath(QFileInfo(it.key()).path() + QLatin1Char('/') + target);
             if (!resolved.startsWith(QLatin1String("src/")))
                 continue;
             const QString to = areaOf(resolved);
             if (!mayInclude(from, to))
-                found << finding(it.key(), lineAt(text, match.capturedStart(1)),
+                found << finding(it.key(), lineAt(text, match.capturedStart(group)),
                                  QStringLiteral("%1 includes %2 from %3").arg(from, target, to));
+        }
+    }
+    return found;
+}
+
+QStringList crossAreaLinks(const Files& files)
+{
+    static const QRegularExpression defines(QStringLiteral("\\badd_(?:library|executable)\\s*\\(\\s*([\\w.+-]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression links(QStringLiteral("\\btarget_link_libraries\\s*\\(([^)]*)\\)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression word(QStringLiteral("[^\\s]+"));
+    static const QRegularExpression comment(QStringLiteral("#[^\\n]*"));
+    // The build files of src/ with their comments blanked, and the area of
+    // every library or program they define.
+    QMap<QString, QString> texts;
+    QMap<QString, QString> areaOfTarget;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (!it.key().startsWith(QLatin1String("src/")) || fileName(it.key()) != QLatin1String("CMakeLists.txt"))
+            continue;
+        QString text = it.value();
+        for (auto m = comment.globalMatch(it.value()); m.hasNext();) {
+            const auto match = m.next();
+            text.replace(match.capturedStart(), match.capturedLength(), QString(match.capturedLength(), u' '));
+        }
+        texts.insert(it.key(), text);
+        for (auto m = defines.globalMatch(text); m.hasNext();)
+            areaOfTarget.insert(m.next().captured(1), areaOf(it.key()));
+    }
+    QStringList found;
+    for (auto it = texts.begin(); it != texts.end(); ++it) {
+        const QString& text = it.value();
+        for (auto m = links.globalMatch(text); m.hasNext();) {
+            const auto match = m.next();
+            auto words = word.globalMatch(match.captured(1));
+            if (!words.hasNext())
+                continue;
+            const QString target = words.next().captured();
+            const QString from = areaOfTarget.value(target, areaOf(it.key()));
+            while (words.hasNext()) {
+                const auto w = words.next();
+                const QString linked = w.captured();
+                if (!areaOfTarget.contains(linked) || mayInclude(from, areaOfTarget[linked]))
+                    continue;
+                found << finding(
+                    it.key(), lineAt(text, match.capturedStart(1) + w.capturedStart()),
+                    QStringLiteral("%1 (%2) links %3 from %4").arg(target, from, linked, areaOfTarget[linked]));
+            }
         }
     }
     return found;

@@ -14,27 +14,39 @@ using Files = QMap<QString, QString>;
 
 // A source text with its comments blanked (strings kept), and again with
 // the contents of string and character literals blanked too; both keep
-// every line where it was. The literals themselves come with their lines.
+// every line where it was. The literals themselves come with their lines
+// and where they stand in the text (from the opening quote or raw prefix to
+// past the closing quote; pieces with only blanks between are one literal).
 struct Lexed {
     QString noComments;
     QString code;
     struct Literal {
         int line;
         QString text;
+        qsizetype begin = 0;
+        qsizetype end = 0;
     };
     QList<Literal> literals;
 };
 Lexed lex(const QString& text);
 
-// SQL statements written in a screen file (*Screen*.cpp or .h).
+// SQL statements written in a screen file (*Screen*.cpp or .h), in
+// capitals or not, whole or in literals joined with + (to each other or to
+// an expression: "SELECT " + columns + " FROM t").
 QStringList sqlInScreens(const Files& files);
-// Loops over a query's rows by hand (while (q.next())) outside
-// src/platform.
+// Loops over a query's rows by hand outside src/platform: a while or for
+// loop whose condition steps a query (while (q.next()), while (q.next() &&
+// n < max), for (; q.next();), do { } while (q.next())).
 QStringList handRowLoops(const Files& files);
-// Includes across areas other than into the shared layers (platform,
-// shell, reports, each only from above), and among bills' sub-folders
-// other than downward (settings < stock < issue < write-off, statistics).
+// Includes ("area/..." or <area/...>) across areas other than into the
+// shared layers (platform, shell, reports, each only from above), and
+// among bills' sub-folders other than downward (settings < stock < issue
+// < write-off, statistics).
 QStringList crossAreaIncludes(const Files& files);
+// The same map for the build: a library of src/ (add_library in an area's
+// CMakeLists.txt) linked by target_link_libraries from a folder that may
+// not include it.
+QStringList crossAreaLinks(const Files& files);
 // Screen classes (deriving from Screens::Screen) declared or defined in a
 // file not named <Name>Screen.{h,cpp} or <Name>Screen<Role>.{h,cpp}; the
 // main window MDIForm1 is not a screen file.

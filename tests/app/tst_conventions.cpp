@@ -1,7 +1,7 @@
 // The conventions every area follows, held over the source tree: no SQL in
-// screen files, rows read through the data layer, includes only along the
-// layer map, screen classes in screen files, and every area with its
-// openers and its header. Each check is first shown to catch a small
+// screen files, rows read through the data layer, includes and links only
+// along the layer map, screen classes in screen files, and every area with
+// its openers and its header. Each check is first shown to catch a small
 // offending snippet and to pass its sound form.
 
 #include "Conventions.h"
@@ -15,13 +15,15 @@ using Conventions::Files;
 
 namespace {
 
-// Every .h and .cpp under src/, by path from the tree's root.
+// Every .h, .cpp and CMakeLists.txt under src/, by path from the tree's
+// root.
 Files sourceTree()
 {
     const QString root = TestSupport::sourceFile(QString());
     Files files;
-    QDirIterator it(QDir(root).filePath(QStringLiteral("src")), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QDir(root).filePath(QStringLiteral("src")),
+                    {QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("CMakeLists.txt")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);
@@ -87,6 +89,27 @@ private slots:
                                 << QStringLiteral("\n\nexec(\"INSERT INTO 支付 (ID) VALUES (?)\");\n") << 3;
         QTest::newRow("delete") << QStringLiteral("src/bills/settings/TaxMachineScreen.h")
                                 << QStringLiteral("const char* s = \"DELETE FROM 税控机 WHERE ID = ?\";\n") << 1;
+        QTest::newRow("lower case") << screen
+                                    << QStringLiteral(
+                                           "\nauto n = Db::scalar(QStringLiteral(\"select count(*) from 封帐 \"\n"
+                                           "    \"where 职能部门代号 = ?\"), code);\n")
+                                    << 2;
+        QTest::newRow("mixed case") << screen << QStringLiteral("exec(\"Delete From 支付 Where ID = ?\");\n") << 1;
+        QTest::newRow("joined to an expression")
+            << screen
+            << QStringLiteral("void f()\n{\n    const QString sql = QStringLiteral(\"SELECT \") + columns +\n"
+                              "                        QStringLiteral(\" FROM 封帐\");\n}\n")
+            << 3;
+        QTest::newRow("joined pieces") << screen
+                                       << QStringLiteral(
+                                              "q.prepare(QLatin1String(\"DELETE \") + QLatin1String(\"FROM \") + "
+                                              "table);\n")
+                                       << 1;
+        QTest::newRow("filled and joined")
+            << screen
+            << QStringLiteral(
+                   "run(QStringLiteral(\"update %1 \").arg(t) + QStringLiteral(\"set \") + column + \" = ?\");\n")
+            << 1;
         QTest::newRow("rules file") << QStringLiteral("src/income/PeriodClosings.cpp")
                                     << QStringLiteral("Db::scalar(QStringLiteral(\"SELECT 1 FROM 封帐\"));\n") << 0;
         QTest::newRow("messages and comments")
@@ -95,7 +118,9 @@ private slots:
                    "// SELECT 1 FROM 封帐 WHERE ID = ?\n"
                    "MsgBox(QStringLiteral(\"请先选择(Select)要删除的记录，再按更新(Update)\"));\n"
                    "MsgBox(QStringLiteral(\"从(FROM)哪个部门？\"), vbQuestion, QStringLiteral(\"SELECT\"));\n"
-                   "selectRows(); onSelectionChanged(); deleteFrom(); order.by();\n")
+                   "selectRows(); onSelectionChanged(); deleteFrom(); order.by();\n"
+                   "MsgBox(QStringLiteral(\"共选择 \") + QString::number(n) + QStringLiteral(\" 条，从 \") + name);\n"
+                   "if (kind == QStringLiteral(\"select \"))\n    n = a + b;\n")
             << 0;
     }
     void sqlInScreens()
@@ -123,12 +148,20 @@ private slots:
                                     << 3;
         QTest::newRow("pointer, spaced") << rules << QStringLiteral("\n  while ( rows->next( ) )\n") << 2;
         QTest::newRow("do while") << rules << QStringLiteral("do {\n} while (cards.next());\n") << 2;
+        QTest::newRow("while with more") << rules << QStringLiteral("\nwhile (q.next() && n < max)\n    ++n;\n") << 2;
+        QTest::newRow("while after another test")
+            << rules << QStringLiteral("while (!stopped &&\n       rows[i].next())\n") << 1;
+        QTest::newRow("for condition") << rules << QStringLiteral("int n = 0;\nfor (; q.next();)\n    ++n;\n") << 2;
+        QTest::newRow("for with a counter")
+            << rules << QStringLiteral("for (int n = 0; q.next() && n < max; ++n) {\n}\n") << 1;
         QTest::newRow("in the data layer")
             << QStringLiteral("src/platform/db/Db.cpp") << QStringLiteral("while (q.next())\n") << 0;
         QTest::newRow("iterators and comments")
             << rules
             << QStringLiteral("while (it.hasNext())\n    it.next();\n// while (q.next())\n"
-                              "const char* s = \"while (q.next())\";\nif (!q.next())\n    return;\n")
+                              "const char* s = \"while (q.next())\";\nif (!q.next())\n    return;\n"
+                              "for (const auto& r : rows)\n    use(r);\nfor (int i = 0; i < n; ++i)\n    it.next();\n"
+                              "while (more(q.hasNext()))\n    ++n;\n")
             << 0;
     }
     void handRowLoops()
@@ -173,6 +206,12 @@ private slots:
         row("reports into an area", "src/reports/PrintGrid.cpp", "vouchers/Sheet.h", false);
         row("reports into shell", "src/reports/PrintGrid.cpp", "shell/LoginRecord.h", true);
         row("app into every area", "src/app/Areas.cpp", "bills/stats/BillStats.h", true);
+        // Angle brackets name the same headers.
+        row("<area> into area", "src/income/IncomeVouchers.cpp", "<payments/Payments.h>", false);
+        row("<platform> upward", "src/platform/Forms.cpp", "<shell/DeptTree.h>", false);
+        row("<shell> from an area", "src/income/IncomeVouchers.cpp", "<shell/DeptTree.h>", true);
+        row("system and Qt headers", "src/platform/grid/FlexGridModel.cpp", "<sys/mman.h>", true);
+        row("Qt module path", "src/platform/Forms.cpp", "<QtCore/QString>", true);
     }
     void crossAreaIncludes()
     {
@@ -181,7 +220,8 @@ private slots:
         QFETCH(bool, allowed);
         // The other areas' files exist, so their folders are known.
         const Files files = {
-            {path, QStringLiteral("#include \"%1\"\n// #include \"payments/Payments.h\"\n").arg(include)},
+            {path, QStringLiteral("#include %1\n// #include \"payments/Payments.h\"\n")
+                       .arg(include.startsWith(QLatin1Char('<')) ? include : QStringLiteral("\"%1\"").arg(include))},
             {QStringLiteral("src/bills/stats/Stats.h"), QString()},
             {QStringLiteral("src/payments/Payments.h"), QString()},
             {QStringLiteral("src/vouchers/Sheet.h"), QString()},
@@ -194,6 +234,63 @@ private slots:
         } else {
             QCOMPARE(found.size(), 1);
             QVERIFY2(found[0].startsWith(path + QLatin1String(":1: ")), qPrintable(found[0]));
+        }
+    }
+
+    void crossAreaLinks_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("line"); // 0: passes
+
+        const auto row = [](const char* name, const char* path, const char* link, int line) {
+            QTest::newRow(name) << QString::fromUtf8(path) << QString::fromUtf8(link) << line;
+        };
+        row("area onto the shared layers", "src/payments/CMakeLists.txt",
+            "target_link_libraries(payments PUBLIC shell reports)", 0);
+        row("books onto stock and below", "src/bills/stock/books/CMakeLists.txt",
+            "target_link_libraries(bills_books PUBLIC bills_stock bills_settings reports)", 0);
+        row("app onto every area", "src/app/CMakeLists.txt",
+            "target_link_libraries(app_areas PUBLIC\n  payments vouchers bills_books)", 0);
+        row("libraries from outside, comments", "src/platform/CMakeLists.txt",
+            "target_link_libraries(platform PUBLIC\n  Qt6::Core # not shell\n  PkgConfig::SQLITE3)", 0);
+        row("shell onto reports", "src/shell/CMakeLists.txt", "target_link_libraries(shell PUBLIC platform reports)",
+            2);
+        row("platform onto shell", "src/platform/CMakeLists.txt", "target_link_libraries(platform\n  PUBLIC shell)", 3);
+        row("area onto area", "src/payments/CMakeLists.txt", "target_link_libraries(payments PUBLIC shell vouchers)",
+            2);
+        row("bills upward", "src/bills/settings/CMakeLists.txt", "TARGET_LINK_LIBRARIES(bills_settings bills_stock)",
+            2);
+    }
+    void crossAreaLinks()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, link);
+        QFETCH(int, line);
+        // Each library defined by its folder's build file; the link follows
+        // in the row's file.
+        Files files = {
+            {QStringLiteral("src/platform/CMakeLists.txt"), QStringLiteral("add_library(platform STATIC App.cpp)\n")},
+            {QStringLiteral("src/shell/CMakeLists.txt"), QStringLiteral("add_library(shell STATIC Rights.cpp)\n")},
+            {QStringLiteral("src/reports/CMakeLists.txt"),
+             QStringLiteral("add_library(reports STATIC PrintGrid.cpp)\n")},
+            {QStringLiteral("src/bills/settings/CMakeLists.txt"),
+             QStringLiteral("add_library(bills_settings STATIC Readers.cpp)\n")},
+            {QStringLiteral("src/bills/stock/CMakeLists.txt"),
+             QStringLiteral("add_library(bills_stock STATIC Books.cpp)\n")},
+            {QStringLiteral("src/bills/stock/books/CMakeLists.txt"),
+             QStringLiteral("add_library(bills_books STATIC BatchGenerate.cpp)\n")},
+            {QStringLiteral("src/payments/CMakeLists.txt"),
+             QStringLiteral("add_library(payments STATIC Commands.cpp)\n")},
+            {QStringLiteral("src/vouchers/CMakeLists.txt"), QStringLiteral("add_library(vouchers STATIC Sheet.cpp)\n")},
+            {QStringLiteral("src/app/CMakeLists.txt"), QStringLiteral("add_library(app_areas STATIC Areas.cpp)\n")}};
+        files[path] += link + QLatin1Char('\n');
+        const QStringList found = Conventions::crossAreaLinks(files);
+        if (line == 0) {
+            QCOMPARE(found, QStringList());
+        } else {
+            QCOMPARE(found.size(), 1);
+            QVERIFY2(found[0].startsWith(QStringLiteral("%1:%2: ").arg(path).arg(line)), qPrintable(found[0]));
         }
     }
 
@@ -271,6 +368,11 @@ private slots:
     void treeHasNoSqlInScreens() { verifyNone(Conventions::sqlInScreens(tree())); }
     void treeReadsRowsThroughTheDataLayer() { verifyNone(Conventions::handRowLoops(tree())); }
     void treeIncludesFollowTheLayerMap() { verifyNone(Conventions::crossAreaIncludes(tree())); }
+    void treeLinksFollowTheLayerMap()
+    {
+        QVERIFY(tree().contains(QStringLiteral("src/payments/CMakeLists.txt")));
+        verifyNone(Conventions::crossAreaLinks(tree()));
+    }
     void treeKeepsScreenClassesInScreenFiles() { verifyNone(Conventions::misnamedScreenFiles(tree())); }
     void treeAreasHaveCommandsAndHeader()
     {

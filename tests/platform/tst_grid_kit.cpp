@@ -172,6 +172,12 @@ private slots:
         QCOMPARE(int(g->CellPicture(2, 1)), ticked);
         QCOMPARE(g->TextMatrix(2, 1), text);
         QCOMPARE(g->CellBackColor(2, 1), coloured ? Forms::TickColour : QColor());
+        // A view reads the same ticks from a grid it may not change.
+        const FlexGrid& shown = *g;
+        const TickColumn::View view(shown, 1, look);
+        QVERIFY(view.isTicked(2));
+        QCOMPARE(view.tickedRows(), std::vector<int>{2});
+        QCOMPARE(view.count(), 1);
         QVERIFY(!ticks.toggle(2));
         QCOMPARE(int(g->CellPicture(2, 1)), unticked);
         QCOMPARE(g->TextMatrix(2, 1), QString());

@@ -127,6 +127,42 @@ private slots:
         QCOMPARE(twipsRect(s.frame).x(), 1005);
     }
 
+    // A control inside a panel follows the panel's edges as the panel's
+    // rule left them; below the least size nothing moves, steps included.
+    void parentEdgesAndLeastSize()
+    {
+        Screen s;
+        auto* panel = new QWidget(&s.form);
+        auto* list = new QWidget(panel);
+        auto* close = new QWidget(panel);
+        place(panel, 600, 300, 3000, 3000);
+        place(list, 120, 420, 1000, 1000);
+        place(close, 0, 30, 270, 270);
+        auto& rules = resizeRules(&s.form);
+        rules.onlyFrom(4000, 3000);
+        rules.dockBottom(s.bar);
+        rules.control(panel).stretchRight(60).stretchDown(45);
+        rules.control(list).inParent().stretchRight(45).stretchDown(45);
+        rules.control(close).inParent().pinRight(45).pinBottom(0, list);
+        int steps = 0;
+        rules.then([&] { ++steps; });
+        s.resizeTwips(12000, 9000);
+        rules.apply();
+        // The panel: 12000 - 600 - 60 wide, 9000 - 330 - 45 - 300 high.
+        QCOMPARE(twipsRect(panel), QRect(600, 300, 11340, 8325));
+        QCOMPARE(twipsRect(list), QRect(120, 420, 11340 - 120 - 45, 8325 - 420 - 45));
+        QCOMPARE(twipsRect(close), QRect(11340 - 270 - 45, 150, 270, 270));
+        QCOMPARE(steps, 1);
+
+        s.resizeTwips(3990, 9000);
+        rules.apply();
+        s.resizeTwips(12000, 2985);
+        rules.apply();
+        QCOMPARE(twipsRect(panel), QRect(600, 300, 11340, 8325));
+        QCOMPARE(twipsRect(s.bar), QRect(0, 9000 - 330, 12000, 330));
+        QCOMPARE(steps, 1);
+    }
+
     // The steps run in the order declared, between the rules.
     void stepsRunInTheirTurn()
     {

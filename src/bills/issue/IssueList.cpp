@@ -17,18 +17,24 @@ QStringList rowTexts(const FlexGrid& g, int row, int firstCol, int lastCol)
     return cells;
 }
 
-// The tick column of the available list; reading through it leaves the
-// grid as it is.
-Forms::TickColumn ticksOf(const FlexGrid& grid)
+// The tick column of the available list, and its ticks read only.
+constexpr auto TickLook = Forms::TickColumn::Look::Mark;
+
+Forms::TickColumn ticksOf(FlexGrid& grid)
 {
-    return Forms::TickColumn(const_cast<FlexGrid*>(&grid), AvailableTick, Forms::TickColumn::Look::Mark);
+    return Forms::TickColumn(&grid, AvailableTick, TickLook);
+}
+
+Forms::TickColumn::View tickView(const FlexGrid& grid)
+{
+    return Forms::TickColumn::View(grid, AvailableTick, TickLook);
 }
 
 } // namespace
 
 bool isTicked(const FlexGrid& grid, int row)
 {
-    return ticksOf(grid).isTicked(row);
+    return tickView(grid).isTicked(row);
 }
 
 void setTicked(FlexGrid& grid, int row, bool ticked)

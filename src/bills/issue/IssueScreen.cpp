@@ -5,7 +5,6 @@
 #include "bills/issue/IssueRecords.h"
 #include "bills/issue/IssueSlip.h"
 #include "bills/issue/RecordBrowserScreen.h"
-#include "bills/issue/StatusBarLook.h"
 #include "bills/settings/Readers.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -20,6 +19,7 @@
 #include "shell/GroupTree.h"
 #include "shell/Helpers.h"
 #include "shell/LoginRecord.h"
+#include "shell/LoginStatusBar.h"
 #include "shell/WheelScroll.h"
 
 #include <QCheckBox>
@@ -126,7 +126,7 @@ frm票据领用::frm票据领用()
     TreeView1 = treeView(this, QStringLiteral("TreeView1"), {8940, 2700, 3000, 3600});
 
     makeLookup();
-    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), BillsIssue::ClockStatusBar);
+    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), Shell::ClockStatusBar);
     place(StatusBar2, 0, 8010, 15000, 330);
 
     Combo2->setEnabled(false);

@@ -2,7 +2,6 @@
 
 #include "bills/issue/IssueRecords.h"
 #include "bills/issue/IssueSlip.h"
-#include "bills/issue/StatusBarLook.h"
 #include "bills/settings/Readers.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -14,6 +13,7 @@
 #include "platform/grid/GridKit.h"
 #include "reports/ExportScreen.h"
 #include "shell/GroupTree.h"
+#include "shell/LoginStatusBar.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -91,7 +91,7 @@ Frm票据领用记录::Frm票据领用记录()
     Command4 = button(Picture1, QStringLiteral("Command4"), QStringLiteral("导出至Excel"), {3000, 30, 1400, 375});
     Command3 = button(Picture1, QStringLiteral("Command3"), QStringLiteral("退出"), {4500, 30, 1400, 375});
     TreeView1 = treeView(this, QStringLiteral("TreeView1"), {1350, 2400, 3000, 3600});
-    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), BillsIssue::ClockStatusBar);
+    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), Shell::ClockStatusBar);
     place(StatusBar2, 0, 7000, 15000, 330);
 
     Text1->setReadOnly(true);

@@ -1,6 +1,5 @@
 #include "bills/writeoff/TaxCancelRecordsScreen.h"
 
-#include "bills/issue/StatusBarLook.h"
 #include "bills/writeoff/Records.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -9,6 +8,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
 #include "shell/Helpers.h"
+#include "shell/LoginStatusBar.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -46,7 +46,7 @@ frm票据税务注销记录::frm票据税务注销记录()
     Text1[1] = textBox(this, QStringLiteral("Text1(1)"), {3000, 7410, 1300, 300});
     Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("刷新列表"), {4500, 7380, 1200, 375});
     Command3 = button(this, QStringLiteral("Command3"), QStringLiteral("退出"), {5820, 7380, 1200, 375});
-    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), BillsIssue::ClockStatusBar);
+    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), Shell::ClockStatusBar);
     place(StatusBar2, 0, 8070, 13200, 330);
 
     for (QLabel* l : {Label1[0], Label1[3]})

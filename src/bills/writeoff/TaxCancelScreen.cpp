@@ -1,6 +1,5 @@
 #include "bills/writeoff/TaxCancelScreen.h"
 
-#include "bills/issue/StatusBarLook.h"
 #include "bills/writeoff/Records.h"
 #include "bills/writeoff/TaxCancelRecordsScreen.h"
 #include "bills/writeoff/Ticks.h"
@@ -15,6 +14,7 @@
 #include "platform/grid/GridKit.h"
 #include "shell/Helpers.h"
 #include "shell/LoginRecord.h"
+#include "shell/LoginStatusBar.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -65,7 +65,7 @@ frm票据税务注销处理::frm票据税务注销处理()
     Command2 = button(Picture2, QStringLiteral("Command2"), QStringLiteral("注销处理确认"), {4000, 60, 1500, 420});
     Command3 = button(Picture2, QStringLiteral("Command3"), QStringLiteral("注销记录查询"), {5560, 60, 1500, 420});
     Command4 = button(Picture2, QStringLiteral("Command4"), QStringLiteral("退出"), {7120, 60, 1500, 420});
-    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), BillsIssue::ClockStatusBar);
+    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), Shell::ClockStatusBar);
     place(StatusBar2, 0, 7140, 15000, 330);
 
     Label1[1]->setStyleSheet(QStringLiteral("color: #800000;"));

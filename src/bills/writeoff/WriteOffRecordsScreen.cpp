@@ -1,6 +1,5 @@
 #include "bills/writeoff/WriteOffRecordsScreen.h"
 
-#include "bills/issue/StatusBarLook.h"
 #include "bills/settings/Readers.h"
 #include "bills/writeoff/Records.h"
 #include "bills/writeoff/WriteOffList.h"
@@ -15,6 +14,7 @@
 #include "shell/BookHandOffs.h"
 #include "shell/Connection.h"
 #include "shell/Helpers.h"
+#include "shell/LoginStatusBar.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -81,7 +81,7 @@ frm票据核销记录::frm票据核销记录()
     Command2 = button(Picture1[1], QStringLiteral("Command2"), QStringLiteral("核销清单预览"), {1740, 60, 1500, 375});
     Command4 = button(Picture1[1], QStringLiteral("Command4"), QStringLiteral("打印核销清单"), {3360, 60, 1500, 375});
     Command3 = button(Picture1[1], QStringLiteral("Command3"), QStringLiteral("退出"), {4980, 60, 1500, 375});
-    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), BillsIssue::ClockStatusBar);
+    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), Shell::ClockStatusBar);
     place(StatusBar2, 0, 9495, 18375, 330);
 
     Combo1->setEnabled(false);

@@ -1,6 +1,5 @@
 #include "bills/writeoff/WriteOffScreen.h"
 
-#include "bills/issue/StatusBarLook.h"
 #include "bills/settings/Readers.h"
 #include "bills/writeoff/Ticks.h"
 #include "bills/writeoff/WriteOff.h"
@@ -19,6 +18,7 @@
 #include "shell/Connection.h"
 #include "shell/GroupTree.h"
 #include "shell/LoginRecord.h"
+#include "shell/LoginStatusBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,7 +101,7 @@ frm票据核销::frm票据核销()
     Command2 = button(Picture2, QStringLiteral("Command2"), QStringLiteral("核销处理确认"), {0, 60, 1600, 420});
     Command3 = button(Picture2, QStringLiteral("Command3"), QStringLiteral("核销记录查询"), {0, 60, 1600, 420});
     Command4 = button(Picture2, QStringLiteral("Command4"), QStringLiteral("退出"), {0, 60, 1600, 420});
-    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), BillsIssue::ClockStatusBar);
+    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), Shell::ClockStatusBar);
     place(StatusBar2, 0, 7380, 15000, 330);
 
     Text10->setReadOnly(true);

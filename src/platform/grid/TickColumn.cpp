@@ -6,7 +6,7 @@ namespace Forms {
 
 TickColumn::TickColumn(FlexGrid* grid, int col, Look look) : grid_(grid), col_(col), look_(look) {}
 
-bool TickColumn::isTicked(int row) const
+bool TickColumn::View::isTicked(int row) const
 {
     switch (look_) {
     case Look::Mark:
@@ -92,7 +92,7 @@ std::vector<int> TickColumn::tickRange(int anchor, int to, bool downOnly)
     return added;
 }
 
-int TickColumn::count() const
+int TickColumn::View::count() const
 {
     int n = 0;
     for (int row = grid_->FixedRows(); row < grid_->Rows(); ++row)
@@ -100,7 +100,7 @@ int TickColumn::count() const
     return n;
 }
 
-std::vector<int> TickColumn::tickedRows() const
+std::vector<int> TickColumn::View::tickedRows() const
 {
     std::vector<int> rows;
     for (int row = grid_->FixedRows(); row < grid_->Rows(); ++row)

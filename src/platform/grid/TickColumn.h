@@ -13,7 +13,11 @@
 // The looks: Mark, the bare tick picture on the tick colour; Text, the
 // text "√" on the tick colour; Box, a ticked or an empty box (every row
 // shows one); Printer, the printer picture or nothing. Whether a row is
-// ticked is read from the cell itself, never kept beside the grid.
+// ticked is read from the cell itself, never kept beside the grid; a View
+// reads a column of a grid it may not change:
+//
+//     const Forms::TickColumn::View ticks(grid, 1, Forms::TickColumn::Look::Box);
+//     for (int row : ticks.tickedRows()) ...
 
 #include "platform/draw/Pictures.h"
 
@@ -37,12 +41,29 @@ public:
     // What setAll does to the cells' colours.
     enum class Colours { Follow, Keep };
 
+    // The ticks of a column, read only.
+    class View {
+    public:
+        View(const FlexGrid& grid, int col, Look look) : grid_(&grid), col_(col), look_(look) {}
+
+        bool isTicked(int row) const;
+        int count() const;
+        // The ticked rows among the scrollable ones, top down.
+        std::vector<int> tickedRows() const;
+
+    private:
+        const FlexGrid* grid_;
+        int col_;
+        Look look_;
+    };
+
     TickColumn(FlexGrid* grid, int col, Look look);
 
     int column() const { return col_; }
     Look look() const { return look_; }
+    View view() const { return View(*grid_, col_, look_); }
 
-    bool isTicked(int row) const;
+    bool isTicked(int row) const { return view().isTicked(row); }
     // Ticks or unticks one row: its mark and (Mark, Text) its colour.
     void setTicked(int row, bool ticked);
     // Turns a row over; returns whether it is ticked now.
@@ -59,8 +80,8 @@ public:
     // stays.
     std::vector<int> tickRange(int anchor, int to, bool downOnly = false);
 
-    int count() const;
-    std::vector<int> tickedRows() const;
+    int count() const { return view().count(); }
+    std::vector<int> tickedRows() const { return view().tickedRows(); }
     // Whether a click with these keys ticks a range rather than one row.
     static bool isRangeClick(Qt::KeyboardModifiers modifiers)
     {
