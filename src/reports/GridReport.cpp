@@ -1,9 +1,8 @@
-#include "reports/PrintGrid.h"
+#include "reports/GridReport.h"
 
 #include "platform/Dialogs.h"
 #include "platform/draw/Fit.h"
 #include "platform/draw/Printer.h"
-#include "platform/grid/FlexGrid.h"
 #include "shell/LoginRecord.h"
 
 #include <QDate>
@@ -12,31 +11,19 @@
 #include <functional>
 #include <vector>
 
+using Reports::GridPrinted;
+
 namespace {
 
 const QString HeadingFont = QStringLiteral("宋体");
 const QString Zhong = QStringLiteral("中"); // heights of the heading and footer
 const QString De = QStringLiteral("的");    // heights for centring texts
 
-// The grid's font as the table prints it: name and size only.
-QString gridFontName(const FlexGrid& grid)
-{
-    return grid.gridFont().family();
-}
-
-float gridFontSize(const FlexGrid& grid)
-{
-    QFont f = grid.gridFont();
-    if (f.pointSizeF() > 0)
-        return static_cast<float>(f.pointSizeF());
-    return static_cast<float>(f.pixelSize() * 0.75);
-}
-
 // A cell's text starts (a right-aligned one ends) this far from its rule.
 constexpr double CellInset = 45;
 
 double printTitleWith(const QString& firstLine, const QString& title, const QString& subtitle, const QString& fontName,
-                      float fontSize, FlexGrid& grid, int skipCols, float leftX)
+                      float fontSize, const Draw::GridSnapshot& grid, int skipCols, float leftX)
 {
     Draw::Printer& prn = Draw::printer();
     prn.setFontSize(16);
@@ -55,18 +42,18 @@ double printTitleWith(const QString& firstLine, const QString& title, const QStr
     prn.setFontSize(fontSize);
     prn.setFontName(fontName);
     const double hd = prn.TextHeight(De);
-    const double r = grid.RowHeight(0);
+    const double r = grid.rowHeights.at(0);
     if (!subtitle.isEmpty()) {
         prn.setCurrentX((prn.ScaleWidth() - prn.TextWidth(subtitle)) / 2);
         prn.Print(subtitle);
     }
 
     const double top = prn.CurrentY() + prn.TextHeight(Zhong);
-    const int last = grid.Cols() - skipCols - 1;
+    const int last = grid.cols() - skipCols - 1;
     double x0 = 0;
     for (int i = 0; i <= last; ++i) {
-        const QString text = grid.TextMatrix(0, i);
-        const double w = grid.ColWidth(i);
+        const QString& text = grid.text(0, i);
+        const double w = grid.columns[static_cast<size_t>(i)].width;
         prn.Line(leftX + x0, top, leftX + x0 + w, top);
         if (i == last)
             prn.Line(leftX + x0 + w, top, leftX + x0 + w, top + r);
@@ -75,12 +62,6 @@ double printTitleWith(const QString& firstLine, const QString& title, const QStr
         const Draw::Fitted shown = Draw::fitValue(prn, text, w - Draw::fitGap(prn), Draw::Fit::Whole);
         Draw::printFitted(prn, leftX + x0 + (w - Draw::fittedWidth(prn, shown)) / 2, top + (r - hd) / 2, shown);
         x0 += w;
-    }
-    // The header cells are read as the current cell; the grid is left on
-    // the last one.
-    if (last >= 0) {
-        grid.setRow(0);
-        grid.setCol(last);
     }
     return top + r;
 }
@@ -94,14 +75,15 @@ struct ColumnLayout {
     double left = 0;  // its left edge, centred; negative on too narrow paper
 };
 
-ColumnLayout layOutColumns(const FlexGrid& grid, int skipCols, double pageWidth)
+ColumnLayout layOutColumns(const Draw::GridSnapshot& grid, int skipCols, double pageWidth)
 {
     ColumnLayout cols;
-    cols.last = grid.Cols() - skipCols - 1;
+    cols.last = grid.cols() - skipCols - 1;
     for (int j = 0; j <= cols.last; ++j) {
-        cols.widths.push_back(grid.ColWidth(j));
-        cols.rightAligned.push_back(grid.ColAlignment(j) == flexAlignRightCenter);
-        cols.merged.push_back(grid.MergeCol(j));
+        const Draw::GridSnapshot::Column& c = grid.columns[static_cast<size_t>(j)];
+        cols.widths.push_back(c.width);
+        cols.rightAligned.push_back(c.alignment == Draw::GridSnapshot::RightCenter);
+        cols.merged.push_back(c.merged);
         cols.width += cols.widths.back();
     }
     cols.left = (pageWidth - cols.width) / 2;
@@ -121,13 +103,14 @@ struct RowLayout {
     int pages = 0;
 };
 
-RowLayout layOutRows(const FlexGrid& grid, const QString& subtitle, bool signatureLine, double pageHeight, int dataRows)
+RowLayout layOutRows(const Draw::GridSnapshot& grid, const QString& subtitle, bool signatureLine, double pageHeight,
+                     int dataRows)
 {
     Draw::Printer& prn = Draw::printer();
     RowLayout rows;
-    rows.fontName = gridFontName(grid);
-    rows.fontSize = gridFontSize(grid);
-    rows.height = grid.RowHeight(0);
+    rows.fontName = grid.fontName;
+    rows.fontSize = grid.fontSize;
+    rows.height = grid.rowHeights.at(0);
     const float titleHeight = Module1::TitleHeight(!subtitle.isEmpty(), rows.fontName, rows.fontSize);
     const float footerHeight = Module1::FooterHeight(signatureLine, rows.fontName, rows.fontSize);
     prn.setFontName(rows.fontName);
@@ -142,7 +125,7 @@ RowLayout layOutRows(const FlexGrid& grid, const QString& subtitle, bool signatu
 }
 
 using Heading = std::function<double(const QString& title, const QString& subtitle, const QString& fontName,
-                                     float fontSize, FlexGrid& grid, int skipCols, float leftX)>;
+                                     float fontSize, const Draw::GridSnapshot& grid, int skipCols, float leftX)>;
 
 // What a report prints besides the grid.
 struct ReportTexts {
@@ -156,10 +139,11 @@ struct ReportTexts {
 // Prints the data rows page after page, each page under its heading and
 // above its footer. A flagged column draws equal non-empty texts of
 // neighbouring rows as one block, cut at each page end.
-void printPages(FlexGrid& grid, const ReportTexts& texts, const ColumnLayout& cols, const RowLayout& rows)
+void printPages(const Draw::GridSnapshot& grid, const ReportTexts& texts, const ColumnLayout& cols,
+                const RowLayout& rows, GridPrinted& printed)
 {
     Draw::Printer& prn = Draw::printer();
-    const int n = grid.Rows() - 1;
+    const int n = grid.rows() - 1;
     const double r = rows.height;
     const float leftX = static_cast<float>(cols.left);
     const float width = static_cast<float>(cols.width);
@@ -194,7 +178,7 @@ void printPages(FlexGrid& grid, const ReportTexts& texts, const ColumnLayout& co
         for (int j = 0; j <= cols.last; ++j) {
             QStringList texts;
             for (int i = first; i <= last; ++i)
-                texts << grid.TextMatrix(i, j);
+                texts << grid.text(i, j);
             sizes[j] = Draw::columnSize(prn, texts, cols.widths[j] - CellInset, Draw::Fit::Whole);
         }
     };
@@ -204,6 +188,7 @@ void printPages(FlexGrid& grid, const ReportTexts& texts, const ColumnLayout& co
             ++page;
             bodyTop =
                 texts.heading(texts.title, texts.subtitle, rows.fontName, rows.fontSize, grid, texts.skipCols, leftX);
+            printed.headed = true;
             k = 1;
             std::fill(runOpen.begin(), runOpen.end(), false);
             pageSizes(i);
@@ -211,13 +196,13 @@ void printPages(FlexGrid& grid, const ReportTexts& texts, const ColumnLayout& co
         const bool pageLastRow = k + 1 >= rows.capacity;
         double x0 = cols.left;
         for (int j = 0; j <= cols.last; ++j) {
-            const QString text = grid.TextMatrix(i, j);
+            const QString& text = grid.text(i, j);
             if (!cols.merged[j]) {
                 drawBlock(j, x0, k, k, text);
             } else if (i == n) {
                 drawBlock(j, x0, runOpen[j] ? runStart[j] : k, k, text);
                 runOpen[j] = false;
-            } else if (!text.isEmpty() && text == grid.TextMatrix(i + 1, j)) {
+            } else if (!text.isEmpty() && text == grid.text(i + 1, j)) {
                 if (!runOpen[j]) {
                     runOpen[j] = true;
                     runStart[j] = k;
@@ -245,18 +230,19 @@ void printPages(FlexGrid& grid, const ReportTexts& texts, const ColumnLayout& co
                              static_cast<float>(bodyTop + r * (k - 1)));
 }
 
-void printGridWith(const Heading& heading, FlexGrid& grid, int scaleMode, const QString& title, const QString& subtitle,
-                   bool signatureLine, int skipCols)
+GridPrinted printGridWith(const Heading& heading, const Draw::GridSnapshot& grid, int scaleMode, const QString& title,
+                          const QString& subtitle, bool signatureLine, int skipCols)
 {
+    GridPrinted printed;
     // The layout takes the grid's twips as page coordinates.
     if (scaleMode != Draw::vbTwips || skipCols < 0) {
         MsgBox(QStringLiteral("报表打印的参数不正确：只能按缇打印，且不打印的列数不能为负数。"), vbExclamation);
-        return;
+        return printed;
     }
-    const int n = grid.Rows() - 1; // data rows
+    const int n = grid.rows() - 1; // data rows
     if (n < 1) {
         MsgBox(QStringLiteral("没有可以打印的数据。"), vbInformation);
-        return;
+        return printed;
     }
 
     Draw::Printer& prn = Draw::printer();
@@ -276,14 +262,11 @@ void printGridWith(const Heading& heading, FlexGrid& grid, int scaleMode, const 
             return;
         }
         prn.setDocumentName(title);
-        printPages(grid, ReportTexts{heading, title, subtitle, signatureLine, skipCols}, cols, rows);
+        printPages(grid, ReportTexts{heading, title, subtitle, signatureLine, skipCols}, cols, rows, printed);
         prn.EndDoc();
-        // Cells are read as the current cell; the grid is left on the last.
-        if (cols.last >= 0) {
-            grid.setRow(n);
-            grid.setCol(cols.last);
-        }
+        printed.ended = true;
     });
+    return printed;
 }
 
 } // namespace
@@ -317,7 +300,7 @@ float FooterHeight(bool signatureLine, const QString& fontName, float fontSize)
 }
 
 double PrintTitle(const QString& title, const QString& subtitle, const QString& fontName, float fontSize,
-                  FlexGrid& grid, int skipCols, float leftX)
+                  const Draw::GridSnapshot& grid, int skipCols, float leftX)
 {
     return printTitleWith(Module1::CompanyName, title, subtitle, fontName, fontSize, grid, skipCols, leftX);
 }
@@ -347,10 +330,10 @@ void PrintFooter(float tableWidth, float leftX, bool signatureLine, int page, in
     prn.Print(pageText);
 }
 
-void PrintGrid(FlexGrid& grid, int scaleMode, const QString& title, const QString& subtitle, bool signatureLine,
-               int skipCols)
+GridPrinted PrintGrid(const Draw::GridSnapshot& grid, int scaleMode, const QString& title, const QString& subtitle,
+                      bool signatureLine, int skipCols)
 {
-    printGridWith(Module1::PrintTitle, grid, scaleMode, title, subtitle, signatureLine, skipCols);
+    return printGridWith(Module1::PrintTitle, grid, scaleMode, title, subtitle, signatureLine, skipCols);
 }
 
 } // namespace Module1
@@ -358,15 +341,15 @@ void PrintGrid(FlexGrid& grid, int scaleMode, const QString& title, const QStrin
 namespace basDBUtility {
 
 double PrintTitle(const QString& title, const QString& subtitle, const QString& fontName, float fontSize,
-                  FlexGrid& grid, int skipCols, float leftX)
+                  const Draw::GridSnapshot& grid, int skipCols, float leftX)
 {
     return printTitleWith(FirmName, title, subtitle, fontName, fontSize, grid, skipCols, leftX);
 }
 
-void PrintGrid(FlexGrid& grid, int scaleMode, const QString& title, const QString& subtitle, bool signatureLine,
-               int skipCols)
+GridPrinted PrintGrid(const Draw::GridSnapshot& grid, int scaleMode, const QString& title, const QString& subtitle,
+                      bool signatureLine, int skipCols)
 {
-    printGridWith(basDBUtility::PrintTitle, grid, scaleMode, title, subtitle, signatureLine, skipCols);
+    return printGridWith(basDBUtility::PrintTitle, grid, scaleMode, title, subtitle, signatureLine, skipCols);
 }
 
 } // namespace basDBUtility
