@@ -37,6 +37,22 @@ const Files& tree()
     return files;
 }
 
+// Every CMakeLists.txt under src/, by path from the tree's root.
+Files cmakeTree()
+{
+    const QString root = TestSupport::sourceFile(QString());
+    Files files;
+    QDirIterator it(QDir(root).filePath(QStringLiteral("src")), {QStringLiteral("CMakeLists.txt")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(QDir(root).relativeFilePath(path), QString::fromUtf8(f.readAll()));
+    }
+    return files;
+}
+
 // Names every offence (a failure message is cut short), then fails.
 void verifyNone(const QStringList& found)
 {
@@ -278,6 +294,60 @@ private slots:
             Conventions::areasOf(TestSupport::readSourceFile(QStringLiteral("src/CMakeLists.txt")));
         QVERIFY(areas.contains(QStringLiteral("payments")));
         verifyNone(Conventions::incompleteAreas(areas, tree()));
+    }
+
+    // A file of a library below the screens includes no widget header: not
+    // Qt's, not the project's screens' (directly or through a header).
+    void widgetIncludesBelowScreens()
+    {
+        const Files cmake = {
+            {QStringLiteral("src/pay/CMakeLists.txt"),
+             QStringLiteral("add_library(pay_rules STATIC\n  Lists.cpp # the lists\n  Sums.cpp\n  Plain.cpp\n)\n"
+                            "add_library(pay STATIC ListScreen.cpp Commands.cpp)\n")},
+            {QStringLiteral("src/base/CMakeLists.txt"),
+             QStringLiteral("add_library(base_core STATIC\n  db/Db.cpp\n  draw/Grid.h\n)\n"
+                            "add_library(base STATIC Forms.cpp)\n")},
+        };
+        const Files files = {
+            {QStringLiteral("src/pay/Lists.cpp"),
+             QStringLiteral("#include \"pay/Lists.h\"\n// #include <QLabel>\n#include <QLabel>\n")},
+            {QStringLiteral("src/pay/Lists.h"), QStringLiteral("#pragma once\n#include \"pay/ListScreen.h\"\n")},
+            {QStringLiteral("src/pay/ListScreen.h"), QStringLiteral("#pragma once\nclass QWidget;\n")},
+            {QStringLiteral("src/pay/ListScreen.cpp"), QStringLiteral("#include <QLabel>\n#include \"Lists.h\"\n")},
+            // A header of no library that includes a widget header.
+            {QStringLiteral("src/pay/Sums.cpp"), QStringLiteral("#include \"pay/Parts.h\"\n")},
+            {QStringLiteral("src/pay/Parts.h"), QStringLiteral("#include <QtWidgets/QLabel>\n")},
+            {QStringLiteral("src/pay/Plain.cpp"),
+             QStringLiteral("#include \"pay/Plain.h\"\n#include \"base/db/Db.h\"\n#include <QString>\n")},
+            {QStringLiteral("src/pay/Plain.h"), QStringLiteral("#include \"base/draw/Grid.h\"\n")},
+            {QStringLiteral("src/base/db/Db.cpp"), QStringLiteral("#include \"base/db/Db.h\"\n")},
+            {QStringLiteral("src/base/db/Db.h"), QStringLiteral("#include <QSqlQuery>\n")},
+            {QStringLiteral("src/base/draw/Grid.h"), QStringLiteral("#include \"base/Forms.h\"\n")},
+            {QStringLiteral("src/base/Forms.h"), QStringLiteral("class QWidget;\n")},
+        };
+        const QSet<QString> qt = {QStringLiteral("QLabel"), QStringLiteral("QtWidgets/QLabel")};
+        QCOMPARE(Conventions::widgetIncludesBelowScreens(cmake, files, qt),
+                 (QStringList{
+                     QStringLiteral("src/base/draw/Grid.h:1: widget header base/Forms.h in library base_core"),
+                     QStringLiteral("src/pay/Lists.cpp:3: widget header QLabel in library pay_rules"),
+                     QStringLiteral("src/pay/Lists.h:2: widget header pay/ListScreen.h in library pay_rules"),
+                     QStringLiteral("src/pay/Sums.cpp:1: widget header pay/Parts.h in library pay_rules"),
+                 }));
+
+        const QSet<QString> widgets = Conventions::qtWidgetHeaders();
+        for (const char* name : {"QWidget", "QtWidgets/QLabel", "qtreewidget.h", "QPrintDialog", "QtWidgets"})
+            QVERIFY2(widgets.contains(QLatin1String(name)), name);
+        for (const char* name : {"QPrinter", "QFont", "QPainter", "QString"})
+            QVERIFY2(!widgets.contains(QLatin1String(name)), name);
+    }
+    void treeKeepsWidgetsAboveTheRules()
+    {
+        const Files cmake = cmakeTree();
+        verifyNone(Conventions::widgetIncludesBelowScreens(cmake, tree(), Conventions::qtWidgetHeaders()));
+        // The check reads the real libraries: the data layer is below them.
+        Files planted = tree();
+        planted[QStringLiteral("src/platform/db/Db.cpp")] += QStringLiteral("\n#include <QWidget>\n");
+        QCOMPARE(Conventions::widgetIncludesBelowScreens(cmake, planted, Conventions::qtWidgetHeaders()).size(), 1);
     }
 };
 
