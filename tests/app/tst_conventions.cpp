@@ -15,13 +15,12 @@ using Conventions::Files;
 
 namespace {
 
-// Every .h and .cpp under src/, by path from the tree's root.
-Files sourceTree()
+// The files under src/ of these names, by path from the tree's root.
+Files filesUnderSrc(const QStringList& names)
 {
     const QString root = TestSupport::sourceFile(QString());
     Files files;
-    QDirIterator it(QDir(root).filePath(QStringLiteral("src")), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QDir(root).filePath(QStringLiteral("src")), names, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);
@@ -33,24 +32,15 @@ Files sourceTree()
 
 const Files& tree()
 {
-    static const Files files = sourceTree();
+    // Every .h and .cpp.
+    static const Files files = filesUnderSrc({QStringLiteral("*.h"), QStringLiteral("*.cpp")});
     return files;
 }
 
-// Every CMakeLists.txt under src/, by path from the tree's root.
+// Every CMakeLists.txt under src/.
 Files cmakeTree()
 {
-    const QString root = TestSupport::sourceFile(QString());
-    Files files;
-    QDirIterator it(QDir(root).filePath(QStringLiteral("src")), {QStringLiteral("CMakeLists.txt")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            files.insert(QDir(root).relativeFilePath(path), QString::fromUtf8(f.readAll()));
-    }
-    return files;
+    return filesUnderSrc({QStringLiteral("CMakeLists.txt")});
 }
 
 // Names every offence (a failure message is cut short), then fails.
