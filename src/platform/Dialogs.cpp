@@ -3,6 +3,7 @@
 #include "platform/App.h"
 
 #include <QDebug>
+#include <QStringList>
 #include <deque>
 
 namespace {
