@@ -62,7 +62,7 @@ QList<Include> includesOf(const QString& path, const QString& text, const QSet<Q
     QList<Include> found;
     for (auto m = include.globalMatch(code); m.hasNext();) {
         const auto match = m.next();
-        Include inc{static_cast<int>(QStringView(code).left(match.capturedStart()).count(QLatin1Char('\n'))) + 1,
+        Include inc{static_cast<int>(QStringView(code).left(match.capturedStart(2)).count(QLatin1Char('\n'))) + 1,
                     match.captured(2), QString()};
         if (match.captured(1) == QLatin1String("\"")) {
             if (tops.contains(inc.target.section(QLatin1Char('/'), 0, 0)) && inc.target.contains(QLatin1Char('/')))
@@ -74,6 +74,30 @@ QList<Include> includesOf(const QString& path, const QString& text, const QSet<Q
     }
     return found;
 }
+
+// Files that include a widget header, directly or through the project's
+// headers, or that `alsoWidget` names.
+struct WidgetFiles {
+    const Files& files;
+    const QMap<QString, QList<Include>>& includes;
+    const QSet<QString>& qtWidgetHeaders;
+    std::function<bool(const QString&)> alsoWidget;
+    QMap<QString, bool> known;
+
+    bool operator()(const QString& path)
+    {
+        if (auto found = known.constFind(path); found != known.constEnd())
+            return found.value();
+        known.insert(path, false); // an include cycle ends here
+        bool result = alsoWidget && alsoWidget(path);
+        for (const Include& inc : includes.value(path))
+            if (!result)
+                result = inc.resolved.isEmpty() ? qtWidgetHeaders.contains(inc.target)
+                                                : files.contains(inc.resolved) && (*this)(inc.resolved);
+        known.insert(path, result);
+        return result;
+    }
+};
 
 } // namespace
 
@@ -99,22 +123,24 @@ QStringList widgetIncludesBelowScreens(const Files& cmakeLists, const Files& fil
     for (auto it = files.begin(); it != files.end(); ++it)
         includes.insert(it.key(), includesOf(it.key(), it.value(), tops));
 
-    // The project's widget headers: compiled only into screens' libraries,
-    // or including a widget header.
-    QMap<QString, bool> widget;
-    std::function<bool(const QString&)> isWidget = [&](const QString& path) {
-        if (auto known = widget.constFind(path); known != widget.constEnd())
-            return known.value();
+    // Screens' libraries: those with a file that includes a widget header
+    // (not a library of plain code such as the collation's).
+    WidgetFiles includesWidgets{files, includes, qtWidgetHeaders, {}, {}};
+    QSet<QString> screensLibraries;
+    for (auto it = libraries.begin(); it != libraries.end(); ++it)
+        for (const QString& path : {it.key(), headerOf(it.key())})
+            if (files.contains(path) && includesWidgets(path))
+                for (const QString& lib : it.value())
+                    if (!belowScreens(lib))
+                        screensLibraries.insert(lib);
+    // Widget headers: those, and the files compiled only into screens'
+    // libraries, and the headers including one of them.
+    auto inScreens = [&](const QString& path) {
         const QStringList libs = librariesOf(path);
-        bool result = !libs.isEmpty() && std::none_of(libs.begin(), libs.end(), belowScreens);
-        widget.insert(path, false); // an include cycle ends here
-        for (const Include& inc : includes.value(path))
-            if (!result)
-                result = inc.resolved.isEmpty() ? qtWidgetHeaders.contains(inc.target)
-                                                : files.contains(inc.resolved) && isWidget(inc.resolved);
-        widget.insert(path, result);
-        return result;
+        return !libs.isEmpty() && std::all_of(libs.begin(), libs.end(),
+                                              [&](const QString& lib) { return screensLibraries.contains(lib); });
     };
+    WidgetFiles isWidget{files, includes, qtWidgetHeaders, inScreens, {}};
 
     // The files below the screens: the sources listed, with their headers.
     QMap<QString, QString> checked; // path -> its library

@@ -296,7 +296,7 @@ private slots:
                             "add_library(pay STATIC ListScreen.cpp Commands.cpp)\n")},
             {QStringLiteral("src/base/CMakeLists.txt"),
              QStringLiteral("add_library(base_core STATIC\n  db/Db.cpp\n  draw/Grid.h\n)\n"
-                            "add_library(base STATIC Forms.cpp)\n")},
+                            "add_library(base STATIC Forms.cpp)\nadd_library(collation STATIC db/Collation.cpp)\n")},
         };
         const Files files = {
             {QStringLiteral("src/pay/Lists.cpp"),
@@ -310,10 +310,15 @@ private slots:
             {QStringLiteral("src/pay/Plain.cpp"),
              QStringLiteral("#include \"pay/Plain.h\"\n#include \"base/db/Db.h\"\n#include <QString>\n")},
             {QStringLiteral("src/pay/Plain.h"), QStringLiteral("#include \"base/draw/Grid.h\"\n")},
-            {QStringLiteral("src/base/db/Db.cpp"), QStringLiteral("#include \"base/db/Db.h\"\n")},
+            // A library of plain code is no screens' library.
+            {QStringLiteral("src/base/db/Db.cpp"),
+             QStringLiteral("#include \"base/db/Db.h\"\n#include \"base/db/Collation.h\"\n")},
+            {QStringLiteral("src/base/db/Collation.cpp"), QStringLiteral("#include \"base/db/Collation.h\"\n")},
+            {QStringLiteral("src/base/db/Collation.h"), QStringLiteral("int collate();\n")},
             {QStringLiteral("src/base/db/Db.h"), QStringLiteral("#include <QSqlQuery>\n")},
             {QStringLiteral("src/base/draw/Grid.h"), QStringLiteral("#include \"base/Forms.h\"\n")},
             {QStringLiteral("src/base/Forms.h"), QStringLiteral("class QWidget;\n")},
+            {QStringLiteral("src/base/Forms.cpp"), QStringLiteral("#include \"base/Forms.h\"\n#include <QLabel>\n")},
         };
         const QSet<QString> qt = {QStringLiteral("QLabel"), QStringLiteral("QtWidgets/QLabel")};
         QCOMPARE(Conventions::widgetIncludesBelowScreens(cmake, files, qt),
