@@ -2,6 +2,7 @@
 
 #include "app/Areas.h"
 #include "platform/App.h"
+#include "platform/DialogBoxes.h"
 #include "platform/Fonts.h"
 #include "platform/Settings.h"
 #include "platform/db/Db.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     Draw::QtPrinter::removeLeftoverParts();
     Platform::installFonts();
     Platform::setUpApplication();
+    Dialogs::useScreenBoxes();
     // What the menu commands open.
     App::registerAreaCommands();
 

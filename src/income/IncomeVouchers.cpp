@@ -2,7 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "shell/BillManagerRights.h"
-#include "shell/Helpers.h"
+#include "shell/Formats.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -1,14 +1,9 @@
 #include "platform/Dialogs.h"
 
 #include "platform/App.h"
-#include "platform/FontDialog.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPrintDialog>
-#include <QPushButton>
+#include <QDebug>
+#include <QStringList>
 #include <deque>
 
 namespace {
@@ -20,6 +15,9 @@ struct ScriptState {
     std::deque<QFont> fonts;
     std::deque<bool> printers;
     std::vector<Dialogs::Shown> shown;
+    // Without the screens' boxes nothing is shown: each box gives its
+    // default answer.
+    Dialogs::Boxes boxes;
 };
 
 ScriptState& state()
@@ -72,62 +70,11 @@ int MsgBox(const QString& prompt, int buttons, const QString& title)
         s.answers.pop_front();
         return a;
     }
-
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(t);
-    box.setText(prompt);
-    switch (buttons & 0x70) {
-    case vbCritical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case vbQuestion:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case vbExclamation:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case vbInformation:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
+    if (!s.boxes.message) {
+        qWarning().noquote() << t << prompt;
+        return defaultAnswer(buttons);
     }
-    struct B {
-        int result;
-        const char* text;
-        QMessageBox::ButtonRole role;
-    };
-    static const std::vector<B> sets[6] = {
-        {{vbOK, "确定", QMessageBox::AcceptRole}},
-        {{vbOK, "确定", QMessageBox::AcceptRole}, {vbCancel, "取消", QMessageBox::RejectRole}},
-        {{vbAbort, "中止", QMessageBox::RejectRole},
-         {vbRetry, "重试", QMessageBox::AcceptRole},
-         {vbIgnore, "忽略", QMessageBox::AcceptRole}},
-        {{vbYes, "是(&Y)", QMessageBox::YesRole},
-         {vbNo, "否(&N)", QMessageBox::NoRole},
-         {vbCancel, "取消", QMessageBox::RejectRole}},
-        {{vbYes, "是(&Y)", QMessageBox::YesRole}, {vbNo, "否(&N)", QMessageBox::NoRole}},
-        {{vbRetry, "重试", QMessageBox::AcceptRole}, {vbCancel, "取消", QMessageBox::RejectRole}},
-    };
-    int kind = buttons & 7;
-    const auto& set = sets[kind < 6 ? kind : 0];
-    std::vector<QPushButton*> pushed;
-    for (const B& b : set)
-        pushed.push_back(box.addButton(QString::fromUtf8(b.text), b.role));
-    size_t def = (buttons & vbDefaultButton3) ? 2 : (buttons & vbDefaultButton2) ? 1 : 0;
-    if (def < pushed.size())
-        box.setDefaultButton(pushed[def]);
-    // Esc: the cancel button where there is one, otherwise the only button.
-    for (size_t i = 0; i < set.size(); ++i)
-        if (set[i].result == vbCancel || set.size() == 1)
-            box.setEscapeButton(pushed[i]);
-    Platform::Hourglass::suspend pause;
-    box.exec();
-    for (size_t i = 0; i < pushed.size(); ++i)
-        if (box.clickedButton() == pushed[i])
-            return set[i].result;
-    return (kind == vbYesNo) ? vbNo : (kind == vbOKOnly ? vbOK : vbCancel);
+    return s.boxes.message(prompt, buttons, t);
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
@@ -137,13 +84,16 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
         record(QStringLiteral("InputBox"), prompt, t);
         return nextText();
     }
-    bool ok = false;
-    Platform::Hourglass::suspend pause;
-    QString r = QInputDialog::getText(QApplication::activeWindow(), t, prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? r : QString();
+    const auto box = state().boxes.input;
+    return box ? box(prompt, t, defaultText) : QString();
 }
 
 namespace Dialogs {
+
+void setBoxes(const Boxes& boxes)
+{
+    state().boxes = boxes;
+}
 
 QString openFileName(QWidget* parent, const QString& title, const QString& filter, const QString& initialPath)
 {
@@ -151,8 +101,8 @@ QString openFileName(QWidget* parent, const QString& title, const QString& filte
         record(QStringLiteral("Open"), filter, title, 0, initialPath);
         return nextText();
     }
-    Platform::Hourglass::suspend pause;
-    return QFileDialog::getOpenFileName(parent, title, initialPath, filter);
+    const auto box = state().boxes.openFile;
+    return box ? box(parent, title, filter, initialPath) : QString();
 }
 
 QString saveFileName(QWidget* parent, const QString& title, const QString& filter, const QString& initialPath,
@@ -162,10 +112,8 @@ QString saveFileName(QWidget* parent, const QString& title, const QString& filte
         record(QStringLiteral("Save"), filter, title, 0, initialPath);
         return nextText();
     }
-    Platform::Hourglass::suspend pause;
-    return QFileDialog::getSaveFileName(parent, title, initialPath, filter, nullptr,
-                                        confirmOverwrite ? QFileDialog::Options()
-                                                         : QFileDialog::Options(QFileDialog::DontConfirmOverwrite));
+    const auto box = state().boxes.saveFile;
+    return box ? box(parent, title, filter, initialPath, confirmOverwrite) : QString();
 }
 
 std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial)
@@ -179,8 +127,7 @@ std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial)
         s.fonts.pop_front();
         return f;
     }
-    Platform::Hourglass::suspend pause;
-    return showFontDialog(parent, initial);
+    return s.boxes.font ? s.boxes.font(parent, initial) : std::nullopt;
 }
 
 bool printerSetup(QWidget* parent, QPrinter& printer)
@@ -194,9 +141,7 @@ bool printerSetup(QWidget* parent, QPrinter& printer)
         s.printers.pop_front();
         return a;
     }
-    QPrintDialog dlg(&printer, parent);
-    Platform::Hourglass::suspend pause;
-    return dlg.exec() == QDialog::Accepted;
+    return s.boxes.printer && s.boxes.printer(parent, printer);
 }
 
 void setScripted(bool on)

@@ -2,6 +2,9 @@
 // The dialog layer: message boxes, input boxes and the common dialogs.
 // Screens use only these. Tests switch the layer to scripted mode, queue the
 // answers and read back what was shown, so no test waits on a modal box.
+// The boxes themselves are the screens' layer's (DialogBoxes.h), installed
+// at start; the drawing model and the rules below the screens reach them
+// only through these calls.
 
 #include <QFont>
 #include <QString>
@@ -53,6 +56,21 @@ QString saveFileName(QWidget* parent, const QString& title, const QString& filte
 std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial);
 // The printer set-up dialog; false when cancelled.
 bool printerSetup(QWidget* parent, QPrinter& printer);
+
+// The boxes shown when not scripted, with the title already chosen.
+struct Boxes {
+    int (*message)(const QString& prompt, int buttons, const QString& title) = nullptr;
+    QString (*input)(const QString& prompt, const QString& title, const QString& defaultText) = nullptr;
+    QString (*openFile)(QWidget* parent, const QString& title, const QString& filter,
+                        const QString& initialPath) = nullptr;
+    QString (*saveFile)(QWidget* parent, const QString& title, const QString& filter, const QString& initialPath,
+                        bool confirmOverwrite) = nullptr;
+    std::optional<QFont> (*font)(QWidget* parent, const QFont& initial) = nullptr;
+    bool (*printer)(QWidget* parent, QPrinter& printer) = nullptr;
+};
+// Installs them. Until then a box is not shown and gives its default
+// answer (a message box logs its text).
+void setBoxes(const Boxes& boxes);
 
 // What a box showed, for tests.
 struct Shown {

@@ -1,6 +1,5 @@
 #include "platform/Fonts.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 
@@ -104,13 +103,17 @@ QStringList fontNames()
     return names;
 }
 
-void installFonts()
+void substituteFonts()
 {
     for (const Mapping& m : mappings)
         QFont::insertSubstitution(QString::fromUtf8(m.windowsName), QString::fromUtf8(m.family));
+}
+
+QFont applicationFont()
+{
     QFont f(QString::fromUtf8(SansCjk));
     f.setPointSizeF(9);
-    QApplication::setFont(f);
+    return f;
 }
 
 } // namespace Platform

@@ -1,40 +1,15 @@
 #pragma once
-// Grid reports: a list screen hands its grid to PrintGrid, which prints it
-// on the current printer as a ruled table centred on the page, page after
-// page, each under the heading block (company line, title, optional
-// subtitle, column headers) and above the footer (closing rule, print date,
-// optional 审核/制单 line, "第N页 共M页"). The heading and footer routines
-// are public because the measures are shared with the callers' layouts.
-//
-// Measures are in the printer's current scale units; the callers print in
-// twips, the unit of the grid's widths and heights.
+// Grid reports printed from a screen's grid: the report of its snapshot
+// (GridReport.h), the grid's current cell left where the report read its
+// cells as the current one (on the last header cell, then on the last
+// printed cell).
 
-#include <QString>
+#include "reports/GridReport.h"
 
 class FlexGrid;
 
 namespace Module1 {
 
-// Estimated height of the heading block: 宋体 16 bold and regular lines,
-// plus two lines of the grid font when there is a subtitle. Leaves the
-// printer's font at the last one set, bold off.
-float TitleHeight(bool hasSubtitle, const QString& fontName, float fontSize);
-// Estimated height of the footer: two lines of the grid font, three with
-// the signature line. Leaves the printer's font at the grid font.
-float FooterHeight(bool signatureLine, const QString& fontName, float fontSize);
-// Draws one page's heading with the company name (Module1::CompanyName) as
-// its first line and returns the y at which the table body starts.
-double PrintTitle(const QString& title, const QString& subtitle, const QString& fontName, float fontSize,
-                  FlexGrid& grid, int skipCols, float leftX);
-// Draws one page's footer: the rule closing the table at tableBottomY, the
-// print date at the table's right edge, the optional signature line and the
-// page number at the bottom of the printable area.
-void PrintFooter(float tableWidth, float leftX, bool signatureLine, int page, int pages, float tableBottomY);
-
-// Prints the grid as a report: row 0 holds the column headers, rows 1 on
-// the data; the last `skipCols` columns are left out. Shows its own
-// messages (table too wide, nothing to print, page too short, a printer
-// failure, which abandons the job) and returns when the document is ended.
 void PrintGrid(FlexGrid& grid, int scaleMode, const QString& title, const QString& subtitle, bool signatureLine,
                int skipCols);
 
@@ -42,13 +17,6 @@ void PrintGrid(FlexGrid& grid, int scaleMode, const QString& title, const QStrin
 
 namespace basDBUtility {
 
-// The fixed firm name that heads the reports printed through this namespace.
-inline const QString FirmName = QStringLiteral("Tessaly");
-
-// As Module1::PrintTitle, with FirmName as the first line.
-double PrintTitle(const QString& title, const QString& subtitle, const QString& fontName, float fontSize,
-                  FlexGrid& grid, int skipCols, float leftX);
-// As Module1::PrintGrid, each page headed by basDBUtility::PrintTitle.
 void PrintGrid(FlexGrid& grid, int scaleMode, const QString& title, const QString& subtitle, bool signatureLine,
                int skipCols);
 

@@ -1,8 +1,10 @@
 #pragma once
-// Small helpers of the Connection module that screens of every area call.
+// Small helpers of the Connection module that screens of every area call;
+// the text forms of amounts and dates among them are below the screens
+// (Formats.h).
 
-#include <QDate>
-#include <QDateTime>
+#include "shell/Formats.h"
+
 #include <QString>
 
 class QWidget;
@@ -10,11 +12,6 @@ class QLineEdit;
 class FlexGrid;
 
 namespace Connection {
-
-// The amount's absolute value, to four decimals, in Chinese financial
-// capitals ("壹拾圆零伍分"), for up to fifteen integer digits; zero, longer
-// amounts and text without a number give "".
-QString MoneyToChinese(const QString& amount);
 
 // Places the form in the middle of the main window's client area (a child
 // screen) or of the screen area the main window's client covers (a
@@ -37,12 +34,3 @@ void 调整列宽(FlexGrid& grid, int first, int last, int margin);
 int NumKeyFilter(int keyAscii, QLineEdit* box);
 
 } // namespace Connection
-
-namespace Shell {
-
-// The one short-date form of the client: yyyy/M/d, with " H:mm:ss" when the
-// value has a time of day.
-QString shortDate(const QDate& d);
-QString shortDateTime(const QDateTime& t);
-
-} // namespace Shell

@@ -1,4 +1,4 @@
-#include "shell/Helpers.h"
+#include "shell/Formats.h"
 
 #include "platform/db/Money.h"
 

@@ -4,6 +4,7 @@
 // files' texts and returns one finding per offence, "path:line: what".
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -58,5 +59,21 @@ QStringList incompleteAreas(const QStringList& areas, const Files& files);
 
 // The areas src/CMakeLists.txt names, from its text.
 QStringList areasOf(const QString& cmakeText);
+
+} // namespace Conventions
+
+namespace Conventions {
+
+// Files of the libraries below the screens (those whose names end in _rules
+// or _core in the CMakeLists.txt files of `cmakeLists`, with each listed
+// source's own header) that include a widget header. Widget headers are
+// Qt's (`qtWidgetHeaders`, as includes name them) and the project's whose
+// source is compiled only into libraries of screens, or that include a
+// widget header themselves.
+QStringList widgetIncludesBelowScreens(const Files& cmakeLists, const Files& files,
+                                       const QSet<QString>& qtWidgetHeaders);
+// The headers of Qt's widgets, read from Qt's include folders: the widgets
+// module's and the print dialogs and preview.
+QSet<QString> qtWidgetHeaders();
 
 } // namespace Conventions

@@ -15,15 +15,12 @@ using Conventions::Files;
 
 namespace {
 
-// Every .h, .cpp and CMakeLists.txt under src/, by path from the tree's
-// root.
-Files sourceTree()
+// The files under src/ of these names, by path from the tree's root.
+Files filesUnderSrc(const QStringList& names)
 {
     const QString root = TestSupport::sourceFile(QString());
     Files files;
-    QDirIterator it(QDir(root).filePath(QStringLiteral("src")),
-                    {QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("CMakeLists.txt")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(QDir(root).filePath(QStringLiteral("src")), names, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);
@@ -35,8 +32,16 @@ Files sourceTree()
 
 const Files& tree()
 {
-    static const Files files = sourceTree();
+    // Every .h, .cpp and CMakeLists.txt.
+    static const Files files =
+        filesUnderSrc({QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("CMakeLists.txt")});
     return files;
+}
+
+// Every CMakeLists.txt under src/.
+Files cmakeTree()
+{
+    return filesUnderSrc({QStringLiteral("CMakeLists.txt")});
 }
 
 // Names every offence (a failure message is cut short), then fails.
@@ -380,6 +385,65 @@ private slots:
             Conventions::areasOf(TestSupport::readSourceFile(QStringLiteral("src/CMakeLists.txt")));
         QVERIFY(areas.contains(QStringLiteral("payments")));
         verifyNone(Conventions::incompleteAreas(areas, tree()));
+    }
+
+    // A file of a library below the screens includes no widget header: not
+    // Qt's, not the project's screens' (directly or through a header).
+    void widgetIncludesBelowScreens()
+    {
+        const Files cmake = {
+            {QStringLiteral("src/pay/CMakeLists.txt"),
+             QStringLiteral("add_library(pay_rules STATIC\n  Lists.cpp # the lists\n  Sums.cpp\n  Plain.cpp\n)\n"
+                            "add_library(pay STATIC ListScreen.cpp Commands.cpp)\n")},
+            {QStringLiteral("src/base/CMakeLists.txt"),
+             QStringLiteral("add_library(base_core STATIC\n  db/Db.cpp\n  draw/Grid.h\n)\n"
+                            "add_library(base STATIC Forms.cpp)\nadd_library(collation STATIC db/Collation.cpp)\n")},
+        };
+        const Files files = {
+            {QStringLiteral("src/pay/Lists.cpp"),
+             QStringLiteral("#include \"pay/Lists.h\"\n// #include <QLabel>\n#include <QLabel>\n")},
+            {QStringLiteral("src/pay/Lists.h"), QStringLiteral("#pragma once\n#include \"pay/ListScreen.h\"\n")},
+            {QStringLiteral("src/pay/ListScreen.h"), QStringLiteral("#pragma once\nclass QWidget;\n")},
+            {QStringLiteral("src/pay/ListScreen.cpp"), QStringLiteral("#include <QLabel>\n#include \"Lists.h\"\n")},
+            // A header of no library that includes a widget header.
+            {QStringLiteral("src/pay/Sums.cpp"), QStringLiteral("#include \"pay/Parts.h\"\n")},
+            {QStringLiteral("src/pay/Parts.h"), QStringLiteral("#include <QtWidgets/QLabel>\n")},
+            {QStringLiteral("src/pay/Plain.cpp"),
+             QStringLiteral("#include \"pay/Plain.h\"\n#include \"base/db/Db.h\"\n#include <QString>\n")},
+            {QStringLiteral("src/pay/Plain.h"), QStringLiteral("#include \"base/draw/Grid.h\"\n")},
+            // A library of plain code is no screens' library.
+            {QStringLiteral("src/base/db/Db.cpp"),
+             QStringLiteral("#include \"base/db/Db.h\"\n#include \"base/db/Collation.h\"\n")},
+            {QStringLiteral("src/base/db/Collation.cpp"), QStringLiteral("#include \"base/db/Collation.h\"\n")},
+            {QStringLiteral("src/base/db/Collation.h"), QStringLiteral("int collate();\n")},
+            {QStringLiteral("src/base/db/Db.h"), QStringLiteral("#include <QSqlQuery>\n")},
+            {QStringLiteral("src/base/draw/Grid.h"), QStringLiteral("#include \"base/Forms.h\"\n")},
+            {QStringLiteral("src/base/Forms.h"), QStringLiteral("class QWidget;\n")},
+            {QStringLiteral("src/base/Forms.cpp"), QStringLiteral("#include \"base/Forms.h\"\n#include <QLabel>\n")},
+        };
+        const QSet<QString> qt = {QStringLiteral("QLabel"), QStringLiteral("QtWidgets/QLabel")};
+        QCOMPARE(Conventions::widgetIncludesBelowScreens(cmake, files, qt),
+                 (QStringList{
+                     QStringLiteral("src/base/draw/Grid.h:1: widget header base/Forms.h in library base_core"),
+                     QStringLiteral("src/pay/Lists.cpp:3: widget header QLabel in library pay_rules"),
+                     QStringLiteral("src/pay/Lists.h:2: widget header pay/ListScreen.h in library pay_rules"),
+                     QStringLiteral("src/pay/Sums.cpp:1: widget header pay/Parts.h in library pay_rules"),
+                 }));
+
+        const QSet<QString> widgets = Conventions::qtWidgetHeaders();
+        for (const char* name : {"QWidget", "QtWidgets/QLabel", "qtreewidget.h", "QPrintDialog", "QtWidgets"})
+            QVERIFY2(widgets.contains(QLatin1String(name)), name);
+        for (const char* name : {"QPrinter", "QFont", "QPainter", "QString"})
+            QVERIFY2(!widgets.contains(QLatin1String(name)), name);
+    }
+    void treeKeepsWidgetsAboveTheRules()
+    {
+        const Files cmake = cmakeTree();
+        verifyNone(Conventions::widgetIncludesBelowScreens(cmake, tree(), Conventions::qtWidgetHeaders()));
+        // The check reads the real libraries: the data layer is below them.
+        Files planted = tree();
+        planted[QStringLiteral("src/platform/db/Db.cpp")] += QStringLiteral("\n#include <QWidget>\n");
+        QCOMPARE(Conventions::widgetIncludesBelowScreens(cmake, planted, Conventions::qtWidgetHeaders()).size(), 1);
     }
 };
 

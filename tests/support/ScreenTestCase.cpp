@@ -1,6 +1,7 @@
 #include "ScreenTestCase.h"
 
 #include "platform/App.h"
+#include "platform/DialogBoxes.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Screens.h"
@@ -83,8 +84,10 @@ void clickCloseBox(QMdiSubWindow* frame)
 void ScreenTestCase::initTestCase()
 {
     Platform::installFonts();
-    // The screens run as in the client: Chinese locale, the client's icon.
+    // The screens run as in the client: Chinese locale, the client's icon,
+    // the dialog boxes where a test does not script them.
     Platform::setUpApplication();
+    Dialogs::useScreenBoxes();
     if (registerCommands_)
         registerCommands_();
 }
