@@ -1,0 +1,132 @@
+// Values as they are bound and read: dates as sortable text for SQLite,
+// column values turned into dates, texts and flags on either database.
+
+#include "platform/db/Db.h"
+
+namespace Db {
+
+QVariant bindValue(const QVariant& v, Dialect d)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        if (d == Dialect::Sqlite)
+            return v.isNull() || !v.toDate().isValid() ? QVariant(QMetaType(QMetaType::QString))
+                                                       : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        return v;
+    case QMetaType::QDateTime:
+        if (d == Dialect::Sqlite)
+            return v.isNull() || !v.toDateTime().isValid()
+                       ? QVariant(QMetaType(QMetaType::QString))
+                       : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return v;
+    case QMetaType::Bool:
+        return QVariant(v.toBool() ? 1 : 0);
+    case QMetaType::UnknownType:
+        return QVariant(QMetaType(QMetaType::QString));
+    default:
+        return v;
+    }
+}
+
+namespace {
+// A stored "yyyy-MM-dd" (with or without a time after it) read by hand: the
+// format parser costs more than the rest of a list's row. Anything else is
+// left to the parser.
+QDate isoDayPrefix(QStringView s)
+{
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+        return QDate();
+    auto number = [&s](qsizetype from, qsizetype length) {
+        int n = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            if (s[i] < u'0' || s[i] > u'9')
+                return -1;
+            n = n * 10 + (s[i].unicode() - u'0');
+        }
+        return n;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    return year > 0 && month >= 0 && day >= 0 ? QDate(year, month, day) : QDate();
+}
+} // namespace
+
+QDate toDate(const QVariant& v)
+{
+    if (v.isNull())
+        return QDate();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate();
+    case QMetaType::QDateTime:
+        return v.toDateTime().date();
+    default: {
+        QString s = v.toString().trimmed();
+        if (const QDate fast = isoDayPrefix(s); fast.isValid())
+            return fast;
+        QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (!d.isValid())
+            d = QDateTime::fromString(s, Qt::ISODate).date();
+        return d;
+    }
+    }
+}
+
+QDateTime toDateTime(const QVariant& v)
+{
+    if (v.isNull())
+        return QDateTime();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().startOfDay();
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    default: {
+        QString s = v.toString().trimmed();
+        if (s.size() == 10)
+            return QDate::fromString(s, QStringLiteral("yyyy-MM-dd")).startOfDay();
+        QDateTime t = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!t.isValid())
+            t = QDateTime::fromString(s, Qt::ISODate);
+        return t;
+    }
+    }
+}
+
+QString toText(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        QDateTime t = v.toDateTime();
+        if (t.time() == QTime(0, 0))
+            return t.date().toString(QStringLiteral("yyyy-MM-dd"));
+        return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return v.toString();
+    }
+}
+
+bool toBool(const QVariant& v)
+{
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString().trimmed();
+        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+        return s.toDouble() != 0;
+    }
+    return v.toDouble() != 0;
+}
+
+} // namespace Db
