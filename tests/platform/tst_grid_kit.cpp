@@ -1,10 +1,12 @@
 // The grid's column-width service (fit to text with the digit-shape cache,
 // every cell, a stretched range, one row) and the tick column in its four
-// looks with the range and clear rules.
+// looks with the range and clear rules; a list's column table filling its
+// grid.
 
 #include "platform/App.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/ListColumns.h"
 #include "platform/grid/TickColumn.h"
 
 #include <QFontMetrics>
@@ -248,6 +250,36 @@ private slots:
         QVERIFY(TickColumn::isRangeClick(Qt::ControlModifier));
         QVERIFY(TickColumn::isRangeClick(Qt::AltModifier));
         QVERIFY(!TickColumn::isRangeClick(Qt::NoModifier));
+    }
+
+    void columnTableFillsTheGrid()
+    {
+        struct Row {
+            QString name;
+            int count;
+        };
+        const Forms::ListColumns<Row> columns = {
+            {QStringLiteral("序号"), flexAlignCenterCenter, Forms::WidthRule::fixed(600),
+             [](const Row&, int n) { return QString::number(n); }},
+            {QStringLiteral("名称"), flexAlignLeftCenter, Forms::WidthRule::fitted(),
+             [](const Row& r, int) { return r.name; }},
+            {QStringLiteral("本数"), flexAlignRightCenter, Forms::WidthRule::kept(),
+             [](const Row& r, int) { return QString::number(r.count); }},
+        };
+        auto g = grid(1, 3);
+        Forms::setHeaders(*g, columns);
+        const QString longName(40, QChar(0x6536));
+        Forms::appendListRows(*g, columns, std::vector<Row>{{QStringLiteral("甲"), 3}, {longName, 12}}, songti(), 5);
+        QCOMPARE(g->Cols(), 3);
+        QCOMPARE(g->Rows(), 3);
+        const QStringList shown = {g->TextMatrix(0, 0), g->TextMatrix(0, 2), g->TextMatrix(1, 0),
+                                   g->TextMatrix(2, 0), g->TextMatrix(2, 1), g->TextMatrix(2, 2)};
+        QCOMPARE(shown, (QStringList{QStringLiteral("序号"), QStringLiteral("本数"), QStringLiteral("5"),
+                                     QStringLiteral("6"), longName, QStringLiteral("12")}));
+        QCOMPARE(g->ColAlignment(2), int(flexAlignRightCenter));
+        QCOMPARE(g->ColWidth(0), 600);
+        QCOMPARE(g->ColWidth(1), exactTwips(longName) + 90);
+        QCOMPARE(g->ColWidth(2), 300);
     }
 };
 

@@ -1,0 +1,100 @@
+#pragma once
+// A list grid's columns, each declared once beside the list's row type:
+// its header text, alignment, width rule and how its cell text is made
+// from the row. The fill, the widths and the export read the one table;
+// the handlers read the rows the grid was filled from, never its text.
+//
+//     enum Col { ColNumber, ColDate, ColAmount };
+//     const Forms::ListColumns<IssueRow> columns = {
+//         {QStringLiteral("序号"), flexAlignCenterCenter, Forms::WidthRule::fixed(600),
+//          [](const IssueRow&, int n) { return QString::number(n); }},
+//         {QStringLiteral("日期"), flexAlignLeftCenter, Forms::WidthRule::fitted(),
+//          [](const IssueRow& r, int) { return Formats::date(r.date); }},
+//         ...
+//     };
+//     Forms::setHeaders(*grid, columns);
+//     Forms::appendListRows(*grid, columns, rows);   // rows: std::vector<IssueRow>
+//
+// A column's number is its place in the table: an enum beside the table
+// names the places the prints and exports show.
+
+#include "platform/grid/ColumnWidths.h"
+#include "platform/grid/FlexGrid.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace Forms {
+
+// How a column's width is set: a fixed width in twips, fitted to the
+// widest text the fill gives it (never narrower than now), or left as the
+// screen set it.
+struct WidthRule {
+    enum Kind { Kept, Fixed, Fitted };
+    Kind kind = Kept;
+    int twips = 0;
+
+    static WidthRule kept() { return {}; }
+    static WidthRule fixed(int twips) { return {Fixed, twips}; }
+    static WidthRule fitted() { return {Fitted, 0}; }
+};
+
+template <class Row> struct ListColumn {
+    QString header;
+    int alignment = flexAlignLeftCenter;
+    WidthRule width;
+    // The cell's text from the row; `n` is the row's number in the list,
+    // from 1.
+    std::function<QString(const Row& row, int n)> cell;
+};
+
+template <class Row> using ListColumns = std::vector<ListColumn<Row>>;
+
+// The header row's texts, each column's alignment and its fixed widths;
+// the grid gets as many columns as the table has.
+template <class Row> void setHeaders(FlexGrid& grid, const ListColumns<Row>& columns, int headerRow = 0)
+{
+    grid.setCols(int(columns.size()));
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const ListColumn<Row>& col = columns[size_t(c)];
+        grid.setTextMatrix(headerRow, c, col.header);
+        grid.setColAlignment(c, col.alignment);
+        if (col.width.kind == WidthRule::Fixed)
+            grid.setColWidth(c, col.width.twips);
+    }
+}
+
+// The texts of one row, column by column.
+template <class Row> QStringList cellTexts(const ListColumns<Row>& columns, const Row& row, int n)
+{
+    QStringList texts;
+    texts.reserve(qsizetype(columns.size()));
+    for (const ListColumn<Row>& col : columns)
+        texts << (col.cell ? col.cell(row, n) : QString());
+    return texts;
+}
+
+// Appends the rows after the grid's last row in one pass, numbered from
+// `firstNumber`, and widens the fitted columns to their widest text.
+template <class Row>
+void appendListRows(FlexGrid& grid, const ListColumns<Row>& columns, const std::vector<Row>& rows, const QFont& font,
+                    int firstNumber = 1, int padding = 90, GridWidths::Measure measure = GridWidths::Measure::Exact)
+{
+    GridWidths::ColumnFitter fit(&grid, font, padding, measure);
+    size_t next = 0;
+    grid.appendRows([&](QStringList& texts) {
+        if (next == rows.size())
+            return false;
+        texts = cellTexts(columns, rows[next], firstNumber + int(next));
+        ++next;
+        for (int c = 0; c < int(columns.size()); ++c)
+            if (columns[size_t(c)].width.kind == WidthRule::Fitted)
+                fit.fit(c, texts[c]);
+        return true;
+    });
+    fit.widen();
+}
+
+} // namespace Forms
