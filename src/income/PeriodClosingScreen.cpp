@@ -7,6 +7,7 @@
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/ListColumns.h"
 #include "shell/GroupTree.h"
 #include "shell/Helpers.h"
 #include "shell/LoginRecord.h"
@@ -21,13 +22,27 @@ using namespace Forms;
 
 namespace {
 
-// The closings grid; the closing's ID is in the hidden last column.
-constexpr int ClosingSerial = 0;
-constexpr int ClosingDept = 1;
-constexpr int ClosingDate = 2;
-constexpr int ClosingCloser = 3;
-constexpr int ClosingId = 4;
-constexpr int ClosingCols = 5;
+// The closings grid, in column order; the closing's ID is in the hidden
+// last column.
+enum ClosingCol { ClosingSerial, ClosingDept, ClosingDate, ClosingCloser, ClosingId };
+
+const Forms::ListColumns<Income::Closing>& closingColumns()
+{
+    using Forms::WidthRule;
+    using Row = Income::Closing;
+    static const Forms::ListColumns<Row> columns = {
+        {QStringLiteral("序"), flexAlignCenterCenter, WidthRule::fitted(),
+         [](const Row&, int n) { return QString::number(n); }},
+        {QStringLiteral("职能部门"), flexAlignLeftCenter, WidthRule::fitted(),
+         [](const Row& r, int) { return r.deptName; }},
+        {QStringLiteral("封帐日期"), flexAlignLeftCenter, WidthRule::fitted(),
+         [](const Row& r, int) { return r.date; }},
+        {QStringLiteral("封帐人"), flexAlignLeftCenter, WidthRule::fitted(),
+         [](const Row& r, int) { return r.closer; }},
+        {QString(), flexAlignLeftCenter, WidthRule::fixed(0), [](const Row& r, int) { return QString::number(r.id); }},
+    };
+    return columns;
+}
 
 } // namespace
 
@@ -54,14 +69,10 @@ frm解封帐处理::frm解封帐处理()
         {.panels = 8, .clockPanel = 7, .clock = Shell::Clock::AtStart, .qualifiedNames = true});
     place(StatusBar1, 0, 6240, 9600, 315);
 
-    MSFlexGrid1->setCols(ClosingCols);
+    Forms::setHeaders(*MSFlexGrid1, closingColumns());
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setTextMatrix(0, ClosingSerial, QStringLiteral("序"));
-    MSFlexGrid1->setTextMatrix(0, ClosingDept, QStringLiteral("职能部门"));
-    MSFlexGrid1->setTextMatrix(0, ClosingDate, QStringLiteral("封帐日期"));
-    MSFlexGrid1->setTextMatrix(0, ClosingCloser, QStringLiteral("封帐人"));
 
     TreeView1->onNodeClick = [this](QTreeWidgetItem*) { TreeView1_NodeClick(TreeView1->selectedKey()); };
     TreeView1->onNodeCheck = [this](const QString& key, bool checked) { TreeView1_NodeCheck(key, checked); };
@@ -83,7 +94,6 @@ void frm解封帐处理::Form_Load()
     MSFlexGrid1->setRows(1);
     for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
         MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
-    MSFlexGrid1->setColWidth(ClosingId, 0);
     dtDate->setDate(QDate::currentDate());
 }
 
@@ -100,28 +110,14 @@ void frm解封帐处理::TreeView1_NodeClick(const QString& key)
     if (key.isEmpty())
         return;
     Label2->setText(QStringLiteral("封帐部门：") + TreeView1->nodeText(key));
-    std::vector<Income::Closing> closings;
     try {
-        closings = Income::closingsOf(DeptTree::departmentOf(key));
+        closings_ = Income::closingsOf(DeptTree::departmentOf(key));
     } catch (const Db::DbError& e) {
         showDbError(e);
         return;
     }
-    FlexGrid* g = MSFlexGrid1;
-    g->setRows(1);
-    for (const Income::Closing& c : closings) {
-        const int r = g->Rows();
-        g->setRows(r + 1);
-        g->setTextMatrix(r, ClosingSerial, QString::number(r));
-        g->setCellAlignment(r, ClosingSerial, flexAlignCenterCenter);
-        g->setTextMatrix(r, ClosingDept, c.deptName);
-        g->setTextMatrix(r, ClosingDate, c.date);
-        g->setTextMatrix(r, ClosingCloser, c.closer);
-        g->setTextMatrix(r, ClosingId, QString::number(c.id));
-        for (int col = ClosingDept; col <= ClosingCloser; ++col)
-            g->setCellAlignment(r, col, flexAlignLeftCenter);
-        GridWidths::widenToRow(*g, r, ClosingSerial, ClosingCloser, font(), 90, GridWidths::Measure::WholePixels);
-    }
+    MSFlexGrid1->setRows(1);
+    Forms::appendListRows(*MSFlexGrid1, closingColumns(), closings_, font(), 1, 90, GridWidths::Measure::WholePixels);
 }
 
 void frm解封帐处理::TreeView1_NodeCheck(const QString& key, bool)
@@ -155,17 +151,16 @@ void frm解封帐处理::Command2_Click()
         return;
     }
     MSFlexGrid1->setRows(1);
+    closings_.clear();
 }
 
 void frm解封帐处理::Command1_Click()
 {
     FlexGrid* g = MSFlexGrid1;
-    if (g->Rows() <= 1)
+    if (closings_.empty())
         return;
-    bool numeric = false;
-    const qint64 id = g->TextMatrix(1, ClosingId).toLongLong(&numeric);
-    if (!numeric)
-        return;
+    const Income::Closing first = closings_.front();
+    const qint64 id = first.id;
     // The question names the closing removed, which may be a sub-department's.
     QString code;
     try {
@@ -174,7 +169,7 @@ void frm解封帐处理::Command1_Click()
         showDbError(e);
         return;
     }
-    const QString what = (code + QLatin1Char(' ') + g->TextMatrix(1, ClosingDept)).trimmed();
+    const QString what = (code + QLatin1Char(' ') + first.deptName).trimmed();
     if (MsgBox(QStringLiteral("确定[") + what + QStringLiteral("]解帐吗？"), vbYesNo + vbExclamation,
                Platform::exeBaseName()) != vbYes)
         return;
@@ -184,10 +179,11 @@ void frm解封帐处理::Command1_Click()
         showDbError(e);
         return;
     }
+    closings_.erase(closings_.begin());
     if (g->Rows() > 2) {
         g->RemoveItem(1);
         for (int r = 1; r < g->Rows(); ++r)
-            g->setTextMatrix(r, 0, QString::number(r));
+            g->setTextMatrix(r, ClosingSerial, closingColumns()[ClosingSerial].cell(closings_[size_t(r - 1)], r));
     } else {
         g->setRows(1);
     }

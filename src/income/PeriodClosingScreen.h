@@ -4,6 +4,7 @@
 // records a closing of every ticked department on the chosen day, 解帐
 // removes the newest listed closing.
 
+#include "income/PeriodClosings.h"
 #include "platform/Screens.h"
 
 #include <QDialog>
@@ -48,4 +49,7 @@ public:
 
 private:
     void 加载部门树();
+
+    // The closings listed, in the grid's order.
+    std::vector<Income::Closing> closings_;
 };
