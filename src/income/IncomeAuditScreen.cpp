@@ -131,6 +131,7 @@ void frm收入凭证审核::loadTree(const QStringList& names)
 {
     TreeView1->hide();
     TreeView1->clear();
+    vouchers_.clear();
     for (const QString& name : names)
         TreeView1->addTopLevelItem(Forms::treeNode(name, KeyRole, departmentKey(name), Forms::folderIcon()));
     TreeView1->show();
@@ -163,8 +164,15 @@ void frm收入凭证审核::加载查询部门()
 void frm收入凭证审核::addVouchers(QTreeWidgetItem* dept)
 {
     const QString name = dept->text(0);
-    for (const Income::VoucherNode& v : Income::departmentVouchers(scope(), name))
+    for (const Income::VoucherNode& v : Income::departmentVouchers(scope(), name)) {
         dept->addChild(Forms::treeNode(v.text, KeyRole, voucherKey(v.id), Forms::leafIcon()));
+        vouchers_.insert(v.id, v);
+    }
+}
+
+QString frm收入凭证审核::numberOf(const QTreeWidgetItem* voucher) const
+{
+    return vouchers_.value(voucherIdOf(voucher)).number;
 }
 
 QTreeWidgetItem* frm收入凭证审核::selectedVoucher() const
@@ -235,6 +243,10 @@ void frm收入凭证审核::ClearControl()
     currentSheet = 0;
     sheetCount = 0;
     shown_ = Income::Voucher();
+    shownNumber_.clear();
+    sheets_.clear();
+    bills_.clear();
+    billLines_.clear();
 }
 
 void frm收入凭证审核::ShouCertificate()
@@ -243,6 +255,8 @@ void frm收入凭证审核::ShouCertificate()
     if (!node)
         return;
     const qint64 id = voucherIdOf(node);
+    const QString number = numberOf(node);
+    shownNumber_ = number;
     Label9->hide();
     // Only a voucher read whole may be audited; the last one's state must
     // not carry over to one without lines (or a failed read).
@@ -257,7 +271,6 @@ void frm收入凭证审核::ShouCertificate()
     Label10->setText(v->transfer.value_or(false) ? QStringLiteral("该凭证为：转帐凭证")
                                                  : QStringLiteral("该凭证为：收入凭证"));
 
-    const QString number = Income::numberOfNodeText(node->text(0));
     Label5[0]->setText(number);
     Label5[1]->setText(Income::shownDate(v->voucherDate));
     Label5[2]->setText(node->parent() ? departmentNameOf(node->parent()).trimmed() : QString());
@@ -271,7 +284,8 @@ void frm收入凭证审核::ShouCertificate()
     Command3->setEnabled(usable);
 
     // The sheet store: one row per sheet, the lines' cells as plain text.
-    const std::vector<Shell::IncomeVoucherSheet> sheets = Shell::sheetsOfSeven(v->lines);
+    sheets_ = Shell::sheetsOfSeven(v->lines);
+    const std::vector<Shell::IncomeVoucherSheet>& sheets = sheets_;
     MSFlexGrid2->setRows(1 + static_cast<int>(sheets.size()));
     MoneyTotal credit, debit;
     for (size_t s = 0; s < sheets.size(); ++s) {
@@ -303,24 +317,29 @@ void frm收入凭证审核::ShowSheet(int sheet)
         return;
     currentSheet = sheet;
     MSFlexGrid2->setRow(sheet);
+    // The sheet's lines, the slots after its last line empty.
+    const Shell::IncomeVoucherSheet& lines = sheets_[size_t(sheet - 1)];
     MoneyTotal credit, debit;
-    for (int k = 1; k <= LinesPerSheet; ++k) {
-        const int i = k - 1;
-        Text1[i]->setText(MSFlexGrid2->TextMatrix(sheet, k + SheetSummary));
-        Text2[i]->setText(MSFlexGrid2->TextMatrix(sheet, k + SheetAccountCode));
-        Text3[i]->setText(MSFlexGrid2->TextMatrix(sheet, k + SheetAccountName));
-        const QString c = MSFlexGrid2->TextMatrix(sheet, k + SheetCredit);
-        const QString d = MSFlexGrid2->TextMatrix(sheet, k + SheetDebit);
-        Text5[i]->setText(c.isEmpty() ? QString() : Money::fromText(c).toString(2));
-        Text4[i]->setText(d.isEmpty() ? QString() : Money::fromText(d).toString(2));
-        credit += Money::fromText(c);
-        debit += Money::fromText(d);
+    for (size_t i = 0; i < size_t(LinesPerSheet); ++i) {
+        if (i >= lines.size()) {
+            for (QLineEdit* box : {Text1[i], Text2[i], Text3[i], Text5[i], Text4[i]})
+                box->setText(QString());
+            continue;
+        }
+        const Shell::IncomeVoucherLine& l = lines[i];
+        Text1[i]->setText(l.summary);
+        Text2[i]->setText(l.accountCode);
+        Text3[i]->setText(l.accountName);
+        Text5[i]->setText(l.credit.toString(2));
+        Text4[i]->setText(l.debit.toString(2));
+        credit += l.credit;
+        debit += l.debit;
     }
     Text5[7]->setText(credit.text());
     Text4[7]->setText(debit.text());
     Text1[7]->setText(QStringLiteral("合计：") +
                       (credit.inRange() ? Connection::MoneyToChinese(Text5[7]->text()) : credit.text()));
-    Label5[0]->setText(Shell::sheetTitle(MSFlexGrid2->TextMatrix(sheet, SheetNumber), sheet));
+    Label5[0]->setText(Shell::sheetTitle(shownNumber_, sheet));
     Label3->setText(QStringLiteral("第 %1 张 共 %2 张").arg(sheet).arg(sheetCount));
 }
 
@@ -351,6 +370,7 @@ void frm收入凭证审核::removeVoucherNode(QTreeWidgetItem* voucher)
     // No node is left selected: a further 同意 or 打印凭证 waits for a click.
     TreeView1->clearSelection();
     TreeView1->setCurrentItem(nullptr);
+    vouchers_.remove(voucherIdOf(voucher));
     delete voucher;
     TreeView1->clearSelection();
 }
@@ -364,6 +384,8 @@ void frm收入凭证审核::reportChanged(QTreeWidgetItem* voucher, const QStrin
     TreeView1->setCurrentItem(nullptr);
     if (!dept)
         return;
+    for (int i = 0; i < dept->childCount(); ++i)
+        vouchers_.remove(voucherIdOf(dept->child(i)));
     qDeleteAll(dept->takeChildren());
     try {
         addVouchers(dept);
@@ -380,7 +402,7 @@ void frm收入凭证审核::Command2_Click()
     if (MsgBox(QStringLiteral("是否确认同意？"), vbYesNo + vbInformation, Platform::appTitle()) != vbYes)
         return;
     const qint64 id = voucherIdOf(node);
-    const QString number = Income::numberOfNodeText(node->text(0));
+    const QString number = numberOf(node);
     Income::AuditResult r;
     try {
         r = Income::approve(id, !Check1->isChecked(), QDateTime::currentDateTime());
@@ -404,7 +426,7 @@ void frm收入凭证审核::Command3_Click()
     if (MsgBox(QStringLiteral("是否确认不同意？"), vbYesNo + vbInformation, Platform::appTitle()) != vbYes)
         return;
     const qint64 id = voucherIdOf(node);
-    const QString number = Income::numberOfNodeText(node->text(0));
+    const QString number = numberOf(node);
     Income::AuditResult r;
     try {
         Connection::Reconnect();
@@ -434,7 +456,7 @@ void frm收入凭证审核::Command5_Click()
         return;
     Shell::ReceiptPrintRequest r;
     r.voucherId = voucherIdOf(node);
-    r.voucherNumber = Income::numberOfNodeText(node->text(0));
+    r.voucherNumber = numberOf(node);
     r.voucherDate = Db::toDate(shown_.voucherDate);
     r.department = Label5[2]->text();
     r.receivingMode = Label5[3]->text();
@@ -461,9 +483,8 @@ void frm收入凭证审核::Command7_Click()
         MsgBox(QStringLiteral("金额超出范围，无法打印！"), vbExclamation, Platform::appTitle());
         return;
     }
-    QTreeWidgetItem* node = TreeView1->currentItem();
-    const QString number = node ? Income::numberOfNodeText(node->text(0)) : QString();
-    basDBUtility::PrintGrid(*MSFlexGrid1, 1, number + QStringLiteral("凭证附件清单"), QString(), true, 1);
+    // Titled with the voucher the bills were listed for.
+    basDBUtility::PrintGrid(*MSFlexGrid1, 1, shownNumber_ + QStringLiteral("凭证附件清单"), QString(), true, 1);
 }
 
 void frm收入凭证审核::Command8_Click()
@@ -486,6 +507,7 @@ void frm收入凭证审核::Check1_Click()
     if (Check1->isChecked()) {
         TreeView1->hide();
         TreeView1->clear();
+        vouchers_.clear();
         TreeView1->show();
         Forms::enableAll({Command2, Command3}, false);
         Command6->setEnabled(true);
@@ -545,44 +567,25 @@ void frm收入凭证审核::ShouNotesNew()
     QTreeWidgetItem* node = TreeView1->currentItem();
     if (!node)
         return;
-    const qint64 id = voucherIdOf(node);
-    const std::vector<Income::AttachedRow> rows = Income::readAttachedRows(id);
+    bills_ = Income::readAttachedRows(voucherIdOf(node));
     附件选中行 = 0;
     FlexGrid* g = MSFlexGrid1;
     const FlexGrid::RedrawOff off(g);
     g->setRows(1);
-    const int last = g->Cols() - 1;
-    const QString day = QStringLiteral("yyyy-MM-dd");
+    Forms::appendListRows(*g, billColumns(), bills_, font(), 1, 90, GridWidths::Measure::WholePixels);
+    const int listed = static_cast<int>(bills_.size());
+    for (int row = 1; row <= listed; ++row)
+        g->setCellAlignment(row, BillBook, flexAlignLeftCenter);
+    if (listed > 0)
+        g->setRow(listed);
     MoneyTotal sum7, sum8, sum9;
     QSet<qint64> counted;
     qint64 count = 0;
-    for (const Income::AttachedRow& r : rows) {
-        const int row = g->Rows();
-        g->setRows(row + 1);
-        g->setRow(row);
-        g->setTextMatrix(row, BillSerial, QString::number(row));
-        g->setTextMatrix(row, BillBook, r.book);
-        g->setCellAlignment(row, BillBook, flexAlignLeftCenter);
-        g->setTextMatrix(row, BillNumber, r.bill);
-        g->setTextMatrix(row, BillPayer, r.payer);
-        g->setTextMatrix(row, BillItem, r.item);
-        g->setTextMatrix(row, BillSummary, Income::summaryText(r.summary));
-        g->setTextMatrix(row, BillIssued, r.issued.isNull() ? QString() : Db::toDate(r.issued).toString(day));
+    for (const Income::AttachedRow& r : bills_) {
         const auto [amount, tax] = Income::shownAmounts(r);
-        g->setTextMatrix(row, BillAmount, amount.toString(2));
-        g->setTextMatrix(row, BillTax, tax.toString(2));
-        const std::optional<Money> income = amount.checkedSub(tax);
-        g->setTextMatrix(row, BillIncome, shownTotal(income));
-        g->setTextMatrix(row, BillIssuer, r.issuer);
-        g->setTextMatrix(row, BillPayee, r.payee);
-        const bool advance = r.bill.contains(QStringLiteral("预开"));
-        g->setTextMatrix(row, BillReceived,
-                         advance || r.received.isNull() ? QString() : Db::toDate(r.received).toString(day));
-        g->setTextMatrix(row, last, QString::number(r.id));
-        widenToTexts(g, row, 0, last - 1, font());
         sum7 += amount;
         sum8 += tax;
-        sum9 += income;
+        sum9 += amount.checkedSub(tax);
         // Each attached row counts once, however many lines it lists.
         if (!counted.contains(r.id)) {
             counted.insert(r.id);
@@ -590,7 +593,7 @@ void frm收入凭证审核::ShouNotesNew()
         }
     }
     billTotalsInRange = sum7.inRange() && sum8.inRange() && sum9.inRange();
-    if (!rows.empty()) {
+    if (listed > 0) {
         Label5[5]->setText(QString::number(count));
         const int row = g->Rows();
         g->setRows(row + 1);
@@ -598,7 +601,7 @@ void frm收入凭证审核::ShouNotesNew()
         g->setTextMatrix(row, BillAmount, sum7.text());
         g->setTextMatrix(row, BillTax, sum8.text());
         g->setTextMatrix(row, BillIncome, sum9.text());
-        widenToTexts(g, row, 0, last - 1, font());
+        widenToTexts(g, row, 0, BillId - 1, font());
     }
 }
 
@@ -606,7 +609,8 @@ void frm收入凭证审核::MSFlexGrid1_Click()
 {
     FlexGrid* g = MSFlexGrid1;
     const int row = g->Row();
-    if (g->Rows() <= 1 || row < 1 || g->TextMatrix(row, BillBook) == QStringLiteral("合计"))
+    // Past the listed bills is the 合计 row.
+    if (row < 1 || row > static_cast<int>(bills_.size()))
         return;
     const int last = g->Cols() - 1;
     {
@@ -618,18 +622,18 @@ void frm收入凭证审核::MSFlexGrid1_Click()
         for (int c = BillBook; c <= last; ++c)
             g->setCellBackColor(row, c, ChosenBillColor);
     }
-    const QString bill = g->TextMatrix(row, BillNumber);
-    if (bill.isEmpty())
+    const Income::AttachedRow bill = bills_[size_t(row - 1)];
+    if (bill.bill.isEmpty())
         return;
     g->setCol(BillSerial);
     g->setColSel(last - 1);
+    const QStringList texts = Forms::cellTexts(billColumns(), bill, row);
     const int from[] = {BillPayer, BillIssued, BillPayee, BillReceived, BillIssuer, BillNumber};
     for (int i = 0; i < 6; ++i)
-        Label8[i]->setText(g->TextMatrix(row, from[i]));
+        Label8[i]->setText(texts[from[i]]);
 
-    std::vector<Income::BillItem> items;
     try {
-        items = Income::billItems(g->TextMatrix(row, BillBook), bill);
+        billLines_ = Income::billItems(bill.book, bill.bill);
     } catch (const Db::DbError& e) {
         Forms::showDbError(e);
         return;
@@ -637,28 +641,20 @@ void frm收入凭证审核::MSFlexGrid1_Click()
     FlexGrid* d = MSFlexGrid3;
     d->setRows(1);
     d->setColWidth(LineSummary, 700);
+    Forms::appendListRows(*d, lineColumns(), billLines_, font(), 1, 90, GridWidths::Measure::WholePixels);
+    const int lines = static_cast<int>(billLines_.size());
     MoneyTotal amounts, taxes;
-    for (const Income::BillItem& it : items) {
-        const int r = d->Rows();
-        d->setRows(r + 1);
-        d->setRow(r);
-        d->setTextMatrix(r, LineItem, it.item);
+    for (int r = 1; r <= lines; ++r) {
         d->setCellAlignment(r, LineItem, flexAlignLeftCenter);
-        d->setTextMatrix(r, LineSummary, Income::summaryText(it.summary));
         d->setCellAlignment(r, LineSummary, flexAlignLeftCenter);
-        d->setTextMatrix(r, LineUnit, it.unit);
         d->setCellAlignment(r, LineUnit, flexAlignCenterCenter);
-        d->setTextMatrix(r, LineQuantity, it.quantity);
-        d->setTextMatrix(r, LinePrice, it.price.toString(2));
-        d->setTextMatrix(r, LineAmount, it.amount.toString(2));
-        d->setTextMatrix(r, LineTax, it.tax.toString(2));
-        d->setTextMatrix(r, LineAccount, it.account);
         d->setCellAlignment(r, LineAccount, flexAlignLeftCenter);
         d->setCellBackColor(r, LineAccount, AccountCellColor);
-        widenLineColumns(d, r, font());
-        amounts += it.amount;
-        taxes += it.tax;
+        amounts += billLines_[size_t(r - 1)].amount;
+        taxes += billLines_[size_t(r - 1)].tax;
     }
+    if (lines > 0)
+        d->setRow(lines);
     const int r = d->Rows();
     d->setRows(r + 1);
     d->setTextMatrix(r, LineItem, QStringLiteral("合计"));

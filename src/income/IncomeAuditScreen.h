@@ -5,12 +5,15 @@
 // approval and rejection, the hand-off to the receipt print, and the frame
 // of the attached bills.
 
+#include "income/AttachedBills.h"
 #include "income/IncomeVouchers.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
 
+#include <QHash>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 class FlexGrid;
 class QCheckBox;
@@ -127,6 +130,8 @@ private:
     Income::TreeScope scope() const;
     // The selected node when it is a voucher node, else null.
     QTreeWidgetItem* selectedVoucher() const;
+    // The number of a voucher node's voucher.
+    QString numberOf(const QTreeWidgetItem* voucher) const;
     void loadTree(const QStringList& names);
     void addVouchers(QTreeWidgetItem* dept);
     // After a write that found the voucher changed: says so and reads the
@@ -145,4 +150,13 @@ private:
     bool connectionFailed_ = false;
     // Whole-voucher figures kept for the receipt hand-off.
     Income::Voucher shown_;
+    // The voucher nodes of the tree, by voucher ID.
+    QHash<qint64, Income::VoucherNode> vouchers_;
+    // The shown voucher's number and its lines by sheet of seven.
+    QString shownNumber_;
+    std::vector<Shell::IncomeVoucherSheet> sheets_;
+    // The rows of the attached bills' grid in its order (the 合计 row
+    // after them) and of the clicked bill's invoicing lines.
+    std::vector<Income::AttachedRow> bills_;
+    std::vector<Income::BillItem> billLines_;
 };

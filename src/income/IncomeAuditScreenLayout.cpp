@@ -187,21 +187,18 @@ void frm收入凭证审核::setUpGrids()
 {
     MSFlexGrid1->setCols(BillCols);
     MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setFormatString(
-        QStringLiteral("<序|<票据簿  |<票据       |<付款人|<收费项目|<摘要|<开票日期   |>金额       |>税额      |>收入 "
-                       "      |<开票人|<收款人|<收款日期   |"));
+    MSFlexGrid1->setFormatString(formatStringOf(billColumns()));
     MSFlexGrid1->setRows(1);
     for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
         MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
-    MSFlexGrid1->setColWidth(MSFlexGrid1->Cols() - 1, 0);
+    MSFlexGrid1->setColWidth(BillId, 0);
     MSFlexGrid1->setMergeCells(3);
     MSFlexGrid1->setMergeCol(BillBook, true);
     MSFlexGrid1->setMergeCol(BillNumber, true);
 
     MSFlexGrid3->setCols(LineCols);
     MSFlexGrid3->setFixedCols(1);
-    MSFlexGrid3->setFormatString(
-        QStringLiteral("项  目        |摘  要          |单位|数量 |单价   |金额     |税额     ||对应科目         "));
+    MSFlexGrid3->setFormatString(formatStringOf(lineColumns()));
     MSFlexGrid3->setRows(1);
     for (int c = 0; c < MSFlexGrid3->Cols(); ++c)
         MSFlexGrid3->setFixedAlignment(c, flexAlignCenterCenter);

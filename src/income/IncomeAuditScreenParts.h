@@ -1,9 +1,13 @@
 #pragma once
-// What the income voucher audit's files share: colours, grid columns and
-// the keys of the tree's nodes.
+// What the income voucher audit's files share: colours, the grids' columns
+// and the keys of the tree's nodes.
+
+#include "income/AttachedBills.h"
+#include "platform/grid/ListColumns.h"
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 class QTreeWidgetItem;
 
@@ -25,33 +29,68 @@ constexpr int SheetDebit = 28;
 constexpr int SheetCols = 37;
 constexpr int LinesPerSheet = 7;
 
-// The attached bills (MSFlexGrid1); the row's ID is in the last column.
-constexpr int BillSerial = 0;
-constexpr int BillBook = 1;
-constexpr int BillNumber = 2;
-constexpr int BillPayer = 3;
-constexpr int BillItem = 4;
-constexpr int BillSummary = 5;
-constexpr int BillIssued = 6;
-constexpr int BillAmount = 7;
-constexpr int BillTax = 8;
-constexpr int BillIncome = 9;
-constexpr int BillIssuer = 10;
-constexpr int BillPayee = 11;
-constexpr int BillReceived = 12;
-constexpr int BillCols = 14;
+// The attached bills (MSFlexGrid1), in column order; the row's ID is in
+// the hidden last column.
+enum BillCol {
+    BillSerial,
+    BillBook,
+    BillNumber,
+    BillPayer,
+    BillItem,
+    BillSummary,
+    BillIssued,
+    BillAmount,
+    BillTax,
+    BillIncome,
+    BillIssuer,
+    BillPayee,
+    BillReceived,
+    BillId,
+    BillCols
+};
+// Their columns: each header as the grid's format string writes it (its
+// blanks size the column), the texts widen the columns but the ID's.
+const Forms::ListColumns<Income::AttachedRow>& billColumns();
 
-// A bill's invoicing lines (MSFlexGrid3); column 7 is an empty spacer.
-constexpr int LineItem = 0;
-constexpr int LineSummary = 1;
-constexpr int LineUnit = 2;
-constexpr int LineQuantity = 3;
-constexpr int LinePrice = 4;
-constexpr int LineAmount = 5;
-constexpr int LineTax = 6;
-constexpr int LineSpacer = 7;
-constexpr int LineAccount = 8;
-constexpr int LineCols = 9;
+// A bill's invoicing lines (MSFlexGrid3), in column order; the spacer
+// column stays empty.
+enum LineCol {
+    LineItem,
+    LineSummary,
+    LineUnit,
+    LineQuantity,
+    LinePrice,
+    LineAmount,
+    LineTax,
+    LineSpacer,
+    LineAccount,
+    LineCols
+};
+const Forms::ListColumns<Income::BillItem>& lineColumns();
+
+// The format string of a column table: each header after the mark of its
+// alignment (none for flexAlignGeneral).
+template <class Row> QString formatStringOf(const Forms::ListColumns<Row>& columns)
+{
+    QStringList captions;
+    for (const Forms::ListColumn<Row>& c : columns) {
+        switch (c.alignment) {
+        case flexAlignLeftCenter:
+            captions << QLatin1Char('<') + c.header;
+            break;
+        case flexAlignCenterCenter:
+            captions << QLatin1Char('^') + c.header;
+            break;
+        case flexAlignRightCenter:
+            captions << QLatin1Char('>') + c.header;
+            break;
+        default:
+            captions << c.header;
+            break;
+        }
+    }
+    return captions.join(QLatin1Char('|'));
+}
 
 // Node keys: "L" + department name, "X" + voucher ID.
 QString departmentKey(const QString& name);

@@ -77,6 +77,7 @@ std::vector<VoucherNode> departmentVouchers(const TreeScope& scope, const QStrin
             values + QVariantList{deptName}, [&](const Db::Query& q) {
                 VoucherNode n;
                 n.id = q.value(1).toLongLong();
+                n.number = q.text(0).trimmed();
                 n.text =
                     query ? queryNodeText(q.text(0), q.value(3), q.value(4)) : pendingNodeText(q.text(0), q.value(2));
                 listed.push_back({q.text(5), Db::toDateTime(q.value(6)), n});

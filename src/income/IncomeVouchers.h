@@ -34,6 +34,7 @@ QStringList departmentNames(const TreeScope& scope);
 
 struct VoucherNode {
     qint64 id = 0;
+    QString number; // 凭证编号, blanks trimmed
     QString text;
 };
 
