@@ -163,8 +163,7 @@ void frm收入凭证审核::加载查询部门()
 
 void frm收入凭证审核::addVouchers(QTreeWidgetItem* dept)
 {
-    const QString name = dept->text(0);
-    for (const Income::VoucherNode& v : Income::departmentVouchers(scope(), name)) {
+    for (const Income::VoucherNode& v : Income::departmentVouchers(scope(), departmentNameOf(dept))) {
         dept->addChild(Forms::treeNode(v.text, KeyRole, voucherKey(v.id), Forms::leafIcon()));
         vouchers_.insert(v.id, v);
     }

@@ -21,6 +21,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -337,6 +338,23 @@ private slots:
         for (const QString& whole : {TestSupport::LongValues::Amount, TestSupport::LongValues::department(),
                                      TestSupport::LongValues::RecordNumber})
             QVERIFY2(texts.contains(whole), qPrintable(whole));
+    }
+
+    // A department picked by name afterwards leaves the list's title that
+    // of the voucher whose bills it lists.
+    void printTitleAfterPickingDepartment()
+    {
+        Draw::Recorder& rec = Draw::useRecorder();
+        Draw::printer().setOrientation(Draw::vbPRORLandscape);
+        auto* s = openVoucher(QStringLiteral("华庭客服中心"), QStringLiteral("SR-2024-0005"));
+        s->Text6->setText(QStringLiteral("华庭客服中心"));
+        s->List1->setCurrentRow(0);
+        s->List1_DblClick();
+        QCOMPARE(frm收入凭证审核::keyOf(s->TreeView1->currentItem()), QStringLiteral("L华庭客服中心"));
+        s->Command7_Click();
+        QCOMPARE(rec.documents().size(), size_t(1));
+        const QStringList texts = Draw::Recorder::texts(rec.documents().back().pages.front());
+        QVERIFY(texts.contains(QStringLiteral("SR-2024-0005凭证附件清单")));
     }
 
     // 打印附件 prints the list with its title, 导出附件 exports it.
