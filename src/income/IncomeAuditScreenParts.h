@@ -66,6 +66,8 @@ enum LineCol {
     LineAccount,
     LineCols
 };
+// Their columns, headers written as for the bills; the texts widen the
+// columns but the spacer.
 const Forms::ListColumns<Income::BillItem>& lineColumns();
 
 // The format string of a column table: each header after the mark of its
