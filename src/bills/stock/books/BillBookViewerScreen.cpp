@@ -28,6 +28,19 @@ const QString ExportName = QStringLiteral("票据开票明细");
 // Item columns grow to their widest text plus this, as the other lists do.
 const int CellPadding = 90;
 
+int gridAlignment(BillBooks::ItemAlign a)
+{
+    switch (a) {
+    case BillBooks::ItemAlign::Center:
+        return flexAlignCenterCenter;
+    case BillBooks::ItemAlign::Right:
+        return flexAlignRightCenter;
+    case BillBooks::ItemAlign::Left:
+        break;
+    }
+    return flexAlignLeftCenter;
+}
+
 QColor colourOf(CellColour c)
 {
     switch (c) {
@@ -213,7 +226,7 @@ void frm票据详细::applyLayout(const BookLayout& layout)
     MSFlexGrid1->setFixedCols(0);
     std::vector<BillsStock::GridColumn> design;
     for (const ItemColumn& c : columns_)
-        design.push_back({c.name, c.alignment, c.blanks});
+        design.push_back({c.name, gridAlignment(c.alignment), c.blanks});
     // One more column without header closes the row.
     design.push_back({QString(), flexAlignLeftCenter, 0});
     setUpGrid(MSFlexGrid1, design, 0);
