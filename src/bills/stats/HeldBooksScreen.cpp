@@ -9,6 +9,7 @@
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/ListColumns.h"
 #include "reports/ExportScreen.h"
 #include "shell/Helpers.h"
 
@@ -23,8 +24,47 @@ namespace {
 
 const QString ExportName = QStringLiteral("票据信息列表");
 
-// The columns widened to the books' texts: 序 to 份数.
-constexpr int ColCopies = 6;
+// The list's columns; each widens to its books' texts. The grid's own
+// alignment stands where a column has none of its own (the general one).
+const ListColumns<HeldBook>& heldColumns()
+{
+    auto text = [](const char* header, int alignment, QString HeldBook::*field) {
+        return ListColumn<HeldBook>{QString::fromUtf8(header), alignment, WidthRule::fitted(),
+                                    [field](const HeldBook& b, int) { return b.*field; }};
+    };
+    static const ListColumns<HeldBook> columns = {
+        {QStringLiteral("序"), flexAlignGeneral, WidthRule::fitted(),
+         [](const HeldBook&, int n) { return QString::number(n); }},
+        text("票据类型", flexAlignGeneral, &HeldBook::typeName),
+        text("票据本编号", flexAlignGeneral, &HeldBook::book),
+        text("入库时间", flexAlignLeftCenter, &HeldBook::stockedIn),
+        text("领用时间", flexAlignLeftCenter, &HeldBook::issued),
+        text("票据号码范围", flexAlignCenterCenter, &HeldBook::range),
+        text("份数", flexAlignRightCenter, &HeldBook::copies),
+        // Closes the row, hidden.
+        {QString(), flexAlignGeneral, WidthRule::fixed(0), {}},
+    };
+    return columns;
+}
+// The blanks after each header that give the column's starting width (the
+// list's own look).
+const std::vector<int> HeaderBlanks{2, 3, 6, 2, 2, 10, 1, 0};
+
+// The grid's format string of the columns: each header with its alignment
+// mark and its blanks.
+QString formatOf(const ListColumns<HeldBook>& columns, const std::vector<int>& blanks)
+{
+    QStringList pieces;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const ListColumn<HeldBook>& col = columns[c];
+        const QString mark = col.alignment == flexAlignLeftCenter     ? QStringLiteral("<")
+                             : col.alignment == flexAlignCenterCenter ? QStringLiteral("^")
+                             : col.alignment == flexAlignRightCenter  ? QStringLiteral(">")
+                                                                      : QString();
+        pieces << mark + col.header + QString(blanks[c], QLatin1Char(' '));
+    }
+    return pieces.join(QLatin1Char('|'));
+}
 
 } // namespace
 
@@ -40,8 +80,7 @@ frm管理处现有票据查询::frm管理处现有票据查询()
     MSFlexGrid2 = flexGrid(this, QStringLiteral("MSFlexGrid2"), {120, 570, 10200, 5400}, f);
     Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("导出至Excel"), {7980, 6120, 1200, 375});
     Command3 = button(this, QStringLiteral("Command3"), QStringLiteral("退出"), {9300, 6120, 1020, 375});
-    MSFlexGrid2->setFormatString(
-        QStringLiteral("序  |票据类型   |票据本编号      |<入库时间  |<领用时间  |^票据号码范围          |>份数 |"));
+    MSFlexGrid2->setFormatString(formatOf(heldColumns(), HeaderBlanks));
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -86,11 +125,14 @@ void frm管理处现有票据查询::Combo1_Click()
         rows.reserve(size_t(books.size()));
         int n = 0;
         for (const HeldBook& b : books)
-            rows.push_back({QString::number(++n), b.typeName, b.book, b.stockedIn, b.issued, b.range, b.copies});
+            rows.push_back(cellTexts(heldColumns(), b, ++n));
         MSFlexGrid2->setRowTexts(1, rows);
         // Columns widen to their widest new text and never narrow.
         GridWidths::ColumnFitter widths(MSFlexGrid2, font());
-        widths.fitRows(rows, 0, ColCopies);
+        for (const QStringList& row : rows)
+            for (int c = 0; c < row.size(); ++c)
+                if (heldColumns()[size_t(c)].width.kind == WidthRule::Fitted)
+                    widths.fit(c, row[c]);
         widths.widen();
     }
     if (!failure.isEmpty())

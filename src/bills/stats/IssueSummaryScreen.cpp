@@ -32,6 +32,7 @@ const QString SystemTitle = QStringLiteral("系统提示");
 const int FrameWidth = 3600;
 // 部门名称, after 序; the type columns follow.
 constexpr int ColName = 1;
+const QString NameHeader = QStringLiteral("部门名称");
 constexpr int ColFirstType = 2;
 
 } // namespace
@@ -184,16 +185,18 @@ void frm部门票据领用汇总::Command4_Click()
         FlexGrid::RedrawOff off(MSFlexGrid1);
         MSFlexGrid1->setCols(2);
         MSFlexGrid1->setRows(1);
-        MSFlexGrid1->setFormatString(QStringLiteral("<序|部门名称|") + headers.join(QLatin1Char('|')));
+        MSFlexGrid1->setFormatString(QStringLiteral("<序|") + NameHeader + QLatin1Char('|') +
+                                     headers.join(QLatin1Char('|')));
         for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
             MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
-        MSFlexGrid1->setRowTexts(1, summaryRows(departments, typeCodes, counts));
-        // The department names show whole: the widest in whole pixels and
-        // 8 pixels more, narrower or wider than before.
+        const std::vector<QStringList> rows = summaryRows(departments, typeCodes, counts);
+        MSFlexGrid1->setRowTexts(1, rows);
+        // The department names show whole, their header too: the widest in
+        // whole pixels and 8 pixels more, narrower or wider than before.
         GridWidths::ColumnFitter names(MSFlexGrid1, MSFlexGrid1->gridFont(), Platform::toTwips(8),
                                        GridWidths::Measure::WholePixels);
-        for (int r = 0; r < MSFlexGrid1->Rows(); ++r)
-            names.fit(ColName, MSFlexGrid1->TextMatrix(r, ColName));
+        names.fit(ColName, NameHeader);
+        names.fitRows(rows, ColName, ColName);
         names.set();
     }
     GridWidths::stretchColumns(*MSFlexGrid1, ColFirstType, MSFlexGrid1->Cols() - 1, 200);

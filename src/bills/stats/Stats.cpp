@@ -1,7 +1,7 @@
 #include "bills/stats/Stats.h"
 
 #include "platform/db/Db.h"
-#include "shell/Helpers.h"
+#include "shell/Formats.h"
 
 namespace BillStats {
 

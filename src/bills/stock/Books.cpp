@@ -48,7 +48,8 @@ BookRow bookAt(const Db::Query& q)
     b.typeName = q.text(0);
     b.number = q.text(1);
     b.typeCode = q.text(2);
-    b.count = q.text(3);
+    if (!q.isNull(3))
+        b.count = q.value(3).toInt();
     b.first = q.text(4);
     b.last = q.text(5);
     b.machine = q.text(6);

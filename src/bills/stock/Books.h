@@ -31,7 +31,7 @@ struct BookRow {
     QString typeName;
     QString number;
     QString typeCode;
-    QString count;
+    std::optional<int> count; // none when not stored
     QString first;
     QString last;
     QString machine;

@@ -48,7 +48,59 @@ QIcon typeIcon(bool taxControlled)
     return taxControlled ? Forms::folderIcon() : Forms::leafIcon();
 }
 
+// A column of the book list from the row's text.
+Forms::ListColumn<BookRow> bookColumn(const char* header, int alignment, Forms::WidthRule width,
+                                      std::function<QString(const BookRow&)> text)
+{
+    return {QString::fromUtf8(header), alignment, width, [text](const BookRow& b, int) { return text(b); }};
+}
+
 } // namespace
+
+namespace BillsStock::StockInParts {
+
+const Forms::ListColumns<BookRow>& bookColumns()
+{
+    using Forms::WidthRule;
+    const WidthRule fitted = WidthRule::fitted();
+    const WidthRule kept = WidthRule::kept();
+    const WidthRule hidden = WidthRule::fixed(0);
+    static const Forms::ListColumns<BookRow> columns = {
+        {QStringLiteral("序"), flexAlignLeftCenter, fitted, [](const BookRow&, int n) { return QString::number(n); }},
+        bookColumn("票据类型", flexAlignLeftCenter, fitted, [](const BookRow& b) { return b.typeName; }),
+        bookColumn("票据本编号", flexAlignLeftCenter, fitted, [](const BookRow& b) { return b.number; }),
+        bookColumn("税控机编号", flexAlignLeftCenter, fitted, [](const BookRow& b) { return b.machine; }),
+        bookColumn("份数", flexAlignRightCenter, fitted,
+                   [](const BookRow& b) { return b.count ? QString::number(*b.count) : QString(); }),
+        bookColumn("票据号码范围", flexAlignLeftCenter, fitted,
+                   [](const BookRow& b) { return b.first + QStringLiteral(" - ") + b.last; }),
+        bookColumn("入库时间", flexAlignLeftCenter, fitted,
+                   [](const BookRow& b) { return Shell::shortDate(b.stockInDate); }),
+        bookColumn("领用时间", flexAlignLeftCenter, fitted, [](const BookRow& b) { return isoDate(b.issueDay); }),
+        bookColumn("核销时间", flexAlignLeftCenter, fitted,
+                   [](const BookRow& b) { return isoDate(b.lineWriteOffDate); }),
+        bookColumn("税务注销时间", flexAlignLeftCenter, kept,
+                   [](const BookRow& b) { return isoDate(b.taxCancelDate); }),
+        bookColumn("查看", flexAlignCenterCenter, kept, [](const BookRow&) { return QStringLiteral("…"); }),
+        bookColumn("备注", flexAlignLeftCenter, kept, [](const BookRow& b) { return b.remark; }),
+        bookColumn("状态", flexAlignCenterCenter, kept, shownState),
+        bookColumn("", flexAlignLeftCenter, hidden,
+                   [](const BookRow& b) { return b.used ? QStringLiteral("True") : QStringLiteral("False"); }),
+        bookColumn("", flexAlignLeftCenter, hidden, [](const BookRow& b) { return b.first; }),
+        bookColumn("", flexAlignLeftCenter, hidden, [](const BookRow& b) { return b.last; }),
+        bookColumn("", flexAlignLeftCenter, hidden, [](const BookRow& b) { return b.typeCode; }),
+        bookColumn("", flexAlignLeftCenter, hidden, [](const BookRow& b) { return QString::number(b.id); }),
+    };
+    return columns;
+}
+
+const std::vector<int>& bookHeaderBlanks()
+{
+    static const std::vector<int> blanks{2, 19, 5, 6, 0, 20, 6, 6, 6, 0, 0, 10, 7};
+    return blanks;
+}
+
+} // namespace BillsStock::StockInParts
 
 frm票据入库::frm票据入库()
 {
@@ -187,26 +239,7 @@ void frm票据入库::wire()
 void frm票据入库::Form_Load()
 {
     StatusBar2->showLogin();
-    setUpColumns(MSFlexGrid1,
-                 {{QStringLiteral("序"), flexAlignLeftCenter, 2},
-                  {QStringLiteral("票据类型"), flexAlignLeftCenter, 19},
-                  {QStringLiteral("票据本编号"), flexAlignLeftCenter, 5},
-                  {QStringLiteral("税控机编号"), flexAlignLeftCenter, 6},
-                  {QStringLiteral("份数"), flexAlignRightCenter, 0},
-                  {QStringLiteral("票据号码范围"), flexAlignLeftCenter, 20},
-                  {QStringLiteral("入库时间"), flexAlignLeftCenter, 6},
-                  {QStringLiteral("领用时间"), flexAlignLeftCenter, 6},
-                  {QStringLiteral("核销时间"), flexAlignLeftCenter, 6},
-                  {QStringLiteral("税务注销时间"), flexAlignLeftCenter, 0},
-                  {QStringLiteral("查看"), flexAlignCenterCenter, 0},
-                  {QStringLiteral("备注"), flexAlignLeftCenter, 10},
-                  {QStringLiteral("状态"), flexAlignCenterCenter, 7},
-                  {QString(), flexAlignLeftCenter},
-                  {QString(), flexAlignLeftCenter},
-                  {QString(), flexAlignLeftCenter},
-                  {QString(), flexAlignLeftCenter},
-                  {QString(), flexAlignLeftCenter}},
-                 13);
+    setUpColumns(MSFlexGrid1, bookColumns(), bookHeaderBlanks(), ColState + 1);
     dtDate->setDate(QDate::currentDate());
     DTPicker1->setDate(QDate::currentDate());
     DTPicker2->setDate(QDate::currentDate());
@@ -379,28 +412,12 @@ void frm票据入库::票据本列表()
         showDbError(e);
         return;
     }
+    books_ = std::move(books);
     {
         FlexGrid::RedrawOff off(MSFlexGrid1);
         MSFlexGrid1->setRows(1);
-        GridWidths::ColumnFitter widener(MSFlexGrid1, font());
         // One pass: each book's row goes into the grid as it is made.
-        size_t next = 0;
-        MSFlexGrid1->appendRows([&](QStringList& cells) {
-            if (next == books.size())
-                return false;
-            const BookRow& b = books[next++];
-            cells.reserve(GridCols);
-            cells << QString::number(next) << b.typeName << b.number << b.machine << b.count
-                  << b.first + QStringLiteral(" - ") + b.last << Shell::shortDate(b.stockInDate) << isoDate(b.issueDay)
-                  << isoDate(b.lineWriteOffDate) << isoDate(b.taxCancelDate) << QStringLiteral("…") << b.remark
-                  << displayedBookState(b.state, b.taxCancelDate.isValid())
-                  << (b.used ? QStringLiteral("True") : QStringLiteral("False")) << b.first << b.last << b.typeCode
-                  << QString::number(b.id);
-            for (int c = 0; c < WidenedCols; ++c)
-                widener.fit(c, cells[c]);
-            return true;
-        });
-        widener.widen();
+        Forms::appendListRows(*MSFlexGrid1, bookColumns(), books_, font());
     }
     Command1->setEnabled(false);
     Command3->setEnabled(false);
@@ -410,31 +427,16 @@ void frm票据入库::票据本列表()
     Combo2->setCurrentIndex(-1);
 }
 
-void frm票据入库::fillRow(int row, const BookRow& b)
+void frm票据入库::fillRow(int row)
 {
-    const QStringList cells{b.typeName,
-                            b.number,
-                            b.machine,
-                            b.count,
-                            b.first + QStringLiteral(" - ") + b.last,
-                            Shell::shortDate(b.stockInDate),
-                            isoDate(b.issueDay),
-                            isoDate(b.lineWriteOffDate),
-                            isoDate(b.taxCancelDate),
-                            QStringLiteral("…"),
-                            b.remark,
-                            displayedBookState(b.state, b.taxCancelDate.isValid()),
-                            b.used ? QStringLiteral("True") : QStringLiteral("False"),
-                            b.first,
-                            b.last,
-                            b.typeCode,
-                            QString::number(b.id)};
+    const Forms::ListColumns<BookRow>& columns = bookColumns();
+    const QStringList cells = Forms::cellTexts(columns, books_[size_t(row - 1)], row);
     GridWidths::ColumnFitter widener(MSFlexGrid1, font());
-    widener.fit(ColNumber, MSFlexGrid1->TextMatrix(row, ColNumber));
+    widener.fit(ColNumber, cells[ColNumber]);
     for (int c = 1; c < GridCols; ++c) {
-        MSFlexGrid1->setTextMatrix(row, c, cells[c - 1]);
-        if (c < WidenedCols)
-            widener.fit(c, cells[c - 1]);
+        MSFlexGrid1->setTextMatrix(row, c, cells[c]);
+        if (columns[size_t(c)].width.kind == Forms::WidthRule::Fitted)
+            widener.fit(c, cells[c]);
     }
     widener.widen();
     MSFlexGrid1->setRow(row);
@@ -453,15 +455,17 @@ void frm票据入库::MSFlexGrid1_Click()
     const int row = MSFlexGrid1->Row();
     if (MSFlexGrid1->Col() == ColView)
         查询();
-    auto cell = [&](int c) { return MSFlexGrid1->TextMatrix(row, c); };
-    Text1->setText(cell(2));
+    if (row < 1 || row > static_cast<int>(books_.size()))
+        return;
+    const BookRow& b = books_[size_t(row - 1)];
+    Text1->setText(b.number);
     Text1->setReadOnly(true);
 
     // The book's type and machine; a book whose type or machine is not
     // offered can be deleted but not edited.
     bool editable = false;
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
-        if (i < static_cast<int>(types_.size()) && types_[i].code == cell(ColType)) {
+        if (i < static_cast<int>(types_.size()) && types_[i].code == b.typeCode) {
             QTreeWidgetItem* node = TreeView1->topLevelItem(i);
             TreeView1->setCurrentItem(node);
             if (!types_[i].taxControlled) {
@@ -471,7 +475,7 @@ void frm票据入库::MSFlexGrid1_Click()
             } else {
                 Combo2->setEnabled(true);
                 for (int m = 1; m < Combo2->count(); ++m)
-                    if (Combo2->itemText(m).section(QLatin1Char(' '), 0, 0) == cell(3)) {
+                    if (Combo2->itemText(m).section(QLatin1Char(' '), 0, 0) == b.machine) {
                         Combo2->setCurrentIndex(m);
                         editable = true;
                         break;
@@ -480,20 +484,17 @@ void frm票据入库::MSFlexGrid1_Click()
             break;
         }
     }
-    Text2->setText(cell(4));
+    Text2->setText(b.count ? QString::number(*b.count) : QString());
     Text2->setReadOnly(false);
-    Text3->setText(cell(ColFirst));
-    Text4->setText(cell(ColLast));
-    const QDate stocked = QDate::fromString(cell(6), QStringLiteral("yyyy/M/d"));
-    dtDate->setDate(stocked.isValid() ? stocked : QDate::currentDate());
-    Text5->setText(cell(11));
-    StatusBar2->setPanelText(1, cell(ColState));
+    Text3->setText(b.first);
+    Text4->setText(b.last);
+    dtDate->setDate(b.stockInDate.isValid() ? b.stockInDate : QDate::currentDate());
+    Text5->setText(b.remark);
+    StatusBar2->setPanelText(1, shownState(b));
 
     Command3->setEnabled(true);
-    const bool untouched = cell(ColIssued).isEmpty() && cell(ColState) == QStringLiteral("在库") &&
-                           cell(ColUsed) == QStringLiteral("False");
-    Command2->setEnabled(untouched && editable);
-    Command3->setEnabled(untouched);
+    Command2->setEnabled(untouched(b) && editable);
+    Command3->setEnabled(untouched(b));
 
     MSFlexGrid1->setCol(ColNumber);
     MSFlexGrid1->setColSel(ColState);
@@ -506,9 +507,10 @@ void frm票据入库::MSFlexGrid1_Click()
 
 void frm票据入库::查询()
 {
-    if (MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), 2).isEmpty())
+    const int row = MSFlexGrid1->Row();
+    if (row < 1 || row > static_cast<int>(books_.size()) || books_[size_t(row - 1)].number.isEmpty())
         return;
-    Shell::openBookViewer(MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), 2));
+    Shell::openBookViewer(books_[size_t(row - 1)].number);
 }
 
 void frm票据入库::MSFlexGrid1_LostFocus()

@@ -3,6 +3,7 @@
 // list with its query panel, the entry panel (new book, save with its
 // bills, edit, delete) and the direct issue of a new tax-controlled book.
 
+#include "bills/stock/Books.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
 #include "platform/db/Money.h"
@@ -22,9 +23,6 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidgetItem;
 
-namespace BillsStock {
-struct BookRow;
-} // namespace BillsStock
 namespace Shell {
 class LoginStatusBar;
 } // namespace Shell
@@ -117,6 +115,8 @@ private:
         Money faceValue;
     };
     std::vector<TypeInfo> types_;
+    // The books the list shows, in its order: list row r is books_[r - 1].
+    std::vector<BillsStock::BookRow> books_;
     bool wheelHooked_ = false;
 
     // The query panel, hidden until 票据查询.
@@ -132,7 +132,8 @@ private:
     bool newMode() const;
     // The machine number chosen in the entry panel, empty for "[无]".
     QString chosenMachine() const;
-    void fillRow(int row, const BillsStock::BookRow& b);
+    // Writes list row `row` from its book in books_ and selects it.
+    void fillRow(int row);
     // The list row of a book, -1 when it is not listed.
     int bookRow(const QString& number) const;
     void saveNew();

@@ -48,9 +48,9 @@ QString leadingDigits(const QString& text)
 
 int frm票据入库::bookRow(const QString& number) const
 {
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        if (MSFlexGrid1->TextMatrix(r, ColBook) == number)
-            return r;
+    for (size_t i = 0; i < books_.size(); ++i)
+        if (books_[i].number == number)
+            return static_cast<int>(i) + 1;
     return -1;
 }
 
@@ -66,8 +66,10 @@ void frm票据入库::TreeView1_NodeClick(QTreeWidgetItem* node)
     const int type = TreeView1->indexOfTopLevelItem(node);
     if (type < 0 || type >= static_cast<int>(types_.size()))
         return;
-    if (!Command1->isEnabled())
+    if (!Command1->isEnabled()) {
         MSFlexGrid1->setRows(1);
+        books_.clear();
+    }
     if (Check1->isChecked()) {
         Text1->setText(AutoNumberText);
         Text1->setReadOnly(true);
@@ -311,7 +313,7 @@ void frm票据入库::saveNew()
     row.typeName = TreeView1->currentItem()->text(0).section(QLatin1Char(' '), 1);
     row.number = saved.number;
     row.typeCode = t.code;
-    row.count = QString::number(e.count);
+    row.count = e.count;
     row.first = e.first;
     row.last = e.last;
     row.machine = e.machine;
@@ -320,10 +322,11 @@ void frm票据入库::saveNew()
     row.state = QStringLiteral("在库");
     row.remark = e.remark;
     row.id = saved.id;
+    books_.push_back(row);
     const int r = MSFlexGrid1->Rows();
     MSFlexGrid1->setRows(r + 1);
     MSFlexGrid1->setTextMatrix(r, ColNumber, QString::number(r));
-    fillRow(r, row);
+    fillRow(r);
     StatusBar2->setPanelText(1, QStringLiteral("正在生成票据..."));
     Command1->setText(QStringLiteral("新增"));
     Command2->setEnabled(false);
@@ -362,8 +365,10 @@ void frm票据入库::saveEdit()
         // The book's own row: the arrow keys move the current row without
         // filling the panel.
         const int row = bookRow(e.number);
-        if (auto stored = readBook(e.number); stored && row > 0)
-            fillRow(row, *stored);
+        if (auto stored = readBook(e.number); stored && row > 0) {
+            books_[size_t(row - 1)] = *stored;
+            fillRow(row);
+        }
     } catch (const Db::DbError& err) {
         Platform::Hourglass::suspend normal;
         Forms::showDbError(err);
@@ -380,9 +385,9 @@ void frm票据入库::Command3_Click()
     const int row = bookRow(number);
     if (row < 1)
         return;
-    const QString issued = MSFlexGrid1->TextMatrix(row, ColIssued);
-    if (!issued.isEmpty() || MSFlexGrid1->TextMatrix(row, ColUsed) == QStringLiteral("True") ||
-        MSFlexGrid1->TextMatrix(row, ColState) != QStringLiteral("在库")) {
+    const BookRow& b = books_[size_t(row - 1)];
+    if (!untouched(b)) {
+        const QString issued = bookColumns()[ColIssued].cell(b, row);
         MsgBox(QStringLiteral("已经") + issued + QStringLiteral("或者已经使用，不能删除"), vbExclamation);
         return;
     }
@@ -397,6 +402,7 @@ void frm票据入库::Command3_Click()
         Forms::showDbError(err);
         return;
     }
+    books_.erase(books_.begin() + (row - 1));
     if (MSFlexGrid1->Rows() == 2) {
         MSFlexGrid1->setRows(1);
         Command1->setText(QStringLiteral("取消新增"));
@@ -429,7 +435,10 @@ void frm票据入库::领用处理()
         MsgBox(QStringLiteral("票据本%1已不在库，领用未保存！").arg(book));
         return;
     }
-    if (const int row = bookRow(book); row > 0)
-        MSFlexGrid1->setTextMatrix(row, ColState, QStringLiteral("领用"));
+    if (const int row = bookRow(book); row > 0) {
+        BookRow& b = books_[size_t(row - 1)];
+        b.state = QStringLiteral("领用");
+        MSFlexGrid1->setTextMatrix(row, ColState, bookColumns()[ColState].cell(b, row));
+    }
     MsgBox(QStringLiteral("直接领用处理完成"));
 }

@@ -1,21 +1,53 @@
 #pragma once
 // What the stock-in screen's files share: the book list's columns.
 
+#include "bills/stock/BillNumbers.h"
+#include "bills/stock/Books.h"
+#include "platform/grid/ListColumns.h"
+
 namespace BillsStock::StockInParts {
 
-// The book list, one book a row.
-constexpr int GridCols = 18;
-constexpr int ColNumber = 0;   // 序
-constexpr int ColBook = 2;     // 票据本编号
-constexpr int ColIssued = 7;   // 领用时间
-constexpr int ColView = 10;    // 查看
-constexpr int ColState = 12;   // 状态
-constexpr int WidenedCols = 9; // 序 to 核销时间 widen to their texts
-// Hidden columns, counted from the last.
-constexpr int ColUsed = GridCols - 5;
-constexpr int ColFirst = GridCols - 4;
-constexpr int ColLast = GridCols - 3;
-constexpr int ColType = GridCols - 2;
-constexpr int ColId = GridCols - 1;
+// The book list, one book a row; its column numbers.
+enum BookCol {
+    ColNumber,   // 序
+    ColTypeName, // 票据类型
+    ColBook,     // 票据本编号
+    ColMachine,  // 税控机编号
+    ColCount,    // 份数
+    ColRange,    // 票据号码范围
+    ColStockIn,  // 入库时间
+    ColIssued,   // 领用时间
+    ColWrittenOff,
+    ColTaxCancelled,
+    ColView, // 查看
+    ColRemark,
+    ColState, // 状态
+    // Hidden.
+    ColUsed,
+    ColFirst,
+    ColLast,
+    ColType,
+    ColId,
+    GridCols
+};
+
+// The state the list shows for a book.
+inline QString shownState(const BookRow& b)
+{
+    return displayedBookState(b.state, b.taxCancelDate.isValid());
+}
+
+// A book the panel may change or delete: never issued, in stock, unused.
+inline bool untouched(const BookRow& b)
+{
+    return !b.issueDay.isValid() && shownState(b) == QStringLiteral("在库") && !b.used;
+}
+
+// The list's columns, each declared once; 序 to 核销时间 widen to their
+// texts, the last five (the book's range, type and key) are hidden.
+const Forms::ListColumns<BookRow>& bookColumns();
+// The blanks after each header that give the column's starting width (the
+// list's own look).
+const std::vector<int>& bookHeaderBlanks();
 
 } // namespace BillsStock::StockInParts

@@ -2,8 +2,7 @@
 
 #include "bills/stock/BillNumbers.h"
 
-#include "platform/grid/FlexGrid.h"
-#include "shell/Helpers.h"
+#include "shell/Formats.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -89,14 +88,14 @@ QString decision(const Voucher& v)
 const std::array<ItemColumn, 8>& itemColumns()
 {
     static const std::array<ItemColumn, 8> columns{{
-        {QStringLiteral("品名"), flexAlignCenterCenter, 23},
-        {QStringLiteral("规格"), flexAlignLeftCenter, 5},
-        {QStringLiteral("项目"), flexAlignLeftCenter, 5},
-        {QStringLiteral("摘要"), flexAlignLeftCenter, 5},
-        {QStringLiteral("单位"), flexAlignCenterCenter, 0},
-        {QStringLiteral("数量"), flexAlignRightCenter, 2},
-        {QStringLiteral("单价"), flexAlignRightCenter, 2},
-        {QStringLiteral("金额"), flexAlignRightCenter, 6},
+        {QStringLiteral("品名"), ItemAlign::Center, 23},
+        {QStringLiteral("规格"), ItemAlign::Left, 5},
+        {QStringLiteral("项目"), ItemAlign::Left, 5},
+        {QStringLiteral("摘要"), ItemAlign::Left, 5},
+        {QStringLiteral("单位"), ItemAlign::Center, 0},
+        {QStringLiteral("数量"), ItemAlign::Right, 2},
+        {QStringLiteral("单价"), ItemAlign::Right, 2},
+        {QStringLiteral("金额"), ItemAlign::Right, 6},
     }};
     return columns;
 }

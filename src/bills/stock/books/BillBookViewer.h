@@ -20,9 +20,10 @@ namespace BillBooks {
 // One of the eight line-item columns a bill type may carry: its name (also
 // its header), the alignment of its cells and the blanks after its name
 // that give its first width.
+enum class ItemAlign { Left, Center, Right };
 struct ItemColumn {
     QString name;
-    int alignment; // FlexAlign code
+    ItemAlign alignment;
     int blanks;
 };
 // The eight in the order the grid shows them.

@@ -28,6 +28,19 @@ const QString ExportName = QStringLiteral("票据开票明细");
 // Item columns grow to their widest text plus this, as the other lists do.
 const int CellPadding = 90;
 
+int gridAlignment(BillBooks::ItemAlign a)
+{
+    switch (a) {
+    case BillBooks::ItemAlign::Center:
+        return flexAlignCenterCenter;
+    case BillBooks::ItemAlign::Right:
+        return flexAlignRightCenter;
+    case BillBooks::ItemAlign::Left:
+        break;
+    }
+    return flexAlignLeftCenter;
+}
+
 QColor colourOf(CellColour c)
 {
     switch (c) {
@@ -49,6 +62,62 @@ void setUpGrid(FlexGrid* grid, const std::vector<BillsStock::GridColumn>& column
 {
     BillsStock::setUpColumns(grid, columns, static_cast<int>(columns.size()));
     grid->setFixedCols(fixedCols);
+}
+template <class Row>
+void setUpGrid(FlexGrid* grid, const ListColumns<Row>& columns, const std::vector<int>& headerBlanks, int fixedCols)
+{
+    BillsStock::setUpColumns(grid, columns, headerBlanks, static_cast<int>(columns.size()));
+    grid->setFixedCols(fixedCols);
+}
+
+// The bill list: 序 and the bill-number cell, both widened to their texts.
+const ListColumns<BillRow>& billColumns()
+{
+    static const ListColumns<BillRow> columns = {
+        {QStringLiteral("序"), flexAlignLeftCenter, WidthRule::fitted(),
+         [](const BillRow&, int n) { return QString::number(n); }},
+        {QStringLiteral("票据编号"), flexAlignLeftCenter, WidthRule::fitted(),
+         [](const BillRow& b, int) { return billCell(b).text; }},
+    };
+    return columns;
+}
+const std::vector<int> BillHeaderBlanks{3, 18};
+
+// The detail list: 序, the nine texts of the bill and its state, each
+// widened to its texts.
+const ListColumns<DetailRow>& detailColumns()
+{
+    auto text = [](const char* header, int alignment, int i) {
+        return ListColumn<DetailRow>{QString::fromUtf8(header), alignment, WidthRule::fitted(),
+                                     [i](const DetailRow& r, int) { return r.cells.value(i); }};
+    };
+    static const ListColumns<DetailRow> columns = {
+        {QStringLiteral("序"), flexAlignLeftCenter, WidthRule::fitted(),
+         [](const DetailRow&, int n) { return QString::number(n); }},
+        text("票据号码", flexAlignLeftCenter, 0),
+        text("付款人", flexAlignLeftCenter, 1),
+        text("付款金额", flexAlignRightCenter, 2),
+        text("开票日期", flexAlignLeftCenter, 3),
+        text("收款日期", flexAlignLeftCenter, 4),
+        text("收款部门", flexAlignLeftCenter, 5),
+        text("收款人", flexAlignLeftCenter, 6),
+        text("退票日期", flexAlignLeftCenter, 7),
+        text("作废日期", flexAlignLeftCenter, 8),
+        {QStringLiteral("票据状态"), flexAlignLeftCenter, WidthRule::fitted(),
+         [](const DetailRow& r, int) { return r.state; }},
+    };
+    return columns;
+}
+const std::vector<int> DetailHeaderBlanks{2, 4, 24, 2, 8, 8, 6, 2, 4, 4, 16};
+
+// The texts of the rows by the table, numbered from 1.
+template <class Row> std::vector<QStringList> rowTexts(const ListColumns<Row>& columns, const std::vector<Row>& rows)
+{
+    std::vector<QStringList> texts;
+    texts.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        texts.push_back(cellTexts(columns, rows[i], static_cast<int>(i) + 1));
+    return texts;
 }
 
 // Errors of the detail list and the export: number, blank, description.
@@ -74,9 +143,7 @@ frm票据详细::frm票据详细()
     buildFilters();
     buildDetailPanel();
 
-    setUpGrid(MSFlexGrid3,
-              {{QStringLiteral("序"), flexAlignLeftCenter, 3}, {QStringLiteral("票据编号"), flexAlignLeftCenter, 18}},
-              1);
+    setUpGrid(MSFlexGrid3, billColumns(), BillHeaderBlanks, 1);
     MSFlexGrid3->setSelectionMode(flexSelectionByRow);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -156,19 +223,7 @@ void frm票据详细::buildDetailPanel()
     MSFlexGrid2 = flexGrid(Picture3, "MSFlexGrid2", {60, 60, 7635, 5040});
     Command6 = button(Picture3, "Command6", "输出EXCEL", {5340, 5190, 1155, 375});
     Command4 = button(Picture3, "Command4", "关闭", {6540, 5190, 1155, 375});
-    setUpGrid(MSFlexGrid2,
-              {{QStringLiteral("序"), flexAlignLeftCenter, 2},
-               {QStringLiteral("票据号码"), flexAlignLeftCenter, 4},
-               {QStringLiteral("付款人"), flexAlignLeftCenter, 24},
-               {QStringLiteral("付款金额"), flexAlignRightCenter, 2},
-               {QStringLiteral("开票日期"), flexAlignLeftCenter, 8},
-               {QStringLiteral("收款日期"), flexAlignLeftCenter, 8},
-               {QStringLiteral("收款部门"), flexAlignLeftCenter, 6},
-               {QStringLiteral("收款人"), flexAlignLeftCenter, 2},
-               {QStringLiteral("退票日期"), flexAlignLeftCenter, 4},
-               {QStringLiteral("作废日期"), flexAlignLeftCenter, 4},
-               {QStringLiteral("票据状态"), flexAlignLeftCenter, 16}},
-              2);
+    setUpGrid(MSFlexGrid2, detailColumns(), DetailHeaderBlanks, 2);
     Picture3->hide();
 }
 
@@ -213,7 +268,7 @@ void frm票据详细::applyLayout(const BookLayout& layout)
     MSFlexGrid1->setFixedCols(0);
     std::vector<BillsStock::GridColumn> design;
     for (const ItemColumn& c : columns_)
-        design.push_back({c.name, c.alignment, c.blanks});
+        design.push_back({c.name, gridAlignment(c.alignment), c.blanks});
     // One more column without header closes the row.
     design.push_back({QString(), flexAlignLeftCenter, 0});
     setUpGrid(MSFlexGrid1, design, 0);
@@ -271,7 +326,7 @@ void frm票据详细::Command2_Click()
         const auto layout = readBookLayout(Text1->text());
         if (!layout) {
             MSFlexGrid3->setRows(1);
-            billIds_.clear();
+            bills_.clear();
             MsgBox(QStringLiteral("未找到对应票据入库单"));
             return;
         }
@@ -285,34 +340,28 @@ void frm票据详细::Command2_Click()
     }
 }
 
-void frm票据详细::fillBills(const std::vector<BillRow>& bills)
+void frm票据详细::fillBills(std::vector<BillRow> bills)
 {
     FlexGrid::RedrawOff off(MSFlexGrid3);
     MSFlexGrid3->setRows(1);
-    billIds_.clear();
-    std::vector<QStringList> texts;
-    std::vector<BillCell> cells;
-    texts.reserve(bills.size());
-    for (size_t i = 0; i < bills.size(); ++i) {
-        cells.push_back(billCell(bills[i]));
-        texts.push_back({QString::number(i + 1), cells.back().text});
-        billIds_.push_back(bills[i].id);
-    }
+    bills_ = std::move(bills);
+    const std::vector<QStringList> texts = rowTexts(billColumns(), bills_);
     MSFlexGrid3->setRowTexts(1, texts);
     GridWidths::ColumnFitter widen(MSFlexGrid3, MSFlexGrid3->gridFont());
     widen.fitRows(texts, ColNumber, ColBill);
     widen.widen();
-    for (size_t i = 0; i < cells.size(); ++i)
-        if (cells[i].colour != CellColour::Plain)
-            MSFlexGrid3->setCellBackColor(static_cast<int>(i) + 1, ColBill, colourOf(cells[i].colour));
+    for (size_t i = 0; i < bills_.size(); ++i)
+        if (const CellColour colour = billCell(bills_[i]).colour; colour != CellColour::Plain)
+            MSFlexGrid3->setCellBackColor(static_cast<int>(i) + 1, ColBill, colourOf(colour));
 }
 
 void frm票据详细::MSFlexGrid3_Click()
 {
     const int row = MSFlexGrid3->Row();
-    if (MSFlexGrid3->Rows() <= 1 || row < 1 || row > static_cast<int>(billIds_.size()))
+    if (MSFlexGrid3->Rows() <= 1 || row < 1 || row > static_cast<int>(bills_.size()))
         return;
-    const QString number = MSFlexGrid3->TextMatrix(row, ColBill).section(QLatin1Char(' '), 0, 0);
+    const BillRow& bill = bills_[static_cast<size_t>(row - 1)];
+    const QString& number = bill.number;
     if (!Picture2->isHidden()) {
         Label1[13]->setText(number);
         return;
@@ -321,7 +370,7 @@ void frm票据详细::MSFlexGrid3_Click()
         box->clear();
     MSFlexGrid1->setRows(1);
     try {
-        showItems(readBillItems(billIds_[static_cast<size_t>(row - 1)], columns_));
+        showItems(readBillItems(bill.id, columns_));
     } catch (const Db::DbError& e) {
         if (MSFlexGrid1->Rows() == 1)
             MSFlexGrid1->setRows(2);
@@ -340,6 +389,7 @@ void frm票据详细::showItems(const BillItems& items)
         Text3[4]->setText(items.clerk);
     }
     const int cols = static_cast<int>(columns_.size());
+    const int first = MSFlexGrid1->Rows();
     for (const QStringList& values : items.rows) {
         const int r = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(r + 1);
@@ -354,8 +404,9 @@ void frm票据详细::showItems(const BillItems& items)
     if (summaryCol_ >= 0) {
         const int width = MSFlexGrid1->ColWidth(summaryCol_);
         const int line = lineHeight();
-        for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
-            QString text = MSFlexGrid1->TextMatrix(r, summaryCol_);
+        for (size_t i = 0; i < items.rows.size(); ++i) {
+            const int r = first + static_cast<int>(i);
+            QString text = items.rows[i].value(summaryCol_);
             if (textWidth(text) <= width - 90)
                 continue;
             text.replace(QLatin1Char(','), QStringLiteral("，"));
@@ -374,11 +425,7 @@ void frm票据详细::Command3_Click()
         FilterChoice filter;
         if (!readFilter(filter))
             return;
-        const std::vector<DetailRow> rows = readDetail(Text1->text(), filter);
-        std::vector<QStringList> texts;
-        texts.reserve(rows.size());
-        for (size_t i = 0; i < rows.size(); ++i)
-            texts.push_back(QStringList{QString::number(i + 1)} + rows[i].cells + QStringList{rows[i].state});
+        const std::vector<QStringList> texts = rowTexts(detailColumns(), readDetail(Text1->text(), filter));
         MSFlexGrid2->setRows(1);
         MSFlexGrid2->setRowTexts(1, texts);
         GridWidths::ColumnFitter widen(MSFlexGrid2, MSFlexGrid2->gridFont());

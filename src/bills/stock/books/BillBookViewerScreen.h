@@ -64,7 +64,7 @@ private:
     void applyLayout(const BillBooks::BookLayout& layout);
     // The chosen filter; false (with its message) when a date is not one.
     bool readFilter(BillBooks::FilterChoice& filter);
-    void fillBills(const std::vector<BillBooks::BillRow>& bills);
+    void fillBills(std::vector<BillBooks::BillRow> bills);
     void showItems(const BillBooks::BillItems& items);
     // The rest of the grid for "摘要", never less than its header.
     void fitSummaryColumn();
@@ -72,7 +72,8 @@ private:
     // The height of one line of text in the line-item grid's font.
     int lineHeight() const;
 
-    std::vector<qint64> billIds_;
+    // The bills the list shows, in its order: list row r is bills_[r - 1].
+    std::vector<BillBooks::BillRow> bills_;
     std::vector<BillBooks::ItemColumn> columns_;
     int summaryCol_ = -1;
     int summaryMinWidth_ = 0;
