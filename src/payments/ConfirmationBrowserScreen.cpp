@@ -231,6 +231,7 @@ void frm报销支付确认单::List1_Click()
 void frm报销支付确认单::clearRecord()
 {
     shown.reset();
+    shownLines.clear();
     for (int i = 0; i < 3; ++i)
         lineGrid(i)->setRows(1);
     for (QLabel* l : Label2)
@@ -241,8 +242,9 @@ void frm报销支付确认单::clearRecord()
 
 void frm报销支付确认单::showRecord(const RecordHeader& h)
 {
-    const std::vector<RecordLine> lines = readRecordLines(h.number);
+    std::vector<RecordLine> lines = readRecordLines(h.number);
     shown = h;
+    shownLines.clear();
     for (QPushButton* b : {Command4, Command5, Command1})
         b->setEnabled(true);
     Label2[0]->setText(h.number);
@@ -255,8 +257,10 @@ void frm报销支付确认单::showRecord(const RecordHeader& h)
         lineGrid(i)->setVisible(i == g);
     lineGrid(g)->raise();
     // Only the three known modes fill a grid.
-    if (fileKindOfMode(h.mode))
+    if (fileKindOfMode(h.mode)) {
         fillLines(g, lines);
+        shownLines = std::move(lines);
+    }
 }
 
 // One pass over the lines; a column only grows to fit its texts.
@@ -296,11 +300,12 @@ void frm报销支付确认单::Command4_Click()
     if (!shown || Label2[2]->text().isEmpty())
         return;
     FlexGrid* g = lineGrid(gridOfMode(Label2[2]->text()));
-    if (g->Rows() <= 1 || g->Row() < 1)
+    const int row = g->Row();
+    if (g->Rows() <= 1 || row < 1 || row > int(shownLines.size()))
         return;
     std::optional<qint64> id;
     try {
-        id = reimbursementOfVoucher(g->TextMatrix(g->Row(), LineVoucherCol));
+        id = reimbursementOfVoucher(shownLines[size_t(row - 1)].voucher);
     } catch (const Db::DbError& e) {
         showDbError(e);
         return;

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <optional>
+#include <vector>
 
 class FlexGrid;
 class QCheckBox;
@@ -73,6 +74,10 @@ public:
     // The record on display (none before the first click or when its
     // header was gone).
     std::optional<Payments::RecordHeader> shown;
+    // The lines its grid was filled from, in the grid's order: grid row r
+    // shows shownLines[r - 1]. The buttons read these, never the grid's
+    // text.
+    std::vector<Payments::RecordLine> shownLines;
 
 private:
     void buildControls();

@@ -32,16 +32,30 @@ QString confirmationMessage(const WriteResult& r)
     return QString();
 }
 
-std::optional<Money> rowAmount(const QString& cell)
+PayRow payRow(Mode m, const PendingRow& r)
 {
-    if (cell.trimmed().isEmpty())
-        return std::nullopt;
-    return Money::parse(cell);
-}
-
-QString badAmountMessage(const QString& reimbursement, const QString& cell)
-{
-    return QStringLiteral("报销单%1的金额“%2”无法识别，本次支付确认未保存！").arg(reimbursement, cell);
+    PayRow p;
+    p.id = r.id;
+    p.number = r.number;
+    p.type = r.type;
+    p.voucher = r.voucher;
+    p.total = r.listedTotal();
+    switch (m) {
+    case Mode::Cash:
+        p.payee = r.person;
+        p.bank = r.cardBank;
+        p.account = r.cardNo;
+        break;
+    case Mode::Cheque:
+        p.payee = r.payee;
+        break;
+    case Mode::Online:
+        p.payee = r.payee;
+        p.bank = r.payeeBank;
+        p.account = r.payeeAccount;
+        break;
+    }
+    return p;
 }
 
 QString confirmationMode(Mode m)

@@ -12,7 +12,7 @@
 
 namespace Payments {
 
-// One pay-ticked row of a list, as its cells read.
+// One pay-ticked row of a list.
 struct PayRow {
     qint64 id = 0;
     QString number; // 报销单编号
@@ -54,10 +54,9 @@ struct WriteResult {
 // The message the workbench shows when a confirmation is not Done.
 QString confirmationMessage(const WriteResult& r);
 
-// A row's total cell as an amount; empty or not wholly a number is none.
-std::optional<Money> rowAmount(const QString& cell);
-// The message for a row whose total cell is no amount (nothing written).
-QString badAmountMessage(const QString& reimbursement, const QString& cell);
+// A list row as its confirmation writes it: the total as listed, the
+// payee with the bank and account of the mode.
+PayRow payRow(Mode m, const PendingRow& r);
 
 // Writes one confirmation record for the rows (grid order): the number
 // (mode word-year-serial, the serial counted per mode within the serial

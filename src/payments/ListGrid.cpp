@@ -63,31 +63,6 @@ void applyFormatString(FlexGrid& grid, const QString& format)
     }
 }
 
-qint64 reimbursementId(const FlexGrid& grid, int row)
-{
-    return grid.TextMatrix(row, grid.Cols() - 1).toLongLong();
-}
-
-QString reimbursementNumber(const FlexGrid& grid, int row)
-{
-    return grid.TextMatrix(row, grid.Cols() - 3);
-}
-
-QString reimbursementType(const FlexGrid& grid, int row)
-{
-    return grid.TextMatrix(row, grid.Cols() - 2);
-}
-
-QString voucherNumber(const FlexGrid& grid, int row)
-{
-    return grid.TextMatrix(row, ColVoucher);
-}
-
-QString rowTotal(const FlexGrid& grid, int row)
-{
-    return grid.TextMatrix(row, ColTotal);
-}
-
 // The pay cell shows a tick box, empty or ticked; the print cell a printer
 // or nothing. Anything else counts as not ticked.
 bool isPayTicked(const FlexGrid& grid, int row)
@@ -122,58 +97,25 @@ std::vector<int> printTickedRows(const FlexGrid& grid)
 
 std::optional<Money> fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const QFont& font)
 {
-    size_t next = 0;
-    return fillRows(
-        grid, m,
-        [&](PendingRow& row) {
-            if (next == rows.size())
-                return false;
-            row = rows[next++];
-            return true;
-        },
-        font);
-}
-
-std::optional<Money> fillList(FlexGrid& grid, Mode m, const ListFilter& f, const QFont& font)
-{
-    Db::Query q(pendingSql(m, f));
-    for (const QVariant& v : pendingValues(m, f))
-        q.bind(v);
-    q.exec();
-    return fillRows(
-        grid, m,
-        [&](PendingRow& row) {
-            if (!q.next())
-                return false;
-            row = pendingAt(q);
-            return true;
-        },
-        font);
-}
-
-std::optional<Money> fillRows(FlexGrid& grid, Mode m, const std::function<bool(PendingRow&)>& next, const QFont& font)
-{
     const ModeInfo& info = modeInfo(m);
     FlexGrid::RedrawOff off(&grid);
     grid.setRows(1);
-    std::optional<Money> total = Money();
     // Widths: each visible column to its widest text.
     GridWidths::ColumnFitter fit(&grid, font, 90, GridWidths::Measure::WholePixels);
-    // One pass: each row goes into the grid as it is read.
-    PendingRow row;
-    int count = 0;
+    // One pass: each row's texts go into the grid as they are made.
+    size_t next = 0;
     grid.appendRows([&](QStringList& cells) {
-        if (!next(row))
+        if (next == rows.size())
             return false;
-        appendRowCells(cells, m, row, ++count);
-        if (total)
-            total = total->checkedAdd(row.total());
+        appendRowCells(cells, m, rows[next], int(next) + 1);
+        ++next;
         for (int c = 0; c <= info.detailCol; ++c)
             if (!cells[c].isEmpty())
                 fit.fit(c, cells[c]);
         return true;
     });
     fit.widen();
+    const int count = int(rows.size());
     for (int r = 1; r <= count; ++r) {
         grid.setCellAlignment(r, ColPayTick, flexAlignCenterCenter);
         grid.setCellAlignment(r, ColPrintTick, flexAlignCenterCenter);
@@ -186,21 +128,27 @@ std::optional<Money> fillRows(FlexGrid& grid, Mode m, const std::function<bool(P
         grid.setRow(grid.Rows() - 1);
         grid.setCol(info.detailCol);
     }
-    return total;
+    return unpaidTotal(rows);
 }
 
-void widenToRow(FlexGrid& grid, int row, int lastCol, const QFont& font)
+void setVoucherNumber(FlexGrid& grid, Mode m, std::vector<PendingRow>& rows, int row, const QString& number,
+                      const QFont& font)
 {
-    // Hidden columns stay hidden.
-    for (int c = 0; c <= lastCol; ++c)
-        if (!grid.TextMatrix(row, c).isEmpty() && grid.ColWidth(c) != 0)
-            GridWidths::widenTo(grid, c, grid.TextMatrix(row, c), font, 90, GridWidths::Measure::WholePixels);
+    PendingRow& r = rows[size_t(row - 1)];
+    r.voucher = number;
+    grid.setTextMatrix(row, ColVoucher, number);
+    // The row's texts up to the 查看 column; hidden columns stay hidden.
+    const QStringList cells = rowCells(m, r, row);
+    for (int c = 0; c <= modeInfo(m).detailCol; ++c)
+        if (!cells[c].isEmpty() && grid.ColWidth(c) != 0)
+            GridWidths::widenTo(grid, c, cells[c], font, 90, GridWidths::Measure::WholePixels);
 }
 
-void removeListRow(FlexGrid& grid, int row)
+void removeListRow(FlexGrid& grid, std::vector<PendingRow>& rows, int row)
 {
     if (row < 1 || row >= grid.Rows())
         return;
+    rows.erase(rows.begin() + (row - 1));
     if (grid.Rows() <= 2) {
         grid.setRows(1);
         return;
@@ -208,6 +156,14 @@ void removeListRow(FlexGrid& grid, int row)
     grid.RemoveItem(row);
     for (int r = row; r < grid.Rows(); ++r)
         grid.setTextMatrix(r, ColNumber, QString::number(r));
+}
+
+int rowOf(const std::vector<PendingRow>& rows, qint64 id)
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].id == id)
+            return int(i) + 1;
+    return 0;
 }
 
 } // namespace Payments

@@ -106,7 +106,9 @@ void frm报销支付确认::LoadList(Mode m)
     ModeControls c = controls(m);
     ListFilter f{Check1->isChecked(), Text10Tag, DTPicker4->date()};
     try {
-        c.unpaid->setText(unpaidLabel(fillList(*c.grid, m, f, font())));
+        std::vector<PendingRow>& listed = rows(m);
+        listed = loadPending(m, f);
+        c.unpaid->setText(unpaidLabel(fillList(*c.grid, m, listed, font())));
     } catch (const Db::DbError& e) {
         Platform::Hourglass::suspend normal;
         MsgBox(modeInfo(m).listError + QStringLiteral("\r\n错误代码：") + QString::number(e.number()) +
@@ -205,17 +207,18 @@ void frm报销支付确认::Grid_Click(Mode m)
     if (row < 1)
         return;
     c.ret->setEnabled(true);
-    clickedId_[int(m)] = reimbursementId(*g, row);
+    const PendingRow& listed = rows(m)[size_t(row - 1)];
+    clickedId_[int(m)] = listed.id;
     const int col = g->Col();
     if (col == ColPayTick) {
-        if (voucherNumber(*g, row).isEmpty()) {
+        if (listed.voucher.isEmpty()) {
             MsgBox(m == Mode::Online ? QStringLiteral("凭证未打印，不能做支付处理")
                                      : QStringLiteral("凭证未打印，不能做支付处理！"),
                    vbInformation | vbOKOnly, SystemTitle);
             return;
         }
         const bool ticked = isPayTicked(*g, row);
-        const std::optional<QString> total = tickedTotal(c.total->text(), rowTotal(*g, row), !ticked);
+        const std::optional<QString> total = tickedTotal(c.total->text(), listed.listedTotal(), !ticked);
         if (!total) {
             MsgBox(QStringLiteral("金额超出范围！"), vbInformation | vbOKOnly, SystemTitle);
             return;
@@ -253,7 +256,7 @@ void frm报销支付确认::Grid_DblClick(Mode m)
     if (g->Rows() <= 1 || g->Row() < 1)
         return;
     try {
-        LoadDetailLines(reimbursementId(*g, g->Row()), reimbursementType(*g, g->Row()), g);
+        LoadDetailLines(m, g->Row());
     } catch (const Db::DbError& e) {
         Forms::showDbError(e);
         return;
@@ -264,11 +267,14 @@ void frm报销支付确认::Grid_DblClick(Mode m)
     Picture5->raise();
 }
 
-void frm报销支付确认::LoadDetailLines(qint64 id, const QString& type, FlexGrid* list)
+void frm报销支付确认::LoadDetailLines(Mode m, int row)
 {
-    const int r = list->Row();
-    const DetailLines d = loadDetailLines(
-        id, {list->TextMatrix(r, ColDept), list->TextMatrix(r, ColPayee), list->TextMatrix(r, ColReimbursed)});
+    const PendingRow& listed = rows(m)[size_t(row - 1)];
+    const qint64 id = listed.id;
+    const QString& type = listed.type;
+    // The lines repeat the list row's texts.
+    const QStringList cells = rowCells(m, listed, row);
+    const DetailLines d = loadDetailLines(id, {cells[ColDept], cells[ColPayee], cells[ColReimbursed]});
     FlexGrid* g = MSFlexGrid4;
     {
         FlexGrid::RedrawOff off(g);
@@ -276,7 +282,7 @@ void frm报销支付确认::LoadDetailLines(qint64 id, const QString& type, Flex
         g->setRows(int(d.rows.size()) + 1);
         g->setRowTexts(1, d.rows);
         // A date is wider than its caption; the column grows to show it whole.
-        GridWidths::widenTo(*g, DetailDateCol, g->TextMatrix(1, DetailDateCol), g->gridFont(), 90,
+        GridWidths::widenTo(*g, DetailDateCol, d.rows.front()[DetailDateCol], g->gridFont(), 90,
                             GridWidths::Measure::WholePixels);
         const int lines = int(d.rows.size()) - 1;
         for (int row = 1; row <= lines; ++row) {
@@ -284,6 +290,7 @@ void frm报销支付确认::LoadDetailLines(qint64 id, const QString& type, Flex
             g->setCellAlignment(row, DetailIconCol, flexAlignCenterCenter);
         }
         MSFlexGrid4Tag = QString::number(id);
+        MSFlexGrid4Lines = d.lineIds;
         Picture5Tag = type;
     }
     g->setRow(g->Rows() - 1);
@@ -298,16 +305,16 @@ void frm报销支付确认::MSFlexGrid4_Click()
         if (isAllocation(Picture5Tag))
             OpenAllocationView();
         else
-            OpenLineAttachments(g->TextMatrix(row, DetailIdCol));
+            OpenLineAttachments(MSFlexGrid4Lines[size_t(row - 1)]);
     }
     g->setCol(0);
     g->setRowSel(row);
     g->setColSel(DetailTotalCol);
 }
 
-void frm报销支付确认::OpenLineAttachments(const QString& lineId)
+void frm报销支付确认::OpenLineAttachments(qint64 lineId)
 {
-    if (!Shell::openLineAttachments(lineId.toLongLong(), MSFlexGrid4Tag.toLongLong()))
+    if (!Shell::openLineAttachments(lineId, MSFlexGrid4Tag.toLongLong()))
         NotInstalled();
 }
 
@@ -368,13 +375,7 @@ void frm报销支付确认::ExportList(Mode m)
 int frm报销支付确认::clickedRow(Mode m) const
 {
     const qint64 id = clickedId_[int(m)];
-    if (id == 0)
-        return 0;
-    FlexGrid* g = grid(m);
-    for (int r = 1; r < g->Rows(); ++r)
-        if (reimbursementId(*g, r) == id)
-            return r;
-    return 0;
+    return id == 0 ? 0 : rowOf(rows(m), id);
 }
 
 void frm报销支付确认::forgetClickedRow(Mode m)
@@ -407,11 +408,11 @@ void frm报销支付确认::Command18_Click()
     const int row = clickedRow(m);
     if (row < 1)
         return;
+    const PendingRow& listed = rows(m)[size_t(row - 1)];
     Platform::Hourglass wait;
     ReturnResult result;
     try {
-        result = returnReimbursement(reimbursementId(*c.grid, row), Text4->text(), Module1::LoginUserName,
-                                     QDate::currentDate());
+        result = returnReimbursement(listed.id, Text4->text(), Module1::LoginUserName, QDate::currentDate());
     } catch (const Db::DbError& e) {
         Platform::Hourglass::suspend normal;
         Forms::showDbError(e);
@@ -419,17 +420,15 @@ void frm报销支付确认::Command18_Click()
     }
     if (result == ReturnResult::Taken) {
         Platform::Hourglass::suspend normal;
-        MsgBox(QStringLiteral("报销单") + reimbursementNumber(*c.grid, row) +
-                   QStringLiteral("已被其他工作站支付或退回，请刷新！"),
+        MsgBox(QStringLiteral("报销单") + listed.number + QStringLiteral("已被其他工作站支付或退回，请刷新！"),
                vbInformation, SystemTitle);
         return;
     }
     // The ticked total no longer holds a row that has left the list; one
     // that cannot be worked out says so rather than keep a stale figure.
     if (isPayTicked(*c.grid, row))
-        c.total->setText(
-            tickedTotal(c.total->text(), rowTotal(*c.grid, row), false).value_or(shownTotal(std::nullopt)));
-    removeListRow(*c.grid, row);
+        c.total->setText(tickedTotal(c.total->text(), listed.listedTotal(), false).value_or(shownTotal(std::nullopt)));
+    removeListRow(*c.grid, rows(m), row);
     forgetClickedRow(m);
     Picture1->hide();
 }

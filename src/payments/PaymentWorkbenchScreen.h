@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class FlexGrid;
 class QCheckBox;
@@ -93,14 +94,15 @@ public:
     QPushButton* Command19;                      // 关闭
 
     // The detail panel and the wait panel.
-    QFrame* Picture5;       // the detail panel
-    QString Picture5Tag;    // 报销单类型 of the reimbursement shown
-    QFrame* TitleStrip;     // its title strip
-    QLabel* Label5_0;       // 报销单明细
-    QToolButton* Image5_0;  // close icon
-    FlexGrid* MSFlexGrid4;  // the reimbursement's lines
-    QString MSFlexGrid4Tag; // its 报销单ID
-    QPushButton* Command24; // 关闭
+    QFrame* Picture5;                     // the detail panel
+    QString Picture5Tag;                  // 报销单类型 of the reimbursement shown
+    QFrame* TitleStrip;                   // its title strip
+    QLabel* Label5_0;                     // 报销单明细
+    QToolButton* Image5_0;                // close icon
+    FlexGrid* MSFlexGrid4;                // the reimbursement's lines
+    QString MSFlexGrid4Tag;               // its 报销单ID
+    std::vector<qint64> MSFlexGrid4Lines; // its lines' IDs, in the grid's order
+    QPushButton* Command24;               // 关闭
     // Dragging the detail panel.
     bool Dragging = false;
     int DragX = 0, DragY = 0;
@@ -122,6 +124,10 @@ public:
     };
     ModeControls controls(Payments::Mode m) const;
     FlexGrid* grid(Payments::Mode m) const { return controls(m).grid; }
+    // The rows a list grid was filled from, in its order: grid row r shows
+    // rows(m)[r - 1]. The handlers read these, never the grid's text.
+    std::vector<Payments::PendingRow>& rows(Payments::Mode m) { return rows_[size_t(m)]; }
+    const std::vector<Payments::PendingRow>& rows(Payments::Mode m) const { return rows_[size_t(m)]; }
 
     // Handlers.
     void LoadDeptTree();
@@ -145,9 +151,9 @@ public:
     void Command19_Click();                          // 关闭 (the return panel)
     void Command24_Click();                          // 关闭 (the detail panel)
     // The detail panel: the lines of a list row, the attachment click.
-    void LoadDetailLines(qint64 id, const QString& type, FlexGrid* list);
+    void LoadDetailLines(Payments::Mode m, int row);
     void MSFlexGrid4_Click(); // a line's 附件 cell
-    void OpenLineAttachments(const QString& lineId);
+    void OpenLineAttachments(qint64 lineId);
     void OpenAllocationView();
     void NotInstalled();
     // Confirmation, voucher numbering with the hand-off to printing, and
@@ -179,6 +185,7 @@ private:
     void showWaitPanel(bool on);
 
     bool loaded_ = false;
+    std::array<std::vector<Payments::PendingRow>, 3> rows_;
     std::array<qint64, 3> clickedId_{0, 0, 0};
     std::array<QString, 3> confirmTags_;
 };

@@ -24,23 +24,6 @@ using namespace Payments::WorkbenchParts;
 
 namespace {
 
-// A ticked row of the mode's list, its total already read.
-PayRow payRow(const FlexGrid& g, int r, Mode m, Money total)
-{
-    PayRow p;
-    p.id = reimbursementId(g, r);
-    p.number = reimbursementNumber(g, r);
-    p.type = reimbursementType(g, r);
-    p.voucher = voucherNumber(g, r);
-    p.total = total;
-    p.payee = g.TextMatrix(r, ColPayee);
-    if (m != Mode::Cheque) {
-        p.bank = g.TextMatrix(r, ColBank);
-        p.account = g.TextMatrix(r, m == Mode::Cash ? ColCardNumber : ColAccount);
-    }
-    return p;
-}
-
 FileKind fileKind(Mode m)
 {
     switch (m) {
@@ -101,21 +84,13 @@ void frm报销支付确认::Confirm(Mode m)
     }
     if (MsgBox(QStringLiteral("您确定要做报销支付确认处理吗？"), vbQuestion | vbYesNo, SystemTitle) != vbYes)
         return;
-    // Every total is read before anything is written.
-    std::vector<PayRow> rows;
-    rows.reserve(ticked.size());
-    for (int r : ticked) {
-        const QString cell = rowTotal(*c.grid, r);
-        const std::optional<Money> total = rowAmount(cell);
-        if (!total) {
-            MsgBox(badAmountMessage(reimbursementNumber(*c.grid, r), cell), vbExclamation, SystemTitle);
-            return;
-        }
-        rows.push_back(payRow(*c.grid, r, m, *total));
-    }
+    std::vector<PayRow> paid;
+    paid.reserve(ticked.size());
+    for (int r : ticked)
+        paid.push_back(payRow(m, rows(m)[size_t(r - 1)]));
     showWaitPanel(true);
     const ConfirmDates dates{clock(), DTPicker1->dateTime(), DTPicker2->dateTime(), DTPicker3->dateTime()};
-    const WriteResult result = confirmPayment(m, rows, dates, Module1::LoginUserName);
+    const WriteResult result = confirmPayment(m, paid, dates, Module1::LoginUserName);
     if (result.kind != WriteResult::Done) {
         showWaitPanel(false);
         MsgBox(confirmationMessage(result), vbExclamation, SystemTitle);
@@ -138,13 +113,16 @@ void frm报销支付确认::NumberAndPrint(Mode m)
         MsgBox(QStringLiteral("您没有要打印的财务凭证，请选择！"), vbInformation, SystemTitle);
         return;
     }
+    std::vector<PendingRow>& listed = rows(m);
     std::vector<int> unnumbered;
     std::vector<std::pair<qint64, QString>> keys;
-    for (int r : printed)
-        if (voucherNumber(*g, r).isEmpty()) {
+    for (int r : printed) {
+        const PendingRow& row = listed[size_t(r - 1)];
+        if (row.voucher.isEmpty()) {
             unnumbered.push_back(r);
-            keys.emplace_back(reimbursementId(*g, r), reimbursementNumber(*g, r));
+            keys.emplace_back(row.id, row.number);
         }
+    }
     if (!unnumbered.empty()) {
         if (MsgBox(QStringLiteral(
                        "打印凭证之前必须先获得凭证编号！\r\n是否要生成凭证编号？\r\n\r\n*如果选择否，则退出打印*"),
@@ -160,14 +138,12 @@ void frm报销支付确认::NumberAndPrint(Mode m)
             return;
         }
         // The grid shows the numbers only once they are stored.
-        for (size_t i = 0; i < unnumbered.size(); ++i) {
-            g->setTextMatrix(unnumbered[i], ColVoucher, result.numbers[i]);
-            widenToRow(*g, unnumbered[i], g->Cols() - 4, font());
-        }
+        for (size_t i = 0; i < unnumbered.size(); ++i)
+            setVoucherNumber(*g, m, listed, unnumbered[i], result.numbers[i], font());
     }
     Shell::VoucherPrintRequest request{QStringLiteral("报销支付确认"), printMode(m), {}};
     for (int r : printed)
-        request.reimbursementIds << reimbursementId(*g, r);
+        request.reimbursementIds << listed[size_t(r - 1)].id;
     if (!Shell::openVoucherPrint(request))
         NotInstalled();
     Screens::activate(this);

@@ -1,6 +1,6 @@
 #include "payments/PendingLists.h"
 
-#include "shell/Helpers.h"
+#include "shell/Formats.h"
 
 namespace Payments {
 
@@ -153,6 +153,19 @@ QString pendingSql(Mode m, const ListFilter& f)
            pendingCondition(m, f) + QStringLiteral(" ORDER BY b.报销日期, b.报销单ID");
 }
 
+Money PendingRow::listedTotal() const
+{
+    // A hundred units to the cent; the range's ends round inside it.
+    const int64_t units = total().units();
+    const int64_t rest = units % 100;
+    int64_t cents = units - rest;
+    if (rest >= 50)
+        cents += 100;
+    else if (rest <= -50)
+        cents -= 100;
+    return Money::fromUnits(cents);
+}
+
 PendingRow pendingAt(const Db::Query& q)
 {
     PendingRow r;
@@ -211,18 +224,26 @@ void appendRowCells(QStringList& c, Mode m, const PendingRow& r, int rowNumber)
     c << QStringLiteral("…") << r.number << r.type << QString::number(r.id);
 }
 
+std::optional<Money> unpaidTotal(const std::vector<PendingRow>& rows)
+{
+    std::optional<Money> total = Money();
+    for (const PendingRow& r : rows)
+        if (total)
+            total = total->checkedAdd(r.total());
+    return total;
+}
+
 QString unpaidLabel(const std::optional<Money>& total)
 {
     return QStringLiteral("合计未支付金额：") + shownTotal(total);
 }
 
-std::optional<QString> tickedTotal(const QString& box, const QString& rowTotal, bool add)
+std::optional<QString> tickedTotal(const QString& box, Money rowTotal, bool add)
 {
     const std::optional<Money> current = Money::parseLeading(box);
-    const std::optional<Money> row = Money::parseLeading(rowTotal);
-    if (!current || !row)
+    if (!current)
         return std::nullopt;
-    const std::optional<Money> sum = add ? current->checkedAdd(*row) : current->checkedSub(*row);
+    const std::optional<Money> sum = add ? current->checkedAdd(rowTotal) : current->checkedSub(rowTotal);
     if (!sum)
         return std::nullopt;
     return sum->toString(2);

@@ -67,23 +67,50 @@ struct PendingRow {
     {
         return amount.checkedAdd(tax).value_or(Money::fromUnits(tax.isNegative() ? INT64_MIN : INT64_MAX));
     }
+    // The total as the list shows it, to the cent (halves away from zero):
+    // what the ticked totals add and a confirmation stores.
+    Money listedTotal() const;
 };
 // The row of the list's query (pendingSql) the query stands on.
 PendingRow pendingAt(const Db::Query& q);
 std::vector<PendingRow> loadPending(Mode m, const ListFilter& f);
+
+// The columns of a row's texts, shared by the three lists.
+enum Column : int {
+    ColNumber = 0,
+    ColPayTick = 1,
+    ColPrintTick = 2,
+    ColVoucher = 3,
+    ColSummary = 4,
+    ColReimbursed = 5,
+    ColApproved = 6,
+    ColAmount = 7,
+    ColTax = 8,
+    ColTotal = 9,
+    ColDept = 10,
+    // The payee's columns: 报销人 (cash) or 对方单位名称, then 发卡银行 and
+    // 银行卡种类 with 银行卡号 (cash), or 对方银行 and 对方帐号 (online).
+    ColPayee = 11,
+    ColBank = 12,
+    ColCardKind = 13,
+    ColAccount = 13,
+    ColCardNumber = 14,
+};
 
 // The grid texts of a row: every column from 0 to the last hidden one; the
 // tick columns stay empty (their pictures are cell states).
 QStringList rowCells(Mode m, const PendingRow& r, int rowNumber);
 // The same appended to a list (a row's texts made in place).
 void appendRowCells(QStringList& cells, Mode m, const PendingRow& r, int rowNumber);
+// The sum of the rows' totals; nullopt past the money range.
+std::optional<Money> unpaidTotal(const std::vector<PendingRow>& rows);
 // "合计未支付金额：" + the total (or that it left the money range).
 QString unpaidLabel(const std::optional<Money>& total);
 
 // The pay-tick total box after a tick (add) or untick: the box's leading
 // number (0 when it has none) plus or minus the row total, "0.00";
-// nullopt when an amount or the result is beyond the money range.
-std::optional<QString> tickedTotal(const QString& box, const QString& rowTotal, bool add);
+// nullopt when the box or the result is beyond the money range.
+std::optional<QString> tickedTotal(const QString& box, Money rowTotal, bool add);
 
 // The workbench's department tree: departments not ended, each under the
 // parent of its latest start date, in display order.

@@ -42,6 +42,7 @@ DetailLines loadDetailLines(qint64 reimbursementId, const DetailHeading& h)
             add(totals, total);
             out.rows.push_back({QString::number(out.rows.size() + 1), h.dept, h.person, h.date, q.text(0), amount, tax,
                                 shownTotal(total), QString(), q.text(3)});
+            out.lineIds.push_back(q.value(3).toLongLong());
         });
     out.rows.push_back({QString(), QStringLiteral("合计"), QString(), QString(), QString(), shownTotal(amounts),
                         shownTotal(taxes), shownTotal(totals), QString(), QString()});

@@ -28,6 +28,7 @@ struct DetailHeading {
 
 struct DetailLines {
     std::vector<QStringList> rows; // line rows, then the total row
+    std::vector<qint64> lineIds;   // the lines' IDs, in the rows' order
 };
 
 // Every line, by line ID (one without a 财务科目 row too); the amounts "0.00",

@@ -260,28 +260,6 @@ private slots:
         QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认清单"), QStringList{"0"});
     }
 
-    // A total cell that is no amount is refused by the screen with this
-    // message (see tst_confirm_screen); the rules never see it.
-    void unreadableTotals_data()
-    {
-        QTest::addColumn<QString>("cell");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("unreadable") << "12元"
-                                    << "报销单BX6的金额“12元”无法识别，本次支付确认未保存！";
-        QTest::newRow("empty") << ""
-                               << "报销单BX6的金额“”无法识别，本次支付确认未保存！";
-        QTest::newRow("one past the range") << "1e20"
-                                            << "报销单BX6的金额“1e20”无法识别，本次支付确认未保存！";
-    }
-    void unreadableTotals()
-    {
-        QFETCH(QString, cell);
-        QFETCH(QString, message);
-        QVERIFY(!rowAmount(cell));
-        QCOMPARE(badAmountMessage("BX6", cell), message);
-        QCOMPARE(rowAmount(" 12.50 "), std::optional<Money>(Money::fromText("12.50")));
-    }
-
     // A sum past the money range refuses the confirmation before anything
     // is written.
     void amountsRefused()

@@ -4,6 +4,7 @@
 // after numbering and confirming.
 
 #include "ScreenTestCase.h"
+#include "ShownCells.h"
 #include "payments/ListGrid.h"
 #include "payments/PaymentWorkbenchScreen.h"
 #include "payments/Payments.h"
@@ -24,6 +25,7 @@
 #include <QtTest>
 
 using namespace Payments;
+using namespace ShownCells;
 using namespace TestSupport;
 
 Q_DECLARE_METATYPE(Payments::Mode)
@@ -143,26 +145,26 @@ private slots:
         QVERIFY(!s->Picture6->isVisible());
     }
 
-    // A ticked row whose total cell is no amount: the screen names it and
-    // nothing is written.
-    void unreadableTotalRefused()
+    // A confirmation stores the totals of the rows as listed, to the cent,
+    // whatever a cell's text says.
+    void storesTheListedTotals()
     {
         frm报销支付确认* s = openAll();
         const QStringList ticked = tickNumbered(s, Mode::Online, 2);
         QCOMPARE(ticked.size(), 2);
         FlexGrid* g = s->MSFlexGrid3;
-        const int second = payTickedRows(*g).back();
-        g->setTextMatrix(second, ColTotal, QStringLiteral("12元"));
+        const std::vector<int> rows = payTickedRows(*g);
+        PendingRow& second = s->rows(Mode::Online)[size_t(rows.back() - 1)];
+        second.amount = Money::fromText("12.3456");
+        second.tax = Money();
+        g->setTextMatrix(rows.back(), ColTotal, QStringLiteral("12元"));
+        const Money first = s->rows(Mode::Online)[size_t(rows.front() - 1)].listedTotal();
         Dialogs::queueAnswer(vbYes);
         s->Command6->click();
-        QCOMPARE(
-            Dialogs::shownPrompts().back(),
-            QStringLiteral("报销单%1的金额“12元”无法识别，本次支付确认未保存！").arg(reimbursementNumber(*g, second)));
-        QCOMPARE(column("SELECT COUNT(*) FROM 报销单表 WHERE 报销支付单编号 IS NOT NULL AND 报销单ID IN (" +
-                        ticked.join(",") + ")"),
-                 QStringList{"0"});
-        QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认单"), QStringList{"5"});
-        QVERIFY(s->confirmationNumber(Mode::Online).isEmpty());
+        const QString number = s->confirmationNumber(Mode::Online);
+        QVERIFY(!number.isEmpty());
+        QCOMPARE(column("SELECT 金额 FROM 报销支付确认单 WHERE 报销支付单编号 = '" + number + "'"),
+                 QStringList{first.checkedAdd(Money::fromText("12.35"))->toPlainString()});
         QVERIFY(!s->Picture6->isVisible());
     }
 

@@ -3,6 +3,7 @@
 // allocation view's data and dragging.
 
 #include "ScreenTestCase.h"
+#include "ShownCells.h"
 #include "payments/ListGrid.h"
 #include "payments/PaymentWorkbenchScreen.h"
 #include "payments/Payments.h"
@@ -22,6 +23,7 @@
 #include <QtTest>
 
 using namespace Payments;
+using namespace ShownCells;
 using namespace TestSupport;
 
 Q_DECLARE_METATYPE(Payments::Mode)

@@ -3,11 +3,9 @@
 // cashier's return, over small fixtures.
 
 #include "ScreenTestCase.h"
-#include "payments/ListGrid.h"
 #include "payments/PendingLists.h"
 #include "payments/ReimbursementDetail.h"
 #include "platform/db/Db.h"
-#include "platform/grid/FlexGrid.h"
 
 #include <QtTest>
 
@@ -184,7 +182,7 @@ private slots:
         QFETCH(QString, row);
         QFETCH(bool, add);
         QFETCH(QString, expected);
-        QCOMPARE(tickedTotal(box, row, add).value_or("refused"), expected);
+        QCOMPARE(tickedTotal(box, Money::fromText(row), add).value_or("refused"), expected);
     }
 
     // Totals shown on the screens never wrap: past the money range they
@@ -200,11 +198,8 @@ private slots:
         const DetailLines d = loadDetailLines(1, {});
         QCOMPARE(d.rows.back().mid(5, 3), (QStringList{"金额超出范围", "0.00", "金额超出范围"}));
         QCOMPARE(d.rows.front()[7], QStringLiteral("900000000000000.00"));
-        FlexGrid grid;
-        grid.setCols(modeInfo(Mode::Cash).cols);
         const auto rows = loadPending(Mode::Cash, {false, "D1", QDate(2024, 3, 10)});
-        QCOMPARE(unpaidLabel(fillList(grid, Mode::Cash, rows, QFont())),
-                 QStringLiteral("合计未支付金额：金额超出范围"));
+        QCOMPARE(unpaidLabel(unpaidTotal(rows)), QStringLiteral("合计未支付金额：金额超出范围"));
         QCOMPARE(unpaidLabel(Money::fromText("12.5")), QStringLiteral("合计未支付金额：12.50"));
         QCOMPARE(shownTotal(Money::fromInt(1).checkedMul(std::numeric_limits<int64_t>::max())),
                  QStringLiteral("金额超出范围"));

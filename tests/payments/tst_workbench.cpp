@@ -4,6 +4,7 @@
 // KARSODEL_SCREENSHOTS naming a folder, the screen is saved there.
 
 #include "ScreenTestCase.h"
+#include "ShownCells.h"
 #include "payments/ListGrid.h"
 #include "payments/PaymentWorkbenchScreen.h"
 #include "payments/Payments.h"
@@ -26,6 +27,7 @@
 #include <QtTest>
 
 using namespace Payments;
+using namespace ShownCells;
 using namespace TestSupport;
 
 Q_DECLARE_METATYPE(Payments::Mode)
@@ -189,8 +191,11 @@ private slots:
         FlexGrid* g = s->MSFlexGrid1;
         const int a = rowWithVoucher(g, true);
         const int b = rowWithVoucher(g, true, a + 1);
-        g->setTextMatrix(a, ColTotal, "100.00");
-        g->setTextMatrix(b, ColTotal, "23.45");
+        for (auto [row, total] : {std::pair{a, "100.00"}, std::pair{b, "23.45"}}) {
+            PendingRow& listed = s->rows(Mode::Cash)[size_t(row - 1)];
+            listed.amount = Money::fromText(total);
+            listed.tax = Money();
+        }
         struct Step {
             int row, col;
             QString box;
