@@ -327,9 +327,10 @@ int frm报销单附件::recordCount() const
 
 qint64 frm报销单附件::currentRecordId() const
 {
-    if (recordCount() < 1 || n > recordCount())
+    const int row = MSFlexGrid1->Row();
+    if (recordCount() < 1 || n > recordCount() || row < 1 || row > recordCount())
         return 0;
-    return recordAt(MSFlexGrid1->Row()).id;
+    return recordAt(row).id;
 }
 
 void frm报销单附件::Form_Activate()

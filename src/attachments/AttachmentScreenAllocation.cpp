@@ -148,9 +148,10 @@ void frm报销单附件::MSFlexGrid4_Click()
 
 void frm报销单附件::MSFlexGrid4_DblClick()
 {
-    if (MSFlexGrid4->Rows() <= 1)
+    const int row = MSFlexGrid4->Row();
+    if (row < 1 || row > int(files_.size()))
         return;
-    const File& file = files_[size_t(MSFlexGrid4->Row() - 1)];
+    const File& file = files_[size_t(row - 1)];
     const QString name = safeFileName(file.fileName);
     std::optional<QByteArray> bytes;
     try {

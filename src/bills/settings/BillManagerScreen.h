@@ -129,6 +129,11 @@ private:
         Forms::ListColumns<BillsSettings::GridRow> columns{};
         // The grid's data rows, in its order: row r of the grid is rows[r - 1].
         std::vector<BillsSettings::GridRow> rows{};
+        // The row shown in grid row r; nullptr for the header row.
+        const BillsSettings::GridRow* rowAt(int r) const
+        {
+            return r >= 1 && r <= int(rows.size()) ? &rows[size_t(r - 1)] : nullptr;
+        }
     };
     std::array<GridSide, 2> sides_{};
     void wire();

@@ -125,7 +125,8 @@ void frm票据管理人员设置::openEditor(int which)
     QRect grid = twipsRect(g);
     QRect cell(g->CellLeft(), g->CellTop(), g->CellWidth(), g->CellHeight());
     place(s.editor, QRect(grid.left() + cell.left(), grid.top() + cell.top(), cell.width(), cell.height()));
-    s.editor->setText(s.rows[static_cast<size_t>(g->Row() - 1)].text);
+    const GridRow* shown = s.rowAt(g->Row());
+    s.editor->setText(shown ? shown->text : QString());
     QRect editor = twipsRect(s.editor);
     place(s.picker, editor.left() + editor.width() + 30, editor.top() + 30, toTwips(s.picker->width()),
           toTwips(s.picker->height()));
@@ -217,7 +218,7 @@ void frm票据管理人员设置::pick(int which, const QString& text)
 {
     GridSide& s = sides_[static_cast<size_t>(which)];
     FlexGrid* g = s.grid;
-    if (g->Rows() <= 1)
+    if (g->Rows() <= 1 || !s.rowAt(g->Row()))
         return;
     GridRow& row = s.rows[static_cast<size_t>(g->Row() - 1)];
     row.text = text;
@@ -239,10 +240,10 @@ void frm票据管理人员设置::deleteRow(int which)
 {
     GridSide& s = sides_[static_cast<size_t>(which)];
     FlexGrid* g = s.grid;
-    if (g->Rows() <= 1)
+    if (g->Rows() <= 1 || !s.rowAt(g->Row()))
         return;
     int row = g->Row();
-    const GridRow shown = s.rows[static_cast<size_t>(row - 1)];
+    const GridRow shown = *s.rowAt(row);
     const QString& text = shown.text;
     QString question = which == DeptSide ? QStringLiteral("确认要删除 ") + text + QStringLiteral(" 这个部门")
                                          : QStringLiteral("确认要删除") + text + QStringLiteral(" 这个票据类型");
