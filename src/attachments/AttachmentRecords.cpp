@@ -18,6 +18,7 @@ Record toRecord(const Db::Query& q)
     Record r;
     for (int i = 0; i < 15; ++i)
         r.texts << q.text(i);
+    r.billCount = numericValue(r.text(ColBillCount));
     r.id = q.value(15).toLongLong();
     return r;
 }
@@ -70,9 +71,16 @@ QStringList recordHeaders()
             QString()};
 }
 
-QList<Record> readRecords(qint64 lineId)
+void Record::setText(RecordCol col, const QString& text)
 {
-    return Db::readRows(RecordSelect + QStringLiteral(" WHERE 报销单明细ID = ? ORDER BY ID"), {lineId}, toRecord);
+    texts[col - 1] = text;
+    if (col == ColBillCount)
+        billCount = numericValue(text);
+}
+
+std::vector<Record> readRecords(qint64 lineId)
+{
+    return Db::readVector(RecordSelect + QStringLiteral(" WHERE 报销单明细ID = ? ORDER BY ID"), {lineId}, toRecord);
 }
 
 std::optional<Record> readRecord(qint64 id)
@@ -96,9 +104,18 @@ Money billCountOf(const QString& boxText)
 
 QString billTotal(const QStringList& counts)
 {
-    MoneyTotal sum;
+    std::vector<Money> values;
+    values.reserve(size_t(counts.size()));
     for (const QString& c : counts)
-        sum += numericValue(c);
+        values.push_back(numericValue(c));
+    return billTotalOf(values);
+}
+
+QString billTotalOf(const std::vector<Money>& counts)
+{
+    MoneyTotal sum;
+    for (const Money& c : counts)
+        sum += c;
     return sum.inRange() ? sum.value()->toPlainString() : sum.text();
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace Attachments {
 
@@ -33,14 +34,20 @@ enum RecordCol {
 // The list's header texts.
 QStringList recordHeaders();
 
-// One record: texts of columns 1 to 15 (Null as empty) and its ID.
+// One record: texts of columns 1 to 15 (Null as empty), its bill count
+// and its ID.
 struct Record {
     QStringList texts; // 15 texts, list columns 1..15
+    Money billCount;   // column 9's text as numericValue reads it
     qint64 id = 0;
+    // The text of a list column (1..15).
+    QString text(RecordCol col) const { return texts.value(col - 1); }
+    // Sets the text of a list column (1..15), and the bill count with it.
+    void setText(RecordCol col, const QString& text);
 };
 
 // The line's records, by ID.
-QList<Record> readRecords(qint64 lineId);
+std::vector<Record> readRecords(qint64 lineId);
 // One record by its ID; nullopt when it is gone.
 std::optional<Record> readRecord(qint64 id);
 
@@ -51,6 +58,7 @@ Money numericValue(const QString& text);
 Money billCountOf(const QString& boxText);
 // The sum of the bill counts' numeric values, as its shortest text ("3.5").
 QString billTotal(const QStringList& counts);
+QString billTotalOf(const std::vector<Money>& counts);
 
 // The four forms of the status caption.
 QString recordCaption(int n, int m, const QString& total); // "第 n 份  共 m 份  票据张数合计：total"

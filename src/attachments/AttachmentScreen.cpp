@@ -9,6 +9,7 @@
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/ListColumns.h"
 #include "shell/Connection.h"
 #include "shell/LoginRecord.h"
 #include "shell/WrittenFiles.h"
@@ -38,6 +39,25 @@ constexpr int BoxH = 315;
 void setBlue(QWidget* w)
 {
     w->setStyleSheet(QStringLiteral("color: blue;"));
+}
+
+// The record list: its number, the record's stored columns and its ID,
+// in the places RecordCol names. The list is never shown: no widths.
+const ListColumns<Record>& recordColumns()
+{
+    static const ListColumns<Record> columns = [] {
+        const QStringList headers = recordHeaders();
+        ListColumns<Record> cols;
+        cols.push_back({headers[ColNumber], flexAlignGeneral, WidthRule::kept(),
+                        [](const Record&, int n) { return QString::number(n); }});
+        for (int c = ColType; c <= ColPurchaseLine; ++c)
+            cols.push_back({headers[c], flexAlignGeneral, WidthRule::kept(),
+                            [c](const Record& r, int) { return r.text(RecordCol(c)); }});
+        cols.push_back({headers[ColId], flexAlignGeneral, WidthRule::kept(),
+                        [](const Record& r, int) { return QString::number(r.id); }});
+        return cols;
+    }();
+    return columns;
 }
 
 } // namespace
@@ -151,11 +171,8 @@ void frm报销单附件::setUpRecordsSide()
     MSFlexGrid3->setRows(1);
     MSFlexGrid3->setRowHeight(0, StripRowHeight);
     setBlue(Label1[4]);
-    MSFlexGrid1->setCols(RecordCols);
+    setHeaders(*MSFlexGrid1, recordColumns());
     MSFlexGrid1->setRows(1);
-    const QStringList headers = recordHeaders();
-    for (int c = 0; c < RecordCols; ++c)
-        MSFlexGrid1->setTextMatrix(0, c, headers[c]);
     MSFlexGrid1->hide();
     // The order Tab and Enter move in.
     const QList<QWidget*> order{Combo1,   Text1[0], Text1[3], Text1[1], Text1[2], Text1[5], Command3, Command2,
@@ -305,14 +322,15 @@ qint64 frm报销单附件::lineKey() const
 
 int frm报销单附件::recordCount() const
 {
-    return MSFlexGrid1->Rows() - 1;
+    return int(records_.size());
 }
 
 qint64 frm报销单附件::currentRecordId() const
 {
-    if (recordCount() < 1 || n > recordCount())
+    const int row = MSFlexGrid1->Row();
+    if (recordCount() < 1 || n > recordCount() || row < 1 || row > recordCount())
         return 0;
-    return MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), ColId).toLongLong();
+    return recordAt(row).id;
 }
 
 void frm报销单附件::Form_Activate()
@@ -350,30 +368,29 @@ void frm报销单附件::Form_Activate()
 
 void frm报销单附件::读取附件信息()
 {
-    const QList<Record> records = readRecords(lineKey());
+    std::vector<Record> records = readRecords(lineKey());
     MSFlexGrid1->setRows(1);
-    for (const Record& r : records) {
-        const int row = MSFlexGrid1->Rows();
-        MSFlexGrid1->setRows(row + 1);
-        setRecordRow(row, r.texts, r.id);
-    }
+    records_ = std::move(records);
+    MSFlexGrid1->setRows(recordCount() + 1);
+    for (int row = 1; row <= recordCount(); ++row)
+        showRecordRow(row);
     recomputeTotal();
 }
 
-void frm报销单附件::setRecordRow(int row, const QStringList& texts, qint64 id)
+void frm报销单附件::showRecordRow(int row)
 {
-    MSFlexGrid1->setTextMatrix(row, ColNumber, QString::number(row));
-    for (int c = ColType; c <= ColPurchaseLine && c - 1 < texts.size(); ++c)
-        MSFlexGrid1->setTextMatrix(row, c, texts[c - 1]);
-    MSFlexGrid1->setTextMatrix(row, ColId, QString::number(id));
+    const QStringList texts = cellTexts(recordColumns(), recordAt(row), row);
+    for (int c = 0; c < RecordCols; ++c)
+        MSFlexGrid1->setTextMatrix(row, c, texts[c]);
 }
 
 void frm报销单附件::recomputeTotal()
 {
-    QStringList counts;
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        counts << MSFlexGrid1->TextMatrix(r, ColBillCount);
-    Command2Tag = billTotal(counts);
+    std::vector<Money> counts;
+    counts.reserve(records_.size());
+    for (const Record& r : records_)
+        counts.push_back(r.billCount);
+    Command2Tag = billTotalOf(counts);
 }
 
 void frm报销单附件::showRecordCaption()
@@ -392,16 +409,16 @@ void frm报销单附件::清空附件信息()
 void frm报销单附件::显示附件信息(int row)
 {
     MSFlexGrid1->setRow(row);
-    const auto cell = [&](int c) { return MSFlexGrid1->TextMatrix(row, c); };
-    Combo1->setEditText(cell(ColType));
-    setBoxText(0, formatAmountBox(cell(ColAmount)));
-    setBoxText(1, cell(ColBillCount));
-    setBoxText(2, cell(ColBillNo));
-    setBoxText(3, cell(ColDocNo));
-    setBoxText(4, cell(ColContract));
-    setBoxText(5, cell(ColRemark));
-    setBoxText(6, cell(ColPurchaseOrder));
-    Command8Tag = cell(ColPurchaseLine);
+    const Record& r = recordAt(row);
+    Combo1->setEditText(r.text(ColType));
+    setBoxText(0, formatAmountBox(r.text(ColAmount)));
+    setBoxText(1, r.text(ColBillCount));
+    setBoxText(2, r.text(ColBillNo));
+    setBoxText(3, r.text(ColDocNo));
+    setBoxText(4, r.text(ColContract));
+    setBoxText(5, r.text(ColRemark));
+    setBoxText(6, r.text(ColPurchaseOrder));
+    Command8Tag = r.text(ColPurchaseLine);
     rememberBoxes();
     Picture1->hide();
     if (!boxText(6).isEmpty()) {
@@ -410,7 +427,7 @@ void frm报销单附件::显示附件信息(int row)
     } else {
         Command6->setEnabled(!boxText(4).isEmpty());
     }
-    发票图片刷新(cell(ColId).toLongLong());
+    发票图片刷新(r.id);
     Label1[1]->setEnabled(true);
     Label1[2]->setEnabled(false);
 }
@@ -499,12 +516,13 @@ bool frm报销单附件::saveShown()
             Label1[1]->setEnabled(true);
             rememberBoxes();
             auto stored = readRecord(id);
-            const int row = MSFlexGrid1->Rows();
+            Record added = stored ? *stored : Record{QStringList(ColPurchaseLine, QString()), Money(), id};
+            if (stored && added.text(ColBillCount).isEmpty())
+                added.setText(ColBillCount, QStringLiteral("0"));
+            records_.push_back(std::move(added));
+            const int row = recordCount();
             MSFlexGrid1->setRows(row + 1);
-            QStringList texts = stored ? stored->texts : QStringList();
-            if (texts.size() > ColBillCount - 1 && texts[ColBillCount - 1].isEmpty())
-                texts[ColBillCount - 1] = QStringLiteral("0");
-            setRecordRow(row, texts, id);
+            showRecordRow(row);
             MSFlexGrid1->setRow(row);
             recomputeTotal();
             n = recordCount();
@@ -513,15 +531,20 @@ bool frm报销单附件::saveShown()
             return true;
         }
         const int row = n;
-        const qint64 id = MSFlexGrid1->TextMatrix(row, ColId).toLongLong();
+        const qint64 id = recordAt(row).id;
         if (!updateRecord(id, in, Module1::LoginUserCode)) {
             MsgBox(QStringLiteral("当前附件已被删除，修改未保存"), vbInformation, PromptTitle);
             return false;
         }
         rememberBoxes();
-        if (auto stored = readRecord(id))
+        if (auto stored = readRecord(id)) {
+            // The written columns and those the database derives; the
+            // purchase order and its line stay as read.
+            Record& shown = records_[size_t(row - 1)];
             for (int c = ColType; c <= ColIssuer; ++c)
-                MSFlexGrid1->setTextMatrix(row, c, stored->texts[c - 1]);
+                shown.setText(RecordCol(c), stored->text(RecordCol(c)));
+            showRecordRow(row);
+        }
         recomputeTotal();
         showRecordCaption();
         return true;
@@ -541,17 +564,18 @@ void frm报销单附件::Command5_Click()
     if (n > m)
         return;
     try {
-        deleteRecord(MSFlexGrid1->TextMatrix(n, ColId).toLongLong());
+        deleteRecord(recordAt(n).id);
     } catch (const Db::DbError& e) {
         errorBox(e);
         return;
     }
+    records_.erase(records_.begin() + (n - 1));
     if (m == 1)
         MSFlexGrid1->setRows(1);
     else
         MSFlexGrid1->RemoveItem(n);
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        MSFlexGrid1->setTextMatrix(r, ColNumber, QString::number(r));
+    for (int r = 1; r <= recordCount(); ++r)
+        MSFlexGrid1->setTextMatrix(r, ColNumber, recordColumns()[ColNumber].cell(recordAt(r), r));
     n = std::max(n - 1, 1);
     recomputeTotal();
     if (n <= recordCount()) {

@@ -4,10 +4,12 @@
 // documents of the record shown as thumbnails, and the allocation view laid
 // over the records side for an allocation reimbursement.
 
+#include "attachments/AttachmentRecords.h"
 #include "platform/Screens.h"
 #include "shell/AttachmentHandOff.h"
 
 #include <QDialog>
+#include <vector>
 
 class FlexGrid;
 class QComboBox;
@@ -126,7 +128,13 @@ private:
     void openCopy(const QString& folder, const QString& name, const QByteArray& bytes);
     void showRecordCaption();
     void recomputeTotal();
-    void setRecordRow(int row, const QStringList& texts, qint64 id);
+    // The record list's rows, in its order: grid row r is records_[r - 1].
+    std::vector<Attachments::Record> records_;
+    const Attachments::Record& recordAt(int row) const { return records_[size_t(row - 1)]; }
+    // Writes the cells of a row of the record list from its record.
+    void showRecordRow(int row);
+    // The allocation view's files, in the order of its file grid.
+    std::vector<Shell::AllocationAttachments::File> files_;
     // Adds the stored file for the current record; false when it failed
     // (said).
     void storeForCurrentRecord(bool picture, const QString& path);

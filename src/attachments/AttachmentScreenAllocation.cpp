@@ -7,6 +7,7 @@
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/ListColumns.h"
 #include "shell/WrittenFiles.h"
 
 #include <QFrame>
@@ -15,6 +16,78 @@
 using namespace Attachments;
 using namespace Attachments::ScreenParts;
 using namespace Forms;
+
+namespace {
+
+using File = Shell::AllocationAttachments::File;
+
+// The allocation lines as the caller shows them: the department, the share
+// (its heading is the view's) and the amount. Each caption's blanks set its
+// column's width, as the format string reads it.
+const ListColumns<QStringList>& lineColumns()
+{
+    static const ListColumns<QStringList> columns = {
+        {QStringLiteral("序 "), flexAlignLeftCenter, WidthRule::kept(),
+         [](const QStringList&, int n) { return QString::number(n); }},
+        {QStringLiteral("部门                                    "), flexAlignLeftCenter, WidthRule::kept(),
+         [](const QStringList& line, int) { return line.value(0); }},
+        {QStringLiteral("              "), flexAlignRightCenter, WidthRule::kept(),
+         [](const QStringList& line, int) { return line.value(1); }},
+        {QStringLiteral("金额             "), flexAlignRightCenter, WidthRule::kept(),
+         [](const QStringList& line, int) { return line.value(2); }},
+    };
+    return columns;
+}
+
+// The files, with the action the user clicks and the file's ID (unseen,
+// its width 0 set on loading).
+const ListColumns<File>& fileColumns()
+{
+    static const ListColumns<File> columns = {
+        {QStringLiteral("序  "), flexAlignCenterCenter, WidthRule::kept(),
+         [](const File&, int n) { return QString::number(n); }},
+        {QStringLiteral("附件类型  "), flexAlignLeftCenter, WidthRule::kept(),
+         [](const File& f, int) { return f.type; }},
+        {QStringLiteral("附件文件              "), flexAlignLeftCenter, WidthRule::kept(),
+         [](const File& f, int) { return f.fileName; }},
+        {QStringLiteral("上传日期    "), flexAlignLeftCenter, WidthRule::kept(),
+         [](const File& f, int) { return f.uploaded; }},
+        {QStringLiteral("上传人  "), flexAlignLeftCenter, WidthRule::kept(),
+         [](const File& f, int) { return f.uploader; }},
+        {QStringLiteral("操作 "), flexAlignLeftCenter, WidthRule::kept(),
+         [](const File&, int) { return QStringLiteral("查看"); }},
+        {QString(), flexAlignGeneral, WidthRule::kept(), [](const File& f, int) { return QString::number(f.id); }},
+    };
+    return columns;
+}
+
+// A grid's format string from its column table: each caption as written
+// after its alignment's mark.
+template <class Row> QString formatString(const ListColumns<Row>& columns)
+{
+    QStringList captions;
+    for (const ListColumn<Row>& c : columns) {
+        const QString mark = c.alignment == flexAlignLeftCenter     ? QStringLiteral("<")
+                             : c.alignment == flexAlignCenterCenter ? QStringLiteral("^")
+                             : c.alignment == flexAlignRightCenter  ? QStringLiteral(">")
+                                                                    : QString();
+        captions << mark + c.header;
+    }
+    return captions.join(QLatin1Char('|'));
+}
+
+// The rows' cell texts, numbered from 1.
+template <class Row> std::vector<QStringList> rowTexts(const ListColumns<Row>& columns, const auto& rows)
+{
+    std::vector<QStringList> texts;
+    texts.reserve(size_t(rows.size()));
+    int n = 0;
+    for (const Row& r : rows)
+        texts.push_back(cellTexts(columns, r, ++n));
+    return texts;
+}
+
+} // namespace
 
 // Laid over the records side, at its place.
 void frm报销单附件::buildAllocationView()
@@ -30,11 +103,9 @@ void frm报销单附件::buildAllocationView()
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MSFlexGrid2->setRows(1);
-    MSFlexGrid2->setFormatString(
-        QStringLiteral("<序 |<部门                                    |>              |>金额             "));
+    MSFlexGrid2->setFormatString(formatString(lineColumns()));
     MSFlexGrid4->setRows(1);
-    MSFlexGrid4->setFormatString(
-        QStringLiteral("^序  |<附件类型  |<附件文件              |<上传日期    |<上传人  |<操作 |"));
+    MSFlexGrid4->setFormatString(formatString(fileColumns()));
     Frame2->hide();
 }
 
@@ -44,19 +115,11 @@ void frm报销单附件::showAllocation(const Shell::AllocationAttachments& view
         Text2->setPlainText(view.description);
         MSFlexGrid2->setRows(1);
         MSFlexGrid2->setTextMatrix(0, ColLineQuantity, view.quantityHeading);
-        std::vector<QStringList> rows;
-        for (qsizetype i = 0; i < view.lines.size(); ++i)
-            rows.push_back(QStringList{QString::number(i + 1)} + view.lines[i]);
-        MSFlexGrid2->setRowTexts(1, rows);
+        MSFlexGrid2->setRowTexts(1, rowTexts(lineColumns(), view.lines));
     }
     MSFlexGrid4->setRows(1);
-    std::vector<QStringList> rows;
-    for (qsizetype i = 0; i < view.files.size(); ++i) {
-        const auto& f = view.files[i];
-        rows.push_back({QString::number(i + 1), f.type, f.fileName, f.uploaded, f.uploader, QStringLiteral("查看"),
-                        QString::number(f.id)});
-    }
-    MSFlexGrid4->setRowTexts(1, rows);
+    files_.assign(view.files.begin(), view.files.end());
+    MSFlexGrid4->setRowTexts(1, rowTexts(fileColumns(), files_));
     for (int r = 1; r < MSFlexGrid4->Rows(); ++r)
         MSFlexGrid4->setCellForeColor(r, ColFileAction, Qt::blue);
     // The records side goes out of reach under the view.
@@ -85,13 +148,14 @@ void frm报销单附件::MSFlexGrid4_Click()
 
 void frm报销单附件::MSFlexGrid4_DblClick()
 {
-    if (MSFlexGrid4->Rows() <= 1)
-        return;
     const int row = MSFlexGrid4->Row();
-    const QString name = safeFileName(MSFlexGrid4->TextMatrix(row, ColFileName));
+    if (row < 1 || row > int(files_.size()))
+        return;
+    const File& file = files_[size_t(row - 1)];
+    const QString name = safeFileName(file.fileName);
     std::optional<QByteArray> bytes;
     try {
-        bytes = readAllocationFile(MSFlexGrid4->TextMatrix(row, ColFileId).toLongLong());
+        bytes = readAllocationFile(file.id);
     } catch (const Db::DbError& e) {
         errorBox(e);
         return;

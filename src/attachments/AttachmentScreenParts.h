@@ -14,7 +14,6 @@ namespace Attachments::ScreenParts {
 // Columns of the allocation view's grids: the lines (MSFlexGrid2) and the
 // files (MSFlexGrid4; its last column holds the file's ID, unseen).
 constexpr int ColLineQuantity = 2;
-constexpr int ColFileName = 2;
 constexpr int ColFileUploader = 4;
 constexpr int ColFileAction = 5;
 constexpr int ColFileId = 6;

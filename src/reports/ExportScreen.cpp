@@ -306,26 +306,32 @@ void frmToExcel::Config(FlexGrid* MGrid, const QString& TableName, const QString
     }
     Grid = MGrid;
     const int cols = MGrid->Cols();
+    // The headers are the exported grid's: its first header row, with the
+    // second in brackets where the two differ.
     const bool hasHeader = MGrid->Rows() > 0;
+    const bool twoHeaderRows = MGrid->FixedRows() == 2 && MGrid->Rows() >= 2;
+    picker_.assign(size_t(cols), PickerColumn{});
+    for (int c = 0; c < cols; ++c) {
+        PickerColumn& p = picker_[size_t(c)];
+        p.header = hasHeader ? MGrid->TextMatrix(0, c) : QString();
+        if (twoHeaderRows) {
+            const QString second = MGrid->TextMatrix(1, c);
+            if (trimBlanks(p.header) != trimBlanks(second))
+                p.header += QLatin1Char('(') + second + QLatin1Char(')');
+        }
+        // A column without a header can be neither seen nor exported.
+        p.marked = !p.header.isEmpty();
+    }
     Grid1->setCols(cols);
     for (int c = 0; c < cols; ++c) {
-        Grid1->setTextMatrix(0, c, hasHeader ? MGrid->TextMatrix(0, c) : QString());
+        Grid1->setTextMatrix(0, c, picker_[size_t(c)].header);
         Grid1->setFixedAlignment(c, MGrid->FixedAlignment(c));
         Grid1->setTextMatrix(1, c, TickText);
         Grid1->setColWidth(c, MGrid->ColWidth(c));
     }
-    if (MGrid->FixedRows() == 2 && MGrid->Rows() >= 2) {
-        for (int c = 0; c < cols; ++c) {
-            QString a = Grid1->TextMatrix(0, c);
-            QString b = MGrid->TextMatrix(1, c);
-            if (trimBlanks(a) != trimBlanks(b))
-                Grid1->setTextMatrix(0, c, a + QLatin1Char('(') + b + QLatin1Char(')'));
-        }
-    }
     Connection::AutoColWidth(*Grid1, this);
-    // A column without a header can be neither seen nor exported.
     for (int c = 0; c < cols; ++c)
-        if (Grid1->TextMatrix(0, c).isEmpty()) {
+        if (picker_[size_t(c)].header.isEmpty()) {
             Grid1->setColWidth(c, 0);
             Grid1->setTextMatrix(1, c, QString());
         }
@@ -338,6 +344,8 @@ void frmToExcel::Grid1_Click()
     int c = Grid1->Col();
     if (c < 0 || c >= Grid1->Cols())
         return;
+    if (c < int(picker_.size()))
+        picker_[size_t(c)].marked = true;
     Grid1->setTextMatrix(1, c, TickText);
     Grid1->setColAlignment(c, flexAlignCenterCenter);
 }
@@ -347,6 +355,8 @@ void frmToExcel::Grid1_DblClick()
     int c = Grid1->Col();
     if (c < 0 || c >= Grid1->Cols())
         return;
+    if (c < int(picker_.size()))
+        picker_[size_t(c)].marked = false;
     Grid1->setTextMatrix(1, c, QString());
 }
 
@@ -409,8 +419,8 @@ void frmToExcel::exportSheet(FlexGrid& grid, const QString& path, const QString&
 {
     // The marked columns, matched to the grid by position.
     std::vector<int> cols;
-    for (int i = 0; i < grid.Cols(); ++i)
-        if (i < Grid1->Cols() && !Grid1->TextMatrix(1, i).isEmpty())
+    for (int i = 0; i < grid.Cols() && i < int(picker_.size()); ++i)
+        if (picker_[size_t(i)].marked)
             cols.push_back(i);
     if (cols.empty())
         throw Xlsx::Error(QStringLiteral("没有选择要输出的列"));

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <vector>
 
 class FlexGrid;
 class QCheckBox;
@@ -61,5 +62,12 @@ protected:
     void reject() override;
 
 private:
+    // The picker's columns, one for each column of the grid in its order:
+    // the header it shows and whether the column is marked for the export.
+    struct PickerColumn {
+        QString header;
+        bool marked = false;
+    };
+    std::vector<PickerColumn> picker_;
     void exportSheet(FlexGrid& grid, const QString& path, const QString& title, const QString& sheetName);
 };

@@ -155,8 +155,8 @@ void frm票据管理人员设置::wire()
 void frm票据管理人员设置::Form_Load()
 {
     fixDialogFrame(this, 13305, 7860);
-    prepareGrid(MSFlexGrid1, QStringLiteral("部门") + QString(49, QLatin1Char(' ')));
-    prepareGrid(MSFlexGrid2, QStringLiteral("票据类型") + QString(43, QLatin1Char(' ')));
+    prepareGrid(DeptSide, QStringLiteral("部门") + QString(49, QLatin1Char(' ')));
+    prepareGrid(TypeSide, QStringLiteral("票据类型") + QString(43, QLatin1Char(' ')));
     try {
         加载部门树();
         fillGroups();

@@ -2,8 +2,10 @@
 // The bill-manager settings: groups, their member posts with the four
 // rights, and the departments and bill types each group manages.
 
+#include "bills/settings/ManagerGroups.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
+#include "platform/grid/ListColumns.h"
 
 #include <QWidget>
 #include <array>
@@ -124,12 +126,20 @@ private:
         QPushButton* add = nullptr;
         QPushButton* save = nullptr;
         QPushButton* remove = nullptr;
+        Forms::ListColumns<BillsSettings::GridRow> columns{};
+        // The grid's data rows, in its order: row r of the grid is rows[r - 1].
+        std::vector<BillsSettings::GridRow> rows{};
+        // The row shown in grid row r; nullptr for the header row.
+        const BillsSettings::GridRow* rowAt(int r) const
+        {
+            return r >= 1 && r <= int(rows.size()) ? &rows[size_t(r - 1)] : nullptr;
+        }
     };
     std::array<GridSide, 2> sides_{};
     void wire();
     void 加载部门树();
     void fillGroups();
-    void prepareGrid(FlexGrid* grid, const QString& header);
+    void prepareGrid(int which, const QString& header);
     void loadGrid(int which, int group);
     void openEditor(int which);
     void addRow(int which);

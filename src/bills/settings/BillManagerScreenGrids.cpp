@@ -32,29 +32,42 @@ Side tableSide(int which)
     return which == frm票据管理人员设置::DeptSide ? Side::Departments : Side::BillTypes;
 }
 
+// The columns of a side's grid under its header: the number, the
+// department or bill type, the stored row's ID (hidden). The first two
+// widths follow the grid's own width.
+ListColumns<GridRow> managedColumns(const QString& header)
+{
+    return {
+        {QStringLiteral("序 "), flexAlignGeneral, WidthRule::kept(),
+         [](const GridRow&, int n) { return QString::number(n); }},
+        {header, flexAlignLeftCenter, WidthRule::kept(), [](const GridRow& r, int) { return r.text; }},
+        {QString(), flexAlignGeneral, WidthRule::fixed(0),
+         [](const GridRow& r, int) { return r.id ? QString::number(r.id) : QString(); }},
+    };
+}
+
 } // namespace
 
 // ---- Managed departments and bill types ------------------------------------
 
-void frm票据管理人员设置::prepareGrid(FlexGrid* grid, const QString& header)
+void frm票据管理人员设置::prepareGrid(int which, const QString& header)
 {
+    GridSide& s = sides_[static_cast<size_t>(which)];
+    FlexGrid* grid = s.grid;
+    s.columns = managedColumns(header);
     grid->setGridFont(font());
-    grid->setCols(GridCols);
+    setHeaders(*grid, s.columns);
     grid->setFixedCols(1);
     grid->setRows(1);
     grid->setFixedRows(1);
-    grid->setTextMatrix(0, ColNumber, QStringLiteral("序 "));
-    grid->setTextMatrix(0, ColText, header);
     // The blanks of the header make the display column as wide as the grid
     // beside the number column and a scroll bar.
     const auto whole = GridWidths::Measure::WholePixels;
-    int number = GridWidths::textTwips(font(), QStringLiteral("序 "), whole) + 240;
+    int number = GridWidths::textTwips(font(), s.columns[ColNumber].header, whole) + 240;
     int scrollBar = toTwips(grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     grid->setColWidth(ColNumber, number);
     grid->setColWidth(ColText, std::max(GridWidths::textTwips(font(), header, whole) + 120,
                                         toTwips(grid->width()) - number - scrollBar - 60));
-    grid->setColWidth(ColId, 0);
-    grid->setColAlignment(ColText, flexAlignLeftCenter);
     grid->setFixedAlignment(ColNumber, flexAlignCenterCenter);
     grid->setFixedAlignment(ColText, flexAlignCenterCenter);
 }
@@ -71,14 +84,18 @@ void frm票据管理人员设置::管理票据类型列表(int group)
 
 void frm票据管理人员设置::loadGrid(int which, int group)
 {
-    FlexGrid* g = sides_[static_cast<size_t>(which)].grid;
-    std::vector<ManagedRow> rows = loadManagedRows(tableSide(which), group);
+    GridSide& s = sides_[static_cast<size_t>(which)];
+    FlexGrid* g = s.grid;
+    std::vector<GridRow> rows;
+    for (const ManagedRow& r : loadManagedRows(tableSide(which), group))
+        rows.push_back({r.id, r.text()});
     FlexGrid::RedrawOff off(g);
     g->setRows(1);
+    s.rows = std::move(rows);
     std::vector<QStringList> texts;
-    texts.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        texts.push_back({QString::number(i + 1), rows[i].text(), QString::number(rows[i].id)});
+    texts.reserve(s.rows.size());
+    for (size_t i = 0; i < s.rows.size(); ++i)
+        texts.push_back(cellTexts(s.columns, s.rows[i], int(i) + 1));
     if (!texts.empty()) {
         g->setRowTexts(1, texts);
         g->setRow(static_cast<int>(texts.size()));
@@ -87,8 +104,9 @@ void frm票据管理人员设置::loadGrid(int which, int group)
 
 void frm票据管理人员设置::cutGrids()
 {
-    for (const GridSide& s : sides_) {
+    for (GridSide& s : sides_) {
         s.grid->setRows(1);
+        s.rows.clear();
         s.editor->hide();
         s.picker->hide();
         s.remove->setEnabled(false);
@@ -107,7 +125,8 @@ void frm票据管理人员设置::openEditor(int which)
     QRect grid = twipsRect(g);
     QRect cell(g->CellLeft(), g->CellTop(), g->CellWidth(), g->CellHeight());
     place(s.editor, QRect(grid.left() + cell.left(), grid.top() + cell.top(), cell.width(), cell.height()));
-    s.editor->setText(g->TextMatrix(g->Row(), ColText));
+    const GridRow* shown = s.rowAt(g->Row());
+    s.editor->setText(shown ? shown->text : QString());
     QRect editor = twipsRect(s.editor);
     place(s.picker, editor.left() + editor.width() + 30, editor.top() + 30, toTwips(s.picker->width()),
           toTwips(s.picker->height()));
@@ -132,10 +151,12 @@ void frm票据管理人员设置::MSFlexGrid2_Click()
 
 void frm票据管理人员设置::addRow(int which)
 {
-    const GridSide& s = sides_[static_cast<size_t>(which)];
+    GridSide& s = sides_[static_cast<size_t>(which)];
     FlexGrid* g = s.grid;
-    if (g->Rows() <= 1 || !g->TextMatrix(g->Rows() - 1, ColText).isEmpty())
+    if (s.rows.empty() || !s.rows.back().text.isEmpty()) {
+        s.rows.emplace_back();
         g->setRows(g->Rows() + 1);
+    }
     g->setRow(g->Rows() - 1);
     g->setCol(ColText);
     openEditor(which);
@@ -195,10 +216,13 @@ void frm票据管理人员设置::Command12_Click()
 
 void frm票据管理人员设置::pick(int which, const QString& text)
 {
-    FlexGrid* g = sides_[static_cast<size_t>(which)].grid;
-    if (g->Rows() <= 1)
+    GridSide& s = sides_[static_cast<size_t>(which)];
+    FlexGrid* g = s.grid;
+    if (g->Rows() <= 1 || !s.rowAt(g->Row()))
         return;
-    g->setTextMatrix(g->Row(), ColText, text);
+    GridRow& row = s.rows[static_cast<size_t>(g->Row() - 1)];
+    row.text = text;
+    g->setTextMatrix(g->Row(), ColText, s.columns[ColText].cell(row, g->Row()));
     addRow(which);
 }
 
@@ -214,19 +238,20 @@ void frm票据管理人员设置::List3_Click()
 
 void frm票据管理人员设置::deleteRow(int which)
 {
-    FlexGrid* g = sides_[static_cast<size_t>(which)].grid;
-    if (g->Rows() <= 1)
+    GridSide& s = sides_[static_cast<size_t>(which)];
+    FlexGrid* g = s.grid;
+    if (g->Rows() <= 1 || !s.rowAt(g->Row()))
         return;
     int row = g->Row();
-    QString text = g->TextMatrix(row, ColText);
+    const GridRow shown = *s.rowAt(row);
+    const QString& text = shown.text;
     QString question = which == DeptSide ? QStringLiteral("确认要删除 ") + text + QStringLiteral(" 这个部门")
                                          : QStringLiteral("确认要删除") + text + QStringLiteral(" 这个票据类型");
     if (MsgBox(question, vbYesNo) != vbYes)
         return;
-    QString id = g->TextMatrix(row, ColId);
-    if (!id.isEmpty()) {
+    if (shown.id != 0) {
         try {
-            deleteManagedRow(tableSide(which), loadedGroup_, id.toLongLong());
+            deleteManagedRow(tableSide(which), loadedGroup_, shown.id);
         } catch (const Db::DbError& e) {
             showDbError(e);
             return;
@@ -234,10 +259,12 @@ void frm票据管理人员设置::deleteRow(int which)
     }
     if (g->Rows() < 3) {
         g->setRows(1);
+        s.rows.clear();
     } else {
         g->RemoveItem(row);
+        s.rows.erase(s.rows.begin() + (row - 1));
         for (int r = std::min(row, g->Rows() - 1); r < g->Rows(); ++r)
-            g->setTextMatrix(r, ColNumber, QString::number(r));
+            g->setTextMatrix(r, ColNumber, s.columns[ColNumber].cell(s.rows[static_cast<size_t>(r - 1)], r));
     }
     addRow(which);
 }
@@ -257,13 +284,10 @@ void frm票据管理人员设置::saveGrid(int which)
     int group = chosenGroup();
     if (!group || group != loadedGroup_)
         return;
-    FlexGrid* g = sides_[static_cast<size_t>(which)].grid;
-    std::vector<GridRow> rows;
-    for (int r = 1; r < g->Rows(); ++r)
-        rows.push_back({g->TextMatrix(r, ColId), g->TextMatrix(r, ColText)});
+    const std::vector<GridRow> rows = sides_[static_cast<size_t>(which)].rows;
     bool any = false;
     for (const GridRow& r : rows)
-        any = any || !r.id.isEmpty() || !r.text.isEmpty();
+        any = any || r.id != 0 || !r.text.isEmpty();
     if (!any)
         return;
     try {

@@ -283,8 +283,8 @@ ManagedSave saveManagedRows(Side side, int groupId, const std::vector<GridRow>& 
     Db::Query update(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ? AND 管理人ID = ?").arg(t.table, t.codeColumn));
     Db::Query insert(QStringLiteral("INSERT INTO %1 (管理人ID, %2) VALUES (?, ?)").arg(t.table, t.codeColumn));
     for (const GridRow& r : rows) {
-        if (!r.id.isEmpty()) {
-            update.run(codeOfText(r.text), r.id.toLongLong(), groupId);
+        if (r.id != 0) {
+            update.run(codeOfText(r.text), r.id, groupId);
             ++result.statements;
         } else if (!r.text.isEmpty()) {
             insert.run(groupId, codeOfText(r.text));

@@ -118,9 +118,10 @@ struct ManagedRow {
 // The group's stored rows whose code is a known department (bill type).
 std::vector<ManagedRow> loadManagedRows(Side side, int groupId);
 
-// One data row of a grid: its ID cell (empty for a new row) and its text.
+// One data row of a grid: its stored row's ID (0 for a new row) and its
+// text.
 struct GridRow {
-    QString id;
+    qint64 id = 0;
     QString text;
 };
 struct ManagedSave {

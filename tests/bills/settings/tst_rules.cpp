@@ -429,15 +429,15 @@ private slots:
         // The first stored row repicked, a new row, an empty trailing row;
         // and a stored row of another group smuggled in with this group's
         // save is not touched.
-        std::vector<GridRow> grid{{QString::number(stored[0].id), "D04 东城物业管理处"},
-                                  {QString::number(stored[1].id), "D0301 翠湖收费中心"},
-                                  {"", "D0202 华庭工程部"},
-                                  {"1", "D0102 综合办公室"},
-                                  {"", ""}};
+        std::vector<GridRow> grid{{stored[0].id, "D04 东城物业管理处"},
+                                  {stored[1].id, "D0301 翠湖收费中心"},
+                                  {0, "D0202 华庭工程部"},
+                                  {1, "D0102 综合办公室"},
+                                  {0, ""}};
         QCOMPARE(saveManagedRows(Side::Departments, 3, grid).statements, 4);
         QCOMPARE(rows("票据管理人管理部门", "部门", "管理人ID = 3"), QStringList({"D0202", "D0301", "D04"}));
         QCOMPARE(rows("票据管理人管理部门", "ID, 管理人ID, 部门", "管理人ID <> 3"), otherGroups);
-        QCOMPARE(saveManagedRows(Side::Departments, 3, {{"", ""}}).statements, 0);
+        QCOMPARE(saveManagedRows(Side::Departments, 3, {{0, ""}}).statements, 0);
 
         // Delete by key within the group only.
         QVERIFY(!deleteManagedRow(Side::Departments, 3, 1));
@@ -462,13 +462,13 @@ private slots:
         const QString first = s == Side::Departments ? "D04 东城物业管理处" : "01 增值税普通发票";
         const QString table = s == Side::Departments ? "票据管理人管理部门" : "票据管理人票据类型";
         QStringList before = rows(table, "*");
-        ManagedSave saved = saveManagedRows(s, 3, {{"", first}, {"", "X1"}, {"", second}});
+        ManagedSave saved = saveManagedRows(s, 3, {{0, first}, {0, "X1"}, {0, second}});
         QCOMPARE(saved.duplicate, second);
         QCOMPARE(saved.statements, 0);
         QCOMPARE(rows(table, "*"), before);
         // The database keeps the rule too.
-        QVERIFY(saveManagedRows(s, 3, {{"", first}}).duplicate.isEmpty());
-        QVERIFY_THROWS_EXCEPTION(Db::DbError, saveManagedRows(s, 3, {{"", second}}));
+        QVERIFY(saveManagedRows(s, 3, {{0, first}}).duplicate.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(Db::DbError, saveManagedRows(s, 3, {{0, second}}));
     }
 
     void managedSaveIsAllOrNothing()
@@ -478,8 +478,7 @@ private slots:
                " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
         QStringList before = rows("票据管理人票据类型", "ID, 管理人ID, 票据类型代号");
         auto stored = loadManagedRows(Side::BillTypes, 2);
-        std::vector<GridRow> grid{
-            {QString::number(stored[0].id), "05 代收水电费收据"}, {"", "01 增值税普通发票"}, {"", "XX 坏"}};
+        std::vector<GridRow> grid{{stored[0].id, "05 代收水电费收据"}, {0, "01 增值税普通发票"}, {0, "XX 坏"}};
         QVERIFY_THROWS_EXCEPTION(Db::DbError, saveManagedRows(Side::BillTypes, 2, grid));
         QCOMPARE(rows("票据管理人票据类型", "ID, 管理人ID, 票据类型代号"), before);
     }
