@@ -1,5 +1,6 @@
 #include "bills/writeoff/TaxCancelRecordsScreen.h"
 
+#include "bills/writeoff/RecordBookColumns.h"
 #include "bills/writeoff/Records.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -42,22 +43,15 @@ const Forms::ListColumns<CancellationRecord>& recordColumns()
     return columns;
 }
 
-// Widths: the format string's, then widened to the fill's texts; the cells
-// centred but for the count.
+// The cells centred but for the count.
 const Forms::ListColumns<CancelledBook>& bookColumns()
 {
-    using B = const CancelledBook&;
-    const auto kept = Forms::WidthRule::kept();
-    static const Forms::ListColumns<CancelledBook> columns = {
-        {QStringLiteral("序  "), flexAlignCenterCenter, kept, [](B, int n) { return QString::number(n); }},
-        {QStringLiteral("票据类型   "), flexAlignLeftCenter, kept, [](B b, int) { return b.typeName; }},
-        {QStringLiteral("票据本编号      "), flexAlignLeftCenter, kept, [](B b, int) { return b.book; }},
-        {QStringLiteral("入库时间   "), flexAlignLeftCenter, kept,
-         [](B b, int) { return Shell::shortDateTime(b.stockedIn); }},
-        {QStringLiteral("票据号码范围          "), flexAlignCenterCenter, kept,
-         [](B b, int) { return b.first + QLatin1Char('-') + b.last; }},
-        {QStringLiteral("注销份数  "), flexAlignRightCenter, kept, [](B b, int) { return QString::number(b.count); }},
-    };
+    static const Forms::ListColumns<CancelledBook> columns = [] {
+        Forms::ListColumns<CancelledBook> c = recordBookColumns<CancelledBook>();
+        c.push_back({QStringLiteral("注销份数  "), flexAlignRightCenter, Forms::WidthRule::kept(),
+                     [](const CancelledBook& b, int) { return QString::number(b.count); }});
+        return c;
+    }();
     return columns;
 }
 

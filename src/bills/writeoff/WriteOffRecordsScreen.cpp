@@ -1,6 +1,7 @@
 #include "bills/writeoff/WriteOffRecordsScreen.h"
 
 #include "bills/settings/Readers.h"
+#include "bills/writeoff/RecordBookColumns.h"
 #include "bills/writeoff/Records.h"
 #include "bills/writeoff/WriteOffList.h"
 #include "platform/App.h"
@@ -71,23 +72,22 @@ const Forms::ListColumns<WriteOffRecordBook>& bookColumns()
     using B = const WriteOffRecordBook&;
     constexpr int Right = flexAlignRightCenter;
     const auto kept = Forms::WidthRule::kept();
-    static const Forms::ListColumns<WriteOffRecordBook> columns = {
-        {QStringLiteral("序  "), flexAlignCenterCenter, kept, [](B, int n) { return QString::number(n); }},
-        {QStringLiteral("票据类型   "), flexAlignLeftCenter, kept, [](B b, int) { return b.typeName; }},
-        {QStringLiteral("票据本编号      "), flexAlignLeftCenter, kept, [](B b, int) { return b.book; }},
-        {QStringLiteral("入库时间   "), flexAlignLeftCenter, kept,
-         [](B b, int) { return Shell::shortDateTime(b.stockedIn); }},
-        {QStringLiteral("票据号码范围          "), flexAlignCenterCenter, kept,
-         [](B b, int) { return b.first + QLatin1Char('-') + b.last; }},
-        {QStringLiteral("核销份数  "), Right, kept, [](B b, int) { return QString::number(b.writtenOff); }},
-        {QStringLiteral("开票份数  "), Right, kept, [](B b, int) { return QString::number(b.written); }},
-        {QStringLiteral("作废份数  "), Right, kept, [](B b, int) { return QString::number(b.voided); }},
-        {QStringLiteral("未用份数  "), Right, kept, [](B b, int) { return QString::number(b.unused); }},
-        {QStringLiteral("预开份数  "), Right, kept, [](B b, int) { return QString::number(b.unpaid); }},
-        {QStringLiteral("预开金额合计  "), Right, kept, [](B b, int) { return storedAmount(b.unpaidAmount); }},
-        {QStringLiteral("开票金额合计"), Right, kept, [](B b, int) { return storedAmount(b.writtenAmount); }},
-        {QStringLiteral("查看"), flexAlignGeneral, kept, [](B, int) { return QStringLiteral("…"); }},
-    };
+    static const Forms::ListColumns<WriteOffRecordBook> columns = [&] {
+        Forms::ListColumns<WriteOffRecordBook> c = recordBookColumns<WriteOffRecordBook>();
+        c.insert(
+            c.end(),
+            {
+                {QStringLiteral("核销份数  "), Right, kept, [](B b, int) { return QString::number(b.writtenOff); }},
+                {QStringLiteral("开票份数  "), Right, kept, [](B b, int) { return QString::number(b.written); }},
+                {QStringLiteral("作废份数  "), Right, kept, [](B b, int) { return QString::number(b.voided); }},
+                {QStringLiteral("未用份数  "), Right, kept, [](B b, int) { return QString::number(b.unused); }},
+                {QStringLiteral("预开份数  "), Right, kept, [](B b, int) { return QString::number(b.unpaid); }},
+                {QStringLiteral("预开金额合计  "), Right, kept, [](B b, int) { return storedAmount(b.unpaidAmount); }},
+                {QStringLiteral("开票金额合计"), Right, kept, [](B b, int) { return storedAmount(b.writtenAmount); }},
+                {QStringLiteral("查看"), flexAlignGeneral, kept, [](B, int) { return QStringLiteral("…"); }},
+            });
+        return c;
+    }();
     return columns;
 }
 
