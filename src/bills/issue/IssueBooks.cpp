@@ -1,7 +1,7 @@
 #include "bills/issue/IssueBooks.h"
 
 #include "bills/stock/BillNumbers.h"
-#include "shell/Helpers.h"
+#include "shell/Formats.h"
 
 namespace BillsIssue {
 

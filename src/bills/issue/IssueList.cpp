@@ -9,14 +9,6 @@ namespace BillsIssue {
 
 namespace {
 
-QStringList rowTexts(const FlexGrid& g, int row, int firstCol, int lastCol)
-{
-    QStringList cells;
-    for (int c = firstCol; c <= lastCol; ++c)
-        cells << g.TextMatrix(row, c);
-    return cells;
-}
-
 // The tick column of the available list, and its ticks read only.
 constexpr auto TickLook = Forms::TickColumn::Look::Mark;
 
@@ -30,7 +22,91 @@ Forms::TickColumn::View tickView(const FlexGrid& grid)
     return Forms::TickColumn::View(grid, AvailableTick, TickLook);
 }
 
+using R = const BookRow&;
+
+QString number(R, int n)
+{
+    return QString::number(n);
+}
+QString typeName(R r, int)
+{
+    return r.typeName;
+}
+QString book(R r, int)
+{
+    return r.book.number;
+}
+QString stockInDate(R r, int)
+{
+    return r.book.stockInDate;
+}
+QString range(R r, int)
+{
+    return r.book.first + QLatin1Char('-') + r.book.last;
+}
+QString remaining(R r, int)
+{
+    return QString::number(r.book.remaining);
+}
+QString firstRemaining(R r, int)
+{
+    return r.book.firstRemaining;
+}
+QString amount(R r, int)
+{
+    return r.book.amount.toString(2);
+}
+QString fixedValue(R r, int)
+{
+    return r.book.fixedValue ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 } // namespace
+
+const Forms::ListColumns<BookRow>& availableColumns()
+{
+    constexpr int Left = flexAlignLeftCenter;
+    constexpr int Right = flexAlignRightCenter;
+    const auto kept = Forms::WidthRule::kept();
+    static const Forms::ListColumns<BookRow> columns = {
+        {QStringLiteral("序   "), Left, kept, number},
+        {QStringLiteral("选择"), flexAlignCenterCenter, kept, [](R, int) { return QString(); }},
+        {QStringLiteral("票据类型              "), Left, kept, typeName},
+        {QStringLiteral("票据本编号       "), Left, kept, book},
+        {QStringLiteral("入库时间      "), Left, kept, stockInDate},
+        {QStringLiteral("编号范围                      "), Left, kept, range},
+        {QStringLiteral("份数 "), Right, kept, remaining},
+        {QStringLiteral("可用票据起始号"), Left, kept, firstRemaining},
+        {QStringLiteral("金额     "), Right, kept, amount},
+        {QString(), flexAlignGeneral, Forms::WidthRule::fixed(0), fixedValue},
+    };
+    return columns;
+}
+
+const Forms::ListColumns<BookRow>& issueColumns()
+{
+    constexpr int Left = flexAlignLeftCenter;
+    constexpr int Right = flexAlignRightCenter;
+    const auto kept = Forms::WidthRule::kept();
+    static const Forms::ListColumns<BookRow> columns = {
+        {QStringLiteral("序   "), flexAlignGeneral, kept, number},
+        {QStringLiteral("票据类型         "), Left, kept, typeName},
+        {QStringLiteral("票据本编号           "), Left, kept, book},
+        {QStringLiteral("入库时间     "), Left, kept, stockInDate},
+        {QStringLiteral("票据号码范围              "), Left, kept, range},
+        {QStringLiteral("份数   "), Right, kept, remaining},
+        {QStringLiteral("领用票据起始号码"), Left, kept, firstRemaining},
+        {QStringLiteral("金额      "), Right, kept, amount},
+        {QString(), flexAlignGeneral, Forms::WidthRule::fixed(0), fixedValue},
+    };
+    return columns;
+}
+
+void BookList::clear()
+{
+    rows.clear();
+    grid->setRows(1);
+}
 
 bool isTicked(const FlexGrid& grid, int row)
 {
@@ -56,88 +132,98 @@ int tickClick(FlexGrid& grid, int anchor, int row, bool withModifier)
     return ticksOf(grid).toggle(row) ? row : 0;
 }
 
-Counts tickedCounts(const FlexGrid& available)
+Counts tickedCounts(const BookList& available)
 {
     Counts c;
-    for (int r = 1; r < available.Rows(); ++r)
-        if (isTicked(available, r)) {
+    for (size_t i = 0; i < available.rows.size(); ++i)
+        if (isTicked(*available.grid, int(i) + 1)) {
             ++c.count;
             if (c.amount)
-                c.amount = c.amount->checkedAdd(Money::fromText(available.TextMatrix(r, AvailableAmount)));
+                c.amount = c.amount->checkedAdd(available.rows[i].book.amount);
         }
     return c;
 }
 
-Counts issueCounts(const FlexGrid& issue)
+Counts issueCounts(const std::vector<BookRow>& issue)
 {
     Counts c;
-    for (int r = 1; r < issue.Rows(); ++r) {
+    for (const BookRow& r : issue) {
         ++c.count;
         if (c.amount)
-            c.amount = c.amount->checkedAdd(Money::fromText(issue.TextMatrix(r, IssueAmount)));
+            c.amount = c.amount->checkedAdd(r.book.amount);
     }
     return c;
 }
 
-QSet<QString> issueListBooks(const FlexGrid& issue)
+QSet<QString> issueListBooks(const std::vector<BookRow>& issue)
 {
     QSet<QString> books;
-    for (int r = 1; r < issue.Rows(); ++r)
-        books.insert(issue.TextMatrix(r, IssueBook));
+    for (const BookRow& r : issue)
+        books.insert(r.book.number);
     return books;
 }
 
-int moveTicked(FlexGrid& available, FlexGrid& issue)
+int moveTicked(BookList& available, BookList& issue)
 {
-    std::vector<QStringList> kept;
-    std::vector<QStringList> moved;
-    QSet<QString> listed = issueListBooks(issue);
+    std::vector<BookRow> kept;
+    std::vector<BookRow> moved;
+    QSet<QString> listed = issueListBooks(issue.rows);
     bool dropped = false;
-    for (int r = 1; r < available.Rows(); ++r) {
-        if (!isTicked(available, r)) {
-            kept.push_back(rowTexts(available, r, 0, AvailableFixed));
-        } else if (const QString book = available.TextMatrix(r, AvailableBookNumber); listed.contains(book)) {
+    for (size_t i = 0; i < available.rows.size(); ++i) {
+        BookRow& row = available.rows[i];
+        if (!isTicked(*available.grid, int(i) + 1)) {
+            kept.push_back(std::move(row));
+        } else if (listed.contains(row.book.number)) {
             dropped = true;
         } else {
-            listed.insert(book);
-            moved.push_back(QStringList{QString()} + rowTexts(available, r, 2, AvailableFixed));
+            listed.insert(row.book.number);
+            moved.push_back(std::move(row));
         }
     }
-    if (moved.empty() && !dropped)
+    if (moved.empty() && !dropped) {
+        // Nothing ticked: every row stays where it was.
+        available.rows = std::move(kept);
         return 0;
-    FlexGrid::RedrawOff holdAvailable(&available);
-    FlexGrid::RedrawOff holdIssue(&issue);
-    const int first = issue.Rows();
+    }
+    FlexGrid::RedrawOff holdAvailable(available.grid);
+    FlexGrid::RedrawOff holdIssue(issue.grid);
+    const int first = int(issue.rows.size()) + 1;
+    std::vector<QStringList> texts;
     for (size_t i = 0; i < moved.size(); ++i)
-        moved[i][0] = QString::number(first + static_cast<int>(i));
-    if (!moved.empty())
-        issue.setRowTexts(first, moved);
+        texts.push_back(Forms::cellTexts(issueColumns(), moved[i], first + int(i)));
+    if (!texts.empty())
+        issue.grid->setRowTexts(first, texts);
+    issue.rows.insert(issue.rows.end(), std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
+    texts.clear();
     for (size_t i = 0; i < kept.size(); ++i)
-        kept[i][0] = QString::number(i + 1);
+        texts.push_back(Forms::cellTexts(availableColumns(), kept[i], int(i) + 1));
     // The rows left are all unticked: dropping the rows drops their cell
     // formats too.
-    available.setRows(1);
-    if (!kept.empty())
-        available.setRowTexts(1, kept);
+    available.grid->setRows(1);
+    if (!texts.empty())
+        available.grid->setRowTexts(1, texts);
+    available.rows = std::move(kept);
     return static_cast<int>(moved.size());
 }
 
-void moveBack(FlexGrid& issue, int row, FlexGrid& available)
+void moveBack(BookList& issue, int row, BookList& available)
 {
-    if (row < 1 || row >= issue.Rows())
+    if (row < 1 || row > int(issue.rows.size()))
         return;
-    FlexGrid::RedrawOff holdAvailable(&available);
-    FlexGrid::RedrawOff holdIssue(&issue);
-    QStringList back{QString::number(available.Rows()), QString()};
-    back += rowTexts(issue, row, 1, IssueFixed);
-    available.setRowTexts(available.Rows(), {back});
-    if (issue.Rows() == 2) {
-        issue.setRows(1);
+    FlexGrid::RedrawOff holdAvailable(available.grid);
+    FlexGrid::RedrawOff holdIssue(issue.grid);
+    BookRow back = std::move(issue.rows[size_t(row - 1)]);
+    issue.rows.erase(issue.rows.begin() + (row - 1));
+    const int n = int(available.rows.size()) + 1;
+    available.grid->setRowTexts(n, {Forms::cellTexts(availableColumns(), back, n)});
+    available.rows.push_back(std::move(back));
+    if (issue.rows.empty()) {
+        issue.grid->setRows(1);
         return;
     }
-    issue.RemoveItem(row);
-    for (int r = row; r < issue.Rows(); ++r)
-        issue.setTextMatrix(r, 0, QString::number(r));
+    issue.grid->RemoveItem(row);
+    for (int r = row; r <= int(issue.rows.size()); ++r)
+        issue.grid->setTextMatrix(r, 0, QString::number(r));
 }
 
 } // namespace BillsIssue

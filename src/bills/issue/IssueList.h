@@ -1,12 +1,16 @@
 #pragma once
 // The two lists of the issue screen: the available books with their tick
-// cells and the issue list, the moves between them and the counts the
-// screen's boxes show. No database.
+// cells and the issue list, each a grid with the rows it was filled from,
+// the moves between them and the counts the screen's boxes show. No
+// database.
 
+#include "bills/issue/IssueBooks.h"
 #include "platform/db/Money.h"
+#include "platform/grid/ListColumns.h"
 
 #include <QSet>
 #include <QString>
+#include <vector>
 
 class FlexGrid;
 
@@ -29,6 +33,25 @@ constexpr int IssueFirst = 6;
 constexpr int IssueAmount = 7;
 constexpr int IssueFixed = 8;
 
+// A book of either list: the available book, its amount to the cent as the
+// lists show it, with its type's name.
+struct BookRow {
+    QString typeName;
+    AvailableBook book;
+};
+// The lists' columns; widths: the format string's, the available list's
+// widened to the fill's texts, the fixed-value flag hidden.
+const Forms::ListColumns<BookRow>& availableColumns();
+const Forms::ListColumns<BookRow>& issueColumns();
+
+// A list's grid with the rows it shows, in the grid's order.
+struct BookList {
+    FlexGrid* grid = nullptr;
+    std::vector<BookRow> rows;
+    // No rows; the grid keeps its header.
+    void clear();
+};
+
 bool isTicked(const FlexGrid& grid, int row);
 void setTicked(FlexGrid& grid, int row, bool ticked);
 void clearTicks(FlexGrid& grid);
@@ -46,19 +69,19 @@ struct Counts {
     QString countText() const { return QString::number(count); }
     QString amountText() const { return shownTotal(amount); }
 };
-Counts tickedCounts(const FlexGrid& available);
-Counts issueCounts(const FlexGrid& issue);
+Counts tickedCounts(const BookList& available);
+Counts issueCounts(const std::vector<BookRow>& issue);
 
 // The book numbers in the issue list: the available list offers none of
 // them.
-QSet<QString> issueListBooks(const FlexGrid& issue);
+QSet<QString> issueListBooks(const std::vector<BookRow>& issue);
 
 // Moves the ticked rows, in order, to the end of the issue list and
 // renumbers what stays; gives the number moved. A ticked book already in
 // the issue list is not moved again: it leaves the available list only.
-int moveTicked(FlexGrid& available, FlexGrid& issue);
+int moveTicked(BookList& available, BookList& issue);
 // Moves one issue row back to the end of the available list, unticked, and
 // renumbers the issue list.
-void moveBack(FlexGrid& issue, int row, FlexGrid& available);
+void moveBack(BookList& issue, int row, BookList& available);
 
 } // namespace BillsIssue

@@ -1,7 +1,7 @@
 #include "bills/issue/IssueRecords.h"
 
 #include "bills/settings/Readers.h"
-#include "shell/Helpers.h"
+#include "shell/Formats.h"
 
 namespace BillsIssue {
 

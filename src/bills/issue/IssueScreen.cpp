@@ -11,6 +11,7 @@
 #include "platform/FigureBox.h"
 #include "platform/Forms.h"
 #include "platform/ResizeRules.h"
+#include "platform/db/MoneyRounding.h"
 #include "platform/draw/Printer.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
@@ -44,21 +45,16 @@ const QString StartIssueText = QStringLiteral("新增领用");
 const QString CancelIssueText = QStringLiteral("取消新增");
 const QString SystemTitle = QStringLiteral("系统提示");
 
-const QString AvailableFormat = QStringLiteral(
-    "<序   |^选择|<票据类型              |<票据本编号       |<入库时间      |<编号范围                      |>份数 "
-    "|<可用票据起始号|>金额     ");
-const QString IssueFormat = QStringLiteral("序   |<票据类型         |<票据本编号           |<入库时间     "
-                                           "|<票据号码范围              |>份数   |<领用票据起始号码|>金额      ");
-
-// The grid's columns from its format, one hidden column more, the header
-// row only and every header centred.
-void setUpGrid(FlexGrid* grid, const QString& format, int cols)
+// The grid's columns from its table, the last one hidden, the header row
+// only and every header centred.
+void setUpGrid(FlexGrid* grid, const ListColumns<BookRow>& columns)
 {
+    const int cols = int(columns.size());
     grid->setRows(1);
     grid->setCols(1);
     grid->setFixedRows(1);
     grid->setFixedCols(1);
-    grid->setFormatString(format);
+    grid->setFormatString(formatString(columns));
     grid->setCols(cols);
     grid->setColWidth(cols - 1, 0);
     for (int c = 0; c < cols; ++c)
@@ -94,6 +90,8 @@ frm票据领用::frm票据领用()
     Command7 = button(this, QStringLiteral("Command7"), QStringLiteral("<"), {8580, 3000, 480, 420});
     Label1[12] = label(this, QStringLiteral("Label1(12)"), QStringLiteral("待领用票据本列表"), {9180, 810, 3000, 270});
     MSFlexGrid2 = flexGrid(this, QStringLiteral("MSFlexGrid2"), {9120, 1110, 5760, 4950}, screenFont);
+    availableList.grid = MSFlexGrid1;
+    issueList.grid = MSFlexGrid2;
 
     Frame1 = panel(this, QStringLiteral("Frame1"), {120, 6120, 14760, 1800}, PanelLook::Box);
     Label1[4] = caption(Frame1, 4, QStringLiteral("记录编号"), {60, 210, 900, 300});
@@ -212,8 +210,8 @@ void frm票据领用::wire()
 void frm票据领用::Form_Load()
 {
     DTPicker1->setDateTime(QDateTime::currentDateTime());
-    setUpGrid(MSFlexGrid1, AvailableFormat, AvailableCols);
-    setUpGrid(MSFlexGrid2, IssueFormat, IssueCols);
+    setUpGrid(MSFlexGrid1, availableColumns());
+    setUpGrid(MSFlexGrid2, issueColumns());
     try {
         获取管理人ID();
     } catch (const Db::DbError& e) {
@@ -224,8 +222,8 @@ void frm票据领用::Form_Load()
         Combo4->setCurrentIndex(0);
         Combo4_Click();
     }
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid2->setRows(1);
+    availableList.clear();
+    issueList.clear();
 }
 
 void frm票据领用::Form_Resize()
@@ -311,8 +309,8 @@ void frm票据领用::Combo4_Click()
     } catch (const Db::DbError& e) {
         showDbError(e);
     }
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid2->setRows(1);
+    availableList.clear();
+    issueList.clear();
 }
 
 bool frm票据领用::issueOpen() const
@@ -325,9 +323,9 @@ void frm票据领用::Combo1_Click()
     const int index = Combo1->currentIndex();
     if (index < 0 || index >= static_cast<int>(types_.size()))
         return;
-    MSFlexGrid1->setRows(1);
+    availableList.clear();
     if (!issueOpen())
-        MSFlexGrid2->setRows(1);
+        issueList.clear();
     if (types_[index].taxControlled) {
         Combo2->setEnabled(true);
         Combo2->setCurrentIndex(-1);
@@ -396,25 +394,19 @@ void frm票据领用::发票本列表()
     {
         FlexGrid::RedrawOff off(MSFlexGrid1);
         MSFlexGrid1->hide();
-        MSFlexGrid1->setRows(1);
+        availableList.clear();
         std::vector<QStringList> rows;
         rows.reserve(books.size());
         GridWidths::ColumnFitter widener(MSFlexGrid1, font());
-        const QSet<QString> inIssueList = issueListBooks(*MSFlexGrid2);
-        for (const AvailableBook& b : books) {
+        const QSet<QString> inIssueList = issueListBooks(issueList.rows);
+        for (AvailableBook& b : books) {
             if (inIssueList.contains(b.number))
                 continue;
             double faceValue = 0;
-            QStringList cells{QString::number(rows.size() + 1),
-                              QString(),
-                              获取票据类型(b.typeCode, faceValue),
-                              b.number,
-                              b.stockInDate,
-                              b.first + QLatin1Char('-') + b.last,
-                              QString::number(b.remaining),
-                              b.firstRemaining,
-                              b.amount.toString(2),
-                              b.fixedValue ? QStringLiteral("1") : QStringLiteral("0")};
+            // The lists hold the amount to the cent, as they show it.
+            b.amount = Db::roundedToCents(b.amount);
+            availableList.rows.push_back({获取票据类型(b.typeCode, faceValue), std::move(b)});
+            QStringList cells = cellTexts(availableColumns(), availableList.rows.back(), int(rows.size()) + 1);
             for (int c = 0; c < AvailableCols - 1; ++c)
                 widener.fit(c, cells[c]);
             rows.push_back(std::move(cells));
@@ -438,7 +430,7 @@ void frm票据领用::startIssue(bool keepIssueList)
     }
     clearTicks(*MSFlexGrid1);
     if (!keepIssueList)
-        MSFlexGrid2->setRows(1);
+        issueList.clear();
     Command5->setText(CancelIssueText);
     enableAll({Command2, Command6, Command1}, true);
     Command7->setEnabled(false);
@@ -520,7 +512,7 @@ void frm票据领用::MSFlexGrid1_MouseUp(int button, bool withModifier)
     } else {
         anchorRow = tickClick(*MSFlexGrid1, anchorRow, MSFlexGrid1->Row(), false);
     }
-    const Counts c = tickedCounts(*MSFlexGrid1);
+    const Counts c = tickedCounts(availableList);
     showCounts(c.count, c.amountText());
 }
 
@@ -551,9 +543,9 @@ void frm票据领用::MSFlexGrid2_Click()
 
 void frm票据领用::Command6_Click()
 {
-    if (moveTicked(*MSFlexGrid1, *MSFlexGrid2) > 0)
+    if (moveTicked(availableList, issueList) > 0)
         Command7->setEnabled(true);
-    const Counts c = issueCounts(*MSFlexGrid2);
+    const Counts c = issueCounts(issueList.rows);
     showCounts(c.count, c.amountText());
 }
 
@@ -561,10 +553,10 @@ void frm票据领用::Command7_Click()
 {
     if (MSFlexGrid2->Rows() <= 1)
         return;
-    moveBack(*MSFlexGrid2, MSFlexGrid2->Row(), *MSFlexGrid1);
+    moveBack(issueList, MSFlexGrid2->Row(), availableList);
     if (MSFlexGrid2->Rows() <= 1)
         Command7->setEnabled(false);
-    const Counts c = issueCounts(*MSFlexGrid2);
+    const Counts c = issueCounts(issueList.rows);
     showCounts(c.count, c.amountText());
 }
 
@@ -597,11 +589,9 @@ void frm票据领用::Command2_Click()
                vbYesNo + vbQuestion, SystemTitle) != vbYes)
         return;
     Confirmation c;
-    for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
-        auto cell = [&](int col) { return MSFlexGrid2->TextMatrix(r, col); };
-        c.books.push_back({cell(IssueTypeName), cell(IssueBook), cell(IssueRemaining).toInt(), cell(IssueFirst),
-                           Money::fromText(cell(IssueAmount)), cell(IssueFixed).toInt() != 0});
-    }
+    for (const BookRow& r : issueList.rows)
+        c.books.push_back(
+            {r.typeName, r.book.number, r.book.remaining, r.book.firstRemaining, r.book.amount, r.book.fixedValue});
     // Rows without a type name are not issued; a list of only those is empty.
     if (linesToWrite(c.books).empty()) {
         MsgBox(QStringLiteral("您没有添加任何票据本到领用列表中！"), vbInformation, SystemTitle);
@@ -645,7 +635,7 @@ void frm票据领用::Command2_Click()
     MsgBox(QStringLiteral("票据领用处理完成！"), vbInformation, QStringLiteral("提醒"));
     enableAll({Command7, Command2}, false);
     Command5->setText(StartIssueText);
-    MSFlexGrid2->setRows(1);
+    issueList.clear();
 }
 
 void frm票据领用::Command1_Click()
@@ -657,12 +647,8 @@ void frm票据领用::Command1_Click()
     SlipHeader header{Text5->text().isEmpty() ? QString() : Text5->text().mid(blank < 0 ? 0 : blank),
                       Combo3->currentText(), DTPicker1->date().toString(QStringLiteral("yyyy-MM-dd")), Text3->text()};
     std::vector<SlipRow> rows;
-    for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
-        SlipRow row;
-        for (int c = 0; c < IssueFixed; ++c)
-            row << MSFlexGrid2->TextMatrix(r, c);
-        rows.push_back(row);
-    }
+    for (size_t i = 0; i < issueList.rows.size(); ++i)
+        rows.push_back(cellTexts(issueColumns(), issueList.rows[i], int(i) + 1).mid(0, IssueFixed));
     if (!printedTotal(rows)) {
         MsgBox(QStringLiteral("金额超出范围，无法打印！"), vbExclamation);
         return;

@@ -3,6 +3,7 @@
 // with their remaining bills, the issue list built from them, the receiving
 // department and person, and the confirmation.
 
+#include "bills/issue/IssueList.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
 
@@ -121,6 +122,9 @@ public:
 
     // The person codes parallel to Combo3's items.
     QStringList personCodes;
+    // The two lists with the rows they show.
+    BillsIssue::BookList availableList;
+    BillsIssue::BookList issueList;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

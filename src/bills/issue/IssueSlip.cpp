@@ -2,7 +2,7 @@
 
 #include "platform/draw/Fit.h"
 #include "platform/draw/Printer.h"
-#include "shell/Helpers.h"
+#include "shell/Formats.h"
 
 #include <algorithm>
 #include <array>

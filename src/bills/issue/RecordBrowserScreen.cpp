@@ -11,6 +11,7 @@
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/ListColumns.h"
 #include "reports/ExportScreen.h"
 #include "shell/GroupTree.h"
 #include "shell/LoginStatusBar.h"
@@ -28,11 +29,6 @@ using namespace Forms;
 
 namespace {
 
-const QString RecordFormat =
-    QStringLiteral("<序   |<编号             |<领用日期      |<领用部门              |<领用人   |>数量  |>票面金额   ");
-const QString LinesFormat =
-    QStringLiteral("序  |<票据类型   |<票据本编号      |<入库时间   |<票据号码范围          |>份数  "
-                   "|<领用票据起始号码|>金额    |^状态  ");
 const QString ExportName = QStringLiteral("票据领用记录列表");
 
 // The record list's columns: 序, 编号, 领用日期, 领用部门, 领用人, 数量, 票面金额;
@@ -47,13 +43,56 @@ constexpr int ColLineAmount = 7;
 // 状态, the first column the slip leaves out.
 constexpr int ColLineState = 8;
 
-void setUpGrid(FlexGrid* grid, const QString& format)
+// Widths: the format string's, then widened to the fill's texts (the
+// records' columns before 数量 only); the header row centred.
+const ListColumns<IssueRecordRow>& recordColumns()
+{
+    using R = const IssueRecordRow&;
+    constexpr int Left = flexAlignLeftCenter;
+    constexpr int Right = flexAlignRightCenter;
+    const auto kept = WidthRule::kept();
+    static const ListColumns<IssueRecordRow> columns = {
+        {QStringLiteral("序   "), Left, kept, [](R, int n) { return QString::number(n); }},
+        {QStringLiteral("编号             "), Left, kept, [](R r, int) { return r.number; }},
+        {QStringLiteral("领用日期      "), Left, kept,
+         [](R r, int) { return r.date.date().toString(QStringLiteral("yyyy/MM/dd")); }},
+        {QStringLiteral("领用部门              "), Left, kept, [](R r, int) { return r.department; }},
+        {QStringLiteral("领用人   "), Left, kept, [](R r, int) { return r.person; }},
+        {QStringLiteral("数量  "), Right, kept, [](R r, int) { return QString::number(r.count); }},
+        {QStringLiteral("票面金额   "), Right, kept, [](R r, int) { return r.amount.toString(2); }},
+    };
+    return columns;
+}
+
+const ListColumns<IssueLineRow>& lineColumns()
+{
+    using L = const IssueLineRow&;
+    constexpr int Left = flexAlignLeftCenter;
+    constexpr int Right = flexAlignRightCenter;
+    const auto kept = WidthRule::kept();
+    static const ListColumns<IssueLineRow> columns = {
+        {QStringLiteral("序  "), flexAlignGeneral, kept, [](L, int n) { return QString::number(n); }},
+        {QStringLiteral("票据类型   "), Left, kept, [](L l, int) { return l.typeName; }},
+        {QStringLiteral("票据本编号      "), Left, kept, [](L l, int) { return l.book; }},
+        {QStringLiteral("入库时间   "), Left, kept, [](L l, int) { return l.stockInDate; }},
+        {QStringLiteral("票据号码范围          "), Left, kept,
+         [](L l, int) { return l.first + QLatin1Char('-') + l.last; }},
+        {QStringLiteral("份数  "), Right, kept, [](L l, int) { return QString::number(l.count); }},
+        {QStringLiteral("领用票据起始号码"), Left, kept, [](L l, int) { return l.firstIssued; }},
+        {QStringLiteral("金额    "), Right, kept, [](L l, int) { return l.amount.toPlainString(); }},
+        {QStringLiteral("状态  "), flexAlignCenterCenter, kept,
+         [](L l, int) { return l.open ? QStringLiteral("使用中") : QStringLiteral("已核销并归还"); }},
+    };
+    return columns;
+}
+
+template <class Row> void setUpGrid(FlexGrid* grid, const ListColumns<Row>& columns)
 {
     grid->setRows(1);
     grid->setCols(1);
     grid->setFixedRows(1);
     grid->setFixedCols(1);
-    grid->setFormatString(format);
+    grid->setFormatString(formatString(columns));
     for (int c = 0; c < grid->Cols(); ++c)
         grid->setFixedAlignment(c, flexAlignCenterCenter);
 }
@@ -147,8 +186,8 @@ void Frm票据领用记录::Form_Load()
     } catch (const Db::DbError& e) {
         showDbError(e);
     }
-    setUpGrid(MSFlexGrid1, RecordFormat);
-    setUpGrid(MSFlexGrid2, LinesFormat);
+    setUpGrid(MSFlexGrid1, recordColumns());
+    setUpGrid(MSFlexGrid2, lineColumns());
 }
 
 void Frm票据领用记录::Form_Activate()
@@ -224,22 +263,17 @@ void Frm票据领用记录::Command1_Click()
         showDbError(e);
         return;
     }
+    records_ = std::move(records);
     std::vector<QStringList> rows;
-    rows.reserve(records.size());
+    rows.reserve(records_.size());
     int chosenRow = 0;
     {
         FlexGrid::RedrawOff off(MSFlexGrid1);
         MSFlexGrid1->hide();
         MSFlexGrid1->setRows(1);
         GridWidths::ColumnFitter widener(MSFlexGrid1, font(), 110);
-        for (const IssueRecordRow& r : records) {
-            QStringList cells{QString::number(rows.size() + 1),
-                              r.number,
-                              r.date.date().toString(QStringLiteral("yyyy/MM/dd")),
-                              r.department,
-                              r.person,
-                              QString::number(r.count),
-                              r.amount.toString(2)};
+        for (const IssueRecordRow& r : records_) {
+            QStringList cells = cellTexts(recordColumns(), r, int(rows.size()) + 1);
             for (int c = 0; c < ColRecordCount; ++c)
                 widener.fit(c, cells[c]);
             rows.push_back(std::move(cells));
@@ -260,16 +294,21 @@ void Frm票据领用记录::Command1_Click()
         MSFlexGrid1->setRow(chosenRow);
         MSFlexGrid1->setCol(1);
         MSFlexGrid1->setColSel(MSFlexGrid1->Cols() - 1);
-        const QStringList& r = rows[chosenRow - 1];
-        chosen_ = Chosen{r[ColNumber], r[ColDate], r[ColDepartment], r[ColPerson]};
+        chosen_ = chosenOf(rows[chosenRow - 1]);
     } else {
         dropChosen();
     }
 }
 
+Frm票据领用记录::Chosen Frm票据领用记录::chosenOf(const QStringList& cells)
+{
+    return Chosen{cells[ColNumber], cells[ColDate], cells[ColDepartment], cells[ColPerson]};
+}
+
 void Frm票据领用记录::dropChosen()
 {
     chosen_.reset();
+    lines_.clear();
     MSFlexGrid2->setRows(1);
     Command2->setEnabled(false);
     Command6->setEnabled(false);
@@ -282,11 +321,12 @@ void Frm票据领用记录::MSFlexGrid1_Click()
     const int row = MSFlexGrid1->Row();
     MSFlexGrid1->setCol(1);
     MSFlexGrid1->setColSel(MSFlexGrid1->Cols() - 1);
-    auto cell = [&](int c) { return MSFlexGrid1->TextMatrix(row, c); };
+    if (row < 1 || row > int(records_.size()))
+        return;
     Command2->setEnabled(true);
     Command6->setEnabled(true);
-    chosen_ = Chosen{cell(ColNumber), cell(ColDate), cell(ColDepartment), cell(ColPerson)};
-    showLines(cell(ColNumber));
+    chosen_ = chosenOf(cellTexts(recordColumns(), records_[size_t(row - 1)], row));
+    showLines(records_[size_t(row - 1)].number);
 }
 
 void Frm票据领用记录::showLines(const QString& number)
@@ -302,18 +342,11 @@ void Frm票据领用记录::showLines(const QString& number)
         FlexGrid::RedrawOff off(MSFlexGrid2);
         MSFlexGrid2->hide();
         MSFlexGrid2->setRows(1);
+        lines_ = std::move(lines);
         std::vector<QStringList> rows;
         GridWidths::ColumnFitter widener(MSFlexGrid2, font(), 110);
-        for (const IssueLineRow& l : lines) {
-            QStringList cells{QString::number(rows.size() + 1),
-                              l.typeName,
-                              l.book,
-                              l.stockInDate,
-                              l.first + QLatin1Char('-') + l.last,
-                              QString::number(l.count),
-                              l.firstIssued,
-                              l.amount.toPlainString(),
-                              l.open ? QStringLiteral("使用中") : QStringLiteral("已核销并归还")};
+        for (const IssueLineRow& l : lines_) {
+            QStringList cells = cellTexts(lineColumns(), l, int(rows.size()) + 1);
             for (int c = 0; c < cells.size(); ++c)
                 widener.fit(c, cells[c]);
             rows.push_back(std::move(cells));
@@ -331,15 +364,12 @@ void Frm票据领用记录::showLines(const QString& number)
 
 namespace {
 
-std::vector<SlipRow> gridRows(const FlexGrid& grid)
+// The slip's rows: the lines as the grid shows them, without 状态.
+std::vector<SlipRow> slipRows(const std::vector<IssueLineRow>& lines)
 {
     std::vector<SlipRow> rows;
-    for (int r = 1; r < grid.Rows(); ++r) {
-        SlipRow row;
-        for (int c = 0; c < ColLineState; ++c)
-            row << grid.TextMatrix(r, c);
-        rows.push_back(row);
-    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        rows.push_back(cellTexts(lineColumns(), lines[i], int(i) + 1).mid(0, ColLineState));
     return rows;
 }
 
@@ -349,7 +379,7 @@ void Frm票据领用记录::printSlip()
 {
     if (!chosen_)
         return;
-    const std::vector<SlipRow> rows = gridRows(*MSFlexGrid2);
+    const std::vector<SlipRow> rows = slipRows(lines_);
     if (!printedTotal(rows)) {
         MsgBox(QStringLiteral("金额超出范围，无法打印！"), vbExclamation);
         return;
@@ -376,7 +406,7 @@ void Frm票据领用记录::Command6_Click()
         return;
     frm打印预览* f = frm打印预览::BeginPreview();
     drawIssueSlip(*f->Picture2, browserPreviewSlip(),
-                  {chosen_->department, chosen_->person, chosen_->date, chosen_->number}, gridRows(*MSFlexGrid2));
+                  {chosen_->department, chosen_->person, chosen_->date, chosen_->number}, slipRows(lines_));
     Screens::show<frm打印预览>();
     f->Tag = previewTag();
     f->updatePrintButton();

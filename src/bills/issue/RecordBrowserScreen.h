@@ -3,6 +3,7 @@
 // all or one department, the lines of the clicked record, its printed issue
 // list and preview, and the export of the lines.
 
+#include "bills/issue/IssueRecords.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
 #include "reports/PrintPreviewScreen.h"
@@ -80,6 +81,12 @@ private:
         QString number, date, department, person;
     };
     std::optional<Chosen> chosen_;
+    // The record row's texts as the grid shows them.
+    static Chosen chosenOf(const QStringList& cells);
+    // The listed records, and the chosen record's lines, in the grids'
+    // order.
+    std::vector<BillsIssue::IssueRecordRow> records_;
+    std::vector<BillsIssue::IssueLineRow> lines_;
     int groupId_ = 0;
     static int nextGroup_;
 

@@ -2,7 +2,6 @@
 
 #include "bills/settings/Readers.h"
 #include "bills/stock/BillNumbers.h"
-#include "platform/Forms.h"
 
 #include <QRegularExpression>
 
@@ -196,7 +195,9 @@ CancelResult cancel(const Cancellation& c, Db::DbConnection& conn)
         tx.commit();
     } catch (const Db::DbError& e) {
         r.status = CancelResult::Failed;
-        r.error = Forms::errorNumberAndText(e, QStringLiteral(" "));
+        // "<number> <description>", as the screens show a database error.
+        r.error =
+            e.number() < 0 ? Db::userMessage(e) : QString::number(e.number()) + QLatin1Char(' ') + Db::userMessage(e);
     }
     return r;
 }

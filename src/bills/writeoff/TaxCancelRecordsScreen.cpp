@@ -1,5 +1,6 @@
 #include "bills/writeoff/TaxCancelRecordsScreen.h"
 
+#include "bills/writeoff/RecordBookColumns.h"
 #include "bills/writeoff/Records.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -7,6 +8,7 @@
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/ListColumns.h"
 #include "shell/Helpers.h"
 #include "shell/LoginStatusBar.h"
 
@@ -21,9 +23,37 @@ using namespace WriteOff;
 
 namespace {
 
-// The record list's number column and the book list's count column.
-constexpr int ColNumber = 1;
+// The book list's count column.
 constexpr int ColBookCount = 5;
+
+// Widths: the format string's, then widened to the fill's texts; every
+// record cell centred.
+const Forms::ListColumns<CancellationRecord>& recordColumns()
+{
+    using R = const CancellationRecord&;
+    const auto kept = Forms::WidthRule::kept();
+    static const Forms::ListColumns<CancellationRecord> columns = {
+        {QStringLiteral("序"), flexAlignCenterCenter, kept, [](R, int n) { return QString::number(n); }},
+        {QStringLiteral("编号"), flexAlignLeftCenter, kept, [](R r, int) { return r.number; }},
+        {QStringLiteral("注销日期"), flexAlignLeftCenter, kept,
+         [](R r, int) { return r.date.toString(QStringLiteral("yyyy/MM/dd")); }},
+        {QStringLiteral("注销人"), flexAlignLeftCenter, kept, [](R r, int) { return r.userName; }},
+        {QStringLiteral("注销数量"), flexAlignRightCenter, kept, [](R r, int) { return QString::number(r.books); }},
+    };
+    return columns;
+}
+
+// The cells centred but for the count.
+const Forms::ListColumns<CancelledBook>& bookColumns()
+{
+    static const Forms::ListColumns<CancelledBook> columns = [] {
+        Forms::ListColumns<CancelledBook> c = recordBookColumns<CancelledBook>();
+        c.push_back({QStringLiteral("注销份数  "), flexAlignRightCenter, Forms::WidthRule::kept(),
+                     [](const CancelledBook& b, int) { return QString::number(b.count); }});
+        return c;
+    }();
+    return columns;
+}
 
 } // namespace
 
@@ -66,11 +96,10 @@ void frm票据税务注销记录::Form_Load()
     const QString year = QString::number(QDate::currentDate().year());
     Text1[0]->setText(year + QStringLiteral("/01/01"));
     Text1[1]->setText(year + QStringLiteral("/12/31"));
-    MSFlexGrid1->setFormatString(QStringLiteral("^序|<编号|<注销日期|<注销人|>注销数量"));
+    MSFlexGrid1->setFormatString(Forms::formatString(recordColumns()));
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setRows(1);
-    MSFlexGrid2->setFormatString(
-        QStringLiteral("^序  |<票据类型   |<票据本编号      |<入库时间   |^票据号码范围          |>注销份数  "));
+    MSFlexGrid2->setFormatString(Forms::formatString(bookColumns()));
     MSFlexGrid2->setFixedCols(1);
     MSFlexGrid2->setRows(1);
 }
@@ -95,13 +124,12 @@ void frm票据税务注销记录::Command1_Click()
         MsgBox(errorNumberAndText(e, QStringLiteral(" ")));
         return;
     }
+    records_ = std::move(records);
     FlexGrid* g = MSFlexGrid1;
     FlexGrid::RedrawOff off(g);
-    g->setRows(static_cast<int>(records.size()) + 1);
-    for (size_t i = 0; i < records.size(); ++i) {
-        const CancellationRecord& r = records[i];
-        const QStringList cells{QString::number(i + 1), r.number, r.date.toString(QStringLiteral("yyyy/MM/dd")),
-                                r.userName, QString::number(r.books)};
+    g->setRows(static_cast<int>(records_.size()) + 1);
+    for (size_t i = 0; i < records_.size(); ++i) {
+        const QStringList cells = Forms::cellTexts(recordColumns(), records_[i], int(i) + 1);
         const int row = static_cast<int>(i) + 1;
         for (int c = 0; c < cells.size(); ++c) {
             g->setTextMatrix(row, c, cells[c]);
@@ -122,7 +150,7 @@ void frm票据税务注销记录::MSFlexGrid1_Click()
     g->setRowSel(row);
     std::vector<CancelledBook> books;
     try {
-        books = cancelledBooks(g->TextMatrix(row, ColNumber));
+        books = cancelledBooks(row >= 1 && row <= int(records_.size()) ? records_[size_t(row - 1)].number : QString());
     } catch (const Db::DbError& e) {
         MsgBox(errorNumberAndText(e, QStringLiteral(" ")));
         return;
@@ -132,13 +160,7 @@ void frm票据税务注销记录::MSFlexGrid1_Click()
     b->setRows(1);
     b->setRows(static_cast<int>(books.size()) + 1);
     for (size_t i = 0; i < books.size(); ++i) {
-        const CancelledBook& k = books[i];
-        const QStringList cells{QString::number(i + 1),
-                                k.typeName,
-                                k.book,
-                                Shell::shortDateTime(k.stockedIn),
-                                k.first + QLatin1Char('-') + k.last,
-                                QString::number(k.count)};
+        const QStringList cells = Forms::cellTexts(bookColumns(), books[i], int(i) + 1);
         const int r = static_cast<int>(i) + 1;
         for (int c = 0; c < cells.size(); ++c) {
             b->setTextMatrix(r, c, cells[c]);

@@ -2,9 +2,11 @@
 // The stored tax-cancellation records of a date range with the books of
 // the clicked record. It only reads.
 
+#include "bills/writeoff/Records.h"
 #include "platform/Screens.h"
 
 #include <QDialog>
+#include <vector>
 
 class FlexGrid;
 class QLabel;
@@ -32,4 +34,8 @@ public:
     void Command1_Click();    // 刷新列表
     void MSFlexGrid1_Click(); // the records
     void Command3_Click();    // 退出
+
+private:
+    // The listed records, in the grid's order.
+    std::vector<WriteOff::CancellationRecord> records_;
 };

@@ -12,6 +12,7 @@
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/ListColumns.h"
 #include "shell/Helpers.h"
 #include "shell/LoginRecord.h"
 #include "shell/LoginStatusBar.h"
@@ -29,14 +30,35 @@ using namespace WriteOff;
 
 namespace {
 
-const QString GridFormat = QStringLiteral("序|^选择|<票据本（箱）编号|<票据类型|<票据起始号码|<票据终止号码|>份数|"
-                                          "<入库日期|<领用日期|领用部门|<领用人|<归还日期|<核销日期|<核销说明|");
-// The columns the code reads; the last holds the book's ID, hidden.
-constexpr int GridCols = 15;
-constexpr int ColTick = 1;
-constexpr int ColBook = 2;
-constexpr int ColCount = 6;
-constexpr int ColId = GridCols - 1;
+// The books' columns; the last holds the book's ID, hidden.
+enum Col { ColTick = 1, ColBook = 2, ColId = 14, GridCols };
+
+// Widths: the format string's; the columns after the book number share the
+// room the list leaves.
+const Forms::ListColumns<CancellableBook>& bookColumns()
+{
+    using B = const CancellableBook&;
+    constexpr int Left = flexAlignLeftCenter;
+    const auto kept = Forms::WidthRule::kept();
+    static const Forms::ListColumns<CancellableBook> columns = {
+        {QStringLiteral("序"), flexAlignGeneral, kept, [](B, int n) { return QString::number(n); }},
+        {QStringLiteral("选择"), flexAlignCenterCenter, kept, [](B, int) { return QString(); }},
+        {QStringLiteral("票据本（箱）编号"), Left, kept, [](B b, int) { return b.book; }},
+        {QStringLiteral("票据类型"), Left, kept, [](B b, int) { return b.typeName; }},
+        {QStringLiteral("票据起始号码"), Left, kept, [](B b, int) { return b.first; }},
+        {QStringLiteral("票据终止号码"), Left, kept, [](B b, int) { return b.last; }},
+        {QStringLiteral("份数"), flexAlignRightCenter, kept, [](B b, int) { return QString::number(b.count); }},
+        {QStringLiteral("入库日期"), Left, kept, [](B b, int) { return b.stockedIn; }},
+        {QStringLiteral("领用日期"), Left, kept, [](B b, int) { return b.issued; }},
+        {QStringLiteral("领用部门"), flexAlignGeneral, kept, [](B b, int) { return b.deptName; }},
+        {QStringLiteral("领用人"), Left, kept, [](B b, int) { return b.recipient; }},
+        {QStringLiteral("归还日期"), Left, kept, [](B b, int) { return b.returned; }},
+        {QStringLiteral("核销日期"), Left, kept, [](B b, int) { return b.writtenOff; }},
+        {QStringLiteral("核销说明"), Left, kept, [](B b, int) { return b.remark; }},
+        {QString(), flexAlignGeneral, kept, [](B b, int) { return QString::number(b.id); }},
+    };
+    return columns;
+}
 
 } // namespace
 
@@ -96,7 +118,7 @@ void frm票据税务注销处理::Form_Load()
     StatusBar2->showLogin();
     MSFlexGrid1->setCols(GridCols);
     MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFormatString(GridFormat);
+    MSFlexGrid1->setFormatString(Forms::formatString(bookColumns()));
     MSFlexGrid1->setFixedCols(4);
     MSFlexGrid1->setColWidth(ColId, 0);
     MSFlexGrid1->setRows(1);
@@ -145,17 +167,14 @@ void frm票据税务注销处理::刷新待注销票据()
             return;
         }
     }
+    books_ = std::move(books);
     FlexGrid* g = MSFlexGrid1;
     FlexGrid::RedrawOff off(g);
     g->setRows(1);
     std::vector<QStringList> rows;
-    rows.reserve(books.size());
-    for (size_t i = 0; i < books.size(); ++i) {
-        const CancellableBook& b = books[i];
-        rows.push_back({QString::number(i + 1), QString(), b.book, b.typeName, b.first, b.last,
-                        QString::number(b.count), b.stockedIn, b.issued, b.deptName, b.recipient, b.returned,
-                        b.writtenOff, b.remark, QString::number(b.id)});
-    }
+    rows.reserve(books_.size());
+    for (size_t i = 0; i < books_.size(); ++i)
+        rows.push_back(Forms::cellTexts(bookColumns(), books_[i], int(i) + 1));
     g->setRows(static_cast<int>(rows.size()) + 1);
     g->setRowTexts(1, rows);
     g->setColWidth(ColId, 0);
@@ -193,11 +212,9 @@ void frm票据税务注销处理::Command2_Click()
         return;
     FlexGrid* g = MSFlexGrid1;
     Cancellation c;
-    for (int r = 1; r < g->Rows(); ++r)
+    for (int r = 1; r <= int(books_.size()); ++r)
         if (ticks_->isTicked(r))
-            c.books.push_back(
-                {g->TextMatrix(r, ColBook),
-                 static_cast<int>(Money::parseLeading(g->TextMatrix(r, ColCount)).value_or(Money()).units() / 10000)});
+            c.books.push_back({books_[size_t(r - 1)].book, books_[size_t(r - 1)].count});
     if (c.books.empty())
         return;
     c.number = Text8->text();
@@ -234,9 +251,12 @@ void frm票据税务注销处理::Command2_Click()
     {
         FlexGrid::RedrawOff off(g);
         for (int row = 1; row < g->Rows();) {
-            if (!ticks_->isTicked(row))
+            if (!ticks_->isTicked(row)) {
                 ++row;
-            else if (g->Rows() > 2)
+                continue;
+            }
+            books_.erase(books_.begin() + (row - 1));
+            if (g->Rows() > 2)
                 g->RemoveItem(row);
             else
                 g->setRows(1);

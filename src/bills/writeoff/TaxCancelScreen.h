@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class FlexGrid;
 class QComboBox;
@@ -21,7 +22,8 @@ class LoginStatusBar;
 }
 namespace WriteOff {
 class TickList;
-}
+struct CancellableBook;
+} // namespace WriteOff
 
 class frm票据税务注销处理 : public QWidget, public Screens::Screen {
 public:
@@ -63,5 +65,7 @@ private:
     void propose();
 
     std::unique_ptr<WriteOff::TickList> ticks_;
+    // The listed books, in the list's order.
+    std::vector<WriteOff::CancellableBook> books_;
     QString prefix_; // the proposal's prefix
 };

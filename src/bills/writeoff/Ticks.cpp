@@ -75,7 +75,7 @@ void TickList::add(int row, int sign)
 {
     count_ += sign;
     for (size_t i = 0; i < sums_.size(); ++i) {
-        const Money v = Money::parseLeading(grid_->TextMatrix(row, sums_[i].col)).value_or(Money());
+        const Money v = sums_[i].value(row);
         totals_[i] += sign > 0 ? __int128(v.units()) : -__int128(v.units());
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/grid/TickColumn.h"
 
 #include <Qt>
+#include <functional>
 #include <vector>
 
 class FlexGrid;
@@ -18,12 +19,13 @@ namespace WriteOff {
 
 class TickList {
 public:
-    // A column summed into a box: counts show as plain numbers, amounts
-    // with two decimals.
+    // A figure of the list's rows summed into a box: counts show as plain
+    // numbers, amounts with two decimals. `value` gives a grid row's figure
+    // from the rows the list was filled from.
     struct Sum {
-        int col = 0;
         QLineEdit* box = nullptr;
         bool amount = false;
+        std::function<Money(int row)> value;
     };
     // `toggleBefore`: a click toggles only in a column before it (-1: in any
     // column). `moveToTick`: the current column becomes the tick column.

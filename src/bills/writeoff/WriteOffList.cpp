@@ -3,7 +3,7 @@
 #include "platform/db/Money.h"
 #include "platform/draw/Fit.h"
 #include "platform/draw/Printer.h"
-#include "shell/Helpers.h"
+#include "shell/Formats.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,7 @@
 #include "bills/writeoff/WriteOffRecordsScreen.h"
 
 #include "bills/settings/Readers.h"
+#include "bills/writeoff/RecordBookColumns.h"
 #include "bills/writeoff/Records.h"
 #include "bills/writeoff/WriteOffList.h"
 #include "platform/App.h"
@@ -11,6 +12,7 @@
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/ListColumns.h"
 #include "shell/BookHandOffs.h"
 #include "shell/Connection.h"
 #include "shell/Helpers.h"
@@ -32,21 +34,62 @@ namespace {
 // The group a hand-off loads the screen for.
 int handedGroup = 0;
 
-// The columns the code reads. Records: 序, 编号, 核销日期, 核销部门, 核销人,
-// 核销数量, 核销票面金额.
-constexpr int ColNumber = 1;
-constexpr int ColDate = 2;
-constexpr int ColDept = 3;
-constexpr int ColPerson = 4;
-constexpr int ColAmount = 6;
-// Books: 序, 票据类型, 票据本编号, 入库时间, 票据号码范围, 核销份数, 开票份数,
-// 作废份数, 未用份数, 预开份数, 预开金额合计, 开票金额合计, 查看.
-constexpr int ColBook = 2;
-constexpr int ColWrittenOff = 5;
-constexpr int ColWritten = 6;
-constexpr int ColVoided = 7;
-constexpr int ColWrittenAmount = 11;
-constexpr int ColView = 12;
+// The records' columns.
+enum RecordCol { ColNumber = 1, ColDate, ColDept, ColPerson, ColBookCount, ColAmount };
+// The books' columns.
+enum BookCol { ColBook = 2, ColWrittenOff = 5, ColWritten, ColVoided, ColWrittenAmount = 11, ColView };
+
+// Widths: the format string's, then widened to the fill's texts (the
+// records' columns to 核销人 only); the header row centred.
+const Forms::ListColumns<WriteOffRecord>& recordColumns()
+{
+    using R = const WriteOffRecord&;
+    constexpr int Left = flexAlignLeftCenter;
+    constexpr int Right = flexAlignRightCenter;
+    const auto kept = Forms::WidthRule::kept();
+    static const Forms::ListColumns<WriteOffRecord> columns = {
+        {QStringLiteral("序  "), flexAlignGeneral, kept, [](R, int n) { return QString::number(n); }},
+        {QStringLiteral("编号      "), Left, kept, [](R r, int) { return r.number; }},
+        {QStringLiteral("核销日期"), Left, kept,
+         [](R r, int) { return r.date.toString(QStringLiteral("yyyy/MM/dd")); }},
+        {QStringLiteral("核销部门"), Left, kept, [](R r, int) { return r.deptName; }},
+        {QStringLiteral("核销人"), Left, kept, [](R r, int) { return r.userName; }},
+        {QStringLiteral("核销数量"), Right, kept, [](R r, int) { return QString::number(r.books); }},
+        {QStringLiteral("核销票面金额"), Right, kept, [](R r, int) { return r.amount.toString(2); }},
+    };
+    return columns;
+}
+
+QString storedAmount(const std::optional<Money>& m)
+{
+    return m ? m->toString(2) : QStringLiteral("0");
+}
+
+// Widths: the format string's, then widened to the fill's texts; the cells
+// centred but for 核销份数 and 作废份数.
+const Forms::ListColumns<WriteOffRecordBook>& bookColumns()
+{
+    using B = const WriteOffRecordBook&;
+    constexpr int Right = flexAlignRightCenter;
+    const auto kept = Forms::WidthRule::kept();
+    static const Forms::ListColumns<WriteOffRecordBook> columns = [&] {
+        Forms::ListColumns<WriteOffRecordBook> c = recordBookColumns<WriteOffRecordBook>();
+        c.insert(
+            c.end(),
+            {
+                {QStringLiteral("核销份数  "), Right, kept, [](B b, int) { return QString::number(b.writtenOff); }},
+                {QStringLiteral("开票份数  "), Right, kept, [](B b, int) { return QString::number(b.written); }},
+                {QStringLiteral("作废份数  "), Right, kept, [](B b, int) { return QString::number(b.voided); }},
+                {QStringLiteral("未用份数  "), Right, kept, [](B b, int) { return QString::number(b.unused); }},
+                {QStringLiteral("预开份数  "), Right, kept, [](B b, int) { return QString::number(b.unpaid); }},
+                {QStringLiteral("预开金额合计  "), Right, kept, [](B b, int) { return storedAmount(b.unpaidAmount); }},
+                {QStringLiteral("开票金额合计"), Right, kept, [](B b, int) { return storedAmount(b.writtenAmount); }},
+                {QStringLiteral("查看"), flexAlignGeneral, kept, [](B, int) { return QStringLiteral("…"); }},
+            });
+        return c;
+    }();
+    return columns;
+}
 
 } // namespace
 
@@ -142,13 +185,10 @@ void frm票据核销记录::Form_Load()
     const QString year = QString::number(QDate::currentDate().year());
     Text1[0]->setText(year + QStringLiteral("/01/01"));
     Text1[1]->setText(year + QStringLiteral("/12/31"));
-    MSFlexGrid1->setFormatString(
-        QStringLiteral("序  |<编号      |<核销日期|<核销部门|<核销人|>核销数量|>核销票面金额"));
+    MSFlexGrid1->setFormatString(Forms::formatString(recordColumns()));
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setRows(1);
-    MSFlexGrid2->setFormatString(QStringLiteral(
-        "^序  |<票据类型   |<票据本编号      |<入库时间   |^票据号码范围          |>核销份数  |>开票份数  "
-        "|>作废份数  |>未用份数  |>预开份数  |>预开金额合计  |>开票金额合计|查看"));
+    MSFlexGrid2->setFormatString(Forms::formatString(bookColumns()));
     MSFlexGrid2->setFixedCols(1);
     MSFlexGrid2->setRows(1);
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
@@ -199,17 +239,11 @@ void frm票据核销记录::Command1_Click()
     FlexGrid* g = MSFlexGrid1;
     FlexGrid::RedrawOff off(g);
     g->setRows(1);
+    records_ = std::move(records);
     std::vector<QStringList> rows;
-    for (size_t i = 0; i < records.size(); ++i) {
-        const WriteOffRecord& r = records[i];
-        QStringList row{QString::number(i + 1),
-                        r.number,
-                        r.date.toString(QStringLiteral("yyyy/MM/dd")),
-                        r.deptName,
-                        r.userName,
-                        QString::number(r.books),
-                        r.amount.toString(2)};
-        for (int c = 0; c <= 4; ++c)
+    for (size_t i = 0; i < records_.size(); ++i) {
+        QStringList row = Forms::cellTexts(recordColumns(), records_[i], int(i) + 1);
+        for (int c = 0; c <= ColPerson; ++c)
             GridWidths::widenTo(*g, c, row[c], font(), 150);
         rows.push_back(row);
     }
@@ -245,9 +279,9 @@ int frm票据核销记录::chosenRow() const
 {
     if (chosenNumber_.isEmpty())
         return 0;
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        if (MSFlexGrid1->TextMatrix(r, ColNumber) == chosenNumber_)
-            return r;
+    for (size_t i = 0; i < records_.size(); ++i)
+        if (records_[i].number == chosenNumber_)
+            return int(i) + 1;
     return 0;
 }
 
@@ -260,7 +294,9 @@ void frm票据核销记录::MSFlexGrid1_Click()
     g->setCol(0);
     g->setColSel(g->Cols() - 1);
     g->setRowSel(row);
-    const QString number = g->TextMatrix(row, ColNumber);
+    if (row < 1 || row > int(records_.size()))
+        return;
+    const QString number = records_[size_t(row - 1)].number;
     Command2->setEnabled(true);
     std::vector<WriteOffRecordBook> books;
     try {
@@ -272,26 +308,13 @@ void frm票据核销记录::MSFlexGrid1_Click()
         return;
     }
     chosenNumber_ = number;
+    books_ = std::move(books);
     FlexGrid* b = MSFlexGrid2;
     FlexGrid::RedrawOff off(b);
     b->setRows(1);
-    b->setRows(static_cast<int>(books.size()) + 1);
-    auto amount = [](const std::optional<Money>& m) { return m ? m->toString(2) : QStringLiteral("0"); };
-    for (size_t i = 0; i < books.size(); ++i) {
-        const WriteOffRecordBook& k = books[i];
-        const QStringList cells{QString::number(i + 1),
-                                k.typeName,
-                                k.book,
-                                Shell::shortDateTime(k.stockedIn),
-                                k.first + QLatin1Char('-') + k.last,
-                                QString::number(k.writtenOff),
-                                QString::number(k.written),
-                                QString::number(k.voided),
-                                QString::number(k.unused),
-                                QString::number(k.unpaid),
-                                amount(k.unpaidAmount),
-                                amount(k.writtenAmount),
-                                QStringLiteral("…")};
+    b->setRows(static_cast<int>(books_.size()) + 1);
+    for (size_t i = 0; i < books_.size(); ++i) {
+        const QStringList cells = Forms::cellTexts(bookColumns(), books_[i], int(i) + 1);
         const int r = static_cast<int>(i) + 1;
         for (int c = 0; c < cells.size(); ++c) {
             b->setTextMatrix(r, c, cells[c]);
@@ -308,8 +331,8 @@ void frm票据核销记录::MSFlexGrid2_Click()
     if (b->Rows() <= 1)
         return;
     const int row = b->Row();
-    if (b->Col() == ColView)
-        Shell::openBookViewer(b->TextMatrix(row, ColBook));
+    if (b->Col() == ColView && row >= 1 && row <= int(books_.size()))
+        Shell::openBookViewer(books_[size_t(row - 1)].book);
     b->setCol(0);
     b->setColSel(b->Cols() - 1);
     b->setRowSel(row);
@@ -337,22 +360,20 @@ void frm票据核销记录::MonthView1_DateClick(const QDate& date)
 
 namespace {
 
-// The list of record row `r` with the books grid's rows.
-ListData listOf(const FlexGrid* records, int r, const FlexGrid* books)
+// The list of a record with its books, in the texts the grids show.
+ListData listOf(const WriteOffRecord& record, int n, const std::vector<WriteOffRecordBook>& books)
 {
+    const QStringList cells = Forms::cellTexts(recordColumns(), record, n);
     ListData d;
-    d.number = records->TextMatrix(r, ColNumber);
-    d.date = records->TextMatrix(r, ColDate);
-    d.dept = records->TextMatrix(r, ColDept);
-    d.person = records->TextMatrix(r, ColPerson);
-    d.total = records->TextMatrix(r, ColAmount);
-    for (int b = 1; b < books->Rows(); ++b) {
+    d.number = cells[ColNumber];
+    d.date = cells[ColDate];
+    d.dept = cells[ColDept];
+    d.person = cells[ColPerson];
+    d.total = cells[ColAmount];
+    for (size_t i = 0; i < books.size(); ++i) {
         // The list's columns: 序 to 开票份数, and 开票金额合计.
-        QStringList cells;
-        for (int c = 0; c <= ColWritten; ++c)
-            cells << books->TextMatrix(b, c);
-        cells << books->TextMatrix(b, ColWrittenAmount);
-        d.books.push_back(cells);
+        const QStringList row = Forms::cellTexts(bookColumns(), books[i], int(i) + 1);
+        d.books.push_back(row.mid(0, ColWritten + 1) << row[ColWrittenAmount]);
     }
     return d;
 }
@@ -368,7 +389,7 @@ std::optional<ListData> frm票据核销记录::chosenList() const
         MsgBox(QStringLiteral("请选择核销记录！"), vbExclamation);
         return std::nullopt;
     }
-    return listOf(MSFlexGrid1, r, MSFlexGrid2);
+    return listOf(records_[size_t(r - 1)], r, books_);
 }
 
 void frm票据核销记录::Command2_Click()

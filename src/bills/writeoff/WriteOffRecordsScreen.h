@@ -3,6 +3,7 @@
 // of all its departments or one, with the books of the clicked record, the
 // book viewer, and the write-off list's preview and print.
 
+#include "bills/writeoff/Records.h"
 #include "bills/writeoff/WriteOffList.h"
 #include "platform/Screens.h"
 #include "reports/PrintPreviewScreen.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 class FlexGrid;
 class QCalendarWidget;
@@ -81,6 +83,9 @@ private:
     // The number of the record whose books the books grid shows; empty
     // when none is chosen.
     QString chosenNumber_;
+    // The listed records, and the chosen record's books, in the grids' order.
+    std::vector<WriteOff::WriteOffRecord> records_;
+    std::vector<WriteOff::WriteOffRecordBook> books_;
     // The date box the calendar fills.
     enum class DateBox { From, To };
     DateBox calendarFor_ = DateBox::From;

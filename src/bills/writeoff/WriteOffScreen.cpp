@@ -10,10 +10,12 @@
 #include "platform/FigureBox.h"
 #include "platform/Forms.h"
 #include "platform/ResizeRules.h"
+#include "platform/db/MoneyRounding.h"
 #include "platform/draw/Printer.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/ListColumns.h"
 #include "shell/BookHandOffs.h"
 #include "shell/Connection.h"
 #include "shell/GroupTree.h"
@@ -34,32 +36,62 @@ using namespace WriteOff;
 
 namespace {
 
-// 序, 选择, 票据本（箱）编号, 票据类型, 领用日期, 票据起始号码, 票据终止号码,
-// 份数, 已开票数, 作废数, 未用数, 开票金额合计, 未收款数, 未收款金额合计, 核销数,
-// 查看 and the hidden issue line ID.
-constexpr int GridCols = 17;
-constexpr int ColTick = 1;
-constexpr int ColBook = 2;
-constexpr int ColCount = 7;
-constexpr int ColWritten = 8;
-constexpr int ColVoided = 9;
-constexpr int ColUnused = 10;
-constexpr int ColWrittenAmount = 11;
-constexpr int ColUnpaid = 12;
-constexpr int ColUnpaidAmount = 13;
-constexpr int ColWrittenOff = 14;
-constexpr int ColView = 15;
-constexpr int ColId = 16;
+// The book list's columns; the last holds the issue line's ID, hidden.
+enum Col {
+    ColNumber,
+    ColTick,
+    ColBook,
+    ColType,
+    ColIssued,
+    ColFirst,
+    ColLast,
+    ColCount,
+    ColWritten,
+    ColVoided,
+    ColUnused,
+    ColWrittenAmount,
+    ColUnpaid,
+    ColUnpaidAmount,
+    ColWrittenOff,
+    ColView,
+    ColId,
+    GridCols
+};
 
 const QColor UnusedBack(43, 141, 201);
 
-const QString GridFormat = QStringLiteral(
-    "序  |^选择|<票据本（箱）编号|<票据类型|<领用日期|<票据起始号码|<票据终止号码|>份数|>已开票数|>作废数|>未用数|"
-    ">开票金额合计|>未收款数|>未收款金额合计|>核销数|^查看|");
-
-int cellInt(const FlexGrid* g, int row, int col)
+QString count(int n)
 {
-    return static_cast<int>(Money::parseLeading(g->TextMatrix(row, col)).value_or(Money()).units() / 10000);
+    return QString::number(n);
+}
+
+// Widths: the format string's, then widened to the fill's texts.
+const Forms::ListColumns<IssuedBook>& bookColumns()
+{
+    using B = const IssuedBook&;
+    constexpr int Left = flexAlignLeftCenter;
+    constexpr int Right = flexAlignRightCenter;
+    const auto kept = Forms::WidthRule::kept();
+    static const Forms::ListColumns<IssuedBook> columns = {
+        {QStringLiteral("序  "), flexAlignGeneral, kept, [](B, int n) { return count(n); }},
+        {QStringLiteral("选择"), flexAlignCenterCenter, kept, [](B, int) { return QString(); }},
+        {QStringLiteral("票据本（箱）编号"), Left, kept, [](B b, int) { return b.book; }},
+        {QStringLiteral("票据类型"), Left, kept, [](B b, int) { return b.typeName; }},
+        {QStringLiteral("领用日期"), Left, kept, [](B b, int) { return b.issued; }},
+        {QStringLiteral("票据起始号码"), Left, kept, [](B b, int) { return b.first; }},
+        {QStringLiteral("票据终止号码"), Left, kept, [](B b, int) { return b.last; }},
+        {QStringLiteral("份数"), Right, kept, [](B b, int) { return count(b.count); }},
+        {QStringLiteral("已开票数"), Right, kept, [](B b, int) { return count(b.written); }},
+        {QStringLiteral("作废数"), Right, kept, [](B b, int) { return count(b.voided); }},
+        {QStringLiteral("未用数"), Right, kept, [](B b, int) { return count(b.unused); }},
+        {QStringLiteral("开票金额合计"), Right, kept, [](B b, int) { return b.writtenAmount.toString(2); }},
+        {QStringLiteral("未收款数"), Right, kept, [](B b, int) { return count(b.unpaid); }},
+        {QStringLiteral("未收款金额合计"), Right, kept, [](B b, int) { return b.unpaidAmount.toString(2); }},
+        {QStringLiteral("核销数"), Right, kept, [](B b, int) { return count(b.writtenOff); }},
+        {QStringLiteral("查看"), flexAlignCenterCenter, kept, [](B, int) { return QStringLiteral("…"); }},
+        {QString(), flexAlignGeneral, kept, [](B b, int) { return QString::number(b.lineId); }},
+    };
+    return columns;
 }
 
 } // namespace
@@ -107,13 +139,20 @@ frm票据核销::frm票据核销()
     Text10->setReadOnly(true);
     TreeView1->hide();
     Picture1->hide();
+    // The totals sum the counts, and the amounts as the list shows them.
+    auto figure = [this](int IssuedBook::*field) {
+        return [this, field](int row) { return Money::fromInt(books_[size_t(row - 1)].*field); };
+    };
+    auto amount = [this](Money IssuedBook::*field) {
+        return [this, field](int row) { return Db::roundedToCents(books_[size_t(row - 1)].*field); };
+    };
     ticks_ = std::make_unique<TickList>(MSFlexGrid1, ColTick, Text1,
-                                        std::vector<TickList::Sum>{{ColWritten, Text2, false},
-                                                                   {ColVoided, Text3, false},
-                                                                   {ColUnused, Text4, false},
-                                                                   {ColUnpaid, Text5, false},
-                                                                   {ColWrittenAmount, Text6, true},
-                                                                   {ColUnpaidAmount, Text7, true}},
+                                        std::vector<TickList::Sum>{{Text2, false, figure(&IssuedBook::written)},
+                                                                   {Text3, false, figure(&IssuedBook::voided)},
+                                                                   {Text4, false, figure(&IssuedBook::unused)},
+                                                                   {Text5, false, figure(&IssuedBook::unpaid)},
+                                                                   {Text6, true, amount(&IssuedBook::writtenAmount)},
+                                                                   {Text7, true, amount(&IssuedBook::unpaidAmount)}},
                                         ColView, true);
     wire();
 }
@@ -207,7 +246,7 @@ void frm票据核销::Form_Load()
     DTPicker1->setDate(QDate::currentDate());
     MSFlexGrid1->setCols(GridCols);
     MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFormatString(GridFormat);
+    MSFlexGrid1->setFormatString(Forms::formatString(bookColumns()));
     MSFlexGrid1->setFixedCols(4);
     MSFlexGrid1->setColWidth(ColId, 0);
     MSFlexGrid1->setRows(1);
@@ -309,42 +348,25 @@ void frm票据核销::刷新票据本列表()
         showDbError(e);
         return;
     }
-    keepStoredAmounts(books);
+    books_ = std::move(books);
     FlexGrid* g = MSFlexGrid1;
     {
         FlexGrid::RedrawOff off(g);
         g->setRows(1);
         Check5->setChecked(false);
         std::vector<QStringList> rows;
-        rows.reserve(books.size());
+        rows.reserve(books_.size());
         GridWidths::ColumnFitter widen(g, font());
-        for (size_t i = 0; i < books.size(); ++i) {
-            const IssuedBook& b = books[i];
-            QStringList r{QString::number(i + 1),
-                          QString(),
-                          b.book,
-                          b.typeName,
-                          b.issued,
-                          b.first,
-                          b.last,
-                          QString::number(b.count),
-                          QString::number(b.written),
-                          QString::number(b.voided),
-                          QString::number(b.unused),
-                          b.writtenAmount.toString(2),
-                          QString::number(b.unpaid),
-                          b.unpaidAmount.toString(2),
-                          QString::number(b.writtenOff),
-                          QStringLiteral("…"),
-                          QString::number(b.lineId)};
+        for (size_t i = 0; i < books_.size(); ++i) {
+            QStringList r = Forms::cellTexts(bookColumns(), books_[i], int(i) + 1);
             for (int c = 0; c < ColView; ++c)
                 widen.fit(c, r[c]);
             rows.push_back(std::move(r));
         }
         g->setRows(static_cast<int>(rows.size()) + 1);
         g->setRowTexts(1, rows);
-        for (size_t i = 0; i < books.size(); ++i)
-            if (books[i].unused != 0) {
+        for (size_t i = 0; i < books_.size(); ++i)
+            if (books_[i].unused != 0) {
                 g->setCellBackColor(static_cast<int>(i) + 1, ColUnused, UnusedBack);
                 g->setCellForeColor(static_cast<int>(i) + 1, ColUnused, Qt::white);
             }
@@ -352,13 +374,6 @@ void frm票据核销::刷新票据本列表()
     }
     ticks_->reset();
     propose();
-}
-
-void frm票据核销::keepStoredAmounts(const std::vector<IssuedBook>& books)
-{
-    storedAmounts_.clear();
-    for (const IssuedBook& b : books)
-        storedAmounts_.insert(b.lineId, {b.writtenAmount, b.unpaidAmount});
 }
 
 void frm票据核销::propose()
@@ -380,9 +395,10 @@ void frm票据核销::propose()
 
 void frm票据核销::查询()
 {
-    const QString book = MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), ColBook);
-    if (book.isEmpty())
+    const int row = MSFlexGrid1->Row();
+    if (row < 1 || row > int(books_.size()) || books_[size_t(row - 1)].book.isEmpty())
         return;
+    const QString book = books_[size_t(row - 1)].book;
     Shell::openBookViewer(book);
 }
 
@@ -420,28 +436,17 @@ void frm票据核销::Command7_Click()
 
 std::vector<TickedBook> frm票据核销::tickedBooks(std::vector<int>* rows) const
 {
-    const FlexGrid* g = MSFlexGrid1;
-    std::vector<TickedBook> books;
-    for (int r = 1; r < g->Rows(); ++r) {
+    std::vector<TickedBook> ticked;
+    for (int r = 1; r <= int(books_.size()); ++r) {
         if (!ticks_->isTicked(r))
             continue;
-        TickedBook b;
-        b.lineId = g->TextMatrix(r, ColId).toLongLong();
-        b.book = g->TextMatrix(r, ColBook);
-        b.count = cellInt(g, r, ColCount);
-        b.written = cellInt(g, r, ColWritten);
-        b.voided = cellInt(g, r, ColVoided);
-        b.unused = cellInt(g, r, ColUnused);
-        const StoredAmounts stored = storedAmounts_.value(b.lineId);
-        b.writtenAmount = stored.written;
-        b.unpaid = cellInt(g, r, ColUnpaid);
-        b.unpaidAmount = stored.unpaid;
-        b.writtenOff = cellInt(g, r, ColWrittenOff);
-        books.push_back(b);
+        const IssuedBook& b = books_[size_t(r - 1)];
+        ticked.push_back({b.lineId, b.book, b.count, b.written, b.voided, b.unused, b.writtenAmount, b.unpaid,
+                          b.unpaidAmount, b.writtenOff});
         if (rows)
             rows->push_back(r);
     }
-    return books;
+    return ticked;
 }
 
 void frm票据核销::Command2_Click()
@@ -516,11 +521,13 @@ void frm票据核销::removeTicked()
     for (int r = 1; r < g->Rows();) {
         if (!ticks_->isTicked(r)) {
             ++r;
-        } else if (g->Rows() > 2) {
-            g->RemoveItem(r);
-        } else {
-            g->setRows(1);
+            continue;
         }
+        books_.erase(books_.begin() + (r - 1));
+        if (g->Rows() > 2)
+            g->RemoveItem(r);
+        else
+            g->setRows(1);
     }
     for (int r = 1; r < g->Rows(); ++r)
         g->setTextMatrix(r, 0, QString::number(r));
@@ -533,6 +540,7 @@ void frm票据核销::Command1_Click()
         return;
     }
     const FlexGrid* g = MSFlexGrid1;
+    const Forms::ListColumns<IssuedBook>& columns = bookColumns();
     SheetData d;
     d.department = Text10->text();
     d.date = DTPicker1->date();
@@ -540,19 +548,14 @@ void frm票据核销::Command1_Click()
     double left = 0;
     for (int c = 0; c < ColWrittenOff; ++c) {
         if (c >= ColBook) {
-            d.captions[c - ColBook] = g->TextMatrix(0, c);
+            d.captions[c - ColBook] = columns[size_t(c)].header.trimmed();
             d.columnLefts[c - ColBook] = left;
         }
         left += g->ColWidth(c);
     }
-    for (int r = 1; r < g->Rows(); ++r) {
-        if (!ticks_->isTicked(r))
-            continue;
-        QStringList cells;
-        for (int c = ColBook; c < ColWrittenOff; ++c)
-            cells << g->TextMatrix(r, c);
-        d.rows.push_back(cells);
-    }
+    for (int r = 1; r <= int(books_.size()); ++r)
+        if (ticks_->isTicked(r))
+            d.rows.push_back(Forms::cellTexts(columns, books_[size_t(r - 1)], r).mid(ColBook, ColWrittenOff - ColBook));
     d.totals = {Text2->text(), Text3->text(), Text4->text(), Text6->text(), Text5->text(), Text7->text()};
     d.printed = QDate::currentDate();
     Draw::runPrintJob([&] { printSheet(Draw::printer(), d); });

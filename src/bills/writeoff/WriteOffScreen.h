@@ -7,7 +7,6 @@
 #include "platform/Screens.h"
 #include "platform/db/Money.h"
 
-#include <QHash>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -107,16 +106,10 @@ private:
     void propose();
     std::vector<WriteOff::TickedBook> tickedBooks(std::vector<int>* rows = nullptr) const;
     void removeTicked();
-    void keepStoredAmounts(const std::vector<WriteOff::IssuedBook>& books);
 
-    // The listed lines' amounts as stored, by line ID: the grid shows them
-    // rounded to cents, and the confirmation compares the stored figures.
-    struct StoredAmounts {
-        Money written;
-        Money unpaid;
-    };
-    QHash<qint64, StoredAmounts> storedAmounts_;
-
+    // The listed books, in the list's order: the grid shows their amounts
+    // rounded to cents, and the confirmation takes the stored figures.
+    std::vector<WriteOff::IssuedBook> books_;
     std::unique_ptr<WriteOff::TickList> ticks_;
     int nextLabel_ = 0;
 };

@@ -66,6 +66,23 @@ template <class Row> void setHeaders(FlexGrid& grid, const ListColumns<Row>& col
     }
 }
 
+// The grid's format string of the table: each header as written (its
+// blanks widen the column), after the mark of its alignment ('<' left, '^'
+// centred, '>' right, none for the general alignment).
+template <class Row> QString formatString(const ListColumns<Row>& columns)
+{
+    QStringList captions;
+    for (const ListColumn<Row>& col : columns) {
+        const int a = col.alignment;
+        const QString mark = a == flexAlignGeneral        ? QString()
+                             : a <= flexAlignLeftBottom   ? QStringLiteral("<")
+                             : a <= flexAlignCenterBottom ? QStringLiteral("^")
+                                                          : QStringLiteral(">");
+        captions << mark + col.header;
+    }
+    return captions.join(QLatin1Char('|'));
+}
+
 // The texts of one row, column by column.
 template <class Row> QStringList cellTexts(const ListColumns<Row>& columns, const Row& row, int n)
 {

@@ -348,6 +348,13 @@ private slots:
                                              "3|收款收据|HT-9|50|201|0.00"}));
         // The same book offered a second time all the same.
         g1->setRowTexts(g1->Rows(), {{"4", "", "停车费定额发票", "HT-10", "", "", "50", "101", "250.00", "1"}});
+        BillsIssue::BookRow again{"停车费定额发票", {}};
+        again.book.number = "HT-10";
+        again.book.remaining = 50;
+        again.book.firstRemaining = "101";
+        again.book.amount = Money::fromText("250.00");
+        again.book.fixedValue = true;
+        s->availableList.rows.push_back(again);
         clickRow(g1, 4);
         clickRow(g1, 1);
         click(s->Command6);
@@ -527,6 +534,18 @@ private slots:
         QVERIFY(showsWholeText(s->Text2));
         QCOMPARE(s->Text2->size(), QSize(Platform::toPixels(1300), Platform::toPixels(300)));
         saveShot(s->Frame1, "frm票据领用-领用票面金额合计");
+    }
+
+    // The count boxes say when the issue list's sum leaves the money range,
+    // never a wrapped figure.
+    void totalsPastTheRange()
+    {
+        BillsIssue::BookRow row;
+        row.book.amount = Money::fromInt(900000000000000);
+        std::vector<BillsIssue::BookRow> issue{row, row};
+        QCOMPARE(BillsIssue::issueCounts(issue).amountText(), QStringLiteral("金额超出范围"));
+        issue.pop_back();
+        QCOMPARE(BillsIssue::issueCounts(issue).amountText(), QStringLiteral("900000000000000.00"));
     }
 };
 

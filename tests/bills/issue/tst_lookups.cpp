@@ -631,8 +631,19 @@ private slots:
         s->Text3->setText(LongValues::RecordNumber);
         std::vector<QStringList> lines{
             {"序", "票据类型", "票据本编号", "入库时间", "票据号码范围", "份数", "领用票据起始号码", "金额"}};
-        for (const SlipRow& r : slipRows(b->MSFlexGrid2))
+        s->issueList.rows.clear();
+        for (const SlipRow& r : slipRows(b->MSFlexGrid2)) {
             lines.push_back(r);
+            BillsIssue::BookRow row{r[1], {}};
+            row.book.number = r[2];
+            row.book.stockInDate = r[3];
+            row.book.first = r[4].section('-', 0, 0);
+            row.book.last = r[4].section('-', 1);
+            row.book.remaining = r[5].toInt();
+            row.book.firstRemaining = r[6];
+            row.book.amount = Money::fromText(r[7]);
+            s->issueList.rows.push_back(row);
+        }
         s->MSFlexGrid2->setRows(int(lines.size()));
         s->MSFlexGrid2->setRowTexts(0, lines);
         s->Command1_Click();

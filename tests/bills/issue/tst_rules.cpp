@@ -4,9 +4,7 @@
 
 #include "ScreenTestCase.h"
 #include "bills/issue/IssueBooks.h"
-#include "bills/issue/IssueList.h"
 #include "bills/issue/IssueSlip.h"
-#include "platform/grid/FlexGrid.h"
 
 #include <QtTest>
 #include <atomic>
@@ -147,18 +145,10 @@ private slots:
         }
     }
 
-    // The count boxes and the printed slip's total say when the sum leaves
-    // the money range, never a wrapped figure.
+    // The printed slip's total says when the sum leaves the money range,
+    // never a wrapped figure.
     void totalsPastTheRange()
     {
-        FlexGrid issue;
-        issue.setCols(IssueCols);
-        issue.setRows(3);
-        issue.setTextMatrix(1, IssueAmount, QStringLiteral("900000000000000"));
-        issue.setTextMatrix(2, IssueAmount, QStringLiteral("900000000000000"));
-        QCOMPARE(issueCounts(issue).amountText(), QStringLiteral("金额超出范围"));
-        issue.setRows(2);
-        QCOMPARE(issueCounts(issue).amountText(), QStringLiteral("900000000000000.00"));
         SlipRow row(8);
         row[7] = QStringLiteral("900000000000000");
         QVERIFY(!printedTotal({row, row}));

@@ -634,6 +634,33 @@ private slots:
         saveShot(s, "frm票据税务注销处理");
     }
 
+    // A book's count goes from the list's statement to the cancellation's
+    // line as the integer it is, however large.
+    void cancelLargeCount()
+    {
+        WriteOffFixture::base(*f);
+        f->exec("DELETE FROM 票据税务注销清单; DELETE FROM 票据税务注销记录;");
+        withoutDemoBooks(*f);
+        writtenOff(*f, "K9");
+        f->exec("UPDATE 票据入库单 SET 份数 = 2147483647 WHERE 入库单编号 = 'K9'");
+        Module1::LoginUserCode = "U1";
+        Shell::runCommand("税务注销");
+        auto* s = Screens::existing<frm票据税务注销处理>();
+        const int i = s->Combo1->findText("3 收据");
+        s->Combo1->setCurrentIndex(i);
+        emit s->Combo1->activated(i);
+        QCOMPARE(s->MSFlexGrid1->Rows(), 2);
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 6), QStringLiteral("2147483647"));
+        s->MSFlexGrid1->setRow(1);
+        s->MSFlexGrid1->setCol(8);
+        s->MSFlexGrid1_Click();
+        Dialogs::queueAnswer(vbYes);
+        Dialogs::queueAnswer(vbOK);
+        s->Command2->click();
+        QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("票据注销处理成功！"));
+        QCOMPARE(column("SELECT 入库单编号, 注销份数 FROM 票据税务注销清单"), QStringList{"K9|2147483647"});
+    }
+
     void cancelRules()
     {
         WriteOffFixture::base(*f);

@@ -3,11 +3,8 @@
 
 #include "ScreenTestCase.h"
 #include "WriteOffFixture.h"
-#include "bills/writeoff/Ticks.h"
 #include "bills/writeoff/WriteOff.h"
-#include "platform/grid/FlexGrid.h"
 
-#include <QLineEdit>
 #include <QSqlRecord>
 #include <QThread>
 #include <QtTest>
@@ -246,32 +243,6 @@ private slots:
         QCOMPARE(column("SELECT 入库单编号, 核销份数 FROM 票据核销 ORDER BY 入库单编号"), (QStringList{"A|50", "B|2"}));
         QCOMPARE(column("SELECT 核销数量, 已开数量, 作废数量, 未用数, 预开数量, 开票金额, 预开金额 FROM 票据核销记录"),
                  QStringList{"2|42|2|8|5|60.2|7.5"});
-    }
-
-    // The ticked rows' total box says when it leaves the money range, and
-    // comes back when a row is unticked.
-    void tickedTotalPastTheRange()
-    {
-        FlexGrid grid;
-        grid.setCols(3);
-        grid.setRows(4);
-        for (int r = 1; r < 4; ++r)
-            grid.setTextMatrix(r, 2, r == 3 ? QStringLiteral("1.25") : QStringLiteral("900000000000000"));
-        QLineEdit count, amount;
-        TickList ticks(&grid, 1, &count, {{2, &amount, true}});
-        auto tick = [&](int row) {
-            grid.setRow(row);
-            grid.setCol(1);
-            ticks.click();
-        };
-        tick(3);
-        tick(1);
-        QCOMPARE(amount.text(), QStringLiteral("900000000000001.25"));
-        tick(2);
-        QCOMPARE(amount.text(), QStringLiteral("金额超出范围"));
-        QCOMPARE(count.text(), QStringLiteral("3"));
-        tick(1);
-        QCOMPARE(amount.text(), QStringLiteral("900000000000001.25"));
     }
 
     // Header sums past the money range are refused, nothing written.

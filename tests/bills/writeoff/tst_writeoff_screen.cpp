@@ -9,6 +9,7 @@
 #include "ScreenTestCase.h"
 #include "WriteOffFixture.h"
 #include "bills/writeoff/BillWriteOff.h"
+#include "bills/writeoff/Ticks.h"
 #include "bills/writeoff/WriteOffScreen.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -571,6 +572,33 @@ private slots:
         s->resize(1280, 720);
         saveShot(s, "frm票据核销");
         QCOMPARE(s->Text8->text(), QStringLiteral("HX00003"));
+    }
+
+    // The ticked rows' total box says when it leaves the money range, and
+    // comes back when a row is unticked.
+    void tickedTotalPastTheRange()
+    {
+        FlexGrid grid;
+        grid.setCols(3);
+        grid.setRows(4);
+        const std::vector<Money> amounts = {Money::fromInt(900000000000000), Money::fromInt(900000000000000),
+                                            Money::fromUnits(12500)};
+        QLineEdit count, amount;
+        WriteOff::TickList ticks(&grid, 1, &count,
+                                 {{&amount, true, [&](int row) { return amounts[size_t(row - 1)]; }}});
+        auto tick = [&](int row) {
+            grid.setRow(row);
+            grid.setCol(1);
+            ticks.click();
+        };
+        tick(3);
+        tick(1);
+        QCOMPARE(amount.text(), QStringLiteral("900000000000001.25"));
+        tick(2);
+        QCOMPARE(amount.text(), QStringLiteral("金额超出范围"));
+        QCOMPARE(count.text(), QStringLiteral("3"));
+        tick(1);
+        QCOMPARE(amount.text(), QStringLiteral("900000000000001.25"));
     }
 };
 
