@@ -61,32 +61,6 @@ const ListColumns<File>& fileColumns()
     return columns;
 }
 
-// A grid's format string from its column table: each caption as written
-// after its alignment's mark.
-template <class Row> QString formatString(const ListColumns<Row>& columns)
-{
-    QStringList captions;
-    for (const ListColumn<Row>& c : columns) {
-        const QString mark = c.alignment == flexAlignLeftCenter     ? QStringLiteral("<")
-                             : c.alignment == flexAlignCenterCenter ? QStringLiteral("^")
-                             : c.alignment == flexAlignRightCenter  ? QStringLiteral(">")
-                                                                    : QString();
-        captions << mark + c.header;
-    }
-    return captions.join(QLatin1Char('|'));
-}
-
-// The rows' cell texts, numbered from 1.
-template <class Row> std::vector<QStringList> rowTexts(const ListColumns<Row>& columns, const auto& rows)
-{
-    std::vector<QStringList> texts;
-    texts.reserve(size_t(rows.size()));
-    int n = 0;
-    for (const Row& r : rows)
-        texts.push_back(cellTexts(columns, r, ++n));
-    return texts;
-}
-
 } // namespace
 
 // Laid over the records side, at its place.

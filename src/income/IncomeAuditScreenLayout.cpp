@@ -187,7 +187,7 @@ void frm收入凭证审核::setUpGrids()
 {
     MSFlexGrid1->setCols(BillCols);
     MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setFormatString(formatStringOf(billColumns()));
+    MSFlexGrid1->setFormatString(Forms::formatString(billColumns()));
     MSFlexGrid1->setRows(1);
     for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
         MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
@@ -198,7 +198,7 @@ void frm收入凭证审核::setUpGrids()
 
     MSFlexGrid3->setCols(LineCols);
     MSFlexGrid3->setFixedCols(1);
-    MSFlexGrid3->setFormatString(formatStringOf(lineColumns()));
+    MSFlexGrid3->setFormatString(Forms::formatString(lineColumns()));
     MSFlexGrid3->setRows(1);
     for (int c = 0; c < MSFlexGrid3->Cols(); ++c)
         MSFlexGrid3->setFixedAlignment(c, flexAlignCenterCenter);

@@ -70,30 +70,6 @@ enum LineCol {
 // columns but the spacer.
 const Forms::ListColumns<Income::BillItem>& lineColumns();
 
-// The format string of a column table: each header after the mark of its
-// alignment (none for flexAlignGeneral).
-template <class Row> QString formatStringOf(const Forms::ListColumns<Row>& columns)
-{
-    QStringList captions;
-    for (const Forms::ListColumn<Row>& c : columns) {
-        switch (c.alignment) {
-        case flexAlignLeftCenter:
-            captions << QLatin1Char('<') + c.header;
-            break;
-        case flexAlignCenterCenter:
-            captions << QLatin1Char('^') + c.header;
-            break;
-        case flexAlignRightCenter:
-            captions << QLatin1Char('>') + c.header;
-            break;
-        default:
-            captions << c.header;
-            break;
-        }
-    }
-    return captions.join(QLatin1Char('|'));
-}
-
 // Node keys: "L" + department name, "X" + voucher ID.
 QString departmentKey(const QString& name);
 QString voucherKey(qint64 id);

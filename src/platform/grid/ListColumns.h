@@ -93,6 +93,17 @@ template <class Row> QStringList cellTexts(const ListColumns<Row>& columns, cons
     return texts;
 }
 
+// The texts of the rows, numbered from 1, as setRowTexts takes them.
+template <class Row, class Rows> std::vector<QStringList> rowTexts(const ListColumns<Row>& columns, const Rows& rows)
+{
+    std::vector<QStringList> texts;
+    texts.reserve(size_t(rows.size()));
+    int n = 0;
+    for (const Row& r : rows)
+        texts.push_back(cellTexts(columns, r, ++n));
+    return texts;
+}
+
 // Appends the rows after the grid's last row in one pass, numbered from
 // `firstNumber`, and widens the fitted columns to their widest text.
 template <class Row>

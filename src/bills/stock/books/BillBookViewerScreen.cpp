@@ -110,16 +110,6 @@ const ListColumns<DetailRow>& detailColumns()
 }
 const std::vector<int> DetailHeaderBlanks{2, 4, 24, 2, 8, 8, 6, 2, 4, 4, 16};
 
-// The texts of the rows by the table, numbered from 1.
-template <class Row> std::vector<QStringList> rowTexts(const ListColumns<Row>& columns, const std::vector<Row>& rows)
-{
-    std::vector<QStringList> texts;
-    texts.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        texts.push_back(cellTexts(columns, rows[i], static_cast<int>(i) + 1));
-    return texts;
-}
-
 // Errors of the detail list and the export: number, blank, description.
 void trappedError(const QString& text)
 {
