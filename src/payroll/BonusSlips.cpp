@@ -1,6 +1,6 @@
 #include "payroll/BonusSlips.h"
 
-#include "shell/Helpers.h"
+#include "shell/Formats.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "payroll/SalaryLists.h"
 
-#include "shell/Helpers.h"
+#include "shell/Formats.h"
 
 #include <QHash>
 #include <algorithm>
