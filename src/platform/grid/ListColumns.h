@@ -66,6 +66,24 @@ template <class Row> void setHeaders(FlexGrid& grid, const ListColumns<Row>& col
     }
 }
 
+// The grid's format string of the table, for a grid whose widths come
+// from its captions (width rule kept): each header with its alignment's
+// mark, its blanks padding the column; a header left empty gets no mark.
+template <class Row> QString formatString(const ListColumns<Row>& columns)
+{
+    QStringList captions;
+    for (const ListColumn<Row>& col : columns) {
+        if (col.header.isEmpty() || col.alignment < flexAlignLeftTop || col.alignment > flexAlignRightBottom) {
+            captions << col.header;
+            continue;
+        }
+        const int horizontal = col.alignment / 3;
+        const QChar mark = horizontal == 0 ? u'<' : horizontal == 1 ? u'^' : u'>';
+        captions << mark + col.header;
+    }
+    return captions.join(QLatin1Char('|'));
+}
+
 // The texts of one row, column by column.
 template <class Row> QStringList cellTexts(const ListColumns<Row>& columns, const Row& row, int n)
 {
