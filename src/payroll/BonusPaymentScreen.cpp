@@ -92,9 +92,7 @@ frm奖金财务处理::frm奖金财务处理()
     // The payment list right of the pane, the slips over it in history mode.
     MSFlexGrid1 = listGrid(this, QStringLiteral("MSFlexGrid1"),
                            {PaneWidth + 60, TopHeight + 60, SlipsWidth - 60 - 45, PaneHeight - 90},
-                           QStringLiteral("<序   |<员工编号        |<姓名         |>金额            |<银行          "
-                                          "                         |<卡号                              |"),
-                           screenFont);
+                           Forms::formatString(PaymentColumns), screenFont);
     Text2 = named(new QLineEdit(this), QStringLiteral("Text2"));
     buildHistory(screenFont);
     StatusBar1 = Shell::plainStatusBar(this, QStringLiteral("StatusBar1"));
@@ -183,11 +181,8 @@ void frm奖金财务处理::buildHistory(const QFont& screenFont)
     Picture6 = panel(Picture4, QStringLiteral("Picture6"), {-10, -10, SlipsWidth, PaneHeight}, PanelLook::Raised, true);
     Label1[9] = label(Picture6, QStringLiteral("Label1(9)"), QStringLiteral("奖金名单列表"), {120, 90, 2000, 270});
     Image2 = closePicture(Picture6, QStringLiteral("Image2"), {SlipsWidth - 270 - 45, 30, 270, 270});
-    MSFlexGrid5 =
-        listGrid(Picture6, QStringLiteral("MSFlexGrid5"), {120, 420, SlipsWidth - 120 - 45, PaneHeight - 885},
-                 QStringLiteral("<序  |<所在部门                            |<岗位                  |<员工类别  "
-                                "|<工号      |<姓名      |>金额        |<身份证                              "),
-                 screenFont);
+    MSFlexGrid5 = listGrid(Picture6, QStringLiteral("MSFlexGrid5"), {120, 420, SlipsWidth - 120 - 45, PaneHeight - 885},
+                           Forms::formatString(DetailedColumns), screenFont);
     Command14 = button(Picture6, QStringLiteral("Command14"), QStringLiteral("导出"),
                        {SlipsWidth - 3765, PaneHeight - 420, 1200, 375});
     Command13 = button(Picture6, QStringLiteral("Command13"), QStringLiteral("关闭"),
@@ -315,10 +310,9 @@ void frm奖金财务处理::Command1_Click()
     std::vector<QStringList> cells;
     std::optional<Money> total = Money();
     for (size_t i = 0; i < rows.size(); ++i) {
-        const BonusRow& r = rows[i];
-        cells.push_back({QString::number(i + 1), r.employee, r.name, r.amount.toString(2), r.bank, r.card, r.cards});
+        cells.push_back(Forms::cellTexts(PaymentColumns, rows[i], int(i) + 1));
         if (total)
-            total = total->checkedAdd(r.amount);
+            total = total->checkedAdd(rows[i].amount);
     }
     MSFlexGrid1->setRowTexts(1, cells);
     MSFlexGrid1->show();
@@ -341,7 +335,10 @@ void frm奖金财务处理::openEditor()
     const QRect g = twipsRect(MSFlexGrid1);
     const int left = g.x() + MSFlexGrid1->CellLeft();
     const int top = g.y() + MSFlexGrid1->CellTop();
-    Text2->setText(MSFlexGrid1->Text());
+    // The editor opens on the row's bank or card.
+    const int row = MSFlexGrid1->Row();
+    const bool listed = row >= 1 && size_t(row) <= rows_.size();
+    Text2->setText(listed ? PaymentColumns[size_t(MSFlexGrid1->Col())].cell(rows_[size_t(row) - 1], row) : QString());
     place(Text2, left, top, MSFlexGrid1->CellWidth(), MSFlexGrid1->CellHeight());
     Text2->show();
     Text2->raise();
@@ -393,7 +390,7 @@ void frm奖金财务处理::Command3_Click()
         }
         if (digits != rows_[i].card) {
             rows_[i].card = digits;
-            MSFlexGrid1->setTextMatrix(int(i) + 1, ColCard, digits);
+            MSFlexGrid1->setTextMatrix(int(i) + 1, ColCard, PaymentColumns[ColCard].cell(rows_[i], int(i) + 1));
         }
     }
     BonusPayment p;
@@ -468,9 +465,12 @@ void frm奖金财务处理::Command14_Click()
 bool frm奖金财务处理::导出清单(const QString& filename)
 {
     std::vector<QStringList> rows;
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        rows.push_back({MSFlexGrid1->TextMatrix(r, ColName), MSFlexGrid1->TextMatrix(r, ColCard),
-                        MSFlexGrid1->TextMatrix(r, ColAmount)});
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const BonusRow& r = rows_[i];
+        const int n = int(i) + 1;
+        rows.push_back({PaymentColumns[ColName].cell(r, n), PaymentColumns[ColCard].cell(r, n),
+                        PaymentColumns[ColAmount].cell(r, n)});
+    }
     QString error;
     {
         Platform::Hourglass busy;
@@ -486,13 +486,17 @@ bool frm奖金财务处理::导出清单(const QString& filename)
 
 bool frm奖金财务处理::导出详细清单(const QString& filename)
 {
-    std::vector<QStringList> rows;
-    for (int r = 0; r < MSFlexGrid5->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < 8; ++c)
-            cells << MSFlexGrid5->TextMatrix(r, c);
-        rows.push_back(cells);
-    }
+    // The header row, then the rows as numbered in the grid (one empty row
+    // before the list is first filled).
+    QStringList headers;
+    for (const auto& col : DetailedColumns)
+        headers << col.header.trimmed();
+    std::vector<QStringList> rows{headers};
+    if (!detailed_)
+        rows.push_back(QStringList(headers.size()));
+    else
+        for (size_t i = 0; i < detailed_->size(); ++i)
+            rows.push_back(Forms::cellTexts(DetailedColumns, (*detailed_)[i], int(i) + 1));
     QString error;
     {
         Platform::Hourglass busy;
@@ -552,7 +556,8 @@ void frm奖金财务处理::Command8_Click()
         return;
     }
     try {
-        fill(MSFlexGrid2, readBonusBatches(from, to));
+        batches_ = readBonusBatches(from, to);
+        fill(MSFlexGrid2, batches_);
     } catch (const Db::DbError& e) {
         MSFlexGrid2->show();
         showDbError(e);
@@ -563,7 +568,7 @@ void frm奖金财务处理::MSFlexGrid2_Click()
 {
     if (MSFlexGrid2->Rows() <= 1)
         return;
-    const QString batch = MSFlexGrid2->TextMatrix(MSFlexGrid2->Row(), ColBatchNumber);
+    const QString batch = keyOf(batches_, MSFlexGrid2->Row());
     std::vector<QStringList> slips;
     try {
         slips = readBatchSlips(batch);
@@ -572,7 +577,8 @@ void frm奖金财务处理::MSFlexGrid2_Click()
         return;
     }
     highlightRow(MSFlexGrid2);
-    fill(MSFlexGrid3, slips);
+    slips_ = std::move(slips);
+    fill(MSFlexGrid3, slips_);
     for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
         MSFlexGrid3->setCellForeColor(r, ColView, ViewBlue);
 }
@@ -580,7 +586,7 @@ void frm奖金财务处理::MSFlexGrid2_Click()
 void frm奖金财务处理::showSlipEmployees()
 {
     try {
-        fill(MSFlexGrid4, readSlipEmployees(MSFlexGrid3->TextMatrix(MSFlexGrid3->Row(), ColSlipNumber)));
+        fill(MSFlexGrid4, readSlipEmployees(keyOf(slips_, MSFlexGrid3->Row())));
     } catch (const Db::DbError& e) {
         MSFlexGrid4->show();
         showDbError(e);
@@ -612,9 +618,10 @@ void frm奖金财务处理::Command12_Click()
         return;
     QStringList slips;
     for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
-        slips << MSFlexGrid3->TextMatrix(r, ColSlipNumber);
+        slips << keyOf(slips_, r);
     try {
-        fill(MSFlexGrid5, readDetailedList(slips));
+        detailed_ = readDetailedList(slips);
+        fill(MSFlexGrid5, *detailed_);
     } catch (const Db::DbError& e) {
         MSFlexGrid5->show();
         showDbError(e);

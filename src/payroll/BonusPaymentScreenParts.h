@@ -2,10 +2,12 @@
 // What the bonus payment screen builds its lists and panels with: its
 // measures, the grids' columns, and the fill every list shares.
 
+#include "payroll/BonusSlips.h"
 #include "platform/Forms.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/ListColumns.h"
 
 #include <QColor>
 #include <QStyle>
@@ -19,16 +21,60 @@ constexpr int PaneWidth = 4800;
 constexpr int BottomHeight = 555;
 constexpr int StatusHeight = 330;
 // The payment list: 序, 员工编号, 姓名, 金额, 银行, 卡号, the hidden cards.
-constexpr int ColName = 2;
-constexpr int ColAmount = 3;
-constexpr int ColBank = 4;
-constexpr int ColCard = 5;
-constexpr int ColCards = 6;
+// A header is its caption padded to the column's width in the grid's
+// format string.
+enum PaymentCol { ColNumber, ColEmployee, ColName, ColAmount, ColBank, ColCard, ColCards };
+inline const Forms::ListColumns<BonusRow> PaymentColumns = {
+    {QStringLiteral("序   "), flexAlignLeftCenter, Forms::WidthRule::kept(),
+     [](const BonusRow&, int n) { return QString::number(n); }},
+    {QStringLiteral("员工编号        "), flexAlignLeftCenter, Forms::WidthRule::kept(),
+     [](const BonusRow& r, int) { return r.employee; }},
+    {QStringLiteral("姓名         "), flexAlignLeftCenter, Forms::WidthRule::kept(),
+     [](const BonusRow& r, int) { return r.name; }},
+    {QStringLiteral("金额            "), flexAlignRightCenter, Forms::WidthRule::kept(),
+     [](const BonusRow& r, int) { return r.amount.toString(2); }},
+    {QStringLiteral("银行                                   "), flexAlignLeftCenter, Forms::WidthRule::kept(),
+     [](const BonusRow& r, int) { return r.bank; }},
+    {QStringLiteral("卡号                              "), flexAlignLeftCenter, Forms::WidthRule::kept(),
+     [](const BonusRow& r, int) { return r.card; }},
+    {QString(), flexAlignLeftCenter, Forms::WidthRule::kept(), [](const BonusRow& r, int) { return r.cards; }},
+};
 // The batches' 发放编号 and the slips' 编号; the slips' 查看.
 constexpr int ColBatchNumber = 1;
 constexpr int ColSlipNumber = 1;
 constexpr int ColView = 14;
 inline const QColor ViewBlue(0, 0, 255);
+
+// A batch's detailed list: 序 and the reader's cells, each column's text
+// the row's cell; the widths are the fill's (kept).
+using TextRow = QStringList;
+inline QString textCell(const TextRow& r, int n, int col)
+{
+    return col == 0 ? QString::number(n) : r.value(col - 1);
+}
+inline const Forms::ListColumns<TextRow> DetailedColumns = [] {
+    const std::vector<std::pair<QString, int>> captions = {
+        {QStringLiteral("序  "), flexAlignLeftCenter},
+        {QStringLiteral("所在部门                            "), flexAlignLeftCenter},
+        {QStringLiteral("岗位                  "), flexAlignLeftCenter},
+        {QStringLiteral("员工类别  "), flexAlignLeftCenter},
+        {QStringLiteral("工号      "), flexAlignLeftCenter},
+        {QStringLiteral("姓名      "), flexAlignLeftCenter},
+        {QStringLiteral("金额        "), flexAlignRightCenter},
+        {QStringLiteral("身份证                              "), flexAlignLeftCenter}};
+    Forms::ListColumns<TextRow> columns;
+    for (int c = 0; c < int(captions.size()); ++c)
+        columns.push_back({captions[size_t(c)].first, captions[size_t(c)].second, Forms::WidthRule::kept(),
+                           [c](const TextRow& r, int n) { return textCell(r, n, c); }});
+    return columns;
+}();
+
+// A history row's number (its column 1) from the rows the grid was filled
+// from; none for the empty row a grid shows before its first fill.
+inline QString keyOf(const std::vector<TextRow>& rows, int row)
+{
+    return row >= 1 && size_t(row) <= rows.size() ? rows[size_t(row) - 1].value(0) : QString();
+}
 
 // A list: one fixed row and column, the header centred.
 inline FlexGrid* listGrid(QWidget* parent, const QString& name, const QRect& twips, const QString& format,
