@@ -72,8 +72,7 @@ frm奖金财务处理::frm奖金财务处理()
     Label1[5] = label(Picture2, QStringLiteral("Label1(5)"), QStringLiteral("已支付列表"), {60, 60, 2000, 270});
     MSFlexGrid2 = listGrid(Picture2, QStringLiteral("MSFlexGrid2"),
                            {60, 360, PaneWidth - 120, PaneHeight + BottomHeight - BarHeight - 360 - 45},
-                           QStringLiteral("序  |<发放编号                    |<发放日期        |<经办人  |<支付方式  "),
-                           screenFont);
+                           Forms::formatString(BatchColumns), screenFont);
     // Bottom strip.
     QWidget* bottom = Picture1[2] =
         panel(this, QStringLiteral("Picture1(2)"), {0, TopHeight + PaneHeight, FormWidth, BottomHeight},
@@ -164,18 +163,12 @@ void frm奖金财务处理::buildHistory(const QFont& screenFont)
     Command12 = button(Picture4, QStringLiteral("Command12"), QStringLiteral("查看详细"), {2400, 30, 1200, 330});
     MSFlexGrid3 =
         listGrid(Picture4, QStringLiteral("MSFlexGrid3"), {120, 420, SlipsWidth - 120 - 45, PaneHeight - 420 - 45},
-                 QStringLiteral("序  |<编号          |<标题                |<制单部门        |<日期       "
-                                "|>总金额       |>总人数|奖金项目    |<经费渠道        |>额度     |>基数     "
-                                "|<计税方式  |<审批日期   |<科目名称      |^查看"),
-                 screenFont);
+                 Forms::formatString(SlipColumns), screenFont);
     Picture5 = panel(Picture4, QStringLiteral("Picture5"), {1500, 900, 8400, 4800}, PanelLook::Raised, true);
     Label1[8] = label(Picture5, QStringLiteral("Label1(8)"), QStringLiteral("奖金名单列表"), {120, 90, 2000, 270});
     Image1 = closePicture(Picture5, QStringLiteral("Image1"), {8400 - 330, 30, 270, 270});
-    MSFlexGrid4 =
-        listGrid(Picture5, QStringLiteral("MSFlexGrid4"), {120, 420, 8160, 3750},
-                 QStringLiteral("<序  |<所在部门                            |<岗位                  |<工号      "
-                                "|<姓名      |>金额        "),
-                 screenFont);
+    MSFlexGrid4 = listGrid(Picture5, QStringLiteral("MSFlexGrid4"), {120, 420, 8160, 3750},
+                           Forms::formatString(EmployeeColumns), screenFont);
     Command10 = button(Picture5, QStringLiteral("Command10"), QStringLiteral("导出"), {5500, 4275, 1200, 375});
     Command11 = button(Picture5, QStringLiteral("Command11"), QStringLiteral("关闭"), {6940, 4275, 1200, 375});
     Picture6 = panel(Picture4, QStringLiteral("Picture6"), {-10, -10, SlipsWidth, PaneHeight}, PanelLook::Raised, true);
@@ -557,7 +550,7 @@ void frm奖金财务处理::Command8_Click()
     }
     try {
         batches_ = readBonusBatches(from, to);
-        fill(MSFlexGrid2, batches_);
+        fill(MSFlexGrid2, BatchColumns, batches_);
     } catch (const Db::DbError& e) {
         MSFlexGrid2->show();
         showDbError(e);
@@ -578,7 +571,7 @@ void frm奖金财务处理::MSFlexGrid2_Click()
     }
     highlightRow(MSFlexGrid2);
     slips_ = std::move(slips);
-    fill(MSFlexGrid3, slips_);
+    fill(MSFlexGrid3, SlipColumns, slips_);
     for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
         MSFlexGrid3->setCellForeColor(r, ColView, ViewBlue);
 }
@@ -586,7 +579,7 @@ void frm奖金财务处理::MSFlexGrid2_Click()
 void frm奖金财务处理::showSlipEmployees()
 {
     try {
-        fill(MSFlexGrid4, readSlipEmployees(keyOf(slips_, MSFlexGrid3->Row())));
+        fill(MSFlexGrid4, EmployeeColumns, readSlipEmployees(keyOf(slips_, MSFlexGrid3->Row())));
     } catch (const Db::DbError& e) {
         MSFlexGrid4->show();
         showDbError(e);
@@ -621,7 +614,7 @@ void frm奖金财务处理::Command12_Click()
         slips << keyOf(slips_, r);
     try {
         detailed_ = readDetailedList(slips);
-        fill(MSFlexGrid5, *detailed_);
+        fill(MSFlexGrid5, DetailedColumns, *detailed_);
     } catch (const Db::DbError& e) {
         MSFlexGrid5->show();
         showDbError(e);
