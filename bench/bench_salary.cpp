@@ -122,7 +122,7 @@ void BM_Split(benchmark::State& state)
     for (auto _ : state)
         pair.run(rawLinesQuery, [&] {
             const Payroll::SalaryLists lists = Payroll::splitSalaryLines(Payroll::readSalaryLines(sheetNumbers()));
-            if (!lists.error.isEmpty() || lists.card.size() < 2 || lists.cash.size() < 2)
+            if (!lists.error.isEmpty() || lists.card.empty() || lists.cash.empty())
                 state.SkipWithError("wrong lists");
         });
     pair.report("x_raw");
@@ -156,24 +156,22 @@ double rawStore()
     QSqlQuery card(db);
     card.prepare(QStringLiteral(
         "INSERT INTO 工资支付入卡表 (支付表编号, 员工编号, 姓名, 入卡金额, 卡号) VALUES (?, ?, ?, ?, ?)"));
-    for (size_t i = 0; i + 1 < lists.card.size(); ++i) {
-        const QStringList& r = lists.card[i];
+    for (const Payroll::CardRow& r : lists.card) {
         card.bindValue(0, h[0]);
-        card.bindValue(1, r[1]);
-        card.bindValue(2, r[2]);
-        card.bindValue(3, r[4]);
-        card.bindValue(4, r[3]);
+        card.bindValue(1, r.employee);
+        card.bindValue(2, r.name);
+        card.bindValue(3, r.amount->toString(2));
+        card.bindValue(4, r.cardNumber);
         card.exec();
         benchmark::DoNotOptimize(card.lastInsertId());
     }
     QSqlQuery cash(db);
     cash.prepare(QStringLiteral("INSERT INTO 工资支付现金表 (支付表编号, 员工编号, 姓名, 金额) VALUES (?, ?, ?, ?)"));
-    for (size_t i = 0; i + 1 < lists.cash.size(); ++i) {
-        const QStringList& r = lists.cash[i];
+    for (const Payroll::CashRow& r : lists.cash) {
         cash.bindValue(0, h[0]);
-        cash.bindValue(1, r[1]);
-        cash.bindValue(2, r[2]);
-        cash.bindValue(3, r[3]);
+        cash.bindValue(1, r.employee);
+        cash.bindValue(2, r.name);
+        cash.bindValue(3, r.amount->toString(2));
         cash.exec();
         benchmark::DoNotOptimize(cash.lastInsertId());
     }
@@ -196,7 +194,7 @@ void BM_RawStore(benchmark::State& state)
     for (auto _ : state)
         state.SetIterationTime(rawStore() / 1e9);
     const Payroll::SalaryLists& lists = theSplit();
-    state.counters["rows"] = double(lists.card.size() + lists.cash.size() - 2);
+    state.counters["rows"] = double(lists.card.size() + lists.cash.size());
 }
 
 // Each stored batch is paired with one raw run of the same writes.

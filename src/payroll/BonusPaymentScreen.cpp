@@ -72,8 +72,7 @@ frm奖金财务处理::frm奖金财务处理()
     Label1[5] = label(Picture2, QStringLiteral("Label1(5)"), QStringLiteral("已支付列表"), {60, 60, 2000, 270});
     MSFlexGrid2 = listGrid(Picture2, QStringLiteral("MSFlexGrid2"),
                            {60, 360, PaneWidth - 120, PaneHeight + BottomHeight - BarHeight - 360 - 45},
-                           QStringLiteral("序  |<发放编号                    |<发放日期        |<经办人  |<支付方式  "),
-                           screenFont);
+                           Forms::formatString(BatchColumns), screenFont);
     // Bottom strip.
     QWidget* bottom = Picture1[2] =
         panel(this, QStringLiteral("Picture1(2)"), {0, TopHeight + PaneHeight, FormWidth, BottomHeight},
@@ -92,9 +91,7 @@ frm奖金财务处理::frm奖金财务处理()
     // The payment list right of the pane, the slips over it in history mode.
     MSFlexGrid1 = listGrid(this, QStringLiteral("MSFlexGrid1"),
                            {PaneWidth + 60, TopHeight + 60, SlipsWidth - 60 - 45, PaneHeight - 90},
-                           QStringLiteral("<序   |<员工编号        |<姓名         |>金额            |<银行          "
-                                          "                         |<卡号                              |"),
-                           screenFont);
+                           Forms::formatString(PaymentColumns), screenFont);
     Text2 = named(new QLineEdit(this), QStringLiteral("Text2"));
     buildHistory(screenFont);
     StatusBar1 = Shell::plainStatusBar(this, QStringLiteral("StatusBar1"));
@@ -166,28 +163,19 @@ void frm奖金财务处理::buildHistory(const QFont& screenFont)
     Command12 = button(Picture4, QStringLiteral("Command12"), QStringLiteral("查看详细"), {2400, 30, 1200, 330});
     MSFlexGrid3 =
         listGrid(Picture4, QStringLiteral("MSFlexGrid3"), {120, 420, SlipsWidth - 120 - 45, PaneHeight - 420 - 45},
-                 QStringLiteral("序  |<编号          |<标题                |<制单部门        |<日期       "
-                                "|>总金额       |>总人数|奖金项目    |<经费渠道        |>额度     |>基数     "
-                                "|<计税方式  |<审批日期   |<科目名称      |^查看"),
-                 screenFont);
+                 Forms::formatString(SlipColumns), screenFont);
     Picture5 = panel(Picture4, QStringLiteral("Picture5"), {1500, 900, 8400, 4800}, PanelLook::Raised, true);
     Label1[8] = label(Picture5, QStringLiteral("Label1(8)"), QStringLiteral("奖金名单列表"), {120, 90, 2000, 270});
     Image1 = closePicture(Picture5, QStringLiteral("Image1"), {8400 - 330, 30, 270, 270});
-    MSFlexGrid4 =
-        listGrid(Picture5, QStringLiteral("MSFlexGrid4"), {120, 420, 8160, 3750},
-                 QStringLiteral("<序  |<所在部门                            |<岗位                  |<工号      "
-                                "|<姓名      |>金额        "),
-                 screenFont);
+    MSFlexGrid4 = listGrid(Picture5, QStringLiteral("MSFlexGrid4"), {120, 420, 8160, 3750},
+                           Forms::formatString(EmployeeColumns), screenFont);
     Command10 = button(Picture5, QStringLiteral("Command10"), QStringLiteral("导出"), {5500, 4275, 1200, 375});
     Command11 = button(Picture5, QStringLiteral("Command11"), QStringLiteral("关闭"), {6940, 4275, 1200, 375});
     Picture6 = panel(Picture4, QStringLiteral("Picture6"), {-10, -10, SlipsWidth, PaneHeight}, PanelLook::Raised, true);
     Label1[9] = label(Picture6, QStringLiteral("Label1(9)"), QStringLiteral("奖金名单列表"), {120, 90, 2000, 270});
     Image2 = closePicture(Picture6, QStringLiteral("Image2"), {SlipsWidth - 270 - 45, 30, 270, 270});
-    MSFlexGrid5 =
-        listGrid(Picture6, QStringLiteral("MSFlexGrid5"), {120, 420, SlipsWidth - 120 - 45, PaneHeight - 885},
-                 QStringLiteral("<序  |<所在部门                            |<岗位                  |<员工类别  "
-                                "|<工号      |<姓名      |>金额        |<身份证                              "),
-                 screenFont);
+    MSFlexGrid5 = listGrid(Picture6, QStringLiteral("MSFlexGrid5"), {120, 420, SlipsWidth - 120 - 45, PaneHeight - 885},
+                           Forms::formatString(DetailedColumns), screenFont);
     Command14 = button(Picture6, QStringLiteral("Command14"), QStringLiteral("导出"),
                        {SlipsWidth - 3765, PaneHeight - 420, 1200, 375});
     Command13 = button(Picture6, QStringLiteral("Command13"), QStringLiteral("关闭"),
@@ -315,10 +303,9 @@ void frm奖金财务处理::Command1_Click()
     std::vector<QStringList> cells;
     std::optional<Money> total = Money();
     for (size_t i = 0; i < rows.size(); ++i) {
-        const BonusRow& r = rows[i];
-        cells.push_back({QString::number(i + 1), r.employee, r.name, r.amount.toString(2), r.bank, r.card, r.cards});
+        cells.push_back(Forms::cellTexts(PaymentColumns, rows[i], int(i) + 1));
         if (total)
-            total = total->checkedAdd(r.amount);
+            total = total->checkedAdd(rows[i].amount);
     }
     MSFlexGrid1->setRowTexts(1, cells);
     MSFlexGrid1->show();
@@ -341,7 +328,10 @@ void frm奖金财务处理::openEditor()
     const QRect g = twipsRect(MSFlexGrid1);
     const int left = g.x() + MSFlexGrid1->CellLeft();
     const int top = g.y() + MSFlexGrid1->CellTop();
-    Text2->setText(MSFlexGrid1->Text());
+    // The editor opens on the row's bank or card.
+    const int row = MSFlexGrid1->Row();
+    const bool listed = row >= 1 && size_t(row) <= rows_.size();
+    Text2->setText(listed ? PaymentColumns[size_t(MSFlexGrid1->Col())].cell(rows_[size_t(row) - 1], row) : QString());
     place(Text2, left, top, MSFlexGrid1->CellWidth(), MSFlexGrid1->CellHeight());
     Text2->show();
     Text2->raise();
@@ -393,7 +383,7 @@ void frm奖金财务处理::Command3_Click()
         }
         if (digits != rows_[i].card) {
             rows_[i].card = digits;
-            MSFlexGrid1->setTextMatrix(int(i) + 1, ColCard, digits);
+            MSFlexGrid1->setTextMatrix(int(i) + 1, ColCard, PaymentColumns[ColCard].cell(rows_[i], int(i) + 1));
         }
     }
     BonusPayment p;
@@ -468,9 +458,12 @@ void frm奖金财务处理::Command14_Click()
 bool frm奖金财务处理::导出清单(const QString& filename)
 {
     std::vector<QStringList> rows;
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        rows.push_back({MSFlexGrid1->TextMatrix(r, ColName), MSFlexGrid1->TextMatrix(r, ColCard),
-                        MSFlexGrid1->TextMatrix(r, ColAmount)});
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const BonusRow& r = rows_[i];
+        const int n = int(i) + 1;
+        rows.push_back({PaymentColumns[ColName].cell(r, n), PaymentColumns[ColCard].cell(r, n),
+                        PaymentColumns[ColAmount].cell(r, n)});
+    }
     QString error;
     {
         Platform::Hourglass busy;
@@ -486,13 +479,17 @@ bool frm奖金财务处理::导出清单(const QString& filename)
 
 bool frm奖金财务处理::导出详细清单(const QString& filename)
 {
-    std::vector<QStringList> rows;
-    for (int r = 0; r < MSFlexGrid5->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < 8; ++c)
-            cells << MSFlexGrid5->TextMatrix(r, c);
-        rows.push_back(cells);
-    }
+    // The header row, then the rows as numbered in the grid (one empty row
+    // before the list is first filled).
+    QStringList headers;
+    for (const auto& col : DetailedColumns)
+        headers << col.header.trimmed();
+    std::vector<QStringList> rows{headers};
+    if (!detailed_)
+        rows.push_back(QStringList(headers.size()));
+    else
+        for (size_t i = 0; i < detailed_->size(); ++i)
+            rows.push_back(Forms::cellTexts(DetailedColumns, (*detailed_)[i], int(i) + 1));
     QString error;
     {
         Platform::Hourglass busy;
@@ -552,7 +549,8 @@ void frm奖金财务处理::Command8_Click()
         return;
     }
     try {
-        fill(MSFlexGrid2, readBonusBatches(from, to));
+        batches_ = readBonusBatches(from, to);
+        fill(MSFlexGrid2, BatchColumns, batches_);
     } catch (const Db::DbError& e) {
         MSFlexGrid2->show();
         showDbError(e);
@@ -563,7 +561,7 @@ void frm奖金财务处理::MSFlexGrid2_Click()
 {
     if (MSFlexGrid2->Rows() <= 1)
         return;
-    const QString batch = MSFlexGrid2->TextMatrix(MSFlexGrid2->Row(), ColBatchNumber);
+    const QString batch = keyOf(batches_, MSFlexGrid2->Row());
     std::vector<QStringList> slips;
     try {
         slips = readBatchSlips(batch);
@@ -572,7 +570,8 @@ void frm奖金财务处理::MSFlexGrid2_Click()
         return;
     }
     highlightRow(MSFlexGrid2);
-    fill(MSFlexGrid3, slips);
+    slips_ = std::move(slips);
+    fill(MSFlexGrid3, SlipColumns, slips_);
     for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
         MSFlexGrid3->setCellForeColor(r, ColView, ViewBlue);
 }
@@ -580,7 +579,7 @@ void frm奖金财务处理::MSFlexGrid2_Click()
 void frm奖金财务处理::showSlipEmployees()
 {
     try {
-        fill(MSFlexGrid4, readSlipEmployees(MSFlexGrid3->TextMatrix(MSFlexGrid3->Row(), ColSlipNumber)));
+        fill(MSFlexGrid4, EmployeeColumns, readSlipEmployees(keyOf(slips_, MSFlexGrid3->Row())));
     } catch (const Db::DbError& e) {
         MSFlexGrid4->show();
         showDbError(e);
@@ -612,9 +611,10 @@ void frm奖金财务处理::Command12_Click()
         return;
     QStringList slips;
     for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
-        slips << MSFlexGrid3->TextMatrix(r, ColSlipNumber);
+        slips << keyOf(slips_, r);
     try {
-        fill(MSFlexGrid5, readDetailedList(slips));
+        detailed_ = readDetailedList(slips);
+        fill(MSFlexGrid5, DetailedColumns, *detailed_);
     } catch (const Db::DbError& e) {
         MSFlexGrid5->show();
         showDbError(e);

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CheckTree;
@@ -125,5 +126,10 @@ private:
 
     std::vector<Payroll::BonusRow> rows_;
     QStringList listSlips_; // the slips the list was built from
+    // The history lists' rows as read (their cells from column 1 on), in
+    // their grids' order; the detailed list is unset until first filled.
+    std::vector<QStringList> batches_;
+    std::vector<QStringList> slips_;
+    std::optional<std::vector<QStringList>> detailed_;
     bool fillingEditor_ = false;
 };

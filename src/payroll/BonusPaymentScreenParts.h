@@ -2,10 +2,12 @@
 // What the bonus payment screen builds its lists and panels with: its
 // measures, the grids' columns, and the fill every list shares.
 
+#include "payroll/BonusSlips.h"
 #include "platform/Forms.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/ListColumns.h"
 
 #include <QColor>
 #include <QStyle>
@@ -19,16 +21,95 @@ constexpr int PaneWidth = 4800;
 constexpr int BottomHeight = 555;
 constexpr int StatusHeight = 330;
 // The payment list: 序, 员工编号, 姓名, 金额, 银行, 卡号, the hidden cards.
-constexpr int ColName = 2;
-constexpr int ColAmount = 3;
-constexpr int ColBank = 4;
-constexpr int ColCard = 5;
-constexpr int ColCards = 6;
-// The batches' 发放编号 and the slips' 编号; the slips' 查看.
-constexpr int ColBatchNumber = 1;
-constexpr int ColSlipNumber = 1;
+// A header is its caption padded to the column's width in the grid's
+// format string.
+enum PaymentCol { ColNumber, ColEmployee, ColName, ColAmount, ColBank, ColCard, ColCards };
+inline const Forms::ListColumns<BonusRow> PaymentColumns = {
+    {QStringLiteral("序   "), flexAlignLeftCenter, Forms::WidthRule::kept(),
+     [](const BonusRow&, int n) { return QString::number(n); }},
+    {QStringLiteral("员工编号        "), flexAlignLeftCenter, Forms::WidthRule::kept(),
+     [](const BonusRow& r, int) { return r.employee; }},
+    {QStringLiteral("姓名         "), flexAlignLeftCenter, Forms::WidthRule::kept(),
+     [](const BonusRow& r, int) { return r.name; }},
+    {QStringLiteral("金额            "), flexAlignRightCenter, Forms::WidthRule::kept(),
+     [](const BonusRow& r, int) { return r.amount.toString(2); }},
+    {QStringLiteral("银行                                   "), flexAlignLeftCenter, Forms::WidthRule::kept(),
+     [](const BonusRow& r, int) { return r.bank; }},
+    {QStringLiteral("卡号                              "), flexAlignLeftCenter, Forms::WidthRule::kept(),
+     [](const BonusRow& r, int) { return r.card; }},
+    {QString(), flexAlignGeneral, Forms::WidthRule::kept(), [](const BonusRow& r, int) { return r.cards; }},
+};
+// The slips' 查看.
 constexpr int ColView = 14;
 inline const QColor ViewBlue(0, 0, 255);
+
+// The history lists: 序 and the reader's cells, a header being its caption
+// padded to the column's width in the grid's format string (a caption
+// without a mark keeps the grid's alignment); the widths are the fill's.
+using TextRow = QStringList;
+inline Forms::ListColumns<TextRow> textColumns(const std::vector<std::pair<QString, int>>& captions)
+{
+    Forms::ListColumns<TextRow> columns;
+    for (int c = 0; c < int(captions.size()); ++c)
+        columns.push_back({captions[size_t(c)].first, captions[size_t(c)].second, Forms::WidthRule::kept(),
+                           [c](const TextRow& r, int n) { return c == 0 ? QString::number(n) : r.value(c - 1); }});
+    return columns;
+}
+// The paid batches: 序, 发放编号, 发放日期, 经办人, 支付方式.
+inline const Forms::ListColumns<TextRow> BatchColumns = textColumns({
+    {QStringLiteral("序  "), flexAlignGeneral},
+    {QStringLiteral("发放编号                    "), flexAlignLeftCenter},
+    {QStringLiteral("发放日期        "), flexAlignLeftCenter},
+    {QStringLiteral("经办人  "), flexAlignLeftCenter},
+    {QStringLiteral("支付方式  "), flexAlignLeftCenter},
+});
+// A batch's slips: 序, 编号, 标题, 制单部门, 日期, 总金额, 总人数, 奖金项目,
+// 经费渠道, 额度, 基数, 计税方式, 审批日期, 科目名称, 查看.
+inline const Forms::ListColumns<TextRow> SlipColumns = textColumns({
+    {QStringLiteral("序  "), flexAlignGeneral},
+    {QStringLiteral("编号          "), flexAlignLeftCenter},
+    {QStringLiteral("标题                "), flexAlignLeftCenter},
+    {QStringLiteral("制单部门        "), flexAlignLeftCenter},
+    {QStringLiteral("日期       "), flexAlignLeftCenter},
+    {QStringLiteral("总金额       "), flexAlignRightCenter},
+    {QStringLiteral("总人数"), flexAlignRightCenter},
+    {QStringLiteral("奖金项目    "), flexAlignGeneral},
+    {QStringLiteral("经费渠道        "), flexAlignLeftCenter},
+    {QStringLiteral("额度     "), flexAlignRightCenter},
+    {QStringLiteral("基数     "), flexAlignRightCenter},
+    {QStringLiteral("计税方式  "), flexAlignLeftCenter},
+    {QStringLiteral("审批日期   "), flexAlignLeftCenter},
+    {QStringLiteral("科目名称      "), flexAlignLeftCenter},
+    {QStringLiteral("查看"), flexAlignCenterCenter},
+});
+// A slip's employees: 序, 所在部门, 岗位, 工号, 姓名, 金额.
+inline const Forms::ListColumns<TextRow> EmployeeColumns = textColumns({
+    {QStringLiteral("序  "), flexAlignLeftCenter},
+    {QStringLiteral("所在部门                            "), flexAlignLeftCenter},
+    {QStringLiteral("岗位                  "), flexAlignLeftCenter},
+    {QStringLiteral("工号      "), flexAlignLeftCenter},
+    {QStringLiteral("姓名      "), flexAlignLeftCenter},
+    {QStringLiteral("金额        "), flexAlignRightCenter},
+});
+// A batch's detailed list: 序, 所在部门, 岗位, 员工类别, 工号, 姓名, 金额,
+// 身份证.
+inline const Forms::ListColumns<TextRow> DetailedColumns = textColumns({
+    {QStringLiteral("序  "), flexAlignLeftCenter},
+    {QStringLiteral("所在部门                            "), flexAlignLeftCenter},
+    {QStringLiteral("岗位                  "), flexAlignLeftCenter},
+    {QStringLiteral("员工类别  "), flexAlignLeftCenter},
+    {QStringLiteral("工号      "), flexAlignLeftCenter},
+    {QStringLiteral("姓名      "), flexAlignLeftCenter},
+    {QStringLiteral("金额        "), flexAlignRightCenter},
+    {QStringLiteral("身份证                              "), flexAlignLeftCenter},
+});
+
+// A history row's number (the batch's 发放编号, the slip's 编号: the
+// grid's column 1) from the rows the grid was filled from; none for the empty row a grid shows before its first fill.
+inline QString keyOf(const std::vector<TextRow>& rows, int row)
+{
+    return row >= 1 && size_t(row) <= rows.size() ? rows[size_t(row) - 1].value(0) : QString();
+}
 
 // A list: one fixed row and column, the header centred.
 inline FlexGrid* listGrid(QWidget* parent, const QString& name, const QRect& twips, const QString& format,
@@ -43,9 +124,10 @@ inline FlexGrid* listGrid(QWidget* parent, const QString& name, const QRect& twi
     return g;
 }
 
-// Cuts a grid to its header row and appends the rows, 序 first; a shown
-// column narrower than its widest text grows to show it whole.
-inline void fill(FlexGrid* g, const std::vector<QStringList>& rows)
+// Cuts a grid to its header row and appends the rows through its columns,
+// 序 first; a shown column narrower than its widest text grows to show it
+// whole.
+inline void fill(FlexGrid* g, const Forms::ListColumns<TextRow>& columns, const std::vector<TextRow>& rows)
 {
     g->hide();
     g->setRows(1);
@@ -53,7 +135,7 @@ inline void fill(FlexGrid* g, const std::vector<QStringList>& rows)
     numbered.reserve(rows.size());
     GridWidths::ColumnFitter fit(g, g->gridFont(), 90, GridWidths::Measure::WholePixels);
     for (size_t i = 0; i < rows.size(); ++i) {
-        numbered.push_back(QStringList{QString::number(i + 1)} + rows[i]);
+        numbered.push_back(Forms::cellTexts(columns, rows[i], int(i) + 1));
         for (int c = 0; c < g->Cols() && c < numbered.back().size(); ++c)
             if (!numbered.back()[c].isEmpty())
                 fit.fit(c, numbered.back()[c]);

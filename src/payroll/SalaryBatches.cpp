@@ -8,19 +8,16 @@ struct SheetTaken {
     QString sheet;
 };
 
-// An amount text that cannot be read.
-struct BadAmount {
-    QString text;
-};
+// A row without an amount.
+struct BadAmount {};
 // A total past the money range.
 struct OutOfRange {};
 
-Money amountOf(const QString& text)
+Money amountOf(const std::optional<Money>& amount)
 {
-    const std::optional<Money> m = text.trimmed().isEmpty() ? std::nullopt : Money::parse(text);
-    if (!m)
-        throw BadAmount{text};
-    return *m;
+    if (!amount)
+        throw BadAmount{};
+    return *amount;
 }
 
 } // namespace
@@ -52,17 +49,15 @@ PayResult paySalaryBatch(const SalaryLists& lists, const QStringList& sheets, co
 {
     PayResult result;
     try {
-        // The amounts are read, and the total checked, before anything is written.
-        Money total;
-        for (const auto& [rows, column] : {std::pair{&lists.card, 4}, std::pair{&lists.cash, 3}}) {
-            for (size_t i = 0; i + 1 < rows->size(); ++i)
-                amountOf((*rows)[i].value(column));
-            const std::optional<Money> sum =
-                total.checkedAdd(rows->empty() ? Money() : amountOf(rows->back().value(column)));
-            if (!sum)
-                throw OutOfRange{};
-            total = *sum;
-        }
+        // The amounts are checked, and the total, before anything is written.
+        for (const CardRow& r : lists.card)
+            amountOf(r.amount);
+        for (const CashRow& r : lists.cash)
+            amountOf(r.amount);
+        const std::optional<Money> sum = lists.cardTotal.checkedAdd(lists.cashTotal);
+        if (!sum)
+            throw OutOfRange{};
+        const Money total = *sum;
         Db::Transaction t(conn);
         Db::Query largest(conn,
                           QStringLiteral("SELECT MAX(流水号) FROM 工资支付表") + Db::Sql::updateLock(conn.dialect()));
@@ -75,19 +70,14 @@ PayResult paySalaryBatch(const SalaryLists& lists, const QStringList& sheets, co
                                         " VALUES (?, ?, ?, ?, ?, ?)"));
         header.binds(taken.number, today, today, total, user, taken.serial).exec();
 
-        // The totals rows are not stored.
         Db::IdInsert card(conn, QStringLiteral("INSERT INTO 工资支付入卡表 (支付表编号, 员工编号, 姓名, 入卡金额, 卡号)"
                                                " VALUES (?, ?, ?, ?, ?)"));
-        for (size_t i = 0; i + 1 < lists.card.size(); ++i) {
-            const QStringList& r = lists.card[i];
-            result.cardIds.push_back(card.run(taken.number, r[1], r[2], amountOf(r[4]), r[3]));
-        }
+        for (const CardRow& r : lists.card)
+            result.cardIds.push_back(card.run(taken.number, r.employee, r.name, *r.amount, r.cardNumber));
         Db::IdInsert cash(
             conn, QStringLiteral("INSERT INTO 工资支付现金表 (支付表编号, 员工编号, 姓名, 金额) VALUES (?, ?, ?, ?)"));
-        for (size_t i = 0; i + 1 < lists.cash.size(); ++i) {
-            const QStringList& r = lists.cash[i];
-            result.cashIds.push_back(cash.run(taken.number, r[1], r[2], amountOf(r[3])));
-        }
+        for (const CashRow& r : lists.cash)
+            result.cashIds.push_back(cash.run(taken.number, r.employee, r.name, *r.amount));
 
         // A sheet paid meanwhile is not paid twice, nor one whose approval
         // was withdrawn since it was listed.
@@ -102,10 +92,9 @@ PayResult paySalaryBatch(const SalaryLists& lists, const QStringList& sheets, co
     } catch (const OutOfRange&) {
         result = PayResult{};
         result.kind = PayResult::OutOfRange;
-    } catch (const BadAmount& e) {
+    } catch (const BadAmount&) {
         result = PayResult{};
         result.kind = PayResult::BadAmount;
-        result.error = e.text;
     } catch (const SheetTaken& e) {
         result = PayResult{};
         result.kind = PayResult::Taken;

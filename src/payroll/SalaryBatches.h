@@ -15,20 +15,20 @@ struct PayResult {
         Done,
         Taken,      // a sheet was paid, or its approval withdrawn, meanwhile
         Failed,     // a database error
-        BadAmount,  // an amount that cannot be read
+        BadAmount,  // a row without an amount
         OutOfRange, // the total is past the money range
     } kind = Done;
     QString number;              // Done: the batch number
     std::vector<qint64> cardIds; // Done: the new rows' IDs, list order
     std::vector<qint64> cashIds;
     QString sheet; // Taken: its 工资单编号
-    QString error; // Failed: the driver's text; BadAmount: the amount's text
+    QString error; // Failed: the driver's text
 
     // The message the screen shows when it is not Done.
     QString message() const;
 };
 
-// Stores the lists (totals rows last, as split) as one batch paid on `today`
+// Stores the lists as one batch paid on `today`
 // by `user` and marks exactly `sheets` paid. Nothing is left behind unless
 // it is Done.
 PayResult paySalaryBatch(const SalaryLists& lists, const QStringList& sheets, const QDate& today, const QString& user,

@@ -1,6 +1,6 @@
 #include "payroll/SalaryLists.h"
 
-#include "shell/Helpers.h"
+#include "shell/Formats.h"
 
 #include <QHash>
 #include <algorithm>
@@ -33,30 +33,25 @@ SalaryLists outOfRange(const QString& message = QStringLiteral("金额超出范�
 }
 
 // Nothing past the money range.
-std::optional<Money> columnSum(const std::vector<QStringList>& rows, int col)
+template <class Row> std::optional<Money> listSum(const std::vector<Row>& rows)
 {
     std::optional<Money> sum = Money();
-    for (const QStringList& r : rows)
+    for (const Row& r : rows)
         if (sum)
-            sum = sum->checkedAdd(Money::fromText(r.value(col)));
+            sum = sum->checkedAdd(r.amount.value_or(Money()));
     return sum;
 }
 
 // False when a total is past the money range.
-bool appendTotals(SalaryLists& lists)
+bool setTotals(SalaryLists& lists)
 {
-    const std::optional<Money> card = columnSum(lists.card, CardAmountCol);
-    const std::optional<Money> cash = columnSum(lists.cash, CashAmountCol);
+    const std::optional<Money> card = listSum(lists.card);
+    const std::optional<Money> cash = listSum(lists.cash);
     if (!card || !cash)
         return false;
-    lists.card.push_back({QString(), QString(), QString(), QStringLiteral("合计"), card->toString(2), QString()});
-    lists.cash.push_back({QString(), QString(), QStringLiteral("合计"), cash->toString(2), QString()});
+    lists.cardTotal = *card;
+    lists.cashTotal = *cash;
     return true;
-}
-
-Money totalOf(const std::vector<QStringList>& rows, int col)
-{
-    return rows.empty() ? Money() : Money::fromText(rows.back().value(col));
 }
 
 } // namespace
@@ -188,30 +183,22 @@ SalaryLists splitSalaryLines(const std::deque<SalaryLine>& lines)
         }
     }
     SalaryLists lists;
-    lists.card.reserve(card.size() + 1);
-    for (size_t i = 0; i < card.size(); ++i) {
-        const SalaryLine& l = *card[i].line;
-        lists.card.push_back(
-            {QString::number(i + 1), l.employee, l.name, *l.cardNumber, card[i].amount.toString(2), QString()});
-    }
-    lists.cash.reserve(cash.size() + 1);
-    for (size_t i = 0; i < cash.size(); ++i) {
-        const SalaryLine& l = *cash[i].line;
-        lists.cash.push_back({QString::number(i + 1), l.employee, l.name, cash[i].amount.toString(2), QString()});
-    }
-    if (!appendTotals(lists))
+    lists.card.reserve(card.size());
+    for (const Row& r : card)
+        lists.card.push_back({r.line->employee, r.line->name, *r.line->cardNumber, r.amount});
+    lists.cash.reserve(cash.size());
+    for (const Row& r : cash)
+        lists.cash.push_back({r.line->employee, r.line->name, r.amount});
+    if (!setTotals(lists))
         return outOfRange();
     return lists;
 }
 
-Money cardTotal(const SalaryLists& lists)
+QString listAmountText(const std::optional<Money>& amount, bool stored)
 {
-    return totalOf(lists.card, CardAmountCol);
-}
-
-Money cashTotal(const SalaryLists& lists)
-{
-    return totalOf(lists.cash, CashAmountCol);
+    if (!amount)
+        return QString();
+    return stored ? amount->toPlainString() : amount->toString(2);
 }
 
 QString batchNodeText(const QString& number, const QDate& created, const QDate& paid)
@@ -236,25 +223,24 @@ std::vector<BatchNode> readBatchesOfYear(int year, Db::DbConnection& conn)
 SalaryLists readStoredBatch(const QString& number, Db::DbConnection& conn)
 {
     SalaryLists lists;
-    auto plain = [](const Db::Query& q, int i) { return q.isNull(i) ? QString() : q.money(i).toPlainString(); };
+    auto amount = [](const Db::Query& q, int i) { return q.isNull(i) ? std::nullopt : std::optional(q.money(i)); };
     Db::forEachRow(
         QStringLiteral(
             "SELECT ID, 员工编号, 姓名, 入卡金额, 卡号 FROM 工资支付入卡表 WHERE 支付表编号 = ? ORDER BY ID"),
         {number},
         [&](const Db::Query& card) {
-            lists.card.push_back({QString::number(lists.card.size() + 1), card.text(1), card.text(2), card.text(4),
-                                  plain(card, 3), card.text(0)});
+            lists.card.push_back(
+                {card.text(1), card.text(2), card.text(4), amount(card, 3), card.value(0).toLongLong(), true});
         },
         conn);
     Db::forEachRow(
         QStringLiteral("SELECT ID, 员工编号, 姓名, 金额 FROM 工资支付现金表 WHERE 支付表编号 = ? ORDER BY ID"),
         {number},
         [&](const Db::Query& cash) {
-            lists.cash.push_back(
-                {QString::number(lists.cash.size() + 1), cash.text(1), cash.text(2), plain(cash, 3), cash.text(0)});
+            lists.cash.push_back({cash.text(1), cash.text(2), amount(cash, 3), cash.value(0).toLongLong(), true});
         },
         conn);
-    if (!appendTotals(lists))
+    if (!setTotals(lists))
         return outOfRange(QStringLiteral("金额超出范围，无法合计！"));
     return lists;
 }

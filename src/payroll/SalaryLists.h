@@ -39,22 +39,38 @@ struct SalaryLine {
 // thousands of lines are read without moving those already read.
 std::deque<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnection& conn = Db::shared());
 
-// The two lists' rows as the grids show them, totals row last. A card row:
-// 序, 员工编号, 姓名, 卡号, 金额, key; a cash row: 序, 员工编号, 姓名, 金额, key.
-constexpr int CardAmountCol = 4;
-constexpr int CardKeyCol = 5;
-constexpr int CashAmountCol = 3;
-constexpr int CashKeyCol = 4;
+// The two lists' rows. A card row: 员工编号, 姓名, 卡号, 金额; a cash row:
+// 员工编号, 姓名, 金额; each with its stored row's key once it has one. A
+// split's amounts are to the cent; a stored batch's are as stored (Null
+// left unset) and shown in their shortest text.
+struct CardRow {
+    QString employee;
+    QString name;
+    QString cardNumber;
+    std::optional<Money> amount;
+    qint64 id = 0; // 0 until stored
+    bool stored = false;
+};
+struct CashRow {
+    QString employee;
+    QString name;
+    std::optional<Money> amount;
+    qint64 id = 0;
+    bool stored = false;
+};
 struct SalaryLists {
-    std::vector<QStringList> card;
-    std::vector<QStringList> cash;
+    std::vector<CardRow> card;
+    std::vector<CashRow> cash;
+    // Each list's total (an unset amount counts 0).
+    Money cardTotal;
+    Money cashTotal;
     QString error; // not empty: the lines could not be split
 };
 SalaryLists splitSalaryLines(const std::deque<SalaryLine>& lines);
 
-// The totals row's amount of each list.
-Money cardTotal(const SalaryLists& lists);
-Money cashTotal(const SalaryLists& lists);
+// A list amount as the list shows it: a split's with two decimals, a
+// stored one's in its shortest text, an unset one empty.
+QString listAmountText(const std::optional<Money>& amount, bool stored);
 
 // A stored batch as the batch tree lists it.
 struct BatchNode {
@@ -64,7 +80,7 @@ struct BatchNode {
 QString batchNodeText(const QString& number, const QDate& created, const QDate& paid);
 // The batches created in the year, by ID.
 std::vector<BatchNode> readBatchesOfYear(int year, Db::DbConnection& conn = Db::shared());
-// A stored batch's two lists, amounts in their shortest text, totals "0.00".
+// A stored batch's two lists with their keys.
 SalaryLists readStoredBatch(const QString& number, Db::DbConnection& conn = Db::shared());
 
 } // namespace Payroll

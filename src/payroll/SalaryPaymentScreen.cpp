@@ -67,8 +67,8 @@ frm工资财务处理::frm工资财务处理()
         g->setSelectionMode(flexSelectionByRow);
         g->setRows(1);
     }
-    MSFlexGrid1->setFormatString(CardFormat);
-    MSFlexGrid2->setFormatString(CashFormat);
+    MSFlexGrid1->setFormatString(Forms::formatString(CardColumns));
+    MSFlexGrid2->setFormatString(Forms::formatString(CashColumns));
     MSFlexGrid2->hide();
     enableAll({Command1, Command2, Command3, Command4, Command5, Command6}, false);
     ImageList1 = {leafIcon(), folderIcon()};
@@ -141,17 +141,42 @@ void frm工资财务处理::clearLists()
     MSFlexGrid1->setRows(1);
     MSFlexGrid2->setRows(1);
     MSFlexGrid1Tag.clear();
+    lists_ = SalaryLists();
     split_.reset();
     splitSheets_.clear();
 }
 
+namespace {
+
+// A list's rows and its totals row under the amounts; nothing for lists
+// that could not be read.
+template <class Row>
+std::vector<QStringList> listTexts(const Forms::ListColumns<Row>& columns, const std::vector<Row>& rows, int amountCol,
+                                   const Money& total, const QString& error)
+{
+    std::vector<QStringList> texts;
+    if (!error.isEmpty())
+        return texts;
+    texts.reserve(rows.size() + 1);
+    for (size_t i = 0; i < rows.size(); ++i)
+        texts.push_back(Forms::cellTexts(columns, rows[i], int(i) + 1));
+    QStringList totals;
+    for (int c = 0; c < int(columns.size()); ++c)
+        totals << (c == amountCol ? total.toString(2) : c == amountCol - 1 ? QStringLiteral("合计") : QString());
+    texts.push_back(totals);
+    return texts;
+}
+
+} // namespace
+
 void frm工资财务处理::fillLists(const SalaryLists& lists)
 {
     FlexGrid::RedrawOff off1(MSFlexGrid1), off2(MSFlexGrid2);
+    lists_ = lists;
     MSFlexGrid1->setRows(1);
     MSFlexGrid2->setRows(1);
-    MSFlexGrid1->setRowTexts(1, lists.card);
-    MSFlexGrid2->setRowTexts(1, lists.cash);
+    MSFlexGrid1->setRowTexts(1, listTexts(CardColumns, lists_.card, CardColAmount, lists_.cardTotal, lists_.error));
+    MSFlexGrid2->setRowTexts(1, listTexts(CashColumns, lists_.cash, CashColAmount, lists_.cashTotal, lists_.error));
 }
 
 FlexGrid* frm工资财务处理::visibleList() const
@@ -253,10 +278,15 @@ void frm工资财务处理::Command6_Click()
         return;
     }
     MSFlexGrid1Tag = r.number;
-    for (size_t i = 0; i < r.cardIds.size(); ++i)
-        MSFlexGrid1->setTextMatrix(int(i) + 1, CardKeyCol, QString::number(r.cardIds[i]));
-    for (size_t i = 0; i < r.cashIds.size(); ++i)
-        MSFlexGrid2->setTextMatrix(int(i) + 1, CashKeyCol, QString::number(r.cashIds[i]));
+    // The rows shown now have their keys.
+    for (size_t i = 0; i < r.cardIds.size() && i < lists_.card.size(); ++i) {
+        lists_.card[i].id = r.cardIds[i];
+        MSFlexGrid1->setTextMatrix(int(i) + 1, CardColKey, CardColumns[CardColKey].cell(lists_.card[i], int(i) + 1));
+    }
+    for (size_t i = 0; i < r.cashIds.size() && i < lists_.cash.size(); ++i) {
+        lists_.cash[i].id = r.cashIds[i];
+        MSFlexGrid2->setTextMatrix(int(i) + 1, CashColKey, CashColumns[CashColKey].cell(lists_.cash[i], int(i) + 1));
+    }
     TreeView2->addTopLevelItem(
         treeNode(batchNodeText(r.number, today, today), KeyRole, QStringLiteral("G") + r.number, ImageList1[1]));
     for (const QString& sheet : splitSheets_)
@@ -277,6 +307,7 @@ void frm工资财务处理::TreeView2_NodeClick(QTreeWidgetItem* node)
     splitSheets_.clear();
     MSFlexGrid1->setRows(1);
     MSFlexGrid2->setRows(1);
+    lists_ = SalaryLists();
     const QString number = sheetOfKey(node->data(0, KeyRole).toString());
     MSFlexGrid1Tag = number;
     Platform::Hourglass busy;

@@ -69,6 +69,8 @@ private:
     FlexGrid* visibleList() const;
     void showList(bool card);
 
+    // The rows the lists show, in their order (their totals rows aside).
+    Payroll::SalaryLists lists_;
     // The split shown and the sheets it came from; empty after a tick, a
     // payment or a stored batch.
     std::optional<Payroll::SalaryLists> split_;

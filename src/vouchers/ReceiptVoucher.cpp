@@ -1,7 +1,7 @@
 #include "vouchers/ReceiptVoucher.h"
 
 #include "platform/db/Db.h"
-#include "shell/Helpers.h"
+#include "shell/Formats.h"
 
 #include <optional>
 

@@ -6,6 +6,7 @@
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/ListColumns.h"
 #include "shell/AttachmentHandOff.h"
 #include "shell/LoginRecord.h"
 #include "shell/LoginStatusBar.h"
@@ -28,21 +29,39 @@ constexpr double PixelsPerMm = 96 / 25.4;
 // The status bar's height, twips.
 constexpr int StatusHeight = 330;
 
-// The approvals grid's columns: 环节, 审批人, 审批日期, 审批意见, each as
-// wide as its padded heading, left-aligned with centred headings.
+// The approvals grid's columns: 环节, 审批人, 审批日期, 审批意见, the cells
+// the voucher's approval rows (as printed under the sheet). Each is as wide
+// as its padded heading (width kept: set here), left-aligned with centred
+// headings.
+using ApprovalRow = QStringList;
+enum ApprovalCol { ColStep, ColApprover, ColDate, ColOpinion };
+const Forms::ListColumns<ApprovalRow>& approvalColumns()
+{
+    static const Forms::ListColumns<ApprovalRow> columns = [] {
+        const QStringList headings = {QStringLiteral("环节 "), QStringLiteral("审批人            "),
+                                      QStringLiteral("审批日期                                "),
+                                      QStringLiteral("审批意见                                        ")};
+        Forms::ListColumns<ApprovalRow> table;
+        for (int c = 0; c < headings.size(); ++c)
+            table.push_back({headings[c], flexAlignLeftCenter, WidthRule::kept(),
+                             [c](const ApprovalRow& r, int) { return r.value(c); }});
+        return table;
+    }();
+    return columns;
+}
+
 void setUpApprovalGrid(FlexGrid* grid)
 {
-    const QStringList headings = {QStringLiteral("环节 "), QStringLiteral("审批人            "),
-                                  QStringLiteral("审批日期                                "),
-                                  QStringLiteral("审批意见                                        ")};
-    grid->setCols(static_cast<int>(headings.size()));
+    const Forms::ListColumns<ApprovalRow>& columns = approvalColumns();
+    grid->setCols(static_cast<int>(columns.size()));
     grid->setRows(1);
     grid->setFixedRows(1);
     grid->setFixedCols(0);
-    for (int c = 0; c < headings.size(); ++c) {
-        grid->setTextMatrix(0, c, headings[c].trimmed());
-        grid->setColWidth(c, GridWidths::textTwips(grid->gridFont(), headings[c]) + 120);
-        grid->setColAlignment(c, flexAlignLeftCenter);
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const Forms::ListColumn<ApprovalRow>& col = columns[size_t(c)];
+        grid->setTextMatrix(0, c, col.header.trimmed());
+        grid->setColWidth(c, GridWidths::textTwips(grid->gridFont(), col.header) + 120);
+        grid->setColAlignment(c, col.alignment);
         grid->setFixedAlignment(c, flexAlignCenterCenter);
     }
 }
@@ -176,7 +195,11 @@ void frm财务凭证打印::凭证内容填写(int sheet)
     const Vouchers::BindOutcome out = Vouchers::bindReimbursement(engine->sheet, data);
     Picture4Tag = out.attachmentLineId;
     MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setRowTexts(1, out.approvalRows);
+    std::vector<QStringList> cells;
+    cells.reserve(out.approvalRows.size());
+    for (size_t i = 0; i < out.approvalRows.size(); ++i)
+        cells.push_back(Forms::cellTexts(approvalColumns(), out.approvalRows[i], int(i) + 1));
+    MSFlexGrid1->setRowTexts(1, cells);
     engine->sheet.rowsBelowFont =
         Draw::Font{MSFlexGrid1->gridFont().family(),
                    MSFlexGrid1->gridFont().pointSizeF() > 0 ? MSFlexGrid1->gridFont().pointSizeF() : 9,

@@ -1,7 +1,7 @@
 #include "vouchers/ReimbursementVoucher.h"
 
 #include "platform/db/Db.h"
-#include "shell/Helpers.h"
+#include "shell/Formats.h"
 #include "vouchers/VoucherError.h"
 
 #include <algorithm>

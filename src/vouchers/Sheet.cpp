@@ -1,7 +1,7 @@
 #include "vouchers/Sheet.h"
 
 #include "platform/draw/Fit.h"
-#include "shell/Helpers.h"
+#include "shell/Formats.h"
 
 #include <algorithm>
 #include <cmath>

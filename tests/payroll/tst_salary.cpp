@@ -42,11 +42,33 @@ std::deque<SalaryLine> lines(const QStringList& texts)
     return out;
 }
 
-QStringList joined(const std::vector<QStringList>& rows)
+// The lists as their grids show them: 序 first, the totals row last, each
+// row's key last when asked.
+QStringList joined(const std::vector<CardRow>& rows, const Money& total, bool keys = true)
 {
     QStringList out;
-    for (const QStringList& r : rows)
-        out << r.join(QLatin1Char('|'));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const CardRow& r = rows[i];
+        QStringList cells{QString::number(i + 1), r.employee, r.name, r.cardNumber, listAmountText(r.amount, r.stored)};
+        if (keys)
+            cells << (r.id == 0 ? QString() : QString::number(r.id));
+        out << cells.join('|');
+    }
+    out << QStringLiteral("|||合计|") + total.toString(2) + (keys ? "|" : "");
+    return out;
+}
+
+QStringList joined(const std::vector<CashRow>& rows, const Money& total, bool keys = true)
+{
+    QStringList out;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const CashRow& r = rows[i];
+        QStringList cells{QString::number(i + 1), r.employee, r.name, listAmountText(r.amount, r.stored)};
+        if (keys)
+            cells << (r.id == 0 ? QString() : QString::number(r.id));
+        out << cells.join('|');
+    }
+    out << QStringLiteral("||合计|") + total.toString(2) + (keys ? "|" : "");
     return out;
 }
 
@@ -116,19 +138,8 @@ private slots:
         QFETCH(QStringList, cash);
         const SalaryLists l = splitSalaryLines(lines(input));
         QCOMPARE(l.error, QString());
-        QStringList cardShown, cashShown;
-        for (QStringList r : l.card) {
-            QCOMPARE(r.size(), 6);
-            r.removeLast();
-            cardShown << r.join('|');
-        }
-        for (QStringList r : l.cash) {
-            QCOMPARE(r.size(), 5);
-            r.removeLast();
-            cashShown << r.join('|');
-        }
-        QCOMPARE(cardShown, card);
-        QCOMPARE(cashShown, cash);
+        QCOMPARE(joined(l.card, l.cardTotal, false), card);
+        QCOMPARE(joined(l.cash, l.cashTotal, false), cash);
     }
 
     // Sums past the money range refuse the lists rather than wrap.
@@ -150,19 +161,16 @@ private slots:
         QVERIFY(l.card.empty() && l.cash.empty());
     }
 
-    // A list amount that cannot be read, or a total past the range, is
-    // refused before anything is written.
+    // A list row without an amount, or a total past the range, is refused
+    // before anything is written.
     void paymentRefusesBadAmounts_data()
     {
         QTest::addColumn<QString>("cardAmount");
         QTest::addColumn<QString>("cashTotal");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unreadable row") << "12元"
-                                        << "0.00"
-                                        << "金额“12元”无法识别，本次支付未保存";
-        QTest::newRow("empty row") << ""
-                                   << "0.00"
-                                   << "金额“”无法识别，本次支付未保存";
+        QTest::newRow("row without an amount") << "N"
+                                               << "0"
+                                               << "金额“”无法识别，本次支付未保存";
         QTest::newRow("total past the range") << "900000000000000"
                                               << "900000000000000"
                                               << "金额超出范围，未保存！";
@@ -175,8 +183,10 @@ private slots:
         Fixture f;
         f.exec(sheetFixture);
         SalaryLists lists;
-        lists.card = {{"1", "E1", "甲", "C1", cardAmount, ""}, {"", "", "", "合计", "900000000000000", ""}};
-        lists.cash = {{"", "", "合计", cashTotal, ""}};
+        const std::optional<Money> amount = cardAmount == "N" ? std::nullopt : Money::parse(cardAmount);
+        lists.card = {{"E1", "甲", "C1", amount}};
+        lists.cardTotal = *Money::parse("900000000000000");
+        lists.cashTotal = *Money::parse(cashTotal);
         const PayResult r = paySalaryBatch(lists, {"S1"}, today, "x");
         QVERIFY(r.kind == PayResult::BadAmount || r.kind == PayResult::OutOfRange);
         QCOMPARE(r.message(), message);
@@ -281,9 +291,10 @@ private slots:
 
         // A stored batch reads back with its amounts as stored.
         const SalaryLists stored = readStoredBatch(r.number);
-        QCOMPARE(joined(stored.card), (QStringList{"1|E1|甲|C1|100|" + QString::number(r.cardIds[0]),
-                                                   "2|E9||C9|10|" + QString::number(r.cardIds[1]), "|||合计|110.00|"}));
-        QCOMPARE(joined(stored.cash).last(), QStringLiteral("||合计|80.00|"));
+        QCOMPARE(joined(stored.card, stored.cardTotal),
+                 (QStringList{"1|E1|甲|C1|100|" + QString::number(r.cardIds[0]),
+                              "2|E9||C9|10|" + QString::number(r.cardIds[1]), "|||合计|110.00|"}));
+        QCOMPARE(joined(stored.cash, stored.cashTotal).last(), QStringLiteral("||合计|80.00|"));
 
         // A cash-only split writes no card row; the total is the cash total.
         f.exec(
