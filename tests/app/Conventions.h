@@ -57,6 +57,12 @@ QStringList misnamedScreenFiles(const Files& files);
 // named by the area's namespace that declares registerCommands().
 QStringList incompleteAreas(const QStringList& areas, const Files& files);
 
+// TextMatrix reads outside src/platform/grid whose function is not in
+// `allowed` ("path:Class::function"): a list's handlers read the rows it
+// was filled from, not its texts; the grids' own display and editing code
+// is listed.
+QStringList gridTextReads(const Files& files, const QSet<QString>& allowed);
+
 // The areas src/CMakeLists.txt names, from its text.
 QStringList areasOf(const QString& cmakeText);
 

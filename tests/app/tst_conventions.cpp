@@ -52,6 +52,14 @@ void verifyNone(const QStringList& found)
     QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 found, listed above").arg(found.size())));
 }
 
+// The functions that read a grid's text, each with its reason: the grids'
+// own display and editing code.
+QSet<QString> gridTextReaders()
+{
+    static const QMap<QString, QString> readers = {};
+    return QSet<QString>(readers.keyBegin(), readers.keyEnd());
+}
+
 } // namespace
 
 class TestConventions : public QObject {
@@ -369,6 +377,26 @@ private slots:
                               QStringLiteral("src/vouchers/Commands.cpp:0: area vouchers has no Commands.cpp")}));
     }
 
+    // A list's handlers read its rows, not its grid's text; the grids' own
+    // code and the listed functions may.
+    void gridTextReads()
+    {
+        const Files files = {
+            {QStringLiteral("src/pay/ListScreen.cpp"),
+             QStringLiteral(
+                 "void frm支付::Command1_Click()\n{\n    const QString t = MSFlexGrid1->TextMatrix(r, 7);\n"
+                 "    MSFlexGrid1->setTextMatrix(r, 7, t); // TextMatrix(r, 7) in a comment\n}\n\n"
+                 "void frm支付::grid_AfterEdit(int r, int c)\n{\n    auto f = [&] {\n"
+                 "        return g->TextMatrix(r, c);\n    };\n}\n"
+                 "QString frm支付::label() const\n{\n    return QStringLiteral(\"TextMatrix(0, 0)\");\n}\n")},
+            {QStringLiteral("src/platform/grid/FlexGrid.cpp"),
+             QStringLiteral("QString FlexGrid::Text() const\n{\n    return TextMatrix(row, col);\n}\n")},
+        };
+        const QSet<QString> allowed = {QStringLiteral("src/pay/ListScreen.cpp:frm支付::grid_AfterEdit")};
+        QCOMPARE(Conventions::gridTextReads(files, allowed),
+                 QStringList{QStringLiteral("src/pay/ListScreen.cpp:3: grid text read in frm支付::Command1_Click")});
+    }
+
     // The tree itself.
     void treeHasNoSqlInScreens() { verifyNone(Conventions::sqlInScreens(tree())); }
     void treeReadsRowsThroughTheDataLayer() { verifyNone(Conventions::handRowLoops(tree())); }
@@ -378,6 +406,7 @@ private slots:
         QVERIFY(tree().contains(QStringLiteral("src/payments/CMakeLists.txt")));
         verifyNone(Conventions::crossAreaLinks(tree()));
     }
+    void treeReadsListsFromTheirRows() { verifyNone(Conventions::gridTextReads(tree(), gridTextReaders())); }
     void treeKeepsScreenClassesInScreenFiles() { verifyNone(Conventions::misnamedScreenFiles(tree())); }
     void treeAreasHaveCommandsAndHeader()
     {
