@@ -56,7 +56,15 @@ void verifyNone(const QStringList& found)
 // own display and editing code.
 QSet<QString> gridTextReaders()
 {
-    static const QMap<QString, QString> readers = {};
+    static const QMap<QString, QString> readers = {
+        // The export writes what the exported grid shows: that is its job.
+        {QStringLiteral("src/reports/ExportScreen.cpp:writeExport"), QStringLiteral("the cells it exports")},
+        {QStringLiteral("src/reports/ExportScreen.cpp:frmToExcel::Config"),
+         QStringLiteral("the exported grid's header rows, offered as columns")},
+        // A bad number's message names its column by the grid's header.
+        {QStringLiteral("src/vouchers/LayoutDesignerScreen.cpp:frm自定义凭证格式::Command13_Click"),
+         QStringLiteral("the header caption of the column in error")},
+    };
     return QSet<QString>(readers.keyBegin(), readers.keyEnd());
 }
 
