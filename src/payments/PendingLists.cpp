@@ -1,5 +1,6 @@
 #include "payments/PendingLists.h"
 
+#include "platform/db/MoneyRounding.h"
 #include "shell/Formats.h"
 
 namespace Payments {
@@ -155,15 +156,7 @@ QString pendingSql(Mode m, const ListFilter& f)
 
 Money PendingRow::listedTotal() const
 {
-    // A hundred units to the cent; the range's ends round inside it.
-    const int64_t units = total().units();
-    const int64_t rest = units % 100;
-    int64_t cents = units - rest;
-    if (rest >= 50)
-        cents += 100;
-    else if (rest <= -50)
-        cents -= 100;
-    return Money::fromUnits(cents);
+    return Db::roundedToCents(total());
 }
 
 PendingRow pendingAt(const Db::Query& q)

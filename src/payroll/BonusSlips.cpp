@@ -1,5 +1,6 @@
 #include "payroll/BonusSlips.h"
 
+#include "platform/db/MoneyRounding.h"
 #include "shell/Formats.h"
 
 #include <QHash>
@@ -35,20 +36,6 @@ QString joinedCode(const QString& code, const QString& name)
 struct SlipTaken {
     QString slip;
 };
-
-// The amount to the cent, rounded half away from zero, as the list shows
-// it; within the range, as a sum past it stays at its end.
-Money toCents(Money m)
-{
-    const int64_t units = m.units();
-    const int64_t rest = units % 100;
-    int64_t cents = units - rest;
-    if (rest >= 50)
-        cents += 100;
-    else if (rest <= -50)
-        cents -= 100;
-    return Money::fromUnits(cents);
-}
 
 } // namespace
 
@@ -250,7 +237,8 @@ BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn)
         Db::Query line(conn, QStringLiteral("INSERT INTO 奖金出纳记录清单 (发放编号, 员工编号, 姓名, 金额, 银行, 卡号)"
                                             " VALUES (?, ?, ?, ?, ?, ?)"));
         for (const BonusRow& r : p.rows)
-            line.run(taken.number, r.employee, r.name, toCents(r.amount), textOrNull(r.bank), textOrNull(r.card));
+            line.run(taken.number, r.employee, r.name, Db::roundedToCents(r.amount), textOrNull(r.bank),
+                     textOrNull(r.card));
         t.commit();
         result.number = taken.number;
     } catch (const SlipTaken& e) {
