@@ -3,6 +3,7 @@
 // refusals, failures) and deleting. With KARSODEL_SCREENSHOTS naming a
 // folder the designer is also saved there.
 
+#include "LayoutTables.h"
 #include "ScreenTestCase.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -35,17 +36,7 @@ namespace {
 
 constexpr double PixelsPerMm = 96 / 25.4;
 
-const QString LinesDump = QStringLiteral("SELECT ID, 格式ID, X1, Y1, X2, Y2, W FROM 凭证自定义格式线 ORDER BY ID");
-const QString TextsDump =
-    QStringLiteral("SELECT ID, 格式ID, 内容, L, T, 字体, 字号, 粗体 FROM 凭证自定义格式文字 ORDER BY ID");
-const QString FieldsDump =
-    QStringLiteral("SELECT ID, 格式ID, 内容, L, T, W, 行, 字体, 字号, 粗体 FROM 凭证自定义格式内容 ORDER BY ID");
-
-QStringList allTables()
-{
-    return column(QStringLiteral("SELECT ID, 格式代号, 格式名称, 高, 宽 FROM 凭证自定义格式 ORDER BY ID")) +
-           column(LinesDump) + column(TextsDump) + column(FieldsDump);
-}
+using namespace LayoutTables;
 
 // A grid's rows below the header, cells joined by "|", the ID left out.
 QStringList rowsOf(const FlexGrid* g)

@@ -3,6 +3,7 @@
 // save and what it stores, and the refusals when another designer wrote
 // meanwhile.
 
+#include "LayoutTables.h"
 #include "ScreenTestCase.h"
 #include "vouchers/LayoutDesigner.h"
 #include "vouchers/Layouts.h"
@@ -18,17 +19,7 @@ Q_DECLARE_METATYPE(Vouchers::NumberRule)
 
 namespace {
 
-const QString LinesDump = QStringLiteral("SELECT ID, 格式ID, X1, Y1, X2, Y2, W FROM 凭证自定义格式线 ORDER BY ID");
-const QString TextsDump =
-    QStringLiteral("SELECT ID, 格式ID, 内容, L, T, 字体, 字号, 粗体 FROM 凭证自定义格式文字 ORDER BY ID");
-const QString FieldsDump =
-    QStringLiteral("SELECT ID, 格式ID, 内容, L, T, W, 行, 字体, 字号, 粗体 FROM 凭证自定义格式内容 ORDER BY ID");
-
-QStringList allTables()
-{
-    return column(QStringLiteral("SELECT ID, 格式代号, 格式名称, 高, 宽 FROM 凭证自定义格式 ORDER BY ID")) +
-           column(LinesDump) + column(TextsDump) + column(FieldsDump);
-}
+using namespace LayoutTables;
 
 // An item's cells as its grid row shows them, joined by "|".
 QString rowOf(const DesignedLayout& d, ItemKind kind, int index)
