@@ -154,12 +154,9 @@ template <class Row>
 std::vector<QStringList> listTexts(const Forms::ListColumns<Row>& columns, const std::vector<Row>& rows, int amountCol,
                                    const Money& total, const QString& error)
 {
-    std::vector<QStringList> texts;
     if (!error.isEmpty())
-        return texts;
-    texts.reserve(rows.size() + 1);
-    for (size_t i = 0; i < rows.size(); ++i)
-        texts.push_back(Forms::cellTexts(columns, rows[i], int(i) + 1));
+        return {};
+    std::vector<QStringList> texts = Forms::rowTexts(columns, rows);
     QStringList totals;
     for (int c = 0; c < int(columns.size()); ++c)
         totals << (c == amountCol ? total.toString(2) : c == amountCol - 1 ? QStringLiteral("合计") : QString());

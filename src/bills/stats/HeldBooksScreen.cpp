@@ -121,11 +121,7 @@ void frm管理处现有票据查询::Combo1_Click()
     MSFlexGrid2->setRows(1);
     {
         FlexGrid::RedrawOff off(MSFlexGrid2);
-        std::vector<QStringList> rows;
-        rows.reserve(size_t(books.size()));
-        int n = 0;
-        for (const HeldBook& b : books)
-            rows.push_back(cellTexts(heldColumns(), b, ++n));
+        const std::vector<QStringList> rows = Forms::rowTexts(heldColumns(), books);
         MSFlexGrid2->setRowTexts(1, rows);
         // Columns widen to their widest new text and never narrow.
         GridWidths::ColumnFitter widths(MSFlexGrid2, font());

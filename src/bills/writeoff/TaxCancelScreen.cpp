@@ -171,10 +171,7 @@ void frm票据税务注销处理::刷新待注销票据()
     FlexGrid* g = MSFlexGrid1;
     FlexGrid::RedrawOff off(g);
     g->setRows(1);
-    std::vector<QStringList> rows;
-    rows.reserve(books_.size());
-    for (size_t i = 0; i < books_.size(); ++i)
-        rows.push_back(Forms::cellTexts(bookColumns(), books_[i], int(i) + 1));
+    const std::vector<QStringList> rows = Forms::rowTexts(bookColumns(), books_);
     g->setRows(static_cast<int>(rows.size()) + 1);
     g->setRowTexts(1, rows);
     g->setColWidth(ColId, 0);
