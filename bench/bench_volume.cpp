@@ -25,6 +25,7 @@
 #include "ListOpenings.h"
 #include "VolumeData.h"
 #include "app/Areas.h"
+#include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "shell/Connection.h"
 
@@ -176,6 +177,8 @@ QString withStatistics(const QString& from, const QString& to)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Set up as the client is at its start.
+    Platform::setUpApplication();
     Dialogs::setScripted(true);
     App::registerAreaCommands();
     VolumeData::signIn();

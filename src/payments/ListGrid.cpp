@@ -36,6 +36,28 @@ Forms::TickColumn::View printTickView(const FlexGrid& grid)
     return Forms::TickColumn::View(grid, ColPrintTick, PrintLook);
 }
 
+// A row's texts on their way into the grid, each column up to the last
+// shown one fitted to its text.
+class FittedRow final : public TextRow {
+public:
+    FittedRow(TextRow& out, GridWidths::ColumnFitter& fit, int lastShown) : out_(out), fit_(fit), lastShown_(lastShown)
+    {
+    }
+    void add(QStringView text) override
+    {
+        if (col_ <= lastShown_ && !text.isEmpty())
+            fit_.fit(col_, text);
+        ++col_;
+        out_.add(text);
+    }
+
+private:
+    TextRow& out_;
+    GridWidths::ColumnFitter& fit_;
+    int lastShown_;
+    int col_ = 0;
+};
+
 } // namespace
 
 void applyFormatString(FlexGrid& grid, const QString& format)
@@ -104,14 +126,12 @@ std::optional<Money> fillList(FlexGrid& grid, Mode m, const std::vector<PendingR
     GridWidths::ColumnFitter fit(&grid, font, 90, GridWidths::Measure::WholePixels);
     // One pass: each row's texts go into the grid as they are made.
     size_t next = 0;
-    grid.appendRows([&](QStringList& cells) {
+    grid.writeRows([&](TextRow& row) {
         if (next == rows.size())
             return false;
-        appendRowCells(cells, m, rows[next], int(next) + 1);
+        FittedRow fitted(row, fit, info.detailCol);
+        addRowCells(fitted, m, rows[next], int(next) + 1);
         ++next;
-        for (int c = 0; c <= info.detailCol; ++c)
-            if (!cells[c].isEmpty())
-                fit.fit(c, cells[c]);
         return true;
     });
     fit.widen();

@@ -3,6 +3,8 @@
 #include "platform/db/MoneyRounding.h"
 #include "shell/Formats.h"
 
+#include <iterator>
+
 namespace Payments {
 
 namespace {
@@ -85,29 +87,51 @@ QString reimbursedText(const QVariant& v)
     return Shell::shortDateTime(storedDateTime(v));
 }
 
-// The day as "yyyy-MM-dd" with the given separator, from its numbers (a
-// list shows thousands; formatting through the calendar costs more).
-QString dateText(const QVariant& v, char separator)
+// Adds the day as "yyyy-MM-dd" with the given separator, written from its
+// numbers (a list shows thousands; formatting through the calendar costs
+// more).
+void addDate(TextRow& out, const QVariant& v, char separator)
 {
-    if (v.isNull())
-        return QString();
+    if (v.isNull()) {
+        out.add(QStringView());
+        return;
+    }
     int n[6];
     if (!storedParts(v, n) || n[0] < 1000) {
         const QDate d = Db::toDate(v);
-        return d.toString(QStringLiteral("yyyy-MM-dd")).replace(QLatin1Char('-'), QLatin1Char(separator));
+        out.add(d.toString(QStringLiteral("yyyy-MM-dd")).replace(QLatin1Char('-'), QLatin1Char(separator)));
+        return;
     }
     const int y = n[0], m = n[1], d = n[2];
-    const char text[] = {char('0' + y / 1000),
-                         char('0' + y / 100 % 10),
-                         char('0' + y / 10 % 10),
-                         char('0' + y % 10),
-                         separator,
-                         char('0' + m / 10),
-                         char('0' + m % 10),
-                         separator,
-                         char('0' + d / 10),
-                         char('0' + d % 10)};
-    return QString::fromLatin1(text, sizeof(text));
+    const char16_t sep = char16_t(separator);
+    const char16_t text[] = {char16_t(u'0' + y / 1000),
+                             char16_t(u'0' + y / 100 % 10),
+                             char16_t(u'0' + y / 10 % 10),
+                             char16_t(u'0' + y % 10),
+                             sep,
+                             char16_t(u'0' + m / 10),
+                             char16_t(u'0' + m % 10),
+                             sep,
+                             char16_t(u'0' + d / 10),
+                             char16_t(u'0' + d % 10)};
+    out.add(QStringView(text, std::size(text)));
+}
+
+// Adds a whole number in decimal digits.
+void addNumber(TextRow& out, qint64 n)
+{
+    char16_t text[24];
+    char16_t* end = text + std::size(text);
+    char16_t* p = end;
+    const bool negative = n < 0;
+    quint64 u = negative ? 0 - quint64(n) : quint64(n);
+    do {
+        *--p = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (negative)
+        *--p = u'-';
+    out.add(QStringView(p, end));
 }
 
 } // namespace
@@ -191,30 +215,49 @@ QStringList rowCells(Mode m, const PendingRow& r, int rowNumber)
 {
     QStringList c;
     c.reserve(modeInfo(m).cols);
-    appendRowCells(c, m, r, rowNumber);
+    TextListRow row(c);
+    addRowCells(row, m, r, rowNumber);
     return c;
 }
 
-void appendRowCells(QStringList& c, Mode m, const PendingRow& r, int rowNumber)
+void addRowCells(TextRow& c, Mode m, const PendingRow& r, int rowNumber)
 {
-    c << QString::number(rowNumber) << QString() << QString() << r.voucher << r.summary;
-    if (m == Mode::Cheque)
-        c << dateText(r.reimbursedOn, '-') << dateText(r.approvedOn, '-');
-    else
-        c << reimbursedText(r.reimbursedOn) << dateText(r.approvedOn, '/');
-    c << r.amount.toString(2) << r.tax.toString(2) << r.total().toString(2) << r.deptName;
+    addNumber(c, rowNumber);
+    c.add(QStringView());
+    c.add(QStringView());
+    c.add(r.voucher);
+    c.add(r.summary);
+    if (m == Mode::Cheque) {
+        addDate(c, r.reimbursedOn, '-');
+        addDate(c, r.approvedOn, '-');
+    } else {
+        c.add(reimbursedText(r.reimbursedOn));
+        addDate(c, r.approvedOn, '/');
+    }
+    c.add(r.amount.toString(2));
+    c.add(r.tax.toString(2));
+    c.add(r.total().toString(2));
+    c.add(r.deptName);
     switch (m) {
     case Mode::Cash:
-        c << r.person << r.cardBank << r.cardKind << r.cardNo;
+        c.add(r.person);
+        c.add(r.cardBank);
+        c.add(r.cardKind);
+        c.add(r.cardNo);
         break;
     case Mode::Cheque:
-        c << r.payee;
+        c.add(r.payee);
         break;
     case Mode::Online:
-        c << r.payee << r.payeeBank << r.payeeAccount;
+        c.add(r.payee);
+        c.add(r.payeeBank);
+        c.add(r.payeeAccount);
         break;
     }
-    c << QStringLiteral("…") << r.number << r.type << QString::number(r.id);
+    c.add(u"…");
+    c.add(r.number);
+    c.add(r.type);
+    addNumber(c, r.id);
 }
 
 std::optional<Money> unpaidTotal(const std::vector<PendingRow>& rows)

@@ -4,6 +4,7 @@
 // department tree of the workbench and the cashier's return. Database
 // functions run on the shared connection and throw Db::DbError.
 
+#include "platform/TextRow.h"
 #include "platform/db/Db.h"
 #include "shell/DeptTree.h"
 
@@ -100,8 +101,8 @@ enum Column : int {
 // The grid texts of a row: every column from 0 to the last hidden one; the
 // tick columns stay empty (their pictures are cell states).
 QStringList rowCells(Mode m, const PendingRow& r, int rowNumber);
-// The same appended to a list (a row's texts made in place).
-void appendRowCells(QStringList& cells, Mode m, const PendingRow& r, int rowNumber);
+// The same, each added to a row as it is made.
+void addRowCells(TextRow& row, Mode m, const PendingRow& r, int rowNumber);
 // The sum of the rows' totals; nullopt past the money range.
 std::optional<Money> unpaidTotal(const std::vector<PendingRow>& rows);
 // "合计未支付金额：" + the total (or that it left the money range).

@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 // Resources of a static library are registered by hand, outside any
 // namespace.
 static void initPlatformResources()
@@ -47,6 +51,14 @@ QString appTitle()
 
 void setUpApplication()
 {
+#if defined(__GLIBC__)
+    // Memory a closed list gave back stays with the client for the next
+    // one, instead of going back to the system at once and faulting in again
+    // page by page: a list of thousands of rows is read, shown and closed
+    // many times a day.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
     const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
     QLocale::setDefault(chinese);
     // Qt's own texts (standard buttons, the print, page set-up, font, colour

@@ -13,7 +13,7 @@ QString appTitle();
 // What every window shares, set once at start (main and the tests): the
 // Chinese (China) locale, so that date pickers and calendars are Chinese and
 // show the short date whatever the machine's locale, and the client's icon
-// as every window's icon.
+// as every window's icon; freed memory kept for the next list.
 void setUpApplication();
 // The client's icon.
 QIcon appIcon();

@@ -262,6 +262,30 @@ private slots:
         QCOMPARE(v, vertical);
     }
 
+    // A grid on a hidden page is drawn once its page is shown, with the
+    // widths, texts and scroll position set while it was hidden.
+    void gridOnAHiddenPageDrawsWhenShown()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        auto* page = new QWidget(&window);
+        page->resize(400, 300);
+        page->hide();
+        auto* g = new FlexGrid(page);
+        g->setCols(1);
+        g->setRows(40);
+        g->setColWidth(0, 3000);
+        g->resize(242, 122);
+        for (int r = 1; r < 40; ++r)
+            g->setTextMatrix(r, 0, QStringLiteral("row %1").arg(r));
+        g->setTopRow(30);
+        window.show();
+        page->show();
+        QCOMPARE(g->view()->rowAt(0) + g->FixedRows(), 30);
+        const QImage img = render(*g);
+        QVERIFY(!ink(img, QRect(2, 22, 196, 17)).isEmpty());
+    }
+
     void fixedAlignmentIsForTheFixedRows()
     {
         auto g = makeGrid(2, 1, 1, 0, 1);

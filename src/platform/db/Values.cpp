@@ -94,6 +94,9 @@ QDateTime toDateTime(const QVariant& v)
 
 QString toText(const QVariant& v)
 {
+    // Most values of a list are texts (a null one reads as the empty text).
+    if (v.metaType() == QMetaType::fromType<QString>())
+        return *static_cast<const QString*>(v.constData());
     if (v.isNull() || !v.isValid())
         return QString();
     switch (v.typeId()) {

@@ -4,8 +4,10 @@
 #include "platform/grid/FlexGrid.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace GridWidths {
 
@@ -18,6 +20,19 @@ int measured(const QFontMetricsF& exact, const QFont& font, const QString& text,
     return static_cast<int>(std::lround(exact.horizontalAdvance(text) * Platform::TwipsPerPixel));
 }
 
+// Widths already measured in a font, kept for the next fill: a refreshed
+// or reopened list measures only the texts it has not shown before. Each
+// font's store is emptied when it grows past a bound.
+class MeasuredWidths {
+public:
+    static QHash<QString, int>& of(const QFont& font, Measure measure)
+    {
+        static std::map<std::pair<QString, Measure>, QHash<QString, int>> stores;
+        return stores[{font.key(), measure}];
+    }
+    static constexpr qsizetype Bound = 200000;
+};
+
 } // namespace
 
 int textTwips(const QFont& font, const QString& text, Measure measure)
@@ -27,25 +42,26 @@ int textTwips(const QFont& font, const QString& text, Measure measure)
 
 ColumnFitter::ColumnFitter(FlexGrid* grid, const QFont& font, int padding, Measure measure)
     : grid_(grid), font_(font), metrics_(font), padding_(padding), measure_(measure),
-      widths_(size_t(std::max(grid->Cols(), 0)), 0), measured_(widths_.size())
+      widths_(size_t(std::max(grid->Cols(), 0)), 0), measured_(widths_.size()),
+      known_(&MeasuredWidths::of(font, measure))
 {
     const qreal zero = metrics_.horizontalAdvance(QLatin1Char('0'));
     for (char d = '1'; d <= '9'; ++d)
         uniformDigits_ = uniformDigits_ && metrics_.horizontalAdvance(QLatin1Char(d)) == zero;
 }
 
-QString ColumnFitter::shapeOf(const QString& text) const
+QString ColumnFitter::shapeOf(QStringView text) const
 {
+    QString key = text.toString();
     if (!uniformDigits_)
-        return text;
-    QString key = text;
+        return key;
     for (QChar& ch : key)
         if (ch > QLatin1Char('0') && ch <= QLatin1Char('9'))
             ch = QLatin1Char('0');
     return key;
 }
 
-quint64 ColumnFitter::shapeCode(const QString& text) const
+quint64 ColumnFitter::shapeCode(QStringView text) const
 {
     // FNV-1a over the shape's code units.
     quint64 code = 14695981039346656037ULL;
@@ -58,7 +74,7 @@ quint64 ColumnFitter::shapeCode(const QString& text) const
     return code ^ quint64(text.size());
 }
 
-bool ColumnFitter::standsFor(const QString& shape, const QString& text) const
+bool ColumnFitter::standsFor(const QString& shape, QStringView text) const
 {
     if (shape.size() != text.size())
         return false;
@@ -72,7 +88,7 @@ bool ColumnFitter::standsFor(const QString& shape, const QString& text) const
     return true;
 }
 
-bool ColumnFitter::seenBefore(Shapes& seen, const QString& text)
+bool ColumnFitter::seenBefore(Shapes& seen, QStringView text)
 {
     // Rows in turn mostly repeat the shape of the row before.
     if (seen.last >= 0 && standsFor(seen.shapes[size_t(seen.last)], text))
@@ -114,12 +130,19 @@ bool ColumnFitter::seenBefore(Shapes& seen, const QString& text)
     return false;
 }
 
-void ColumnFitter::fit(int col, const QString& text)
+void ColumnFitter::fit(int col, QStringView text)
 {
     if (col < 0 || col >= int(widths_.size()) || seenBefore(measured_[size_t(col)], text))
         return;
-    // The measuring font is the fitter's, kept for whole-pixel measures.
-    const int w = measured(metrics_, font_, text, measure_) + padding_;
+    const QString whole = text.toString();
+    auto known = known_->constFind(whole);
+    if (known == known_->cend()) {
+        if (known_->size() >= MeasuredWidths::Bound)
+            known_->clear();
+        // The measuring font is the fitter's, kept for whole-pixel measures.
+        known = known_->insert(whole, measured(metrics_, font_, whole, measure_));
+    }
+    const int w = *known + padding_;
     widths_[size_t(col)] = std::max(widths_[size_t(col)], w);
 }
 

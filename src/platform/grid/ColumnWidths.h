@@ -44,7 +44,7 @@ public:
     ColumnFitter(FlexGrid* grid, const QFont& font, int padding = 90, Measure measure = Measure::Exact);
 
     // Takes a text of a column into account.
-    void fit(int col, const QString& text);
+    void fit(int col, QStringView text);
     // Every row's texts of columns first..last (rows shorter than a column
     // give it nothing).
     void fitRows(const std::vector<QStringList>& rows, int first, int last);
@@ -57,15 +57,15 @@ public:
 
     // The shape that stands for a text: digits made '0' where the digits
     // are equally wide, else the text itself.
-    QString shapeOf(const QString& text) const;
+    QString shapeOf(QStringView text) const;
     bool uniformDigits() const { return uniformDigits_; }
 
 private:
     // The code a text's shape is found by, and whether a shape stands for
     // the text; neither makes the shape (a list has thousands of texts of
     // a few shapes).
-    quint64 shapeCode(const QString& text) const;
-    bool standsFor(const QString& shape, const QString& text) const;
+    quint64 shapeCode(QStringView text) const;
+    bool standsFor(const QString& shape, QStringView text) const;
 
     FlexGrid* grid_;
     QFont font_;
@@ -84,8 +84,10 @@ private:
         int last = -1; // the slot of the shape met last
     };
     // Whether the column has measured the text's shape; if not, records it.
-    bool seenBefore(Shapes& seen, const QString& text);
+    bool seenBefore(Shapes& seen, QStringView text);
     std::vector<Shapes> measured_;
+    // The widths of texts measured before in the fitter's font.
+    QHash<QString, int>* known_;
 };
 
 // Each column to its widest cell text (fixed rows too) in `font` plus 90

@@ -1,5 +1,6 @@
 #include "platform/grid/FlexGrid.h"
 
+#include "platform/TextRow.h"
 #include "platform/grid/FlexGridPrivate.h"
 
 #include <QPainter>
@@ -38,15 +39,8 @@ FlexGrid::FlexGrid(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     const bool parts[4][2] = {{true, true}, {true, false}, {false, true}, {false, false}};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         d_->regions[i] = new FlexGridRegion(model_.get(), parts[i][0], parts[i][1], this);
-        auto* delegate = new FlexGridDelegate(this, this);
-        d_->views[i] = new FlexGridView(d_->regions[i], delegate, this);
-        QPalette pal = d_->views[i]->viewport()->palette();
-        pal.setColor(QPalette::Base, QColor(0xA0, 0xA0, 0xA0));
-        pal.setColor(QPalette::Window, QColor(0xA0, 0xA0, 0xA0));
-        d_->views[i]->viewport()->setPalette(pal);
-    }
 
     d_->vbar = new QScrollBar(Qt::Vertical, this);
     d_->hbar = new QScrollBar(Qt::Horizontal, this);
@@ -174,7 +168,7 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
         return;
     }
     model_->setText(row, col, text);
-    if (d_->redraw && isVisible())
+    if (d_->redraw && isVisible() && d_->viewsMade())
         d_->viewOfCell(row, col)->viewport()->update();
 }
 
@@ -234,6 +228,42 @@ void FlexGrid::appendRows(const std::function<bool(QStringList& texts)>& next)
             if (!next(texts))
                 break;
             model_->appendRow(texts);
+        }
+        model_->trimCapacity();
+    });
+    d_->afterStructureChange();
+}
+
+void FlexGrid::writeRows(const std::function<bool(TextRow& row)>& next)
+{
+    // The row being written: each text into the next column.
+    class Row final : public TextRow {
+    public:
+        explicit Row(FlexGridModel& m) : m_(m) {}
+        void add(QStringView text) override
+        {
+            if (col_ < m_.cols())
+                m_.setLastRowText(col_, text);
+            ++col_;
+        }
+        void start()
+        {
+            m_.appendEmptyRow();
+            col_ = 0;
+        }
+
+    private:
+        FlexGridModel& m_;
+        int col_ = 0;
+    };
+    d_->resetAll([&] {
+        Row row(*model_);
+        for (;;) {
+            row.start();
+            if (!next(row)) {
+                model_->removeRowsAt(model_->rows() - 1, 1);
+                break;
+            }
         }
         model_->trimCapacity();
     });
@@ -322,6 +352,8 @@ void FlexGrid::setColWidth(int col, int twips)
     model_->column(col).widthTwips = twips < 0 ? -1 : twips;
     bool fixed = col < FixedCols();
     for (int i : fixed ? std::array<int, 2>{Corner, Left} : std::array<int, 2>{Top, Main}) {
+        if (!d_->views[i])
+            break;
         QHeaderView* h = d_->views[i]->horizontalHeader();
         int idx = col - d_->regions[i]->firstCol();
         if (idx >= 0 && idx < h->count())
@@ -345,6 +377,8 @@ void FlexGrid::setRowHeight(int row, int twips)
     model_->setRowHeightTwips(row, twips);
     bool fixed = row < FixedRows();
     for (int i : fixed ? std::array<int, 2>{Corner, Top} : std::array<int, 2>{Left, Main}) {
+        if (!d_->views[i])
+            break;
         QHeaderView* h = d_->views[i]->verticalHeader();
         int idx = row - d_->regions[i]->firstRow();
         if (idx >= 0 && idx < h->count())
@@ -655,6 +689,7 @@ QWidget* FlexGrid::hWnd() const
 
 QTableView* FlexGrid::view() const
 {
+    d_->makeViews();
     return d_->views[Main];
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QTableView;
+class TextRow;
 
 // Alignment codes of the grid (as the screens and the report printer use them).
 enum FlexAlign : int {
@@ -93,6 +94,9 @@ public:
     // given, as setRowTexts takes them, and returns false when there is none.
     // No list of all the rows is kept on the way; one model reset for all.
     void appendRows(const std::function<bool(QStringList& texts)>& next);
+    // The same, `next` writing the texts of the next row straight into it
+    // (texts past the last column are dropped).
+    void writeRows(const std::function<bool(TextRow& row)>& next);
 
     // Current cell and selection (RowSel/ColSel are the far corner).
     int Row() const;
@@ -275,6 +279,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

@@ -215,6 +215,14 @@ void FlexGridModel::setRowTexts(int firstRow, const std::vector<QStringList>& ro
 
 void FlexGridModel::appendRow(const QStringList& texts)
 {
+    appendEmptyRow();
+    const size_t first = cells_.size() - size_t(cols_);
+    for (qsizetype c = 0; c < texts.size() && c < cols_; ++c)
+        storeText(cells_[first + size_t(c)], texts[c]);
+}
+
+void FlexGridModel::appendEmptyRow()
+{
     if (rows_ == std::numeric_limits<int>::max())
         throw std::length_error("too many grid rows");
     const size_t first = cells_.size();
@@ -228,8 +236,6 @@ void FlexGridModel::appendRow(const QStringList& texts)
     if (!rowData_.empty())
         rowData_.push_back(0);
     ++rows_;
-    for (qsizetype c = 0; c < texts.size() && c < cols_; ++c)
-        storeText(cells_[first + size_t(c)], texts[c]);
 }
 
 void FlexGridModel::trimCapacity()

@@ -93,6 +93,9 @@ public:
     void setRowTexts(int firstRow, const std::vector<QStringList>& rows);
     // One more row with these texts.
     void appendRow(const QStringList& texts);
+    // One more row, empty; then its cells' texts from the first column on.
+    void appendEmptyRow();
+    void setLastRowText(int c, QStringView text) { storeText(cells_[cells_.size() - size_t(cols_) + size_t(c)], text); }
     // Gives back what growing row by row reserved beyond the cells' needs.
     void trimCapacity();
 

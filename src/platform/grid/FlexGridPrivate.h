@@ -268,6 +268,9 @@ struct FlexGrid::Private {
     void selection(int& r0, int& r1, int& c0, int& c1) const;
 
     // ---- views ----
+    // The views are made when the grid is first shown.
+    bool viewsMade() const { return views[Main] != nullptr; }
+    void makeViews();
     FlexGridView* viewOfCell(int r, int c) const { return views[(r < FR() ? 0 : 2) + (c < FC() ? 0 : 1)]; }
 
     void syncColumns(FlexGridView* v);

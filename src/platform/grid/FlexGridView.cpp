@@ -152,8 +152,29 @@ void FlexGrid::Private::syncRows(FlexGridView* v, bool defaults)
             setSectionSize(h, i, rowPx(r0 + i));
 }
 
+void FlexGrid::Private::makeViews()
+{
+    if (viewsMade())
+        return;
+    for (int i = 0; i < 4; ++i) {
+        auto* delegate = new FlexGridDelegate(q, q);
+        views[i] = new FlexGridView(regions[i], delegate, q);
+        QPalette pal = views[i]->viewport()->palette();
+        pal.setColor(QPalette::Base, QColor(0xA0, 0xA0, 0xA0));
+        pal.setColor(QPalette::Window, QColor(0xA0, 0xA0, 0xA0));
+        views[i]->viewport()->setPalette(pal);
+    }
+    // Under the scroll bars and anything else the grid holds.
+    for (int i = 3; i >= 0; --i)
+        views[size_t(i)]->lower();
+    syncHeaders(true);
+    layout();
+}
+
 void FlexGrid::Private::syncHeaders(bool defaults)
 {
+    if (!viewsMade())
+        return;
     for (FlexGridView* v : views) {
         syncColumns(v);
         syncRows(v, defaults);
@@ -207,7 +228,7 @@ void FlexGrid::Private::afterStructureChange()
 
 void FlexGrid::Private::updateViews()
 {
-    if (!redraw)
+    if (!redraw || !viewsMade())
         return;
     for (FlexGridView* v : views)
         v->viewport()->update();
@@ -231,7 +252,7 @@ void FlexGrid::Private::layout()
         QRect(Border, Border + fh, fw, g.scrollH),
         QRect(Border + fw, Border + fh, g.scrollW, g.scrollH),
     };
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4 && viewsMade(); ++i) {
         views[i]->setGeometry(rects[i]);
         bool show = !rects[i].isEmpty() && regions[i]->rowCount() > 0 && regions[i]->columnCount() > 0;
         if (views[i]->isHidden() == show)
@@ -264,6 +285,8 @@ void FlexGrid::Private::syncBars(const Geometry& g)
 void FlexGrid::Private::applyScroll()
 {
     FlexGridView* main = views[Main];
+    if (!main)
+        return;
     int y = 0, x = 0;
     if (topRow > FR() && topRow - FR() < main->verticalHeader()->count())
         y = main->verticalHeader()->sectionPosition(topRow - FR());
@@ -462,6 +485,26 @@ void FlexGrid::paintEvent(QPaintEvent*)
                    palette().color(QPalette::Window));
     p.setPen(QColor(0x64, 0x64, 0x64));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+// A grid on a page not yet opened makes its views when it is first shown;
+// any other grid when its window is shown or drawn.
+bool FlexGrid::event(QEvent* e)
+{
+    if (e->type() == QEvent::Polish && !d_->viewsMade()) {
+        bool onHiddenPage = false;
+        for (const QWidget* w = this; w && !onHiddenPage; w = w->isWindow() ? nullptr : w->parentWidget())
+            onHiddenPage = w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        if (!onHiddenPage)
+            d_->makeViews();
+    }
+    return QWidget::event(e);
+}
+
+void FlexGrid::showEvent(QShowEvent* e)
+{
+    d_->makeViews();
+    QWidget::showEvent(e);
 }
 
 void FlexGrid::resizeEvent(QResizeEvent* e)
