@@ -136,7 +136,12 @@ std::optional<Money> fillList(FlexGrid& grid, Mode m, const std::vector<PendingR
     });
     fit.widen();
     const int count = int(rows.size());
+    // The first two rows formatted, the others as the one two above.
     for (int r = 1; r <= count; ++r) {
+        if (r > 2) {
+            grid.copyRowFormats(r - 2, r);
+            continue;
+        }
         grid.setCellAlignment(r, ColPayTick, flexAlignCenterCenter);
         grid.setCellAlignment(r, ColPrintTick, flexAlignCenterCenter);
         setPayTick(grid, r, false);

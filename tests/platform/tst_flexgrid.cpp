@@ -262,6 +262,23 @@ private slots:
         QCOMPARE(v, vertical);
     }
 
+    void rowFormatsCopied()
+    {
+        auto g = makeGrid(5, 3);
+        g->setCellBackColor(1, 0, QColor(208, 248, 255));
+        g->setCellAlignment(1, 1, flexAlignCenterCenter);
+        g->setCellPicture(1, 2, Draw::Picture::TickedBox);
+        g->setCellBackColor(3, 1, Qt::red);
+        g->copyRowFormats(1, 3);
+        for (int c = 0; c < 3; ++c) {
+            QCOMPARE(g->CellBackColor(3, c), g->CellBackColor(1, c));
+            QCOMPARE(g->CellAlignment(3, c), g->CellAlignment(1, c));
+            QCOMPARE(int(g->CellPicture(3, c)), int(g->CellPicture(1, c)));
+        }
+        QCOMPARE(g->CellBackColor(3, 1), QColor());
+        QCOMPARE(g->CellBackColor(2, 0), QColor());
+    }
+
     // A grid on a hidden page is drawn once its page is shown, with the
     // widths, texts and scroll position set while it was hidden.
     void gridOnAHiddenPageDrawsWhenShown()

@@ -515,6 +515,14 @@ void FlexGrid::setCellBackColor(int row, int col, const QColor& color)
     d_->changeFormat(row, col, [&](CellFormat& f) { setColour(f, CellFormat::BackSet, f.back, color); });
 }
 
+void FlexGrid::copyRowFormats(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= Rows() || to >= Rows() || from == to)
+        return;
+    model_->copyRowFormats(from, to);
+    d_->updateViews();
+}
+
 QColor FlexGrid::CellForeColor(int row, int col) const
 {
     const auto& f = model_->format(row, col);

@@ -162,6 +162,9 @@ public:
     // Cell colours (invalid colour: the grid's default).
     QColor CellBackColor(int row, int col) const;
     void setCellBackColor(int row, int col, const QColor& color);
+    // Gives row `to` the cell formats of row `from` (colours, alignments,
+    // pictures, bold): a long list formats a row or two and repeats them.
+    void copyRowFormats(int from, int to);
     QColor CellForeColor(int row, int col) const;
     void setCellForeColor(int row, int col, const QColor& color);
     QColor BackColorFixed() const;

@@ -429,6 +429,14 @@ void FlexGridModel::setFormat(int r, int c, const Format& f)
     formatIndex_[size_t(r) * size_t(cols_) + size_t(c)] = id;
 }
 
+void FlexGridModel::copyRowFormats(int from, int to)
+{
+    if (formatIndex_.empty() || !contains(from, 0) || !contains(to, 0))
+        return;
+    const auto src = formatIndex_.begin() + std::ptrdiff_t(size_t(from) * size_t(cols_));
+    std::copy(src, src + cols_, formatIndex_.begin() + std::ptrdiff_t(size_t(to) * size_t(cols_)));
+}
+
 void FlexGridModel::setRowHeightTwips(int r, int twips)
 {
     if (r < 0 || r >= rows_)

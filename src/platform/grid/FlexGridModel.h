@@ -112,6 +112,7 @@ public:
     // Formats.
     const Format& format(int r, int c) const;
     void setFormat(int r, int c, const Format& f);
+    void copyRowFormats(int from, int to);
     bool hasFormats() const { return !formatIndex_.empty(); }
 
     // Per-row and per-column settings.
