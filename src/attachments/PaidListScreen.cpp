@@ -33,12 +33,6 @@ namespace {
 
 const QString CashTitle = QStringLiteral("现金报销清单");
 const QString BankTitle = QStringLiteral("银行报销清单");
-const QString CashFormat =
-    QStringLiteral("序  |<凭证编号|>金额       |<制单人   |<报销日期     |<摘要             |<财务支付日期|"
-                   "<受款人     |<卡号                    |");
-const QString BankFormat =
-    QStringLiteral("序  |<凭证编号     |<对方单位名称          |>金额         |<制单人   |<合同编号   |<财务支付日期");
-
 constexpr int TreeWidth = 2500;
 constexpr int ListHeight = 2400;
 constexpr int BarHeight = 500;
@@ -119,8 +113,8 @@ void frm报销清单::setUp()
     TabStrip1->setDrawBase(true);
     for (QFrame* page : Picture1)
         page->setFrameShape(QFrame::StyledPanel);
-    MSFlexGrid1->setFormatString(CashFormat);
-    MSFlexGrid2->setFormatString(BankFormat);
+    MSFlexGrid1->setFormatString(formatOf(cashColumns()));
+    MSFlexGrid2->setFormatString(formatOf(bankColumns()));
     // The header and one empty row until the first refresh.
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
         g->setRows(2);

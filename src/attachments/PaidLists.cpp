@@ -157,28 +157,61 @@ QList<BankRow> bankRows(const QString& deptCode, const QDate& from, const QDate&
     return rows;
 }
 
+const std::vector<PaidColumn<CashRow>>& cashColumns()
+{
+    using R = const CashRow&;
+    static const std::vector<PaidColumn<CashRow>> columns = {
+        {QStringLiteral("序  "), [](R, int n) { return QString::number(n); }},
+        {QStringLiteral("<凭证编号"), [](R r, int) { return r.voucherNo; }},
+        {QStringLiteral(">金额       "), [](R r, int) { return r.hasLines ? r.lineSum.toString(2) : QString(); }},
+        {QStringLiteral("<制单人   "), [](R r, int) { return r.preparer; }},
+        {QStringLiteral("<报销日期     "), [](R r, int) { return r.date; }},
+        {QStringLiteral("<摘要             "), [](R r, int) { return r.summary; }},
+        {QStringLiteral("<财务支付日期"), [](R r, int) { return r.paidDate; }},
+        {QStringLiteral("<受款人     "), [](R r, int) { return r.payee; }},
+        {QStringLiteral("<卡号                    "), [](R r, int) { return r.card; }},
+        {QString()},
+    };
+    return columns;
+}
+
+const std::vector<PaidColumn<BankRow>>& bankColumns()
+{
+    using R = const BankRow&;
+    static const std::vector<PaidColumn<BankRow>> columns = {
+        {QStringLiteral("序  "), [](R, int n) { return QString::number(n); }},
+        {QStringLiteral("<凭证编号     "), [](R r, int) { return r.voucherNo; }},
+        {QStringLiteral("<对方单位名称          "), [](R r, int) { return r.counterparty; }},
+        {QStringLiteral(">金额         "), [](R r, int) { return r.hasLines ? r.amount.toString(2) : QString(); }},
+        {QStringLiteral("<制单人   "), [](R r, int) { return r.preparer; }},
+        {QStringLiteral("<合同编号   "), [](R r, int) { return r.contracts; }},
+        {QStringLiteral("<财务支付日期"), [](R r, int) { return r.paidDate; }},
+    };
+    return columns;
+}
+
+namespace {
+
+// The texts of the columns with a cell.
+template <class Row> QStringList textsOf(const std::vector<PaidColumn<Row>>& columns, int number, const Row& r)
+{
+    QStringList texts;
+    for (const PaidColumn<Row>& c : columns)
+        if (c.cell)
+            texts << c.cell(r, number);
+    return texts;
+}
+
+} // namespace
+
 QStringList cashTexts(int number, const CashRow& r)
 {
-    return {QString::number(number),
-            r.voucherNo,
-            r.hasLines ? r.lineSum.toString(2) : QString(),
-            r.preparer,
-            r.date,
-            r.summary,
-            r.paidDate,
-            r.payee,
-            r.card};
+    return textsOf(cashColumns(), number, r);
 }
 
 QStringList bankTexts(int number, const BankRow& r)
 {
-    return {QString::number(number),
-            r.voucherNo,
-            r.counterparty,
-            r.hasLines ? r.amount.toString(2) : QString(),
-            r.preparer,
-            r.contracts,
-            r.paidDate};
+    return textsOf(bankColumns(), number, r);
 }
 
 } // namespace PaidLists

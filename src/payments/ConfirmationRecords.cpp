@@ -35,11 +35,6 @@ QString listDay(const QVariant& v)
     return d.isValid() ? d.toString(QStringLiteral("yyyy/MM/dd")) : QString();
 }
 
-QString amountText(const QVariant& v)
-{
-    return v.isNull() ? QString() : Money::fromVariant(v).toString(2);
-}
-
 } // namespace
 
 QString recordListSql(const RecordQuery& q)
@@ -124,7 +119,9 @@ std::vector<RecordLine> readRecordLines(const QString& number)
             " INNER JOIN 职能部门new d ON b.部门代号 = d.职能部门编号"
             " WHERE l.报销支付单编号 = ? ORDER BY l.ID"),
         {number}, [](const Db::Query& r) {
-            return RecordLine{r.text(0), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.text(7), r.value(8)};
+            return RecordLine{
+                r.text(0), r.text(2), r.text(3), r.text(4),
+                r.text(5), r.text(6), r.text(7), r.isNull(8) ? std::nullopt : std::optional<Money>(r.money(8))};
         });
 }
 
@@ -148,32 +145,56 @@ std::optional<FileKind> fileKindOfMode(const QString& mode)
     return std::nullopt;
 }
 
+const std::vector<LineColumn>& lineColumns(int grid)
+{
+    using L = const RecordLine&;
+    static const auto number = [](L, int n) { return QString::number(n); };
+    static const auto voucher = [](L l, int) { return l.voucher; };
+    static const auto amount = [](L l, int) { return l.amount ? l.amount->toString(2) : QString(); };
+    static const auto dept = [](L l, int) { return l.deptName; };
+    static const std::vector<LineColumn> cash = {
+        {QStringLiteral("序 "), number},
+        {QStringLiteral("凭证编号"), voucher},
+        {QStringLiteral("银行              "), [](L l, int) { return l.bank; }},
+        {QStringLiteral("卡号                  "), [](L l, int) { return l.card; }},
+        {QStringLiteral("姓名          "), [](L l, int) { return l.name; }},
+        {QStringLiteral("金额          "), amount},
+        {QStringLiteral("支付部门"), dept},
+    };
+    static const std::vector<LineColumn> online = {
+        {QStringLiteral("序 "), number},
+        {QStringLiteral("凭证编号"), voucher},
+        {QStringLiteral("对方单位            "), [](L l, int) { return l.unit; }},
+        {QStringLiteral("账号            "), [](L l, int) { return l.card; }},
+        {QStringLiteral("银行       "), [](L l, int) { return l.bank; }},
+        {QStringLiteral("金额        "), amount},
+        {QStringLiteral("支付部门"), dept},
+    };
+    static const std::vector<LineColumn> cheque = {
+        {QStringLiteral("序 "), number},
+        {QStringLiteral("<凭证编号    "), voucher},
+        {QStringLiteral("<单位              "), [](L l, int) { return l.unit; }},
+        {QStringLiteral("<用途                  "), [](L l, int) { return l.purpose; }},
+        {QStringLiteral(">金额          "), amount},
+        {QStringLiteral("<支付部门"), dept},
+    };
+    return grid == 0 ? cash : grid == 1 ? online : cheque;
+}
+
 QString lineGridFormat(int grid)
 {
-    switch (grid) {
-    case 0:
-        return QStringLiteral(
-            "序 |凭证编号|银行              |卡号                  |姓名          |金额          |支付部门");
-    case 1:
-        return QStringLiteral("序 |凭证编号|对方单位            |账号            |银行       |金额        |支付部门");
-    default:
-        break;
-    }
-    return QStringLiteral("序 |<凭证编号    |<单位              |<用途                  |>金额          |<支付部门");
+    QStringList captions;
+    for (const LineColumn& c : lineColumns(grid))
+        captions << c.caption;
+    return captions.join(QLatin1Char('|'));
 }
 
 QStringList recordLineCells(int grid, const RecordLine& l, int rowNumber)
 {
-    const QString n = QString::number(rowNumber);
-    switch (grid) {
-    case 0:
-        return {n, l.voucher, l.bank, l.card, l.name, amountText(l.amount), l.deptName};
-    case 1:
-        return {n, l.voucher, l.unit, l.card, l.bank, amountText(l.amount), l.deptName};
-    default:
-        break;
-    }
-    return {n, l.voucher, l.unit, l.purpose, amountText(l.amount), l.deptName};
+    QStringList cells;
+    for (const LineColumn& c : lineColumns(grid))
+        cells << c.cell(l, rowNumber);
+    return cells;
 }
 
 std::optional<qint64> reimbursementOfVoucher(const QString& voucher)

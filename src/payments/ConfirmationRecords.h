@@ -65,7 +65,7 @@ std::optional<RecordHeader> readHeader(qint64 id);
 struct RecordLine {
     QString deptName;
     QString voucher, bank, card, name, unit, purpose;
-    QVariant amount;
+    std::optional<Money> amount; // none when not stored
 };
 std::vector<RecordLine> readRecordLines(const QString& number);
 
@@ -74,11 +74,18 @@ std::vector<RecordLine> readRecordLines(const QString& number);
 int gridOfMode(const QString& mode);
 // The file of a record's mode; nothing for a text that is none of the three.
 std::optional<FileKind> fileKindOfMode(const QString& mode);
-// The line grids' layouts, in the order of gridOfMode.
+// One column of a line grid, declared once: its caption as the grid's
+// format string has it (alignment mark, header, the blanks that give its
+// starting width) and its cell from the line and its number in the list.
+struct LineColumn {
+    QString caption;
+    QString (*cell)(const RecordLine& line, int n);
+};
+// The line grids' columns, in the order of gridOfMode.
+const std::vector<LineColumn>& lineColumns(int grid);
+// A line grid's format string, from its columns.
 QString lineGridFormat(int grid);
-// A line's cells in grid `grid`, the row number first, the voucher number
-// next.
-constexpr int LineVoucherCol = 1;
+// A line's cells in grid `grid`, the row number first.
 QStringList recordLineCells(int grid, const RecordLine& line, int rowNumber);
 
 // The reimbursement that a voucher number belongs to.

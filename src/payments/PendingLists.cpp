@@ -9,27 +9,18 @@ namespace Payments {
 
 namespace {
 
-const ModeInfo modes[] = {
+// What differs between the lists apart from their columns.
+struct ModeTexts {
+    QString payMode, tabCaption, listError, excelTitle;
+    bool linesRequired, cutOff;
+};
+const ModeTexts modeTexts[] = {
     {QStringLiteral("现金"), QStringLiteral("现金支付"), QStringLiteral("现金支付报销单列表出错！"),
-     QStringLiteral("现金支付明细列表"),
-     QStringLiteral(
-         "序  |选择|打印|<凭证编号     |<摘要                    |<报销日期    |<批准日期    |>报销金额    "
-         "|>税额          |>合计金额    |<报销部门          |<报销人  |<开户银行  |<银行卡类别|<银行卡帐号     "
-         " |^查看 |||"),
-     15, 19, false, true},
+     QStringLiteral("现金支付明细列表"), false, true},
     {QStringLiteral("支票"), QStringLiteral("支票支付"), QStringLiteral("支票支付报销单列表出错！"),
-     QStringLiteral("支票支付明细列表"),
-     QStringLiteral(
-         "序  |选择|<打印|<凭证编号     |<摘要                    |<报销日期    |<批准日期    |>报销金额     "
-         "|>税额        |>合计金额    |<报销部门          |<对方单位                         |^查看 |||"),
-     12, 16, true, false},
+     QStringLiteral("支票支付明细列表"), true, false},
     {QStringLiteral("银行-网上银行"), QStringLiteral("网上银行"), QStringLiteral("网银支付报销单列表出错！"),
-     QStringLiteral("网上银行支付明细列表"),
-     QStringLiteral(
-         "序  |选择|打印|<凭证编号     |<摘要                    |<报销日期     |<批准日期     |>报销金额      "
-         "|>税额        |>合计金额      |<报销部门          |<对方单位名称         |<开户银行  |<银行帐号  "
-         "|^查看 |||"),
-     14, 18, true, true},
+     QStringLiteral("网上银行支付明细列表"), true, true},
 };
 
 // The number written by `count` digits of s from `from`; -1 when one of
@@ -134,11 +125,200 @@ void addNumber(TextRow& out, qint64 n)
     out.add(QStringView(p, end));
 }
 
+// How each cell of a row is written; the tick cells stay empty (their
+// pictures are cell states).
+namespace cells {
+void number(TextRow& o, const PendingRow&, int n)
+{
+    addNumber(o, n);
+}
+void empty(TextRow& o, const PendingRow&, int)
+{
+    o.add(QStringView());
+}
+void voucher(TextRow& o, const PendingRow& r, int)
+{
+    o.add(r.voucher);
+}
+void summary(TextRow& o, const PendingRow& r, int)
+{
+    o.add(r.summary);
+}
+// The cash and online lists: the short date, with the time of day when the
+// value has one; the approval day with slashes.
+void reimbursedShown(TextRow& o, const PendingRow& r, int)
+{
+    o.add(reimbursedText(r.reimbursedOn));
+}
+void approvedSlashes(TextRow& o, const PendingRow& r, int)
+{
+    addDate(o, r.approvedOn, '/');
+}
+// The cheque list: both days with dashes.
+void reimbursedDashes(TextRow& o, const PendingRow& r, int)
+{
+    addDate(o, r.reimbursedOn, '-');
+}
+void approvedDashes(TextRow& o, const PendingRow& r, int)
+{
+    addDate(o, r.approvedOn, '-');
+}
+void amount(TextRow& o, const PendingRow& r, int)
+{
+    o.add(r.amount.toString(2));
+}
+void tax(TextRow& o, const PendingRow& r, int)
+{
+    o.add(r.tax.toString(2));
+}
+void total(TextRow& o, const PendingRow& r, int)
+{
+    o.add(r.total().toString(2));
+}
+void dept(TextRow& o, const PendingRow& r, int)
+{
+    o.add(r.deptName);
+}
+void person(TextRow& o, const PendingRow& r, int)
+{
+    o.add(r.person);
+}
+void cardBank(TextRow& o, const PendingRow& r, int)
+{
+    o.add(r.cardBank);
+}
+void cardKind(TextRow& o, const PendingRow& r, int)
+{
+    o.add(r.cardKind);
+}
+void cardNo(TextRow& o, const PendingRow& r, int)
+{
+    o.add(r.cardNo);
+}
+void payee(TextRow& o, const PendingRow& r, int)
+{
+    o.add(r.payee);
+}
+void payeeBank(TextRow& o, const PendingRow& r, int)
+{
+    o.add(r.payeeBank);
+}
+void payeeAccount(TextRow& o, const PendingRow& r, int)
+{
+    o.add(r.payeeAccount);
+}
+void detail(TextRow& o, const PendingRow&, int)
+{
+    o.add(u"…");
+}
+void bookNumber(TextRow& o, const PendingRow& r, int)
+{
+    o.add(r.number);
+}
+void type(TextRow& o, const PendingRow& r, int)
+{
+    o.add(r.type);
+}
+void id(TextRow& o, const PendingRow& r, int)
+{
+    addNumber(o, r.id);
+}
+} // namespace cells
+
+ModeInfo makeInfo(Mode m)
+{
+    const ModeTexts& t = modeTexts[int(m)];
+    const std::vector<PendingColumn>& columns = pendingColumns(m);
+    QStringList captions;
+    int detailCol = -1;
+    for (const PendingColumn& c : columns) {
+        if (c.cell == cells::detail)
+            detailCol = int(captions.size());
+        captions << c.caption;
+    }
+    return {t.payMode, t.tabCaption,        t.listError,     t.excelTitle, captions.join(QLatin1Char('|')),
+            detailCol, int(columns.size()), t.linesRequired, t.cutOff};
+}
+
 } // namespace
+
+// The three lists' columns, in the grid's order.
+const std::vector<PendingColumn>& pendingColumns(Mode m)
+{
+    static const std::vector<PendingColumn> cashColumns = {
+        {QStringLiteral("序  "), cells::number},
+        {QStringLiteral("选择"), cells::empty},
+        {QStringLiteral("打印"), cells::empty},
+        {QStringLiteral("<凭证编号     "), cells::voucher},
+        {QStringLiteral("<摘要                    "), cells::summary},
+        {QStringLiteral("<报销日期    "), cells::reimbursedShown},
+        {QStringLiteral("<批准日期    "), cells::approvedSlashes},
+        {QStringLiteral(">报销金额    "), cells::amount},
+        {QStringLiteral(">税额          "), cells::tax},
+        {QStringLiteral(">合计金额    "), cells::total},
+        {QStringLiteral("<报销部门          "), cells::dept},
+        {QStringLiteral("<报销人  "), cells::person},
+        {QStringLiteral("<开户银行  "), cells::cardBank},
+        {QStringLiteral("<银行卡类别"), cells::cardKind},
+        {QStringLiteral("<银行卡帐号      "), cells::cardNo},
+        {QStringLiteral("^查看 "), cells::detail},
+        {QString(), cells::bookNumber},
+        {QString(), cells::type},
+        {QString(), cells::id},
+    };
+    static const std::vector<PendingColumn> chequeColumns = {
+        {QStringLiteral("序  "), cells::number},
+        {QStringLiteral("选择"), cells::empty},
+        {QStringLiteral("<打印"), cells::empty},
+        {QStringLiteral("<凭证编号     "), cells::voucher},
+        {QStringLiteral("<摘要                    "), cells::summary},
+        {QStringLiteral("<报销日期    "), cells::reimbursedDashes},
+        {QStringLiteral("<批准日期    "), cells::approvedDashes},
+        {QStringLiteral(">报销金额     "), cells::amount},
+        {QStringLiteral(">税额        "), cells::tax},
+        {QStringLiteral(">合计金额    "), cells::total},
+        {QStringLiteral("<报销部门          "), cells::dept},
+        {QStringLiteral("<对方单位                         "), cells::payee},
+        {QStringLiteral("^查看 "), cells::detail},
+        {QString(), cells::bookNumber},
+        {QString(), cells::type},
+        {QString(), cells::id},
+    };
+    static const std::vector<PendingColumn> onlineColumns = {
+        {QStringLiteral("序  "), cells::number},
+        {QStringLiteral("选择"), cells::empty},
+        {QStringLiteral("打印"), cells::empty},
+        {QStringLiteral("<凭证编号     "), cells::voucher},
+        {QStringLiteral("<摘要                    "), cells::summary},
+        {QStringLiteral("<报销日期     "), cells::reimbursedShown},
+        {QStringLiteral("<批准日期     "), cells::approvedSlashes},
+        {QStringLiteral(">报销金额      "), cells::amount},
+        {QStringLiteral(">税额        "), cells::tax},
+        {QStringLiteral(">合计金额      "), cells::total},
+        {QStringLiteral("<报销部门          "), cells::dept},
+        {QStringLiteral("<对方单位名称         "), cells::payee},
+        {QStringLiteral("<开户银行  "), cells::payeeBank},
+        {QStringLiteral("<银行帐号  "), cells::payeeAccount},
+        {QStringLiteral("^查看 "), cells::detail},
+        {QString(), cells::bookNumber},
+        {QString(), cells::type},
+        {QString(), cells::id},
+    };
+    switch (m) {
+    case Mode::Cash:
+        return cashColumns;
+    case Mode::Cheque:
+        return chequeColumns;
+    case Mode::Online:
+        break;
+    }
+    return onlineColumns;
+}
 
 const ModeInfo& modeInfo(Mode m)
 {
-    return modes[int(m)];
+    static const ModeInfo infos[] = {makeInfo(Mode::Cash), makeInfo(Mode::Cheque), makeInfo(Mode::Online)};
+    return infos[int(m)];
 }
 
 QString pendingCondition(Mode m, const ListFilter& f)
@@ -222,42 +402,8 @@ QStringList rowCells(Mode m, const PendingRow& r, int rowNumber)
 
 void addRowCells(TextRow& c, Mode m, const PendingRow& r, int rowNumber)
 {
-    addNumber(c, rowNumber);
-    c.add(QStringView());
-    c.add(QStringView());
-    c.add(r.voucher);
-    c.add(r.summary);
-    if (m == Mode::Cheque) {
-        addDate(c, r.reimbursedOn, '-');
-        addDate(c, r.approvedOn, '-');
-    } else {
-        c.add(reimbursedText(r.reimbursedOn));
-        addDate(c, r.approvedOn, '/');
-    }
-    c.add(r.amount.toString(2));
-    c.add(r.tax.toString(2));
-    c.add(r.total().toString(2));
-    c.add(r.deptName);
-    switch (m) {
-    case Mode::Cash:
-        c.add(r.person);
-        c.add(r.cardBank);
-        c.add(r.cardKind);
-        c.add(r.cardNo);
-        break;
-    case Mode::Cheque:
-        c.add(r.payee);
-        break;
-    case Mode::Online:
-        c.add(r.payee);
-        c.add(r.payeeBank);
-        c.add(r.payeeAccount);
-        break;
-    }
-    c.add(u"…");
-    c.add(r.number);
-    c.add(r.type);
-    addNumber(c, r.id);
+    for (const PendingColumn& col : pendingColumns(m))
+        col.cell(c, r, rowNumber);
 }
 
 std::optional<Money> unpaidTotal(const std::vector<PendingRow>& rows)

@@ -27,13 +27,24 @@ struct ModeInfo {
     QString tabCaption; // "现金支付", ...
     QString listError;  // first line of a load error
     QString excelTitle;
-    QString formatString; // the grid's columns
+    QString formatString; // the grid's columns, from the list's column table
     int detailCol;        // the 查看 column
     int cols;             // columns with the three hidden keys
     bool linesRequired;   // a row without lines is not listed
     bool cutOff;          // 报销日期 limited by the cut-off day
 };
 const ModeInfo& modeInfo(Mode m);
+
+struct PendingRow;
+// One column of a list, declared once: its caption as the grid's format
+// string has it (the alignment mark, the header and the blanks that give
+// its starting width; empty for a hidden key) and how its cell is written
+// from the row and its number in the list.
+struct PendingColumn {
+    QString caption;
+    void (*cell)(TextRow& out, const PendingRow& row, int n);
+};
+const std::vector<PendingColumn>& pendingColumns(Mode m);
 
 // Which rows a list shows.
 struct ListFilter {

@@ -562,7 +562,7 @@ void frm奖金财务处理::MSFlexGrid2_Click()
     if (MSFlexGrid2->Rows() <= 1)
         return;
     const QString batch = keyOf(batches_, MSFlexGrid2->Row());
-    std::vector<QStringList> slips;
+    std::vector<PaidSlip> slips;
     try {
         slips = readBatchSlips(batch);
     } catch (const Db::DbError& e) {

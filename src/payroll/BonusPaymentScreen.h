@@ -128,8 +128,8 @@ private:
     QStringList listSlips_; // the slips the list was built from
     // The history lists' rows as read (their cells from column 1 on), in
     // their grids' order; the detailed list is unset until first filled.
-    std::vector<QStringList> batches_;
-    std::vector<QStringList> slips_;
-    std::optional<std::vector<QStringList>> detailed_;
+    std::vector<Payroll::PaidBatch> batches_;
+    std::vector<Payroll::PaidSlip> slips_;
+    std::optional<std::vector<Payroll::PaidEmployee>> detailed_;
     bool fillingEditor_ = false;
 };

@@ -43,72 +43,99 @@ inline const Forms::ListColumns<BonusRow> PaymentColumns = {
 constexpr int ColView = 14;
 inline const QColor ViewBlue(0, 0, 255);
 
-// The history lists: 序 and the reader's cells, a header being its caption
-// padded to the column's width in the grid's format string (a caption
-// without a mark keeps the grid's alignment); the widths are the fill's.
-using TextRow = QStringList;
-inline Forms::ListColumns<TextRow> textColumns(const std::vector<std::pair<QString, int>>& captions)
+// The history lists' columns: a header is its caption padded to the
+// column's width in the grid's format string (a caption without a mark
+// keeps the grid's alignment); the widths are the fill's.
+template <class Row>
+Forms::ListColumn<Row> historyColumn(const QString& caption, int alignment,
+                                     std::function<QString(const Row&, int)> cell)
 {
-    Forms::ListColumns<TextRow> columns;
-    for (int c = 0; c < int(captions.size()); ++c)
-        columns.push_back({captions[size_t(c)].first, captions[size_t(c)].second, Forms::WidthRule::kept(),
-                           [c](const TextRow& r, int n) { return c == 0 ? QString::number(n) : r.value(c - 1); }});
-    return columns;
+    return {caption, alignment, Forms::WidthRule::kept(), std::move(cell)};
+}
+template <class Row> QString rowNumber(const Row&, int n)
+{
+    return QString::number(n);
 }
 // The paid batches: 序, 发放编号, 发放日期, 经办人, 支付方式.
-inline const Forms::ListColumns<TextRow> BatchColumns = textColumns({
-    {QStringLiteral("序  "), flexAlignGeneral},
-    {QStringLiteral("发放编号                    "), flexAlignLeftCenter},
-    {QStringLiteral("发放日期        "), flexAlignLeftCenter},
-    {QStringLiteral("经办人  "), flexAlignLeftCenter},
-    {QStringLiteral("支付方式  "), flexAlignLeftCenter},
-});
+inline const Forms::ListColumns<PaidBatch> BatchColumns = {
+    historyColumn<PaidBatch>(QStringLiteral("序  "), flexAlignGeneral, rowNumber<PaidBatch>),
+    historyColumn<PaidBatch>(QStringLiteral("发放编号                    "), flexAlignLeftCenter,
+                             [](const PaidBatch& b, int) { return b.number; }),
+    historyColumn<PaidBatch>(QStringLiteral("发放日期        "), flexAlignLeftCenter,
+                             [](const PaidBatch& b, int) { return historyDate(b.paidOn); }),
+    historyColumn<PaidBatch>(QStringLiteral("经办人  "), flexAlignLeftCenter,
+                             [](const PaidBatch& b, int) { return b.clerk; }),
+    historyColumn<PaidBatch>(QStringLiteral("支付方式  "), flexAlignLeftCenter,
+                             [](const PaidBatch& b, int) { return b.payMode; }),
+};
 // A batch's slips: 序, 编号, 标题, 制单部门, 日期, 总金额, 总人数, 奖金项目,
 // 经费渠道, 额度, 基数, 计税方式, 审批日期, 科目名称, 查看.
-inline const Forms::ListColumns<TextRow> SlipColumns = textColumns({
-    {QStringLiteral("序  "), flexAlignGeneral},
-    {QStringLiteral("编号          "), flexAlignLeftCenter},
-    {QStringLiteral("标题                "), flexAlignLeftCenter},
-    {QStringLiteral("制单部门        "), flexAlignLeftCenter},
-    {QStringLiteral("日期       "), flexAlignLeftCenter},
-    {QStringLiteral("总金额       "), flexAlignRightCenter},
-    {QStringLiteral("总人数"), flexAlignRightCenter},
-    {QStringLiteral("奖金项目    "), flexAlignGeneral},
-    {QStringLiteral("经费渠道        "), flexAlignLeftCenter},
-    {QStringLiteral("额度     "), flexAlignRightCenter},
-    {QStringLiteral("基数     "), flexAlignRightCenter},
-    {QStringLiteral("计税方式  "), flexAlignLeftCenter},
-    {QStringLiteral("审批日期   "), flexAlignLeftCenter},
-    {QStringLiteral("科目名称      "), flexAlignLeftCenter},
-    {QStringLiteral("查看"), flexAlignCenterCenter},
-});
+inline const Forms::ListColumns<PaidSlip> SlipColumns = {
+    historyColumn<PaidSlip>(QStringLiteral("序  "), flexAlignGeneral, rowNumber<PaidSlip>),
+    historyColumn<PaidSlip>(QStringLiteral("编号          "), flexAlignLeftCenter,
+                            [](const PaidSlip& s, int) { return s.number; }),
+    historyColumn<PaidSlip>(QStringLiteral("标题                "), flexAlignLeftCenter,
+                            [](const PaidSlip& s, int) { return s.title; }),
+    historyColumn<PaidSlip>(QStringLiteral("制单部门        "), flexAlignLeftCenter,
+                            [](const PaidSlip& s, int) { return s.department; }),
+    historyColumn<PaidSlip>(QStringLiteral("日期       "), flexAlignLeftCenter,
+                            [](const PaidSlip& s, int) { return historyDate(s.madeOn); }),
+    historyColumn<PaidSlip>(QStringLiteral("总金额       "), flexAlignRightCenter,
+                            [](const PaidSlip& s, int) { return historyAmount(s.total); }),
+    historyColumn<PaidSlip>(QStringLiteral("总人数"), flexAlignRightCenter,
+                            [](const PaidSlip& s, int) { return s.people ? QString::number(*s.people) : QString(); }),
+    historyColumn<PaidSlip>(QStringLiteral("奖金项目    "), flexAlignGeneral,
+                            [](const PaidSlip& s, int) { return s.item; }),
+    historyColumn<PaidSlip>(QStringLiteral("经费渠道        "), flexAlignLeftCenter,
+                            [](const PaidSlip& s, int) { return s.budget; }),
+    historyColumn<PaidSlip>(QStringLiteral("额度     "), flexAlignRightCenter,
+                            [](const PaidSlip& s, int) { return historyAmount(s.quota); }),
+    historyColumn<PaidSlip>(QStringLiteral("基数     "), flexAlignRightCenter,
+                            [](const PaidSlip& s, int) { return historyAmount(s.base); }),
+    historyColumn<PaidSlip>(QStringLiteral("计税方式  "), flexAlignLeftCenter,
+                            [](const PaidSlip& s, int) { return s.taxMode; }),
+    historyColumn<PaidSlip>(QStringLiteral("审批日期   "), flexAlignLeftCenter,
+                            [](const PaidSlip& s, int) { return historyDate(s.approvedOn); }),
+    historyColumn<PaidSlip>(QStringLiteral("科目名称      "), flexAlignLeftCenter,
+                            [](const PaidSlip& s, int) { return s.account; }),
+    historyColumn<PaidSlip>(QStringLiteral("查看"), flexAlignCenterCenter,
+                            [](const PaidSlip&, int) { return QStringLiteral("查看"); }),
+};
 // A slip's employees: 序, 所在部门, 岗位, 工号, 姓名, 金额.
-inline const Forms::ListColumns<TextRow> EmployeeColumns = textColumns({
-    {QStringLiteral("序  "), flexAlignLeftCenter},
-    {QStringLiteral("所在部门                            "), flexAlignLeftCenter},
-    {QStringLiteral("岗位                  "), flexAlignLeftCenter},
-    {QStringLiteral("工号      "), flexAlignLeftCenter},
-    {QStringLiteral("姓名      "), flexAlignLeftCenter},
-    {QStringLiteral("金额        "), flexAlignRightCenter},
-});
+inline const Forms::ListColumns<PaidEmployee> EmployeeColumns = {
+    historyColumn<PaidEmployee>(QStringLiteral("序  "), flexAlignLeftCenter, rowNumber<PaidEmployee>),
+    historyColumn<PaidEmployee>(QStringLiteral("所在部门                            "), flexAlignLeftCenter,
+                                [](const PaidEmployee& e, int) { return joinedCode(e.deptCode, e.deptName); }),
+    historyColumn<PaidEmployee>(QStringLiteral("岗位                  "), flexAlignLeftCenter,
+                                [](const PaidEmployee& e, int) { return joinedCode(e.postCode, e.postName); }),
+    historyColumn<PaidEmployee>(QStringLiteral("工号      "), flexAlignLeftCenter,
+                                [](const PaidEmployee& e, int) { return e.employee; }),
+    historyColumn<PaidEmployee>(QStringLiteral("姓名      "), flexAlignLeftCenter,
+                                [](const PaidEmployee& e, int) { return e.name; }),
+    historyColumn<PaidEmployee>(QStringLiteral("金额        "), flexAlignRightCenter,
+                                [](const PaidEmployee& e, int) { return historyAmount(e.amount); }),
+};
 // A batch's detailed list: 序, 所在部门, 岗位, 员工类别, 工号, 姓名, 金额,
 // 身份证.
-inline const Forms::ListColumns<TextRow> DetailedColumns = textColumns({
-    {QStringLiteral("序  "), flexAlignLeftCenter},
-    {QStringLiteral("所在部门                            "), flexAlignLeftCenter},
-    {QStringLiteral("岗位                  "), flexAlignLeftCenter},
-    {QStringLiteral("员工类别  "), flexAlignLeftCenter},
-    {QStringLiteral("工号      "), flexAlignLeftCenter},
-    {QStringLiteral("姓名      "), flexAlignLeftCenter},
-    {QStringLiteral("金额        "), flexAlignRightCenter},
-    {QStringLiteral("身份证                              "), flexAlignLeftCenter},
-});
+inline const Forms::ListColumns<PaidEmployee> DetailedColumns = {
+    EmployeeColumns[0],
+    EmployeeColumns[1],
+    EmployeeColumns[2],
+    historyColumn<PaidEmployee>(QStringLiteral("员工类别  "), flexAlignLeftCenter,
+                                [](const PaidEmployee& e, int) { return e.kind; }),
+    EmployeeColumns[3],
+    EmployeeColumns[4],
+    EmployeeColumns[5],
+    historyColumn<PaidEmployee>(QStringLiteral("身份证                              "), flexAlignLeftCenter,
+                                [](const PaidEmployee& e, int) { return e.idCard; }),
+};
 
 // A history row's number (the batch's 发放编号, the slip's 编号: the
-// grid's column 1) from the rows the grid was filled from; none for the empty row a grid shows before its first fill.
-inline QString keyOf(const std::vector<TextRow>& rows, int row)
+// grid's column 1) from the rows the grid was filled from; none for the
+// empty row a grid shows before its first fill.
+template <class Row> QString keyOf(const std::vector<Row>& rows, int row)
 {
-    return row >= 1 && size_t(row) <= rows.size() ? rows[size_t(row) - 1].value(0) : QString();
+    return row >= 1 && size_t(row) <= rows.size() ? rows[size_t(row) - 1].number : QString();
 }
 
 // A list: one fixed row and column, the header centred.
@@ -127,7 +154,7 @@ inline FlexGrid* listGrid(QWidget* parent, const QString& name, const QRect& twi
 // Cuts a grid to its header row and appends the rows through its columns,
 // 序 first; a shown column narrower than its widest text grows to show it
 // whole.
-inline void fill(FlexGrid* g, const Forms::ListColumns<TextRow>& columns, const std::vector<TextRow>& rows)
+template <class Row> void fill(FlexGrid* g, const Forms::ListColumns<Row>& columns, const std::vector<Row>& rows)
 {
     g->hide();
     g->setRows(1);

@@ -17,20 +17,12 @@ QVariant textOrNull(const QString& s)
 
 QString dateText(const Db::Query& q, int i)
 {
-    if (q.isNull(i))
-        return QString();
-    const QDateTime t = q.dateTimeAt(i);
-    return t.time() == QTime(0, 0) ? Shell::shortDate(t.date()) : Shell::shortDateTime(t);
+    return q.isNull(i) ? QString() : historyDate(q.dateTimeAt(i));
 }
 
-QString amountText(const Db::Query& q, int i)
+std::optional<Money> amountAt(const Db::Query& q, int i)
 {
-    return q.isNull(i) ? QString() : q.money(i).toString(2);
-}
-
-QString joinedCode(const QString& code, const QString& name)
-{
-    return code + QLatin1Char(' ') + name;
+    return q.isNull(i) ? std::nullopt : std::optional<Money>(q.money(i));
 }
 
 struct SlipTaken {
@@ -269,19 +261,36 @@ QDate parseShortDate(const QString& text)
     return d;
 }
 
-std::vector<QStringList> readBonusBatches(const QDate& from, const QDate& to, Db::DbConnection& conn)
+QString historyDate(const QDateTime& t)
+{
+    if (!t.isValid())
+        return QString();
+    return t.time() == QTime(0, 0) ? Shell::shortDate(t.date()) : Shell::shortDateTime(t);
+}
+
+QString historyAmount(const std::optional<Money>& amount)
+{
+    return amount ? amount->toString(2) : QString();
+}
+
+QString joinedCode(const QString& code, const QString& name)
+{
+    return code + QLatin1Char(' ') + name;
+}
+
+std::vector<PaidBatch> readBonusBatches(const QDate& from, const QDate& to, Db::DbConnection& conn)
 {
     return Db::readVector(
         QStringLiteral("SELECT 发放编号, 发放日期, 经办人, 支付方式 FROM 奖金出纳记录 WHERE ") +
             Db::daysWithin(QStringLiteral("发放日期")) + QStringLiteral(" ORDER BY ID"),
         Db::daysWithinValues(from, to),
         [](const Db::Query& q) {
-            return QStringList{q.text(0), dateText(q, 1), q.text(2), q.text(3)};
+            return PaidBatch{q.text(0), q.isNull(1) ? QDateTime() : q.dateTimeAt(1), q.text(2), q.text(3)};
         },
         conn);
 }
 
-std::vector<QStringList> readBatchSlips(const QString& batch, Db::DbConnection& conn)
+std::vector<PaidSlip> readBatchSlips(const QString& batch, Db::DbConnection& conn)
 {
     // A slip whose department row is missing is still listed.
     return Db::readVector(
@@ -294,34 +303,50 @@ std::vector<QStringList> readBatchSlips(const QString& batch, Db::DbConnection& 
                        " WHERE r.发放编号 = ? ORDER BY r.ID"),
         {batch},
         [](const Db::Query& q) {
-            return QStringList{q.text(0),         q.text(1),
-                               q.text(2),         dateText(q, 3),
-                               amountText(q, 4),  q.text(5),
-                               q.text(6),         budgetLabel(q.value(7), q.value(8), q.value(9)),
-                               amountText(q, 10), amountText(q, 11),
-                               q.text(12),        dateText(q, 13),
-                               q.text(14),        QStringLiteral("查看")};
+            PaidSlip s;
+            s.number = q.text(0);
+            s.title = q.text(1);
+            s.department = q.text(2);
+            s.madeOn = q.isNull(3) ? QDateTime() : q.dateTimeAt(3);
+            s.total = amountAt(q, 4);
+            if (!q.isNull(5))
+                s.people = q.value(5).toLongLong();
+            s.item = q.text(6);
+            s.budget = budgetLabel(q.value(7), q.value(8), q.value(9));
+            s.quota = amountAt(q, 10);
+            s.base = amountAt(q, 11);
+            s.taxMode = q.text(12);
+            s.approvedOn = q.isNull(13) ? QDateTime() : q.dateTimeAt(13);
+            s.account = q.text(14);
+            return s;
         },
         conn);
 }
 
-std::vector<QStringList> readSlipEmployees(const QString& slip, Db::DbConnection& conn)
+std::vector<PaidEmployee> readSlipEmployees(const QString& slip, Db::DbConnection& conn)
 {
     return Db::readVector(
         QStringLiteral("SELECT 部门编号, 部门名称, 岗位编号, 岗位名称, 员工编号, 姓名, 金额 FROM 奖金单详细"
                        " WHERE 奖金单编号 = ? ORDER BY ID"),
         {slip},
         [](const Db::Query& q) {
-            return QStringList{joinedCode(q.text(0), q.text(1)), joinedCode(q.text(2), q.text(3)), q.text(4), q.text(5),
-                               amountText(q, 6)};
+            PaidEmployee e;
+            e.deptCode = q.text(0);
+            e.deptName = q.text(1);
+            e.postCode = q.text(2);
+            e.postName = q.text(3);
+            e.employee = q.text(4);
+            e.name = q.text(5);
+            e.amount = amountAt(q, 6);
+            return e;
         },
         conn);
 }
 
-std::vector<QStringList> readDetailedList(const QStringList& slips, Db::DbConnection& conn)
+std::vector<PaidEmployee> readDetailedList(const QStringList& slips, Db::DbConnection& conn)
 {
     // Rows of several slices are put back in the order of their IDs.
-    std::vector<std::pair<qint64, QStringList>> rows;
+    std::vector<std::pair<qint64, PaidEmployee>> rows;
     Db::forEachSlice(QVariantList(slips.begin(), slips.end()), [&](const QString& marks, const QVariantList& slice) {
         Db::forEachRow(
             QStringLiteral("SELECT d.部门编号, d.部门名称, d.岗位编号, d.岗位名称, e.员工类别, d.员工编号,"
@@ -330,15 +355,23 @@ std::vector<QStringList> readDetailedList(const QStringList& slips, Db::DbConnec
                 .arg(marks),
             slice,
             [&rows](const Db::Query& q) {
-                rows.emplace_back(q.value(9).toLongLong(),
-                                  QStringList{joinedCode(q.text(0), q.text(1)), joinedCode(q.text(2), q.text(3)),
-                                              q.text(4), q.text(5), q.text(6), amountText(q, 7), q.text(8)});
+                PaidEmployee e;
+                e.deptCode = q.text(0);
+                e.deptName = q.text(1);
+                e.postCode = q.text(2);
+                e.postName = q.text(3);
+                e.kind = q.text(4);
+                e.employee = q.text(5);
+                e.name = q.text(6);
+                e.amount = amountAt(q, 7);
+                e.idCard = q.text(8);
+                rows.emplace_back(q.value(9).toLongLong(), std::move(e));
             },
             conn);
     });
     if (slips.size() > Db::InListSlice)
         std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<QStringList> out;
+    std::vector<PaidEmployee> out;
     out.reserve(rows.size());
     for (auto& r : rows)
         out.push_back(std::move(r.second));

@@ -6,8 +6,10 @@
 #include "platform/db/Db.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace Payroll {
@@ -76,10 +78,41 @@ QString budgetLabel(const QVariant& budget, const QVariant& budgetDept, const QV
 // The client's short date text of a date box, or an invalid date.
 QDate parseShortDate(const QString& text);
 
-// History lists: each row's cells from column 1 on (序 is the grid's).
-std::vector<QStringList> readBonusBatches(const QDate& from, const QDate& to, Db::DbConnection& conn = Db::shared());
-std::vector<QStringList> readBatchSlips(const QString& batch, Db::DbConnection& conn = Db::shared());
-std::vector<QStringList> readSlipEmployees(const QString& slip, Db::DbConnection& conn = Db::shared());
-std::vector<QStringList> readDetailedList(const QStringList& slips, Db::DbConnection& conn = Db::shared());
+// The history lists' rows; a stored Null stays none.
+struct PaidBatch {
+    QString number; // 发放编号
+    QDateTime paidOn;
+    QString clerk, payMode;
+};
+struct PaidSlip {
+    QString number; // 编号
+    QString title, department;
+    QDateTime madeOn;
+    std::optional<Money> total;
+    std::optional<qint64> people;
+    QString item;
+    QString budget; // the budget source's label
+    std::optional<Money> quota, base;
+    QString taxMode;
+    QDateTime approvedOn;
+    QString account;
+};
+struct PaidEmployee {
+    QString deptCode, deptName, postCode, postName;
+    QString kind; // 员工类别 (the detailed list only)
+    QString employee, name;
+    std::optional<Money> amount;
+    QString idCard; // the detailed list only
+};
+std::vector<PaidBatch> readBonusBatches(const QDate& from, const QDate& to, Db::DbConnection& conn = Db::shared());
+std::vector<PaidSlip> readBatchSlips(const QString& batch, Db::DbConnection& conn = Db::shared());
+std::vector<PaidEmployee> readSlipEmployees(const QString& slip, Db::DbConnection& conn = Db::shared());
+std::vector<PaidEmployee> readDetailedList(const QStringList& slips, Db::DbConnection& conn = Db::shared());
+
+// How the history lists show a day (with its time of day when it has one),
+// an amount and a code with its name; the empty text for none.
+QString historyDate(const QDateTime& t);
+QString historyAmount(const std::optional<Money>& amount);
+QString joinedCode(const QString& code, const QString& name);
 
 } // namespace Payroll

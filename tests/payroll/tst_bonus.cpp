@@ -116,8 +116,8 @@ private slots:
                               "E1|甲|900.50|b1|c1|b1;c1|b2;c2|1|1", "E2|乙|10.00||||0|0", "E2|乙二|20.00||||0|0",
                               "E3|丁|5.00||||0|0"}));
         QStringList employees;
-        for (const QStringList& row : readDetailedList(slips))
-            employees << row[3];
+        for (const PaidEmployee& row : readDetailedList(slips))
+            employees << row.employee;
         QCOMPARE(employees.size(), 606);
         QCOMPARE(employees.mid(0, 6), (QStringList{"E1", "E1", "E2", "E2", "007", "E1"}));
         QCOMPARE(employees.last(), QStringLiteral("E3"));
@@ -381,22 +381,45 @@ private slots:
             " ('JF-2024-00000002', 'B7');"
             "INSERT INTO 奖金单详细 (奖金单编号, 员工编号, 姓名, 岗位编号, 岗位名称, 部门编号, 部门名称, 金额) VALUES"
             " ('B7', 'E1', '甲', 'P1', '会计', 'D1', '一部', 30)");
-        auto firsts = [](const std::vector<QStringList>& rows) {
+        auto join = [](const QStringList& cells) { return cells.join(QLatin1Char('|')); };
+        auto batches = [&](const std::vector<PaidBatch>& rows) {
             QStringList out;
-            for (const QStringList& r : rows)
-                out << r.join('|');
+            for (const PaidBatch& b : rows)
+                out << join({b.number, historyDate(b.paidOn), b.clerk, b.payMode});
             return out;
         };
-        QCOMPARE(firsts(readBonusBatches(QDate(2024, 3, 2), QDate(2024, 3, 5))),
+        auto slips = [&](const std::vector<PaidSlip>& rows) {
+            QStringList out;
+            for (const PaidSlip& s : rows)
+                out << join({s.number, s.title, s.department, historyDate(s.madeOn), historyAmount(s.total),
+                             s.people ? QString::number(*s.people) : QString(), s.item, s.budget,
+                             historyAmount(s.quota), historyAmount(s.base), s.taxMode, historyDate(s.approvedOn),
+                             s.account});
+            return out;
+        };
+        auto employees = [&](const std::vector<PaidEmployee>& rows, bool detailed) {
+            QStringList out;
+            for (const PaidEmployee& e : rows) {
+                QStringList cells{joinedCode(e.deptCode, e.deptName), joinedCode(e.postCode, e.postName)};
+                if (detailed)
+                    cells << e.kind;
+                cells << e.employee << e.name << historyAmount(e.amount);
+                if (detailed)
+                    cells << e.idCard;
+                out << join(cells);
+            }
+            return out;
+        };
+        QCOMPARE(batches(readBonusBatches(QDate(2024, 3, 2), QDate(2024, 3, 5))),
                  QStringList{"JF-2024-00000002|2024/3/5 16:00:00|乙|银行卡"});
         QVERIFY(readBonusBatches(QDate(2024, 3, 6), QDate(2024, 3, 1)).empty());
         QCOMPARE(readBonusBatches(QDate(2024, 3, 1), QDate(2024, 3, 6)).size(), size_t(3));
-        QCOMPARE(firsts(readBatchSlips("JF-2024-00000002")),
-                 (QStringList{"B1|一|一部|2024/3/1||||非预算||||2024/3/5||查看",
-                              "B7|七||2024/3/1|30.00|2||制单部门预算|30.00|||2024/3/5 10:30:00|办公费|查看"}));
-        QCOMPARE(firsts(readSlipEmployees("B7")), QStringList{"D1 一部|P1 会计|E1|甲|30.00"});
+        QCOMPARE(slips(readBatchSlips("JF-2024-00000002")),
+                 (QStringList{"B1|一|一部|2024/3/1||||非预算||||2024/3/5|",
+                              "B7|七||2024/3/1|30.00|2||制单部门预算|30.00|||2024/3/5 10:30:00|办公费"}));
+        QCOMPARE(employees(readSlipEmployees("B7"), false), QStringList{"D1 一部|P1 会计|E1|甲|30.00"});
         // E1 is paid by both slips: listed twice.
-        QCOMPARE(firsts(readDetailedList({"B1", "B7"})),
+        QCOMPARE(employees(readDetailedList({"B1", "B7"}), true),
                  (QStringList{" | |正式员工|E1|甲|100.50|31010119850101001X", " | ||007|丙|1200.00|",
                               "D1 一部|P1 会计|正式员工|E1|甲|30.00|31010119850101001X"}));
         QCOMPARE(parseShortDate("2024/3/5"), QDate(2024, 3, 5));

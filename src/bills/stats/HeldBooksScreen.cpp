@@ -24,46 +24,30 @@ namespace {
 
 const QString ExportName = QStringLiteral("票据信息列表");
 
-// The list's columns; each widens to its books' texts. The grid's own
+// The list's columns; each widens to its books' texts, from the width its
+// header and the blanks after it give (the list's own look). The grid's own
 // alignment stands where a column has none of its own (the general one).
 const ListColumns<HeldBook>& heldColumns()
 {
-    auto text = [](const char* header, int alignment, QString HeldBook::*field) {
+    auto column = [](const char* header, int blanks, int alignment, std::function<QString(const HeldBook&)> text) {
         return ListColumn<HeldBook>{QString::fromUtf8(header), alignment, WidthRule::fitted(),
-                                    [field](const HeldBook& b, int) { return b.*field; }};
+                                    [text](const HeldBook& b, int) { return text(b); }, blanks};
     };
     static const ListColumns<HeldBook> columns = {
         {QStringLiteral("序"), flexAlignGeneral, WidthRule::fitted(),
-         [](const HeldBook&, int n) { return QString::number(n); }},
-        text("票据类型", flexAlignGeneral, &HeldBook::typeName),
-        text("票据本编号", flexAlignGeneral, &HeldBook::book),
-        text("入库时间", flexAlignLeftCenter, &HeldBook::stockedIn),
-        text("领用时间", flexAlignLeftCenter, &HeldBook::issued),
-        text("票据号码范围", flexAlignCenterCenter, &HeldBook::range),
-        text("份数", flexAlignRightCenter, &HeldBook::copies),
+         [](const HeldBook&, int n) { return QString::number(n); }, 2},
+        column("票据类型", 3, flexAlignGeneral, [](const HeldBook& b) { return b.typeName; }),
+        column("票据本编号", 6, flexAlignGeneral, [](const HeldBook& b) { return b.book; }),
+        column("入库时间", 2, flexAlignLeftCenter, [](const HeldBook& b) { return isoDay(b.stockedIn); }),
+        column("领用时间", 2, flexAlignLeftCenter, [](const HeldBook& b) { return isoDay(b.issued); }),
+        column("票据号码范围", 10, flexAlignCenterCenter,
+               [](const HeldBook& b) { return b.first + QLatin1Char('-') + b.last; }),
+        column("份数", 1, flexAlignRightCenter,
+               [](const HeldBook& b) { return b.copies ? QString::number(*b.copies) : QString(); }),
         // Closes the row, hidden.
         {QString(), flexAlignGeneral, WidthRule::fixed(0), {}},
     };
     return columns;
-}
-// The blanks after each header that give the column's starting width (the
-// list's own look).
-const std::vector<int> HeaderBlanks{2, 3, 6, 2, 2, 10, 1, 0};
-
-// The grid's format string of the columns: each header with its alignment
-// mark and its blanks.
-QString formatOf(const ListColumns<HeldBook>& columns, const std::vector<int>& blanks)
-{
-    QStringList pieces;
-    for (size_t c = 0; c < columns.size(); ++c) {
-        const ListColumn<HeldBook>& col = columns[c];
-        const QString mark = col.alignment == flexAlignLeftCenter     ? QStringLiteral("<")
-                             : col.alignment == flexAlignCenterCenter ? QStringLiteral("^")
-                             : col.alignment == flexAlignRightCenter  ? QStringLiteral(">")
-                                                                      : QString();
-        pieces << mark + col.header + QString(blanks[c], QLatin1Char(' '));
-    }
-    return pieces.join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -80,7 +64,7 @@ frm管理处现有票据查询::frm管理处现有票据查询()
     MSFlexGrid2 = flexGrid(this, QStringLiteral("MSFlexGrid2"), {120, 570, 10200, 5400}, f);
     Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("导出至Excel"), {7980, 6120, 1200, 375});
     Command3 = button(this, QStringLiteral("Command3"), QStringLiteral("退出"), {9300, 6120, 1020, 375});
-    MSFlexGrid2->setFormatString(formatOf(heldColumns(), HeaderBlanks));
+    MSFlexGrid2->setFormatString(Forms::formatString(heldColumns()));
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });

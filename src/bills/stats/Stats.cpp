@@ -18,11 +18,12 @@ QList<BillType> readTypes(const QString& order)
                         });
 }
 
-// Day of a stored date or time as "YYYY-MM-DD" (empty for Null), written
-// digit by digit: Qt's date formatting costs more than the rest of a row.
-QString isoDay(const QVariant& v)
+} // namespace
+
+// Written digit by digit: Qt's date formatting costs more than the rest of
+// a row.
+QString isoDay(const QDate& d)
 {
-    const QDate d = Db::toDate(v);
     if (!d.isValid())
         return QString();
     if (d.year() < 1 || d.year() > 9999)
@@ -37,8 +38,6 @@ QString isoDay(const QVariant& v)
     put(8, d.day(), 2);
     return out;
 }
-
-} // namespace
 
 QString stockCountSql()
 {
@@ -197,9 +196,14 @@ QList<Department> readIssuingDepartments()
 QList<HeldBook> readHeldBooks(const QString& departmentCode)
 {
     return Db::readRows(heldBooksSql(), {departmentCode, Issued}, [](const Db::Query& q) {
-        return HeldBook{
-            q.text(0), q.text(1), isoDay(q.value(2)), isoDay(q.value(3)), q.text(4) + QLatin1Char('-') + q.text(5),
-            q.text(6)};
+        const QVariant copies = q.value(6);
+        return HeldBook{q.text(0),
+                        q.text(1),
+                        Db::toDate(q.value(2)),
+                        Db::toDate(q.value(3)),
+                        q.text(4),
+                        q.text(5),
+                        copies.isNull() ? std::nullopt : std::optional<qint64>(copies.toLongLong())};
     });
 }
 

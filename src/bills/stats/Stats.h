@@ -5,11 +5,13 @@
 // the shared connection and throw Db::DbError. The pivots and texts are
 // pure functions of the rows read.
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Db {
@@ -86,16 +88,18 @@ struct Department {
 // Departments that may receive bill books (发票领用 = 1), by code.
 QList<Department> readIssuingDepartments();
 
-// One held book as its grid row shows it: type name, book number, stock-in
-// and issue day ("YYYY-MM-DD"), "first-last" and the number of bills.
+// One held book: type name, book number, stock-in and issue day, its first
+// and last bill number and the number of bills (none when not stored).
 struct HeldBook {
     QString typeName;
     QString book;
-    QString stockedIn;
-    QString issued;
-    QString range;
-    QString copies;
+    QDate stockedIn;
+    QDate issued;
+    QString first, last;
+    std::optional<qint64> copies;
 };
+// A day as its list shows it: "YYYY-MM-DD"; the empty text for none.
+QString isoDay(const QDate& d);
 // The department's open issue lines of books in state "领用" and of a known
 // type, by type code, then book number.
 QList<HeldBook> readHeldBooks(const QString& departmentCode);

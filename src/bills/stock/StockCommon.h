@@ -19,15 +19,13 @@ struct GridColumn {
 // Sets the grid's columns, one header row, widths and alignments, and
 // centres the header cells of the first `centredHeaders` columns.
 void setUpColumns(FlexGrid* grid, const std::vector<GridColumn>& columns, int centredHeaders);
-// The same for a list's column table, with the blanks after each header.
-template <class Row>
-void setUpColumns(FlexGrid* grid, const Forms::ListColumns<Row>& columns, const std::vector<int>& headerBlanks,
-                  int centredHeaders)
+// The same for a list's column table.
+template <class Row> void setUpColumns(FlexGrid* grid, const Forms::ListColumns<Row>& columns, int centredHeaders)
 {
     std::vector<GridColumn> design;
     design.reserve(columns.size());
-    for (size_t c = 0; c < columns.size(); ++c)
-        design.push_back({columns[c].header, columns[c].alignment, c < headerBlanks.size() ? headerBlanks[c] : 0});
+    for (const Forms::ListColumn<Row>& col : columns)
+        design.push_back({col.header, col.alignment, col.headerBlanks});
     setUpColumns(grid, design, centredHeaders);
 }
 

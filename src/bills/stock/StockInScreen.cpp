@@ -48,11 +48,12 @@ QIcon typeIcon(bool taxControlled)
     return taxControlled ? Forms::folderIcon() : Forms::leafIcon();
 }
 
-// A column of the book list from the row's text.
-Forms::ListColumn<BookRow> bookColumn(const char* header, int alignment, Forms::WidthRule width,
+// A column of the book list from the row's text, with the blanks after its
+// header.
+Forms::ListColumn<BookRow> bookColumn(const char* header, int blanks, int alignment, Forms::WidthRule width,
                                       std::function<QString(const BookRow&)> text)
 {
-    return {QString::fromUtf8(header), alignment, width, [text](const BookRow& b, int) { return text(b); }};
+    return {QString::fromUtf8(header), alignment, width, [text](const BookRow& b, int) { return text(b); }, blanks};
 }
 
 } // namespace
@@ -66,38 +67,33 @@ const Forms::ListColumns<BookRow>& bookColumns()
     const WidthRule kept = WidthRule::kept();
     const WidthRule hidden = WidthRule::fixed(0);
     static const Forms::ListColumns<BookRow> columns = {
-        {QStringLiteral("序"), flexAlignLeftCenter, fitted, [](const BookRow&, int n) { return QString::number(n); }},
-        bookColumn("票据类型", flexAlignLeftCenter, fitted, [](const BookRow& b) { return b.typeName; }),
-        bookColumn("票据本编号", flexAlignLeftCenter, fitted, [](const BookRow& b) { return b.number; }),
-        bookColumn("税控机编号", flexAlignLeftCenter, fitted, [](const BookRow& b) { return b.machine; }),
-        bookColumn("份数", flexAlignRightCenter, fitted,
+        {QStringLiteral("序"), flexAlignLeftCenter, fitted, [](const BookRow&, int n) { return QString::number(n); },
+         2},
+        bookColumn("票据类型", 19, flexAlignLeftCenter, fitted, [](const BookRow& b) { return b.typeName; }),
+        bookColumn("票据本编号", 5, flexAlignLeftCenter, fitted, [](const BookRow& b) { return b.number; }),
+        bookColumn("税控机编号", 6, flexAlignLeftCenter, fitted, [](const BookRow& b) { return b.machine; }),
+        bookColumn("份数", 0, flexAlignRightCenter, fitted,
                    [](const BookRow& b) { return b.count ? QString::number(*b.count) : QString(); }),
-        bookColumn("票据号码范围", flexAlignLeftCenter, fitted,
+        bookColumn("票据号码范围", 20, flexAlignLeftCenter, fitted,
                    [](const BookRow& b) { return b.first + QStringLiteral(" - ") + b.last; }),
-        bookColumn("入库时间", flexAlignLeftCenter, fitted,
+        bookColumn("入库时间", 6, flexAlignLeftCenter, fitted,
                    [](const BookRow& b) { return Shell::shortDate(b.stockInDate); }),
-        bookColumn("领用时间", flexAlignLeftCenter, fitted, [](const BookRow& b) { return isoDate(b.issueDay); }),
-        bookColumn("核销时间", flexAlignLeftCenter, fitted,
+        bookColumn("领用时间", 6, flexAlignLeftCenter, fitted, [](const BookRow& b) { return isoDate(b.issueDay); }),
+        bookColumn("核销时间", 6, flexAlignLeftCenter, fitted,
                    [](const BookRow& b) { return isoDate(b.lineWriteOffDate); }),
-        bookColumn("税务注销时间", flexAlignLeftCenter, kept,
+        bookColumn("税务注销时间", 0, flexAlignLeftCenter, kept,
                    [](const BookRow& b) { return isoDate(b.taxCancelDate); }),
-        bookColumn("查看", flexAlignCenterCenter, kept, [](const BookRow&) { return QStringLiteral("…"); }),
-        bookColumn("备注", flexAlignLeftCenter, kept, [](const BookRow& b) { return b.remark; }),
-        bookColumn("状态", flexAlignCenterCenter, kept, shownState),
-        bookColumn("", flexAlignLeftCenter, hidden,
+        bookColumn("查看", 0, flexAlignCenterCenter, kept, [](const BookRow&) { return QStringLiteral("…"); }),
+        bookColumn("备注", 10, flexAlignLeftCenter, kept, [](const BookRow& b) { return b.remark; }),
+        bookColumn("状态", 7, flexAlignCenterCenter, kept, shownState),
+        bookColumn("", 0, flexAlignLeftCenter, hidden,
                    [](const BookRow& b) { return b.used ? QStringLiteral("True") : QStringLiteral("False"); }),
-        bookColumn("", flexAlignLeftCenter, hidden, [](const BookRow& b) { return b.first; }),
-        bookColumn("", flexAlignLeftCenter, hidden, [](const BookRow& b) { return b.last; }),
-        bookColumn("", flexAlignLeftCenter, hidden, [](const BookRow& b) { return b.typeCode; }),
-        bookColumn("", flexAlignLeftCenter, hidden, [](const BookRow& b) { return QString::number(b.id); }),
+        bookColumn("", 0, flexAlignLeftCenter, hidden, [](const BookRow& b) { return b.first; }),
+        bookColumn("", 0, flexAlignLeftCenter, hidden, [](const BookRow& b) { return b.last; }),
+        bookColumn("", 0, flexAlignLeftCenter, hidden, [](const BookRow& b) { return b.typeCode; }),
+        bookColumn("", 0, flexAlignLeftCenter, hidden, [](const BookRow& b) { return QString::number(b.id); }),
     };
     return columns;
-}
-
-const std::vector<int>& bookHeaderBlanks()
-{
-    static const std::vector<int> blanks{2, 19, 5, 6, 0, 20, 6, 6, 6, 0, 0, 10, 7};
-    return blanks;
 }
 
 } // namespace BillsStock::StockInParts
@@ -239,7 +235,7 @@ void frm票据入库::wire()
 void frm票据入库::Form_Load()
 {
     StatusBar2->showLogin();
-    setUpColumns(MSFlexGrid1, bookColumns(), bookHeaderBlanks(), ColState + 1);
+    setUpColumns(MSFlexGrid1, bookColumns(), ColState + 1);
     dtDate->setDate(QDate::currentDate());
     DTPicker1->setDate(QDate::currentDate());
     DTPicker2->setDate(QDate::currentDate());

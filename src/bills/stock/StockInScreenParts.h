@@ -43,11 +43,9 @@ inline bool untouched(const BookRow& b)
     return !b.issueDay.isValid() && shownState(b) == QStringLiteral("在库") && !b.used;
 }
 
-// The list's columns, each declared once; 序 to 核销时间 widen to their
-// texts, the last five (the book's range, type and key) are hidden.
+// The list's columns, each declared once with the blanks after its header
+// that give its starting width (the list's own look); 序 to 核销时间 widen
+// to their texts, the last five (the book's range, type and key) are hidden.
 const Forms::ListColumns<BookRow>& bookColumns();
-// The blanks after each header that give the column's starting width (the
-// list's own look).
-const std::vector<int>& bookHeaderBlanks();
 
 } // namespace BillsStock::StockInParts

@@ -48,6 +48,9 @@ template <class Row> struct ListColumn {
     // The cell's text from the row; `n` is the row's number in the list,
     // from 1.
     std::function<QString(const Row& row, int n)> cell;
+    // Blanks after the header in the grid's format string: with the header
+    // they give the column's starting width.
+    int headerBlanks = 0;
 };
 
 template <class Row> using ListColumns = std::vector<ListColumn<Row>>;
@@ -66,9 +69,9 @@ template <class Row> void setHeaders(FlexGrid& grid, const ListColumns<Row>& col
     }
 }
 
-// The grid's format string of the table: each header as written (its
-// blanks widen the column), after the mark of its alignment ('<' left, '^'
-// centred, '>' right, none for the general alignment).
+// The grid's format string of the table: each header as written and its
+// blanks (they widen the column), after the mark of its alignment ('<'
+// left, '^' centred, '>' right, none for the general alignment).
 template <class Row> QString formatString(const ListColumns<Row>& columns)
 {
     QStringList captions;
@@ -78,7 +81,7 @@ template <class Row> QString formatString(const ListColumns<Row>& columns)
                              : a <= flexAlignLeftBottom   ? QStringLiteral("<")
                              : a <= flexAlignCenterBottom ? QStringLiteral("^")
                                                           : QStringLiteral(">");
-        captions << mark + col.header;
+        captions << mark + col.header + QString(col.headerBlanks, QLatin1Char(' '));
     }
     return captions.join(QLatin1Char('|'));
 }

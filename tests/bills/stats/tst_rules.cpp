@@ -150,9 +150,16 @@ private slots:
         issue("R9", "D2", "2024-07-01", "K3");
         QStringList rows;
         for (const HeldBook& b : readHeldBooks("D'1"))
-            rows << QStringList{b.typeName, b.book, b.stockedIn, b.issued, b.range, b.copies}.join(QLatin1Char('|'));
-        QCOMPARE(rows, QStringList({"类型10|K5|2024-03-01|2024-02-02|0001-0050|50",
-                                    "类型2|K1|2024-01-10|2024-04-01|0001-0050|50"}));
+            rows << QStringList{b.typeName,
+                                b.book,
+                                b.stockedIn.toString(Qt::ISODate),
+                                b.issued.toString(Qt::ISODate),
+                                b.first,
+                                b.last,
+                                QString::number(b.copies.value_or(-1))}
+                        .join(QLatin1Char('|'));
+        QCOMPARE(rows, QStringList({"类型10|K5|2024-03-01|2024-02-02|0001|0050|50",
+                                    "类型2|K1|2024-01-10|2024-04-01|0001|0050|50"}));
         QCOMPARE(readHeldBooks("D2").size(), 1);
         QCOMPARE(readHeldBooks("nobody").size(), 0);
     }

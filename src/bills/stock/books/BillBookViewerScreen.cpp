@@ -63,52 +63,50 @@ void setUpGrid(FlexGrid* grid, const std::vector<BillsStock::GridColumn>& column
     BillsStock::setUpColumns(grid, columns, static_cast<int>(columns.size()));
     grid->setFixedCols(fixedCols);
 }
-template <class Row>
-void setUpGrid(FlexGrid* grid, const ListColumns<Row>& columns, const std::vector<int>& headerBlanks, int fixedCols)
+template <class Row> void setUpGrid(FlexGrid* grid, const ListColumns<Row>& columns, int fixedCols)
 {
-    BillsStock::setUpColumns(grid, columns, headerBlanks, static_cast<int>(columns.size()));
+    BillsStock::setUpColumns(grid, columns, static_cast<int>(columns.size()));
     grid->setFixedCols(fixedCols);
 }
 
-// The bill list: 序 and the bill-number cell, both widened to their texts.
+// The bill list: 序 and the bill-number cell, both widened to their texts
+// from the width their headers and blanks give.
 const ListColumns<BillRow>& billColumns()
 {
     static const ListColumns<BillRow> columns = {
         {QStringLiteral("序"), flexAlignLeftCenter, WidthRule::fitted(),
-         [](const BillRow&, int n) { return QString::number(n); }},
+         [](const BillRow&, int n) { return QString::number(n); }, 3},
         {QStringLiteral("票据编号"), flexAlignLeftCenter, WidthRule::fitted(),
-         [](const BillRow& b, int) { return billCell(b).text; }},
+         [](const BillRow& b, int) { return billCell(b).text; }, 18},
     };
     return columns;
 }
-const std::vector<int> BillHeaderBlanks{3, 18};
 
 // The detail list: 序, the nine texts of the bill and its state, each
-// widened to its texts.
+// widened to its texts from the width its header and blanks give.
 const ListColumns<DetailRow>& detailColumns()
 {
-    auto text = [](const char* header, int alignment, int i) {
+    auto text = [](const char* header, int blanks, int alignment, int i) {
         return ListColumn<DetailRow>{QString::fromUtf8(header), alignment, WidthRule::fitted(),
-                                     [i](const DetailRow& r, int) { return r.cells.value(i); }};
+                                     [i](const DetailRow& r, int) { return r.cells.value(i); }, blanks};
     };
     static const ListColumns<DetailRow> columns = {
         {QStringLiteral("序"), flexAlignLeftCenter, WidthRule::fitted(),
-         [](const DetailRow&, int n) { return QString::number(n); }},
-        text("票据号码", flexAlignLeftCenter, 0),
-        text("付款人", flexAlignLeftCenter, 1),
-        text("付款金额", flexAlignRightCenter, 2),
-        text("开票日期", flexAlignLeftCenter, 3),
-        text("收款日期", flexAlignLeftCenter, 4),
-        text("收款部门", flexAlignLeftCenter, 5),
-        text("收款人", flexAlignLeftCenter, 6),
-        text("退票日期", flexAlignLeftCenter, 7),
-        text("作废日期", flexAlignLeftCenter, 8),
+         [](const DetailRow&, int n) { return QString::number(n); }, 2},
+        text("票据号码", 4, flexAlignLeftCenter, 0),
+        text("付款人", 24, flexAlignLeftCenter, 1),
+        text("付款金额", 2, flexAlignRightCenter, 2),
+        text("开票日期", 8, flexAlignLeftCenter, 3),
+        text("收款日期", 8, flexAlignLeftCenter, 4),
+        text("收款部门", 6, flexAlignLeftCenter, 5),
+        text("收款人", 2, flexAlignLeftCenter, 6),
+        text("退票日期", 4, flexAlignLeftCenter, 7),
+        text("作废日期", 4, flexAlignLeftCenter, 8),
         {QStringLiteral("票据状态"), flexAlignLeftCenter, WidthRule::fitted(),
-         [](const DetailRow& r, int) { return r.state; }},
+         [](const DetailRow& r, int) { return r.state; }, 16},
     };
     return columns;
 }
-const std::vector<int> DetailHeaderBlanks{2, 4, 24, 2, 8, 8, 6, 2, 4, 4, 16};
 
 // Errors of the detail list and the export: number, blank, description.
 void trappedError(const QString& text)
@@ -133,7 +131,7 @@ frm票据详细::frm票据详细()
     buildFilters();
     buildDetailPanel();
 
-    setUpGrid(MSFlexGrid3, billColumns(), BillHeaderBlanks, 1);
+    setUpGrid(MSFlexGrid3, billColumns(), 1);
     MSFlexGrid3->setSelectionMode(flexSelectionByRow);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -213,7 +211,7 @@ void frm票据详细::buildDetailPanel()
     MSFlexGrid2 = flexGrid(Picture3, "MSFlexGrid2", {60, 60, 7635, 5040});
     Command6 = button(Picture3, "Command6", "输出EXCEL", {5340, 5190, 1155, 375});
     Command4 = button(Picture3, "Command4", "关闭", {6540, 5190, 1155, 375});
-    setUpGrid(MSFlexGrid2, detailColumns(), DetailHeaderBlanks, 2);
+    setUpGrid(MSFlexGrid2, detailColumns(), 2);
     Picture3->hide();
 }
 
