@@ -274,23 +274,26 @@ void frm报销支付确认::LoadDetailLines(Mode m, int row)
     const QString& type = listed.type;
     // The lines repeat the list row's texts.
     const QStringList cells = rowCells(m, listed, row);
-    const DetailLines d = loadDetailLines(id, {cells[ColDept], cells[ColPayee], cells[ColReimbursed]});
+    const DetailLines d = loadDetailLines(id);
+    const std::vector<QStringList> texts = detailRows(d, {cells[ColDept], cells[ColPayee], cells[ColReimbursed]});
     FlexGrid* g = MSFlexGrid4;
     {
         FlexGrid::RedrawOff off(g);
         g->setRows(1);
-        g->setRows(int(d.rows.size()) + 1);
-        g->setRowTexts(1, d.rows);
+        g->setRows(int(texts.size()) + 1);
+        g->setRowTexts(1, texts);
         // A date is wider than its caption; the column grows to show it whole.
-        GridWidths::widenTo(*g, DetailDateCol, d.rows.front()[DetailDateCol], g->gridFont(), 90,
+        GridWidths::widenTo(*g, DetailDateCol, texts.front()[DetailDateCol], g->gridFont(), 90,
                             GridWidths::Measure::WholePixels);
-        const int lines = int(d.rows.size()) - 1;
+        const int lines = int(d.lines.size());
         for (int row = 1; row <= lines; ++row) {
             g->setCellPicture(row, DetailIconCol, Draw::Picture::Attachment);
             g->setCellAlignment(row, DetailIconCol, flexAlignCenterCenter);
         }
         MSFlexGrid4Tag = QString::number(id);
-        MSFlexGrid4Lines = d.lineIds;
+        MSFlexGrid4Lines.clear();
+        for (const DetailLine& l : d.lines)
+            MSFlexGrid4Lines.push_back(l.id);
         Picture5Tag = type;
     }
     g->setRow(g->Rows() - 1);

@@ -1,32 +1,28 @@
 #include "payments/ReimbursementDetail.h"
 
+#include "platform/db/MoneyRounding.h"
+
 namespace Payments {
 
 namespace {
 
-QString amountOrEmpty(const QVariant& v)
+// An amount as the panel shows it, to the cent; none when not stored.
+std::optional<Money> centsOrNone(const Db::Query& q, int i)
 {
-    return v.isNull() ? QString() : Money::fromVariant(v).toString(2);
-}
-
-Money leading(const QString& text)
-{
-    return Money::parseLeading(text).value_or(Money());
+    return q.isNull(i) ? std::nullopt : std::optional<Money>(Db::roundedToCents(q.money(i)));
 }
 
 } // namespace
 
-QString detailFormatString()
+std::optional<Money> DetailLine::total() const
 {
-    return QStringLiteral("^序 |<报销部门                   |<报销人或对方单位                |<报销日期    "
-                          "|<摘要                                          |>报销金额          |>税额            "
-                          "|>合计金额          |>附件|");
+    return amount.value_or(Money()).checkedAdd(tax.value_or(Money()));
 }
 
-DetailLines loadDetailLines(qint64 reimbursementId, const DetailHeading& h)
+DetailLines loadDetailLines(qint64 reimbursementId)
 {
     DetailLines out;
-    std::optional<Money> amounts = Money(), taxes = Money(), totals = Money();
+    out.amounts = out.taxes = out.totals = Money();
     auto add = [](std::optional<Money>& sum, const std::optional<Money>& m) {
         sum = sum && m ? sum->checkedAdd(*m) : std::nullopt;
     };
@@ -34,19 +30,56 @@ DetailLines loadDetailLines(qint64 reimbursementId, const DetailHeading& h)
         QStringLiteral("SELECT m.摘要, m.金额, m.税额, m.ID FROM 报销单明细 m"
                        " LEFT JOIN 财务科目 k ON m.科目代号 = k.科目代号 WHERE m.报销单ID = ? ORDER BY m.ID"),
         {reimbursementId}, [&](const Db::Query& q) {
-            const QString amount = amountOrEmpty(q.value(1));
-            const QString tax = amountOrEmpty(q.value(2));
-            const std::optional<Money> total = leading(amount).checkedAdd(leading(tax));
-            add(amounts, leading(amount));
-            add(taxes, leading(tax));
-            add(totals, total);
-            out.rows.push_back({QString::number(out.rows.size() + 1), h.dept, h.person, h.date, q.text(0), amount, tax,
-                                shownTotal(total), QString(), q.text(3)});
-            out.lineIds.push_back(q.value(3).toLongLong());
+            DetailLine l{q.value(3).toLongLong(), q.text(0), centsOrNone(q, 1), centsOrNone(q, 2)};
+            add(out.amounts, l.amount.value_or(Money()));
+            add(out.taxes, l.tax.value_or(Money()));
+            add(out.totals, l.total());
+            out.lines.push_back(std::move(l));
         });
-    out.rows.push_back({QString(), QStringLiteral("合计"), QString(), QString(), QString(), shownTotal(amounts),
-                        shownTotal(taxes), shownTotal(totals), QString(), QString()});
     return out;
+}
+
+const std::vector<DetailColumn>& detailColumns()
+{
+    using H = const DetailHeading&;
+    using L = const DetailLine&;
+    static const std::vector<DetailColumn> columns = {
+        {QStringLiteral("^序 "), [](H, L, int n) { return QString::number(n); }},
+        {QStringLiteral("<报销部门                   "), [](H h, L, int) { return h.dept; }},
+        {QStringLiteral("<报销人或对方单位                "), [](H h, L, int) { return h.person; }},
+        {QStringLiteral("<报销日期    "), [](H h, L, int) { return h.date; }},
+        {QStringLiteral("<摘要                                          "), [](H, L l, int) { return l.summary; }},
+        {QStringLiteral(">报销金额          "),
+         [](H, L l, int) { return l.amount ? l.amount->toString(2) : QString(); }},
+        {QStringLiteral(">税额            "), [](H, L l, int) { return l.tax ? l.tax->toString(2) : QString(); }},
+        {QStringLiteral(">合计金额          "), [](H, L l, int) { return shownTotal(l.total()); }},
+        {QStringLiteral(">附件"), [](H, L, int) { return QString(); }},
+        {QString(), [](H, L l, int) { return QString::number(l.id); }},
+    };
+    return columns;
+}
+
+QString detailFormatString()
+{
+    QStringList captions;
+    for (const DetailColumn& c : detailColumns())
+        captions << c.caption;
+    return captions.join(QLatin1Char('|'));
+}
+
+std::vector<QStringList> detailRows(const DetailLines& d, const DetailHeading& heading)
+{
+    std::vector<QStringList> rows;
+    rows.reserve(d.lines.size() + 1);
+    for (const DetailLine& l : d.lines) {
+        QStringList cells;
+        for (const DetailColumn& c : detailColumns())
+            cells << c.cell(heading, l, int(rows.size()) + 1);
+        rows.push_back(std::move(cells));
+    }
+    rows.push_back({QString(), QStringLiteral("合计"), QString(), QString(), QString(), shownTotal(d.amounts),
+                    shownTotal(d.taxes), shownTotal(d.totals), QString(), QString()});
+    return rows;
 }
 
 bool isAllocation(const QString& type)

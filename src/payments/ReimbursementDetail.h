@@ -9,31 +9,50 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace Payments {
-
-// The panel grid's columns: 序, department, payer or payee, date, 摘要,
-// amount, tax, total, the attachment icon, the hidden line ID.
-QString detailFormatString();
-constexpr int DetailDateCol = 3;
-constexpr int DetailTotalCol = 7;
-constexpr int DetailIconCol = 8;
-constexpr int DetailIdCol = 9;
 
 // The list row's texts repeated on every line.
 struct DetailHeading {
     QString dept, person, date;
 };
 
-struct DetailLines {
-    std::vector<QStringList> rows; // line rows, then the total row
-    std::vector<qint64> lineIds;   // the lines' IDs, in the rows' order
+// One line of a reimbursement; its amounts to the cent as shown, none when
+// not stored (counted 0 in the line's total and in the sums).
+struct DetailLine {
+    qint64 id = 0;
+    QString summary;
+    std::optional<Money> amount, tax;
+    // None past the money range.
+    std::optional<Money> total() const;
 };
+struct DetailLines {
+    std::vector<DetailLine> lines;
+    // The sums of the lines' amounts, taxes and totals; none past the money
+    // range.
+    std::optional<Money> amounts, taxes, totals;
+};
+// Every line, by line ID (one without a 财务科目 row too).
+DetailLines loadDetailLines(qint64 reimbursementId);
 
-// Every line, by line ID (one without a 财务科目 row too); the amounts "0.00",
-// empty when Null (counted 0 in the line's total and in the sums).
-DetailLines loadDetailLines(qint64 reimbursementId, const DetailHeading& heading);
+// The panel grid's columns, each declared once: its caption as the grid's
+// format string has it and its cell of a line (numbered from 1) under the
+// list row's texts: 序, department, payer or payee, date, 摘要, amount,
+// tax, total, the attachment icon, the hidden line ID.
+struct DetailColumn {
+    QString caption;
+    QString (*cell)(const DetailHeading& heading, const DetailLine& line, int n);
+};
+const std::vector<DetailColumn>& detailColumns();
+QString detailFormatString();
+constexpr int DetailDateCol = 3;
+constexpr int DetailTotalCol = 7;
+constexpr int DetailIconCol = 8;
+constexpr int DetailIdCol = 9;
+// The grid's rows: the lines, then the total row ("合计" and the sums).
+std::vector<QStringList> detailRows(const DetailLines& d, const DetailHeading& heading);
 
 // Whether the attachment click opens the allocation view: only for the
 // type "分摊" exactly.

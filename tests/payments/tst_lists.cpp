@@ -195,9 +195,9 @@ private slots:
                "UPDATE 报销单明细 SET 金额 = 900000000000000, 科目代号 = 'K1' WHERE 报销单ID IN (1, 12);"
                "INSERT INTO 报销单明细 (报销单ID, 摘要, 金额, 税额, 科目代号) VALUES (1, 'y', 900000000000000, 0, "
                "'K1');");
-        const DetailLines d = loadDetailLines(1, {});
-        QCOMPARE(d.rows.back().mid(5, 3), (QStringList{"金额超出范围", "0.00", "金额超出范围"}));
-        QCOMPARE(d.rows.front()[7], QStringLiteral("900000000000000.00"));
+        const std::vector<QStringList> d = detailRows(loadDetailLines(1), {});
+        QCOMPARE(d.back().mid(5, 3), (QStringList{"金额超出范围", "0.00", "金额超出范围"}));
+        QCOMPARE(d.front()[7], QStringLiteral("900000000000000.00"));
         const auto rows = loadPending(Mode::Cash, {false, "D1", QDate(2024, 3, 10)});
         QCOMPARE(unpaidLabel(unpaidTotal(rows)), QStringLiteral("合计未支付金额：金额超出范围"));
         QCOMPARE(unpaidLabel(Money::fromText("12.5")), QStringLiteral("合计未支付金额：12.50"));
