@@ -323,24 +323,31 @@ std::vector<PaidSlip> readBatchSlips(const QString& batch, Db::DbConnection& con
         conn);
 }
 
+namespace {
+
+// A slip's employee from the columns 部门编号, 部门名称, 岗位编号, 岗位名称,
+// 员工编号, 姓名, 金额 in that order.
+PaidEmployee paidEmployeeAt(const Db::Query& q)
+{
+    PaidEmployee e;
+    e.deptCode = q.text(0);
+    e.deptName = q.text(1);
+    e.postCode = q.text(2);
+    e.postName = q.text(3);
+    e.employee = q.text(4);
+    e.name = q.text(5);
+    e.amount = amountAt(q, 6);
+    return e;
+}
+
+} // namespace
+
 std::vector<PaidEmployee> readSlipEmployees(const QString& slip, Db::DbConnection& conn)
 {
     return Db::readVector(
         QStringLiteral("SELECT 部门编号, 部门名称, 岗位编号, 岗位名称, 员工编号, 姓名, 金额 FROM 奖金单详细"
                        " WHERE 奖金单编号 = ? ORDER BY ID"),
-        {slip},
-        [](const Db::Query& q) {
-            PaidEmployee e;
-            e.deptCode = q.text(0);
-            e.deptName = q.text(1);
-            e.postCode = q.text(2);
-            e.postName = q.text(3);
-            e.employee = q.text(4);
-            e.name = q.text(5);
-            e.amount = amountAt(q, 6);
-            return e;
-        },
-        conn);
+        {slip}, paidEmployeeAt, conn);
 }
 
 std::vector<PaidEmployee> readDetailedList(const QStringList& slips, Db::DbConnection& conn)
@@ -349,21 +356,14 @@ std::vector<PaidEmployee> readDetailedList(const QStringList& slips, Db::DbConne
     std::vector<std::pair<qint64, PaidEmployee>> rows;
     Db::forEachSlice(QVariantList(slips.begin(), slips.end()), [&](const QString& marks, const QVariantList& slice) {
         Db::forEachRow(
-            QStringLiteral("SELECT d.部门编号, d.部门名称, d.岗位编号, d.岗位名称, e.员工类别, d.员工编号,"
-                           " d.姓名, d.金额, e.身份证号码, d.ID FROM 奖金单详细 d LEFT JOIN 员工档案 e"
+            QStringLiteral("SELECT d.部门编号, d.部门名称, d.岗位编号, d.岗位名称, d.员工编号, d.姓名, d.金额,"
+                           " e.员工类别, e.身份证号码, d.ID FROM 奖金单详细 d LEFT JOIN 员工档案 e"
                            " ON d.员工编号 = e.工号 WHERE d.奖金单编号 IN (%1) ORDER BY d.ID")
                 .arg(marks),
             slice,
             [&rows](const Db::Query& q) {
-                PaidEmployee e;
-                e.deptCode = q.text(0);
-                e.deptName = q.text(1);
-                e.postCode = q.text(2);
-                e.postName = q.text(3);
-                e.kind = q.text(4);
-                e.employee = q.text(5);
-                e.name = q.text(6);
-                e.amount = amountAt(q, 7);
+                PaidEmployee e = paidEmployeeAt(q);
+                e.kind = q.text(7);
                 e.idCard = q.text(8);
                 rows.emplace_back(q.value(9).toLongLong(), std::move(e));
             },
