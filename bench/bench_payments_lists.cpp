@@ -125,7 +125,9 @@ void BM_FillLists(benchmark::State& state)
         pair.run(iterateOnce, [&] {
             rows = 0;
             for (Mode m : AllModes) {
-                benchmark::DoNotOptimize(fillList(grids[int(m)], m, loadPending(m, allDepartments), font));
+                const std::vector<PendingRow> listed = loadPending(m, allDepartments);
+                fillList(grids[int(m)], m, listed, font);
+                benchmark::DoNotOptimize(unpaidTotal(listed));
                 rows += grids[int(m)].Rows() - 1;
             }
         });

@@ -117,7 +117,7 @@ std::vector<int> printTickedRows(const FlexGrid& grid)
     return printTickView(grid).tickedRows();
 }
 
-std::optional<Money> fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const QFont& font)
+void fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const QFont& font)
 {
     const ModeInfo& info = modeInfo(m);
     FlexGrid::RedrawOff off(&grid);
@@ -153,7 +153,6 @@ std::optional<Money> fillList(FlexGrid& grid, Mode m, const std::vector<PendingR
         grid.setRow(grid.Rows() - 1);
         grid.setCol(info.detailCol);
     }
-    return unpaidTotal(rows);
 }
 
 void setVoucherNumber(FlexGrid& grid, Mode m, std::vector<PendingRow>& rows, int row, const QString& number,

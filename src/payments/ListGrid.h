@@ -35,8 +35,7 @@ std::vector<int> printTickedRows(const FlexGrid& grid);
 // twips. Painting is held off meanwhile; the current cell ends on the last
 // row's 查看 cell. Grid row r shows rows[r - 1]: the screen keeps the rows
 // for its handlers.
-// Returns the unpaid total.
-std::optional<Money> fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const QFont& font);
+void fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const QFont& font);
 
 // Shows a voucher number stored for grid row `row` in the row and the grid,
 // the columns widened to the row's texts.

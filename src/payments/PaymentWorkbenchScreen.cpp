@@ -108,7 +108,8 @@ void frm报销支付确认::LoadList(Mode m)
     try {
         std::vector<PendingRow>& listed = rows(m);
         listed = loadPending(m, f);
-        c.unpaid->setText(unpaidLabel(fillList(*c.grid, m, listed, font())));
+        fillList(*c.grid, m, listed, font());
+        c.unpaid->setText(unpaidLabel(unpaidTotal(listed)));
     } catch (const Db::DbError& e) {
         Platform::Hourglass::suspend normal;
         MsgBox(modeInfo(m).listError + QStringLiteral("\r\n错误代码：") + QString::number(e.number()) +

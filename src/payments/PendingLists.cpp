@@ -408,11 +408,10 @@ void addRowCells(TextRow& c, Mode m, const PendingRow& r, int rowNumber)
 
 std::optional<Money> unpaidTotal(const std::vector<PendingRow>& rows)
 {
-    std::optional<Money> total = Money();
+    MoneyTotal total;
     for (const PendingRow& r : rows)
-        if (total)
-            total = total->checkedAdd(r.total());
-    return total;
+        total += r.total();
+    return total.value();
 }
 
 QString unpaidLabel(const std::optional<Money>& total)

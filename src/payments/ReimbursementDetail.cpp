@@ -22,20 +22,20 @@ std::optional<Money> DetailLine::total() const
 DetailLines loadDetailLines(qint64 reimbursementId)
 {
     DetailLines out;
-    out.amounts = out.taxes = out.totals = Money();
-    auto add = [](std::optional<Money>& sum, const std::optional<Money>& m) {
-        sum = sum && m ? sum->checkedAdd(*m) : std::nullopt;
-    };
+    MoneyTotal amounts, taxes, totals;
     Db::forEachRow(
         QStringLiteral("SELECT m.摘要, m.金额, m.税额, m.ID FROM 报销单明细 m"
                        " LEFT JOIN 财务科目 k ON m.科目代号 = k.科目代号 WHERE m.报销单ID = ? ORDER BY m.ID"),
         {reimbursementId}, [&](const Db::Query& q) {
             DetailLine l{q.value(3).toLongLong(), q.text(0), centsOrNone(q, 1), centsOrNone(q, 2)};
-            add(out.amounts, l.amount.value_or(Money()));
-            add(out.taxes, l.tax.value_or(Money()));
-            add(out.totals, l.total());
+            amounts += l.amount.value_or(Money());
+            taxes += l.tax.value_or(Money());
+            totals += l.total();
             out.lines.push_back(std::move(l));
         });
+    out.amounts = amounts.value();
+    out.taxes = taxes.value();
+    out.totals = totals.value();
     return out;
 }
 

@@ -126,8 +126,8 @@ private:
 
     std::vector<Payroll::BonusRow> rows_;
     QStringList listSlips_; // the slips the list was built from
-    // The history lists' rows as read (their cells from column 1 on), in
-    // their grids' order; the detailed list is unset until first filled.
+    // The history lists' rows as read, in their grids' order; the detailed
+    // list is unset until first filled.
     std::vector<Payroll::PaidBatch> batches_;
     std::vector<Payroll::PaidSlip> slips_;
     std::optional<std::vector<Payroll::PaidEmployee>> detailed_;

@@ -17,7 +17,7 @@ QVariant textOrNull(const QString& s)
 
 QString dateText(const Db::Query& q, int i)
 {
-    return q.isNull(i) ? QString() : historyDate(q.dateTimeAt(i));
+    return historyDate(q.dateTimeAt(i));
 }
 
 std::optional<Money> amountAt(const Db::Query& q, int i)
@@ -285,7 +285,7 @@ std::vector<PaidBatch> readBonusBatches(const QDate& from, const QDate& to, Db::
             Db::daysWithin(QStringLiteral("发放日期")) + QStringLiteral(" ORDER BY ID"),
         Db::daysWithinValues(from, to),
         [](const Db::Query& q) {
-            return PaidBatch{q.text(0), q.isNull(1) ? QDateTime() : q.dateTimeAt(1), q.text(2), q.text(3)};
+            return PaidBatch{q.text(0), q.dateTimeAt(1), q.text(2), q.text(3)};
         },
         conn);
 }
@@ -307,7 +307,7 @@ std::vector<PaidSlip> readBatchSlips(const QString& batch, Db::DbConnection& con
             s.number = q.text(0);
             s.title = q.text(1);
             s.department = q.text(2);
-            s.madeOn = q.isNull(3) ? QDateTime() : q.dateTimeAt(3);
+            s.madeOn = q.dateTimeAt(3);
             s.total = amountAt(q, 4);
             if (!q.isNull(5))
                 s.people = q.value(5).toLongLong();
@@ -316,7 +316,7 @@ std::vector<PaidSlip> readBatchSlips(const QString& batch, Db::DbConnection& con
             s.quota = amountAt(q, 10);
             s.base = amountAt(q, 11);
             s.taxMode = q.text(12);
-            s.approvedOn = q.isNull(13) ? QDateTime() : q.dateTimeAt(13);
+            s.approvedOn = q.dateTimeAt(13);
             s.account = q.text(14);
             return s;
         },

@@ -67,13 +67,6 @@ void showDbError(const Db::DbError& e)
     MsgBox(Db::userMessage(e), vbCritical);
 }
 
-QString errorNumberAndText(const Db::DbError& e, const QString& separator)
-{
-    if (e.number() < 0)
-        return Db::userMessage(e);
-    return QString::number(e.number()) + separator + Db::userMessage(e);
-}
-
 QString errorBoxText(const Db::DbError& e)
 {
     return QStringLiteral("错误号：") + QString::number(e.number()) + QStringLiteral("\r\n错误描述：") +

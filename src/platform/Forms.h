@@ -71,7 +71,7 @@ void showDbError(const Db::DbError& e);
 
 // "<number><description>" (the number left out when the driver gives none),
 // and "<number> <description>".
-QString errorNumberAndText(const Db::DbError& e, const QString& separator = QString());
+using Db::errorNumberAndText;
 // "错误号：<number>\r\n错误描述：<description>", the box text of the screens
 // that show both.
 QString errorBoxText(const Db::DbError& e);

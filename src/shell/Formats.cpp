@@ -69,4 +69,23 @@ QString shortDateTime(const QDateTime& t)
     return QString::fromLatin1(text, p - text);
 }
 
+// Written digit by digit: Qt's date formatting costs more than the rest of
+// a list's row.
+QString isoDay(const QDate& d)
+{
+    if (!d.isValid())
+        return QString();
+    if (d.year() < 1 || d.year() > 9999)
+        return d.toString(Qt::ISODate);
+    QString out(10, u'-');
+    auto put = [&out](qsizetype at, int value, int digits) {
+        for (qsizetype i = at + digits - 1; i >= at; --i, value /= 10)
+            out[i] = QChar(u'0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    put(5, d.month(), 2);
+    put(8, d.day(), 2);
+    return out;
+}
+
 } // namespace Shell

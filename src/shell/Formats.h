@@ -20,5 +20,8 @@ namespace Shell {
 // value has a time of day.
 QString shortDate(const QDate& d);
 QString shortDateTime(const QDateTime& t);
+// A day as the lists show a stored day: "yyyy-MM-dd"; the empty text for
+// none.
+QString isoDay(const QDate& d);
 
 } // namespace Shell

@@ -34,7 +34,6 @@ constexpr int StatusHeight = 330;
 // as its padded heading (width kept: set here), left-aligned with centred
 // headings.
 using ApprovalRow = QStringList;
-enum ApprovalCol { ColStep, ColApprover, ColDate, ColOpinion };
 const Forms::ListColumns<ApprovalRow>& approvalColumns()
 {
     static const Forms::ListColumns<ApprovalRow> columns = [] {
@@ -195,11 +194,7 @@ void frm财务凭证打印::凭证内容填写(int sheet)
     const Vouchers::BindOutcome out = Vouchers::bindReimbursement(engine->sheet, data);
     Picture4Tag = out.attachmentLineId;
     MSFlexGrid1->setRows(1);
-    std::vector<QStringList> cells;
-    cells.reserve(out.approvalRows.size());
-    for (size_t i = 0; i < out.approvalRows.size(); ++i)
-        cells.push_back(Forms::cellTexts(approvalColumns(), out.approvalRows[i], int(i) + 1));
-    MSFlexGrid1->setRowTexts(1, cells);
+    MSFlexGrid1->setRowTexts(1, Forms::rowTexts(approvalColumns(), out.approvalRows));
     engine->sheet.rowsBelowFont =
         Draw::Font{MSFlexGrid1->gridFont().family(),
                    MSFlexGrid1->gridFont().pointSizeF() > 0 ? MSFlexGrid1->gridFont().pointSizeF() : 9,

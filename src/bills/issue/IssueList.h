@@ -20,17 +20,9 @@ namespace BillsIssue {
 // 份数, 可用票据起始号, 金额, and the hidden fixed-value flag.
 constexpr int AvailableCols = 10;
 constexpr int AvailableTick = 1;
-constexpr int AvailableBookNumber = 3;
-constexpr int AvailableAmount = 8;
 constexpr int AvailableFixed = 9;
 // Issue list: 序, then the available row's columns 2 to 8, and the hidden
 // fixed-value flag.
-constexpr int IssueCols = 9;
-constexpr int IssueTypeName = 1;
-constexpr int IssueBook = 2;
-constexpr int IssueRemaining = 5;
-constexpr int IssueFirst = 6;
-constexpr int IssueAmount = 7;
 constexpr int IssueFixed = 8;
 
 // A book of either list: the available book, its amount to the cent as the

@@ -11,6 +11,7 @@
 #include "platform/grid/GridKit.h"
 #include "platform/grid/ListColumns.h"
 #include "reports/ExportScreen.h"
+#include "shell/Formats.h"
 #include "shell/Helpers.h"
 
 #include <QComboBox>
@@ -38,8 +39,8 @@ const ListColumns<HeldBook>& heldColumns()
          [](const HeldBook&, int n) { return QString::number(n); }, 2},
         column("票据类型", 3, flexAlignGeneral, [](const HeldBook& b) { return b.typeName; }),
         column("票据本编号", 6, flexAlignGeneral, [](const HeldBook& b) { return b.book; }),
-        column("入库时间", 2, flexAlignLeftCenter, [](const HeldBook& b) { return isoDay(b.stockedIn); }),
-        column("领用时间", 2, flexAlignLeftCenter, [](const HeldBook& b) { return isoDay(b.issued); }),
+        column("入库时间", 2, flexAlignLeftCenter, [](const HeldBook& b) { return Shell::isoDay(b.stockedIn); }),
+        column("领用时间", 2, flexAlignLeftCenter, [](const HeldBook& b) { return Shell::isoDay(b.issued); }),
         column("票据号码范围", 10, flexAlignCenterCenter,
                [](const HeldBook& b) { return b.first + QLatin1Char('-') + b.last; }),
         column("份数", 1, flexAlignRightCenter,

@@ -98,8 +98,7 @@ struct HeldBook {
     QString first, last;
     std::optional<qint64> copies;
 };
-// A day as its list shows it: "YYYY-MM-DD"; the empty text for none.
-QString isoDay(const QDate& d);
+
 // The department's open issue lines of books in state "领用" and of a known
 // type, by type code, then book number.
 QList<HeldBook> readHeldBooks(const QString& departmentCode);

@@ -14,6 +14,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
 #include "reports/ExportScreen.h"
+#include "shell/Formats.h"
 #include "shell/Helpers.h"
 #include "shell/LoginRecord.h"
 #include "shell/LoginStatusBar.h"
@@ -37,11 +38,6 @@ using namespace Forms;
 namespace {
 
 const QColor TaxTypeColour(0, 0, 255);
-
-QString isoDate(const QDate& d)
-{
-    return d.isValid() ? d.toString(Qt::ISODate) : QString();
-}
 
 QIcon typeIcon(bool taxControlled)
 {
@@ -78,11 +74,12 @@ const Forms::ListColumns<BookRow>& bookColumns()
                    [](const BookRow& b) { return b.first + QStringLiteral(" - ") + b.last; }),
         bookColumn("入库时间", 6, flexAlignLeftCenter, fitted,
                    [](const BookRow& b) { return Shell::shortDate(b.stockInDate); }),
-        bookColumn("领用时间", 6, flexAlignLeftCenter, fitted, [](const BookRow& b) { return isoDate(b.issueDay); }),
+        bookColumn("领用时间", 6, flexAlignLeftCenter, fitted,
+                   [](const BookRow& b) { return Shell::isoDay(b.issueDay); }),
         bookColumn("核销时间", 6, flexAlignLeftCenter, fitted,
-                   [](const BookRow& b) { return isoDate(b.lineWriteOffDate); }),
+                   [](const BookRow& b) { return Shell::isoDay(b.lineWriteOffDate); }),
         bookColumn("税务注销时间", 0, flexAlignLeftCenter, kept,
-                   [](const BookRow& b) { return isoDate(b.taxCancelDate); }),
+                   [](const BookRow& b) { return Shell::isoDay(b.taxCancelDate); }),
         bookColumn("查看", 0, flexAlignCenterCenter, kept, [](const BookRow&) { return QStringLiteral("…"); }),
         bookColumn("备注", 10, flexAlignLeftCenter, kept, [](const BookRow& b) { return b.remark; }),
         bookColumn("状态", 7, flexAlignCenterCenter, kept, shownState),

@@ -2,6 +2,7 @@
 
 #include "bills/settings/Readers.h"
 #include "bills/stock/BillNumbers.h"
+#include "shell/Formats.h"
 
 #include <QRegularExpression>
 
@@ -17,8 +18,7 @@ QString isoDay(const QVariant& v)
             (s.size() == 10 || s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')))
             return s.left(10);
     }
-    const QDate d = Db::toDate(v);
-    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+    return Shell::isoDay(Db::toDate(v));
 }
 
 std::optional<QDate> parseDateBox(const QString& text)
@@ -196,8 +196,7 @@ CancelResult cancel(const Cancellation& c, Db::DbConnection& conn)
     } catch (const Db::DbError& e) {
         r.status = CancelResult::Failed;
         // "<number> <description>", as the screens show a database error.
-        r.error =
-            e.number() < 0 ? Db::userMessage(e) : QString::number(e.number()) + QLatin1Char(' ') + Db::userMessage(e);
+        r.error = Db::errorNumberAndText(e, QStringLiteral(" "));
     }
     return r;
 }

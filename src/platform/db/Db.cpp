@@ -132,6 +132,13 @@ QString sqliteDriverLockWait(const QString& odbcConnection, int commandTimeoutSe
     return (closed ? QString() : QStringLiteral(";")) + QStringLiteral("Timeout=%1;").arg(ms);
 }
 
+QString errorNumberAndText(const DbError& e, const QString& separator)
+{
+    if (e.number() < 0)
+        return userMessage(e);
+    return QString::number(e.number()) + separator + userMessage(e);
+}
+
 QString userMessage(const DbError& e)
 {
     switch (e.kind()) {

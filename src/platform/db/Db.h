@@ -64,6 +64,9 @@ DbError::Kind errorKind(int number, const QString& text, Dialect d);
 // wait that ran out or a text too long, followed by the driver's text;
 // otherwise the driver's text alone.
 QString userMessage(const DbError& e);
+// "<number><separator><description>", the number left out when the driver
+// gives none.
+QString errorNumberAndText(const DbError& e, const QString& separator = QString());
 
 // Where a connection really goes. The shell keeps the connection string as
 // text; the opening itself uses this.

@@ -59,7 +59,6 @@ FlexGrid::FlexGrid(QWidget* parent)
     });
 
     d_->defaultRowPx = QFontMetrics(font()).height() + 4;
-    d_->syncHeaders(true);
     d_->layout();
 }
 
@@ -221,17 +220,15 @@ void FlexGrid::setRowTexts(int firstRow, const std::vector<QStringList>& rows)
 
 void FlexGrid::appendRows(const std::function<bool(QStringList& texts)>& next)
 {
-    d_->resetAll([&] {
-        QStringList texts;
-        for (;;) {
-            texts.clear();
-            if (!next(texts))
-                break;
-            model_->appendRow(texts);
-        }
-        model_->trimCapacity();
+    QStringList texts;
+    writeRows([&](TextRow& row) {
+        texts.clear();
+        if (!next(texts))
+            return false;
+        for (const QString& t : std::as_const(texts))
+            row.add(t);
+        return true;
     });
-    d_->afterStructureChange();
 }
 
 void FlexGrid::writeRows(const std::function<bool(TextRow& row)>& next)
@@ -352,7 +349,7 @@ void FlexGrid::setColWidth(int col, int twips)
     model_->column(col).widthTwips = twips < 0 ? -1 : twips;
     bool fixed = col < FixedCols();
     for (int i : fixed ? std::array<int, 2>{Corner, Left} : std::array<int, 2>{Top, Main}) {
-        if (!d_->views[i])
+        if (!d_->viewsMade())
             break;
         QHeaderView* h = d_->views[i]->horizontalHeader();
         int idx = col - d_->regions[i]->firstCol();
@@ -377,7 +374,7 @@ void FlexGrid::setRowHeight(int row, int twips)
     model_->setRowHeightTwips(row, twips);
     bool fixed = row < FixedRows();
     for (int i : fixed ? std::array<int, 2>{Corner, Top} : std::array<int, 2>{Left, Main}) {
-        if (!d_->views[i])
+        if (!d_->viewsMade())
             break;
         QHeaderView* h = d_->views[i]->verticalHeader();
         int idx = row - d_->regions[i]->firstRow();

@@ -251,7 +251,8 @@ public:
     // its scroll bars reach it too.
     QWidget* hWnd() const;
     // The view of the scrollable cells (the fixed rows and columns are drawn
-    // by views of their own beside it).
+    // by views of their own beside it); made now when the grid has not been
+    // shown yet.
     QTableView* view() const;
 
     // Events, each with the cell they concern (Row/Col are already set to

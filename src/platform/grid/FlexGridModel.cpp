@@ -213,14 +213,6 @@ void FlexGridModel::setRowTexts(int firstRow, const std::vector<QStringList>& ro
     compactIfWasteful();
 }
 
-void FlexGridModel::appendRow(const QStringList& texts)
-{
-    appendEmptyRow();
-    const size_t first = cells_.size() - size_t(cols_);
-    for (qsizetype c = 0; c < texts.size() && c < cols_; ++c)
-        storeText(cells_[first + size_t(c)], texts[c]);
-}
-
 void FlexGridModel::appendEmptyRow()
 {
     if (rows_ == std::numeric_limits<int>::max())

@@ -91,8 +91,6 @@ public:
     void setText(int r, int c, QStringView text);
     // Texts of many rows at once; rows past the end are added.
     void setRowTexts(int firstRow, const std::vector<QStringList>& rows);
-    // One more row with these texts.
-    void appendRow(const QStringList& texts);
     // One more row, empty; then its cells' texts from the first column on.
     void appendEmptyRow();
     void setLastRowText(int c, QStringView text) { storeText(cells_[cells_.size() - size_t(cols_) + size_t(c)], text); }

@@ -284,9 +284,9 @@ void FlexGrid::Private::syncBars(const Geometry& g)
 
 void FlexGrid::Private::applyScroll()
 {
-    FlexGridView* main = views[Main];
-    if (!main)
+    if (!viewsMade())
         return;
+    FlexGridView* main = views[Main];
     int y = 0, x = 0;
     if (topRow > FR() && topRow - FR() < main->verticalHeader()->count())
         y = main->verticalHeader()->sectionPosition(topRow - FR());
