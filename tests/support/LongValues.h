@@ -20,6 +20,32 @@ inline QString department()
 inline const QString RecordNumber = QStringLiteral("LY20261213-HUATING-000001");
 // A 12-digit amount.
 inline const QString Amount = QStringLiteral("740740734075.00");
+// A 25-character book number (入库单编号).
+inline const QString BookNumber = QStringLiteral("RK20261213-HUATING-000001");
+// A 20-digit bill number.
+inline const QString BillNumber = QStringLiteral("12345678901234567890");
+// A 25-character voucher number.
+inline const QString VoucherNumber = QStringLiteral("SR20261213-HUATING-000001");
+// A 19-digit bank card.
+inline const QString Card = QStringLiteral("6222021234567890123");
+// A 25-digit bank account.
+inline const QString Account = QStringLiteral("1234567890123456789012345");
+// A 39-character payee and bank name.
+inline QString payee()
+{
+    return QString(33, QChar(0x5EB7)) + QStringLiteral("物业有限公司");
+}
+inline QString bank()
+{
+    return QString(30, QChar(0x94F6)) + QStringLiteral("行股份有限公司支行");
+}
+// A 13-character summary (摘要).
+inline const QString Summary = QStringLiteral("支付华庭管理处十二月水电费");
+// Amounts of the voucher lines: 8 lines of 12 digits.
+inline const QStringList VoucherLineAmounts = {QStringLiteral("123456789012.34"), QStringLiteral("234567890123.45"),
+                                               QStringLiteral("345678901234.56"), QStringLiteral("456789012345.67"),
+                                               QStringLiteral("567890123456.78"), QStringLiteral("678901234567.89"),
+                                               QStringLiteral("789012345678.90"), QStringLiteral("890123456789.01")};
 // Rows of a long list.
 constexpr int Rows = 30;
 
