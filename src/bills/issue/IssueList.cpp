@@ -88,15 +88,16 @@ const Forms::ListColumns<BookRow>& issueColumns()
     constexpr int Left = flexAlignLeftCenter;
     constexpr int Right = flexAlignRightCenter;
     const auto kept = Forms::WidthRule::kept();
+    const auto fitted = Forms::WidthRule::fitted();
     static const Forms::ListColumns<BookRow> columns = {
-        {QStringLiteral("序   "), flexAlignGeneral, kept, number},
+        {QStringLiteral("序   "), flexAlignGeneral, fitted, number},
         {QStringLiteral("票据类型         "), Left, kept, typeName},
-        {QStringLiteral("票据本编号           "), Left, kept, book},
-        {QStringLiteral("入库时间     "), Left, kept, stockInDate},
-        {QStringLiteral("票据号码范围              "), Left, kept, range},
-        {QStringLiteral("份数   "), Right, kept, remaining},
-        {QStringLiteral("领用票据起始号码"), Left, kept, firstRemaining},
-        {QStringLiteral("金额      "), Right, kept, amount},
+        {QStringLiteral("票据本编号           "), Left, fitted, book},
+        {QStringLiteral("入库时间     "), Left, fitted, stockInDate},
+        {QStringLiteral("票据号码范围              "), Left, fitted, range},
+        {QStringLiteral("份数   "), Right, fitted, remaining},
+        {QStringLiteral("领用票据起始号码"), Left, fitted, firstRemaining},
+        {QStringLiteral("金额      "), Right, fitted, amount},
         {QString(), flexAlignGeneral, Forms::WidthRule::fixed(0), fixedValue},
     };
     return columns;
@@ -191,8 +192,10 @@ int moveTicked(BookList& available, BookList& issue)
     std::vector<QStringList> texts;
     for (size_t i = 0; i < moved.size(); ++i)
         texts.push_back(Forms::cellTexts(issueColumns(), moved[i], first + int(i)));
-    if (!texts.empty())
+    if (!texts.empty()) {
         issue.grid->setRowTexts(first, texts);
+        Forms::fitColumns(*issue.grid, issueColumns(), texts, issue.grid->gridFont());
+    }
     issue.rows.insert(issue.rows.end(), std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
     texts.clear();
     for (size_t i = 0; i < kept.size(); ++i)

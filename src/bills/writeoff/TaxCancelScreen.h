@@ -67,5 +67,7 @@ private:
     std::unique_ptr<WriteOff::TickList> ticks_;
     // The listed books, in the list's order.
     std::vector<WriteOff::CancellableBook> books_;
+    // The widths the listed books' figures need, by column (twips).
+    std::vector<int> figureWidths_;
     QString prefix_; // the proposal's prefix
 };
