@@ -524,6 +524,7 @@ private slots:
         clickRow(s->MSFlexGrid1, 3);
         click(s->Command6);
         QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 7), QString());
+        saveShot(s, "frm票据领用-金额无法识别");
         chooseDepartment(s, "D02");
         chooseCombo(s->Combo3, "杨帆");
         Dialogs::queueAnswer(vbYes);
