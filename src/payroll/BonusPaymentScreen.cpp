@@ -305,7 +305,7 @@ void frm奖金财务处理::Command1_Click()
     for (size_t i = 0; i < rows.size(); ++i) {
         cells.push_back(Forms::cellTexts(PaymentColumns, rows[i], int(i) + 1));
         if (total)
-            total = total->checkedAdd(rows[i].amount);
+            total = total->checkedAdd(rows[i].amount.amount().value_or(Money()));
     }
     MSFlexGrid1->setRowTexts(1, cells);
     MSFlexGrid1->show();

@@ -158,7 +158,7 @@ private slots:
         second.amount = Money::fromText("12.3456");
         second.tax = Money();
         g->setTextMatrix(rows.back(), ColTotal, QStringLiteral("12元"));
-        const Money first = s->rows(Mode::Online)[size_t(rows.front() - 1)].listedTotal();
+        const Money first = *s->rows(Mode::Online)[size_t(rows.front() - 1)].listedTotal().amount();
         Dialogs::queueAnswer(vbYes);
         s->Command6->click();
         const QString number = s->confirmationNumber(Mode::Online);

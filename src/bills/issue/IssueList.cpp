@@ -54,7 +54,7 @@ QString firstRemaining(R r, int)
 }
 QString amount(R r, int)
 {
-    return r.book.amount.toString(2);
+    return r.book.amount.text(2);
 }
 QString fixedValue(R r, int)
 {
@@ -139,7 +139,7 @@ Counts tickedCounts(const BookList& available)
         if (isTicked(*available.grid, int(i) + 1)) {
             ++c.count;
             if (c.amount)
-                c.amount = c.amount->checkedAdd(available.rows[i].book.amount);
+                c.amount = c.amount->checkedAdd(available.rows[i].book.amount.amount().value_or(Money()));
         }
     return c;
 }
@@ -150,7 +150,7 @@ Counts issueCounts(const std::vector<BookRow>& issue)
     for (const BookRow& r : issue) {
         ++c.count;
         if (c.amount)
-            c.amount = c.amount->checkedAdd(r.book.amount);
+            c.amount = c.amount->checkedAdd(r.book.amount.amount().value_or(Money()));
     }
     return c;
 }

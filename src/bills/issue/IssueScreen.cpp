@@ -289,7 +289,7 @@ void frm票据领用::Combo4_Click()
         types_.clear();
         for (const BillsSettings::BillType& t : billTypes) {
             Combo1->addItem(t.name);
-            types_.push_back({t.code, t.taxControlled, t.faceValue.toPlainString().toDouble()});
+            types_.push_back({t.code, t.taxControlled, t.faceValue.plainText().toDouble()});
         }
         Combo1->addItem(AllTypes);
         types_.push_back({QStringLiteral("all"), false, 0});
@@ -625,6 +625,10 @@ void frm票据领用::Command2_Click()
     }
     if (r.outcome == BillsStock::IssueResult::OutOfRange) {
         MsgBox(QStringLiteral("金额超出范围，未保存！"), vbInformation, SystemTitle);
+        return;
+    }
+    if (r.outcome == BillsStock::IssueResult::BadAmount) {
+        MsgBox(QStringLiteral("金额“%1”无法识别，本次领用未保存").arg(r.amount), vbInformation, SystemTitle);
         return;
     }
     if (r.outcome == BillsStock::IssueResult::BookNotInStock) {

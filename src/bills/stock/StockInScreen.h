@@ -112,7 +112,7 @@ private:
         QString name;
         bool taxControlled = false;
         int count = 0;
-        Money faceValue;
+        StoredMoney faceValue;
     };
     std::vector<TypeInfo> types_;
     // The books the list shows, in its order: list row r is books_[r - 1].

@@ -250,6 +250,9 @@ void frm票据入库::Command2_Click()
         whole = count.toLongLong() <= INT_MAX && count.size() <= 10;
     if (!whole)
         return refuse(QStringLiteral("请输入整数！"), Text2);
+    // The bills take the type's face value: an unreadable one stores none.
+    if (const StoredMoney& face = types_[type].faceValue; !face.readable())
+        return notice(QStringLiteral("金额“%1”无法识别，本次入库未保存").arg(face.storedText()));
 
     if (newMode())
         saveNew();
@@ -282,8 +285,8 @@ BookEntry entryOf(int groupId, const QString& code, bool tax, const Money& face,
 void frm票据入库::saveNew()
 {
     const TypeInfo& t = types_[chosenType()];
-    BookEntry e = entryOf(groupId, t.code, t.taxControlled, t.faceValue, Text2->text(), Text3->text(), Text4->text(),
-                          dtDate->date(), Text5->text(), chosenMachine());
+    BookEntry e = entryOf(groupId, t.code, t.taxControlled, *t.faceValue.amount(), Text2->text(), Text3->text(),
+                          Text4->text(), dtDate->date(), Text5->text(), chosenMachine());
     e.automaticNumber = Check1->isChecked();
     e.number = Text1->text();
     Platform::Hourglass wait;
@@ -343,7 +346,7 @@ void frm票据入库::saveEdit()
 {
     const TypeInfo& t = types_[chosenType()];
     const BookEntry e = [&] {
-        BookEntry b = entryOf(groupId, t.code, t.taxControlled, t.faceValue, Text2->text(), Text3->text(),
+        BookEntry b = entryOf(groupId, t.code, t.taxControlled, *t.faceValue.amount(), Text2->text(), Text3->text(),
                               Text4->text(), dtDate->date(), Text5->text(), chosenMachine());
         b.number = Text1->text();
         return b;

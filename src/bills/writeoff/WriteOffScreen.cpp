@@ -84,9 +84,9 @@ const Forms::ListColumns<IssuedBook>& bookColumns()
         {QStringLiteral("已开票数"), Right, kept, [](B b, int) { return count(b.written); }},
         {QStringLiteral("作废数"), Right, kept, [](B b, int) { return count(b.voided); }},
         {QStringLiteral("未用数"), Right, kept, [](B b, int) { return count(b.unused); }},
-        {QStringLiteral("开票金额合计"), Right, kept, [](B b, int) { return b.writtenAmount.toString(2); }},
+        {QStringLiteral("开票金额合计"), Right, kept, [](B b, int) { return b.writtenAmount.text(2); }},
         {QStringLiteral("未收款数"), Right, kept, [](B b, int) { return count(b.unpaid); }},
-        {QStringLiteral("未收款金额合计"), Right, kept, [](B b, int) { return b.unpaidAmount.toString(2); }},
+        {QStringLiteral("未收款金额合计"), Right, kept, [](B b, int) { return b.unpaidAmount.text(2); }},
         {QStringLiteral("核销数"), Right, kept, [](B b, int) { return count(b.writtenOff); }},
         {QStringLiteral("查看"), flexAlignCenterCenter, kept, [](B, int) { return QStringLiteral("…"); }},
         {QString(), flexAlignGeneral, kept, [](B b, int) { return QString::number(b.lineId); }},
@@ -143,8 +143,10 @@ frm票据核销::frm票据核销()
     auto figure = [this](int IssuedBook::*field) {
         return [this, field](int row) { return Money::fromInt(books_[size_t(row - 1)].*field); };
     };
-    auto amount = [this](Money IssuedBook::*field) {
-        return [this, field](int row) { return Db::roundedToCents(books_[size_t(row - 1)].*field); };
+    auto amount = [this](StoredMoney IssuedBook::*field) {
+        return [this, field](int row) {
+            return Db::roundedToCents((books_[size_t(row - 1)].*field).amount().value_or(Money()));
+        };
     };
     ticks_ = std::make_unique<TickList>(MSFlexGrid1, ColTick, Text1,
                                         std::vector<TickList::Sum>{{Text2, false, figure(&IssuedBook::written)},
@@ -503,6 +505,9 @@ void frm票据核销::Command2_Click()
         return;
     case ConfirmResult::Failed:
         MsgBox(r.error + QStringLiteral("\n") + notSaved);
+        return;
+    case ConfirmResult::BadAmount:
+        MsgBox(r.error);
         return;
     case ConfirmResult::Done:
         break;

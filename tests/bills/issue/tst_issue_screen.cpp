@@ -511,6 +511,31 @@ private slots:
         QVERIFY(s->Command2->isEnabled());
     }
 
+    // A bill amount that is no amount (only another program writes one into
+    // the embedded file): the book's amount shows empty, never 0, and the
+    // issue is refused before anything is written.
+    void unreadableAmountRefused()
+    {
+        f->exec("UPDATE 票据 SET 金额 = 'abc' WHERE 入库单编号 = 'HT-10' AND 票据编号 = '00000150'");
+        frm票据领用* s = openAll();
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 3), QStringLiteral("HT-10"));
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 8), QString());
+        clickRow(s->MSFlexGrid1, 1);
+        clickRow(s->MSFlexGrid1, 3);
+        click(s->Command6);
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 7), QString());
+        saveShot(s, "frm票据领用-金额无法识别");
+        chooseDepartment(s, "D02");
+        chooseCombo(s->Combo3, "杨帆");
+        Dialogs::queueAnswer(vbYes);
+        click(s->Command2);
+        QCOMPARE(Dialogs::shownPrompts().last(), QStringLiteral("金额“abc”无法识别，本次领用未保存"));
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据领用记录 WHERE 票据领用记录编号 NOT LIKE 'TJ-%'"), QStringList{"4"});
+        QCOMPARE(column("SELECT 状态 FROM 票据入库单 WHERE 入库单编号 IN ('HT-10', 'HT-12') ORDER BY ID"),
+                 QStringList({"在库", "在库"}));
+        QCOMPARE(issued(s->MSFlexGrid2), QStringList({"1|HT-10", "2|HT-12"}));
+    }
+
     void screenshot()
     {
         frm票据领用* s = openAll();
