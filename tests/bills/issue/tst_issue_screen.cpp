@@ -347,14 +347,14 @@ private slots:
         QCOMPARE(available(g1), QStringList({"1|代收水电费收据|HT-11|30|1|0.00", "2|收款收据|HT-12|48|253|0.00",
                                              "3|收款收据|HT-9|50|201|0.00"}));
         // The same book offered a second time all the same.
-        g1->setRowTexts(g1->Rows(), {{"4", "", "停车费定额发票", "HT-10", "", "", "50", "101", "250.00", "1"}});
         BillsIssue::BookRow again{"停车费定额发票", {}};
         again.book.number = "HT-10";
         again.book.remaining = 50;
         again.book.firstRemaining = "101";
         again.book.amount = Money::fromText("250.00");
         again.book.fixedValue = true;
-        s->availableList.rows.push_back(again);
+        const int added = s->availableList.append(again);
+        g1->setRowTexts(added, {{"4", "", "停车费定额发票", "HT-10", "", "", "50", "101", "250.00", "1"}});
         clickRow(g1, 4);
         clickRow(g1, 1);
         click(s->Command6);
