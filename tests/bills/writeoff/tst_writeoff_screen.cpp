@@ -392,6 +392,7 @@ private slots:
         QTest::keyClick(s->TreeView1, Qt::Key_Down);
         QCOMPARE(s->TreeView1->currentItem()->text(0), QStringLiteral("D1 一部"));
         QCOMPARE(s->Text10->text(), QString());
+        saveShot(s, "frm票据核销-department-keys");
         QTest::keyClick(s->TreeView1, Qt::Key_Return);
         QVERIFY(!s->TreeView1->isVisible());
         QCOMPARE(s->Text10->text(), QStringLiteral("D1 一部"));
