@@ -284,6 +284,25 @@ private slots:
             QVERIFY(!g->CellBackColor(1, 1).isValid());
     }
 
+    // Space on a tick cell ticks as a click does; the current cell stays,
+    // so Down then Space ticks the next book.
+    void spaceTicks()
+    {
+        frm票据领用* s = openAll();
+        FlexGrid* g = s->MSFlexGrid1;
+        g->setRow(1);
+        g->setCol(BillsIssue::AvailableTick);
+        QTest::keyClick(g, Qt::Key_Space);
+        QTest::keyClick(g, Qt::Key_Down);
+        QTest::keyClick(g, Qt::Key_Space);
+        QCOMPARE(tickedRows(g), (QList<int>{1, 2}));
+        QCOMPARE(s->Text1->text() + " " + s->Text2->text(), QStringLiteral("2 250.00"));
+        QTest::keyClick(g, Qt::Key_Space);
+        QCOMPARE(tickedRows(g), QList<int>{1});
+        QCOMPARE(s->Text1->text() + " " + s->Text2->text(), QStringLiteral("1 250.00"));
+        QCOMPARE(g->Col(), BillsIssue::AvailableTick);
+    }
+
     void moves()
     {
         frm票据领用* s = openAll();
