@@ -284,6 +284,25 @@ private slots:
             QVERIFY(!g->CellBackColor(1, 1).isValid());
     }
 
+    // Space on a tick cell ticks as a click does; the current cell stays,
+    // so Down then Space ticks the next book.
+    void spaceTicks()
+    {
+        frm票据领用* s = openAll();
+        FlexGrid* g = s->MSFlexGrid1;
+        g->setRow(1);
+        g->setCol(BillsIssue::AvailableTick);
+        QTest::keyClick(g, Qt::Key_Space);
+        QTest::keyClick(g, Qt::Key_Down);
+        QTest::keyClick(g, Qt::Key_Space);
+        QCOMPARE(tickedRows(g), (QList<int>{1, 2}));
+        QCOMPARE(s->Text1->text() + " " + s->Text2->text(), QStringLiteral("2 250.00"));
+        QTest::keyClick(g, Qt::Key_Space);
+        QCOMPARE(tickedRows(g), QList<int>{1});
+        QCOMPARE(s->Text1->text() + " " + s->Text2->text(), QStringLiteral("1 250.00"));
+        QCOMPARE(g->Col(), BillsIssue::AvailableTick);
+    }
+
     void moves()
     {
         frm票据领用* s = openAll();
@@ -347,14 +366,14 @@ private slots:
         QCOMPARE(available(g1), QStringList({"1|代收水电费收据|HT-11|30|1|0.00", "2|收款收据|HT-12|48|253|0.00",
                                              "3|收款收据|HT-9|50|201|0.00"}));
         // The same book offered a second time all the same.
-        g1->setRowTexts(g1->Rows(), {{"4", "", "停车费定额发票", "HT-10", "", "", "50", "101", "250.00", "1"}});
         BillsIssue::BookRow again{"停车费定额发票", {}};
         again.book.number = "HT-10";
         again.book.remaining = 50;
         again.book.firstRemaining = "101";
         again.book.amount = Money::fromText("250.00");
         again.book.fixedValue = true;
-        s->availableList.rows.push_back(again);
+        const int added = s->availableList.append(again);
+        g1->setRowTexts(added, {{"4", "", "停车费定额发票", "HT-10", "", "", "50", "101", "250.00", "1"}});
         clickRow(g1, 4);
         clickRow(g1, 1);
         click(s->Command6);
