@@ -145,9 +145,8 @@ frm票据核销::frm票据核销()
         return [this, field](int row) { return Money::fromInt(books_.at(row).*field); };
     };
     auto amount = [this](StoredMoney IssuedBook::*field) {
-        return [this, field](int row) {
-            return Db::roundedToCents((books_.at(row).*field).amount().value_or(Money()));
-        };
+        return
+            [this, field](int row) { return Db::roundedToCents((books_.at(row).*field).amount().value_or(Money())); };
     };
     ticks_ = std::make_unique<TickList>(MSFlexGrid1, ColTick, Text1,
                                         std::vector<TickList::Sum>{{Text2, false, figure(&IssuedBook::written)},
