@@ -426,7 +426,8 @@ private slots:
         QTest::addColumn<bool>("smaller");
         const QString name = QString(36, QChar(0x534E)) + QStringLiteral("物业公司");
         QTest::newRow("voucher number") << QStringLiteral("SR20261213-HUATING-000001") << int(Qt::AlignLeft) << true;
-        QTest::newRow("caption and amount") << QStringLiteral("借方总计：3196296296419.59元") << int(Qt::AlignLeft) << true;
+        QTest::newRow("caption and amount")
+            << QStringLiteral("借方总计：3196296296419.59元") << int(Qt::AlignLeft) << true;
         QTest::newRow("code and name") << QStringLiteral("0101 ") + name << int(Qt::AlignLeft) << false;
         QTest::newRow("name") << name << int(Qt::AlignLeft) << false;
         QTest::newRow("name, right-aligned") << name << int(Qt::AlignRight) << true;
