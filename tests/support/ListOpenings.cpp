@@ -202,7 +202,11 @@ std::vector<Opening> make()
         [](frm票据领用* s) {
             s->Command3_Click();
             settle();
-            return gridRows(Screens::existing<Frm票据领用记录>()->MSFlexGrid1);
+            // Every record of the group, from its first.
+            auto* r = Screens::existing<Frm票据领用记录>();
+            r->DTPicker1[0]->setDate(QDate(2000, 1, 1));
+            r->Command1_Click();
+            return gridRows(r->MSFlexGrid1);
         }));
     o.push_back(
         screen<frm票据核销>(QStringLiteral("writeoff"), QStringLiteral("write-off list"), writeOff, writeOffList));
