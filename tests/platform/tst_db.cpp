@@ -334,6 +334,28 @@ private slots:
         QCOMPARE(Db::toDate(stored), day);
     }
 
+    // The moment of a stored date and time, read the same way.
+    void storedMoments_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QDateTime>("moment");
+        const QDate day(2024, 5, 3);
+        QTest::newRow("date and time") << QVariant("2024-05-03 23:59:59") << QDateTime(day, QTime(23, 59, 59));
+        QTest::newRow("date") << QVariant("2024-05-03") << day.startOfDay();
+        QTest::newRow("blanks around") << QVariant(" 2024-05-03 08:30:00 ") << QDateTime(day, QTime(8, 30));
+        QTest::newRow("fraction after") << QVariant("2024-05-03 08:30:00.250") << QDateTime(day, QTime(8, 30));
+        QTest::newRow("ISO with T") << QVariant("2024-05-03T08:00:00") << QDateTime(day, QTime(8, 0));
+        QTest::newRow("no such day") << QVariant("2024-02-30 08:00:00") << QDateTime();
+        QTest::newRow("not a time") << QVariant("2024-05-03 0a:00:00") << QDateTime();
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::QString)) << QDateTime();
+    }
+    void storedMoments()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QDateTime, moment);
+        QCOMPARE(Db::toDateTime(stored), moment);
+    }
+
     void collationLikeServer()
     {
         TestSupport::Fixture f(TestSupport::Fixture::Demo);
