@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "platform/App.h"
 #include "platform/db/Db.h"
 #include "platform/db/Money.h"
 #include "platform/db/ServerForm.h"
@@ -354,6 +355,28 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(QDateTime, moment);
         QCOMPARE(Db::toDateTime(stored), moment);
+    }
+
+    // The client names the local time zone at its start, so that the C
+    // library does not read the zone's file again for every local time a
+    // list makes; the moments read stay the same. A zone the user named
+    // stays his.
+    void timeZoneNamedAtStart()
+    {
+        const QByteArray kept = qgetenv("TZ");
+        const bool wasSet = qEnvironmentVariableIsSet("TZ");
+        qunsetenv("TZ");
+        const qint64 moment = QDateTime(QDate(2024, 5, 3), QTime(8, 0)).toMSecsSinceEpoch();
+        Platform::setUpApplication();
+        QCOMPARE(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+        QCOMPARE(Db::toDateTime(QVariant("2024-05-03 08:00:00")).toMSecsSinceEpoch(), moment);
+        qputenv("TZ", "Asia/Shanghai");
+        Platform::setUpApplication();
+        QCOMPARE(qgetenv("TZ"), QByteArray("Asia/Shanghai"));
+        if (wasSet)
+            qputenv("TZ", kept);
+        else
+            qunsetenv("TZ");
     }
 
     void collationLikeServer()

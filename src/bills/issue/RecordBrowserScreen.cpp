@@ -301,11 +301,10 @@ void Frm票据领用记录::Command1_Click()
             if (chosen_ && r.number == chosen_->number)
                 chosenRow = static_cast<int>(rows.size());
         }
+        // The columns before 数量 are left-aligned as their format string
+        // says: no cell needs a format of its own.
         if (!rows.empty())
             MSFlexGrid1->setRowTexts(1, rows);
-        for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-            for (int c = 0; c < ColRecordCount; ++c)
-                MSFlexGrid1->setCellAlignment(r, c, flexAlignLeftCenter);
         widener.widen();
     }
     MSFlexGrid1->show();
