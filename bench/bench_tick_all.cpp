@@ -2,10 +2,10 @@
 // the screen shown, until the event loop has laid out and repainted what
 // the tick changed (what the clerk waits for), paired with setting the
 // same 1,200 check states one by one on the same items of a plain tree of
-// the same size, shown, whose column does not follow its texts, and its
-// repaint. BM_TickAll's counter x_bare is its time over the bare run
-// (goal: at most 1.5); each iteration ticks all or clears all, in turn, on
-// both.
+// the same size, shown, whose column does not follow its texts, its view
+// told once, and its repaint. BM_TickAll's counter x_bare is its time over
+// the bare run (goal: at most 1.5); each iteration ticks all or clears
+// all, in turn, on both.
 
 #include "BenchPair.h"
 #include "payroll/SalaryPaymentScreen.h"
@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
@@ -81,8 +82,13 @@ void BM_TickAll(benchmark::State& state)
         on = !on;
         pair.run(
             [&] {
-                for (int i = 0; i < bare.topLevelItemCount(); ++i)
-                    bare.topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+                {
+                    // The states alone, the view told once.
+                    const QSignalBlocker quiet(bare.model());
+                    for (int i = 0; i < bare.topLevelItemCount(); ++i)
+                        bare.topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+                }
+                bare.viewport()->update();
                 settle();
             },
             [&] {
