@@ -59,8 +59,10 @@ constexpr double ColdBareLimitNs = 500e6;
 constexpr double ColdRatioGoal = 2;
 
 // Set in a child process that measures one cold opening ("work") or its
-// bare cold run ("bare") of the list BENCH_VOLUME_COLD_LIST on the file
-// BENCH_VOLUME_COLD_FILE, the statements read from BENCH_VOLUME_COLD_EVENTS.
+// bare cold run ("bare", or "first": the one that decides the goal, which
+// is not a part under callgrind) of the list BENCH_VOLUME_COLD_LIST on the
+// file BENCH_VOLUME_COLD_FILE, the statements read from
+// BENCH_VOLUME_COLD_EVENTS.
 constexpr const char* ColdPart = "BENCH_VOLUME_COLD";
 constexpr const char* ColdList = "BENCH_VOLUME_COLD_LIST";
 constexpr const char* ColdFile = "BENCH_VOLUME_COLD_FILE";
@@ -189,9 +191,11 @@ int coldChild()
 {
     useFile(qEnvironmentVariable(ColdFile));
     const QString list = qEnvironmentVariable(ColdList);
-    if (qEnvironmentVariable(ColdPart) == QLatin1String("bare")) {
+    const QString part = qEnvironmentVariable(ColdPart);
+    if (part != QLatin1String("work")) {
         const std::vector<Db::TraceEvent> events = readEvents(qEnvironmentVariable(ColdEvents));
-        const double ns = BenchPair::timePart("bare", [&] { return ListOpenings::bare(events); });
+        const auto bare = [&] { return ListOpenings::bare(events); };
+        const double ns = part == QLatin1String("bare") ? BenchPair::timePart("bare", bare) : bare();
         std::printf("%.0f 0\n", ns);
         return 0;
     }
@@ -363,7 +367,7 @@ int main(int argc, char** argv)
             double bareCold = 0;
             if (coldIterations() > 0) {
                 writeEvents(events, r.events);
-                bareCold = runCold("bare", v.path, o, events).first;
+                bareCold = runCold("first", v.path, o, events).first;
                 const std::string cold = std::string("BM_Cold/") + v.id + "/" + o.id.toStdString();
                 if (bareCold >= ColdBareLimitNs)
                     BenchPair::goal(cold, "x_bare_cold", what + " (cold)", ColdRatioGoal);
