@@ -8,11 +8,11 @@
 // (Connection::endSession).
 //
 // Warm openings (BM_Open): a list of more than 1,000 rows, or whose bare
-// run takes 50 ms or more, at most 1.5 times its bare run (counter x_bare)
-// whatever its time, with no opening after the first over 500 ms (ms_warm,
-// the slowest); a list of up to 1,000 rows under 150 ms (ms_open). Which
-// applies is decided by a first opening and bare run of each list before
-// the benchmarks run.
+// run takes 50 ms or more, at most 1.5 times its bare run (counter x_bare),
+// with no opening after the first over 500 ms (ms_warm, the slowest); a
+// list of up to 1,000 rows under 150 ms besides (ms_open), one of more
+// whatever its time. Which applies is decided by a first opening and bare
+// run of each list before the benchmarks run.
 // Cold openings (BM_Cold): each iteration opens the list first thing in a
 // fresh process and runs its statements first thing in another (its bare
 // cold run); the opening takes at most 1 s (ms_cold), or at most twice its
@@ -358,9 +358,9 @@ int main(int argc, char** argv)
             if (byRatio) {
                 BenchPair::goal(name, "x_bare", what, RatioGoal);
                 BenchPair::goal(name, "ms_warm", what + " (warm, ms)", WarmGoalMs);
-            } else {
-                BenchPair::goal(name, "ms_open", what + " (ms)", SmallGoalMs);
             }
+            if (r.rows <= ManyRows)
+                BenchPair::goal(name, "ms_open", what + " (ms)", SmallGoalMs);
             // The cold openings' statements, and a first bare cold run that
             // says which of their goals applies.
             const QString events = work.filePath(QStringLiteral("%1-%2.events").arg(QLatin1String(v.id), o.id));
@@ -380,7 +380,10 @@ int main(int argc, char** argv)
                     ->Unit(benchmark::kMillisecond);
             }
             std::fprintf(stderr, "%-12s %-36s %8d %8.1f %8.1f %9.1f %8s\n", v.id, qPrintable(o.name), r.rows,
-                         r.ns / 1e6, f.bareNs / 1e6, bareCold / 1e6, byRatio ? "x1.5" : "150ms");
+                         r.ns / 1e6, f.bareNs / 1e6, bareCold / 1e6,
+                         !byRatio            ? "150ms"
+                         : r.rows > ManyRows ? "x1.5"
+                                             : "both");
             if (qEnvironmentVariableIsSet("BENCH_VOLUME_PLANS"))
                 printStatements(r);
             benchmark::RegisterBenchmark(name.c_str(), [v, &o](benchmark::State& s) { openList(s, v, o); })
