@@ -355,6 +355,10 @@ int showModal(Screen* s)
     int result = 0;
     if (dlg)
         dlg->setResult(0);
+    // A window of its opener's: the desktop keeps it over that window, and
+    // what it opens in turn over itself.
+    if (QWidget* owner = dialogOwner(); owner && owner != w && !w->isVisible() && w->parentWidget() != owner)
+        w->setParent(owner, w->windowFlags());
     w->setWindowModality(Qt::ApplicationModal);
     if (s->opensMaximised())
         Registry::maximise(*e);
@@ -449,6 +453,16 @@ void unloadAllChildren()
             return;
         unload(next, false);
     }
+}
+
+QWidget* dialogOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    QMdiArea* area = Registry::get().area;
+    return area ? area->window() : nullptr;
 }
 
 std::vector<Screen*> loaded()

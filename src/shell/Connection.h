@@ -18,8 +18,16 @@ extern QString DbEdition;
 // started the client.
 extern QString CommandLine;
 
+// How long an attempt to reach the server may take, in seconds: a server
+// that takes the connection and never answers would otherwise hold the
+// sign-in, and the one GUI thread with it, for good.
+constexpr int LoginTimeoutSeconds = 30;
+
 // Opens a new shared connection; on failure shows "错误信息：" and the
-// error's description and returns false (nothing opened).
+// error's description and returns false (nothing opened). A settings file
+// that is missing or cannot be read is that failure, named with its path.
+// The attempt and the indexes an older embedded file gets show the
+// hourglass; input waits meanwhile.
 bool OpenConnection(const QString& UID, const QString& PWD, const QString& DBname, const QString& Svr);
 
 // The indexes the lists need that an embedded file made before them lacks,
@@ -34,12 +42,11 @@ void endSession();
 
 // The connection text in the form the client keeps it.
 QString buildConnString(const QString& UID, const QString& PWD, const QString& DBname, const QString& Svr);
-// Where the four values really lead: an embedded file when Svr is empty,
-// otherwise the server through ODBC (driver from DBConfig/Driver, default
-// FreeTDS; for FreeTDS also the port DBConfig/Port, default 1433, left out
-// for "host\instance", and the TDS version DBConfig/TdsVersion, default
-// from the edition). Throws Db::DbError, naming the setting, when a value
-// holds "};", which no braced ODBC value can carry.
+// Where the four values really lead: an embedded file when Svr is empty
+// (a DbError naming DBConfig/DBname when that is empty), otherwise the server through ODBC (driver from
+// DBConfig/Driver, default FreeTDS; for FreeTDS also the port DBConfig/Port, default 1433, left out for
+// "host\instance", and the TDS version DBConfig/TdsVersion, default from the edition). Throws Db::DbError, naming the
+// setting, when a value holds "};", which no braced ODBC value can carry.
 Db::Target resolveTarget(const QString& UID, const QString& PWD, const QString& DBname, const QString& Svr);
 // One ODBC attribute value, braced (a "}" inside as it stands) when it
 // holds a character that would end or change the attribute.
