@@ -355,10 +355,13 @@ int showModal(Screen* s)
     int result = 0;
     if (dlg)
         dlg->setResult(0);
-    // A window of its opener's: the desktop keeps it over that window, and
-    // what it opens in turn over itself.
-    if (QWidget* owner = dialogOwner(); owner && owner != w && !w->isVisible() && w->parentWidget() != owner)
-        w->setParent(owner, w->windowFlags());
+    // A dialog window of its opener's: the desktop keeps it over that
+    // window, and what it opens in turn over itself. Its buttons stay.
+    if (QWidget* owner = dialogOwner(); owner && owner != w && !w->isVisible()) {
+        const Qt::WindowFlags flags = (w->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog;
+        if (w->parentWidget() != owner || w->windowFlags() != flags)
+            w->setParent(owner, flags);
+    }
     w->setWindowModality(Qt::ApplicationModal);
     if (s->opensMaximised())
         Registry::maximise(*e);

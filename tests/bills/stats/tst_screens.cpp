@@ -328,9 +328,9 @@ private slots:
         QCOMPARE(exportRows, 1);
     }
 
-    // The modal screen is a window of the main window's, and the export
-    // dialog it opens one of its own: each comes up over its opener, and
-    // the boxes the dialog shows belong to the dialog.
+    // The modal screen is a dialog window of the main window's, and the
+    // export dialog it opens one of its own: the desktop keeps each over its
+    // opener, and the boxes the dialog shows belong to the dialog.
     void exportDialogStaysWithItsOpener()
     {
         MDIForm1 main;
@@ -341,11 +341,12 @@ private slots:
         QTimer::singleShot(0, [&] {
             auto* s = Screens::existing<frm管理处现有票据查询>();
             QVERIFY(s && s->windowHandle());
-            heldOverMain = s->windowHandle()->transientParent() == main.windowHandle();
+            heldOverMain = s->windowType() == Qt::Dialog && s->windowHandle()->transientParent() == main.windowHandle();
             QTimer::singleShot(0, [&, s] {
                 auto* x = Screens::existing<frmToExcel>();
                 QVERIFY(x && x->windowHandle());
-                exportOverHeld = x->windowHandle()->transientParent() == s->windowHandle();
+                exportOverHeld =
+                    x->windowType() == Qt::Dialog && x->windowHandle()->transientParent() == s->windowHandle();
                 boxesOverExport = Screens::dialogOwner() == x;
                 Screens::unload(x);
             });
