@@ -42,11 +42,13 @@ void endSession();
 
 // The connection text in the form the client keeps it.
 QString buildConnString(const QString& UID, const QString& PWD, const QString& DBname, const QString& Svr);
-// Where the four values really lead: an embedded file when Svr is empty
-// (a DbError naming DBConfig/DBname when that is empty), otherwise the server through ODBC (driver from
-// DBConfig/Driver, default FreeTDS; for FreeTDS also the port DBConfig/Port, default 1433, left out for
-// "host\instance", and the TDS version DBConfig/TdsVersion, default from the edition). Throws Db::DbError, naming the
-// setting, when a value holds "};", which no braced ODBC value can carry.
+// Where the four values really lead: an embedded file when Svr is empty,
+// otherwise the server through ODBC (driver from DBConfig/Driver, default
+// FreeTDS; for FreeTDS also the port DBConfig/Port, default 1433, left out
+// for "host\instance", and the TDS version DBConfig/TdsVersion, default
+// from the edition). Throws Db::DbError, naming the setting, when a value
+// holds "};", which no braced ODBC value can carry, and when the embedded
+// file has no name.
 Db::Target resolveTarget(const QString& UID, const QString& PWD, const QString& DBname, const QString& Svr);
 // One ODBC attribute value, braced (a "}" inside as it stands) when it
 // holds a character that would end or change the attribute.

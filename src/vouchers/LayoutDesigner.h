@@ -195,7 +195,7 @@ CurrentLayout readCurrentLayout();
 
 // A write made at once (确定, a delete): done, or refused with nothing
 // written because the stored rows are no longer those the designer read
-// (another designer wrote meanwhile).
+// (another designer wrote meanwhile) or, for 确定, the size is negative.
 enum class ImmediateWrite { Written, ChangedMeanwhile, NegativeSize };
 
 // 确定: page size and code "CWPZ" on every layout row, if the stored rows
