@@ -394,7 +394,10 @@ int showModal(Screen* s)
     }
     if (dlg && w)
         result = dlg->result();
-    // A modal screen that was only hidden stays loaded, as a hidden form does.
+    // A modal screen that was only hidden stays loaded, as a hidden form does,
+    // on its own: not taken along when the window it came up over closes.
+    if (w && r.entryOf(s) && !w->isVisible() && w->parentWidget())
+        w->setParent(nullptr, w->windowFlags());
     if (r.lastActive == s || !r.entryOf(s)) {
         r.lastActive = previous;
         // Back to the caller's window, whose activation does not run again.
@@ -460,9 +463,10 @@ void unloadAllChildren()
 
 QWidget* dialogOwner()
 {
-    if (QWidget* modal = QApplication::activeModalWidget())
+    // A window that has closed (and may be deleted soon) owns nothing.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
         return modal;
-    if (QWidget* active = QApplication::activeWindow())
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
         return active;
     QMdiArea* area = Registry::get().area;
     return area ? area->window() : nullptr;

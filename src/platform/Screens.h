@@ -100,8 +100,8 @@ void unloadAllChildren();
 std::vector<Screen*> loaded();
 
 // The window a box or dialog opened now belongs to and comes up over: the
-// modal window on top, else the active window, else the main window; null
-// when there is none.
+// modal window on top, else the active window, else the main window (a
+// window that is not shown never); null when there is none.
 QWidget* dialogOwner();
 
 } // namespace Screens
