@@ -3,8 +3,8 @@
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/FontDialog.h"
+#include "platform/Screens.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -14,9 +14,15 @@
 
 namespace {
 
+// The caller's window, or the one a box opened now belongs to.
+QWidget* ownerOr(QWidget* parent)
+{
+    return parent ? parent : Screens::dialogOwner();
+}
+
 int messageBox(const QString& prompt, int buttons, const QString& t)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(Screens::dialogOwner());
     box.setWindowTitle(t);
     box.setText(prompt);
     switch (buttons & 0x70) {
@@ -77,21 +83,21 @@ QString inputBox(const QString& prompt, const QString& t, const QString& default
 {
     bool ok = false;
     Platform::Hourglass::suspend pause;
-    QString r = QInputDialog::getText(QApplication::activeWindow(), t, prompt, QLineEdit::Normal, defaultText, &ok);
+    QString r = QInputDialog::getText(Screens::dialogOwner(), t, prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? r : QString();
 }
 
 QString openFileBox(QWidget* parent, const QString& title, const QString& filter, const QString& initialPath)
 {
     Platform::Hourglass::suspend pause;
-    return QFileDialog::getOpenFileName(parent, title, initialPath, filter);
+    return QFileDialog::getOpenFileName(ownerOr(parent), title, initialPath, filter);
 }
 
 QString saveFileBox(QWidget* parent, const QString& title, const QString& filter, const QString& initialPath,
                     bool confirmOverwrite)
 {
     Platform::Hourglass::suspend pause;
-    return QFileDialog::getSaveFileName(parent, title, initialPath, filter, nullptr,
+    return QFileDialog::getSaveFileName(ownerOr(parent), title, initialPath, filter, nullptr,
                                         confirmOverwrite ? QFileDialog::Options()
                                                          : QFileDialog::Options(QFileDialog::DontConfirmOverwrite));
 }
@@ -99,12 +105,12 @@ QString saveFileBox(QWidget* parent, const QString& title, const QString& filter
 std::optional<QFont> fontBox(QWidget* parent, const QFont& initial)
 {
     Platform::Hourglass::suspend pause;
-    return Dialogs::showFontDialog(parent, initial);
+    return Dialogs::showFontDialog(ownerOr(parent), initial);
 }
 
 bool printerBox(QWidget* parent, QPrinter& printer)
 {
-    QPrintDialog dlg(&printer, parent);
+    QPrintDialog dlg(&printer, ownerOr(parent));
     Platform::Hourglass::suspend pause;
     return dlg.exec() == QDialog::Accepted;
 }

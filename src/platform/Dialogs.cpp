@@ -3,6 +3,7 @@
 #include "platform/App.h"
 
 #include <QDebug>
+#include <QPrinter>
 #include <QStringList>
 #include <deque>
 
@@ -134,7 +135,7 @@ bool printerSetup(QWidget* parent, QPrinter& printer)
 {
     auto& s = state();
     if (s.on) {
-        record(QStringLiteral("Printer"), QString(), QString());
+        record(QStringLiteral("Printer"), QString(), QString(), 0, printer.outputFileName());
         if (s.printers.empty())
             return false;
         bool a = s.printers.front();

@@ -78,7 +78,7 @@ struct Shown {
     QString prompt;
     QString title;
     int buttons = 0;
-    QString initialPath; // where a file dialog opens
+    QString initialPath; // where a file dialog opens; the printer dialog's output file
 };
 
 // Scripted mode: boxes are recorded, not shown; each takes the next queued

@@ -355,6 +355,13 @@ int showModal(Screen* s)
     int result = 0;
     if (dlg)
         dlg->setResult(0);
+    // A dialog window of its opener's: the desktop keeps it over that
+    // window, and what it opens in turn over itself. Its buttons stay.
+    if (QWidget* owner = dialogOwner(); owner && owner != w && !w->isVisible()) {
+        const Qt::WindowFlags flags = (w->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog;
+        if (w->parentWidget() != owner || w->windowFlags() != flags)
+            w->setParent(owner, flags);
+    }
     w->setWindowModality(Qt::ApplicationModal);
     if (s->opensMaximised())
         Registry::maximise(*e);
@@ -387,7 +394,10 @@ int showModal(Screen* s)
     }
     if (dlg && w)
         result = dlg->result();
-    // A modal screen that was only hidden stays loaded, as a hidden form does.
+    // A modal screen that was only hidden stays loaded, as a hidden form does,
+    // on its own: not taken along when the window it came up over closes.
+    if (w && r.entryOf(s) && !w->isVisible() && w->parentWidget())
+        w->setParent(nullptr, w->windowFlags());
     if (r.lastActive == s || !r.entryOf(s)) {
         r.lastActive = previous;
         // Back to the caller's window, whose activation does not run again.
@@ -449,6 +459,17 @@ void unloadAllChildren()
             return;
         unload(next, false);
     }
+}
+
+QWidget* dialogOwner()
+{
+    // A window that has closed (and may be deleted soon) owns nothing.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    QMdiArea* area = Registry::get().area;
+    return area ? area->window() : nullptr;
 }
 
 std::vector<Screen*> loaded()

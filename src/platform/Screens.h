@@ -81,7 +81,8 @@ template <class T> T* show()
     return s;
 }
 // Loads if needed and shows modally; returns when the screen is closed. The
-// screen is shown before its activation runs.
+// screen is shown before its activation runs, as a window of the one it
+// was opened from (dialogOwner), which it stays over.
 template <class T> int showModal()
 {
     return showModal(load<T>());
@@ -97,5 +98,10 @@ bool unload(Screen* s, bool ask = true);
 void unloadAllChildren();
 // Every loaded screen.
 std::vector<Screen*> loaded();
+
+// The window a box or dialog opened now belongs to and comes up over: the
+// modal window on top, else the active window, else the main window (a
+// window that is not shown never); null when there is none.
+QWidget* dialogOwner();
 
 } // namespace Screens

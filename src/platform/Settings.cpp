@@ -22,6 +22,19 @@ QString settingsFolder()
     return QFileInfo(settingsFilePath()).absolutePath();
 }
 
+QString settingsFileProblem()
+{
+    const QString path = settingsFilePath();
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("设置文件不存在：%1").arg(shown);
+    // A folder, or a file the user may not read.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("设置文件无法读取：%1").arg(shown);
+    return QString();
+}
+
 } // namespace Platform
 
 namespace {

@@ -14,6 +14,9 @@ inline const QString SettingsApp = QStringLiteral("Karsodel2011");
 QString settingsFilePath();
 // The folder of that file; relative paths in the settings count from it.
 QString settingsFolder();
+// Why that file gives no settings: "设置文件不存在：<path>" or
+// "设置文件无法读取：<path>"; empty when it can be read.
+QString settingsFileProblem();
 
 } // namespace Platform
 

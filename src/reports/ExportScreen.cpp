@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -223,10 +222,6 @@ frmToExcel::frmToExcel()
     setObjectName(QStringLiteral("frmToExcel"));
     setWindowTitle(QStringLiteral("输出到Excel表"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // A window of the main window's, so it has no button of its own in the
-    // taskbar.
-    if (QMdiArea* area = Screens::mdiArea())
-        setParent(area->window(), windowFlags());
     fixedFormSize(this, 6555, 2505);
     setFont(QFont(Platform::fontFamilyFor(QStringLiteral("宋体")), 9));
     const QFont yahei(Platform::fontFamilyFor(QStringLiteral("微软雅黑")), 9);

@@ -1,5 +1,6 @@
 #include "shell/Connection.h"
 
+#include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
 #include "platform/db/Upkeep.h"
@@ -68,8 +69,11 @@ Db::Target resolveTarget(const QString& UID, const QString& PWD, const QString& 
 {
     Db::Target t;
     if (Svr.trimmed().isEmpty()) {
+        if (DBname.trimmed().isEmpty())
+            throw Db::DbError(QStringLiteral("设置文件中没有数据库文件（DBConfig/DBname）：%1")
+                                  .arg(QDir::toNativeSeparators(Platform::settingsFilePath())));
         t.kind = Db::Target::SqliteFile;
-        t.sqlitePath = DBname.isEmpty() ? QString() : QDir(Platform::settingsFolder()).absoluteFilePath(DBname);
+        t.sqlitePath = QDir(Platform::settingsFolder()).absoluteFilePath(DBname);
         return t;
     }
     const QString driver = setting(QStringLiteral("Driver"), QStringLiteral("FreeTDS"));
@@ -111,11 +115,14 @@ bool OpenConnection(const QString& UID, const QString& PWD, const QString& DBnam
     auto conn = std::make_shared<Db::DbConnection>();
     ConnString = buildConnString(UID, PWD, DBname, Svr);
     conn->ConnectionString = ConnString;
-    conn->ConnectionTimeout = 0;
+    conn->ConnectionTimeout = LoginTimeoutSeconds;
     // The previous object closes once nothing else holds it.
     Db::setShared(conn);
     try {
+        if (const QString problem = Platform::settingsFileProblem(); !problem.isEmpty())
+            throw Db::DbError(problem);
         conn->target = resolveTarget(UID, PWD, DBname, Svr);
+        Platform::Hourglass busy;
         conn->Open();
         Db::addIndexes(*conn, listIndexes());
         return true;

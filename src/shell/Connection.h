@@ -18,8 +18,16 @@ extern QString DbEdition;
 // started the client.
 extern QString CommandLine;
 
+// How long an attempt to reach the server may take, in seconds: a server
+// that takes the connection and never answers would otherwise hold the
+// sign-in, and the one GUI thread with it, for good.
+constexpr int LoginTimeoutSeconds = 30;
+
 // Opens a new shared connection; on failure shows "错误信息：" and the
-// error's description and returns false (nothing opened).
+// error's description and returns false (nothing opened). A settings file
+// that is missing or cannot be read is that failure, named with its path.
+// The attempt and the indexes an older embedded file gets show the
+// hourglass; input waits meanwhile.
 bool OpenConnection(const QString& UID, const QString& PWD, const QString& DBname, const QString& Svr);
 
 // The indexes the lists need, which an embedded file made before them
@@ -40,7 +48,8 @@ QString buildConnString(const QString& UID, const QString& PWD, const QString& D
 // FreeTDS; for FreeTDS also the port DBConfig/Port, default 1433, left out
 // for "host\instance", and the TDS version DBConfig/TdsVersion, default
 // from the edition). Throws Db::DbError, naming the setting, when a value
-// holds "};", which no braced ODBC value can carry.
+// holds "};", which no braced ODBC value can carry, and when the embedded
+// file has no name.
 Db::Target resolveTarget(const QString& UID, const QString& PWD, const QString& DBname, const QString& Svr);
 // One ODBC attribute value, braced (a "}" inside as it stands) when it
 // holds a character that would end or change the attribute.

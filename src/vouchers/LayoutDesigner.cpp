@@ -444,6 +444,8 @@ CurrentLayout readCurrentLayout()
 
 ImmediateWrite writePageSize(double height, double width, StoredRows& stored)
 {
+    if (height < 0 || width < 0)
+        return ImmediateWrite::NegativeSize;
     Db::Transaction tx;
     if (readStoredRows() != stored)
         return ImmediateWrite::ChangedMeanwhile;
@@ -479,6 +481,9 @@ Layout rowsToWrite(const DesignedLayout& d)
 SavedLayout saveLayout(const CurrentLayout& opened, double height, double width, const DesignedLayout& layout)
 {
     SavedLayout saved;
+    saved.negativeSize = height < 0 || width < 0;
+    if (saved.negativeSize)
+        return saved;
     saved.badCell = firstBadCell(layout);
     if (saved.badCell)
         return saved;

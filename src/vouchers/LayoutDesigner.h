@@ -26,7 +26,8 @@ constexpr double HandleMm = 85 / TwipsPerMillimetre;
 
 // The number at the start of a text (blanks ignored), 0 when there is none.
 double leadingNumber(const QString& text);
-// A page size from its box: the leading number, a negative one as 0.
+// The size a page is drawn at from its box: the leading number, a negative
+// one as 0 (writing refuses a negative size).
 double pageSizeOf(const QString& text);
 // A stored number in its shortest decimal form (10.58, 297.5, 10.5).
 QString shortestNumber(double value);
@@ -194,19 +195,21 @@ CurrentLayout readCurrentLayout();
 
 // A write made at once (确定, a delete): done, or refused with nothing
 // written because the stored rows are no longer those the designer read
-// (another designer wrote meanwhile).
-enum class ImmediateWrite { Written, ChangedMeanwhile };
+// (another designer wrote meanwhile) or, for 确定, the size is negative.
+enum class ImmediateWrite { Written, ChangedMeanwhile, NegativeSize };
 
 // 确定: page size and code "CWPZ" on every layout row, if the stored rows
 // are still `stored`; `stored` then takes the layout rows as written, and
-// nothing another designer wrote.
+// nothing another designer wrote. A negative height or width writes
+// nothing: a page cannot be drawn at it.
 ImmediateWrite writePageSize(double height, double width, StoredRows& stored);
 
 // What a save wrote: the layout's ID (new when it inserted the row), the
 // IDs of every item, in grid order, and the stored rows after it. A save
-// refused wrote nothing: for a number it cannot write (`badCell`), or
-// because another save came after `opened` was read.
+// refused wrote nothing: for a negative page size, for a number it cannot
+// write (`badCell`), or because another save came after `opened` was read.
 struct SavedLayout {
+    bool negativeSize = false;
     std::optional<BadCell> badCell;
     bool changedMeanwhile = false;
     qint64 layoutId = 0;

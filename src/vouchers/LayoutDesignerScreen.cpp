@@ -278,13 +278,17 @@ void frm自定义凭证格式::TabStrip1_Click()
 
 void frm自定义凭证格式::Command13_Click()
 {
-    const double height = pageSizeOf(Text3->text());
-    const double width = pageSizeOf(Text4->text());
+    const double height = leadingNumber(Text3->text());
+    const double width = leadingNumber(Text4->text());
     SavedLayout saved;
     try {
         saved = saveLayout(当前格式, height, width, model->layout);
     } catch (const Db::DbError& e) {
         MsgBox(QStringLiteral("格式保存失败，格式没有保存！\r\n") + Db::userMessage(e), vbCritical, SystemTitle);
+        return;
+    }
+    if (saved.negativeSize) {
+        MsgBox(QStringLiteral("页面大小不能为负数，格式没有保存！"), vbExclamation, SystemTitle);
         return;
     }
     if (const std::optional<BadCell> bad = saved.badCell) {

@@ -79,13 +79,17 @@ void frm自定义凭证格式::纸张尺寸调整()
 
 void frm自定义凭证格式::Command10_Click()
 {
-    const double height = pageSizeOf(Text3->text());
-    const double width = pageSizeOf(Text4->text());
+    const double height = leadingNumber(Text3->text());
+    const double width = leadingNumber(Text4->text());
     ImmediateWrite written;
     try {
         written = writePageSize(height, width, 当前格式.stored);
     } catch (const Db::DbError& e) {
         Forms::showDbError(e);
+        return;
+    }
+    if (written == ImmediateWrite::NegativeSize) {
+        MsgBox(QStringLiteral("页面大小不能为负数，页面大小没有保存！"), vbExclamation, SystemTitle);
         return;
     }
     if (written == ImmediateWrite::ChangedMeanwhile) {

@@ -28,6 +28,12 @@ int px(double mm)
     return static_cast<int>(std::lround(mm * PixelsPerMm));
 }
 
+// The print's name: its job's, and its file's when it goes to a PDF.
+QString printName(Variant variant)
+{
+    return variant == Variant::Receipt ? QStringLiteral("收款凭证") : QStringLiteral("付款凭证");
+}
+
 } // namespace
 
 int errorNumber(const std::exception& e)
@@ -286,6 +292,8 @@ void SheetView::Command2_Click()
 {
     bool ok = false;
     try {
+        // The dialog shows the file this print goes to.
+        Draw::printer().setDocumentName(printName(variant_));
         ok = Draw::printer().setupDialog(form_);
     } catch (const std::exception&) {
         ok = false;
@@ -308,7 +316,7 @@ bool SheetView::打印当前凭证()
     const int drawWidth = p.DrawWidth();
     bool ok = true;
     try {
-        p.setDocumentName(variant_ == Variant::Receipt ? QStringLiteral("收款凭证") : QStringLiteral("付款凭证"));
+        p.setDocumentName(printName(variant_));
         sheet.render(p);
         p.EndDoc();
     } catch (const std::exception& e) {

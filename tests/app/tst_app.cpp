@@ -11,6 +11,8 @@
 #include "bills/stats/UsageScreen.h"
 #include "bills/stock/StockInScreen.h"
 #include "bills/writeoff/WriteOffRecordsScreen.h"
+#include "payments/ConfirmationBrowserScreen.h"
+#include "payments/PaymentWorkbenchScreen.h"
 #include "payments/Payments.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -247,6 +249,51 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The payment list browser from the workbench's drop-down, with three
+    // framed screens open: each frame centred in the visible client area.
+    // Made smaller, maximised and restored, the browser's frame is its own
+    // size again.
+    void browserFromTheWorkbenchOpensCentred()
+    {
+        MDIForm1 main;
+        main.resize(1600, 1000);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        for (const char* command : {"报销支付清单", "薪资支付确认", "票据管理人员设置", "报销支付确认"})
+            QVERIFY(Shell::runCommand(QString::fromUtf8(command)));
+        auto* workbench = Screens::existing<frm报销支付确认>();
+        QVERIFY(workbench);
+        QTest::mouseClick(workbench->Command9, Qt::LeftButton);
+        QApplication::processEvents();
+        auto* browser = Screens::existing<frm报销支付确认单>();
+        QVERIFY(browser);
+        QMdiSubWindow* browserFrame = qobject_cast<QMdiSubWindow*>(browser->parentWidget());
+        QCOMPARE(main.mdiArea->activeSubWindow(), browserFrame);
+        saveShot(&main, QStringLiteral("browser-from-the-workbench"));
+        const QSize room = main.mdiArea->viewport()->size();
+        QList<QMdiSubWindow*> frames = main.mdiArea->subWindowList();
+        frames.removeOne(browserFrame);
+        frames.prepend(browserFrame);
+        for (QMdiSubWindow* frame : frames) {
+            if (frame->isMaximized())
+                continue;
+            const QPoint centred((room.width() - frame->width()) / 2, (room.height() - frame->height()) / 2);
+            QVERIFY2(
+                frame->pos() == centred && QRect(QPoint(0, 0), room).contains(frame->geometry()),
+                qPrintable(QStringLiteral("%1 at %2,%3").arg(frame->windowTitle()).arg(frame->x()).arg(frame->y())));
+        }
+        QVERIFY(framesNotWhole(main, QStringLiteral("browser from the workbench")).isEmpty());
+
+        const QSize own = browserFrame->size();
+        browserFrame->resize(own / 2);
+        browserFrame->showMaximized();
+        QApplication::processEvents();
+        browserFrame->showNormal();
+        QApplication::processEvents();
+        QCOMPARE(browserFrame->size(), own);
+        QVERIFY(controlsOutside(browser, QStringLiteral("restored")).isEmpty());
     }
 
     // A screen with its own size opens at it; one without at what its

@@ -1,14 +1,26 @@
 // Opening the shared connection from the settings: the ODBC text sent to
-// the server's driver, refused values, and the screens' reconnect.
+// the server's driver, refused values, the settings file, the bound on an
+// attempt, the hourglass, and the screens' reconnect.
 
 #include "ScreenTestCase.h"
 #include "TestSupport.h"
+#include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/Screens.h"
 #include "shell/Connection.h"
+#include "shell/LoginScreen.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using TestSupport::column;
 using TestSupport::Fixture;
@@ -28,6 +40,85 @@ QStringList listIndexNames()
 QStringList indexesOfTheFile()
 {
     return column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"));
+}
+
+// Signs in through the dialog as a user does; the messages shown are the
+// fixture's to read.
+void signInThroughTheDialog()
+{
+    frmLogin::StartupCommandLine.clear();
+    frmLogin::StartUp();
+    frmLogin* l = Screens::existing<frmLogin>();
+    QVERIFY(l);
+    l->TxtUser->setText(QStringLiteral("E001"));
+    l->txtPassword->setText(QStringLiteral("1234"));
+    QTest::mouseClick(l->cmdOK, Qt::LeftButton);
+}
+
+void unloadScreens()
+{
+    for (Screens::Screen* s : Screens::loaded())
+        Screens::unload(s, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A local port that takes connections and never answers: they complete in
+// the listening queue and nothing reads them.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), size) != 0 || ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+    }
+    ~SilentServer()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    // 0 when no port could be had.
+    int port() const { return port_; }
+    // Whether a connection is waiting in the queue.
+    bool connected() const
+    {
+        sockaddr_in a{};
+        socklen_t size = sizeof a;
+        const int c = ::accept4(fd_, reinterpret_cast<sockaddr*>(&a), &size, SOCK_NONBLOCK);
+        if (c < 0)
+            return false;
+        ::close(c);
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// The hourglass depth at each index an embedded file builds, seen from
+// inside the file's connection as the statement is prepared.
+std::vector<int> hourglassAtIndexes;
+
+int noteHourglassAtIndex(void*, int action, const char*, const char*, const char*, const char*)
+{
+    if (action == SQLITE_CREATE_INDEX)
+        hourglassAtIndexes.push_back(Platform::Hourglass::depth());
+    return SQLITE_OK;
+}
+
+int watchIndexes(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    sqlite3_set_authorizer(db, noteHourglassAtIndex, nullptr);
+    return SQLITE_OK;
 }
 
 } // namespace
@@ -225,6 +316,97 @@ private slots:
         f.exec(QStringLiteral("DELETE FROM 报销支付确认单 WHERE ID > 1000"));
         Connection::endSession();
         QCOMPARE(column(recorded), QStringList{"1000"});
+    }
+
+    // A settings file that is missing or cannot be read, or that names no
+    // database file, is said in the first of the two boxes, with its path;
+    // the sign-in then ends as after any failed connection.
+    void settingsFileNamed_data()
+    {
+        QTest::addColumn<QString>("file"); // "missing", "folder", or the DBConfig/DBname value
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "missing"
+                                 << "错误信息：设置文件不存在：%1";
+        QTest::newRow("unreadable") << "folder"
+                                    << "错误信息：设置文件无法读取：%1";
+        QTest::newRow("no DBname") << ""
+                                   << "错误信息：设置文件中没有数据库文件（DBConfig/DBname）：%1";
+    }
+    void settingsFileNamed()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        Fixture f(Fixture::Demo);
+        QString path = f.settingsPath();
+        if (file == QLatin1String("missing")) {
+            path = QDir(f.dir()).filePath(QStringLiteral("absent/settings.ini"));
+        } else if (file == QLatin1String("folder")) {
+            path = QDir(f.dir()).filePath(QStringLiteral("settings-folder.ini"));
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            f.writeSettings({{"DBConfig/DBname", file}});
+        }
+        qputenv("KARSODEL_SETTINGS", path.toUtf8());
+        signInThroughTheDialog();
+        unloadScreens();
+        QCOMPARE(Dialogs::shownPrompts(),
+                 QStringList({message.arg(QDir::toNativeSeparators(path)), QStringLiteral("数据库连接失败!")}));
+        QCOMPARE(Dialogs::shown()[0].title, QStringLiteral("信息文本"));
+        QCOMPARE(f.ended(), 1);
+        QVERIFY(!Db::shared().isOpen());
+    }
+
+    // A server that takes the connection and never answers: the attempt
+    // ends after the bound, with the driver's text and then the sign-in's
+    // own message, and the hourglass is gone.
+    void silentServerEndsTheAttempt()
+    {
+        Fixture f(Fixture::Demo);
+        SilentServer silent;
+        QVERIFY(silent.port() != 0);
+        f.writeSettings({{"DBConfig/Svr", QStringLiteral("127.0.0.1")},
+                         {"DBConfig/Port", QString::number(silent.port())},
+                         {"DBConfig/UID", QStringLiteral("sa")},
+                         {"DBConfig/DBname", QStringLiteral("firm")}});
+        QElapsedTimer t;
+        t.start();
+        signInThroughTheDialog();
+        const qint64 elapsed = t.elapsed();
+        unloadScreens();
+        QVERIFY(silent.connected());
+        QVERIFY2(elapsed >= (Connection::LoginTimeoutSeconds - 2) * 1000 &&
+                     elapsed < (Connection::LoginTimeoutSeconds + 10) * 1000,
+                 qPrintable(QString::number(elapsed)));
+        const QStringList prompts = Dialogs::shownPrompts();
+        QCOMPARE(prompts.size(), 2);
+        QVERIFY2(prompts[0].startsWith(QStringLiteral("错误信息：")) && prompts[0].contains(QStringLiteral("Timeout")),
+                 qPrintable(prompts[0]));
+        QCOMPARE(prompts[1], QStringLiteral("数据库连接失败!"));
+        QCOMPARE(f.ended(), 1);
+        QCOMPARE(Platform::Hourglass::depth(), 0);
+    }
+
+    // The opening and the indexes an older file gets run under the
+    // hourglass, which is gone afterwards.
+    void signInShowsTheHourglass()
+    {
+        Fixture f;
+        for (const QString& name : listIndexNames())
+            f.exec(QStringLiteral("DROP INDEX ") + name);
+        std::vector<int> atOpening;
+        Db::setTraceRecorder([&atOpening](const Db::TraceEvent& e) {
+            if (e.kind == Db::TraceEvent::Opened)
+                atOpening.push_back(Platform::Hourglass::depth());
+        });
+        hourglassAtIndexes.clear();
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchIndexes));
+        const bool opened = Connection::OpenConnection(QString(), QString(), QStringLiteral("test.db"), QString());
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(watchIndexes));
+        Db::setTraceRecorder(nullptr);
+        QVERIFY(opened);
+        QCOMPARE(atOpening, std::vector<int>{1});
+        QCOMPARE(hourglassAtIndexes, std::vector<int>(Connection::listIndexes().size(), 1));
+        QCOMPARE(Platform::Hourglass::depth(), 0);
     }
 
     void reconnectKeepsTheObject()

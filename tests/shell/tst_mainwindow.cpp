@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -103,6 +104,34 @@ public:
     }
 };
 bool ModalNotingItsShow::shownAtActivation = false;
+
+// Two modal screens: the outer one opens the inner one, which only hides
+// itself, and then closes. Each notes whether it is a dialog window of the
+// window it was opened from.
+class ModalOuter : public QDialog, public Screens::Screen {
+public:
+    static bool overMain;
+    void Form_Activate() override;
+};
+bool ModalOuter::overMain = false;
+class ModalInner : public QDialog, public Screens::Screen {
+public:
+    static bool overOuter;
+    void Form_Activate() override
+    {
+        auto* outer = Screens::existing<ModalOuter>();
+        overOuter = outer && windowType() == Qt::Dialog && windowHandle()->transientParent() == outer->windowHandle();
+        hide();
+    }
+};
+bool ModalInner::overOuter = false;
+void ModalOuter::Form_Activate()
+{
+    overMain =
+        windowType() == Qt::Dialog && windowHandle()->transientParent() == Screens::mdiArea()->window()->windowHandle();
+    Screens::showModal<ModalInner>();
+    Screens::unload(this, false);
+}
 
 // A child screen that is asked before it closes and may refuse.
 class AskingChild : public QWidget, public Screens::Screen {
@@ -548,6 +577,23 @@ private slots:
         QVERIFY(m->mdiArea->activeSubWindow() != before);
         press(Qt::Key_W);
         QCOMPARE(m->mdiArea->subWindowList().size(), 1);
+    }
+
+    // A modal screen comes up over the window it was opened from; one only
+    // hidden stays loaded when that window closes.
+    void modalScreensStayOverTheirOpener()
+    {
+        MDIForm1* m = signInAs("E001");
+        m->show();
+        ModalOuter::overMain = ModalInner::overOuter = false;
+        Screens::showModal<ModalOuter>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(ModalOuter::overMain);
+        QVERIFY(ModalInner::overOuter);
+        QVERIFY(!Screens::existing<ModalOuter>());
+        auto* inner = Screens::existing<ModalInner>();
+        QVERIFY(inner && !inner->isVisible());
+        QVERIFY(!inner->parentWidget());
     }
 
     void closedScreenHandsBackToItsOpener()

@@ -641,28 +641,58 @@ private slots:
         QCOMPARE(column("SELECT DISTINCT 格式ID FROM 凭证自定义格式线"), QStringList{"1"});
     }
 
+    // 确定 writes the number a box starts with; a negative height or width
+    // is refused, by 确定 and by the save, and nothing is written.
     void pageSize_data()
     {
         QTest::addColumn<QString>("height");
-        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("written"); // 高|宽, empty: refused
         QTest::newRow("number") << "297.5"
-                                << "297.5";
+                                << "1"
+                                << "297.5|1";
+        QTest::newRow("number and letters") << "150abc"
+                                            << "1"
+                                            << "150|1";
         QTest::newRow("letters") << "abc"
-                                 << "0";
-        QTest::newRow("negative") << "-10"
-                                  << "0";
+                                 << "1"
+                                 << "0|1";
+        QTest::newRow("zero") << "0"
+                              << "1"
+                              << "0|1";
+        QTest::newRow("negative height") << "-50"
+                                         << "1"
+                                         << "";
+        QTest::newRow("negative width") << "150"
+                                        << " -0.5"
+                                        << "";
     }
     void pageSize()
     {
         QFETCH(QString, height);
+        QFETCH(QString, width);
         QFETCH(QString, written);
-        f->exec("INSERT INTO 凭证自定义格式 (ID, 格式代号, 高, 宽) VALUES (2, 'CWPZ', 1, 1);");
+        f->exec("INSERT INTO 凭证自定义格式 (ID, 格式代号, 高, 宽) VALUES (2, 'CWPZ', 7, 7);");
         auto* s = open();
+        Dialogs::clearShown();
+        const QStringList before = allTables();
         s->Text3->setText(height);
+        s->Text4->setText(width);
         s->Command10->click();
+        if (written.isEmpty()) {
+            QCOMPARE(Dialogs::shownPrompts(), QStringList{"页面大小不能为负数，页面大小没有保存！"});
+            QCOMPARE(allTables(), before);
+            QCOMPARE(s->当前格式.height, 7.0);
+            s->Command13->click();
+            QCOMPARE(Dialogs::shownPrompts(),
+                     QStringList({"页面大小不能为负数，页面大小没有保存！", "页面大小不能为负数，格式没有保存！"}));
+            QCOMPARE(allTables(), before);
+            return;
+        }
+        QVERIFY(Dialogs::shown().empty());
         QCOMPARE(column("SELECT 高, 宽, 格式代号 FROM 凭证自定义格式 ORDER BY ID"),
-                 QStringList({written + "|1|CWPZ", written + "|1|CWPZ"}));
-        QCOMPARE(s->当前格式.height, written.toDouble());
+                 QStringList({written + "|CWPZ", written + "|CWPZ"}));
+        QCOMPARE(s->当前格式.height, written.section('|', 0, 0).toDouble());
     }
 
     void scrollRule()

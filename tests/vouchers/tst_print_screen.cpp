@@ -598,12 +598,23 @@ private slots:
         });
         auto* qp = new Draw::QtPrinter();
         Draw::setPrinter(std::unique_ptr<Draw::Printer>(qp));
-        handOff({QStringLiteral("支付确认清单"), QString(), {5}},
-                [](frm财务凭证打印* s) { QTest::mouseClick(s->engine->Command1, Qt::LeftButton); });
-        QVERIFY(Dialogs::shownPrompts().isEmpty());
+        Dialogs::queuePrinterAccepted(true);
+        handOff({QStringLiteral("支付确认清单"), QString(), {5}}, [](frm财务凭证打印* s) {
+            QTest::mouseClick(s->engine->Command1, Qt::LeftButton);
+            QTest::mouseClick(s->engine->Command2, Qt::LeftButton);
+        });
         QCOMPARE(openedFiles.size(), 1);
         const QString pdf = openedFiles.front();
         QVERIFY(QFileInfo(pdf).size() > 1000);
+        // After the print, the printer set-up shows the file the next print
+        // goes to, never the hidden file the last one was written under.
+        QCOMPARE(Dialogs::shown().size(), size_t(1));
+        const QFileInfo proposed(Dialogs::shown().front().initialPath);
+        QCOMPARE(Dialogs::shown().front().kind, QStringLiteral("Printer"));
+        QCOMPARE(proposed.absolutePath(), QFileInfo(pdf).absolutePath());
+        QVERIFY2(proposed.fileName().startsWith(QStringLiteral("付款凭证_")) &&
+                     proposed.fileName().endsWith(QStringLiteral(".pdf")),
+                 qPrintable(proposed.fileName()));
         const QString shots = qEnvironmentVariable("KARSODEL_SCREENSHOTS");
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);

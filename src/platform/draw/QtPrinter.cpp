@@ -214,16 +214,10 @@ void QtPrinter::begin()
     if (pdf_) {
         if (!QDir().mkpath(pdfFolder_))
             throw DrawError(QStringLiteral("无法建立打印输出文件夹：%1").arg(QDir::toNativeSeparators(pdfFolder_)));
-        QString stem = safeFileStem(documentName()) + QLatin1Char('_') +
-                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
-        QDir dir(pdfFolder_);
-        QString path = dir.filePath(stem + QStringLiteral(".pdf"));
-        for (int n = 2; QFile::exists(path); ++n)
-            path = dir.filePath(stem + QStringLiteral("_%1.pdf").arg(n));
-        pdfPath_ = path;
+        pdfPath_ = nextPdfPath();
         // Written under a hidden name beside it and renamed when complete:
         // a print that is killed midway leaves no half file under the name.
-        pdfPartPath_ = createPartFile(dir, QFileInfo(path).fileName());
+        pdfPartPath_ = createPartFile(QDir(pdfFolder_), QFileInfo(pdfPath_).fileName());
         if (pdfPartPath_.isEmpty())
             throw DrawError(QStringLiteral("无法写入打印文件：%1").arg(QDir::toNativeSeparators(pdfPath_)));
         printer_->setOutputFileName(pdfPartPath_);
@@ -332,9 +326,24 @@ void QtPrinter::KillDoc()
     closeDocument();
 }
 
+QString QtPrinter::nextPdfPath() const
+{
+    const QString stem = safeFileStem(documentName()) + QLatin1Char('_') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    const QDir dir(pdfFolder_);
+    QString path = dir.filePath(stem + QStringLiteral(".pdf"));
+    for (int n = 2; QFile::exists(path); ++n)
+        path = dir.filePath(stem + QStringLiteral("_%1.pdf").arg(n));
+    return path;
+}
+
 bool QtPrinter::setupDialog(QWidget* parent)
 {
     configure();
+    // The dialog shows the file the next print goes to, not the hidden part
+    // file the last one was written under.
+    if (pdf_)
+        printer_->setOutputFileName(nextPdfPath());
     if (!Dialogs::printerSetup(parent, *printer_))
         return false;
     QPageLayout layout = printer_->pageLayout();

@@ -51,6 +51,9 @@ private:
     // orientation and margins; done once per document.
     void configure() const;
     void begin();
+    // The PDF the next document is written to: its name and the time, in
+    // the output folder, numbered past a file that exists.
+    QString nextPdfPath() const;
     void applyPageLayout() const;
     void closeDocument();
 

@@ -18,6 +18,7 @@
 #include "shell/Connection.h"
 #include "shell/Helpers.h"
 #include "shell/LoginRecord.h"
+#include "shell/MainWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -324,6 +326,38 @@ private slots:
         QCOMPARE(widened.last(), 0);
         QCOMPARE(exportName, QStringLiteral("票据信息列表"));
         QCOMPARE(exportRows, 1);
+    }
+
+    // The modal screen is a dialog window of the main window's, and the
+    // export dialog it opens one of its own: the desktop keeps each over its
+    // opener, and the boxes the dialog shows belong to the dialog.
+    void exportDialogStaysWithItsOpener()
+    {
+        MDIForm1 main;
+        main.resize(1200, 800);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        bool heldOverMain = false, exportOverHeld = false, boxesOverExport = false;
+        QTimer::singleShot(0, [&] {
+            auto* s = Screens::existing<frm管理处现有票据查询>();
+            QVERIFY(s && s->windowHandle());
+            heldOverMain = s->windowType() == Qt::Dialog && s->windowHandle()->transientParent() == main.windowHandle();
+            QTimer::singleShot(0, [&, s] {
+                auto* x = Screens::existing<frmToExcel>();
+                QVERIFY(x && x->windowHandle());
+                exportOverHeld =
+                    x->windowType() == Qt::Dialog && x->windowHandle()->transientParent() == s->windowHandle();
+                boxesOverExport = Screens::dialogOwner() == x;
+                Screens::unload(x);
+            });
+            s->Command1->click();
+            s->close();
+        });
+        Shell::runCommand(QStringLiteral("管理处现有票据查询"));
+        QVERIFY(!Screens::existing<frm管理处现有票据查询>());
+        QVERIFY(heldOverMain);
+        QVERIFY(exportOverHeld);
+        QVERIFY(boxesOverExport);
     }
 
     // ---- One bill's usage ----
