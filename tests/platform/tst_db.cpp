@@ -762,7 +762,9 @@ private slots:
     void serverTexts()
     {
         // Text and image values come whole, not cut at the server's default.
-        QCOMPARE(serverSessionSetup(30), QStringList({"SET LOCK_TIMEOUT 30000", "SET TEXTSIZE 2147483647"}));
+        // The server's lock error comes before the driver's time-out.
+        QCOMPARE(serverSessionSetup(30), QStringList({"SET LOCK_TIMEOUT 29500", "SET TEXTSIZE 2147483647"}));
+        QCOMPARE(serverSessionSetup(1).value(0), QStringLiteral("SET LOCK_TIMEOUT 500"));
         QCOMPARE(serverSessionSetup(0), QStringList({"SET LOCK_TIMEOUT -1", "SET TEXTSIZE 2147483647"}));
         // The SQLite driver waits twice: each wait is half the time-out.
         QCOMPARE(sqliteDriverLockWait("DRIVER={SQLite3};DATABASE=a.db;", 3), QStringLiteral("Timeout=1500;"));
@@ -899,7 +901,7 @@ private slots:
                              << "LEN(v)";
         QTest::newRow("digits") << Sql::digitsOnly("v", Dialect::Sqlite) << Sql::digitsOnly("v", Dialect::SqlServer)
                                 << "(v <> '' AND v NOT GLOB '*[^0-9]*')"
-                                << "(v <> '' AND v NOT LIKE '%[^0-9]%')";
+                                << "(v <> '' AND v COLLATE Chinese_PRC_BIN NOT LIKE '%[^0-9]%')";
         QTest::newRow("unicode") << Sql::unicode("在'库", Dialect::Sqlite) << Sql::unicode("在'库", Dialect::SqlServer)
                                  << "'在''库'"
                                  << "N'在''库'";

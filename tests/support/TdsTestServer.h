@@ -1,0 +1,39 @@
+#pragma once
+// The suite's TDS test server (tds_test_server.py) for a test: started on a
+// free port of 127.0.0.1, stopped with the object. The driver stack the
+// client uses for the server is set up for this process once: unixODBC finds
+// the FreeTDS driver under the name "FreeTDS", and FreeTDS reads no
+// configuration of the machine.
+
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace TestSupport {
+
+class TdsTestServer {
+public:
+    // `options`: the server's command-line options (--language, --held).
+    explicit TdsTestServer(const QStringList& options = {});
+    ~TdsTestServer();
+    TdsTestServer(const TdsTestServer&) = delete;
+    TdsTestServer& operator=(const TdsTestServer&) = delete;
+
+    QString port() const { return port_; }
+    // The requests the server recorded, in order; of one kind (prelogin,
+    // login, batch, rpc, attention) when given.
+    QList<QJsonObject> requests(const QString& kind = QString()) const;
+    // The statement texts of the recorded batches and RPCs.
+    QStringList batchTexts() const;
+    QStringList rpcTexts() const;
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    QString port_;
+};
+
+} // namespace TestSupport
