@@ -441,7 +441,7 @@ def bound_columns(sql):
         m = BOUND_NAME.match(node.name) if isinstance(node, exp.Column) else None
         return int(m.group(1)) if m else None
 
-    transparent = (exp.Coalesce, exp.Paren, exp.Cast)
+    transparent = (exp.Coalesce, exp.Paren, exp.Cast, exp.If, exp.Case)
     compared = (exp.EQ, exp.NEQ, exp.GT, exp.GTE, exp.LT, exp.LTE, exp.Like)
 
     def column_beside(node):
@@ -468,7 +468,10 @@ def bound_columns(sql):
         tables = sorted(set(aliases.values()))
         if isinstance(st, exp.Insert) and isinstance(st.this, exp.Schema):
             names = [c.name for c in st.this.expressions]
-            for row in st.find_all(exp.Tuple):
+            # INSERT ... VALUES (...), or INSERT ... SELECT ?, ? WHERE ...
+            rows = list(st.expression.find_all(exp.Tuple)) if isinstance(st.expression, exp.Values) else \
+                [st.expression] if isinstance(st.expression, exp.Select) else []
+            for row in rows:
                 for name, value in zip(names, row.expressions):
                     n = number(value)
                     if n is not None:

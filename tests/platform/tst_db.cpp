@@ -927,7 +927,8 @@ private slots:
     }
 
     // While the suite runs, each statement is logged as the server would
-    // receive it, with the place that hands it over and no bound value.
+    // receive it, with the place that hands it over and the types of its
+    // bound values (once for each combination), never a value.
     void serverDialectLog()
     {
         const QString folder = qEnvironmentVariable("KARSODEL_SQL_LOG_DIR");
@@ -938,6 +939,9 @@ private slots:
         const int line = __LINE__ + 1;
         Query q("SELECT " + Sql::top(1) + "v FROM t WHERE " + Sql::len("v") + " > ?" + Sql::limit(1));
         q.bind(QStringLiteral("never-logged")).exec().finish();
+        q.run(QStringLiteral("never-logged")).finish();
+        q.run(QDate(2024, 5, 3)).finish();
+        q.run(QVariant()).finish();
         insertReturningId("INSERT INTO t (v) VALUES (?)", {QStringLiteral("never-logged")});
         QVERIFY(Sql::tableExists("t"));
 
@@ -949,15 +953,19 @@ private slots:
             for (const QByteArray& record : in.readAll().split('\n')) {
                 QVERIFY(!record.contains("never-logged"));
                 const QJsonObject o = QJsonDocument::fromJson(record).object();
-                logged << QFileInfo(o.value("file").toString()).fileName() + ":" +
-                              QString::number(o.value("line").toInt()) + " " + o.value("sql").toString();
+                QString entry = QFileInfo(o.value("file").toString()).fileName() + ":" +
+                                QString::number(o.value("line").toInt()) + " " + o.value("sql").toString();
+                if (o.contains("types"))
+                    entry += " [" + o.value("types").toVariant().toStringList().join(',') + "]";
+                logged << entry;
             }
         }
         const QString here = QStringLiteral("tst_db.cpp:%1 ").arg(line);
-        QVERIFY(logged.contains(here + "SELECT TOP 1 v FROM t WHERE LEN(v) > ?"));
-        QVERIFY(logged.contains(QStringLiteral("tst_db.cpp:%1 ").arg(line + 2) +
+        const QString select = here + "SELECT TOP 1 v FROM t WHERE LEN(v) > ?";
+        QCOMPARE(logged.filter(select), QStringList({select + " [text]", select + " [date]", select + " [null]"}));
+        QVERIFY(logged.contains(QStringLiteral("tst_db.cpp:%1 ").arg(line + 5) +
                                 "SET NOCOUNT ON; INSERT INTO t (v) VALUES (?); SET NOCOUNT OFF; SELECT "
-                                "CAST(SCOPE_IDENTITY() AS BIGINT)"));
+                                "CAST(SCOPE_IDENTITY() AS BIGINT) [text]"));
         QVERIFY(!logged
                      .filter(QRegularExpression("^Db\\.cpp:\\d+ SELECT id FROM sysobjects WHERE id = "
                                                 "object_id\\(\\?\\)"))

@@ -166,6 +166,10 @@ class CheckTest(unittest.TestCase):
             (joined, ["date", "text"], None),
             (unqualified, ["date", "text", "text", "text"], "报销单表.审批日期 (value 2)"),
             (unqualified, ["date", "date", "text", "text"], None),
+            ("INSERT INTO 票据入库单 (入库单编号, 入库时间) SELECT ?, ? WHERE NOT EXISTS"
+             " (SELECT 1 FROM 票据入库单 WHERE 入库单编号 = ?)", ["text", "text", "text"], "票据入库单.入库时间 (value 2)"),
+            ("UPDATE 票据入库单 SET 入库时间 = CASE WHEN 入库时间 IS NULL THEN ? ELSE 入库时间 END", ["text"],
+             "票据入库单.入库时间 (value 1)"),
             ("UPDATE t SET a = ? WHERE b = ?", ["text", "text"], None),  # not the server section's
         ]:
             with self.subTest(sql=sql, types=types):

@@ -80,6 +80,16 @@ TdsTestServer::~TdsTestServer()
     }
 }
 
+Db::Target TdsTestServer::target() const
+{
+    Db::Target t;
+    t.kind = Db::Target::Odbc;
+    t.odbcConnection =
+        QStringLiteral("DRIVER={FreeTDS};SERVER=127.0.0.1;Port=%1;TDS_Version=7.1;DATABASE=firm;UID=sa;PWD=pw;")
+            .arg(port_);
+    return t;
+}
+
 QList<QJsonObject> TdsTestServer::requests(const QString& kind) const
 {
     QList<QJsonObject> out;

@@ -2,8 +2,10 @@
 // The suite's TDS test server (tds_test_server.py) for a test: started on a
 // free port of 127.0.0.1, stopped with the object. The driver stack the
 // client uses for the server is set up for this process once: unixODBC finds
-// the FreeTDS driver under the name "FreeTDS", and FreeTDS reads no
-// configuration of the machine.
+// the FreeTDS driver under the name "FreeTDS" (and no other driver from then
+// on), and FreeTDS reads no configuration of the machine.
+
+#include "platform/db/Db.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -23,6 +25,9 @@ public:
     TdsTestServer& operator=(const TdsTestServer&) = delete;
 
     QString port() const { return port_; }
+    // The server as the client's settings reach it: FreeTDS at TDS 7.1 (the
+    // 2000 edition), the database "firm".
+    Db::Target target() const;
     // The requests the server recorded, in order; of one kind (prelogin,
     // login, batch, rpc, attention) when given.
     QList<QJsonObject> requests(const QString& kind = QString()) const;
