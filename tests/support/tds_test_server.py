@@ -310,12 +310,9 @@ def parse_literal(kind, text):
     return None
 
 
-class Expr:
-    """A value: ('lit', v), ('param', name), ('col', name), ('identity',),
-    ('count',)."""
-
-
 def parse_value(p):
+    """A value: ('lit', v), ('param', name), ('col', name), ('cast', value,
+    type), ('identity',) or ('count',)."""
     kind, text = p.peek()
     if kind in ("nstr", "str", "num"):
         p.next()
@@ -706,7 +703,11 @@ class Connection:
     def batch(self, data):
         text = data.decode("utf-16-le")
         self.record(kind="batch", text=text)
-        self.send(self.run(text, {}, in_proc=False))
+        try:
+            self.send(self.run(text, {}, in_proc=False))
+        except Cancelled:
+            # The attention's acknowledgement ends the answer.
+            self.send(self.done(TOKEN_DONE, DONE_ATTN))
 
     # RPCs
 
@@ -727,7 +728,11 @@ class Connection:
             while pos < len(data) and data[pos] not in (0x80, 0xFF, 0xFE):
                 param, pos = read_param(data, pos)
                 params.append(param)
-            out += self.call(proc, params)
+            try:
+                out += self.call(proc, params)
+            except Cancelled:
+                self.send(self.done(TOKEN_DONE, DONE_ATTN))
+                return
             if pos < len(data):
                 pos += 1
         self.send(out)
@@ -817,7 +822,7 @@ class Connection:
         except Cancelled:
             if in_proc:
                 self.session.restore(saved)
-            return self.done(TOKEN_DONE, DONE_ATTN)
+            raise
         if in_proc:
             self.session.restore(saved)
             return b"".join(p[:-9] + self.more(p[-9:]) for p in parts if p)
