@@ -561,7 +561,6 @@ class Session:
         self.lock_timeout = -1
         self.nocount = False
         self.dateformat = dateformat
-        self.identity = None
 
     def options(self):
         return (self.textsize, self.lock_timeout, self.nocount, self.dateformat)
