@@ -790,6 +790,6 @@ CREATE INDEX ix_报销单表_部门付款日期 ON 报销单表 (部门代号, �
 -- The lists that read by date or by the latest record (the client adds
 -- these to an older embedded file at sign-in).
 CREATE INDEX ix_报销支付确认单_支付日期 ON 报销支付确认单 (支付日期);
-CREATE INDEX ix_票据核销记录_核销日期流水号 ON 票据核销记录 (核销日期, COALESCE(流水号, 0));
-CREATE INDEX ix_票据税务注销记录_注销日期流水号 ON 票据税务注销记录 (注销日期, COALESCE(流水号, 0));
+CREATE INDEX ix_票据核销记录_核销日期_流水号 ON 票据核销记录 (核销日期, 流水号);
+CREATE INDEX ix_票据税务注销记录_注销日期_流水号 ON 票据税务注销记录 (注销日期, 流水号);
 CREATE INDEX ix_收入凭证_收款部门交审日期 ON 收入凭证 (收款部门编号, 交审日期);

@@ -7,7 +7,11 @@ Server would receive it, with the place in the source that handed it over
 that log after the suite and fails on a statement of src that is not valid
 T-SQL or that holds a construct SQL Server 2000 lacks or reads otherwise.
 It also finds the statement sites of src (the string literals a statement
-starts with) and names those no logged statement reached.
+starts with) and names those no logged statement reached. Each record also
+names the type of every value bound to the statement (text, date, datetime,
+int, ...): a text bound to a column that the README's server database
+section lists as a date fails too, as the server would read that text by
+the login's language.
 
     server_dialect_check.py --log DIR --source ROOT --build BUILD
 
@@ -155,7 +159,8 @@ def find_sites(root):
 # --- The log ----------------------------------------------------------------
 
 def read_log(folder, root, build):
-    """The logged statements whose place is in src: {(path, line, sql)}.
+    """The logged statements whose place is in src: {(path, line, sql,
+    types)}, types the bound values' types in order (None when unlogged).
     A place is named as the compiler was given the file: relative ones are
     read from the build folder. A place outside the source tree (a statement
     made inside a library template such as std::make_unique) tells nothing
@@ -182,7 +187,8 @@ def read_log(folder, root, build):
                 if path.startswith("../"):
                     path = real
                 if path.startswith(("src/", "/")):
-                    records.add((path, int(r["line"]), r["sql"]))
+                    types = r.get("types")
+                    records.add((path, int(r["line"]), r["sql"], tuple(types) if types is not None else None))
     return records
 
 
@@ -193,7 +199,8 @@ def place_statements(records, sites):
         by_file.setdefault(s.path, []).append(s)
     placed = {}
     reached = set()
-    for path, line, sql in records:
+    for record in records:
+        path, line, sql = record[:3]
         candidates = [s for s in by_file.get(path, []) if s.starts(sql)]
         if not candidates:
             candidates = [s for s in sites if s.starts(sql)]
@@ -202,7 +209,7 @@ def place_statements(records, sites):
         else:
             candidates.sort(key=lambda s: (abs(s.line - line), -s.line))
         site = candidates[0] if candidates else None
-        placed[(path, line, sql)] = site
+        placed[record] = site
         if site:
             reached.add(site)
     # A site whose text lies inside another statement (a subquery, the
@@ -210,7 +217,7 @@ def place_statements(records, sites):
     for s in sites:
         if s in reached:
             continue
-        for path, _, sql in records:
+        for path, _, sql, _ in records:
             if (path == s.path or s.path.startswith(DATA_LAYER)) and s.within(sql):
                 reached.add(s)
                 break
@@ -228,7 +235,7 @@ TOKEN = re.compile(
       | (?P<bracket>\[[^\]]*\])
       | (?P<word>[^\W\d][\w@#$]*|[@#][\w@#$]*)
       | (?P<number>\d+(?:\.\d*)?)
-      | (?P<op>\|\||<>|<=|>=|!=|.)""",
+      | (?P<op>\|\||==|<>|<=|>=|!=|.)""",
     re.S | re.X)
 
 # Functions SQL Server 2000 lacks or that are SQLite's own.
@@ -236,8 +243,18 @@ FUNCTIONS = {
     "IFNULL": "IFNULL", "SUBSTR": "SUBSTR", "INSTR": "INSTR", "LENGTH": "LENGTH", "GROUP_CONCAT": "GROUP_CONCAT",
     "STRFTIME": "strftime", "DATE": "date()", "DATETIME": "datetime()", "TIME": "time()", "JULIANDAY": "julianday",
     "CONCAT": "CONCAT", "IIF": "IIF", "TRY_CAST": "TRY_CAST", "TRY_CONVERT": "TRY_CONVERT",
-    "STRING_AGG": "STRING_AGG", "FORMAT": "FORMAT",
+    "STRING_AGG": "STRING_AGG", "FORMAT": "FORMAT", "TRIM": "TRIM", "TOTAL": "TOTAL",
 }
+# Functions the server takes only with other numbers of arguments than
+# SQLite: the name, the counts it refuses and what the check says.
+ARGUMENTS = {
+    "ROUND": (lambda n: n < 2, "ROUND with one argument"),
+    "MAX": (lambda n: n > 1, "MAX of several values"),
+    "MIN": (lambda n: n > 1, "MIN of several values"),
+    "SUBSTRING": (lambda n: n != 3, "SUBSTRING without a length"),
+}
+# The statements that name an object IF [NOT] EXISTS in SQLite.
+OBJECT_WORDS = ("TABLE", "INDEX", "VIEW", "TRIGGER")
 # A date written other than 'yyyyMMdd' (which the server reads alike under
 # every language and date format): 2024-01-31, 2024/1/31, 31.01.2024, ...
 DATE_TEXT = re.compile(r"\s*(\d{4}[-/.年]\d{1,2}|\d{1,2}[-/.]\d{1,2}[-/.]\d{2,4})")
@@ -253,14 +270,31 @@ def tokens(sql):
     return out
 
 
+def closing(toks, i):
+    """The index of the parenthesis closing the one at `i`, and the count of
+    the arguments between them (commas at their own depth, plus one)."""
+    depth, count = 0, 1
+    for j in range(i, len(toks)):
+        t = toks[j][1]
+        if t == "(":
+            depth += 1
+        elif t == ")":
+            depth -= 1
+            if depth == 0:
+                return j, count
+        elif t == "," and depth == 1:
+            count += 1
+    return len(toks), count
+
+
 def constructs(sql):
     """The constructs of `sql` that SQL Server 2000 lacks or reads otherwise."""
     found = []
     toks = tokens(sql)
     words = [t[1].upper() if t[0] == "word" else None for t in toks]
 
-    def after(i):
-        return toks[i + 1][1].upper() if i + 1 < len(toks) else ""
+    def after(i, n=1):
+        return toks[i + n][1].upper() if i + n < len(toks) else ""
 
     statement_start = True
     for i, (kind, text) in enumerate(toks):
@@ -280,8 +314,21 @@ def constructs(sql):
             body = text[2:-1]
             if DATE_TEXT.match(body):
                 found.append("a date literal other than 'yyyyMMdd': " + text)
+        elif kind == "op" and text == "==":
+            found.append("==")
         elif w in ("LIMIT",):
             found.append("LIMIT")
+        elif w == "GLOB":
+            found.append("GLOB")
+        elif w == "NULLS" and nxt in ("FIRST", "LAST"):
+            found.append("NULLS " + nxt)
+        elif w == "IF" and i > 0 and words[i - 1] in OBJECT_WORDS and (
+                nxt == "EXISTS" or (nxt == "NOT" and after(i, 2) == "EXISTS")):
+            found.append("IF NOT EXISTS" if nxt == "NOT" else "IF EXISTS")
+        elif w == "VALUES" and nxt == "(" and after(closing(toks, i + 1)[0]) == ",":
+            found.append("several rows in one VALUES")
+        elif w in ARGUMENTS and nxt == "(" and ARGUMENTS[w][0](closing(toks, i + 1)[1]):
+            found.append(ARGUMENTS[w][1])
         elif w in ("OFFSET", "FETCH"):
             found.append("OFFSET/FETCH")
         elif w in ("TRUE", "FALSE"):
@@ -293,6 +340,8 @@ def constructs(sql):
         elif w == "ON" and nxt == "CONFLICT":
             found.append("ON CONFLICT")
         elif w == "AS" and nxt in ("TEXT", "REAL", "INTEGER"):
+            found.append("CAST AS " + nxt)
+        elif w == "AS" and nxt in ("DATE", "TIME") and after(i, 2) in (")", "("):
             found.append("CAST AS " + nxt)
         elif w == "TOP" and nxt in ("(", "?"):
             found.append("TOP (n) or TOP ?")
@@ -320,6 +369,145 @@ def grammar_error(sql):
     return None
 
 
+# --- Bound values and their columns -------------------------------------------
+
+SERVER_SECTION = "## The firm's server database"
+
+
+def readme_date_columns(root):
+    """{table: {column}} of the date columns the README's server database
+    section lists (the "dates" column of its tables), names casefolded."""
+    dates = {}
+    try:
+        with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
+            text = f.read()
+    except OSError:
+        return dates
+    start = text.find(SERVER_SECTION)
+    if start < 0:
+        return dates
+    end = text.find("\n## ", start + len(SERVER_SECTION))
+    header = None
+    for line in text[start:end if end > 0 else len(text)].splitlines():
+        line = line.strip()
+        if not line.startswith("|"):
+            header = None
+            continue
+        cells = [c.strip() for c in line.strip("|").split("|")]
+        if header is None:
+            header = [c.lower() for c in cells]
+            continue
+        if "dates" not in header or set(line) <= set("|-: "):
+            continue
+        named = re.sub(r"\([^)]*\)", "", cells[header.index("dates")])
+        columns = {c.strip().casefold() for c in named.split(",") if c.strip()}
+        for table in cells[header.index("table")].split(","):
+            dates.setdefault(table.strip().casefold(), set()).update(columns)
+    return dates
+
+
+BOUND = "__bound%d__"
+BOUND_NAME = re.compile(r"^__bound(\d+)__$")
+
+
+def numbered(sql):
+    """`sql` with its '?' made the names __bound0__, __bound1__, ... (in the
+    order the values are bound) and their count."""
+    out, count = [], 0
+    for m in TOKEN.finditer(sql):
+        if m.lastgroup == "op" and m.group(0) == "?":
+            out.append(" " + BOUND % count + " ")
+            count += 1
+        else:
+            out.append(m.group(0))
+    return "".join(out), count
+
+
+def bound_columns(sql):
+    """For each '?' of `sql`, in order, ([tables], column) of the column its
+    value is compared with, assigned to or inserted into, or None. An
+    unqualified column may belong to any table of the statement."""
+    import sqlglot
+    from sqlglot import exp
+
+    text, count = numbered(sql)
+    result = [None] * count
+    try:
+        statements = sqlglot.parse(text, read="tsql")
+    except Exception:
+        return result
+
+    def number(node):
+        m = BOUND_NAME.match(node.name) if isinstance(node, exp.Column) else None
+        return int(m.group(1)) if m else None
+
+    transparent = (exp.Coalesce, exp.Paren, exp.Cast, exp.If, exp.Case)
+    compared = (exp.EQ, exp.NEQ, exp.GT, exp.GTE, exp.LT, exp.LTE, exp.Like)
+
+    def column_beside(node):
+        while isinstance(node.parent, transparent):
+            node = node.parent
+        parent = node.parent
+        if isinstance(parent, compared):
+            other = parent.this if parent.expression is node else parent.expression
+        elif isinstance(parent, (exp.Between, exp.In)) and parent.this is not node:
+            other = parent.this
+        else:
+            return None
+        while isinstance(other, transparent):
+            other = other.this
+        return other if isinstance(other, exp.Column) and number(other) is None else None
+
+    for st in statements:
+        if st is None:
+            continue
+        aliases = {}
+        for t in st.find_all(exp.Table):
+            aliases[t.name.casefold()] = t.name
+            aliases[t.alias_or_name.casefold()] = t.name
+        tables = sorted(set(aliases.values()))
+        if isinstance(st, exp.Insert) and isinstance(st.this, exp.Schema):
+            names = [c.name for c in st.this.expressions]
+            # INSERT ... VALUES (...), or INSERT ... SELECT ?, ? WHERE ...
+            rows = list(st.expression.find_all(exp.Tuple)) if isinstance(st.expression, exp.Values) else \
+                [st.expression] if isinstance(st.expression, exp.Select) else []
+            for row in rows:
+                for name, value in zip(names, row.expressions):
+                    n = number(value)
+                    if n is not None:
+                        result[n] = ([st.this.this.name], name)
+        for node in st.find_all(exp.Column):
+            n = number(node)
+            if n is None or result[n] is not None:
+                continue
+            other = column_beside(node)
+            if other is not None:
+                qualifier = other.table
+                result[n] = ([aliases.get(qualifier.casefold(), qualifier)] if qualifier else tables, other.name)
+    return result
+
+
+def dates_bound_as_text(sql, signatures, dates):
+    """The date columns of `sql` that a logged run bound a text to."""
+    if not signatures:
+        return []
+    found = []
+    columns = bound_columns(sql)
+    for types in sorted(signatures):
+        if len(types) != len(columns):
+            continue
+        for n, (kind, column) in enumerate(zip(types, columns)):
+            if kind != "text" or column is None:
+                continue
+            tables, name = column
+            for table in tables:
+                if name.casefold() in dates.get(table.casefold(), ()):
+                    problem = "a date bound as text: %s.%s (value %d)" % (table, name, n + 1)
+                    if problem not in found:
+                        found.append(problem)
+    return found
+
+
 # --- The check ----------------------------------------------------------------
 
 def check(log, root, build, out=sys.stdout):
@@ -328,9 +516,10 @@ def check(log, root, build, out=sys.stdout):
     records = read_log(log, root, build)
     placed, reached = place_statements(records, sites)
 
+    dates = readme_date_columns(root)
     failures = []
     distinct = {}
-    for record in sorted(records):
+    for record in sorted(records, key=lambda r: (r[0], r[1], r[2], r[3] or ())):
         distinct.setdefault(record[2], []).append(record)
     for sql, where in sorted(distinct.items()):
         problems = []
@@ -338,6 +527,7 @@ def check(log, root, build, out=sys.stdout):
         if error:
             problems.append("not valid T-SQL (%s)" % error)
         problems += constructs(sql)
+        problems += dates_bound_as_text(sql, {r[3] for r in where if r[3] is not None}, dates)
         if problems:
             places = sorted({placed[r].name() if placed[r] else "%s:%d" % (r[0], r[1]) for r in where})
             failures.append((places, problems, sql))

@@ -100,8 +100,8 @@ struct Served {
 constexpr Served ServedLists[] = {
     {"issue_type", "ix_票据_剩余"},
     {"issue_all", "ix_票据_剩余"},
-    {"writeoff", "ix_票据核销记录_核销日期流水号"},
-    {"taxcancel", "ix_票据税务注销记录_注销日期流水号"},
+    {"writeoff", "ix_票据核销记录_核销日期_流水号"},
+    {"taxcancel", "ix_票据税务注销记录_注销日期_流水号"},
     {"confirm_year", "ix_报销支付确认单_支付日期"},
     {"confirm_year", "ix_报销支付确认清单_编号凭证"},
     {"confirm_all", "ix_报销支付确认清单_编号凭证"},

@@ -13,6 +13,7 @@
 #include "income/IncomeAuditScreen.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/db/ServerForm.h"
 #include "platform/draw/QtPrinter.h"
 #include "platform/draw/Recorder.h"
 #include "platform/grid/FlexGrid.h"
@@ -237,11 +238,24 @@ private slots:
             " ('B1', '00000105a', '车位费', '202405', '月', 1, 5, 5, 0.25, '6001.02'),"
             " ('B1', ' 00000106', '车位费', '202405', '月', 1, 5, 5, 0.25, '6001.02'),"
             " ('B1', '1e2', '车位费', '202405', '月', 1, 5, 5, 0.25, '6001.02'),"
-            " ('B1', '', '杂费', NULL, NULL, NULL, NULL, 7, 0, NULL);"));
+            " ('B1', '', '杂费', NULL, NULL, NULL, NULL, 7, 0, NULL),"
+            " ('B1', '０００００１０７', '车位费', '202405', '月', 1, 5, 5, 0.25, '6001.02');"));
+        // A full-width number is no number: SQLite's GLOB passes only 0-9,
+        // and the server tests the digits in a binary collation, where its
+        // width-insensitive one would take "１" for "1".
+        QString sent;
+        Db::setTraceRecorder([&sent](const Db::TraceEvent& e) {
+            if (e.sql.contains(QStringLiteral("BETWEEN")))
+                sent = e.sql;
+        });
         const std::vector<BillItem> range = billItems(QStringLiteral("B1"), QStringLiteral("00000100-00000110"));
+        Db::setTraceRecorder(nullptr);
         QCOMPARE(range.size(), size_t(1));
         QCOMPARE(range[0].quantity, QStringLiteral("10"));
         QCOMPARE(range[0].amount, Money::fromInt(50));
+        QVERIFY2(Db::serverForm(sent).contains(
+                     QStringLiteral("(票据编号 <> '' AND 票据编号 COLLATE Chinese_PRC_BIN NOT LIKE '%[^0-9]%')")),
+                 qPrintable(Db::serverForm(sent)));
 
         const qint64 id = voucherWith(*f, {QStringLiteral("B1,00000123,1,0")});
         QStringList items;

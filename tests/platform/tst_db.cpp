@@ -933,7 +933,9 @@ private slots:
     void serverTexts()
     {
         // Text and image values come whole, not cut at the server's default.
-        QCOMPARE(serverSessionSetup(30), QStringList({"SET LOCK_TIMEOUT 30000", "SET TEXTSIZE 2147483647"}));
+        // The server's lock error comes before the driver's time-out.
+        QCOMPARE(serverSessionSetup(30), QStringList({"SET LOCK_TIMEOUT 29500", "SET TEXTSIZE 2147483647"}));
+        QCOMPARE(serverSessionSetup(1).value(0), QStringLiteral("SET LOCK_TIMEOUT 500"));
         QCOMPARE(serverSessionSetup(0), QStringList({"SET LOCK_TIMEOUT -1", "SET TEXTSIZE 2147483647"}));
         // The SQLite driver waits twice: each wait is half the time-out.
         QCOMPARE(sqliteDriverLockWait("DRIVER={SQLite3};DATABASE=a.db;", 3), QStringLiteral("Timeout=1500;"));
@@ -1070,7 +1072,7 @@ private slots:
                              << "LEN(v)";
         QTest::newRow("digits") << Sql::digitsOnly("v", Dialect::Sqlite) << Sql::digitsOnly("v", Dialect::SqlServer)
                                 << "(v <> '' AND v NOT GLOB '*[^0-9]*')"
-                                << "(v <> '' AND v NOT LIKE '%[^0-9]%')";
+                                << "(v <> '' AND v COLLATE Chinese_PRC_BIN NOT LIKE '%[^0-9]%')";
         QTest::newRow("unicode") << Sql::unicode("在'库", Dialect::Sqlite) << Sql::unicode("在'库", Dialect::SqlServer)
                                  << "'在''库'"
                                  << "N'在''库'";
@@ -1096,7 +1098,8 @@ private slots:
     }
 
     // While the suite runs, each statement is logged as the server would
-    // receive it, with the place that hands it over and no bound value.
+    // receive it, with the place that hands it over and the types of its
+    // bound values (once for each combination), never a value.
     void serverDialectLog()
     {
         const QString folder = qEnvironmentVariable("KARSODEL_SQL_LOG_DIR");
@@ -1107,6 +1110,9 @@ private slots:
         const int line = __LINE__ + 1;
         Query q("SELECT " + Sql::top(1) + "v FROM t WHERE " + Sql::len("v") + " > ?" + Sql::limit(1));
         q.bind(QStringLiteral("never-logged")).exec().finish();
+        q.run(QStringLiteral("never-logged")).finish();
+        q.run(QDate(2024, 5, 3)).finish();
+        q.run(QVariant()).finish();
         insertReturningId("INSERT INTO t (v) VALUES (?)", {QStringLiteral("never-logged")});
         QVERIFY(Sql::tableExists("t"));
 
@@ -1118,15 +1124,19 @@ private slots:
             for (const QByteArray& record : in.readAll().split('\n')) {
                 QVERIFY(!record.contains("never-logged"));
                 const QJsonObject o = QJsonDocument::fromJson(record).object();
-                logged << QFileInfo(o.value("file").toString()).fileName() + ":" +
-                              QString::number(o.value("line").toInt()) + " " + o.value("sql").toString();
+                QString entry = QFileInfo(o.value("file").toString()).fileName() + ":" +
+                                QString::number(o.value("line").toInt()) + " " + o.value("sql").toString();
+                if (o.contains("types"))
+                    entry += " [" + o.value("types").toVariant().toStringList().join(',') + "]";
+                logged << entry;
             }
         }
         const QString here = QStringLiteral("tst_db.cpp:%1 ").arg(line);
-        QVERIFY(logged.contains(here + "SELECT TOP 1 v FROM t WHERE LEN(v) > ?"));
-        QVERIFY(logged.contains(QStringLiteral("tst_db.cpp:%1 ").arg(line + 2) +
+        const QString select = here + "SELECT TOP 1 v FROM t WHERE LEN(v) > ?";
+        QCOMPARE(logged.filter(select), QStringList({select + " [text]", select + " [date]", select + " [null]"}));
+        QVERIFY(logged.contains(QStringLiteral("tst_db.cpp:%1 ").arg(line + 5) +
                                 "SET NOCOUNT ON; INSERT INTO t (v) VALUES (?); SET NOCOUNT OFF; SELECT "
-                                "CAST(SCOPE_IDENTITY() AS BIGINT)"));
+                                "CAST(SCOPE_IDENTITY() AS BIGINT) [text]"));
         QVERIFY(!logged
                      .filter(QRegularExpression("^Db\\.cpp:\\d+ SELECT id FROM sysobjects WHERE id = "
                                                 "object_id\\(\\?\\)"))

@@ -47,11 +47,13 @@ class CheckTest(unittest.TestCase):
         self.tmp.cleanup()
 
     def run_check(self, statements):
-        """Logs (line, sql) pairs of src/area/Rows.cpp; returns the status and the printout."""
+        """Logs (line, sql[, types]) of src/area/Rows.cpp; returns the status and the printout."""
         with open(os.path.join(self.log, "1-a.jsonl"), "w", encoding="utf-8") as f:
-            for line, sql in statements:
+            for line, sql, *types in statements:
                 # As the compiler names a file: relative to the build folder.
                 record = {"file": "../src/area/Rows.cpp", "line": line, "sql": sql}
+                if types:
+                    record["types"] = types[0]
                 f.write(json.dumps(record, ensure_ascii=False) + "\n")
         out = io.StringIO()
         status = check.check(self.log, self.root, os.path.join(self.root, "build"), out)
@@ -107,6 +109,20 @@ class CheckTest(unittest.TestCase):
             ("SELECT a FROM t WHERE d >= '2024-01-31'", "date literal"),
             ("SELECT a FROM t WHERE d >= '2024/1/31'", "date literal"),
             ("SELECT a FROM FROM t", "not valid T-SQL"),
+            ("SELECT TRIM(a) FROM t", "TRIM"),
+            ("SELECT a FROM t WHERE a == 1", "=="),
+            ("SELECT ROUND(a) FROM t", "ROUND with one argument"),
+            ("SELECT MAX(a, b) FROM t", "MAX of several values"),
+            ("SELECT MIN(a, b) FROM t", "MIN of several values"),
+            ("SELECT SUBSTRING(a, 2) FROM t", "SUBSTRING without a length"),
+            ("SELECT a FROM t WHERE a GLOB '*x'", "GLOB"),
+            ("SELECT TOTAL(a) FROM t", "TOTAL"),
+            ("SELECT CAST(a AS DATE) FROM t", "CAST AS DATE"),
+            ("SELECT CAST(a AS TIME) FROM t", "CAST AS TIME"),
+            ("INSERT INTO t (a) VALUES (1), (2)", "several rows in one VALUES"),
+            ("CREATE TABLE IF NOT EXISTS t (a INT)", "IF NOT EXISTS"),
+            ("SELECT a FROM t ORDER BY a NULLS FIRST", "NULLS FIRST"),
+            ("SELECT a FROM t ORDER BY a DESC NULLS LAST", "NULLS LAST"),
         ]:
             with self.subTest(sql=sql):
                 status, out = self.run_check([(5, "SELECT a, b FROM t WHERE c = ? ORDER BY a"), (16, sql)])
@@ -120,10 +136,49 @@ class CheckTest(unittest.TestCase):
                     "SELECT CAST(SCOPE_IDENTITY() AS BIGINT)",
                     "SELECT CASE WHEN (a <> '' AND a NOT LIKE '%[^0-9]%') THEN CAST(a AS FLOAT) END FROM t",
                     "SELECT LEN(a), CHARINDEX('-', a) FROM t WHERE b = N'领用' AND d < '20240201 10:00:00'",
-                    "SELECT a FROM t WHERE b = '00000101-00000110' AND c = 'x' + 'y'"]:
+                    "SELECT a FROM t WHERE b = '00000101-00000110' AND c = 'x' + 'y'",
+                    "SELECT ROUND(a, 2), MAX(a), MIN(b), SUBSTRING(a, 1, 2), LTRIM(RTRIM(a)) FROM t",
+                    "SELECT CAST(a AS DATETIME) FROM t WHERE b COLLATE Latin1_General_BIN NOT LIKE '%[^0-9]%'",
+                    "INSERT INTO t (a, b) VALUES (?, (SELECT MAX(c) FROM u))"]:
             with self.subTest(sql=sql):
                 status, out = self.run_check([(16, sql)])
                 self.assertEqual(status, 0, out)
+
+    def test_a_date_bound_as_text_fails(self):
+        with open(os.path.join(self.root, "README.md"), "w", encoding="utf-8") as f:
+            f.write("# x\n\n## The firm's server database\n\n"
+                    "| table | use | dates | counts and keys |\n|---|---|---|---|\n"
+                    "| 票据入库单 | RW | 入库时间, 税务注销日期 | ID |\n"
+                    "| 报销单表, 收入凭证 | R | 审批日期 (a day) | ID |\n\n"
+                    "## Other\n\n| table | dates |\n|---|---|\n| t | a |\n")
+        update = "UPDATE 票据入库单 SET 税务注销日期 = ? WHERE 入库单编号 = ? AND 税务注销日期 IS NULL"
+        insert = "INSERT INTO 票据入库单 (入库单编号, 入库时间) VALUES (?, ?)"
+        joined = ("SELECT k.ID FROM 票据入库单 k INNER JOIN 收入凭证 v ON k.ID = v.ID"
+                  " WHERE v.审批日期 >= ? AND COALESCE(k.入库单编号, '') = COALESCE(?, '')")
+        unqualified = "SELECT ID FROM 报销单表 WHERE 审批日期 BETWEEN ? AND ? AND a IN (?, ?)"
+        for sql, types, failure in [
+            (update, ["text", "text"], "票据入库单.税务注销日期 (value 1)"),
+            (update, ["date", "text"], None),
+            (update, ["null", "text"], None),
+            (insert, ["text", "text"], "票据入库单.入库时间 (value 2)"),
+            (insert, ["text", "datetime"], None),
+            (joined, ["text", "text"], "收入凭证.审批日期 (value 1)"),
+            (joined, ["date", "text"], None),
+            (unqualified, ["date", "text", "text", "text"], "报销单表.审批日期 (value 2)"),
+            (unqualified, ["date", "date", "text", "text"], None),
+            ("INSERT INTO 票据入库单 (入库单编号, 入库时间) SELECT ?, ? WHERE NOT EXISTS"
+             " (SELECT 1 FROM 票据入库单 WHERE 入库单编号 = ?)", ["text", "text", "text"], "票据入库单.入库时间 (value 2)"),
+            ("UPDATE 票据入库单 SET 入库时间 = CASE WHEN 入库时间 IS NULL THEN ? ELSE 入库时间 END", ["text"],
+             "票据入库单.入库时间 (value 1)"),
+            ("UPDATE t SET a = ? WHERE b = ?", ["text", "text"], None),  # not the server section's
+        ]:
+            with self.subTest(sql=sql, types=types):
+                status, out = self.run_check([(16, sql, types)])
+                if failure:
+                    self.assertEqual(status, 1, out)
+                    self.assertIn("a date bound as text: " + failure, out)
+                else:
+                    self.assertEqual(status, 0, out)
 
     def test_a_place_outside_the_tree_is_checked_and_placed_by_its_text(self):
         with open(os.path.join(self.log, "3-c.jsonl"), "w", encoding="utf-8") as f:

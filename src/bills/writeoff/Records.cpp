@@ -178,14 +178,14 @@ CancelResult cancel(const Cancellation& c, Db::DbConnection& conn)
         header.binds(r.number, c.date, static_cast<int>(c.books.size()), c.user, r.serial);
         header.bind(c.remark.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(c.remark));
         header.binds(c.user, QDate::currentDate()).exec();
-        // The date goes in as "YYYY-MM-DD" text, as the book table keeps it.
-        const QString day = c.date.toString(QStringLiteral("yyyy-MM-dd"));
+        // The day is bound as a date: the server stores it whatever the
+        // login's language, the embedded file as "YYYY-MM-DD" text.
         Db::Query stamp(conn, QStringLiteral("UPDATE 票据入库单 SET 税务注销日期 = ? WHERE 入库单编号 = ?"
                                              " AND 税务注销日期 IS NULL AND 状态 = ?"));
         Db::Query line(conn, QStringLiteral("INSERT INTO 票据税务注销清单 (注销记录编号, 入库单编号, 注销份数)"
                                             " VALUES (?, ?, ?)"));
         for (const Cancellation::Book& b : c.books) {
-            if (stamp.run(day, b.book, BillsStock::WrittenOff).numRowsAffected() != 1) {
+            if (stamp.run(c.date, b.book, BillsStock::WrittenOff).numRowsAffected() != 1) {
                 r.status = CancelResult::Changed;
                 r.book = b.book;
                 return r;

@@ -109,7 +109,9 @@ QString recordNumber(const QString& prefix, qint64 serial)
 std::optional<Proposal> proposeNumber(const QString& table, const QString& dateColumn, Db::DbConnection& conn)
 {
     const Db::Dialect d = conn.dialect();
-    Db::Query latest(conn, QStringLiteral("SELECT %1 字 FROM %2 ORDER BY %3 DESC, COALESCE(流水号, 0) DESC%4")
+    // The index of (date, 流水号) gives the latest record at once; a record
+    // without a serial comes after those with one.
+    Db::Query latest(conn, QStringLiteral("SELECT %1 字 FROM %2 ORDER BY %3 DESC, 流水号 DESC%4")
                                .arg(Db::Sql::top(1, d), table, dateColumn, Db::Sql::limit(1, d)));
     latest.exec();
     if (!latest.next())

@@ -153,7 +153,11 @@ QString userMessage(const DbError& e)
 
 QStringList serverSessionSetup(int commandTimeoutSeconds)
 {
-    qint64 ms = commandTimeoutSeconds <= 0 ? -1 : qint64(commandTimeoutSeconds) * 1000;
+    // The lock wait ends half a second before the command time-out, so that
+    // the server's lock error, which the screens name as such, arrives before
+    // the driver gives up on the statement with a bare time-out.
+    const qint64 s = commandTimeoutSeconds;
+    const qint64 ms = s <= 0 ? -1 : std::max(s * 1000 - 500, s * 500);
     // The driver sends no text size of its own; without one the server's
     // default cuts pictures and files short.
     return {QStringLiteral("SET LOCK_TIMEOUT %1").arg(ms), QStringLiteral("SET TEXTSIZE 2147483647")};
@@ -216,8 +220,11 @@ void DbConnection::Open()
         if (!db_.open())
             throw makeError(db_.lastError(), Dialect::SqlServer);
         // The ODBC route also reaches SQLite files (the tests do); the
-        // dialect follows the server that answers.
+        // dialect follows the server that answers. Forward-only, the driver
+        // sends each statement as a plain batch: through a server cursor
+        // (sp_cursoropen) a SET would end with the call that ran it.
         QSqlQuery probe(db_);
+        probe.setForwardOnly(true);
         dialect_ = probe.exec(QStringLiteral("SELECT sqlite_version()")) ? Dialect::Sqlite : Dialect::SqlServer;
         probe.finish();
         if (dialect_ == Dialect::SqlServer) {
@@ -338,9 +345,19 @@ Query& Query::exec()
     conn_.checkNothingUnread(sql_, this);
     QElapsedTimer timer;
     timer.start();
+    if (serverLogOn()) {
+        QStringList types;
+        types.reserve(static_cast<qsizetype>(values_.size()));
+        for (const QVariant& v : values_)
+            types << boundTypeName(v);
+        if (types != loggedTypes_) {
+            if (!serverText_)
+                serverText_ = serverForm(sql_);
+            logServerStatement(*serverText_, site_, types);
+            loggedTypes_ = std::move(types);
+        }
+    }
     if (!prepared_) {
-        if (serverLogOn())
-            logServerStatement(serverText_.value_or(serverForm(sql_)), site_);
         q_ = QSqlQuery(conn_.db());
         q_.setForwardOnly(true);
         if (!q_.prepare(sql_))
@@ -546,8 +563,10 @@ QString Sql::toNumber(const QString& expr, Dialect d)
 
 QString Sql::digitsOnly(const QString& expr, Dialect d)
 {
+    // In the server's width-insensitive collations "１" matches [0-9]; in a
+    // binary one only "0" to "9" do, as in GLOB.
     return rendered(d, QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(expr),
-                    QStringLiteral("(%1 <> '' AND %1 NOT LIKE '%[^0-9]%')").arg(expr));
+                    QStringLiteral("(%1 <> '' AND %1 COLLATE Chinese_PRC_BIN NOT LIKE '%[^0-9]%')").arg(expr));
 }
 
 QString Sql::unicode(const QString& fixedText, Dialect d)

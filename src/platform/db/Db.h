@@ -144,8 +144,9 @@ std::shared_ptr<DbConnection> sharedPointer();
 // previous one closes once nothing else holds it.
 void setShared(std::shared_ptr<DbConnection> conn);
 
-// The statements run on a server connection right after it opens: lock
-// waits end after the command time-out (0: wait without end), and text and
+// The statements run on a server connection right after it opens, each as a
+// plain batch (a SET inside a procedure call ends with it): lock waits end
+// just before the command time-out (0: wait without end), and text and
 // image values come whole (the server's default cuts them short).
 QStringList serverSessionSetup(int commandTimeoutSeconds);
 // What an ODBC connection text to the SQLite driver gets added so that its
@@ -277,6 +278,9 @@ private:
     QString sql_;
     std::source_location site_;
     std::optional<QString> serverText_;
+    // The bound types last written to the server-dialect log (a statement
+    // is written again for each other combination).
+    std::optional<QStringList> loggedTypes_;
     QSqlQuery q_;
     std::vector<QVariant> values_;
     bool prepared_ = false;
@@ -391,7 +395,7 @@ struct Sql {
     // A text expression read as a floating-point number.
     static QString toNumber(const QString& expr, Dialect d);
     // True for a text expression of the digits 0-9 only, at least one
-    // (no sign, point, exponent or blank; any length).
+    // (no sign, point, exponent, blank or full-width digit; any length).
     static QString digitsOnly(const QString& expr, Dialect d);
     // A fixed text from the code as a literal: N'…' on the server, so it
     // stays Unicode whatever the database's code page; '…' on SQLite, which

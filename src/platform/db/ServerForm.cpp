@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
@@ -66,12 +67,43 @@ bool serverLogOn()
     return !logFolder().isEmpty();
 }
 
-void logServerStatement(const QString& serverText, const std::source_location& site)
+QString boundTypeName(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("null");
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return QStringLiteral("text");
+    case QMetaType::QDate:
+        return QStringLiteral("date");
+    case QMetaType::QDateTime:
+        return QStringLiteral("datetime");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        return QStringLiteral("int");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QStringLiteral("float");
+    case QMetaType::QByteArray:
+        return QStringLiteral("binary");
+    default:
+        return QString::fromLatin1(v.metaType().name());
+    }
+}
+
+void logServerStatement(const QString& serverText, const std::source_location& site,
+                        const std::optional<QStringList>& boundTypes)
 {
     if (!serverLogOn() || serverText.trimmed().isEmpty())
         return;
     const QString file = QString::fromUtf8(site.file_name());
-    const QString key = file + QLatin1Char(':') + QString::number(site.line()) + QLatin1Char('\n') + serverText;
+    QString key = file + QLatin1Char(':') + QString::number(site.line()) + QLatin1Char('\n') + serverText;
+    if (boundTypes)
+        key += QLatin1Char('\n') + boundTypes->join(QLatin1Char(','));
     Log& log = theLog();
     QMutexLocker lock(&log.mutex);
     if (log.written.contains(key))
@@ -86,9 +118,11 @@ void logServerStatement(const QString& serverText, const std::source_location& s
         if (!log.file.open(QIODevice::WriteOnly | QIODevice::Append))
             return;
     }
-    const QJsonObject record{{QStringLiteral("file"), file},
-                             {QStringLiteral("line"), static_cast<qint64>(site.line())},
-                             {QStringLiteral("sql"), serverText}};
+    QJsonObject record{{QStringLiteral("file"), file},
+                       {QStringLiteral("line"), static_cast<qint64>(site.line())},
+                       {QStringLiteral("sql"), serverText}};
+    if (boundTypes)
+        record.insert(QStringLiteral("types"), QJsonArray::fromStringList(*boundTypes));
     log.file.write(QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n');
     log.file.flush();
 }

@@ -5,10 +5,13 @@
 // any statement can be read back from its SQLite text. When the environment
 // names a folder in KARSODEL_SQL_LOG_DIR, every statement's server form is
 // written there with the place in the source that hands it to the data
-// layer (one file per process, texts only, never a bound value), for the
-// suite's server-dialect check.
+// layer and the type of each value bound to it (one file per process, texts
+// and types only, never a bound value), for the suite's server-dialect check.
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
 #include <source_location>
 
 namespace Db {
@@ -23,8 +26,15 @@ QString serverForm(const QString& text);
 // True when the environment names a folder for the log.
 bool serverLogOn();
 
-// Writes one statement's server form and its place, once per process; an
-// empty text (a statement only SQLite receives) is not written.
-void logServerStatement(const QString& serverText, const std::source_location& site);
+// The type of a bound value as the log names it: "text", "date",
+// "datetime", "int", "float", "binary", or "null" for a null value.
+QString boundTypeName(const QVariant& v);
+
+// Writes one statement's server form, its place and the types of the values
+// bound to it (none given: a statement that takes none, such as the session
+// setup), once per process and types; an empty text (a statement only SQLite
+// receives) is not written.
+void logServerStatement(const QString& serverText, const std::source_location& site,
+                        const std::optional<QStringList>& boundTypes = std::nullopt);
 
 } // namespace Db

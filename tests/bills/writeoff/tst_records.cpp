@@ -6,6 +6,7 @@
 #include "PrintCheck.h"
 #include "ScreenCheck.h"
 #include "ScreenTestCase.h"
+#include "TdsTestServer.h"
 #include "WriteOffFixture.h"
 #include "bills/writeoff/BillWriteOff.h"
 #include "bills/writeoff/Records.h"
@@ -29,6 +30,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
@@ -823,6 +825,49 @@ private slots:
         QCOMPARE(column("SELECT 入库单编号, COUNT(*) FROM 票据税务注销清单 GROUP BY 入库单编号 ORDER BY 1"),
                  (QStringList{"K1|1", "K2|1", "K3|1"}));
         QCOMPARE(column("SELECT 注销数量 FROM 票据税务注销记录 WHERE 注销记录编号 = '00003'"), QStringList{"2"});
+    }
+
+    // The cancellation day is bound as a date: the embedded file keeps it as
+    // "YYYY-MM-DD", and the server stores the same day under a login whose
+    // language reads "yyyy-mm-dd" text as year, day, month.
+    void cancellationDayBoundAsADate()
+    {
+        WriteOffFixture::base(*f);
+        f->exec("DELETE FROM 票据税务注销清单; DELETE FROM 票据税务注销记录;");
+        writtenOff(*f, "K1");
+        {
+            Db::ValueRecorder recorded;
+            QCOMPARE(cancel(cancellation({"K1"})).status, CancelResult::Done);
+            const QList<QVariantList> stamps = recorded.valuesOf("SET 税务注销日期 = ?");
+            QCOMPARE(stamps.size(), 1);
+            QCOMPARE(stamps[0][0].typeId(), QMetaType::QDate);
+        }
+        QCOMPARE(column("SELECT 税务注销日期 FROM 票据入库单 WHERE 入库单编号 = 'K1'"), QStringList{"2024-07-01"});
+
+        TdsTestServer server({QStringLiteral("--language"), QStringLiteral("british")});
+        Db::DbConnection conn;
+        conn.target = server.target();
+        conn.Open();
+        for (const char* sql :
+             {"CREATE TABLE 票据入库单 (ID int IDENTITY(1,1), 入库单编号 nvarchar(30), 状态 nvarchar(10),"
+              " 税务注销日期 datetime)",
+              "CREATE TABLE 票据税务注销记录 (ID int IDENTITY(1,1), 注销记录编号 nvarchar(30), 注销日期 datetime,"
+              " 注销数量 int, 注销人 nvarchar(20), 流水号 int, 注销说明 nvarchar(200), CzyDH nvarchar(20),"
+              " updatedate datetime)",
+              "CREATE TABLE 票据税务注销清单 (注销记录编号 nvarchar(30), 入库单编号 nvarchar(30), 注销份数 int)",
+              "INSERT INTO 票据入库单 (入库单编号, 状态) VALUES ('K1', N'核销')"})
+            Db::Query(conn, sql).exec();
+        Cancellation c = cancellation({"K1"});
+        c.date = QDate(2024, 3, 5);
+        const CancelResult r = cancel(c, conn);
+        QVERIFY2(r.status == CancelResult::Done, qPrintable(r.error));
+        Db::Query stored(conn, "SELECT 税务注销日期 FROM 票据入库单 WHERE 入库单编号 = ?");
+        QCOMPARE(Db::toDate(Db::scalar(stored.run(QStringLiteral("K1")))), QDate(2024, 3, 5));
+        bool sentAsDate = false;
+        for (const QJsonObject& rpc : server.requests("rpc"))
+            if (rpc.value("text").toString().startsWith("UPDATE 票据入库单 SET 税务注销日期"))
+                sentAsDate = rpc.value("types").toArray().contains(QStringLiteral("datetime"));
+        QVERIFY(sentAsDate);
     }
 
     void concurrentCancellation()

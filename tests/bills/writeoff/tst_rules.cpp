@@ -155,6 +155,19 @@ private slots:
         f.exec("UPDATE 票据核销记录 SET 流水号 = 1 WHERE 核销记录编号 = '00004'");
         QCOMPARE(proposeNumber("票据核销记录", "核销日期")->number(), QStringLiteral("AB00004"));
         QCOMPARE(recordNumber("B", 123456), QStringLiteral("B123456"));
+        // The latest record comes from the index of (date, serial) as the
+        // statement stands, without a sort, for both kinds of record.
+        for (const auto& [table, date] : {std::pair{"票据核销记录", "核销日期"}, {"票据税务注销记录", "注销日期"}}) {
+            QString latest;
+            Db::setTraceRecorder([&latest](const Db::TraceEvent& e) {
+                if (latest.isEmpty() && e.kind == Db::TraceEvent::Statement)
+                    latest = e.sql;
+            });
+            proposeNumber(QString::fromUtf8(table), QString::fromUtf8(date));
+            Db::setTraceRecorder(nullptr);
+            const QString plan = column("EXPLAIN QUERY PLAN " + latest).join('\n');
+            QVERIFY2(plan.contains("_流水号") && !plan.contains("TEMP B-TREE"), qPrintable(latest + '\n' + plan));
+        }
     }
 
     // Which columns change, for each choice of the three options.

@@ -1,0 +1,44 @@
+#pragma once
+// The suite's TDS test server (tds_test_server.py) for a test: started on a
+// free port of 127.0.0.1, stopped with the object. The driver stack the
+// client uses for the server is set up for this process once: unixODBC finds
+// the FreeTDS driver under the name "FreeTDS" (and no other driver from then
+// on), and FreeTDS reads no configuration of the machine.
+
+#include "platform/db/Db.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace TestSupport {
+
+class TdsTestServer {
+public:
+    // `options`: the server's command-line options (--language, --held).
+    explicit TdsTestServer(const QStringList& options = {});
+    ~TdsTestServer();
+    TdsTestServer(const TdsTestServer&) = delete;
+    TdsTestServer& operator=(const TdsTestServer&) = delete;
+
+    QString port() const { return port_; }
+    // The server as the client's settings reach it: FreeTDS at TDS 7.1 (the
+    // 2000 edition), the database "firm".
+    Db::Target target() const;
+    // The requests the server recorded, in order; of one kind (prelogin,
+    // login, batch, rpc, attention) when given.
+    QList<QJsonObject> requests(const QString& kind = QString()) const;
+    // The statement texts of the recorded batches and RPCs.
+    QStringList batchTexts() const;
+    QStringList rpcTexts() const;
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    QString port_;
+};
+
+} // namespace TestSupport
