@@ -69,4 +69,9 @@ inline void fillGrid(FlexGrid& g)
     g.setRowTexts(1, rows);
 }
 
+// Pre-issued bills left unpaid: a book holding them shows their amount in
+// the write-off sheet's last column (未收款金额合计), beside paid books that
+// show 0.00 there.
+inline const QString UnpaidAmount = QStringLiteral("370370369.97");
+
 } // namespace TestSupport::LongValues
