@@ -4,6 +4,7 @@
 #include "platform/draw/Printer.h"
 
 #include <QDir>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
@@ -297,6 +298,36 @@ QStringList columnSizeFaults(const Draw::Recorder::Document& document, const QSt
                 i = j;
             }
         }
+    }
+    return faults;
+}
+
+QStringList inkFaults(const Draw::PictureBox& page)
+{
+    constexpr double TwipsPerPixel = 15;
+    const QImage& image = page.image();
+    QStringList faults;
+    for (const Draw::Op& op : page.ops()) {
+        if (op.kind != Draw::Op::Text || op.text.trimmed().isEmpty())
+            continue;
+        const double unit = Draw::twipsPerUnit(op.scaleMode);
+        const double end = op.x1 * unit + Draw::textWidthTwips(op.font, op.text);
+        const double em = op.font.size * 20;
+        const double baseline = op.y1 * unit + Draw::ascentTwips(op.font);
+        // Whole pixels inside the gap and the em square's height, half a
+        // pixel of smoothing spared on each side.
+        const int left = static_cast<int>(std::ceil(end / TwipsPerPixel + 0.5));
+        const int right = static_cast<int>(std::floor((end + em / 4) / TwipsPerPixel - 0.5));
+        const int top = static_cast<int>(std::ceil((baseline - 0.88 * em) / TwipsPerPixel + 0.5));
+        const int bottom = static_cast<int>(std::floor((baseline + 0.12 * em) / TwipsPerPixel - 0.5));
+        bool inked = false;
+        for (int x = std::max(left, 0); x <= right && x < image.width() && !inked; ++x)
+            for (int y = std::max(top, 0); y <= bottom && y < image.height() && !inked; ++y)
+                inked = qGray(image.pixel(x, y)) < 128;
+        if (inked)
+            faults << QStringLiteral("%1 at %2 is drawn past its end (x %3) into its gap")
+                          .arg(quoted(op.text), sizeText(op.font.size))
+                          .arg(end, 0, 'f', 0);
     }
     return faults;
 }

@@ -37,6 +37,11 @@ QStringList smallTexts(const Draw::Recorder::Document& document);
 // Each fault names the page, the x and the sizes.
 QStringList columnSizeFaults(const Draw::Recorder::Document& document, const QStringList& texts);
 
+// What a picture box shows on the screen, which draws fonts at whole pixel
+// sizes: no text's ink past its measured end into the gap it keeps (a
+// quarter em), where a rule may follow. Each fault names the text.
+QStringList inkFaults(const Draw::PictureBox& page);
+
 // With KARSODEL_SCREENSHOTS naming a folder, the pages are painted there
 // into "<name>.pdf" for viewing, as the printer paints them (a PDF's
 // margins around a recorded page; none around a picture box).
