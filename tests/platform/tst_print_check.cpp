@@ -203,9 +203,10 @@ private slots:
         box.setCurrentX(150);
         box.setCurrentY(100);
         box.Print(QStringLiteral("12.50"));
-        const double mark = 150 + w(QStringLiteral("12.50")) + Em / 8;
+        // A stroke across the gap, as a glyph drawn wider than measured.
+        const double end = 150 + w(QStringLiteral("12.50"));
         box.setDrawWidth(2);
-        box.Line(mark, 0, mark, 600);
+        box.Line(end + Em / 16, 100 + Em / 2, end + Em / 5, 100 + Em / 2);
         const QStringList faults = TestSupport::inkFaults(box);
         QCOMPARE(faults.size(), 1);
         QVERIFY2(faults[0].contains(QStringLiteral("\"12.50\"")), qPrintable(faults[0]));

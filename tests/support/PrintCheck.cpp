@@ -306,6 +306,18 @@ QStringList inkFaults(const Draw::PictureBox& page)
 {
     constexpr double TwipsPerPixel = 15;
     const QImage& image = page.image();
+    // The pixel columns a vertical rule covers with its width: a gap is
+    // measured to the rule's middle.
+    std::vector<std::pair<double, double>> rules;
+    for (const Draw::Op& op : page.ops())
+        if (op.kind == Draw::Op::Line && op.x1 == op.x2) {
+            const double x = op.x1 * Draw::twipsPerUnit(op.scaleMode) / TwipsPerPixel;
+            const double width = op.lineWidthTwips > 0 ? op.lineWidthTwips / TwipsPerPixel : op.drawWidth;
+            rules.emplace_back(x - width / 2 - 0.5, x + width / 2 + 0.5);
+        }
+    auto onRule = [&](int x) {
+        return std::any_of(rules.begin(), rules.end(), [&](const auto& r) { return x >= r.first && x <= r.second; });
+    };
     QStringList faults;
     for (const Draw::Op& op : page.ops()) {
         if (op.kind != Draw::Op::Text || op.text.trimmed().isEmpty())
@@ -322,7 +334,7 @@ QStringList inkFaults(const Draw::PictureBox& page)
         const int bottom = static_cast<int>(std::floor((baseline + 0.12 * em) / TwipsPerPixel - 0.5));
         bool inked = false;
         for (int x = std::max(left, 0); x <= right && x < image.width() && !inked; ++x)
-            for (int y = std::max(top, 0); y <= bottom && y < image.height() && !inked; ++y)
+            for (int y = std::max(top, 0); y <= bottom && y < image.height() && !inked && !onRule(x); ++y)
                 inked = qGray(image.pixel(x, y)) < 128;
         if (inked)
             faults << QStringLiteral("%1 at %2 is drawn past its end (x %3) into its gap")
