@@ -509,7 +509,8 @@ private slots:
     // The long values a clerk has through the browser's preview and the
     // preview frame's 打印, on A4 portrait and landscape: a 40-character
     // department, a 25-character record number, 30 books with 25-character
-    // numbers, 20-digit bill numbers and 12-digit amounts. Nothing over
+    // numbers (and a short one), 20-digit bill numbers and 12-digit amounts
+    // (and a short one). Nothing over
     // anything, every number whole and readable, each column at one size,
     // and the counts beside the long ranges at the list's own size.
     void listLongValuesFromTheBrowser()
@@ -519,7 +520,8 @@ private slots:
                     .arg(LongValues::department()));
         QStringList books;
         for (int i = 1; i <= LongValues::Rows; ++i) {
-            books << LongValues::BookNumber.chopped(6) + QString("%1").arg(i, 6, 10, QChar('0'));
+            books << (i == 3 ? QString("RK-3")
+                             : LongValues::BookNumber.chopped(6) + QString("%1").arg(i, 6, 10, QChar('0')));
             writtenOff(*f, books.back(), "3", LongValues::RecordNumber, Year + "-03-01");
         }
         const QString total = "22222222022250.00";
