@@ -527,9 +527,9 @@ private slots:
     // amounts, and one book of pre-issued bills left unpaid, whose amount
     // alone stands in the last column beside 0.00 of the others. The screen
     // widens its columns to these, so the last column starts near the
-    // page's edge: every value prints whole inside the page, each column at
-    // one size, nothing below the readable size but the captions squeezed
-    // against the edge, and nothing is cut.
+    // page's edge: every value prints whole inside the page and readable,
+    // the last caption smaller, each column at one size, and nothing is
+    // cut.
     void longValuesSheet()
     {
         WriteOffFixture::base(*f);
@@ -553,10 +553,7 @@ private slots:
         s->Command1->click();
         const auto& doc = rec.documents().at(0);
         TestSupport::keepPdf(doc, "核销处理单-长值");
-        // The last caption prints smaller where the page leaves it little
-        // room; every value keeps the readable size.
-        const QStringList small{s->MSFlexGrid1->TextMatrix(0, 13)};
-        const QStringList faults = TestSupport::printFaults(doc, small);
+        const QStringList faults = TestSupport::printFaults(doc);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         QStringList texts, values;
         for (const auto& page : doc.pages)
@@ -572,9 +569,15 @@ private slots:
         const auto& page = doc.pages.at(0);
         QCOMPARE(Draw::Recorder::textOps(page, LongValues::UnpaidAmount).size(), size_t(2));
         QVERIFY(Draw::Recorder::textOps(page, QStringLiteral("0.00")).size() >= size_t(LongValues::Rows - 1));
+        // They end where the last caption, smaller near the page's edge,
+        // ends.
+        const Draw::Op caption = only(page, s->MSFlexGrid1->TextMatrix(0, 13));
+        QVERIFY(caption.font.size < 9);
+        const double end = caption.x1 + Draw::textWidthTwips(caption.font, caption.text);
+        QVERIFY(end <= rec.ScaleWidth());
         for (const QString& t : {LongValues::UnpaidAmount, QStringLiteral("0.00")})
             for (const auto& op : Draw::Recorder::textOps(page, t))
-                QVERIFY2(op.x1 + Draw::textWidthTwips(op.font, op.text) <= rec.ScaleWidth(), qPrintable(t));
+                QVERIFY2(qAbs(op.x1 + Draw::textWidthTwips(op.font, op.text) - end) < 1e-6, qPrintable(t));
         const QStringList mixed = TestSupport::columnSizeFaults(doc, values);
         QVERIFY2(mixed.isEmpty(), qPrintable(mixed.join('\n')));
         QVERIFY(!texts.join(QString()).contains(QStringLiteral("…")));
