@@ -176,7 +176,7 @@ double rawConfirm()
             line.bindValue(0, number);
             line.bindValue(1, r.employee);
             line.bindValue(2, r.name);
-            line.bindValue(3, r.amount.toSqlText());
+            line.bindValue(3, r.amount.amount()->toSqlText());
             line.bindValue(4, r.bank);
             line.bindValue(5, r.card);
             line.exec();

@@ -153,7 +153,8 @@ void BM_BillReads(benchmark::State& state)
             size_t chars = 0;
             for (const AttachedRow& r : list) {
                 const auto [amount, tax] = shownAmounts(r);
-                chars += size_t(summaryText(r.summary).size()) + size_t(shownTotal(amount.checkedSub(tax)).size());
+                chars += size_t(summaryText(r.summary).size()) +
+                         size_t(shownTotal(amount.amount()->checkedSub(*tax.amount())).size());
             }
             benchmark::DoNotOptimize(chars);
             const std::vector<BillItem> items = billItems(QStringLiteral("B2"), QStringLiteral("00000001-00001000"));

@@ -118,7 +118,7 @@ void rawConfirm(const std::vector<PayRow>& rows)
                        " WHERE 报销单编号 IN (SELECT d.报销单编号 FROM 分摊单表 a INNER JOIN 分摊单明细表 d"
                        " ON a.分摊单编号 = d.分摊单编号 WHERE a.报销单ID = ?)"));
     for (const PayRow& r : rows) {
-        line.run(r.voucher, r.bank, r.account, r.payee, r.total);
+        line.run(r.voucher, r.bank, r.account, r.payee, *r.total.amount());
         if (r.type == QStringLiteral("合同付款"))
             contract.run(r.number);
         pay.run(r.id);

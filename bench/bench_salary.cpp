@@ -160,7 +160,7 @@ double rawStore()
         card.bindValue(0, h[0]);
         card.bindValue(1, r.employee);
         card.bindValue(2, r.name);
-        card.bindValue(3, r.amount->toString(2));
+        card.bindValue(3, r.amount.text(2));
         card.bindValue(4, r.cardNumber);
         card.exec();
         benchmark::DoNotOptimize(card.lastInsertId());
@@ -171,7 +171,7 @@ double rawStore()
         cash.bindValue(0, h[0]);
         cash.bindValue(1, r.employee);
         cash.bindValue(2, r.name);
-        cash.bindValue(3, r.amount->toString(2));
+        cash.bindValue(3, r.amount.text(2));
         cash.exec();
         benchmark::DoNotOptimize(cash.lastInsertId());
     }

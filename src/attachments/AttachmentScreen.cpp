@@ -132,6 +132,7 @@ void frm报销单附件::buildRecordsSide()
     Label1[4] = caption(Frame1, 4, QStringLiteral("双击浏览图片"), {240, 5850, 2000, LabelH});
     // The record list is never shown: it has no place.
     MSFlexGrid1 = named(new FlexGrid(Frame1), QStringLiteral("MSFlexGrid1"));
+    records_.attach(MSFlexGrid1, ColNumber);
     Command1 = button(Frame1, QStringLiteral("Command1"), QStringLiteral("上一份"), {240, 6495, 975, ButtonH});
     Command2 = button(Frame1, QStringLiteral("Command2"), QStringLiteral("下一份"), {1245, 6495, 975, ButtonH});
     Command3 = button(Frame1, QStringLiteral("Command3"), QStringLiteral("保存"), {2250, 6495, 975, ButtonH});
@@ -322,7 +323,7 @@ qint64 frm报销单附件::lineKey() const
 
 int frm报销单附件::recordCount() const
 {
-    return int(records_.size());
+    return records_.size();
 }
 
 qint64 frm报销单附件::currentRecordId() const
@@ -368,12 +369,7 @@ void frm报销单附件::Form_Activate()
 
 void frm报销单附件::读取附件信息()
 {
-    std::vector<Record> records = readRecords(lineKey());
-    MSFlexGrid1->setRows(1);
-    records_ = std::move(records);
-    MSFlexGrid1->setRows(recordCount() + 1);
-    for (int row = 1; row <= recordCount(); ++row)
-        showRecordRow(row);
+    records_.setRows(readRecords(lineKey()), recordColumns());
     recomputeTotal();
 }
 
@@ -519,9 +515,7 @@ bool frm报销单附件::saveShown()
             Record added = stored ? *stored : Record{QStringList(ColPurchaseLine, QString()), Money(), id};
             if (stored && added.text(ColBillCount).isEmpty())
                 added.setText(ColBillCount, QStringLiteral("0"));
-            records_.push_back(std::move(added));
-            const int row = recordCount();
-            MSFlexGrid1->setRows(row + 1);
+            const int row = records_.append(std::move(added));
             showRecordRow(row);
             MSFlexGrid1->setRow(row);
             recomputeTotal();
@@ -540,7 +534,7 @@ bool frm报销单附件::saveShown()
         if (auto stored = readRecord(id)) {
             // The written columns and those the database derives; the
             // purchase order and its line stay as read.
-            Record& shown = records_[size_t(row - 1)];
+            Record& shown = records_.at(row);
             for (int c = ColType; c <= ColIssuer; ++c)
                 shown.setText(RecordCol(c), stored->text(RecordCol(c)));
             showRecordRow(row);
@@ -569,13 +563,7 @@ void frm报销单附件::Command5_Click()
         errorBox(e);
         return;
     }
-    records_.erase(records_.begin() + (n - 1));
-    if (m == 1)
-        MSFlexGrid1->setRows(1);
-    else
-        MSFlexGrid1->RemoveItem(n);
-    for (int r = 1; r <= recordCount(); ++r)
-        MSFlexGrid1->setTextMatrix(r, ColNumber, recordColumns()[ColNumber].cell(recordAt(r), r));
+    records_.removeRow(n);
     n = std::max(n - 1, 1);
     recomputeTotal();
     if (n <= recordCount()) {

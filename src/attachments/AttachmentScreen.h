@@ -6,6 +6,7 @@
 
 #include "attachments/AttachmentRecords.h"
 #include "platform/Screens.h"
+#include "platform/grid/KeptRows.h"
 #include "shell/AttachmentHandOff.h"
 
 #include <QDialog>
@@ -128,9 +129,9 @@ private:
     void openCopy(const QString& folder, const QString& name, const QByteArray& bytes);
     void showRecordCaption();
     void recomputeTotal();
-    // The record list's rows, in its order: grid row r is records_[r - 1].
-    std::vector<Attachments::Record> records_;
-    const Attachments::Record& recordAt(int row) const { return records_[size_t(row - 1)]; }
+    // The record list's rows, beside the rows of its grid.
+    Forms::KeptRows<Attachments::Record> records_;
+    const Attachments::Record& recordAt(int row) const { return records_.at(row); }
     // Writes the cells of a row of the record list from its record.
     void showRecordRow(int row);
     // The allocation view's files, in the order of its file grid.

@@ -276,7 +276,7 @@ void frm报销清单::Command1_Click()
     MoneyTotal total;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         texts.push_back(cashTexts(int(i + 1), rows[i]));
-        total += rows[i].lineSum;
+        total += rows[i].lineSum.amount().value_or(Money());
     }
     cashTotalInRange_ = total.inRange();
     g->setRowTexts(1, texts);
@@ -314,7 +314,7 @@ void frm报销清单::Command4_Click()
     MoneyTotal total;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         texts.push_back(bankTexts(int(i + 1), rows[i]));
-        total += rows[i].amount;
+        total += rows[i].amount.amount().value_or(Money());
     }
     bankTotalInRange_ = total.inRange();
     g->setRowTexts(1, texts);

@@ -43,9 +43,11 @@ QString dayText(const QVariant& v)
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
-// Sum of the form's line amounts (Null when it has no line).
+// Sum of the form's line amounts (Null when it has no line), and the largest
+// of them, read with it (Db::moneySum).
 const QString LineSum =
     QStringLiteral("(SELECT SUM(COALESCE(d.金额, 0)) FROM 报销单明细 d WHERE d.报销单ID = f.报销单ID)");
+const QString LineMax = QStringLiteral("(SELECT MAX(d.金额) FROM 报销单明细 d WHERE d.报销单ID = f.报销单ID)");
 
 } // namespace
 
@@ -84,15 +86,16 @@ QString cashSql()
     return QStringLiteral("SELECT f.报销单ID, f.凭证编号, ") + LineSum +
            QStringLiteral(", f.制单人, f.报销日期, (SELECT d.摘要 FROM 报销单明细 d WHERE d.ID ="
                           " (SELECT MIN(d2.ID) FROM 报销单明细 d2 WHERE d2.报销单ID = f.报销单ID)),"
-                          " f.财务支付确认日期, f.报销人, f.银行卡号 FROM 报销单表 f WHERE ") +
-           paidFormsCondition() + QStringLiteral(" AND f.报销人 = ? ORDER BY f.报销日期, f.报销单ID");
+                          " f.财务支付确认日期, f.报销人, f.银行卡号, ") +
+           LineMax + QStringLiteral(" FROM 报销单表 f WHERE ") + paidFormsCondition() +
+           QStringLiteral(" AND f.报销人 = ? ORDER BY f.报销日期, f.报销单ID");
 }
 
 QString bankFormsSql()
 {
     return QStringLiteral("SELECT f.报销单ID, f.凭证编号, f.对方单位名称, ") + LineSum +
-           QStringLiteral(", f.制单人, f.财务支付确认日期 FROM 报销单表 f WHERE ") + paidFormsCondition() +
-           QStringLiteral(" ORDER BY f.报销日期, f.报销单ID");
+           QStringLiteral(", f.制单人, f.财务支付确认日期, ") + LineMax + QStringLiteral(" FROM 报销单表 f WHERE ") +
+           paidFormsCondition() + QStringLiteral(" ORDER BY f.报销日期, f.报销单ID");
 }
 
 QString bankContractsSql()
@@ -114,7 +117,7 @@ QList<CashRow> cashRows(const QString& deptCode, const QString& person, const QD
         r.id = q.value(0).toLongLong();
         r.voucherNo = q.text(1);
         r.hasLines = !q.isNull(2);
-        r.lineSum = q.money(2);
+        r.lineSum = q.moneySum(2, 9);
         r.preparer = q.text(3);
         r.date = dayText(q.value(4));
         r.summary = q.text(5);
@@ -134,7 +137,7 @@ QList<BankRow> bankRows(const QString& deptCode, const QDate& from, const QDate&
         r.voucherNo = q.text(1);
         r.counterparty = q.text(2);
         r.hasLines = !q.isNull(3);
-        r.amount = q.money(3);
+        r.amount = q.moneySum(3, 6);
         r.preparer = q.text(4);
         r.paidDate = dayText(q.value(5));
         return r;
@@ -163,7 +166,7 @@ const std::vector<PaidColumn<CashRow>>& cashColumns()
     static const std::vector<PaidColumn<CashRow>> columns = {
         {QStringLiteral("序  "), [](R, int n) { return QString::number(n); }},
         {QStringLiteral("<凭证编号"), [](R r, int) { return r.voucherNo; }},
-        {QStringLiteral(">金额       "), [](R r, int) { return r.hasLines ? r.lineSum.toString(2) : QString(); }},
+        {QStringLiteral(">金额       "), [](R r, int) { return r.hasLines ? r.lineSum.text(2) : QString(); }},
         {QStringLiteral("<制单人   "), [](R r, int) { return r.preparer; }},
         {QStringLiteral("<报销日期     "), [](R r, int) { return r.date; }},
         {QStringLiteral("<摘要             "), [](R r, int) { return r.summary; }},
@@ -182,7 +185,7 @@ const std::vector<PaidColumn<BankRow>>& bankColumns()
         {QStringLiteral("序  "), [](R, int n) { return QString::number(n); }},
         {QStringLiteral("<凭证编号     "), [](R r, int) { return r.voucherNo; }},
         {QStringLiteral("<对方单位名称          "), [](R r, int) { return r.counterparty; }},
-        {QStringLiteral(">金额         "), [](R r, int) { return r.hasLines ? r.amount.toString(2) : QString(); }},
+        {QStringLiteral(">金额         "), [](R r, int) { return r.hasLines ? r.amount.text(2) : QString(); }},
         {QStringLiteral("<制单人   "), [](R r, int) { return r.preparer; }},
         {QStringLiteral("<合同编号   "), [](R r, int) { return r.contracts; }},
         {QStringLiteral("<财务支付日期"), [](R r, int) { return r.paidDate; }},

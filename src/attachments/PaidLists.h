@@ -37,7 +37,7 @@ struct CashRow {
     qint64 id = 0;
     QString voucherNo;
     bool hasLines = false;
-    Money lineSum; // Null line amounts count 0
+    StoredMoney lineSum; // Null line amounts count 0; shown empty when unreadable
     QString preparer;
     QString date;    // 报销日期 "yyyy-MM-dd"
     QString summary; // 摘要 of the line with the lowest ID
@@ -55,7 +55,7 @@ struct BankRow {
     QString voucherNo;
     QString counterparty;
     bool hasLines = false;
-    Money amount; // its lines, each once
+    StoredMoney amount; // its lines, each once; shown empty when unreadable
     QString preparer;
     QString contracts; // the contract numbers of its lines' records, by number, joined by ","
     QString paidDate;

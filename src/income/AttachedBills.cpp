@@ -68,11 +68,12 @@ std::vector<AttachedRow> readAttachedRows(qint64 voucherId)
     });
 }
 
-std::pair<Money, Money> shownAmounts(const AttachedRow& row)
+std::pair<StoredMoney, StoredMoney> shownAmounts(const AttachedRow& row)
 {
     if (row.bill.contains(QStringLiteral("换票")) || row.bill.contains(QStringLiteral("退票"))) {
-        if (!row.listAmount.isZero())
-            return {-row.amount, -row.tax};
+        auto negated = [](const StoredMoney& m) { return m.amount() ? StoredMoney(-*m.amount()) : m; };
+        if (row.listAmount.amount() && !row.listAmount.amount()->isZero())
+            return {negated(row.amount), negated(row.tax)};
         return {row.listAmount, row.listTax};
     }
     if (row.bill.contains(QStringLiteral("预开")))
@@ -153,24 +154,27 @@ QString withoutMarks(const QString& bill)
 std::vector<BillItem> billItems(const QString& book, const QString& bill)
 {
     const QString number = withoutMarks(bill);
-    auto map = [](const Db::Query& q) {
-        BillItem b;
-        b.item = q.text(0);
-        b.summary = q.value(1);
-        b.unit = q.text(2);
-        b.quantity = q.isNull(3) ? QStringLiteral("0") : q.text(3);
-        b.price = q.money(4);
-        b.amount = q.money(5);
-        b.tax = q.money(6);
-        b.account = q.text(7);
-        return b;
+    // A range's amounts are sums, each read with its largest amount.
+    auto map = [](bool sums) {
+        return [sums](const Db::Query& q) {
+            BillItem b;
+            b.item = q.text(0);
+            b.summary = q.value(1);
+            b.unit = q.text(2);
+            b.quantity = q.isNull(3) ? QStringLiteral("0") : q.text(3);
+            b.price = q.money(4);
+            b.amount = sums ? q.moneySum(5, 8) : q.money(5);
+            b.tax = sums ? q.moneySum(6, 9) : q.money(6);
+            b.account = q.text(7);
+            return b;
+        };
     };
     const qsizetype dash = number.indexOf(QLatin1Char('-'));
     if (dash < 0) {
         return Db::readVector(
             QStringLiteral("SELECT 项目, 摘要, 单位, 数量, 单价, 金额, 税额, 科目代号 FROM 票据开票数据"
                            " WHERE 票据编号 = ? AND 入库单编号 = ? ORDER BY ID"),
-            {number, book}, map);
+            {number, book}, map(false));
     }
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
     const QString a = number.left(dash).trimmed();
@@ -178,11 +182,12 @@ std::vector<BillItem> billItems(const QString& book, const QString& bill)
     if (!digits.match(a).hasMatch() || !digits.match(b).hasMatch())
         return {};
     return Db::readVector(
-        QStringLiteral("SELECT 项目, 摘要, 单位, COUNT(ID), 金额, SUM(金额), SUM(税额), 科目代号 FROM 票据开票数据"
+        QStringLiteral("SELECT 项目, 摘要, 单位, COUNT(ID), 金额, SUM(金额), SUM(税额), 科目代号, MAX(金额), MAX(税额)"
+                       " FROM 票据开票数据"
                        " WHERE 入库单编号 = ? AND CASE WHEN %1 THEN %2 END BETWEEN ? AND ?"
                        " GROUP BY 项目, 摘要, 单位, 金额, 科目代号 ORDER BY 项目, 摘要, 单位, 金额, 科目代号")
             .arg(Db::Sql::digitsOnly(QStringLiteral("票据编号")), Db::Sql::toNumber(QStringLiteral("票据编号"))),
-        {book, a.toDouble(), b.toDouble()}, map);
+        {book, a.toDouble(), b.toDouble()}, map(true));
 }
 
 } // namespace Income

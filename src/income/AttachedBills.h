@@ -16,18 +16,18 @@
 namespace Income {
 
 struct AttachedRow {
-    qint64 id = 0;             // 收入凭证附件清单.ID
-    QString book;              // 票据本编号
-    QString bill;              // 票据编号 as stored, marks included
-    QString payer;             // 付款人
-    QString item;              // the invoicing line's 项目
-    QVariant summary;          // its 摘要 (Null for ranges)
-    QVariant issued;           // 开票日期
-    QString issuer;            // 开票人
-    QString payee;             // 收款人
-    QVariant received;         // 收款日期
-    Money amount, tax;         // the line's (a range: the list's)
-    Money listAmount, listTax; // the list's (a range: 0)
+    qint64 id = 0;                   // 收入凭证附件清单.ID
+    QString book;                    // 票据本编号
+    QString bill;                    // 票据编号 as stored, marks included
+    QString payer;                   // 付款人
+    QString item;                    // the invoicing line's 项目
+    QVariant summary;                // its 摘要 (Null for ranges)
+    QVariant issued;                 // 开票日期
+    QString issuer;                  // 开票人
+    QString payee;                   // 收款人
+    QVariant received;               // 收款日期
+    StoredMoney amount, tax;         // the line's (a range: the list's)
+    StoredMoney listAmount, listTax; // the list's (a range: 0)
 };
 
 // The voucher's attached rows: single bills with each of their invoicing
@@ -37,8 +37,9 @@ std::vector<AttachedRow> readAttachedRows(qint64 voucherId);
 
 // The amount and tax a row shows: negated for an exchanged or refunded
 // bill with a list amount (else the list's own), 0 for a bill issued in
-// advance, otherwise as read.
-std::pair<Money, Money> shownAmounts(const AttachedRow& row);
+// advance, otherwise as read. An unreadable list amount is not known to be
+// 0: the list's own are shown (it empty).
+std::pair<StoredMoney, StoredMoney> shownAmounts(const AttachedRow& row);
 
 // The bills an attached row stands for: 1 for a single bill, b - a + 1
 // for a range a-b (each bound read as the number it begins with).
@@ -65,7 +66,7 @@ struct BillItem {
     QVariant summary;
     QString unit;
     QString quantity; // "0" for Null
-    Money price, amount, tax;
+    StoredMoney price, amount, tax;
     QString account;
 };
 

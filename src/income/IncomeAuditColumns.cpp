@@ -31,13 +31,15 @@ const Forms::ListColumns<Income::AttachedRow>& billColumns()
         {QStringLiteral("摘要"), left, fitted, [](const Row& r, int) { return Income::summaryText(r.summary); }},
         {QStringLiteral("开票日期   "), left, fitted, [](const Row& r, int) { return dayText(r.issued); }},
         {QStringLiteral("金额       "), right, fitted,
-         [](const Row& r, int) { return Income::shownAmounts(r).first.toString(2); }},
+         [](const Row& r, int) { return Income::shownAmounts(r).first.text(2); }},
         {QStringLiteral("税额      "), right, fitted,
-         [](const Row& r, int) { return Income::shownAmounts(r).second.toString(2); }},
+         [](const Row& r, int) { return Income::shownAmounts(r).second.text(2); }},
         {QStringLiteral("收入       "), right, fitted,
          [](const Row& r, int) {
              const auto [amount, tax] = Income::shownAmounts(r);
-             return shownTotal(amount.checkedSub(tax));
+             if (!amount.readable() || !tax.readable())
+                 return QString();
+             return shownTotal(amount.amount()->checkedSub(*tax.amount()));
          }},
         {QStringLiteral("开票人"), left, fitted, [](const Row& r, int) { return r.issuer; }},
         {QStringLiteral("收款人"), left, fitted, [](const Row& r, int) { return r.payee; }},
@@ -62,9 +64,9 @@ const Forms::ListColumns<Income::BillItem>& lineColumns()
          [](const Row& r, int) { return Income::summaryText(r.summary); }},
         {QStringLiteral("单位"), general, fitted, [](const Row& r, int) { return r.unit; }},
         {QStringLiteral("数量 "), general, fitted, [](const Row& r, int) { return r.quantity; }},
-        {QStringLiteral("单价   "), general, fitted, [](const Row& r, int) { return r.price.toString(2); }},
-        {QStringLiteral("金额     "), general, fitted, [](const Row& r, int) { return r.amount.toString(2); }},
-        {QStringLiteral("税额     "), general, fitted, [](const Row& r, int) { return r.tax.toString(2); }},
+        {QStringLiteral("单价   "), general, fitted, [](const Row& r, int) { return r.price.text(2); }},
+        {QStringLiteral("金额     "), general, fitted, [](const Row& r, int) { return r.amount.text(2); }},
+        {QStringLiteral("税额     "), general, fitted, [](const Row& r, int) { return r.tax.text(2); }},
         {QString(), general, WidthRule::kept(), nullptr},
         {QStringLiteral("对应科目         "), general, fitted, [](const Row& r, int) { return r.account; }},
     };

@@ -296,10 +296,10 @@ void frm收入凭证审核::ShouCertificate()
             MSFlexGrid2->setTextMatrix(row, slot + SheetSummary, l.summary);
             MSFlexGrid2->setTextMatrix(row, slot + SheetAccountCode, l.accountCode);
             MSFlexGrid2->setTextMatrix(row, slot + SheetAccountName, l.accountName);
-            MSFlexGrid2->setTextMatrix(row, slot + SheetCredit, l.credit.toPlainString());
-            MSFlexGrid2->setTextMatrix(row, slot + SheetDebit, l.debit.toPlainString());
-            credit += l.credit;
-            debit += l.debit;
+            MSFlexGrid2->setTextMatrix(row, slot + SheetCredit, l.credit.plainText());
+            MSFlexGrid2->setTextMatrix(row, slot + SheetDebit, l.debit.plainText());
+            credit += l.credit.amount().value_or(Money());
+            debit += l.debit.amount().value_or(Money());
         }
     }
     Label6[0]->setText(totalLine(QStringLiteral("贷方总计："), credit));
@@ -329,10 +329,10 @@ void frm收入凭证审核::ShowSheet(int sheet)
         Text1[i]->setText(l.summary);
         Text2[i]->setText(l.accountCode);
         Text3[i]->setText(l.accountName);
-        Text5[i]->setText(l.credit.toString(2));
-        Text4[i]->setText(l.debit.toString(2));
-        credit += l.credit;
-        debit += l.debit;
+        Text5[i]->setText(l.credit.text(2));
+        Text4[i]->setText(l.debit.text(2));
+        credit += l.credit.amount().value_or(Money());
+        debit += l.debit.amount().value_or(Money());
     }
     Text5[7]->setText(credit.text());
     Text4[7]->setText(debit.text());
@@ -581,10 +581,13 @@ void frm收入凭证审核::ShouNotesNew()
     QSet<qint64> counted;
     qint64 count = 0;
     for (const Income::AttachedRow& r : bills_) {
-        const auto [amount, tax] = Income::shownAmounts(r);
+        // The totals add what the rows show (an unreadable amount nothing).
+        const auto [shownAmount, shownTax] = Income::shownAmounts(r);
+        const Money amount = shownAmount.amount().value_or(Money()), tax = shownTax.amount().value_or(Money());
         sum7 += amount;
         sum8 += tax;
-        sum9 += amount.checkedSub(tax);
+        if (shownAmount.readable() && shownTax.readable())
+            sum9 += amount.checkedSub(tax);
         // Each attached row counts once, however many lines it lists.
         if (!counted.contains(r.id)) {
             counted.insert(r.id);
@@ -649,8 +652,8 @@ void frm收入凭证审核::MSFlexGrid1_Click()
         d->setCellAlignment(r, LineUnit, flexAlignCenterCenter);
         d->setCellAlignment(r, LineAccount, flexAlignLeftCenter);
         d->setCellBackColor(r, LineAccount, AccountCellColor);
-        amounts += billLines_[size_t(r - 1)].amount;
-        taxes += billLines_[size_t(r - 1)].tax;
+        amounts += billLines_[size_t(r - 1)].amount.amount().value_or(Money());
+        taxes += billLines_[size_t(r - 1)].tax.amount().value_or(Money());
     }
     if (lines > 0)
         d->setRow(lines);

@@ -42,9 +42,10 @@ struct VoucherNode {
 // department code, newest submission first.
 std::vector<VoucherNode> departmentVouchers(const TreeScope& scope, const QString& deptName);
 
-// Node texts: "<number> 【<amount 0.00>】" (empty brackets for a Null
-// amount); in query mode "<number> 【已交审未审批】" or "<number> 【审批日期：
-// yyyy-MM-dd 审批通过|审批未通过】" (approved only when the flag is 1).
+// Node texts: "<number> 【<amount 0.00>】" (empty brackets for a Null or
+// unreadable amount); in query mode "<number> 【已交审未审批】" or
+// "<number> 【审批日期：yyyy-MM-dd 审批通过|审批未通过】" (approved only when
+// the flag is 1).
 QString pendingNodeText(const QString& number, const QVariant& amount);
 QString queryNodeText(const QString& number, const QVariant& auditDate, const QVariant& agreed);
 

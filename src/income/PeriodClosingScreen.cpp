@@ -73,6 +73,7 @@ frm解封帐处理::frm解封帐处理()
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setFixedRows(1);
+    closings_.attach(MSFlexGrid1, ClosingSerial);
 
     TreeView1->onNodeClick = [this](QTreeWidgetItem*) { TreeView1_NodeClick(TreeView1->selectedKey()); };
     TreeView1->onNodeCheck = [this](const QString& key, bool checked) { TreeView1_NodeCheck(key, checked); };
@@ -110,14 +111,16 @@ void frm解封帐处理::TreeView1_NodeClick(const QString& key)
     if (key.isEmpty())
         return;
     Label2->setText(QStringLiteral("封帐部门：") + TreeView1->nodeText(key));
+    std::vector<Income::Closing> closings;
     try {
-        closings_ = Income::closingsOf(DeptTree::departmentOf(key));
+        closings = Income::closingsOf(DeptTree::departmentOf(key));
     } catch (const Db::DbError& e) {
         showDbError(e);
         return;
     }
-    MSFlexGrid1->setRows(1);
-    Forms::appendListRows(*MSFlexGrid1, closingColumns(), closings_, font(), 1, 90, GridWidths::Measure::WholePixels);
+    closings_.setRows(std::move(closings), [this](FlexGrid& g, const std::vector<Income::Closing>& listed) {
+        Forms::appendListRows(g, closingColumns(), listed, font(), 1, 90, GridWidths::Measure::WholePixels);
+    });
 }
 
 void frm解封帐处理::TreeView1_NodeCheck(const QString& key, bool)
@@ -150,16 +153,15 @@ void frm解封帐处理::Command2_Click()
                QStringLiteral("提示"));
         return;
     }
-    MSFlexGrid1->setRows(1);
     closings_.clear();
 }
 
 void frm解封帐处理::Command1_Click()
 {
-    FlexGrid* g = MSFlexGrid1;
     if (closings_.empty())
         return;
-    const Income::Closing first = closings_.front();
+    const int firstRow = MSFlexGrid1->FixedRows();
+    const Income::Closing first = closings_.at(firstRow);
     const qint64 id = first.id;
     // The question names the closing removed, which may be a sub-department's.
     QString code;
@@ -179,14 +181,7 @@ void frm解封帐处理::Command1_Click()
         showDbError(e);
         return;
     }
-    closings_.erase(closings_.begin());
-    if (g->Rows() > 2) {
-        g->RemoveItem(1);
-        for (int r = 1; r < g->Rows(); ++r)
-            g->setTextMatrix(r, ClosingSerial, closingColumns()[ClosingSerial].cell(closings_[size_t(r - 1)], r));
-    } else {
-        g->setRows(1);
-    }
+    closings_.removeRow(firstRow);
 }
 
 void frm解封帐处理::Command4_Click()

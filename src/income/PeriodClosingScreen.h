@@ -6,6 +6,7 @@
 
 #include "income/PeriodClosings.h"
 #include "platform/Screens.h"
+#include "platform/grid/KeptRows.h"
 
 #include <QDialog>
 #include <array>
@@ -50,6 +51,6 @@ public:
 private:
     void 加载部门树();
 
-    // The closings listed, in the grid's order.
-    std::vector<Income::Closing> closings_;
+    // The closings listed, beside the grid's rows.
+    Forms::KeptRows<Income::Closing> closings_;
 };

@@ -119,9 +119,8 @@ std::vector<RecordLine> readRecordLines(const QString& number)
             " INNER JOIN 职能部门new d ON b.部门代号 = d.职能部门编号"
             " WHERE l.报销支付单编号 = ? ORDER BY l.ID"),
         {number}, [](const Db::Query& r) {
-            return RecordLine{
-                r.text(0), r.text(2), r.text(3), r.text(4),
-                r.text(5), r.text(6), r.text(7), r.isNull(8) ? std::nullopt : std::optional<Money>(r.money(8))};
+            return RecordLine{r.text(0), r.text(2), r.text(3), r.text(4),
+                              r.text(5), r.text(6), r.text(7), r.isNull(8) ? std::nullopt : r.money(8).amount()};
         });
 }
 

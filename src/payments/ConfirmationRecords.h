@@ -65,7 +65,7 @@ std::optional<RecordHeader> readHeader(qint64 id);
 struct RecordLine {
     QString deptName;
     QString voucher, bank, card, name, unit, purpose;
-    std::optional<Money> amount; // none when not stored
+    std::optional<Money> amount; // none when not stored or unreadable
 };
 std::vector<RecordLine> readRecordLines(const QString& number);
 

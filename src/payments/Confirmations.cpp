@@ -24,6 +24,8 @@ QString confirmationMessage(const WriteResult& r)
             .arg(r.reimbursement);
     case WriteResult::OutOfRange:
         return QStringLiteral("金额超出范围，未保存！");
+    case WriteResult::BadAmount:
+        return QStringLiteral("金额“%1”无法识别，本次支付确认未保存").arg(r.amount);
     case WriteResult::Failed:
         return QStringLiteral("支付确认失败，数据未保存：") + r.error;
     case WriteResult::Done:
@@ -106,10 +108,15 @@ WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const Confir
                            Db::DbConnection& conn)
 {
     WriteResult result;
-    // The sum is checked before anything is written.
+    // The amounts and their sum are checked before anything is written.
     Money sum;
     for (const PayRow& r : rows) {
-        const std::optional<Money> s = sum.checkedAdd(r.total);
+        if (!r.total.readable()) {
+            result.kind = WriteResult::BadAmount;
+            result.amount = r.total.storedText();
+            return result;
+        }
+        const std::optional<Money> s = sum.checkedAdd(*r.total.amount());
         if (!s) {
             result.kind = WriteResult::OutOfRange;
             return result;
@@ -164,7 +171,7 @@ WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const Confir
                            r.payee);
                 break;
             }
-            line.bind(r.total).exec();
+            line.bind(*r.total.amount()).exec();
             if (r.type == QStringLiteral("合同付款"))
                 contract.run(taken.number, r.number);
             if (pay.run(taken.number, today, r.id).numRowsAffected() == 0)

@@ -18,7 +18,7 @@ struct PayRow {
     QString number; // 报销单编号
     QString type;   // 报销单类型
     QString voucher;
-    Money total; // 合计金额
+    StoredMoney total; // 合计金额
     // 报销人 (cash) or 对方单位名称 (cheque, online).
     QString payee;
     // The payee's bank and card or account: 发卡银行 and 银行卡号 (cash),
@@ -44,11 +44,13 @@ struct WriteResult {
         Taken,      // a reimbursement was changed, paid, returned or numbered meanwhile
         Failed,     // a database error
         OutOfRange, // the sum of the totals exceeds the money range
+        BadAmount,  // a total is unreadable
     } kind = Done;
     QString number;               // Done (confirmation): the record's number
     std::vector<QString> numbers; // Done (numbering): one per row
     QString reimbursement;        // Taken: its 报销单编号
     QString error;                // Failed: the text to show
+    QString amount;               // BadAmount: the amount as stored
 };
 
 // The message the workbench shows when a confirmation is not Done.
@@ -63,7 +65,8 @@ PayRow payRow(Mode m, const PendingRow& r);
 // year, taken numbers passed over), the header with the sum of the lines,
 // one line per row with the mode's Null rules, the contract, pay and
 // allocation-children stamps. A row no longer approved, or already paid or
-// returned, ends it as Taken; a sum past the money range as OutOfRange.
+// returned, ends it as Taken; a sum past the money range as OutOfRange;
+// an unreadable total, before anything is written, as BadAmount.
 WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const ConfirmDates& dates, const QString& user,
                            Db::DbConnection& conn = Db::shared());
 

@@ -155,10 +155,8 @@ void fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const
     }
 }
 
-void setVoucherNumber(FlexGrid& grid, Mode m, std::vector<PendingRow>& rows, int row, const QString& number,
-                      const QFont& font)
+void setVoucherNumber(FlexGrid& grid, Mode m, PendingRow& r, int row, const QString& number, const QFont& font)
 {
-    PendingRow& r = rows[size_t(row - 1)];
     r.voucher = number;
     grid.setTextMatrix(row, ColVoucher, number);
     // The row's texts up to the 查看 column; hidden columns stay hidden.
@@ -166,28 +164,6 @@ void setVoucherNumber(FlexGrid& grid, Mode m, std::vector<PendingRow>& rows, int
     for (int c = 0; c <= modeInfo(m).detailCol; ++c)
         if (!cells[c].isEmpty() && grid.ColWidth(c) != 0)
             GridWidths::widenTo(grid, c, cells[c], font, 90, GridWidths::Measure::WholePixels);
-}
-
-void removeListRow(FlexGrid& grid, std::vector<PendingRow>& rows, int row)
-{
-    if (row < 1 || row >= grid.Rows())
-        return;
-    rows.erase(rows.begin() + (row - 1));
-    if (grid.Rows() <= 2) {
-        grid.setRows(1);
-        return;
-    }
-    grid.RemoveItem(row);
-    for (int r = row; r < grid.Rows(); ++r)
-        grid.setTextMatrix(r, ColNumber, QString::number(r));
-}
-
-int rowOf(const std::vector<PendingRow>& rows, qint64 id)
-{
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].id == id)
-            return int(i) + 1;
-    return 0;
 }
 
 } // namespace Payments

@@ -1,7 +1,7 @@
 #pragma once
 // The workbench's three list grids: the column layout, the two tick cells
-// and the one-pass fill from the rows the screen keeps, in the grid's
-// order; the handlers read those rows, never the grid's text.
+// and the one-pass fill from the rows the screen keeps beside the grid's
+// rows; the handlers read those rows, never the grid's text.
 
 #include "payments/PendingLists.h"
 
@@ -37,16 +37,8 @@ std::vector<int> printTickedRows(const FlexGrid& grid);
 // for its handlers.
 void fillList(FlexGrid& grid, Mode m, const std::vector<PendingRow>& rows, const QFont& font);
 
-// Shows a voucher number stored for grid row `row` in the row and the grid,
-// the columns widened to the row's texts.
-void setVoucherNumber(FlexGrid& grid, Mode m, std::vector<PendingRow>& rows, int row, const QString& number,
-                      const QFont& font);
-
-// Removes one data row from the grid and the rows, and renumbers column 0
-// from there on; the only data row leaves the header alone.
-void removeListRow(FlexGrid& grid, std::vector<PendingRow>& rows, int row);
-
-// The grid row of a reimbursement, 0 when it is not listed.
-int rowOf(const std::vector<PendingRow>& rows, qint64 id);
+// Shows a voucher number stored for the row `listed` shown in grid row
+// `row`, in the row and the grid, the columns widened to the row's texts.
+void setVoucherNumber(FlexGrid& grid, Mode m, PendingRow& listed, int row, const QString& number, const QFont& font);
 
 } // namespace Payments

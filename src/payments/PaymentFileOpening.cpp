@@ -16,6 +16,7 @@ void writeAndOpenPaymentFile(FileKind k, const QString& number, const QString& p
         return;
     case PaymentFileResult::WriteFailed:
     case PaymentFileResult::OutOfRange:
+    case PaymentFileResult::BadAmount:
         MsgBox(r.message(), vbExclamation, QStringLiteral("系统提示"));
         return;
     case PaymentFileResult::Written:

@@ -73,7 +73,7 @@ QString paymentFilePath(FileKind k, const QString& stamp)
 
 QString cashLine(const FileGroup& g)
 {
-    return g.amount.toString(2) + QLatin1Char('|') + orStars(g.account, 20) + QLatin1Char('|') + orStars(g.card, 19) +
+    return g.amount.text(2) + QLatin1Char('|') + orStars(g.account, 20) + QLatin1Char('|') + orStars(g.card, 19) +
            QLatin1Char('|') + text(g.name) + QStringLiteral("|上海分行|GRHH00310");
 }
 
@@ -102,7 +102,8 @@ QString transferLine(const FileGroup& g)
 {
     return QStringLiteral("001|") + text(g.deptName) + QLatin1Char('|') + orStars(g.account, 20) +
            QStringLiteral("|310000000|") + text(g.card) + QLatin1Char('|') + text(g.unit) + QStringLiteral("||") +
-           text(g.bank) + QStringLiteral("|||0|") + fenText(g.amount) + QStringLiteral("|01|********");
+           text(g.bank) + QStringLiteral("|||0|") + fenText(g.amount.amount().value_or(Money())) +
+           QStringLiteral("|01|********");
 }
 
 QStringList chequeList(const QString& number, const std::vector<ChequeLine>& lines)
@@ -117,7 +118,7 @@ QStringList chequeList(const QString& number, const std::vector<ChequeLine>& lin
     for (const ChequeLine& l : lines) {
         out << text(l.unit);
         at(out, 50, text(l.purpose));
-        at(out, 100, rightIn20(l.amount.toString(2)));
+        at(out, 100, rightIn20(l.amount.text(2)));
     }
     out << rule();
     return out;
@@ -127,12 +128,12 @@ std::vector<FileGroup> readGroups(const QString& number, bool byDepartment)
 {
     const QString groupBy = QStringLiteral("l.银行, l.卡号, l.姓名, l.单位, l.支票号码, d.帐号") +
                             (byDepartment ? QStringLiteral(", d.职能部门名称") : QString());
-    const QString sql =
-        QStringLiteral("SELECT ") + groupBy +
-        QStringLiteral(", SUM(l.金额) FROM 报销支付确认清单 l INNER JOIN 报销单表 b ON l.凭证编号 = b.凭证编号"
-                       " INNER JOIN 职能部门new d ON b.部门代号 = d.职能部门编号"
-                       " WHERE l.报销支付单编号 = ? GROUP BY ") +
-        groupBy + QStringLiteral(" ORDER BY ") + groupBy;
+    const QString sql = QStringLiteral("SELECT ") + groupBy + QStringLiteral(", ") +
+                        Db::moneySum(QStringLiteral("l.金额")) +
+                        QStringLiteral(" FROM 报销支付确认清单 l INNER JOIN 报销单表 b ON l.凭证编号 = b.凭证编号"
+                                       " INNER JOIN 职能部门new d ON b.部门代号 = d.职能部门编号"
+                                       " WHERE l.报销支付单编号 = ? GROUP BY ") +
+                        groupBy + QStringLiteral(" ORDER BY ") + groupBy;
     const int sumCol = byDepartment ? 7 : 6;
     return Db::readVector(sql, {number}, [&](const Db::Query& q) {
         FileGroup g;
@@ -144,7 +145,7 @@ std::vector<FileGroup> readGroups(const QString& number, bool byDepartment)
         g.account = q.value(5);
         if (byDepartment)
             g.deptName = q.value(6);
-        g.amount = q.money(sumCol);
+        g.amount = q.moneySum(sumCol, sumCol + 1);
         return g;
     });
 }
@@ -158,30 +159,47 @@ std::vector<ChequeLine> readChequeLines(const QString& number)
                           });
 }
 
-Money recordTotal(const QString& number)
+StoredMoney recordTotal(const QString& number)
 {
-    return Money::fromVariant(
-        Db::scalar(QStringLiteral("SELECT SUM(金额) FROM 报销支付确认清单 WHERE 报销支付单编号 = ?"), number));
+    Db::Query q(QStringLiteral("SELECT ") + Db::moneySum(QStringLiteral("金额")) +
+                QStringLiteral(" FROM 报销支付确认清单 WHERE 报销支付单编号 = ?"));
+    q.bind(number).exec();
+    return Db::readOneRow(q, [](const Db::Query& r) { return r.moneySum(0, 1); }).value_or(Money());
 }
 
 FileContent paymentFileContent(FileKind k, const QString& number)
 {
     FileContent c;
     if (k == FileKind::Cheque) {
-        c.lines = chequeList(number, readChequeLines(number));
+        const std::vector<ChequeLine> lines = readChequeLines(number);
+        for (const ChequeLine& l : lines)
+            if (!l.amount.readable()) {
+                c.unreadable = l.amount.storedText();
+                return c;
+            }
+        c.lines = chequeList(number, lines);
         return c;
     }
     MoneyTotal fileTotal;
     for (const FileGroup& g : readGroups(number, k == FileKind::Transfer)) {
+        if (!g.amount.readable()) {
+            c.unreadable = g.amount.storedText();
+            return c;
+        }
         c.lines << (k == FileKind::Cash ? cashLine(g) : transferLine(g));
-        fileTotal += g.amount;
+        fileTotal += *g.amount.amount();
     }
     if (!fileTotal.inRange()) {
         c.outOfRange = true;
         return c;
     }
     c.fileTotal = *fileTotal.value();
-    c.recordTotal = recordTotal(number);
+    const StoredMoney record = recordTotal(number);
+    if (!record.readable()) {
+        c.unreadable = record.storedText();
+        return c;
+    }
+    c.recordTotal = *record.amount();
     c.totalsDiffer = c.fileTotal != c.recordTotal;
     return c;
 }
@@ -205,6 +223,11 @@ PaymentFileResult writePaymentFile(FileKind k, const QString& number, const QStr
         r.kind = PaymentFileResult::OutOfRange;
         return r;
     }
+    if (c.unreadable) {
+        r.kind = PaymentFileResult::BadAmount;
+        r.error = *c.unreadable;
+        return r;
+    }
     if (!TextFile::writeGbkLines(path, c.lines, &r.error)) {
         r.kind = PaymentFileResult::WriteFailed;
         return r;
@@ -225,6 +248,8 @@ QString PaymentFileResult::message() const
         return QStringLiteral("文件“%1”未能生成：").arg(path) + error;
     case OutOfRange:
         return QStringLiteral("金额超出范围，未保存！");
+    case BadAmount:
+        return QStringLiteral("金额“%1”无法识别，文件未生成").arg(error);
     case Written:
         if (totalsDiffer)
             return QStringLiteral("文件合计金额%1与支付确认单%2的明细合计金额%3不符，请核对！")

@@ -27,12 +27,12 @@ QString paymentFilePath(FileKind k, const QString& stamp);
 // department name), with the summed amount. Null values stay Null.
 struct FileGroup {
     QVariant bank, card, name, unit, chequeNo, account, deptName;
-    Money amount;
+    StoredMoney amount;
 };
 // One line of the cheque issue list.
 struct ChequeLine {
     QVariant unit, purpose;
-    Money amount;
+    StoredMoney amount;
 };
 
 QString cashLine(const FileGroup& g);
@@ -49,7 +49,7 @@ std::vector<FileGroup> readGroups(const QString& number, bool byDepartment);
 // The record's lines for the cheque list, by line ID.
 std::vector<ChequeLine> readChequeLines(const QString& number);
 // The sum of all the record's lines.
-Money recordTotal(const QString& number);
+StoredMoney recordTotal(const QString& number);
 
 // A file's lines and, for the cash and transfer files, its total.
 struct FileContent {
@@ -58,6 +58,8 @@ struct FileContent {
     bool totalsDiffer = false;
     // The file's total left the money range: no such file can be written.
     bool outOfRange = false;
+    // An amount that is unreadable, as stored: no such file can be written.
+    std::optional<QString> unreadable;
 };
 FileContent paymentFileContent(FileKind k, const QString& number);
 
@@ -69,10 +71,11 @@ struct PaymentFileResult {
         ReadFailed,  // the record's lines could not be read
         WriteFailed, // the file could not be written
         OutOfRange,  // the file's total left the money range: nothing was written
+        BadAmount,   // an amount is unreadable: nothing was written
     } kind = NoRecord;
     QString number; // the record's number
     QString path;   // the file written, or not written
-    QString error;  // ReadFailed: the database's text; WriteFailed: why (naming the text)
+    QString error;  // ReadFailed: the database's text; WriteFailed: why (naming the text); BadAmount: the amount
     // Written: a file total that differs from the record's lines.
     bool totalsDiffer = false;
     Money fileTotal, recordTotal;

@@ -30,6 +30,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 using namespace Payments;
 
@@ -106,10 +107,10 @@ void frm报销支付确认::LoadList(Mode m)
     ModeControls c = controls(m);
     ListFilter f{Check1->isChecked(), Text10Tag, DTPicker4->date()};
     try {
-        std::vector<PendingRow>& listed = rows(m);
-        listed = loadPending(m, f);
-        fillList(*c.grid, m, listed, font());
-        c.unpaid->setText(unpaidLabel(unpaidTotal(listed)));
+        Forms::KeptRows<PendingRow>& listed = rows(m);
+        listed.setRows(loadPending(m, f),
+                       [&](FlexGrid& g, const std::vector<PendingRow>& loaded) { fillList(g, m, loaded, font()); });
+        c.unpaid->setText(unpaidLabel(unpaidTotal(listed.rows())));
     } catch (const Db::DbError& e) {
         Platform::Hourglass::suspend normal;
         MsgBox(modeInfo(m).listError + QStringLiteral("\r\n错误代码：") + QString::number(e.number()) +
@@ -198,17 +199,17 @@ void frm报销支付确认::TreeView1_DblClick()
     TreeView1->hide();
 }
 
-void frm报销支付确认::Grid_Click(Mode m)
+void frm报销支付确认::Grid_Click(Mode m, Forms::TickColumn::ClickBy by)
 {
     ModeControls c = controls(m);
     FlexGrid* g = c.grid;
     if (g->Rows() <= 1)
         return;
     const int row = g->Row();
-    if (row < 1)
+    if (!rows(m).holds(row))
         return;
     c.ret->setEnabled(true);
-    const PendingRow& listed = rows(m)[size_t(row - 1)];
+    const PendingRow& listed = rows(m).at(row);
     clickedId_[int(m)] = listed.id;
     const int col = g->Col();
     if (col == ColPayTick) {
@@ -236,6 +237,8 @@ void frm报销支付确认::Grid_Click(Mode m)
         g->setRowSel(row);
         g->setColSel(g->Cols() - 3);
     }
+    if (by == Forms::TickColumn::ClickBy::Keys)
+        return;
     if (!WheelHooked) {
         WYGL1::HookWheel(g->hWnd());
         WheelHooked = true;
@@ -270,7 +273,7 @@ void frm报销支付确认::Grid_DblClick(Mode m)
 
 void frm报销支付确认::LoadDetailLines(Mode m, int row)
 {
-    const PendingRow& listed = rows(m)[size_t(row - 1)];
+    const PendingRow& listed = rows(m).at(row);
     const qint64 id = listed.id;
     const QString& type = listed.type;
     // The lines repeat the list row's texts.
@@ -379,7 +382,7 @@ void frm报销支付确认::ExportList(Mode m)
 int frm报销支付确认::clickedRow(Mode m) const
 {
     const qint64 id = clickedId_[int(m)];
-    return id == 0 ? 0 : rowOf(rows(m), id);
+    return id == 0 ? 0 : std::max(0, rows(m).rowWhere([id](const PendingRow& r) { return r.id == id; }));
 }
 
 void frm报销支付确认::forgetClickedRow(Mode m)
@@ -412,7 +415,7 @@ void frm报销支付确认::Command18_Click()
     const int row = clickedRow(m);
     if (row < 1)
         return;
-    const PendingRow& listed = rows(m)[size_t(row - 1)];
+    const PendingRow& listed = rows(m).at(row);
     Platform::Hourglass wait;
     ReturnResult result;
     try {
@@ -432,7 +435,7 @@ void frm报销支付确认::Command18_Click()
     // that cannot be worked out says so rather than keep a stale figure.
     if (isPayTicked(*c.grid, row))
         c.total->setText(tickedTotal(c.total->text(), listed.listedTotal(), false).value_or(shownTotal(std::nullopt)));
-    removeListRow(*c.grid, rows(m), row);
+    rows(m).removeRow(row);
     forgetClickedRow(m);
     Picture1->hide();
 }

@@ -6,6 +6,8 @@
 #include "payments/PendingLists.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
+#include "platform/grid/KeptRows.h"
+#include "platform/grid/TickColumn.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -124,10 +126,10 @@ public:
     };
     ModeControls controls(Payments::Mode m) const;
     FlexGrid* grid(Payments::Mode m) const { return controls(m).grid; }
-    // The rows a list grid was filled from, in its order: grid row r shows
-    // rows(m)[r - 1]. The handlers read these, never the grid's text.
-    std::vector<Payments::PendingRow>& rows(Payments::Mode m) { return rows_[size_t(m)]; }
-    const std::vector<Payments::PendingRow>& rows(Payments::Mode m) const { return rows_[size_t(m)]; }
+    // The rows a list grid was filled from, kept beside its rows: grid row r
+    // shows rows(m).at(r). The handlers read these, never the grid's text.
+    Forms::KeptRows<Payments::PendingRow>& rows(Payments::Mode m) { return rows_[size_t(m)]; }
+    const Forms::KeptRows<Payments::PendingRow>& rows(Payments::Mode m) const { return rows_[size_t(m)]; }
 
     // Handlers.
     void LoadDeptTree();
@@ -142,14 +144,16 @@ public:
     void TabStrip1_Click();                          // 现金支付, 支票支付, 网上银行
     void TreeView1_NodeClick(QTreeWidgetItem* node); // a department
     void TreeView1_DblClick();                       // a department
-    void Grid_Click(Payments::Mode m);               // a list's cell
-    void Grid_LostFocus(Payments::Mode m);           // a list
-    void Grid_DblClick(Payments::Mode m);            // a list's cell
-    void ExportList(Payments::Mode m);               // 输出EXCEL
-    void ReturnButton_Click(Payments::Mode m);       // 出纳退单
-    void Command18_Click();                          // 确定 (the return)
-    void Command19_Click();                          // 关闭 (the return panel)
-    void Command24_Click();                          // 关闭 (the detail panel)
+    // A list's cell, clicked or given by a key (Space on a tick, Enter on
+    // 查看); only a click hooks the wheel.
+    void Grid_Click(Payments::Mode m, Forms::TickColumn::ClickBy by = Forms::TickColumn::ClickBy::Mouse);
+    void Grid_LostFocus(Payments::Mode m);     // a list
+    void Grid_DblClick(Payments::Mode m);      // a list's cell
+    void ExportList(Payments::Mode m);         // 输出EXCEL
+    void ReturnButton_Click(Payments::Mode m); // 出纳退单
+    void Command18_Click();                    // 确定 (the return)
+    void Command19_Click();                    // 关闭 (the return panel)
+    void Command24_Click();                    // 关闭 (the detail panel)
     // The detail panel: the lines of a list row, the attachment click.
     void LoadDetailLines(Payments::Mode m, int row);
     void MSFlexGrid4_Click(); // a line's 附件 cell
@@ -185,7 +189,7 @@ private:
     void showWaitPanel(bool on);
 
     bool loaded_ = false;
-    std::array<std::vector<Payments::PendingRow>, 3> rows_;
+    std::array<Forms::KeptRows<Payments::PendingRow>, 3> rows_;
     std::array<qint64, 3> clickedId_{0, 0, 0};
     std::array<QString, 3> confirmTags_;
 };

@@ -87,7 +87,7 @@ void frm报销支付确认::Confirm(Mode m)
     std::vector<PayRow> paid;
     paid.reserve(ticked.size());
     for (int r : ticked)
-        paid.push_back(payRow(m, rows(m)[size_t(r - 1)]));
+        paid.push_back(payRow(m, rows(m).at(r)));
     showWaitPanel(true);
     const ConfirmDates dates{clock(), DTPicker1->dateTime(), DTPicker2->dateTime(), DTPicker3->dateTime()};
     const WriteResult result = confirmPayment(m, paid, dates, Module1::LoginUserName);
@@ -113,11 +113,11 @@ void frm报销支付确认::NumberAndPrint(Mode m)
         MsgBox(QStringLiteral("您没有要打印的财务凭证，请选择！"), vbInformation, SystemTitle);
         return;
     }
-    std::vector<PendingRow>& listed = rows(m);
+    Forms::KeptRows<PendingRow>& listed = rows(m);
     std::vector<int> unnumbered;
     std::vector<std::pair<qint64, QString>> keys;
     for (int r : printed) {
-        const PendingRow& row = listed[size_t(r - 1)];
+        const PendingRow& row = listed.at(r);
         if (row.voucher.isEmpty()) {
             unnumbered.push_back(r);
             keys.emplace_back(row.id, row.number);
@@ -139,11 +139,11 @@ void frm报销支付确认::NumberAndPrint(Mode m)
         }
         // The grid shows the numbers only once they are stored.
         for (size_t i = 0; i < unnumbered.size(); ++i)
-            setVoucherNumber(*g, m, listed, unnumbered[i], result.numbers[i], font());
+            setVoucherNumber(*g, m, listed.at(unnumbered[i]), unnumbered[i], result.numbers[i], font());
     }
     Shell::VoucherPrintRequest request{QStringLiteral("报销支付确认"), printMode(m), {}};
     for (int r : printed)
-        request.reimbursementIds << listed[size_t(r - 1)].id;
+        request.reimbursementIds << listed.at(r).id;
     if (!Shell::openVoucherPrint(request))
         NotInstalled();
     Screens::activate(this);

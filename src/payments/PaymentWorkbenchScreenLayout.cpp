@@ -3,6 +3,7 @@
 #include "payments/PaymentWorkbenchScreen.h"
 #include "payments/PaymentWorkbenchScreenParts.h"
 #include "payments/Payments.h"
+#include "payments/ReimbursementDetail.h"
 
 #include "platform/FigureBox.h"
 #include "platform/Fonts.h"
@@ -42,6 +43,8 @@ frm报销支付确认::frm报销支付确认()
                                             .stretchPanel = 7,
                                             .clockPanel = 8,
                                             .clock = Shell::Clock::Running});
+    for (Mode m : AllModes)
+        rows(m).attach(grid(m), ColNumber);
     setResizeRules();
     connectHandlers();
 }
@@ -226,6 +229,8 @@ void frm报销支付确认::connectHandlers()
     for (Mode m : AllModes) {
         ModeControls c = controls(m);
         c.grid->onClick = [this, m] { Grid_Click(m); };
+        Forms::TickColumn::clickByKeys(c.grid, {{ColPayTick, ColPrintTick}, {modeInfo(m).detailCol}},
+                                       [this, m](Forms::TickColumn::ClickBy by) { Grid_Click(m, by); });
         c.grid->onDblClick = [this, m] { Grid_DblClick(m); };
         c.grid->onLostFocus = [this, m] { Grid_LostFocus(m); };
         QObject::connect(c.ret, &QPushButton::clicked, this, [this, m] { ReturnButton_Click(m); });
@@ -243,4 +248,7 @@ void frm报销支付确认::connectHandlers()
     QObject::connect(Command24, &QPushButton::clicked, this, [this] { Command24_Click(); });
     QObject::connect(Image5_0, &QToolButton::clicked, this, [this] { Picture5->hide(); });
     MSFlexGrid4->onClick = [this] { MSFlexGrid4_Click(); };
+    // Enter on a line's attachment picture opens it as a click does.
+    Forms::TickColumn::clickByKeys(MSFlexGrid4, {{}, {DetailIconCol}},
+                                   [this](Forms::TickColumn::ClickBy) { MSFlexGrid4_Click(); });
 }

@@ -165,15 +165,15 @@ void approvedDashes(TextRow& o, const PendingRow& r, int)
 }
 void amount(TextRow& o, const PendingRow& r, int)
 {
-    o.add(r.amount.toString(2));
+    o.add(r.amount.text(2));
 }
 void tax(TextRow& o, const PendingRow& r, int)
 {
-    o.add(r.tax.toString(2));
+    o.add(r.tax.text(2));
 }
 void total(TextRow& o, const PendingRow& r, int)
 {
-    o.add(r.total().toString(2));
+    o.add(r.total().text(2));
 }
 void dept(TextRow& o, const PendingRow& r, int)
 {
@@ -353,12 +353,14 @@ QString pendingSql(Mode m, const ListFilter& f)
                " (SELECT SUM(s.金额) FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID),"
                " (SELECT SUM(s.税额) FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID),"
                " (SELECT f.摘要 FROM 报销单明细 f WHERE f.ID ="
-               " (SELECT MIN(g.ID) FROM 报销单明细 g WHERE g.报销单ID = b.报销单ID))"
+               " (SELECT MIN(g.ID) FROM 报销单明细 g WHERE g.报销单ID = b.报销单ID)),"
+               " (SELECT MAX(s.金额) FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID),"
+               " (SELECT MAX(s.税额) FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID)"
                " FROM 报销单表 b INNER JOIN 职能部门new d ON b.部门代号 = d.职能部门编号 WHERE ") +
            pendingCondition(m, f) + QStringLiteral(" ORDER BY b.报销日期, b.报销单ID");
 }
 
-Money PendingRow::listedTotal() const
+StoredMoney PendingRow::listedTotal() const
 {
     return Db::roundedToCents(total());
 }
@@ -380,8 +382,8 @@ PendingRow pendingAt(const Db::Query& q)
     r.payee = q.text(11);
     r.payeeBank = q.text(12);
     r.payeeAccount = q.text(13);
-    r.amount = q.money(14);
-    r.tax = q.money(15);
+    r.amount = q.moneySum(14, 17);
+    r.tax = q.moneySum(15, 18);
     r.summary = q.text(16);
     return r;
 }
@@ -410,7 +412,7 @@ std::optional<Money> unpaidTotal(const std::vector<PendingRow>& rows)
 {
     MoneyTotal total;
     for (const PendingRow& r : rows)
-        total += r.total();
+        total += r.total().amount().value_or(Money());
     return total.value();
 }
 
@@ -419,8 +421,9 @@ QString unpaidLabel(const std::optional<Money>& total)
     return QStringLiteral("合计未支付金额：") + shownTotal(total);
 }
 
-std::optional<QString> tickedTotal(const QString& box, Money rowTotal, bool add)
+std::optional<QString> tickedTotal(const QString& box, const StoredMoney& total, bool add)
 {
+    const Money rowTotal = total.amount().value_or(Money());
     const std::optional<Money> current = Money::parseLeading(box);
     if (!current)
         return std::nullopt;

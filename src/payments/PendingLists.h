@@ -68,20 +68,24 @@ struct PendingRow {
     QString voucher;
     QString summary; // 摘要 of the line with the smallest ID
     QVariant reimbursedOn, approvedOn;
-    Money amount, tax;
+    StoredMoney amount, tax; // sums of the lines'
     QString deptName;
     // cash
     QString person, cardBank, cardKind, cardNo;
     // cheque and online
     QString payee, payeeBank, payeeAccount;
-    // Past the money range it stays at the range's end (no wrapped figure).
-    Money total() const
+    // Past the money range it stays at the range's end (no wrapped figure);
+    // unreadable when the amount or the tax is.
+    StoredMoney total() const
     {
-        return amount.checkedAdd(tax).value_or(Money::fromUnits(tax.isNegative() ? INT64_MIN : INT64_MAX));
+        if (!amount.readable() || !tax.readable())
+            return amount.readable() ? tax : amount;
+        const Money t = *tax.amount();
+        return amount.amount()->checkedAdd(t).value_or(Money::fromUnits(t.isNegative() ? INT64_MIN : INT64_MAX));
     }
     // The total as the list shows it, to the cent (halves away from zero):
     // what the ticked totals add and a confirmation stores.
-    Money listedTotal() const;
+    StoredMoney listedTotal() const;
 };
 // The row of the list's query (pendingSql) the query stands on.
 PendingRow pendingAt(const Db::Query& q);
@@ -114,15 +118,17 @@ enum Column : int {
 QStringList rowCells(Mode m, const PendingRow& r, int rowNumber);
 // The same, each added to a row as it is made.
 void addRowCells(TextRow& row, Mode m, const PendingRow& r, int rowNumber);
-// The sum of the rows' totals; nullopt past the money range.
+// The sum of the rows' totals as shown (an unreadable one counts 0);
+// nullopt past the money range.
 std::optional<Money> unpaidTotal(const std::vector<PendingRow>& rows);
 // "合计未支付金额：" + the total (or that it left the money range).
 QString unpaidLabel(const std::optional<Money>& total);
 
 // The pay-tick total box after a tick (add) or untick: the box's leading
-// number (0 when it has none) plus or minus the row total, "0.00";
-// nullopt when the box or the result is beyond the money range.
-std::optional<QString> tickedTotal(const QString& box, Money rowTotal, bool add);
+// number (0 when it has none) plus or minus the row total as shown (an
+// unreadable one counts 0), "0.00"; nullopt when the box or the result is
+// beyond the money range.
+std::optional<QString> tickedTotal(const QString& box, const StoredMoney& rowTotal, bool add);
 
 // The workbench's department tree: departments not ended, each under the
 // parent of its latest start date, in display order.

@@ -6,10 +6,11 @@ namespace Payments {
 
 namespace {
 
-// An amount as the panel shows it, to the cent; none when not stored.
+// An amount as the panel shows it, to the cent; none when not stored or
+// unreadable.
 std::optional<Money> centsOrNone(const Db::Query& q, int i)
 {
-    return q.isNull(i) ? std::nullopt : std::optional<Money>(Db::roundedToCents(q.money(i)));
+    return q.isNull(i) ? std::nullopt : Db::roundedToCents(q.money(i)).amount();
 }
 
 } // namespace
@@ -105,7 +106,7 @@ Shell::AllocationAttachments loadAllocationView(qint64 reimbursementId)
             QString share;
             if (!lines.isNull(1))
                 share = lines.text(3) == byQuantity ? lines.text(1) : lines.text(1) + QLatin1Char('%');
-            v.lines.push_back({lines.text(0) + QLatin1Char(' ') + lines.text(5), share, lines.money(2).toString(2)});
+            v.lines.push_back({lines.text(0) + QLatin1Char(' ') + lines.text(5), share, lines.money(2).text(2)});
         });
     v.files = Db::readRows(QStringLiteral("SELECT id, 附件类型, 附件文件名, 上传日期, 上传人 FROM 分摊单表附件"
                                           " WHERE 报销单ID = ? ORDER BY id"),

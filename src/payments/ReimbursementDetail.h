@@ -20,7 +20,7 @@ struct DetailHeading {
 };
 
 // One line of a reimbursement; its amounts to the cent as shown, none when
-// not stored (counted 0 in the line's total and in the sums).
+// not stored or unreadable (counted 0 in the line's total and in the sums).
 struct DetailLine {
     qint64 id = 0;
     QString summary;

@@ -9,6 +9,7 @@
 #include "platform/Forms.h"
 #include "platform/ResizeRules.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/TickColumn.h"
 #include "reports/ExportScreen.h"
 #include "reports/PrintGrid.h"
 #include "shell/Connection.h"
@@ -199,6 +200,9 @@ void frm奖金财务处理::wire()
     QObject::connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     QObject::connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
+    // Enter on a bank or card cell opens its editor as a click does.
+    TickColumn::clickByKeys(MSFlexGrid1, {{}, {ColBank, ColCard}},
+                            [this](TickColumn::ClickBy) { MSFlexGrid1_Click(); });
     QObject::connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
     QObject::connect(Text2, &QLineEdit::returnPressed, this, [this] { Text2_KeyPress(13); });
     for (int i = 0; i < 2; ++i)
@@ -209,6 +213,8 @@ void frm奖金财务处理::wire()
     MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
     MSFlexGrid3->onClick = [this] { MSFlexGrid3_Click(); };
     MSFlexGrid3->onDblClick = [this] { MSFlexGrid3_DblClick(); };
+    // Enter on 查看 shows the slip's employees as a click does.
+    TickColumn::clickByKeys(MSFlexGrid3, {{}, {ColView}}, [this](TickColumn::ClickBy) { MSFlexGrid3_Click(); });
     QObject::connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
     QObject::connect(Command11, &QPushButton::clicked, Picture5, &QWidget::hide);
     QObject::connect(Image1, &QToolButton::clicked, Picture5, &QWidget::hide);
@@ -305,7 +311,7 @@ void frm奖金财务处理::Command1_Click()
     for (size_t i = 0; i < rows.size(); ++i) {
         cells.push_back(Forms::cellTexts(PaymentColumns, rows[i], int(i) + 1));
         if (total)
-            total = total->checkedAdd(rows[i].amount);
+            total = total->checkedAdd(rows[i].amount.amount().value_or(Money()));
     }
     MSFlexGrid1->setRowTexts(1, cells);
     MSFlexGrid1->show();

@@ -32,7 +32,7 @@ inline const Forms::ListColumns<BonusRow> PaymentColumns = {
     {QStringLiteral("姓名         "), flexAlignLeftCenter, Forms::WidthRule::kept(),
      [](const BonusRow& r, int) { return r.name; }},
     {QStringLiteral("金额            "), flexAlignRightCenter, Forms::WidthRule::kept(),
-     [](const BonusRow& r, int) { return r.amount.toString(2); }},
+     [](const BonusRow& r, int) { return r.amount.text(2); }},
     {QStringLiteral("银行                                   "), flexAlignLeftCenter, Forms::WidthRule::kept(),
      [](const BonusRow& r, int) { return r.bank; }},
     {QStringLiteral("卡号                              "), flexAlignLeftCenter, Forms::WidthRule::kept(),

@@ -22,7 +22,7 @@ QString dateText(const Db::Query& q, int i)
 
 std::optional<Money> amountAt(const Db::Query& q, int i)
 {
-    return q.isNull(i) ? std::nullopt : std::optional<Money>(q.money(i));
+    return q.isNull(i) ? std::nullopt : q.money(i).amount();
 }
 
 struct SlipTaken {
@@ -58,28 +58,34 @@ std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection
     QHash<QPair<QString, QString>, size_t> rowOf;
     Db::forEachSlice(slipValues, [&](const QString& marks, const QVariantList& slice) {
         Db::forEachRow(
-            QStringLiteral("SELECT 员工编号, 姓名, SUM(金额) FROM 奖金单详细 WHERE 奖金单编号 IN (%1)"
+            QStringLiteral("SELECT 员工编号, 姓名, %1 FROM 奖金单详细 WHERE 奖金单编号 IN (%2)"
                            " GROUP BY 员工编号, 姓名 ORDER BY 员工编号, 姓名")
-                .arg(marks),
+                .arg(Db::moneySum(QStringLiteral("金额")), marks),
             slice,
             [&](const Db::Query& q) {
                 const QString employee = Db::toText(q.value(0));
                 const QString name = Db::toText(q.value(1));
+                const StoredMoney amount = q.moneySum(2, 3);
                 if (!sliced) {
-                    rows.push_back(BonusRow{employee, name, Money::fromVariant(q.value(2)), {}, {}, {}, 0, false});
+                    rows.push_back(BonusRow{employee, name, amount, {}, {}, {}, 0, false});
                     return;
                 }
                 const auto at = rowOf.constFind({employee, name});
                 if (at != rowOf.constEnd()) {
                     // Past the range a sum stays at the range's end, as a
-                    // stored sum past it reads.
-                    const Money part = Money::fromVariant(q.value(2));
-                    Money& sum = rows[*at].amount;
-                    sum = sum.checkedAdd(part).value_or(Money::fromUnits(part.isNegative() ? INT64_MIN : INT64_MAX));
+                    // stored sum past it reads; an unreadable one stays.
+                    StoredMoney& sum = rows[*at].amount;
+                    if (sum.readable() && !amount.readable())
+                        sum = amount;
+                    else if (sum.readable()) {
+                        const Money part = *amount.amount();
+                        sum = sum.amount()->checkedAdd(part).value_or(
+                            Money::fromUnits(part.isNegative() ? INT64_MIN : INT64_MAX));
+                    }
                     return;
                 }
                 rowOf.insert({employee, name}, rows.size());
-                rows.push_back(BonusRow{employee, name, Money::fromVariant(q.value(2)), {}, {}, {}, 0, false});
+                rows.push_back(BonusRow{employee, name, amount, {}, {}, {}, 0, false});
             },
             conn);
     });
@@ -174,6 +180,8 @@ QString BonusResult::message() const
         return QStringLiteral("奖金单 %1 已被退回或支付，本次支付未保存").arg(slip);
     case Failed:
         return QStringLiteral("支付失败，本次支付未保存：") + error;
+    case BadAmount:
+        return QStringLiteral("金额“%1”无法识别，本次支付未保存").arg(error);
     case Done:
         break;
     }
@@ -183,6 +191,12 @@ QString BonusResult::message() const
 BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn)
 {
     BonusResult result;
+    for (const BonusRow& r : p.rows)
+        if (!r.amount.readable()) {
+            result.kind = BonusResult::BadAmount;
+            result.error = r.amount.storedText();
+            return result;
+        }
     try {
         Db::Transaction t(conn);
         if (p.saveCards) {
@@ -229,7 +243,7 @@ BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn)
         Db::Query line(conn, QStringLiteral("INSERT INTO 奖金出纳记录清单 (发放编号, 员工编号, 姓名, 金额, 银行, 卡号)"
                                             " VALUES (?, ?, ?, ?, ?, ?)"));
         for (const BonusRow& r : p.rows)
-            line.run(taken.number, r.employee, r.name, Db::roundedToCents(r.amount), textOrNull(r.bank),
+            line.run(taken.number, r.employee, r.name, Db::roundedToCents(*r.amount.amount()), textOrNull(r.bank),
                      textOrNull(r.card));
         t.commit();
         result.number = taken.number;

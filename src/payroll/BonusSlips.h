@@ -23,11 +23,12 @@ struct UnpaidSlip {
 std::vector<UnpaidSlip> readUnpaidSlips(Db::DbConnection& conn = Db::shared());
 
 // One row of the payment list: an employee (and name) with the sum of its
-// lines on the ticked slips and its first stored card.
+// lines on the ticked slips (unreadable when a line's is) and its first
+// stored card.
 struct BonusRow {
     QString employee;
     QString name;
-    Money amount;
+    StoredMoney amount;
     QString bank;
     QString card;
     QString cards;         // every stored card: "bank;card|bank;card"
@@ -58,10 +59,10 @@ struct BonusPayment {
 QString cardDigits(const QString& text);
 
 struct BonusResult {
-    enum Kind { Done, Taken, Failed, BadCard } kind = Done;
+    enum Kind { Done, Taken, Failed, BadCard, BadAmount } kind = Done;
     QString number;   // Done
     QString slip;     // Taken
-    QString error;    // Failed
+    QString error;    // Failed; BadAmount: the amount as stored
     int row = 0;      // BadCard: the list row (from 1)
     QString employee; // BadCard: its name
     QString message() const;
@@ -69,7 +70,7 @@ struct BonusResult {
 // The refusal of a list row (from 1) whose card is not digits only.
 BonusResult badCard(const BonusRow& r, int row);
 // Cards (when asked), the batch, per slip its detail row and stamp, per row
-// its line: all or nothing.
+// its line: all or nothing; nothing when a row's amount is unreadable.
 BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn = Db::shared());
 
 // The label of a slip's budget source; Null flags count as false.
@@ -78,7 +79,7 @@ QString budgetLabel(const QVariant& budget, const QVariant& budgetDept, const QV
 // The client's short date text of a date box, or an invalid date.
 QDate parseShortDate(const QString& text);
 
-// The history lists' rows; a stored Null stays none.
+// The history lists' rows; a stored Null (or unreadable) amount stays none.
 struct PaidBatch {
     QString number; // 发放编号
     QDateTime paidOn;

@@ -8,16 +8,18 @@ struct SheetTaken {
     QString sheet;
 };
 
-// A row without an amount.
-struct BadAmount {};
+// A row whose amount is missing or unreadable.
+struct BadAmount {
+    QString stored;
+};
 // A total past the money range.
 struct OutOfRange {};
 
-Money amountOf(const std::optional<Money>& amount)
+Money amountOf(const StoredMoney& amount)
 {
-    if (!amount)
-        throw BadAmount{};
-    return *amount;
+    if (!amount.readable())
+        throw BadAmount{amount.storedText()};
+    return *amount.amount();
 }
 
 } // namespace
@@ -73,11 +75,11 @@ PayResult paySalaryBatch(const SalaryLists& lists, const QStringList& sheets, co
         Db::IdInsert card(conn, QStringLiteral("INSERT INTO 工资支付入卡表 (支付表编号, 员工编号, 姓名, 入卡金额, 卡号)"
                                                " VALUES (?, ?, ?, ?, ?)"));
         for (const CardRow& r : lists.card)
-            result.cardIds.push_back(card.run(taken.number, r.employee, r.name, *r.amount, r.cardNumber));
+            result.cardIds.push_back(card.run(taken.number, r.employee, r.name, amountOf(r.amount), r.cardNumber));
         Db::IdInsert cash(
             conn, QStringLiteral("INSERT INTO 工资支付现金表 (支付表编号, 员工编号, 姓名, 金额) VALUES (?, ?, ?, ?)"));
         for (const CashRow& r : lists.cash)
-            result.cashIds.push_back(cash.run(taken.number, r.employee, r.name, *r.amount));
+            result.cashIds.push_back(cash.run(taken.number, r.employee, r.name, amountOf(r.amount)));
 
         // A sheet paid meanwhile is not paid twice, nor one whose approval
         // was withdrawn since it was listed.
@@ -92,9 +94,10 @@ PayResult paySalaryBatch(const SalaryLists& lists, const QStringList& sheets, co
     } catch (const OutOfRange&) {
         result = PayResult{};
         result.kind = PayResult::OutOfRange;
-    } catch (const BadAmount&) {
+    } catch (const BadAmount& e) {
         result = PayResult{};
         result.kind = PayResult::BadAmount;
+        result.error = e.stored;
     } catch (const SheetTaken& e) {
         result = PayResult{};
         result.kind = PayResult::Taken;

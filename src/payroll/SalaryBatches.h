@@ -15,14 +15,14 @@ struct PayResult {
         Done,
         Taken,      // a sheet was paid, or its approval withdrawn, meanwhile
         Failed,     // a database error
-        BadAmount,  // a row without an amount
+        BadAmount,  // a row whose amount is missing or unreadable
         OutOfRange, // the total is past the money range
     } kind = Done;
     QString number;              // Done: the batch number
     std::vector<qint64> cardIds; // Done: the new rows' IDs, list order
     std::vector<qint64> cashIds;
     QString sheet; // Taken: its 工资单编号
-    QString error; // Failed: the driver's text
+    QString error; // Failed: the driver's text; BadAmount: the amount as stored
 
     // The message the screen shows when it is not Done.
     QString message() const;

@@ -32,13 +32,34 @@ SalaryLists outOfRange(const QString& message = QStringLiteral("金额超出范�
     return refused;
 }
 
+// A list row's amount after adding a line's part (no row yet: the part
+// alone), to the cent; unreadable once a part is, with the first one's
+// text; nothing past the money range.
+std::optional<StoredMoney> addedTo(const std::optional<StoredMoney>& row, const StoredMoney& part)
+{
+    if (row && !row->readable())
+        return row;
+    if (!part.readable())
+        return part;
+    const std::optional<Money> sum = row ? row->amount()->checkedAdd(*part.amount()) : part.amount();
+    const std::optional<Money> amount = sum ? shown(*sum) : std::nullopt;
+    if (!amount)
+        return std::nullopt;
+    return StoredMoney(*amount);
+}
+
+bool isZero(const StoredMoney& m)
+{
+    return m.amount() && m.amount()->isZero();
+}
+
 // Nothing past the money range.
 template <class Row> std::optional<Money> listSum(const std::vector<Row>& rows)
 {
     std::optional<Money> sum = Money();
     for (const Row& r : rows)
         if (sum)
-            sum = sum->checkedAdd(r.amount.value_or(Money()));
+            sum = sum->checkedAdd(r.amount.amount().value_or(Money()));
     return sum;
 }
 
@@ -86,7 +107,7 @@ std::deque<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnecti
     // A line whose employee has no register row is listed without a name,
     // never dropped while its sheet is marked paid.
     // Each value is read once: this runs over every line of the sheets.
-    auto amount = [](const QVariant& v) -> std::optional<Money> {
+    auto amount = [](const QVariant& v) -> std::optional<StoredMoney> {
         if (v.isNull())
             return std::nullopt;
         return Money::fromVariant(v);
@@ -143,26 +164,35 @@ SalaryLists splitSalaryLines(const std::deque<SalaryLine>& lines)
 {
     struct Row {
         const SalaryLine* line;
-        Money amount;
+        StoredMoney amount;
     };
     std::vector<Row> card, cash;
     for (const SalaryLine& l : lines) {
-        const bool hasCard = l.allToCard || (l.card && !l.card->isZero());
+        // An unreadable card amount is not known to be 0: the line has a
+        // card part, and the rows it reaches stay unreadable.
+        const bool hasCard = l.allToCard || (l.card && !isZero(*l.card));
         if (!l.net || (!l.allToCard && !l.card) || (hasCard && !l.cardNumber)) {
             SalaryLists refused;
             refused.error = QStringLiteral("工资单 %1 员工 %2 的金额或卡号为空，不能生成清单").arg(l.sheet, l.employee);
             return refused;
         }
-        const Money cardAmount = !hasCard ? Money() : l.allToCard ? *l.net : *l.card;
-        const std::optional<Money> remainder = l.allToCard ? Money() : l.net->checkedSub(cardAmount);
-        if (!remainder)
-            return outOfRange();
+        const StoredMoney cardAmount = !hasCard ? Money() : l.allToCard ? *l.net : *l.card;
+        StoredMoney remainder = Money();
+        if (!l.allToCard) {
+            if (!l.net->readable() || !cardAmount.readable()) {
+                remainder = l.net->readable() ? cardAmount : *l.net;
+            } else if (const std::optional<Money> r = l.net->amount()->checkedSub(*cardAmount.amount())) {
+                remainder = *r;
+            } else {
+                return outOfRange();
+            }
+        }
         if (hasCard) {
             // Only the last card row is compared: cards X, Y, X give three rows.
             const bool newRow = card.empty() || card.back().line->employee != l.employee ||
                                 *card.back().line->cardNumber != *l.cardNumber;
-            const std::optional<Money> sum = newRow ? cardAmount : card.back().amount.checkedAdd(cardAmount);
-            const std::optional<Money> amount = sum ? shown(*sum) : std::nullopt;
+            const std::optional<StoredMoney> amount =
+                addedTo(newRow ? std::nullopt : std::optional(card.back().amount), cardAmount);
             if (!amount)
                 return outOfRange();
             if (newRow)
@@ -170,10 +200,10 @@ SalaryLists splitSalaryLines(const std::deque<SalaryLine>& lines)
             else
                 card.back().amount = *amount;
         }
-        if (!remainder->isZero()) {
+        if (!isZero(remainder)) {
             const bool newRow = cash.empty() || cash.back().line->employee != l.employee;
-            const std::optional<Money> sum = newRow ? *remainder : cash.back().amount.checkedAdd(*remainder);
-            const std::optional<Money> amount = sum ? shown(*sum) : std::nullopt;
+            const std::optional<StoredMoney> amount =
+                addedTo(newRow ? std::nullopt : std::optional(cash.back().amount), remainder);
             if (!amount)
                 return outOfRange();
             if (newRow)
@@ -194,11 +224,11 @@ SalaryLists splitSalaryLines(const std::deque<SalaryLine>& lines)
     return lists;
 }
 
-QString listAmountText(const std::optional<Money>& amount, bool stored)
+QString listAmountText(const StoredMoney& amount, bool stored)
 {
-    if (!amount)
+    if (!amount.readable())
         return QString();
-    return stored ? amount->toPlainString() : amount->toString(2);
+    return stored ? amount.amount()->toPlainString() : amount.amount()->toString(2);
 }
 
 QString batchNodeText(const QString& number, const QDate& created, const QDate& paid)
@@ -223,7 +253,9 @@ std::vector<BatchNode> readBatchesOfYear(int year, Db::DbConnection& conn)
 SalaryLists readStoredBatch(const QString& number, Db::DbConnection& conn)
 {
     SalaryLists lists;
-    auto amount = [](const Db::Query& q, int i) { return q.isNull(i) ? std::nullopt : std::optional(q.money(i)); };
+    auto amount = [](const Db::Query& q, int i) {
+        return q.isNull(i) ? StoredMoney::unreadable(QString()) : q.money(i);
+    };
     Db::forEachRow(
         QStringLiteral(
             "SELECT ID, 员工编号, 姓名, 入卡金额, 卡号 FROM 工资支付入卡表 WHERE 支付表编号 = ? ORDER BY ID"),

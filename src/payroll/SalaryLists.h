@@ -30,8 +30,8 @@ struct SalaryLine {
     QString sheet;
     QString employee;
     QString name; // Null (no register row) as empty
-    std::optional<Money> net;
-    std::optional<Money> card;
+    std::optional<StoredMoney> net;
+    std::optional<StoredMoney> card;
     std::optional<QString> cardNumber;
     bool allToCard = false; // Null counts as not set
 };
@@ -41,27 +41,28 @@ std::deque<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnecti
 
 // The two lists' rows. A card row: 员工编号, 姓名, 卡号, 金额; a cash row:
 // 员工编号, 姓名, 金额; each with its stored row's key once it has one. A
-// split's amounts are to the cent; a stored batch's are as stored (Null
-// left unset) and shown in their shortest text.
+// split's amounts are to the cent, unreadable when a line's is; a stored
+// batch's are as stored (Null unreadable, with no text) and shown in their
+// shortest text.
 struct CardRow {
     QString employee;
     QString name;
     QString cardNumber;
-    std::optional<Money> amount;
+    StoredMoney amount;
     qint64 id = 0; // 0 until stored
     bool stored = false;
 };
 struct CashRow {
     QString employee;
     QString name;
-    std::optional<Money> amount;
+    StoredMoney amount;
     qint64 id = 0;
     bool stored = false;
 };
 struct SalaryLists {
     std::vector<CardRow> card;
     std::vector<CashRow> cash;
-    // Each list's total (an unset amount counts 0).
+    // Each list's total (an unreadable amount counts 0).
     Money cardTotal;
     Money cashTotal;
     QString error; // not empty: the lines could not be split
@@ -69,8 +70,8 @@ struct SalaryLists {
 SalaryLists splitSalaryLines(const std::deque<SalaryLine>& lines);
 
 // A list amount as the list shows it: a split's with two decimals, a
-// stored one's in its shortest text, an unset one empty.
-QString listAmountText(const std::optional<Money>& amount, bool stored);
+// stored one's in its shortest text, an unreadable one empty.
+QString listAmountText(const StoredMoney& amount, bool stored);
 
 // A stored batch as the batch tree lists it.
 struct BatchNode {

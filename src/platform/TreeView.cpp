@@ -20,7 +20,16 @@ bool takesNode(const QKeyEvent* event)
 
 TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
 {
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { choose(node); });
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
+        if (!dropDown_ || takenBy_ == TakenBy::Click)
+            choose(node);
+        else
+            moved_ = false; // the click marks the node, as the screen reads it
+    });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) {
+        if (dropDown_ && takenBy_ == TakenBy::DoubleClick)
+            choose(node);
+    });
 }
 
 void TreeView::popUp()
@@ -79,6 +88,11 @@ void TreeView::keyPressEvent(QKeyEvent* event)
     if (dropDown_ && currentItem() && takesNode(event)) {
         event->accept();
         choose(currentItem());
+        return;
+    }
+    if (dropDown_ && event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        hide();
         return;
     }
     followKeys([&] { QTreeWidget::keyPressEvent(event); });

@@ -8,13 +8,16 @@
 //
 // A drop-down picker, whose click takes the node and hides the tree, is
 // moved through by the keys without taking anything; Enter or Space takes
-// the current node as a click does. Left without taking (hidden, or the
-// focus gone elsewhere on the screen), it makes current again the node that
-// was, so what the screen reads as the chosen node is the one it took.
+// the current node as a click does, Escape closes it. Left without taking
+// (hidden, or the focus gone elsewhere on the screen), it makes current
+// again the node that was, so what the screen reads as the chosen node is
+// the one it took. A picker that takes a node by a double-click (a click
+// only marks it) tells onNodeClick of the double-click and of Enter or Space.
 //
 //     TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
 //     TreeView2->setDropDown(true);
 //     connect(Command1, &QPushButton::clicked, this, [this] { TreeView2->togglePopUp(); });
+//     TreeView3->setDropDown(true, Forms::TreeView::TakenBy::DoubleClick);
 
 #include <QPersistentModelIndex>
 #include <QTreeWidget>
@@ -30,8 +33,15 @@ public:
     // drop-down taken with Enter or Space.
     std::function<void(QTreeWidgetItem* node)> onNodeClick;
 
-    void setDropDown(bool dropDown) { dropDown_ = dropDown; }
+    // How the mouse takes a drop-down's node.
+    enum class TakenBy { Click, DoubleClick };
+    void setDropDown(bool dropDown, TakenBy takenBy = TakenBy::Click)
+    {
+        dropDown_ = dropDown;
+        takenBy_ = takenBy;
+    }
     bool dropDown() const { return dropDown_; }
+    TakenBy takenBy() const { return takenBy_; }
     // The button of a tree that pops up (a drop-down, a picker under a
     // box): the tree shown in front with the focus, so the keys move in
     // it; or hidden when shown.
@@ -52,6 +62,7 @@ private:
     void restoreUntaken();
 
     bool dropDown_ = false;
+    TakenBy takenBy_ = TakenBy::Click;
     // A drop-down moved by the keys since it last took a node, and the node
     // current before the first move.
     bool moved_ = false;

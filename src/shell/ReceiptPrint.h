@@ -18,8 +18,10 @@ struct IncomeVoucherLine {
     QString summary;     // 摘要
     QString accountCode; // 科目代号
     QString accountName; // 科目名称
-    Money credit;        // 贷方金额
-    Money debit;         // 借方金额
+    // 贷方金额, 借方金额: shown empty and counted 0 when unreadable (the
+    // print refuses them when it reads the lines).
+    StoredMoney credit;
+    StoredMoney debit;
 };
 
 // The lines of a paper voucher sheet.

@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "shell/Formats.h"
+#include "vouchers/VoucherError.h"
 
 #include <optional>
 
@@ -66,7 +67,8 @@ std::vector<Shell::IncomeVoucherLine> readReceiptLines(qint64 voucherId)
                                          " FROM 收入凭证明细 l INNER JOIN 收入凭证 v ON l.凭证ID = v.ID"
                                          " WHERE l.凭证ID = ? ORDER BY l.ID"),
                           {voucherId}, [](const Db::Query& q) {
-                              return Shell::IncomeVoucherLine{q.text(0), q.text(1), q.text(2), q.money(3), q.money(4)};
+                              const Money credit = voucherAmount(q.money(3)), debit = voucherAmount(q.money(4));
+                              return Shell::IncomeVoucherLine{q.text(0), q.text(1), q.text(2), credit, debit};
                           });
 }
 
@@ -83,8 +85,8 @@ bool wholeTotalsInRange(const std::vector<Shell::IncomeVoucherSheet>& sheets)
     MoneyTotal credit, debit;
     for (const Shell::IncomeVoucherSheet& s : sheets)
         for (const Shell::IncomeVoucherLine& l : s) {
-            credit += l.credit;
-            debit += l.debit;
+            credit += l.credit.amount().value_or(Money());
+            debit += l.debit.amount().value_or(Money());
         }
     return credit.inRange() && debit.inRange();
 }
@@ -116,11 +118,11 @@ bool bindReceipt(VoucherSheet& sheet, const Shell::ReceiptPrintRequest& request,
         text(code, AccountCodeCol, line.accountCode);
         text(name, AccountNameCol, line.accountName);
         // A row without a line shows empty amounts; its 合计 reads 0.00.
-        amount(debit, DebitCol, has ? line.debit.toString(2) : QString());
-        amount(credit, CreditCol, has ? line.credit.toString(2) : QString());
-        amount(total, TotalCol, line.credit.toString(2));
-        c += line.credit;
-        d += line.debit;
+        amount(debit, DebitCol, has ? line.debit.text(2) : QString());
+        amount(credit, CreditCol, has ? line.credit.text(2) : QString());
+        amount(total, TotalCol, line.credit.amount().value_or(Money()).toString(2));
+        c += line.credit.amount().value_or(Money());
+        d += line.debit.amount().value_or(Money());
     }
     for (PageLabel& f : sheet.fields) {
         if (f.tag != QStringLiteral("合计(大写)"))

@@ -230,11 +230,12 @@ std::optional<VoucherHeader> readHeader(qint64 reimbursementId)
         return std::nullopt;
     VoucherHeader& h = *header;
 
-    Db::forEachRow(QStringLiteral("SELECT 报销单明细.ID, SUM(报销附件.附件数量) FROM 报销附件 "
-                                  "INNER JOIN 报销单明细 ON 报销附件.报销单明细ID = 报销单明细.ID "
-                                  "WHERE 报销单明细.报销单ID = ? GROUP BY 报销单明细.ID ORDER BY 报销单明细.ID"),
+    Db::forEachRow(QStringLiteral("SELECT 报销单明细.ID, ") + Db::moneySum(QStringLiteral("报销附件.附件数量")) +
+                       QStringLiteral(" FROM 报销附件 "
+                                      "INNER JOIN 报销单明细 ON 报销附件.报销单明细ID = 报销单明细.ID "
+                                      "WHERE 报销单明细.报销单ID = ? GROUP BY 报销单明细.ID ORDER BY 报销单明细.ID"),
                    {reimbursementId}, [&h](const Db::Query& a) {
-                       const Money count = a.money(1);
+                       const Money count = voucherAmount(a.moneySum(1, 2));
                        // A count past the range shows as the range's end.
                        h.attachmentCount =
                            h.attachmentCount.value_or(Money()).checkedAdd(count).value_or(Money::fromUnits(INT64_MAX));
@@ -256,8 +257,8 @@ std::vector<VoucherLine> readLines(qint64 reimbursementId)
             l.summary = q.text(0);
             l.accountCode = q.text(1);
             l.accountName = q.text(2);
-            l.amount = q.money(3);
-            l.tax = q.money(4);
+            l.amount = voucherAmount(q.money(3));
+            l.tax = voucherAmount(q.money(4));
             return l;
         });
 }

@@ -3,6 +3,8 @@
 // value missing, a reimbursement no longer there). It carries a number
 // like a driver error (0 when there is none) and a Chinese description.
 
+#include "platform/db/Money.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -21,5 +23,14 @@ private:
     QString description_;
     int number_;
 };
+
+// A stored amount a voucher prints; an unreadable one stops the print,
+// which would show a wrong figure and total.
+inline Money voucherAmount(const StoredMoney& m)
+{
+    if (!m.readable())
+        throw VoucherError(QStringLiteral("金额“%1”无法识别，凭证未打印").arg(m.storedText()));
+    return *m.amount();
+}
 
 } // namespace Vouchers

@@ -62,6 +62,10 @@ QStringList incompleteAreas(const QStringList& areas, const Files& files);
 // was filled from, not its texts; the grids' own display and editing code
 // is listed.
 QStringList gridTextReads(const Files& files, const QSet<QString>& allowed);
+// A grid row removed by hand (FlexGrid::RemoveItem) outside src/platform/grid:
+// a list's rows leave through the rows kept beside them (Forms::KeptRows),
+// which remove the grid row and its typed row together.
+QStringList gridRowRemovals(const Files& files);
 
 // The areas src/CMakeLists.txt names, from its text.
 QStringList areasOf(const QString& cmakeText);

@@ -1,5 +1,6 @@
 // Values read back from a grid's text: a TextMatrix read outside the grid's
-// own code and the functions allowed to read it.
+// own code and the functions allowed to read it; grid rows removed apart from
+// the rows kept beside them.
 
 #include "Conventions.h"
 
@@ -58,6 +59,25 @@ QStringList gridTextReads(const Files& files, const QSet<QString>& allowed)
                 continue;
             found << QStringLiteral("%1:%2: grid text read in %3").arg(path).arg(line).arg(function);
         }
+    }
+    return found;
+}
+
+QStringList gridRowRemovals(const Files& files)
+{
+    static const QRegularExpression removal(QStringLiteral("(?<![\\w])RemoveItem\\s*\\("),
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    QStringList found;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString& path = it.key();
+        if (!(path.endsWith(QLatin1String(".cpp")) || path.endsWith(QLatin1String(".h"))) ||
+            path.startsWith(QLatin1String("src/platform/grid/")))
+            continue;
+        const QString code = lex(it.value()).code;
+        for (auto m = removal.globalMatch(code); m.hasNext();)
+            found << QStringLiteral("%1:%2: grid row removed by hand")
+                         .arg(path)
+                         .arg(lineOf(code, m.next().capturedStart()));
     }
     return found;
 }

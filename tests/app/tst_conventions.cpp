@@ -405,6 +405,21 @@ private slots:
                  QStringList{QStringLiteral("src/pay/ListScreen.cpp:3: grid text read in frm支付::Command1_Click")});
     }
 
+    // A grid row leaves with its kept row, through the kit.
+    void gridRowRemovals()
+    {
+        const Files files = {
+            {QStringLiteral("src/pay/ListScreen.cpp"),
+             QStringLiteral("void frm支付::Command1_Click()\n{\n    rows_.erase(rows_.begin());\n"
+                            "    MSFlexGrid1->RemoveItem(1); // RemoveItem(1) in a comment\n"
+                            "    MsgBox(QStringLiteral(\"RemoveItem(2)\"));\n}\n")},
+            {QStringLiteral("src/platform/grid/KeptRows.h"),
+             QStringLiteral("void removeRow(int r)\n{\n    grid_->RemoveItem(r);\n}\n")},
+        };
+        QCOMPARE(Conventions::gridRowRemovals(files),
+                 QStringList{QStringLiteral("src/pay/ListScreen.cpp:4: grid row removed by hand")});
+    }
+
     // The tree itself.
     void treeHasNoSqlInScreens() { verifyNone(Conventions::sqlInScreens(tree())); }
     void treeReadsRowsThroughTheDataLayer() { verifyNone(Conventions::handRowLoops(tree())); }
@@ -415,6 +430,7 @@ private slots:
         verifyNone(Conventions::crossAreaLinks(tree()));
     }
     void treeReadsListsFromTheirRows() { verifyNone(Conventions::gridTextReads(tree(), gridTextReaders())); }
+    void treeRemovesRowsWithTheirKeptRows() { verifyNone(Conventions::gridRowRemovals(tree())); }
     void treeKeepsScreenClassesInScreenFiles() { verifyNone(Conventions::misnamedScreenFiles(tree())); }
     void treeAreasHaveCommandsAndHeader()
     {

@@ -1,7 +1,7 @@
 // Every screen tree whose click changes what the screen shows or enables:
 // a node reached with the keys leaves the screen as a click on it does. In
 // the drop-down pickers the keys only move, and Enter takes the node as a
-// click does.
+// click does (a double-click, in the picker that takes a node so).
 
 #include "ScreenActions.h"
 #include "ScreenTestCase.h"
@@ -122,6 +122,16 @@ const std::vector<TreeCase>& cases()
          "Command8",
          "",
          {Qt::Key_Down, Qt::Key_End}},
+        {"write-off's department picker",
+         "E011",
+         "D0101",
+         "P004",
+         [] { return byCommand("票据核销"); },
+         [](QWidget* s) { chooseCombo(control<QComboBox>(s, "Combo3"), "财务部票据组"); },
+         "TreeView1",
+         "Command6",
+         "",
+         {Qt::Key_Down, Qt::Key_Down}},
         {"issue records' department picker",
          "E011",
          "D0101",
@@ -246,6 +256,16 @@ void clickNode(QTreeWidget* tree, QTreeWidgetItem* node)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
 }
 
+// Takes a node with the mouse: a click, or a double-click where the tree
+// takes a node so.
+void takeNode(Forms::TreeView* tree, QTreeWidgetItem* node)
+{
+    clickNode(tree, node);
+    // The double-click's second press, after its first click.
+    if (node && tree->dropDown() && tree->takenBy() == Forms::TreeView::TakenBy::DoubleClick)
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+}
+
 } // namespace
 
 class TestTreeKeys : public ScreenTestCase {
@@ -337,7 +357,7 @@ private slots:
         for (QTreeWidgetItemIterator it(tree); *it && !node; ++it)
             if ((*it)->text(0) == target)
                 node = *it;
-        clickNode(tree, node);
+        takeNode(tree, node);
         QApplication::processEvents();
         QCOMPARE(shown(s), byKeys);
         closeAll();

@@ -278,6 +278,33 @@ private slots:
         QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认清单"), QStringList{"0"});
     }
 
+    // A line amount that is no amount (only another program writes one
+    // into the embedded file): the list shows the row's amounts empty,
+    // never 0, and the confirmation is refused before anything is written.
+    void unreadableAmountRefused()
+    {
+        Fixture f;
+        f.exec(QString::fromUtf8(payFixture));
+        f.exec("INSERT INTO 报销单明细 (报销单ID, 金额, 税额) VALUES (5, 10, 1), (6, 7, 0), (6, 'abc', 0);");
+        const QStringList before = column("SELECT * FROM 报销单表 ORDER BY 报销单ID");
+        std::vector<PayRow> rows;
+        for (const PendingRow& r : loadPending(Mode::Cash, {true, QString(), QDate(2024, 3, 31)})) {
+            if (r.id < 5)
+                continue;
+            const QStringList cells = rowCells(Mode::Cash, r, int(rows.size()) + 1);
+            QCOMPARE(cells.mid(ColAmount, 3),
+                     r.id == 5 ? QStringList({"10.00", "1.00", "11.00"}) : QStringList({"", "0.00", ""}));
+            rows.push_back(payRow(Mode::Cash, r));
+        }
+        QCOMPARE(rows.size(), size_t(2));
+        const WriteResult r = confirmPayment(Mode::Cash, rows, dates, "李娜");
+        QCOMPARE(r.kind, WriteResult::BadAmount);
+        QCOMPARE(confirmationMessage(r), QStringLiteral("金额“abc”无法识别，本次支付确认未保存"));
+        QCOMPARE(column("SELECT * FROM 报销单表 ORDER BY 报销单ID"), before);
+        QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认单"), QStringList{"0"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认清单"), QStringList{"0"});
+    }
+
     // Another user's lock that outlasts the wait: both writes say the
     // database is busy, and nothing is written.
     void busyDatabase()
@@ -584,6 +611,15 @@ INSERT INTO 报销支付确认清单 (报销支付单编号, 凭证编号, 银�
             QCOMPARE(r.kind, PaymentFileResult::OutOfRange);
             QCOMPARE(r.message(), QStringLiteral("金额超出范围，未保存！"));
             QVERIFY(!QFile::exists(path + "z"));
+        }
+        // Nor one with an amount that is no amount.
+        f.exec("INSERT INTO 报销支付确认清单 (报销支付单编号, 凭证编号, 卡号, 姓名, 金额) VALUES"
+               " ('现金-2024-00003', 'oA', '1', '张三', 5), ('现金-2024-00003', 'oA', '2', '李四', 'abc');");
+        for (FileKind k : {FileKind::Cash, FileKind::Transfer, FileKind::Cheque}) {
+            r = writePaymentFile(k, "现金-2024-00003", path + "u");
+            QCOMPARE(r.kind, PaymentFileResult::BadAmount);
+            QCOMPARE(r.message(), QStringLiteral("金额“abc”无法识别，文件未生成"));
+            QVERIFY(!QFile::exists(path + "u"));
         }
         f.exec("DROP TABLE 报销支付确认清单");
         r = writePaymentFile(FileKind::Cash, "现金-2024-00001", path + "y");

@@ -154,11 +154,11 @@ private slots:
         QCOMPARE(ticked.size(), 2);
         FlexGrid* g = s->MSFlexGrid3;
         const std::vector<int> rows = payTickedRows(*g);
-        PendingRow& second = s->rows(Mode::Online)[size_t(rows.back() - 1)];
+        PendingRow& second = s->rows(Mode::Online).at(rows.back());
         second.amount = Money::fromText("12.3456");
         second.tax = Money();
         g->setTextMatrix(rows.back(), ColTotal, QStringLiteral("12元"));
-        const Money first = s->rows(Mode::Online)[size_t(rows.front() - 1)].listedTotal();
+        const Money first = *s->rows(Mode::Online).at(rows.front()).listedTotal().amount();
         Dialogs::queueAnswer(vbYes);
         s->Command6->click();
         const QString number = s->confirmationNumber(Mode::Online);

@@ -1,13 +1,15 @@
 // The payment workbench driven as the cashier drives it, over the demo
-// data: the department tree, the three lists, ticks and totals, the
-// cashier's return, the wheel hook and the Excel export. With
-// KARSODEL_SCREENSHOTS naming a folder, the screen is saved there.
+// data: the department tree, the three lists, ticks and totals by clicks
+// and by the keys, the cashier's return and what is paid after it, the
+// wheel hook and the Excel export. With KARSODEL_SCREENSHOTS naming a
+// folder, the screen is saved there.
 
 #include "ScreenTestCase.h"
 #include "ShownCells.h"
 #include "payments/ListGrid.h"
 #include "payments/PaymentWorkbenchScreen.h"
 #include "payments/Payments.h"
+#include "payments/ReimbursementDetail.h"
 #include "platform/Dialogs.h"
 #include "platform/grid/FlexGrid.h"
 #include "reports/ExportScreen.h"
@@ -16,6 +18,7 @@
 #include "shell/LoginStatusBar.h"
 #include "shell/WheelScroll.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QFrame>
@@ -192,7 +195,7 @@ private slots:
         const int a = rowWithVoucher(g, true);
         const int b = rowWithVoucher(g, true, a + 1);
         for (auto [row, total] : {std::pair{a, "100.00"}, std::pair{b, "23.45"}}) {
-            PendingRow& listed = s->rows(Mode::Cash)[size_t(row - 1)];
+            PendingRow& listed = s->rows(Mode::Cash).at(row);
             listed.amount = Money::fromText(total);
             listed.tax = Money();
         }
@@ -349,6 +352,99 @@ private slots:
         // An empty list opens no panel.
         s->Command16->click();
         QVERIFY(!s->Picture1->isVisible());
+    }
+
+    // The keys alone (again under the xcb platform): Space ticks two rows
+    // for payment with their total, the current cell staying on the tick
+    // so that Down then Space ticks the next; Space on 打印 ticks the print;
+    // Enter on 查看 opens the detail and on a line's attachment picture
+    // opens it; no wheel hook is made.
+    void keysAlone()
+    {
+        frm报销支付确认* s = openAll();
+        s->resize(1400, 720);
+        s->show();
+        s->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        FlexGrid* g = s->MSFlexGrid1;
+        const int a = rowWithVoucher(g, true);
+        const int b = rowWithVoucher(g, true, a + 1);
+        QVERIFY(a >= 1 && b > a);
+        s->rows(Mode::Cash).at(a).amount = Money::fromText("100.00");
+        s->rows(Mode::Cash).at(b).amount = Money::fromText("23.45");
+        s->rows(Mode::Cash).at(a).tax = s->rows(Mode::Cash).at(b).tax = Money();
+        g->setFocus();
+        QTRY_VERIFY(g->hasFocus());
+        auto key = [](Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(QApplication::focusWidget(), k, m); };
+        key(Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(g->Col(), int(ColPayTick));
+        for (int r = 1; r < a; ++r)
+            key(Qt::Key_Down);
+        key(Qt::Key_Space);
+        QCOMPARE(s->Text1->text(), QStringLiteral("100.00"));
+        for (int r = a; r < b; ++r)
+            key(Qt::Key_Down);
+        key(Qt::Key_Space);
+        QCOMPARE(s->Text1->text(), QStringLiteral("123.45"));
+        QVERIFY(isPayTicked(*g, a) && isPayTicked(*g, b));
+        QCOMPARE(g->Row(), b);
+        QCOMPARE(g->Col(), int(ColPayTick));
+        key(Qt::Key_Right);
+        key(Qt::Key_Space);
+        QVERIFY(isPrintTicked(*g, b));
+        QCOMPARE(s->Text1->text(), QStringLiteral("123.45"));
+        QVERIFY(s->Command14->isEnabled());
+        QVERIFY(!s->WheelHooked && !WYGL1::isHooked(g->hWnd()));
+        key(Qt::Key_End);
+        QCOMPARE(g->Col(), modeInfo(Mode::Cash).detailCol);
+        key(Qt::Key_Return);
+        QVERIFY(s->Picture5->isVisible());
+        QCOMPARE(s->MSFlexGrid4Tag.toLongLong(), reimbursementId(*g, b));
+        QVERIFY(Dialogs::shown().empty());
+        saveShot(s, "workbench-keys");
+        // A line's attachment picture, by the keys: the attachment screen is
+        // not installed here, as a click on it says.
+        FlexGrid* lines = s->MSFlexGrid4;
+        lines->setFocus();
+        QTRY_VERIFY(lines->hasFocus());
+        key(Qt::Key_Home, Qt::ControlModifier);
+        while (lines->Col() < DetailIconCol)
+            key(Qt::Key_Right);
+        key(Qt::Key_Return);
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"该功能尚未安装"});
+        QCOMPARE(s->Text1->text(), QStringLiteral("123.45"));
+    }
+
+    // A return takes its row out of the list and the rows under it move
+    // up: what is ticked and paid next is the row shown, whose line and
+    // stamp the confirmation stores.
+    void payAfterAReturn()
+    {
+        frm报销支付确认* s = openAll();
+        FlexGrid* g = s->MSFlexGrid1;
+        const int shown = rowWithVoucher(g, true, 2);
+        QVERIFY(shown >= 2);
+        const qint64 id = reimbursementId(*g, shown);
+        const QString voucher = voucherNumber(*g, shown);
+        const qint64 returned = reimbursementId(*g, shown - 1);
+        clickCell(g, shown - 1, 5);
+        s->Command14->click();
+        s->Text4->setText("退回");
+        s->Command18->click();
+        QCOMPARE(reimbursementId(*g, shown - 1), id);
+        clickCell(g, shown - 1, ColPayTick);
+        QVERIFY(isPayTicked(*g, shown - 1));
+        Dialogs::queueAnswer(vbYes);
+        s->Command2->click();
+        const QString number = s->confirmationNumber(Mode::Cash);
+        QVERIFY(!number.isEmpty());
+        QCOMPARE(column("SELECT 凭证编号 FROM 报销支付确认清单 WHERE 报销支付单编号 = '" + number + "'"),
+                 QStringList{voucher});
+        QCOMPARE(column("SELECT 报销单ID FROM 报销单表 WHERE 报销支付单编号 = '" + number + "'"),
+                 QStringList{QString::number(id)});
+        QCOMPARE(
+            column(QStringLiteral("SELECT 出纳退回, 报销支付单编号 FROM 报销单表 WHERE 报销单ID = %1").arg(returned)),
+            QStringList{"1|NULL"});
     }
 
     void wheelHook()

@@ -46,8 +46,14 @@ QStringList listTexts(const std::vector<BonusRow>& rows)
 {
     QStringList out;
     for (const BonusRow& r : rows)
-        out << QStringList{r.employee, r.name,  r.amount.toString(2),           r.bank,
-                           r.card,     r.cards, QString::number(r.cardId != 0), QString::number(r.cardMark)}
+        out << QStringList{r.employee,
+                           r.name,
+                           r.amount.text(2),
+                           r.bank,
+                           r.card,
+                           r.cards,
+                           QString::number(r.cardId != 0),
+                           QString::number(r.cardMark)}
                    .join('|');
     return out;
 }
@@ -236,6 +242,28 @@ private slots:
         const BonusResult failed = confirmBonusPayment(p);
         QCOMPARE(failed.kind, BonusResult::Failed);
         QVERIFY(failed.message().startsWith(QStringLiteral("支付失败，本次支付未保存：")));
+        for (const char* table : {"奖金出纳记录", "奖金出纳记录详细", "奖金出纳记录清单"})
+            QCOMPARE(column(QString("SELECT COUNT(*) FROM ") + table), QStringList{"0"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 银行卡设置"), QStringList{"3"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 奖金单 WHERE 财务发放日期 IS NOT NULL"), QStringList{"1"});
+    }
+
+    // A line whose stored amount is no amount (only another program writes
+    // one into the embedded file) leaves its row's amount empty, never 0,
+    // and the payment is refused before anything is written.
+    void unreadableAmountRefused()
+    {
+        Fixture f;
+        f.exec(slipFixture);
+        f.exec("UPDATE 奖金单详细 SET 金额 = 'abc' WHERE 奖金单编号 = 'B2' AND 员工编号 = 'E1'");
+        BonusPayment p = payment({"B1", "B2"});
+        QCOMPARE(listTexts(p.rows).at(1), QStringLiteral("E1|甲||b1|c1|b1;c1|b2;c2|1|1"));
+        p.saveCards = true;
+        p.rows[2].card = "new";
+        p.rows[2].cardMark = false;
+        const BonusResult r = confirmBonusPayment(p);
+        QCOMPARE(r.kind, BonusResult::BadAmount);
+        QCOMPARE(r.message(), QStringLiteral("金额“abc”无法识别，本次支付未保存"));
         for (const char* table : {"奖金出纳记录", "奖金出纳记录详细", "奖金出纳记录清单"})
             QCOMPARE(column(QString("SELECT COUNT(*) FROM ") + table), QStringList{"0"});
         QCOMPARE(column("SELECT COUNT(*) FROM 银行卡设置"), QStringList{"3"});

@@ -183,7 +183,7 @@ private slots:
         Fixture f;
         f.exec(sheetFixture);
         SalaryLists lists;
-        const std::optional<Money> amount = cardAmount == "N" ? std::nullopt : Money::parse(cardAmount);
+        const StoredMoney amount = cardAmount == "N" ? StoredMoney::unreadable(QString()) : *Money::parse(cardAmount);
         lists.card = {{"E1", "甲", "C1", amount}};
         lists.cardTotal = *Money::parse("900000000000000");
         lists.cashTotal = *Money::parse(cashTotal);
@@ -223,7 +223,7 @@ private slots:
         const auto read = readSalaryLines({"S2", "S1", "S3"});
         QStringList got;
         for (const SalaryLine& l : read)
-            got << QStringList{l.sheet, l.employee, l.name, l.net->toPlainString(), l.allToCard ? "1" : "0"}.join('|');
+            got << QStringList{l.sheet, l.employee, l.name, l.net->plainText(), l.allToCard ? "1" : "0"}.join('|');
         QCOMPARE(got, (QStringList{"S1|E1|甲|100|0", "S2|E1|甲|50|0", "S1|E2|乙|30|0", "S3|E9||10|0"}));
         QCOMPARE(readSalaryLines({"S2"}).size(), size_t(1));
 
@@ -264,6 +264,42 @@ private slots:
         QCOMPARE(got.mid(0, 5), (QStringList{"S1|E1", "S2|E1", "X1|E1", "X10|E1", "X100|E1"}));
         QCOMPARE(got.mid(602), (QStringList{"S1|E2", "S3|E9"}));
         QCOMPARE(TestSupport::largestInList(recorded), 500);
+    }
+
+    // A line whose stored amount is no amount (only another program writes
+    // one into the embedded file) is split with its rows' amounts empty,
+    // never 0, and their totals leave it out; the payment is refused before
+    // anything is written.
+    void unreadableAmountRefused_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("card");
+        QTest::addColumn<QStringList>("cash");
+        QTest::newRow("net pay") << "UPDATE 工资单明细 SET 实发金额 = 'abc' WHERE 工资单编号 = 'S1' AND 员工编号 = 'E1'"
+                                 << QStringList{"1|E1|甲|C1|100.00", "|||合计|100.00"}
+                                 << QStringList{"1|E1|甲|", "2|E2|乙|30.00", "||合计|30.00"};
+        QTest::newRow("card part") << "UPDATE 工资单明细 SET 入卡金额 = 'abc' WHERE 工资单编号 = 'S2'"
+                                   << QStringList{"1|E1|甲|C1|", "|||合计|0.00"}
+                                   << QStringList{"1|E1|甲|", "2|E2|乙|30.00", "||合计|30.00"};
+    }
+    void unreadableAmountRefused()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, card);
+        QFETCH(QStringList, cash);
+        Fixture f;
+        f.exec(sheetFixture);
+        f.exec(change);
+        const SalaryLists lists = splitSalaryLines(readSalaryLines({"S1", "S2"}));
+        QCOMPARE(lists.error, QString());
+        QCOMPARE(joined(lists.card, lists.cardTotal, false), card);
+        QCOMPARE(joined(lists.cash, lists.cashTotal, false), cash);
+        const PayResult r = paySalaryBatch(lists, {"S1", "S2"}, today, "张伟");
+        QCOMPARE(r.kind, PayResult::BadAmount);
+        QCOMPARE(r.message(), QStringLiteral("金额“abc”无法识别，本次支付未保存"));
+        for (const char* table : {"工资支付表", "工资支付入卡表", "工资支付现金表"})
+            QCOMPARE(column(QString("SELECT COUNT(*) FROM ") + table), QStringList{"0"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 工资单 WHERE 财务处理 = 1"), QStringList{"1"});
     }
 
     // A payment writes the header, one row per data row with its ID back,

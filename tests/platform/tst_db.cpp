@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "platform/db/Db.h"
 #include "platform/db/Money.h"
+#include "platform/db/MoneyRounding.h"
 #include "platform/db/ServerForm.h"
 
 #include <QDirIterator>
@@ -182,17 +183,143 @@ private slots:
         QCOMPARE(Money::fromUnits(std::numeric_limits<qint64>::min()).toString(4),
                  QStringLiteral("-922337203685477.5808"));
         QCOMPARE(Money::fromText("12.3400").toPlainString(), QStringLiteral("12.34"));
-        QCOMPARE(Money::fromVariant(QVariant(19.99)).units(), 199900LL);
-        QCOMPARE(Money::fromVariant(QVariant(QStringLiteral("7.25"))).units(), 72500LL);
-        QCOMPARE(Money::fromVariant(QVariant()).units(), 0LL);
+        auto units = [](const QVariant& v) { return Money::fromVariant(v).amount().value().units(); };
+        QCOMPARE(units(QVariant(19.99)), 199900LL);
+        QCOMPARE(units(QVariant(QStringLiteral("7.25"))), 72500LL);
+        QCOMPARE(units(QVariant()), 0LL);
         // A column value past the range (a database sum) stays at its end.
         const qint64 max = std::numeric_limits<qint64>::max(), min = std::numeric_limits<qint64>::min();
-        QCOMPARE(Money::fromVariant(QVariant(qlonglong(1800000000000000))).units(), max);
-        QCOMPARE(Money::fromVariant(QVariant(qlonglong(-1800000000000000))).units(), min);
-        QCOMPARE(Money::fromVariant(QVariant(1.8e15)).units(), max);
-        QCOMPARE(Money::fromVariant(QVariant(-1.8e15)).units(), min);
-        QCOMPARE(Money::fromVariant(QVariant(qlonglong(900000000000000))).units(), 9000000000000000000LL);
-        QVERIFY(!Money::fromVariant(QVariant(1.8e15)).checkedAdd(Money::fromInt(1)));
+        QCOMPARE(units(QVariant(qlonglong(1800000000000000))), max);
+        QCOMPARE(units(QVariant(qlonglong(-1800000000000000))), min);
+        QCOMPARE(units(QVariant(1.8e15)), max);
+        QCOMPARE(units(QVariant(-1.8e15)), min);
+        QCOMPARE(units(QVariant(qlonglong(900000000000000))), 9000000000000000000LL);
+        QVERIFY(!Money::fromVariant(QVariant(1.8e15)).amount()->checkedAdd(Money::fromInt(1)));
+    }
+
+    // A stored value read as an amount: a double at the 15 significant
+    // digits it holds (as SQLite shows a REAL), so the sums the embedded
+    // file makes in doubles read as the amounts they stand for; a value
+    // that is no amount is unreadable, never 0, and keeps its text.
+    void storedAmounts_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("amount"); // "-": unreadable
+        QTest::newRow("large sum with cents") << QVariant(6913628383494.00 + 1000.01) << "6913628384494.0100";
+        QTest::newRow("tenths") << QVariant(0.1 + 0.2) << "0.3000";
+        QTest::newRow("three large lines")
+            << QVariant(99999999999.99 + 99999999999.99 + 99999999999.99) << "299999999999.9700";
+        QTest::newRow("negative") << QVariant(-(6913628383494.00 + 1000.01)) << "-6913628384494.0100";
+        QTest::newRow("four places") << QVariant(98765432109.1234) << "98765432109.1234";
+        QTest::newRow("half a unit") << QVariant(0.00005) << "0.0001";
+        QTest::newRow("below half a unit") << QVariant(0.0000499) << "0.0000";
+        QTest::newRow("tiny") << QVariant(1e-300) << "0.0000";
+        QTest::newRow("zero") << QVariant(0.0) << "0.0000";
+        QTest::newRow("whole") << QVariant(qlonglong(12)) << "12.0000";
+        QTest::newRow("decimal text") << QVariant(QStringLiteral(" 1000.01 ")) << "1000.0100";
+        QTest::newRow("Null") << QVariant(QMetaType(QMetaType::QString)) << "0.0000";
+        for (const char* text : {"abc", "NaN", "1,000.00", "１２", "12abc", "1e5x"})
+            QTest::newRow(text) << QVariant(QString::fromUtf8(text)) << "-";
+        QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << "-";
+        QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN()) << "-";
+    }
+    void storedAmounts()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, amount);
+        const StoredMoney m = Money::fromVariant(value);
+        QCOMPARE(m.readable(), amount != "-");
+        QCOMPARE(m.text(4), amount == "-" ? QString() : amount);
+        if (amount == "-" && value.typeId() == QMetaType::QString)
+            QCOMPARE(m.storedText(), value.toString());
+    }
+
+    // A sum read with the largest of its amounts: a stored text that is no
+    // amount, which the embedded file's SUM takes as 0 or as its leading
+    // digits, makes the sum unreadable, naming the text.
+    void moneySums_data()
+    {
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addColumn<QString>("sum"); // "-": unreadable
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("large with cents") << QStringList{"6913628383494.00", "1000.01"} << "6913628384494.0100"
+                                          << "";
+        QTest::newRow("three large lines")
+            << QStringList{"99999999999.99", "99999999999.99", "99999999999.99"} << "299999999999.9700"
+            << "";
+        QTest::newRow("none") << QStringList{} << "0.0000"
+                              << "";
+        QTest::newRow("Null") << QStringList{"N", "5"} << "5.0000"
+                              << "";
+        QTest::newRow("a text") << QStringList{"5", "abc"} << "-"
+                                << "abc";
+        QTest::newRow("leading digits") << QStringList{"1,000.00", "2"} << "-"
+                                        << "1,000.00";
+        QTest::newRow("full-width digits") << QStringList{"3", "１２"} << "-"
+                                           << "１２";
+    }
+    void moneySums()
+    {
+        QFETCH(QStringList, amounts);
+        QFETCH(QString, sum);
+        QFETCH(QString, stored);
+        TestSupport::Fixture f;
+        f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, 金额 NUMERIC);");
+        for (const QString& a : amounts)
+            execute("INSERT INTO t (金额) VALUES (?)", a == "N" ? QVariant() : QVariant(a));
+        Query q(QStringLiteral("SELECT ") + Db::moneySum(QStringLiteral("金额")) + QStringLiteral(" FROM t"));
+        q.exec();
+        QVERIFY(q.next());
+        const StoredMoney m = q.moneySum(0, 1);
+        q.finish();
+        QCOMPARE(m.readable() ? m.text(4) : QStringLiteral("-"), sum);
+        QCOMPARE(m.storedText(), stored);
+    }
+
+    // What a confirmation line and a bonus line store: half a cent goes away
+    // from zero, less stays; the range's ends stay inside it; an unreadable
+    // amount stays unreadable.
+    void roundedToCents_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("cents");
+        const QString max = Money::fromUnits(std::numeric_limits<qint64>::max()).toString(4);
+        const QString min = Money::fromUnits(std::numeric_limits<qint64>::min()).toString(4);
+        QTest::newRow("half up") << "1.005"
+                                 << "1.0100";
+        QTest::newRow("half down") << "-1.005"
+                                   << "-1.0100";
+        QTest::newRow("under half") << "1.0049"
+                                    << "1.0000";
+        QTest::newRow("under half, negative") << "-1.0049"
+                                              << "-1.0000";
+        QTest::newRow("2.675") << "2.675"
+                               << "2.6800";
+        QTest::newRow("half a cent") << "0.005"
+                                     << "0.0100";
+        QTest::newRow("minus half a cent") << "-0.005"
+                                           << "-0.0100";
+        QTest::newRow("whole cents") << "12.34"
+                                     << "12.3400";
+        QTest::newRow("zero") << "0"
+                              << "0.0000";
+        QTest::newRow("largest") << max << "922337203685477.5800";
+        QTest::newRow("smallest") << min << "-922337203685477.5800";
+        QTest::newRow("half below the largest") << "922337203685477.575"
+                                                << "922337203685477.5800";
+        QTest::newRow("unreadable") << "abc"
+                                    << "";
+    }
+    void roundedToCents()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, cents);
+        const StoredMoney read = Money::fromVariant(amount);
+        QCOMPARE(Db::roundedToCents(read).text(4), cents);
+        if (read.readable())
+            QCOMPARE(Db::roundedToCents(*read.amount()).toString(4), cents);
+        else
+            QCOMPARE(Db::roundedToCents(read).storedText(), amount);
     }
 
     // Sums and products past the range give nothing, never a wrapped figure.
@@ -269,21 +396,20 @@ private slots:
         QTest::newRow("exponent in range") << QVariant(QStringLiteral("1.25e2")) << "125.0000";
         QTest::newRow("bytes") << QVariant(QByteArray("-99999999999999999999")) << min;
         QTest::newRow("double") << QVariant(-1.8e15) << min;
-        QTest::newRow("not a number") << QVariant(QStringLiteral("abc")) << "0.0000";
     }
     void moneyColumnPastTheRange()
     {
         QFETCH(QVariant, value);
         QFETCH(QString, money);
-        QCOMPARE(Money::fromVariant(value).toString(4), money);
+        QCOMPARE(Money::fromVariant(value).text(4), money);
         TestSupport::Fixture f;
         f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, 金额 TEXT);");
         execute("INSERT INTO t (金额) VALUES (?)", value);
         Query q("SELECT 金额 FROM t");
         q.exec();
         QVERIFY(q.next());
-        QCOMPARE(q.money(0).toString(4), money);
-        QCOMPARE(q.money(QStringLiteral("金额")).toString(4), money);
+        QCOMPARE(q.money(0).text(4), money);
+        QCOMPARE(q.money(QStringLiteral("金额")).text(4), money);
     }
 
     void roundTripThroughDatabase()
@@ -297,11 +423,11 @@ private slots:
         Query q("SELECT 金额, 日期, 名称 FROM t ORDER BY id");
         q.exec();
         QVERIFY(q.next());
-        QCOMPARE(q.money(0), big);
+        QCOMPARE(q.money(0), StoredMoney(big));
         QCOMPARE(q.dateAt(1), QDate(2024, 5, 3));
         QCOMPARE(q.text(2), QStringLiteral("O'Brien"));
         QVERIFY(q.next());
-        QCOMPARE(q.money(0), Money::fromText("0.1"));
+        QCOMPARE(q.money(0), StoredMoney(Money::fromText("0.1")));
         QCOMPARE(q.dateTimeAt(1), QDateTime(QDate(2024, 5, 3), QTime(23, 59, 59)));
         QVERIFY(!q.next());
         // A day is selected as >= day and < next day, times included.

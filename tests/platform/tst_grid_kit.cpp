@@ -1,11 +1,12 @@
 // The grid's column-width service (fit to text with the digit-shape cache,
 // every cell, a stretched range, one row) and the tick column in its four
-// looks with the range and clear rules; a list's column table filling its
-// grid.
+// looks with the range and clear rules and its keys; a list's column table
+// filling its grid; the rows kept beside a grid's rows.
 
 #include "platform/App.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/KeptRows.h"
 #include "platform/grid/ListColumns.h"
 #include "platform/grid/TickColumn.h"
 
@@ -250,6 +251,108 @@ private slots:
         QVERIFY(TickColumn::isRangeClick(Qt::ControlModifier));
         QVERIFY(TickColumn::isRangeClick(Qt::AltModifier));
         QVERIFY(!TickColumn::isRangeClick(Qt::NoModifier));
+    }
+
+    // Space on a tick cell and Enter on an opening cell run the click for
+    // the current cell; the current cell stays, so Down then Space ticks
+    // the next row. Other keys and cells, and keys with a modifier, are the
+    // grid's as before; a key held down clicks once.
+    void keysClickTicksAndOpeningCells()
+    {
+        auto g = grid(4, 4);
+        TickColumn ticks(g.get(), 1, TickColumn::Look::Box);
+        QStringList calls;
+        TickColumn::clickByKeys(g.get(), {{1}, {3}}, [&](TickColumn::ClickBy by) {
+            calls << QStringLiteral("%1,%2%3").arg(g->Row()).arg(g->Col()).arg(
+                by == TickColumn::ClickBy::Keys ? QStringLiteral(" keys") : QString());
+            if (g->Col() == 1)
+                ticks.toggle(g->Row());
+            // A click handler that moves the current cell.
+            g->setCol(2);
+            g->setColSel(3);
+        });
+        g->setRow(1);
+        g->setCol(1);
+        QTest::keyClick(g.get(), Qt::Key_Space);
+        QTest::keyClick(g.get(), Qt::Key_Down);
+        QTest::keyClick(g.get(), Qt::Key_Space);
+        QCOMPARE(ticks.tickedRows(), (std::vector<int>{1, 2}));
+        QCOMPARE(g->Row(), 2);
+        QCOMPARE(g->Col(), 1);
+        QCOMPARE(g->ColSel(), 1);
+        QTest::keyClick(g.get(), Qt::Key_Return);
+        QTest::keyClick(g.get(), Qt::Key_Space, Qt::ShiftModifier);
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QApplication::sendEvent(g.get(), &held);
+        g->setCol(3);
+        QTest::keyClick(g.get(), Qt::Key_Space);
+        QTest::keyClick(g.get(), Qt::Key_Enter, Qt::KeypadModifier);
+        g->setCol(0);
+        QTest::keyClick(g.get(), Qt::Key_Return);
+        QCOMPARE(calls, (QStringList{"1,1 keys", "2,1 keys", "2,3 keys"}));
+        QCOMPARE(ticks.tickedRows(), (std::vector<int>{1, 2}));
+    }
+
+    // The rows kept beside a grid's rows follow every change of its rows:
+    // the fill, removals (one, several, the only one), rows added, cutting
+    // back and growing; the number column is written again after removals.
+    void keptRowsFollowTheGrid()
+    {
+        struct Row {
+            QString name;
+        };
+        const Forms::ListColumns<Row> columns = {
+            {QStringLiteral("序"), flexAlignGeneral, Forms::WidthRule::kept(),
+             [](const Row&, int n) { return QString::number(n); }},
+            {QStringLiteral("名称"), flexAlignLeftCenter, Forms::WidthRule::kept(),
+             [](const Row& r, int) { return r.name; }},
+        };
+        auto g = grid(1, 2);
+        Forms::setHeaders(*g, columns);
+        Forms::KeptRows<Row> kept(g.get(), 0);
+        // Each grid row: its number and name, and the name of its kept row.
+        auto shown = [&] {
+            QStringList out;
+            for (int r = 1; r < g->Rows(); ++r)
+                out << g->TextMatrix(r, 0) + g->TextMatrix(r, 1) + QLatin1Char('=') +
+                           (kept.find(r) ? kept.find(r)->name : QStringLiteral("?"));
+            return out.join(QLatin1Char(' '));
+        };
+        kept.setRows({{"a"}, {"b"}, {"c"}, {"d"}, {"e"}}, columns);
+        QCOMPARE(shown(), QStringLiteral("1a=a 2b=b 3c=c 4d=d 5e=e"));
+        kept.removeRow(2);
+        QCOMPARE(shown(), QStringLiteral("1a=a 2c=c 3d=d 4e=e"));
+        QCOMPARE(kept.removeRows([](int r) { return r == 1 || r == 3; }), 2);
+        QCOMPARE(shown(), QStringLiteral("1c=c 2e=e"));
+        QCOMPARE(kept.rowWhere([](const Row& r) { return r.name == "e"; }), 2);
+        QCOMPARE(kept.rowWhere([](const Row& r) { return r.name == "a"; }), -1);
+        QVERIFY(!kept.find(0) && !kept.find(3) && kept.holds(2));
+        const int added = kept.append({"f"});
+        QCOMPARE(added, 3);
+        g->setTextMatrix(added, 1, QStringLiteral("f"));
+        kept.append({{"g"}, {"h"}}, columns);
+        QCOMPARE(shown(), QStringLiteral("1c=c 2e=e f=f 4g=g 5h=h"));
+        kept.setRows(5);
+        QCOMPARE(shown(), QStringLiteral("1c=c 2e=e f=f 4g=g"));
+        kept.setRows(6);
+        QCOMPARE(shown(), QStringLiteral("1c=c 2e=e f=f 4g=g ="));
+        QCOMPARE(kept.removeRows([](int) { return true; }), 5);
+        QCOMPARE(g->Rows(), 1);
+        QVERIFY(kept.empty());
+        // A writer of its own; the only row removed leaves the header.
+        kept.setRows({{"x"}}, [](FlexGrid& grid, const std::vector<Row>& rows) {
+            grid.appendRows([&, next = size_t(0)](QStringList& texts) mutable {
+                if (next == rows.size())
+                    return false;
+                texts = {QStringLiteral("1"), rows[next++].name};
+                return true;
+            });
+        });
+        QCOMPARE(shown(), QStringLiteral("1x=x"));
+        kept.removeRow(1);
+        QCOMPARE(g->Rows(), 1);
+        QCOMPARE(g->TextMatrix(0, 1), QStringLiteral("名称"));
+        QVERIFY(kept.empty());
     }
 
     void columnTableFillsTheGrid()

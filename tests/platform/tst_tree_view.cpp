@@ -1,7 +1,8 @@
 // The screens' tree: the node handler runs for a click and for every change
 // of the current node by the keys, once each, and never for what the
-// program or the focus does; a drop-down takes a node only with a click,
-// Enter or Space, and gives back the node it had when left untaken.
+// program or the focus does; a drop-down takes a node only with a click (or
+// a double-click), Enter or Space, closes with Escape, and gives back the
+// node it had when left untaken.
 
 #include "platform/App.h"
 #include "platform/CheckTree.h"
@@ -229,6 +230,48 @@ private slots:
         QCOMPARE(w.current(), tookBefore ? QStringLiteral("B") : QString());
         QCOMPARE(w.tree->selectedItems().size(), tookBefore ? 1 : 0);
         QCOMPARE(w.chosen, tookBefore ? QStringList{"B"} : QStringList{});
+    }
+
+    // Escape closes a drop-down without taking the node the keys reached.
+    void dropDownClosesWithEscape()
+    {
+        Window w;
+        w.tree->setDropDown(true);
+        w.tree->hide();
+        w.tree->togglePopUp();
+        QTest::keyClick(w.tree, Qt::Key_Down);
+        QCOMPARE(w.current(), QStringLiteral("Dd"));
+        QTest::keyClick(w.tree, Qt::Key_Escape);
+        QVERIFY(!w.tree->isVisible());
+        QCOMPARE(w.current(), QStringLiteral("C"));
+        QCOMPARE(w.chosen, QStringList{});
+    }
+
+    // A drop-down that takes by a double-click: a click only marks the node;
+    // the double-click, Enter or Space take it.
+    void dropDownTakenByDoubleClick()
+    {
+        Window w;
+        w.tree->setDropDown(true, Forms::TreeView::TakenBy::DoubleClick);
+        w.tree->hide();
+        w.tree->togglePopUp();
+        w.clickNode("A");
+        QCOMPARE(w.current(), QStringLiteral("A"));
+        QCOMPARE(w.chosen, QStringList{});
+        // A double-click: its first click marks, its second takes.
+        w.clickNode("Dd");
+        QCOMPARE(w.chosen, QStringList{});
+        QTest::mouseDClick(w.tree->viewport(), Qt::LeftButton, {}, w.tree->visualItemRect(w.node("Dd")).center());
+        QCOMPARE(w.chosen, QStringList{"Dd"});
+        QTest::keyClick(w.tree, Qt::Key_Up);
+        QTest::keyClick(w.tree, Qt::Key_Space);
+        QCOMPARE(w.chosen, QStringList({"Dd", "C"}));
+        // A node marked by a click stays marked when the tree closes.
+        w.clickNode("A");
+        QTest::keyClick(w.tree, Qt::Key_Escape);
+        QVERIFY(!w.tree->isVisible());
+        QCOMPARE(w.current(), QStringLiteral("A"));
+        QCOMPARE(w.chosen, QStringList({"Dd", "C"}));
     }
 };
 

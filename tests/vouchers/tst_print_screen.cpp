@@ -17,6 +17,7 @@
 #include "shell/VoucherPrint.h"
 #include "vouchers/ReimbursementPrintScreen.h"
 #include "vouchers/ReimbursementVoucher.h"
+#include "vouchers/VoucherError.h"
 #include "vouchers/Vouchers.h"
 
 #include <QLabel>
@@ -516,6 +517,35 @@ private slots:
         QCOMPARE(s.cell(SummaryCol, 2)->text, QStringLiteral("无科目"));
         QCOMPARE(s.totals[0].text, QStringLiteral("2,168.49"));
         QCOMPARE(s.totals[2].text, QStringLiteral("2,169.49"));
+    }
+
+    // A line amount or attachment count that is no amount (only another
+    // program writes one into the embedded file) stops the voucher, which
+    // would print a wrong figure and total.
+    void unreadableAmountStopsTheVoucher_data()
+    {
+        QTest::addColumn<qint64>("reimbursement");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("line tax") << qint64(4) << "UPDATE 报销单明细 SET 税额 = '1,000.00' WHERE 报销单ID = 4"
+                                  << "金额“1,000.00”无法识别，凭证未打印";
+        QTest::newRow("attachment count") << qint64(1)
+                                          << "UPDATE 报销附件 SET 附件数量 = 'abc' WHERE 报销单明细ID IN (SELECT ID "
+                                             "FROM 报销单明细 WHERE 报销单ID = 1)"
+                                          << "金额“abc”无法识别，凭证未打印";
+    }
+    void unreadableAmountStopsTheVoucher()
+    {
+        QFETCH(qint64, reimbursement);
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        f->exec(change);
+        try {
+            readSheetData(reimbursement, QDate(2024, 5, 8));
+            QFAIL("the voucher was read");
+        } catch (const VoucherError& e) {
+            QCOMPARE(e.description(), message);
+        }
     }
 
     // The workbench's three ticked rows give three sheets in list order.

@@ -14,6 +14,8 @@
 #include "platform/draw/Recorder.h"
 #include "shell/ReceiptPrint.h"
 #include "vouchers/ReceiptPrintScreen.h"
+#include "vouchers/ReceiptVoucher.h"
+#include "vouchers/VoucherError.h"
 #include "vouchers/Vouchers.h"
 
 #include <QLabel>
@@ -218,6 +220,21 @@ private slots:
             saveShot(s, QStringLiteral("frm收款凭证打印-金额超出范围"));
         });
         QVERIFY(Dialogs::shownPrompts().isEmpty());
+    }
+
+    // A line amount that is no amount (only another program writes one into
+    // the embedded file) stops the voucher, which would print a wrong figure
+    // and total.
+    void unreadableAmountStopsTheVoucher()
+    {
+        const qint64 id = voucher(3);
+        f->exec("UPDATE 收入凭证明细 SET 借方金额 = 'abc' WHERE 摘要 = '第3行'");
+        try {
+            Vouchers::readReceiptLines(id);
+            QFAIL("the lines were read");
+        } catch (const Vouchers::VoucherError& e) {
+            QCOMPARE(e.description(), QStringLiteral("金额“abc”无法识别，凭证未打印"));
+        }
     }
 
     // Seven and fourteen lines fill whole sheets; a voucher without lines

@@ -49,9 +49,10 @@ Statement availableBooksStatement(const AvailableQuery& q)
         QStringLiteral(
             "SELECT b.入库单编号, b.票据类型编号, b.入库时间, b.起始编号, b.终止编号, r.剩余份数, r.票面值, t.定额,"
             " (SELECT MIN(x.票据编号) FROM 票据 x WHERE x.入库单编号 = b.入库单编号 AND %1 AND %2 = r.最短)"
-            " AS 最小编号"
+            " AS 最小编号, r.最大面值"
             " FROM 票据入库单 b"
-            " INNER JOIN (SELECT y.入库单编号, COUNT(y.ID) AS 剩余份数, SUM(y.金额) AS 票面值, MIN(%3) AS 最短"
+            " INNER JOIN (SELECT y.入库单编号, COUNT(y.ID) AS 剩余份数, SUM(y.金额) AS 票面值, MIN(%3) AS 最短,"
+            " MAX(y.金额) AS 最大面值"
             " FROM 票据 y WHERE %4 AND y.入库单编号 IN (SELECT b.入库单编号 FROM 票据入库单 b WHERE %5)"
             " GROUP BY y.入库单编号) r ON r.入库单编号 = b.入库单编号"
             " INNER JOIN 票据类型 t ON b.票据类型编号 = t.票据类型代号"
@@ -72,7 +73,7 @@ std::vector<AvailableBook> availableBooks(const AvailableQuery& query)
         b.first = r.text(3);
         b.last = r.text(4);
         b.remaining = r.value(5).toInt();
-        b.amount = r.money(6);
+        b.amount = r.moneySum(6, 9);
         b.fixedValue = r.value(7).toInt() != 0;
         b.firstRemaining = BillsStock::numericDigits(r.text(8));
         return b;
@@ -100,7 +101,7 @@ std::vector<BillsStock::IssueLine> linesToWrite(const std::vector<ListedBook>& b
     std::vector<BillsStock::IssueLine> lines;
     for (const ListedBook& b : books)
         if (!b.typeName.isEmpty())
-            lines.push_back({b.book, b.remaining, b.firstRemaining, b.amount});
+            lines.push_back({b.book, b.remaining, b.firstRemaining, b.amount.amount()});
     return lines;
 }
 
@@ -114,6 +115,13 @@ BillsStock::IssueResult confirmIssue(const Confirmation& c, const QDateTime& now
     rec.person = c.person;
     rec.withTotals = true;
     rec.writeOffOnIssue = c.writeOffOnIssue;
+    for (const ListedBook& b : c.books)
+        if (!b.typeName.isEmpty() && !b.amount.readable()) {
+            BillsStock::IssueResult refused;
+            refused.outcome = BillsStock::IssueResult::BadAmount;
+            refused.amount = b.amount.storedText();
+            return refused;
+        }
     rec.lines = linesToWrite(c.books);
     QStringList fixedValueBooks;
     for (const ListedBook& b : c.books)

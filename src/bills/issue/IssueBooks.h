@@ -37,7 +37,7 @@ struct AvailableBook {
     QString last;
     int remaining = 0;
     QString firstRemaining; // the smallest remaining number, without leading zeros
-    Money amount;           // of the remaining bills, 0 when none has one
+    StoredMoney amount;     // of the remaining bills, 0 when none has one
     bool fixedValue = false;
 };
 
@@ -66,7 +66,7 @@ struct ListedBook {
     QString book;
     int remaining = 0;
     QString firstRemaining;
-    Money amount;
+    StoredMoney amount;
     bool fixedValue = false;
 };
 
@@ -87,7 +87,8 @@ std::vector<BillsStock::IssueLine> linesToWrite(const std::vector<ListedBook>& b
 // '领用' and, when writing off on issue, stamps `now` and the department
 // as issue and payment on the blank bills (no issue or void date) of the
 // fixed-value books; all in one transaction. The record's count and total
-// are those of the lines written.
+// are those of the lines written. A book to write whose amount is
+// unreadable refuses it as BadAmount, before anything is written.
 BillsStock::IssueResult confirmIssue(const Confirmation& c, const QDateTime& now = QDateTime::currentDateTime());
 
 } // namespace BillsIssue

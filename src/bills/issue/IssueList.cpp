@@ -54,7 +54,7 @@ QString firstRemaining(R r, int)
 }
 QString amount(R r, int)
 {
-    return r.book.amount.toString(2);
+    return r.book.amount.text(2);
 }
 QString fixedValue(R r, int)
 {
@@ -102,12 +102,6 @@ const Forms::ListColumns<BookRow>& issueColumns()
     return columns;
 }
 
-void BookList::clear()
-{
-    rows.clear();
-    grid->setRows(1);
-}
-
 bool isTicked(const FlexGrid& grid, int row)
 {
     return tickView(grid).isTicked(row);
@@ -135,11 +129,11 @@ int tickClick(FlexGrid& grid, int anchor, int row, bool withModifier)
 Counts tickedCounts(const BookList& available)
 {
     Counts c;
-    for (size_t i = 0; i < available.rows.size(); ++i)
-        if (isTicked(*available.grid, int(i) + 1)) {
+    for (int r = 1; r <= available.size(); ++r)
+        if (isTicked(*available.grid(), r)) {
             ++c.count;
             if (c.amount)
-                c.amount = c.amount->checkedAdd(available.rows[i].book.amount);
+                c.amount = c.amount->checkedAdd(available.at(r).book.amount.amount().value_or(Money()));
         }
     return c;
 }
@@ -150,7 +144,7 @@ Counts issueCounts(const std::vector<BookRow>& issue)
     for (const BookRow& r : issue) {
         ++c.count;
         if (c.amount)
-            c.amount = c.amount->checkedAdd(r.book.amount);
+            c.amount = c.amount->checkedAdd(r.book.amount.amount().value_or(Money()));
     }
     return c;
 }
@@ -167,63 +161,41 @@ int moveTicked(BookList& available, BookList& issue)
 {
     std::vector<BookRow> kept;
     std::vector<BookRow> moved;
-    QSet<QString> listed = issueListBooks(issue.rows);
+    QSet<QString> listed = issueListBooks(issue.rows());
     bool dropped = false;
-    for (size_t i = 0; i < available.rows.size(); ++i) {
-        BookRow& row = available.rows[i];
-        if (!isTicked(*available.grid, int(i) + 1)) {
-            kept.push_back(std::move(row));
+    for (int r = 1; r <= available.size(); ++r) {
+        const BookRow& row = available.at(r);
+        if (!isTicked(*available.grid(), r)) {
+            kept.push_back(row);
         } else if (listed.contains(row.book.number)) {
             dropped = true;
         } else {
             listed.insert(row.book.number);
-            moved.push_back(std::move(row));
+            moved.push_back(row);
         }
     }
-    if (moved.empty() && !dropped) {
-        // Nothing ticked: every row stays where it was.
-        available.rows = std::move(kept);
+    // Nothing ticked: every row stays where it was.
+    if (moved.empty() && !dropped)
         return 0;
-    }
-    FlexGrid::RedrawOff holdAvailable(available.grid);
-    FlexGrid::RedrawOff holdIssue(issue.grid);
-    const int first = int(issue.rows.size()) + 1;
-    std::vector<QStringList> texts;
-    for (size_t i = 0; i < moved.size(); ++i)
-        texts.push_back(Forms::cellTexts(issueColumns(), moved[i], first + int(i)));
-    if (!texts.empty())
-        issue.grid->setRowTexts(first, texts);
-    issue.rows.insert(issue.rows.end(), std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
-    texts.clear();
-    for (size_t i = 0; i < kept.size(); ++i)
-        texts.push_back(Forms::cellTexts(availableColumns(), kept[i], int(i) + 1));
+    FlexGrid::RedrawOff holdAvailable(available.grid());
+    FlexGrid::RedrawOff holdIssue(issue.grid());
+    const int count = static_cast<int>(moved.size());
+    issue.append(std::move(moved), issueColumns());
     // The rows left are all unticked: dropping the rows drops their cell
     // formats too.
-    available.grid->setRows(1);
-    if (!texts.empty())
-        available.grid->setRowTexts(1, texts);
-    available.rows = std::move(kept);
-    return static_cast<int>(moved.size());
+    available.setRows(std::move(kept), availableColumns());
+    return count;
 }
 
 void moveBack(BookList& issue, int row, BookList& available)
 {
-    if (row < 1 || row > int(issue.rows.size()))
+    if (!issue.holds(row))
         return;
-    FlexGrid::RedrawOff holdAvailable(available.grid);
-    FlexGrid::RedrawOff holdIssue(issue.grid);
-    BookRow back = std::move(issue.rows[size_t(row - 1)]);
-    issue.rows.erase(issue.rows.begin() + (row - 1));
-    const int n = int(available.rows.size()) + 1;
-    available.grid->setRowTexts(n, {Forms::cellTexts(availableColumns(), back, n)});
-    available.rows.push_back(std::move(back));
-    if (issue.rows.empty()) {
-        issue.grid->setRows(1);
-        return;
-    }
-    issue.grid->RemoveItem(row);
-    for (int r = row; r <= int(issue.rows.size()); ++r)
-        issue.grid->setTextMatrix(r, 0, QString::number(r));
+    FlexGrid::RedrawOff holdAvailable(available.grid());
+    FlexGrid::RedrawOff holdIssue(issue.grid());
+    std::vector<BookRow> back{issue.at(row)};
+    issue.removeRow(row);
+    available.append(std::move(back), availableColumns());
 }
 
 } // namespace BillsIssue

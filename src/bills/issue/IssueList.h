@@ -6,6 +6,7 @@
 
 #include "bills/issue/IssueBooks.h"
 #include "platform/db/Money.h"
+#include "platform/grid/KeptRows.h"
 #include "platform/grid/ListColumns.h"
 
 #include <QSet>
@@ -36,13 +37,9 @@ struct BookRow {
 const Forms::ListColumns<BookRow>& availableColumns();
 const Forms::ListColumns<BookRow>& issueColumns();
 
-// A list's grid with the rows it shows, in the grid's order.
-struct BookList {
-    FlexGrid* grid = nullptr;
-    std::vector<BookRow> rows;
-    // No rows; the grid keeps its header.
-    void clear();
-};
+// A list's grid with the rows it shows, kept beside its rows; column 0
+// numbers them.
+using BookList = Forms::KeptRows<BookRow>;
 
 bool isTicked(const FlexGrid& grid, int row);
 void setTicked(FlexGrid& grid, int row, bool ticked);

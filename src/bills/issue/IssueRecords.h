@@ -27,7 +27,7 @@ struct IssueRecordRow {
     QString department; // name
     QString person;     // name, or the code when no employee has it
     int count = 0;
-    Money amount;
+    StoredMoney amount;
 };
 
 // The group's records by record number; a record whose person is unknown is
@@ -45,8 +45,8 @@ struct IssueLineRow {
     QString last;
     int count = 0;
     QString firstIssued;
-    Money amount;      // 0 when Null
-    bool open = false; // write-off and return dates both Null
+    StoredMoney amount; // 0 when Null
+    bool open = false;  // write-off and return dates both Null
 };
 
 // The record's lines by book number; a line whose book type is unknown is

@@ -16,6 +16,7 @@
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/TickColumn.h"
 #include "shell/Connection.h"
 #include "shell/GroupTree.h"
 #include "shell/Helpers.h"
@@ -90,8 +91,8 @@ frm票据领用::frm票据领用()
     Command7 = button(this, QStringLiteral("Command7"), QStringLiteral("<"), {8580, 3000, 480, 420});
     Label1[12] = label(this, QStringLiteral("Label1(12)"), QStringLiteral("待领用票据本列表"), {9180, 810, 3000, 270});
     MSFlexGrid2 = flexGrid(this, QStringLiteral("MSFlexGrid2"), {9120, 1110, 5760, 4950}, screenFont);
-    availableList.grid = MSFlexGrid1;
-    issueList.grid = MSFlexGrid2;
+    availableList.attach(MSFlexGrid1, 0);
+    issueList.attach(MSFlexGrid2, 0);
 
     Frame1 = panel(this, QStringLiteral("Frame1"), {120, 6120, 14760, 1800}, PanelLook::Box);
     Label1[4] = caption(Frame1, 4, QStringLiteral("记录编号"), {60, 210, 900, 300});
@@ -189,6 +190,9 @@ void frm票据领用::wire()
         if (MSFlexGrid1->MouseRow() >= MSFlexGrid1->FixedRows())
             MSFlexGrid1_MouseUp(b, clickModifiers_ != Qt::NoModifier);
     };
+    // Space on a tick cell toggles it as a plain click does.
+    TickColumn::clickByKeys(MSFlexGrid1, {{AvailableTick}, {}},
+                            [this](TickColumn::ClickBy) { MSFlexGrid1_MouseUp(1, false); });
     MSFlexGrid1->onGotFocus = [this] { MSFlexGrid1_GotFocus(); };
     MSFlexGrid1->onLostFocus = [this] { MSFlexGrid1_LostFocus(); };
     MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
@@ -289,7 +293,7 @@ void frm票据领用::Combo4_Click()
         types_.clear();
         for (const BillsSettings::BillType& t : billTypes) {
             Combo1->addItem(t.name);
-            types_.push_back({t.code, t.taxControlled, t.faceValue.toPlainString().toDouble()});
+            types_.push_back({t.code, t.taxControlled, t.faceValue.plainText().toDouble()});
         }
         Combo1->addItem(AllTypes);
         types_.push_back({QStringLiteral("all"), false, 0});
@@ -394,26 +398,31 @@ void frm票据领用::发票本列表()
     {
         FlexGrid::RedrawOff off(MSFlexGrid1);
         MSFlexGrid1->hide();
-        availableList.clear();
-        std::vector<QStringList> rows;
-        rows.reserve(books.size());
-        GridWidths::ColumnFitter widener(MSFlexGrid1, font());
-        const QSet<QString> inIssueList = issueListBooks(issueList.rows);
+        std::vector<BookRow> listed;
+        listed.reserve(books.size());
+        const QSet<QString> inIssueList = issueListBooks(issueList.rows());
         for (AvailableBook& b : books) {
             if (inIssueList.contains(b.number))
                 continue;
             double faceValue = 0;
             // The lists hold the amount to the cent, as they show it.
             b.amount = Db::roundedToCents(b.amount);
-            availableList.rows.push_back({获取票据类型(b.typeCode, faceValue), std::move(b)});
-            QStringList cells = cellTexts(availableColumns(), availableList.rows.back(), int(rows.size()) + 1);
-            for (int c = 0; c < AvailableCols - 1; ++c)
-                widener.fit(c, cells[c]);
-            rows.push_back(std::move(cells));
+            listed.push_back({获取票据类型(b.typeCode, faceValue), std::move(b)});
         }
-        if (!rows.empty())
-            MSFlexGrid1->setRowTexts(1, rows);
-        widener.widen();
+        availableList.setRows(std::move(listed), [this](FlexGrid& g, const std::vector<BookRow>& shown) {
+            std::vector<QStringList> rows;
+            rows.reserve(shown.size());
+            GridWidths::ColumnFitter widener(&g, font());
+            for (const BookRow& r : shown) {
+                QStringList cells = cellTexts(availableColumns(), r, int(rows.size()) + 1);
+                for (int c = 0; c < AvailableCols - 1; ++c)
+                    widener.fit(c, cells[c]);
+                rows.push_back(std::move(cells));
+            }
+            if (!rows.empty())
+                g.setRowTexts(1, rows);
+            widener.widen();
+        });
     }
     MSFlexGrid1->show();
     anchorRow = 0;
@@ -545,7 +554,7 @@ void frm票据领用::Command6_Click()
 {
     if (moveTicked(availableList, issueList) > 0)
         Command7->setEnabled(true);
-    const Counts c = issueCounts(issueList.rows);
+    const Counts c = issueCounts(issueList.rows());
     showCounts(c.count, c.amountText());
 }
 
@@ -556,7 +565,7 @@ void frm票据领用::Command7_Click()
     moveBack(issueList, MSFlexGrid2->Row(), availableList);
     if (MSFlexGrid2->Rows() <= 1)
         Command7->setEnabled(false);
-    const Counts c = issueCounts(issueList.rows);
+    const Counts c = issueCounts(issueList.rows());
     showCounts(c.count, c.amountText());
 }
 
@@ -589,7 +598,7 @@ void frm票据领用::Command2_Click()
                vbYesNo + vbQuestion, SystemTitle) != vbYes)
         return;
     Confirmation c;
-    for (const BookRow& r : issueList.rows)
+    for (const BookRow& r : issueList)
         c.books.push_back(
             {r.typeName, r.book.number, r.book.remaining, r.book.firstRemaining, r.book.amount, r.book.fixedValue});
     // Rows without a type name are not issued; a list of only those is empty.
@@ -627,6 +636,10 @@ void frm票据领用::Command2_Click()
         MsgBox(QStringLiteral("金额超出范围，未保存！"), vbInformation, SystemTitle);
         return;
     }
+    if (r.outcome == BillsStock::IssueResult::BadAmount) {
+        MsgBox(QStringLiteral("金额“%1”无法识别，本次领用未保存").arg(r.amount), vbInformation, SystemTitle);
+        return;
+    }
     if (r.outcome == BillsStock::IssueResult::BookNotInStock) {
         MsgBox(QStringLiteral("票据本%1已不在库，领用未保存！").arg(r.book), vbInformation, SystemTitle);
         return;
@@ -647,8 +660,8 @@ void frm票据领用::Command1_Click()
     SlipHeader header{Text5->text().isEmpty() ? QString() : Text5->text().mid(blank < 0 ? 0 : blank),
                       Combo3->currentText(), DTPicker1->date().toString(QStringLiteral("yyyy-MM-dd")), Text3->text()};
     std::vector<SlipRow> rows;
-    for (size_t i = 0; i < issueList.rows.size(); ++i)
-        rows.push_back(cellTexts(issueColumns(), issueList.rows[i], int(i) + 1).mid(0, IssueFixed));
+    for (int i = 0; i < issueList.size(); ++i)
+        rows.push_back(cellTexts(issueColumns(), issueList.rows()[size_t(i)], i + 1).mid(0, IssueFixed));
     if (!printedTotal(rows)) {
         MsgBox(QStringLiteral("金额超出范围，无法打印！"), vbExclamation);
         return;

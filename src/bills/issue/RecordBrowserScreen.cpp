@@ -59,7 +59,7 @@ const ListColumns<IssueRecordRow>& recordColumns()
         {QStringLiteral("领用部门              "), Left, kept, [](R r, int) { return r.department; }},
         {QStringLiteral("领用人   "), Left, kept, [](R r, int) { return r.person; }},
         {QStringLiteral("数量  "), Right, kept, [](R r, int) { return QString::number(r.count); }},
-        {QStringLiteral("票面金额   "), Right, kept, [](R r, int) { return r.amount.toString(2); }},
+        {QStringLiteral("票面金额   "), Right, kept, [](R r, int) { return r.amount.text(2); }},
     };
     return columns;
 }
@@ -79,7 +79,7 @@ const ListColumns<IssueLineRow>& lineColumns()
          [](L l, int) { return l.first + QLatin1Char('-') + l.last; }},
         {QStringLiteral("份数  "), Right, kept, [](L l, int) { return QString::number(l.count); }},
         {QStringLiteral("领用票据起始号码"), Left, kept, [](L l, int) { return l.firstIssued; }},
-        {QStringLiteral("金额    "), Right, kept, [](L l, int) { return l.amount.toPlainString(); }},
+        {QStringLiteral("金额    "), Right, kept, [](L l, int) { return l.amount.plainText(); }},
         {QStringLiteral("状态  "), flexAlignCenterCenter, kept,
          [](L l, int) { return l.open ? QStringLiteral("使用中") : QStringLiteral("已核销并归还"); }},
     };

@@ -1,5 +1,6 @@
 #include "bills/settings/BillManagerScreen.h"
 
+#include "bills/settings/BillManagerScreenParts.h"
 #include "bills/settings/ManagerGroups.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -116,6 +117,8 @@ frm票据管理人员设置::frm票据管理人员设置()
     hideAll({Text2, Text4, Command2, Command12, TreeView1, List2, List3, Command1, Picture1});
     sides_[DeptSide] = {MSFlexGrid1, Text2, Command2, Command4, Command18, Command7};
     sides_[TypeSide] = {MSFlexGrid2, Text4, Command12, Command10, Command19, Command11};
+    for (GridSide& s : sides_)
+        s.rows.attach(s.grid, ManagerParts::ColNumber);
     wire();
 }
 

@@ -5,6 +5,7 @@
 #include "bills/settings/ManagerGroups.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
+#include "platform/grid/KeptRows.h"
 #include "platform/grid/ListColumns.h"
 
 #include <QWidget>
@@ -127,13 +128,8 @@ private:
         QPushButton* save = nullptr;
         QPushButton* remove = nullptr;
         Forms::ListColumns<BillsSettings::GridRow> columns{};
-        // The grid's data rows, in its order: row r of the grid is rows[r - 1].
-        std::vector<BillsSettings::GridRow> rows{};
-        // The row shown in grid row r; nullptr for the header row.
-        const BillsSettings::GridRow* rowAt(int r) const
-        {
-            return r >= 1 && r <= int(rows.size()) ? &rows[size_t(r - 1)] : nullptr;
-        }
+        // The grid's data rows, beside its rows.
+        Forms::KeptRows<BillsSettings::GridRow> rows{};
     };
     std::array<GridSide, 2> sides_{};
     void wire();

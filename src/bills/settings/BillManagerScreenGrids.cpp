@@ -90,22 +90,14 @@ void frm票据管理人员设置::loadGrid(int which, int group)
     for (const ManagedRow& r : loadManagedRows(tableSide(which), group))
         rows.push_back({r.id, r.text()});
     FlexGrid::RedrawOff off(g);
-    g->setRows(1);
-    s.rows = std::move(rows);
-    std::vector<QStringList> texts;
-    texts.reserve(s.rows.size());
-    for (size_t i = 0; i < s.rows.size(); ++i)
-        texts.push_back(cellTexts(s.columns, s.rows[i], int(i) + 1));
-    if (!texts.empty()) {
-        g->setRowTexts(1, texts);
-        g->setRow(static_cast<int>(texts.size()));
-    }
+    s.rows.setRows(std::move(rows), s.columns);
+    if (!s.rows.empty())
+        g->setRow(s.rows.size());
 }
 
 void frm票据管理人员设置::cutGrids()
 {
     for (GridSide& s : sides_) {
-        s.grid->setRows(1);
         s.rows.clear();
         s.editor->hide();
         s.picker->hide();
@@ -125,7 +117,7 @@ void frm票据管理人员设置::openEditor(int which)
     QRect grid = twipsRect(g);
     QRect cell(g->CellLeft(), g->CellTop(), g->CellWidth(), g->CellHeight());
     place(s.editor, QRect(grid.left() + cell.left(), grid.top() + cell.top(), cell.width(), cell.height()));
-    const GridRow* shown = s.rowAt(g->Row());
+    const GridRow* shown = s.rows.find(g->Row());
     s.editor->setText(shown ? shown->text : QString());
     QRect editor = twipsRect(s.editor);
     place(s.picker, editor.left() + editor.width() + 30, editor.top() + 30, toTwips(s.picker->width()),
@@ -153,10 +145,8 @@ void frm票据管理人员设置::addRow(int which)
 {
     GridSide& s = sides_[static_cast<size_t>(which)];
     FlexGrid* g = s.grid;
-    if (s.rows.empty() || !s.rows.back().text.isEmpty()) {
-        s.rows.emplace_back();
-        g->setRows(g->Rows() + 1);
-    }
+    if (s.rows.empty() || !s.rows.rows().back().text.isEmpty())
+        s.rows.append({});
     g->setRow(g->Rows() - 1);
     g->setCol(ColText);
     openEditor(which);
@@ -218,9 +208,10 @@ void frm票据管理人员设置::pick(int which, const QString& text)
 {
     GridSide& s = sides_[static_cast<size_t>(which)];
     FlexGrid* g = s.grid;
-    if (g->Rows() <= 1 || !s.rowAt(g->Row()))
+    GridRow* shown = s.rows.find(g->Row());
+    if (!shown)
         return;
-    GridRow& row = s.rows[static_cast<size_t>(g->Row() - 1)];
+    GridRow& row = *shown;
     row.text = text;
     g->setTextMatrix(g->Row(), ColText, s.columns[ColText].cell(row, g->Row()));
     addRow(which);
@@ -240,10 +231,10 @@ void frm票据管理人员设置::deleteRow(int which)
 {
     GridSide& s = sides_[static_cast<size_t>(which)];
     FlexGrid* g = s.grid;
-    if (g->Rows() <= 1 || !s.rowAt(g->Row()))
+    const int row = g->Row();
+    if (!s.rows.holds(row))
         return;
-    int row = g->Row();
-    const GridRow shown = *s.rowAt(row);
+    const GridRow shown = s.rows.at(row);
     const QString& text = shown.text;
     QString question = which == DeptSide ? QStringLiteral("确认要删除 ") + text + QStringLiteral(" 这个部门")
                                          : QStringLiteral("确认要删除") + text + QStringLiteral(" 这个票据类型");
@@ -257,15 +248,7 @@ void frm票据管理人员设置::deleteRow(int which)
             return;
         }
     }
-    if (g->Rows() < 3) {
-        g->setRows(1);
-        s.rows.clear();
-    } else {
-        g->RemoveItem(row);
-        s.rows.erase(s.rows.begin() + (row - 1));
-        for (int r = std::min(row, g->Rows() - 1); r < g->Rows(); ++r)
-            g->setTextMatrix(r, ColNumber, s.columns[ColNumber].cell(s.rows[static_cast<size_t>(r - 1)], r));
-    }
+    s.rows.removeRow(row);
     addRow(which);
 }
 
@@ -284,7 +267,7 @@ void frm票据管理人员设置::saveGrid(int which)
     int group = chosenGroup();
     if (!group || group != loadedGroup_)
         return;
-    const std::vector<GridRow> rows = sides_[static_cast<size_t>(which)].rows;
+    const std::vector<GridRow> rows = sides_[static_cast<size_t>(which)].rows.rows();
     bool any = false;
     for (const GridRow& r : rows)
         any = any || r.id != 0 || !r.text.isEmpty();

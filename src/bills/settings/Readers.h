@@ -43,7 +43,7 @@ struct BillType {
     bool noNumber = false;      // 无票据编号
     bool taxControlled = false; // 税控
     bool fixedValue = false;    // 定额
-    Money faceValue;            // 面值, 0 when Null
+    StoredMoney faceValue;      // 面值, 0 when Null
     int count = 0;              // 份数, 0 when Null
 };
 

@@ -234,7 +234,7 @@ Invoicing UsageLookup::invoicing(const QString& book, const QString& bill)
                               if (!q.isNull(1))
                                   inv.date = Shell::shortDateTime(Db::toDateTime(q.value(1)));
                               if (!q.isNull(2))
-                                  inv.amount = q.money(2).toPlainString();
+                                  inv.amount = q.money(2).plainText();
                               inv.clerk = q.text(3);
                               inv.departmentName = q.text(4);
                               return inv;

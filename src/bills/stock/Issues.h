@@ -42,10 +42,17 @@ struct IssueRecord {
 };
 
 struct IssueResult {
-    enum Outcome { Written, NumberExists, BookNotInStock, OutOfRange /* the lines' sum */ } outcome = Written;
+    enum Outcome {
+        Written,
+        NumberExists,
+        BookNotInStock,
+        OutOfRange, // the lines' sum
+        BadAmount,  // the issue confirmation: a book's amount is unreadable
+    } outcome = Written;
     QString number;
     qint64 serial = 0;
-    QString book; // the book no longer in stock
+    QString book;   // the book no longer in stock
+    QString amount; // BadAmount: the amount as stored
 };
 
 // Writes the record, its lines and sets each book to '领用', all in one

@@ -113,6 +113,7 @@ frm票据入库::frm票据入库()
     TreeView1 = treeView(this, "TreeView1", {120, 780, 3000, 6600});
     Label5 = label(this, "Label5", "票据", {3240, 480, 1500, 270});
     MSFlexGrid1 = flexGrid(this, "MSFlexGrid1", {3240, 780, 11580, 4950}, screenFont);
+    books_.attach(MSFlexGrid1, ColNumber);
     // The entry panel.
     Frame1 = panel(this, "Frame1", {3240, 5790, 11580, 1560}, PanelLook::Box);
     Frame1->setFont(panelFont);
@@ -405,12 +406,12 @@ void frm票据入库::票据本列表()
         showDbError(e);
         return;
     }
-    books_ = std::move(books);
     {
         FlexGrid::RedrawOff off(MSFlexGrid1);
-        MSFlexGrid1->setRows(1);
         // One pass: each book's row goes into the grid as it is made.
-        Forms::appendListRows(*MSFlexGrid1, bookColumns(), books_, font());
+        books_.setRows(std::move(books), [this](FlexGrid& g, const std::vector<BookRow>& listed) {
+            Forms::appendListRows(g, bookColumns(), listed, font());
+        });
     }
     Command1->setEnabled(false);
     Command3->setEnabled(false);
@@ -423,7 +424,7 @@ void frm票据入库::票据本列表()
 void frm票据入库::fillRow(int row)
 {
     const Forms::ListColumns<BookRow>& columns = bookColumns();
-    const QStringList cells = Forms::cellTexts(columns, books_[size_t(row - 1)], row);
+    const QStringList cells = Forms::cellTexts(columns, books_.at(row), row);
     GridWidths::ColumnFitter widener(MSFlexGrid1, font());
     widener.fit(ColNumber, cells[ColNumber]);
     for (int c = 1; c < GridCols; ++c) {
@@ -448,9 +449,9 @@ void frm票据入库::MSFlexGrid1_Click()
     const int row = MSFlexGrid1->Row();
     if (MSFlexGrid1->Col() == ColView)
         查询();
-    if (row < 1 || row > static_cast<int>(books_.size()))
+    if (!books_.holds(row))
         return;
-    const BookRow& b = books_[size_t(row - 1)];
+    const BookRow& b = books_.at(row);
     Text1->setText(b.number);
     Text1->setReadOnly(true);
 
@@ -501,9 +502,10 @@ void frm票据入库::MSFlexGrid1_Click()
 void frm票据入库::查询()
 {
     const int row = MSFlexGrid1->Row();
-    if (row < 1 || row > static_cast<int>(books_.size()) || books_[size_t(row - 1)].number.isEmpty())
+    const BookRow* b = books_.find(row);
+    if (!b || b->number.isEmpty())
         return;
-    Shell::openBookViewer(books_[size_t(row - 1)].number);
+    Shell::openBookViewer(b->number);
 }
 
 void frm票据入库::MSFlexGrid1_LostFocus()

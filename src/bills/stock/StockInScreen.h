@@ -7,6 +7,7 @@
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
 #include "platform/db/Money.h"
+#include "platform/grid/KeptRows.h"
 
 #include <QWidget>
 #include <vector>
@@ -112,11 +113,11 @@ private:
         QString name;
         bool taxControlled = false;
         int count = 0;
-        Money faceValue;
+        StoredMoney faceValue;
     };
     std::vector<TypeInfo> types_;
-    // The books the list shows, in its order: list row r is books_[r - 1].
-    std::vector<BillsStock::BookRow> books_;
+    // The books the list shows, beside its rows.
+    Forms::KeptRows<BillsStock::BookRow> books_;
     bool wheelHooked_ = false;
 
     // The query panel, hidden until 票据查询.
@@ -132,7 +133,7 @@ private:
     bool newMode() const;
     // The machine number chosen in the entry panel, empty for "[无]".
     QString chosenMachine() const;
-    // Writes list row `row` from its book in books_ and selects it.
+    // Writes list row `row` from its kept book and selects it.
     void fillRow(int row);
     // The list row of a book, -1 when it is not listed.
     int bookRow(const QString& number) const;

@@ -48,10 +48,7 @@ QString leadingDigits(const QString& text)
 
 int frm票据入库::bookRow(const QString& number) const
 {
-    for (size_t i = 0; i < books_.size(); ++i)
-        if (books_[i].number == number)
-            return static_cast<int>(i) + 1;
-    return -1;
+    return books_.rowWhere([&number](const BookRow& b) { return b.number == number; });
 }
 
 bool frm票据入库::newMode() const
@@ -66,10 +63,8 @@ void frm票据入库::TreeView1_NodeClick(QTreeWidgetItem* node)
     const int type = TreeView1->indexOfTopLevelItem(node);
     if (type < 0 || type >= static_cast<int>(types_.size()))
         return;
-    if (!Command1->isEnabled()) {
-        MSFlexGrid1->setRows(1);
+    if (!Command1->isEnabled())
         books_.clear();
-    }
     if (Check1->isChecked()) {
         Text1->setText(AutoNumberText);
         Text1->setReadOnly(true);
@@ -250,6 +245,9 @@ void frm票据入库::Command2_Click()
         whole = count.toLongLong() <= INT_MAX && count.size() <= 10;
     if (!whole)
         return refuse(QStringLiteral("请输入整数！"), Text2);
+    // The bills take the type's face value: an unreadable one stores none.
+    if (const StoredMoney& face = types_[type].faceValue; !face.readable())
+        return notice(QStringLiteral("金额“%1”无法识别，本次入库未保存").arg(face.storedText()));
 
     if (newMode())
         saveNew();
@@ -282,8 +280,8 @@ BookEntry entryOf(int groupId, const QString& code, bool tax, const Money& face,
 void frm票据入库::saveNew()
 {
     const TypeInfo& t = types_[chosenType()];
-    BookEntry e = entryOf(groupId, t.code, t.taxControlled, t.faceValue, Text2->text(), Text3->text(), Text4->text(),
-                          dtDate->date(), Text5->text(), chosenMachine());
+    BookEntry e = entryOf(groupId, t.code, t.taxControlled, *t.faceValue.amount(), Text2->text(), Text3->text(),
+                          Text4->text(), dtDate->date(), Text5->text(), chosenMachine());
     e.automaticNumber = Check1->isChecked();
     e.number = Text1->text();
     Platform::Hourglass wait;
@@ -322,9 +320,7 @@ void frm票据入库::saveNew()
     row.state = QStringLiteral("在库");
     row.remark = e.remark;
     row.id = saved.id;
-    books_.push_back(row);
-    const int r = MSFlexGrid1->Rows();
-    MSFlexGrid1->setRows(r + 1);
+    const int r = books_.append(row);
     MSFlexGrid1->setTextMatrix(r, ColNumber, QString::number(r));
     fillRow(r);
     StatusBar2->setPanelText(1, QStringLiteral("正在生成票据..."));
@@ -343,7 +339,7 @@ void frm票据入库::saveEdit()
 {
     const TypeInfo& t = types_[chosenType()];
     const BookEntry e = [&] {
-        BookEntry b = entryOf(groupId, t.code, t.taxControlled, t.faceValue, Text2->text(), Text3->text(),
+        BookEntry b = entryOf(groupId, t.code, t.taxControlled, *t.faceValue.amount(), Text2->text(), Text3->text(),
                               Text4->text(), dtDate->date(), Text5->text(), chosenMachine());
         b.number = Text1->text();
         return b;
@@ -366,7 +362,7 @@ void frm票据入库::saveEdit()
         // filling the panel.
         const int row = bookRow(e.number);
         if (auto stored = readBook(e.number); stored && row > 0) {
-            books_[size_t(row - 1)] = *stored;
+            books_.at(row) = *stored;
             fillRow(row);
         }
     } catch (const Db::DbError& err) {
@@ -385,7 +381,7 @@ void frm票据入库::Command3_Click()
     const int row = bookRow(number);
     if (row < 1)
         return;
-    const BookRow& b = books_[size_t(row - 1)];
+    const BookRow& b = books_.at(row);
     if (!untouched(b)) {
         const QString issued = bookColumns()[ColIssued].cell(b, row);
         MsgBox(QStringLiteral("已经") + issued + QStringLiteral("或者已经使用，不能删除"), vbExclamation);
@@ -402,17 +398,13 @@ void frm票据入库::Command3_Click()
         Forms::showDbError(err);
         return;
     }
-    books_.erase(books_.begin() + (row - 1));
-    if (MSFlexGrid1->Rows() == 2) {
-        MSFlexGrid1->setRows(1);
+    books_.removeRow(row);
+    if (books_.empty()) {
         Command1->setText(QStringLiteral("取消新增"));
         Command1->setEnabled(false);
         Command3->setEnabled(false);
         return;
     }
-    MSFlexGrid1->RemoveItem(row);
-    for (int r = row; r < MSFlexGrid1->Rows(); ++r)
-        MSFlexGrid1->setTextMatrix(r, ColNumber, QString::number(r));
     MSFlexGrid1->setRow(qMin(row, MSFlexGrid1->Rows() - 1));
     MSFlexGrid1_Click();
 }
@@ -436,7 +428,7 @@ void frm票据入库::领用处理()
         return;
     }
     if (const int row = bookRow(book); row > 0) {
-        BookRow& b = books_[size_t(row - 1)];
+        BookRow& b = books_.at(row);
         b.state = QStringLiteral("领用");
         MSFlexGrid1->setTextMatrix(row, ColState, bookColumns()[ColState].cell(b, row));
     }

@@ -51,7 +51,7 @@ std::vector<WriteOffRecord> writeOffRecords(int groupId, const QString& deptCode
     }
     sql += QStringLiteral(" ORDER BY k.核销记录编号");
     return Db::readVector(sql, values, [](const Db::Query& q) {
-        return WriteOffRecord{q.text(0), q.dateAt(1), q.text(2), q.text(3), q.value(4).toInt(), q.money(5)};
+        return WriteOffRecord{q.text(0), q.dateAt(1), q.text(2), q.text(3), q.value(4).toInt(), q.money(5).amount()};
     });
 }
 

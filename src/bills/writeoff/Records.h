@@ -27,8 +27,8 @@ struct WriteOffRecord {
     QDate date;
     QString deptName;
     QString userName;
-    int books = 0; // 核销数量 as stored
-    Money amount;  // 开票金额
+    int books = 0;               // 核销数量 as stored
+    std::optional<Money> amount; // 开票金额; none when unreadable
 };
 
 // The group's write-off records dated from..to (both days included), of
@@ -43,7 +43,7 @@ struct WriteOffRecordBook {
     QString first, last;
     int writtenOff = 0, written = 0, voided = 0, unused = 0, unpaid = 0;
     // No value when the stored amount is Null.
-    std::optional<Money> unpaidAmount, writtenAmount;
+    std::optional<StoredMoney> unpaidAmount, writtenAmount;
 };
 
 // The books of a record whose book and type are known, by book number.

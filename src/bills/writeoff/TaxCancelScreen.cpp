@@ -13,6 +13,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
 #include "platform/grid/ListColumns.h"
+#include "platform/grid/TickColumn.h"
 #include "shell/Helpers.h"
 #include "shell/LoginRecord.h"
 #include "shell/LoginStatusBar.h"
@@ -20,7 +21,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,7 +31,7 @@ using namespace WriteOff;
 namespace {
 
 // The books' columns; the last holds the book's ID, hidden.
-enum Col { ColTick = 1, ColBook = 2, ColId = 14, GridCols };
+enum Col { ColNumber, ColTick, ColBook, ColId = 14, GridCols };
 
 // Widths: the format string's; the columns after the book number share the
 // room the list leaves.
@@ -95,6 +95,7 @@ frm票据税务注销处理::frm票据税务注销处理()
     Text1->setAlignment(Qt::AlignRight);
     showWholeFigures(Text1);
     ticks_ = std::make_unique<TickList>(MSFlexGrid1, ColTick, Text1, std::vector<TickList::Sum>{});
+    books_.attach(MSFlexGrid1, ColNumber);
 
     auto& rules = resizeRules(this);
     rules.dockBottom(StatusBar2);
@@ -108,7 +109,11 @@ frm票据税务注销处理::frm票据税务注销处理()
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
-    MSFlexGrid1->onMouseUp = [this](int, int, int) { MSFlexGrid1_MouseUp(QGuiApplication::keyboardModifiers()); };
+    // The keys held at the press count (the list sees them itself).
+    MSFlexGrid1->onMouseUp = [this](int, int, int) { MSFlexGrid1_MouseUp(Qt::NoModifier); };
+    // Space on a book's cells ticks as a click there does.
+    TickColumn::clickByKeys(MSFlexGrid1, {columnsBefore(GridCols), {}},
+                            [this](TickColumn::ClickBy) { MSFlexGrid1_Click(); });
 }
 
 frm票据税务注销处理::~frm票据税务注销处理() = default;
@@ -167,13 +172,9 @@ void frm票据税务注销处理::刷新待注销票据()
             return;
         }
     }
-    books_ = std::move(books);
     FlexGrid* g = MSFlexGrid1;
     FlexGrid::RedrawOff off(g);
-    g->setRows(1);
-    const std::vector<QStringList> rows = Forms::rowTexts(bookColumns(), books_);
-    g->setRows(static_cast<int>(rows.size()) + 1);
-    g->setRowTexts(1, rows);
+    books_.setRows(std::move(books), bookColumns());
     g->setColWidth(ColId, 0);
     ticks_->reset();
     propose();
@@ -207,11 +208,10 @@ void frm票据税务注销处理::Command2_Click()
     if (MsgBox(QStringLiteral("您确定当前选择的票据本要做税务注销处理吗？"), vbYesNo + vbInformation,
                QStringLiteral("提醒")) != vbYes)
         return;
-    FlexGrid* g = MSFlexGrid1;
     Cancellation c;
-    for (int r = 1; r <= int(books_.size()); ++r)
+    for (int r = 1; r <= books_.size(); ++r)
         if (ticks_->isTicked(r))
-            c.books.push_back({books_[size_t(r - 1)].book, books_[size_t(r - 1)].count});
+            c.books.push_back({books_.at(r).book, books_.at(r).count});
     if (c.books.empty())
         return;
     c.number = Text8->text();
@@ -245,22 +245,7 @@ void frm票据税务注销处理::Command2_Click()
     case CancelResult::Done:
         break;
     }
-    {
-        FlexGrid::RedrawOff off(g);
-        for (int row = 1; row < g->Rows();) {
-            if (!ticks_->isTicked(row)) {
-                ++row;
-                continue;
-            }
-            books_.erase(books_.begin() + (row - 1));
-            if (g->Rows() > 2)
-                g->RemoveItem(row);
-            else
-                g->setRows(1);
-        }
-        for (int row = 1; row < g->Rows(); ++row)
-            g->setTextMatrix(row, 0, QString::number(row));
-    }
+    books_.removeRows([this](int row) { return ticks_->isTicked(row); });
     ticks_->reset();
     Text2->clear();
     propose();

@@ -3,7 +3,9 @@
 // awaiting it, ticks with their count, and the confirmation under a
 // numbered cancellation record.
 
+#include "bills/writeoff/Records.h"
 #include "platform/Screens.h"
+#include "platform/grid/KeptRows.h"
 
 #include <QWidget>
 #include <memory>
@@ -22,7 +24,6 @@ class LoginStatusBar;
 }
 namespace WriteOff {
 class TickList;
-struct CancellableBook;
 } // namespace WriteOff
 
 class frm票据税务注销处理 : public QWidget, public Screens::Screen {
@@ -65,7 +66,7 @@ private:
     void propose();
 
     std::unique_ptr<WriteOff::TickList> ticks_;
-    // The listed books, in the list's order.
-    std::vector<WriteOff::CancellableBook> books_;
+    // The listed books beside the list's rows.
+    Forms::KeptRows<WriteOff::CancellableBook> books_;
     QString prefix_; // the proposal's prefix
 };

@@ -3,15 +3,83 @@
 #include "platform/grid/FlexGrid.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QObject>
 #include <algorithm>
+#include <utility>
 
 namespace WriteOff {
+
+namespace {
+
+// Sees the grid's mouse presses before the grid moves its current cell.
+class PressWatch : public QObject {
+public:
+    PressWatch(FlexGrid* grid, std::function<void(const QMouseEvent&, bool doubleClick)> pressed)
+        : grid_(grid), pressed_(std::move(pressed))
+    {
+        grid->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == grid_ && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick))
+            pressed_(*static_cast<QMouseEvent*>(e), e->type() == QEvent::MouseButtonDblClick);
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QPointer<FlexGrid> grid_;
+    std::function<void(const QMouseEvent&, bool)> pressed_;
+};
+
+} // namespace
+
+std::vector<int> columnsBefore(int end)
+{
+    std::vector<int> cols;
+    for (int c = 0; c < end; ++c)
+        cols.push_back(c);
+    return cols;
+}
 
 TickList::TickList(FlexGrid* grid, int tickCol, QLineEdit* countBox, std::vector<Sum> sums, int toggleBefore,
                    bool moveToTick)
     : grid_(grid), column_(grid, tickCol, Forms::TickColumn::Look::Text), countBox_(countBox), sums_(std::move(sums)),
       toggleBefore_(toggleBefore), moveToTick_(moveToTick), totals_(sums_.size())
 {
+    pressWatch_ = std::make_unique<PressWatch>(grid, [this](const QMouseEvent& e, bool doubleClick) {
+        Press p;
+        p.seen = true;
+        p.button = e.button();
+        p.modifiers = e.modifiers();
+        p.anchor = grid_->Row();
+        p.doubleClick = doubleClick;
+        pressed(p);
+    });
+    // The grid tells the row under the press once it has handled it.
+    grid_->onMouseDown = [this, before = grid_->onMouseDown](int button, int x, int y) {
+        if (press_.seen && !press_.rowKnown) {
+            press_.row = grid_->MouseRow();
+            press_.rowKnown = true;
+        }
+        if (before)
+            before(button, x, y);
+    };
+}
+
+TickList::~TickList() = default;
+
+void TickList::pressed(const Press& press)
+{
+    press_ = press;
+    skipClick_ = false;
+}
+
+bool TickList::isBookRow(int row) const
+{
+    return row >= grid_->FixedRows() && row < grid_->Rows();
 }
 
 bool TickList::click()
@@ -34,10 +102,25 @@ bool TickList::click()
 
 void TickList::mouseUp(Qt::KeyboardModifiers modifiers)
 {
+    // This release ends the press; the next release needs a press of its own.
+    const Press p = std::exchange(press_, Press{});
+    // The grid clicks after the release of a left button's single press.
+    const bool clickFollows = !p.seen || (p.button == Qt::LeftButton && !p.doubleClick);
+    if (p.seen) {
+        // Pressed or released over the header or off the rows: no tick.
+        const int pressRow = p.rowKnown ? p.row : grid_->MouseRow();
+        if (!isBookRow(pressRow) || !isBookRow(grid_->MouseRow())) {
+            skipClick_ = clickFollows;
+            return;
+        }
+        modifiers = p.button == Qt::LeftButton ? p.modifiers : Qt::NoModifier;
+    }
     if (!Forms::TickColumn::isRangeClick(modifiers))
         return;
-    skipClick_ = true;
-    const int anchor = grid_->Row();
+    skipClick_ = clickFollows;
+    // A click with Ctrl or Alt moved the current row to the clicked one; the
+    // range starts after the row that was current before it, as with Shift.
+    const int anchor = p.seen ? p.anchor : grid_->Row();
     const int end = std::min(grid_->RowSel(), grid_->Rows() - 1);
     const std::vector<int> added = column_.tickRange(anchor, end, true);
     // The current row moves to the end of the range.

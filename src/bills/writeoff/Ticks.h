@@ -1,21 +1,29 @@
 #pragma once
 // The "√" column of the write-off and tax-cancellation lists, a tick
 // column in the text look: a click toggles a row, a release with Shift,
-// Ctrl or Alt ticks the rows after the current one down to the end of the
-// selection (and swallows the click that follows), and the boxes below the
-// list follow the ticked rows.
+// Ctrl or Alt held at its press ticks the rows after the current one down
+// to the clicked row (and swallows the click that follows), and the boxes
+// below the list follow the ticked rows. A click, drag or double-click
+// pressed or released over the header, or off the rows, ticks nothing.
 
 #include "platform/db/Money.h"
 #include "platform/grid/TickColumn.h"
 
+#include <QPointer>
 #include <Qt>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class FlexGrid;
 class QLineEdit;
+class QObject;
 
 namespace WriteOff {
+
+// The columns 0 to `end` - 1: the cells whose click toggles the row, where
+// Space toggles it too (the keys cannot reach the fixed tick column).
+std::vector<int> columnsBefore(int end);
 
 class TickList {
 public:
@@ -31,6 +39,7 @@ public:
     // column). `moveToTick`: the current column becomes the tick column.
     TickList(FlexGrid* grid, int tickCol, QLineEdit* countBox, std::vector<Sum> sums, int toggleBefore = -1,
              bool moveToTick = false);
+    ~TickList();
 
     bool isTicked(int row) const { return column_.isTicked(row); }
     int tickedCount() const { return count_; }
@@ -40,7 +49,8 @@ public:
     // The grid's click: false when it was swallowed or not in a toggling
     // column (the caller may act on the column then).
     bool click();
-    // The grid's mouse release with the keyboard modifiers held.
+    // The grid's mouse release. The keys held at the mouse's press count;
+    // `modifiers` only where no press was seen (the grid driven in code).
     void mouseUp(Qt::KeyboardModifiers modifiers);
     // Ticks or unticks every row and counts again from the cells; the
     // cells keep their colours.
@@ -49,6 +59,18 @@ public:
     void reset();
 
 private:
+    // The mouse press of the click under way, as the grid got it.
+    struct Press {
+        bool seen = false;
+        Qt::MouseButton button = Qt::NoButton;
+        Qt::KeyboardModifiers modifiers;
+        int anchor = 0;        // the current row before the press moved it
+        int row = -1;          // the row under the press (-1: off the rows)
+        bool rowKnown = false; // a double-click's press tells none
+        bool doubleClick = false;
+    };
+    void pressed(const Press& press);
+    bool isBookRow(int row) const;
     void add(int row, int sign);
     void show();
 
@@ -59,6 +81,8 @@ private:
     int toggleBefore_;
     bool moveToTick_;
     bool skipClick_ = false;
+    Press press_;
+    std::unique_ptr<QObject> pressWatch_;
     int count_ = 0;
     // Units of the ticked rows' amounts, wide enough that ticking and
     // unticking never wrap; shown only while inside the money range.

@@ -11,7 +11,8 @@ namespace WriteOff {
 namespace {
 
 // The counted bills of one issue line `l` over its bills `b`, in the
-// order bookAt reads them.
+// order bookAt reads them; each sum of amounts with the largest amount
+// (Db::moneySum).
 QString countedColumns()
 {
     return QStringLiteral(
@@ -24,20 +25,23 @@ QString countedColumns()
         " COUNT(CASE WHEN b.核销日期 IS NOT NULL THEN 1 END),"
         " SUM(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1 AND b.收款日期 IS NULL"
         " THEN b.金额 END),"
-        " l.ID, k.入库单编号, k.份数");
+        " l.ID, k.入库单编号, k.份数,"
+        " MAX(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL THEN b.金额 END),"
+        " MAX(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1 AND b.收款日期 IS NULL"
+        " THEN b.金额 END)");
 }
-constexpr int CountedColumns = 10;
+constexpr int CountedColumns = 12;
 
 // Reads the counted columns starting at `at`.
 template <class Book> void readCounted(const Db::Query& q, int at, Book& b)
 {
-    b.writtenAmount = q.money(at);
+    b.writtenAmount = q.moneySum(at, at + 10);
     b.written = q.value(at + 1).toInt();
     b.voided = q.value(at + 2).toInt();
     b.unused = q.value(at + 3).toInt();
     b.unpaid = q.value(at + 4).toInt();
     b.writtenOff = q.value(at + 5).toInt();
-    b.unpaidAmount = q.money(at + 6);
+    b.unpaidAmount = q.moneySum(at + 6, at + 11);
     b.lineId = q.value(at + 7).toLongLong();
     b.book = q.text(at + 8);
     b.count = q.value(at + 9).toInt();
@@ -182,6 +186,13 @@ QString changedBook(const std::vector<TickedBook>& books, Db::DbConnection& conn
 ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
 {
     ConfirmResult r;
+    for (const TickedBook& b : c.books)
+        for (const StoredMoney* m : {&b.writtenAmount, &b.unpaidAmount})
+            if (!m->readable()) {
+                r.status = ConfirmResult::BadAmount;
+                r.error = QStringLiteral("金额“%1”无法识别，本次核销未保存").arg(m->storedText());
+                return r;
+            }
     try {
         Db::Transaction tx(conn);
         const QString lock = Db::Sql::updateLock(conn.dialect());
@@ -219,8 +230,8 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
             unused += b.unused;
             unpaid += b.unpaid;
             if (writtenAmount && unpaidAmount) {
-                writtenAmount = writtenAmount->checkedAdd(b.writtenAmount);
-                unpaidAmount = unpaidAmount->checkedAdd(b.unpaidAmount);
+                writtenAmount = writtenAmount->checkedAdd(*b.writtenAmount.amount());
+                unpaidAmount = unpaidAmount->checkedAdd(*b.unpaidAmount.amount());
             }
         }
         if (!writtenAmount || !unpaidAmount) {
@@ -270,8 +281,8 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
                     return r;
                 }
             }
-            line.run(r.number, b.book, writtenOffCount(b, c.voidBlank), b.written, b.voided, b.unused, b.writtenAmount,
-                     b.unpaid, b.unpaidAmount);
+            line.run(r.number, b.book, writtenOffCount(b, c.voidBlank), b.written, b.voided, b.unused,
+                     *b.writtenAmount.amount(), b.unpaid, *b.unpaidAmount.amount());
         }
         tx.commit();
     } catch (const Db::DbError& e) {

@@ -27,9 +27,9 @@ struct IssuedBook {
     int written = 0; // written out, not voided
     int voided = 0;
     int unused = 0; // neither written out nor voided
-    Money writtenAmount;
+    StoredMoney writtenAmount;
     int unpaid = 0; // pre-issued, written out, not voided, not paid
-    Money unpaidAmount;
+    StoredMoney unpaidAmount;
     int writtenOff = 0; // bills carrying a write-off date
 };
 
@@ -74,9 +74,9 @@ struct TickedBook {
     int written = 0;
     int voided = 0;
     int unused = 0;
-    Money writtenAmount;
+    StoredMoney writtenAmount;
     int unpaid = 0;
-    Money unpaidAmount;
+    StoredMoney unpaidAmount;
     int writtenOff = 0;
 };
 
@@ -99,14 +99,15 @@ struct Confirmation {
 struct ConfirmResult {
     enum Status {
         Done,
-        Changed, // a book was written off, returned or changed meanwhile
-        Failed,  // a database error; nothing written
+        Changed,   // a book was written off, returned or changed meanwhile
+        Failed,    // a database error; nothing written
+        BadAmount, // a ticked book's amount is unreadable; nothing written
     };
     Status status = Done;
     QString number; // Done: the number stored
     qint64 serial = 0;
     QString book;  // Changed: the book
-    QString error; // Failed: the error's text
+    QString error; // Failed: the error's text; BadAmount: the message
 };
 
 // The first book with unpaid pre-issued bills, or -1.
@@ -123,7 +124,8 @@ int writtenOffCount(const TickedBook& b, bool voidBlank);
 // (a returned line, a book no longer '领用' or other figures roll all back
 // as Changed); the header with the sums of the lines; per book the bills
 // voided and marked as asked, the return, and the line. Any database error
-// rolls everything back as Failed.
+// rolls everything back as Failed. An unreadable amount of a ticked book
+// refuses it as BadAmount before anything is written.
 ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn = Db::shared());
 
 } // namespace WriteOff

@@ -55,14 +55,16 @@ const Forms::ListColumns<WriteOffRecord>& recordColumns()
         {QStringLiteral("核销部门"), Left, kept, [](R r, int) { return r.deptName; }},
         {QStringLiteral("核销人"), Left, kept, [](R r, int) { return r.userName; }},
         {QStringLiteral("核销数量"), Right, kept, [](R r, int) { return QString::number(r.books); }},
-        {QStringLiteral("核销票面金额"), Right, kept, [](R r, int) { return r.amount.toString(2); }},
+        {QStringLiteral("核销票面金额"), Right, kept,
+         [](R r, int) { return r.amount ? r.amount->toString(2) : QString(); }},
     };
     return columns;
 }
 
-QString storedAmount(const std::optional<Money>& m)
+// Null shows 0, an unreadable amount nothing.
+QString storedAmount(const std::optional<StoredMoney>& m)
 {
-    return m ? m->toString(2) : QStringLiteral("0");
+    return m ? m->text(2) : QStringLiteral("0");
 }
 
 // Widths: the format string's, then widened to the fill's texts; the cells

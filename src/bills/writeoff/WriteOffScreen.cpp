@@ -16,6 +16,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
 #include "platform/grid/ListColumns.h"
+#include "platform/grid/TickColumn.h"
 #include "shell/BookHandOffs.h"
 #include "shell/Connection.h"
 #include "shell/GroupTree.h"
@@ -25,7 +26,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,9 +84,9 @@ const Forms::ListColumns<IssuedBook>& bookColumns()
         {QStringLiteral("已开票数"), Right, kept, [](B b, int) { return count(b.written); }},
         {QStringLiteral("作废数"), Right, kept, [](B b, int) { return count(b.voided); }},
         {QStringLiteral("未用数"), Right, kept, [](B b, int) { return count(b.unused); }},
-        {QStringLiteral("开票金额合计"), Right, kept, [](B b, int) { return b.writtenAmount.toString(2); }},
+        {QStringLiteral("开票金额合计"), Right, kept, [](B b, int) { return b.writtenAmount.text(2); }},
         {QStringLiteral("未收款数"), Right, kept, [](B b, int) { return count(b.unpaid); }},
-        {QStringLiteral("未收款金额合计"), Right, kept, [](B b, int) { return b.unpaidAmount.toString(2); }},
+        {QStringLiteral("未收款金额合计"), Right, kept, [](B b, int) { return b.unpaidAmount.text(2); }},
         {QStringLiteral("核销数"), Right, kept, [](B b, int) { return count(b.writtenOff); }},
         {QStringLiteral("查看"), flexAlignCenterCenter, kept, [](B, int) { return QStringLiteral("…"); }},
         {QString(), flexAlignGeneral, kept, [](B b, int) { return QString::number(b.lineId); }},
@@ -139,12 +139,14 @@ frm票据核销::frm票据核销()
     Text10->setReadOnly(true);
     TreeView1->hide();
     Picture1->hide();
+    books_.attach(MSFlexGrid1, ColNumber);
     // The totals sum the counts, and the amounts as the list shows them.
     auto figure = [this](int IssuedBook::*field) {
-        return [this, field](int row) { return Money::fromInt(books_[size_t(row - 1)].*field); };
+        return [this, field](int row) { return Money::fromInt(books_.at(row).*field); };
     };
-    auto amount = [this](Money IssuedBook::*field) {
-        return [this, field](int row) { return Db::roundedToCents(books_[size_t(row - 1)].*field); };
+    auto amount = [this](StoredMoney IssuedBook::*field) {
+        return
+            [this, field](int row) { return Db::roundedToCents((books_.at(row).*field).amount().value_or(Money())); };
     };
     ticks_ = std::make_unique<TickList>(MSFlexGrid1, ColTick, Text1,
                                         std::vector<TickList::Sum>{{Text2, false, figure(&IssuedBook::written)},
@@ -222,7 +224,10 @@ void frm票据核销::wire()
     connect(Check4, &QCheckBox::clicked, this, [this] { Check4_Click(); });
     connect(Check5, &QCheckBox::clicked, this, [this] { Check5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1_DblClick(); });
+    // A double-click takes a department and a click only marks it; the keys
+    // move in the tree, Enter or Space take the node, Escape closes it.
+    TreeView1->setDropDown(true, TreeView::TakenBy::DoubleClick);
+    TreeView1->onNodeClick = [this](QTreeWidgetItem*) { TreeView1_DblClick(); };
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -230,7 +235,12 @@ void frm票据核销::wire()
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
-    MSFlexGrid1->onMouseUp = [this](int, int, int) { MSFlexGrid1_MouseUp(QGuiApplication::keyboardModifiers()); };
+    // The keys held at the press count (the list sees them itself).
+    MSFlexGrid1->onMouseUp = [this](int, int, int) { MSFlexGrid1_MouseUp(Qt::NoModifier); };
+    // Space on a book's cells before 查看 ticks as a click there does; Enter
+    // on 查看 opens the book.
+    TickColumn::clickByKeys(MSFlexGrid1, {columnsBefore(ColView), {ColView}},
+                            [this](TickColumn::ClickBy) { MSFlexGrid1_Click(); });
 }
 
 frm票据核销::~frm票据核销() = default;
@@ -311,15 +321,17 @@ void frm票据核销::Check4_Click()
 
 void frm票据核销::Command6_Click()
 {
-    TreeView1->setVisible(!TreeView1->isVisible());
     if (TreeView1->isVisible()) {
-        const QRect tree = twipsRect(TreeView1);
-        const QRect grid = twipsRect(MSFlexGrid1);
-        const int h = grid.y() + grid.height() - tree.y();
-        if (h > 0)
-            place(TreeView1, tree.x(), tree.y(), tree.width(), h);
-        TreeView1->raise();
+        TreeView1->hide();
+        return;
     }
+    // Down to the list's bottom edge, in front, with the focus for the keys.
+    const QRect tree = twipsRect(TreeView1);
+    const QRect grid = twipsRect(MSFlexGrid1);
+    const int h = grid.y() + grid.height() - tree.y();
+    if (h > 0)
+        place(TreeView1, tree.x(), tree.y(), tree.width(), h);
+    TreeView1->popUp();
 }
 
 void frm票据核销::TreeView1_DblClick()
@@ -348,29 +360,28 @@ void frm票据核销::刷新票据本列表()
         showDbError(e);
         return;
     }
-    books_ = std::move(books);
-    FlexGrid* g = MSFlexGrid1;
     {
-        FlexGrid::RedrawOff off(g);
-        g->setRows(1);
+        FlexGrid::RedrawOff off(MSFlexGrid1);
         Check5->setChecked(false);
-        std::vector<QStringList> rows;
-        rows.reserve(books_.size());
-        GridWidths::ColumnFitter widen(g, font());
-        for (size_t i = 0; i < books_.size(); ++i) {
-            QStringList r = Forms::cellTexts(bookColumns(), books_[i], int(i) + 1);
-            for (int c = 0; c < ColView; ++c)
-                widen.fit(c, r[c]);
-            rows.push_back(std::move(r));
-        }
-        g->setRows(static_cast<int>(rows.size()) + 1);
-        g->setRowTexts(1, rows);
-        for (size_t i = 0; i < books_.size(); ++i)
-            if (books_[i].unused != 0) {
-                g->setCellBackColor(static_cast<int>(i) + 1, ColUnused, UnusedBack);
-                g->setCellForeColor(static_cast<int>(i) + 1, ColUnused, Qt::white);
+        books_.setRows(std::move(books), [this](FlexGrid& g, const std::vector<IssuedBook>& listed) {
+            std::vector<QStringList> rows;
+            rows.reserve(listed.size());
+            GridWidths::ColumnFitter widen(&g, font());
+            for (size_t i = 0; i < listed.size(); ++i) {
+                QStringList r = Forms::cellTexts(bookColumns(), listed[i], int(i) + 1);
+                for (int c = 0; c < ColView; ++c)
+                    widen.fit(c, r[c]);
+                rows.push_back(std::move(r));
             }
-        widen.widen();
+            if (!rows.empty())
+                g.setRowTexts(1, rows);
+            for (size_t i = 0; i < listed.size(); ++i)
+                if (listed[i].unused != 0) {
+                    g.setCellBackColor(static_cast<int>(i) + 1, ColUnused, UnusedBack);
+                    g.setCellForeColor(static_cast<int>(i) + 1, ColUnused, Qt::white);
+                }
+            widen.widen();
+        });
     }
     ticks_->reset();
     propose();
@@ -395,10 +406,10 @@ void frm票据核销::propose()
 
 void frm票据核销::查询()
 {
-    const int row = MSFlexGrid1->Row();
-    if (row < 1 || row > int(books_.size()) || books_[size_t(row - 1)].book.isEmpty())
+    const IssuedBook* b = books_.find(MSFlexGrid1->Row());
+    if (!b || b->book.isEmpty())
         return;
-    const QString book = books_[size_t(row - 1)].book;
+    const QString book = b->book;
     Shell::openBookViewer(book);
 }
 
@@ -437,10 +448,10 @@ void frm票据核销::Command7_Click()
 std::vector<TickedBook> frm票据核销::tickedBooks(std::vector<int>* rows) const
 {
     std::vector<TickedBook> ticked;
-    for (int r = 1; r <= int(books_.size()); ++r) {
+    for (int r = 1; r <= books_.size(); ++r) {
         if (!ticks_->isTicked(r))
             continue;
-        const IssuedBook& b = books_[size_t(r - 1)];
+        const IssuedBook& b = books_.at(r);
         ticked.push_back({b.lineId, b.book, b.count, b.written, b.voided, b.unused, b.writtenAmount, b.unpaid,
                           b.unpaidAmount, b.writtenOff});
         if (rows)
@@ -504,33 +515,17 @@ void frm票据核销::Command2_Click()
     case ConfirmResult::Failed:
         MsgBox(r.error + QStringLiteral("\n") + notSaved);
         return;
+    case ConfirmResult::BadAmount:
+        MsgBox(r.error);
+        return;
     case ConfirmResult::Done:
         break;
     }
-    removeTicked();
+    books_.removeRows([this](int row) { return ticks_->isTicked(row); });
     ticks_->reset();
     Text8Tag = QString::number(r.serial + 1);
     Text8->setText(recordNumber(Text9->text(), r.serial + 1));
     MsgBox(QStringLiteral("票据核销处理完成！"), vbInformation, QStringLiteral("提醒"));
-}
-
-void frm票据核销::removeTicked()
-{
-    FlexGrid* g = MSFlexGrid1;
-    FlexGrid::RedrawOff off(g);
-    for (int r = 1; r < g->Rows();) {
-        if (!ticks_->isTicked(r)) {
-            ++r;
-            continue;
-        }
-        books_.erase(books_.begin() + (r - 1));
-        if (g->Rows() > 2)
-            g->RemoveItem(r);
-        else
-            g->setRows(1);
-    }
-    for (int r = 1; r < g->Rows(); ++r)
-        g->setTextMatrix(r, 0, QString::number(r));
 }
 
 void frm票据核销::Command1_Click()
@@ -553,9 +548,9 @@ void frm票据核销::Command1_Click()
         }
         left += g->ColWidth(c);
     }
-    for (int r = 1; r <= int(books_.size()); ++r)
+    for (int r = 1; r <= books_.size(); ++r)
         if (ticks_->isTicked(r))
-            d.rows.push_back(Forms::cellTexts(columns, books_[size_t(r - 1)], r).mid(ColBook, ColWrittenOff - ColBook));
+            d.rows.push_back(Forms::cellTexts(columns, books_.at(r), r).mid(ColBook, ColWrittenOff - ColBook));
     d.totals = {Text2->text(), Text3->text(), Text4->text(), Text6->text(), Text5->text(), Text7->text()};
     d.printed = QDate::currentDate();
     Draw::runPrintJob([&] { printSheet(Draw::printer(), d); });

@@ -4,8 +4,11 @@
 // proposal with its prefix panel, the confirmation and the write-off
 // sheet.
 
+#include "bills/writeoff/WriteOff.h"
 #include "platform/Screens.h"
+#include "platform/TreeView.h"
 #include "platform/db/Money.h"
+#include "platform/grid/KeptRows.h"
 
 #include <QWidget>
 #include <memory>
@@ -19,15 +22,12 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
 
 namespace Shell {
 class LoginStatusBar;
 }
 namespace WriteOff {
 class TickList;
-struct TickedBook;
-struct IssuedBook;
 } // namespace WriteOff
 
 class frm票据核销 : public QWidget, public Screens::Screen {
@@ -41,39 +41,39 @@ public:
     // 票据管理组, 部门, 票据类型, 核销日期, the seven totals' captions, 核销原因,
     // 核销记录编号.
     QLabel* Label1[13] = {};
-    QComboBox* Combo3;      // 票据管理组
-    QLineEdit* Text10;      // 部门
-    QPushButton* Command6;  // ▼
-    QTreeWidget* TreeView1; // the group's departments
-    QComboBox* Combo1;      // 票据类型
-    QCheckBox* Check4;      // 已使用完
-    QCheckBox* Check5;      // 全选
-    QPushButton* Command5;  // 编辑字
-    QFrame* Picture1;       // prefix panel
-    QLineEdit* Text9;       // prefix
-    QPushButton* Command7;  // 确定
-    QFrame* Shape1;         // 领用的票据（本）
-    FlexGrid* MSFlexGrid1;  // the books
-    QFrame* Frame1;         // the totals and the confirmation
-    QDateEdit* DTPicker1;   // 核销日期
-    QLineEdit* Text1;       // 核销数量
-    QLineEdit* Text2;       // 开票数量合计
-    QLineEdit* Text3;       // 作废数量合计
-    QLineEdit* Text4;       // 未用数量合计
-    QLineEdit* Text5;       // 未收款数量合计
-    QLineEdit* Text6;       // 开票金额合计
-    QLineEdit* Text7;       // 未收款金额合计
-    QCheckBox* Check1;      // 剩余票据做作废处理
-    QCheckBox* Check2;      // 未收款票据做作废处理
-    QComboBox* Combo2;      // 核销原因
-    QLineEdit* Text8;       // 核销记录编号
-    QString Text8Tag;       // its serial
-    QCheckBox* Check3;      // 做归还处理
-    QFrame* Picture2;       // bottom bar
-    QPushButton* Command1;  // 打印核销处理单
-    QPushButton* Command2;  // 核销处理确认
-    QPushButton* Command3;  // 核销记录查询
-    QPushButton* Command4;  // 退出
+    QComboBox* Combo3;          // 票据管理组
+    QLineEdit* Text10;          // 部门
+    QPushButton* Command6;      // ▼
+    Forms::TreeView* TreeView1; // the group's departments
+    QComboBox* Combo1;          // 票据类型
+    QCheckBox* Check4;          // 已使用完
+    QCheckBox* Check5;          // 全选
+    QPushButton* Command5;      // 编辑字
+    QFrame* Picture1;           // prefix panel
+    QLineEdit* Text9;           // prefix
+    QPushButton* Command7;      // 确定
+    QFrame* Shape1;             // 领用的票据（本）
+    FlexGrid* MSFlexGrid1;      // the books
+    QFrame* Frame1;             // the totals and the confirmation
+    QDateEdit* DTPicker1;       // 核销日期
+    QLineEdit* Text1;           // 核销数量
+    QLineEdit* Text2;           // 开票数量合计
+    QLineEdit* Text3;           // 作废数量合计
+    QLineEdit* Text4;           // 未用数量合计
+    QLineEdit* Text5;           // 未收款数量合计
+    QLineEdit* Text6;           // 开票金额合计
+    QLineEdit* Text7;           // 未收款金额合计
+    QCheckBox* Check1;          // 剩余票据做作废处理
+    QCheckBox* Check2;          // 未收款票据做作废处理
+    QComboBox* Combo2;          // 核销原因
+    QLineEdit* Text8;           // 核销记录编号
+    QString Text8Tag;           // its serial
+    QCheckBox* Check3;          // 做归还处理
+    QFrame* Picture2;           // bottom bar
+    QPushButton* Command1;      // 打印核销处理单
+    QPushButton* Command2;      // 核销处理确认
+    QPushButton* Command3;      // 核销记录查询
+    QPushButton* Command4;      // 退出
     Shell::LoginStatusBar* StatusBar2;
 
     int 管理人ID = 0;
@@ -105,11 +105,10 @@ private:
     void 刷新票据本列表();
     void propose();
     std::vector<WriteOff::TickedBook> tickedBooks(std::vector<int>* rows = nullptr) const;
-    void removeTicked();
 
-    // The listed books, in the list's order: the grid shows their amounts
+    // The listed books beside the list's rows: the grid shows their amounts
     // rounded to cents, and the confirmation takes the stored figures.
-    std::vector<WriteOff::IssuedBook> books_;
+    Forms::KeptRows<WriteOff::IssuedBook> books_;
     std::unique_ptr<WriteOff::TickList> ticks_;
     int nextLabel_ = 0;
 };

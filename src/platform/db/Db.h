@@ -197,6 +197,13 @@ struct Statement {
     std::optional<QString> serverText;
 };
 
+// "SUM(expr), MAX(expr)": a sum of amounts in a select list, read back with
+// Query::moneySum. The embedded file's SUM takes a stored text that is no
+// amount as 0 (or as its leading digits); MAX gives such a text, since
+// texts sort after numbers there. A scalar subquery asks for the two in
+// two subqueries. `expr` is fixed text.
+QString moneySum(const QString& expr);
+
 // A prepared statement with positional '?' values.
 class Query {
 public:
@@ -242,8 +249,16 @@ public:
     QVariant value(const QString& name) const { return q_.value(name); }
     QString text(int i) const { return toText(q_.value(i)); }
     QString text(const QString& name) const { return toText(q_.value(name)); }
-    Money money(int i) const { return Money::fromVariant(q_.value(i)); }
-    Money money(const QString& name) const { return Money::fromVariant(q_.value(name)); }
+    // An amount: Null reads 0, a value that is no amount is unreadable.
+    StoredMoney money(int i) const { return Money::fromVariant(q_.value(i)); }
+    StoredMoney money(const QString& name) const { return Money::fromVariant(q_.value(name)); }
+    // A sum of amounts read with the largest of them (see moneySum below):
+    // unreadable when the largest is.
+    StoredMoney moneySum(int sum, int largest) const
+    {
+        const StoredMoney m = money(largest);
+        return m.readable() ? money(sum) : m;
+    }
     QDate dateAt(int i) const { return toDate(q_.value(i)); }
     QDateTime dateTimeAt(int i) const { return toDateTime(q_.value(i)); }
     bool isNull(int i) const { return q_.isNull(i); }

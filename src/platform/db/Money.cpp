@@ -1,5 +1,6 @@
 #include "platform/db/Money.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -142,7 +143,48 @@ std::optional<Money> Money::parseLeading(const QString& text)
     return toMoney(parseLeadingDecimal(text));
 }
 
-Money Money::fromVariant(const QVariant& v)
+namespace {
+
+// A double at the 15 significant digits it holds exactly in decimal, in
+// units of 1/10000 (half away from zero); past the range at its end.
+int64_t unitsOfDouble(double x)
+{
+    // "-d.dddddddddddddde+XX": the 15 digits and the power of ten.
+    char text[40];
+    const auto written = std::to_chars(text, text + sizeof(text), x, std::chars_format::scientific, 14);
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    int64_t digits = 0;
+    for (; p < written.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            digits = digits * 10 + (*p - '0');
+    int exponent = 0;
+    if (p < written.ptr)
+        std::from_chars(p + 1 + (p[1] == '+'), written.ptr, exponent);
+    // digits * 10^(exponent - 14) in units of 10^-4.
+    int shift = exponent - 14 + 4;
+    int64_t units = digits;
+    if (shift >= 0) {
+        for (; shift > 0; --shift)
+            if (__builtin_mul_overflow(units, int64_t(10), &units))
+                return negative ? INT64_MIN : INT64_MAX;
+    } else if (shift < -15) {
+        units = 0;
+    } else {
+        int64_t divisor = 1;
+        for (; shift < 0; ++shift)
+            divisor *= 10;
+        const int64_t rest = units % divisor;
+        units = units / divisor + (2 * rest >= divisor ? 1 : 0);
+    }
+    return negative ? -units : units;
+}
+
+} // namespace
+
+StoredMoney Money::fromVariant(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return Money();
@@ -161,21 +203,18 @@ Money Money::fromVariant(const QVariant& v)
     }
     case QMetaType::Double:
     case QMetaType::Float: {
-        double x = v.toDouble();
+        const double x = v.toDouble();
         if (!std::isfinite(x))
-            return Money();
-        // A stored double is the nearest binary value of a four-place decimal.
-        const double units = std::round(x * Scale);
-        if (units >= 9.2e18 || units <= -9.2e18)
-            return fromUnits(units < 0 ? INT64_MIN : INT64_MAX);
-        return fromUnits(static_cast<int64_t>(units));
+            return StoredMoney::unreadable(QString::number(x));
+        return fromUnits(unitsOfDouble(x));
     }
     default: {
         // Decimal text (a server's money or numeric column): past the range
         // it stays at the range's end, as a number does.
-        const std::optional<DecimalText> d = parseDecimal(v.toString(), true);
+        const QString text = v.toString();
+        const std::optional<DecimalText> d = parseDecimal(text, true);
         if (!d)
-            return Money();
+            return StoredMoney::unreadable(text);
         const std::optional<Money> m = toMoney(*d);
         return m ? *m : fromUnits(d->negative ? INT64_MIN : INT64_MAX);
     }

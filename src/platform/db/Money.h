@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+class StoredMoney;
+
 class Money {
 public:
     static constexpr int64_t Scale = 10000;
@@ -30,8 +32,12 @@ public:
     // Out of range gives nullopt.
     static std::optional<Money> parseLeading(const QString& text);
     // Column value: number, decimal text or null (null gives 0); a value
-    // past the range stays at the range's end, its sign kept.
-    static Money fromVariant(const QVariant& v);
+    // past the range stays at the range's end, its sign kept. A double is
+    // taken to 15 significant digits, as SQLite shows a REAL: a sum the
+    // embedded file made in doubles reads as the amount it stands for. A
+    // value that is no amount (text such as "abc", "1,000.00" or full-width
+    // digits, a NaN) is unreadable, never 0.
+    static StoredMoney fromVariant(const QVariant& v);
     // Cell text where a bad text counts as 0 (lists that total what they show).
     static Money fromText(const QString& text) { return parse(text).value_or(Money()); }
 
@@ -82,6 +88,38 @@ public:
 
 private:
     int64_t units_ = 0;
+};
+
+// An amount as read from the database. A stored value that is no amount
+// (a text only another program can put into the embedded file) is
+// unreadable: a list shows it as an empty cell and a write refuses it,
+// naming the stored text.
+class StoredMoney {
+public:
+    StoredMoney() = default;
+    StoredMoney(Money m) : amount_(m) {}
+    // No amount: `stored` is the value as stored (empty for a missing one).
+    static StoredMoney unreadable(const QString& stored)
+    {
+        StoredMoney s;
+        s.amount_.reset();
+        s.stored_ = stored;
+        return s;
+    }
+    bool readable() const { return amount_.has_value(); }
+    // The amount; nothing when unreadable.
+    const std::optional<Money>& amount() const { return amount_; }
+    // An unreadable value's text, as the refusal names it.
+    const QString& storedText() const { return stored_; }
+    // A cell: the amount with `decimals` places, empty when unreadable.
+    QString text(int decimals = 2) const { return amount_ ? amount_->toString(decimals) : QString(); }
+    // The same in the shortest exact text.
+    QString plainText() const { return amount_ ? amount_->toPlainString() : QString(); }
+    bool operator==(const StoredMoney&) const = default;
+
+private:
+    std::optional<Money> amount_ = Money();
+    QString stored_;
 };
 
 // A checked total as a list or label shows it: its text with `decimals`

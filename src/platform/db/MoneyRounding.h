@@ -20,4 +20,10 @@ inline Money roundedToCents(Money m)
     return Money::fromUnits(away);
 }
 
+// The same for an amount as read; an unreadable one stays unreadable.
+inline StoredMoney roundedToCents(const StoredMoney& m)
+{
+    return m.amount() ? StoredMoney(roundedToCents(*m.amount())) : m;
+}
+
 } // namespace Db

@@ -117,6 +117,11 @@ QString toText(const QVariant& v)
     }
 }
 
+QString moneySum(const QString& expr)
+{
+    return QStringLiteral("SUM(%1), MAX(%1)").arg(expr);
+}
+
 bool toBool(const QVariant& v)
 {
     if (v.isNull())

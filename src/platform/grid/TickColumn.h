@@ -18,12 +18,19 @@
 //
 //     const Forms::TickColumn::View ticks(grid, 1, Forms::TickColumn::Look::Box);
 //     for (int row : ticks.tickedRows()) ...
+//
+// The keys give a tick grid's clicks too: Space on a tick cell, Enter on a
+// cell whose click opens something (查看, an attachment picture):
+//
+//     Forms::TickColumn::clickByKeys(MSFlexGrid1, {{1}, {15}},
+//                                    [this](Forms::TickColumn::ClickBy) { MSFlexGrid1_Click(); });
 
 #include "platform/draw/Pictures.h"
 
 #include <QColor>
 #include <QString>
 #include <Qt>
+#include <functional>
 #include <vector>
 
 class FlexGrid;
@@ -87,6 +94,23 @@ public:
     {
         return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     }
+
+    // How a grid's click came: from the mouse, or from a key that stands for
+    // it (a click by the keys hooks no mouse wheel).
+    enum class ClickBy { Mouse, Keys };
+    // The cells whose click a key gives: Space on a cell of a tick column,
+    // Enter on a cell whose click opens something.
+    struct KeyCells {
+        std::vector<int> tickCols;
+        std::vector<int> openCols;
+    };
+    // From now on Space on a data row's cell of `cells.tickCols`, and Enter
+    // on one of `cells.openCols`, run `click` for the current cell as a
+    // click on it does (its totals, counts and colours), with ClickBy::Keys;
+    // the current cell and the selection then stay where the keys had them,
+    // so Down then Space ticks the next row. Other keys, and these keys on
+    // other cells, reach the grid as before.
+    static void clickByKeys(FlexGrid* grid, KeyCells cells, std::function<void(ClickBy by)> click);
 
 private:
     void mark(int row, bool ticked);

@@ -284,6 +284,25 @@ private slots:
             QVERIFY(!g->CellBackColor(1, 1).isValid());
     }
 
+    // Space on a tick cell ticks as a click does; the current cell stays,
+    // so Down then Space ticks the next book.
+    void spaceTicks()
+    {
+        frm票据领用* s = openAll();
+        FlexGrid* g = s->MSFlexGrid1;
+        g->setRow(1);
+        g->setCol(BillsIssue::AvailableTick);
+        QTest::keyClick(g, Qt::Key_Space);
+        QTest::keyClick(g, Qt::Key_Down);
+        QTest::keyClick(g, Qt::Key_Space);
+        QCOMPARE(tickedRows(g), (QList<int>{1, 2}));
+        QCOMPARE(s->Text1->text() + " " + s->Text2->text(), QStringLiteral("2 250.00"));
+        QTest::keyClick(g, Qt::Key_Space);
+        QCOMPARE(tickedRows(g), QList<int>{1});
+        QCOMPARE(s->Text1->text() + " " + s->Text2->text(), QStringLiteral("1 250.00"));
+        QCOMPARE(g->Col(), BillsIssue::AvailableTick);
+    }
+
     void moves()
     {
         frm票据领用* s = openAll();
@@ -347,14 +366,14 @@ private slots:
         QCOMPARE(available(g1), QStringList({"1|代收水电费收据|HT-11|30|1|0.00", "2|收款收据|HT-12|48|253|0.00",
                                              "3|收款收据|HT-9|50|201|0.00"}));
         // The same book offered a second time all the same.
-        g1->setRowTexts(g1->Rows(), {{"4", "", "停车费定额发票", "HT-10", "", "", "50", "101", "250.00", "1"}});
         BillsIssue::BookRow again{"停车费定额发票", {}};
         again.book.number = "HT-10";
         again.book.remaining = 50;
         again.book.firstRemaining = "101";
         again.book.amount = Money::fromText("250.00");
         again.book.fixedValue = true;
-        s->availableList.rows.push_back(again);
+        const int added = s->availableList.append(again);
+        g1->setRowTexts(added, {{"4", "", "停车费定额发票", "HT-10", "", "", "50", "101", "250.00", "1"}});
         clickRow(g1, 4);
         clickRow(g1, 1);
         click(s->Command6);
@@ -509,6 +528,31 @@ private slots:
         QCOMPARE(column("SELECT 状态 FROM 票据入库单 WHERE 入库单编号 = 'HT-10'"), QStringList{"在库"});
         QCOMPARE(issued(s->MSFlexGrid2), QStringList({"1|HT-10", "2|HT-12"}));
         QVERIFY(s->Command2->isEnabled());
+    }
+
+    // A bill amount that is no amount (only another program writes one into
+    // the embedded file): the book's amount shows empty, never 0, and the
+    // issue is refused before anything is written.
+    void unreadableAmountRefused()
+    {
+        f->exec("UPDATE 票据 SET 金额 = 'abc' WHERE 入库单编号 = 'HT-10' AND 票据编号 = '00000150'");
+        frm票据领用* s = openAll();
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 3), QStringLiteral("HT-10"));
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 8), QString());
+        clickRow(s->MSFlexGrid1, 1);
+        clickRow(s->MSFlexGrid1, 3);
+        click(s->Command6);
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 7), QString());
+        saveShot(s, "frm票据领用-金额无法识别");
+        chooseDepartment(s, "D02");
+        chooseCombo(s->Combo3, "杨帆");
+        Dialogs::queueAnswer(vbYes);
+        click(s->Command2);
+        QCOMPARE(Dialogs::shownPrompts().last(), QStringLiteral("金额“abc”无法识别，本次领用未保存"));
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据领用记录 WHERE 票据领用记录编号 NOT LIKE 'TJ-%'"), QStringList{"4"});
+        QCOMPARE(column("SELECT 状态 FROM 票据入库单 WHERE 入库单编号 IN ('HT-10', 'HT-12') ORDER BY ID"),
+                 QStringList({"在库", "在库"}));
+        QCOMPARE(issued(s->MSFlexGrid2), QStringList({"1|HT-10", "2|HT-12"}));
     }
 
     void screenshot()

@@ -645,7 +645,7 @@ private slots:
         s->Text3->setText(LongValues::RecordNumber);
         std::vector<QStringList> lines{
             {"序", "票据类型", "票据本编号", "入库时间", "票据号码范围", "份数", "领用票据起始号码", "金额"}};
-        s->issueList.rows.clear();
+        std::vector<BillsIssue::BookRow> books;
         for (const SlipRow& r : slipRows(b->MSFlexGrid2)) {
             lines.push_back(r);
             BillsIssue::BookRow row{r[1], {}};
@@ -656,10 +656,9 @@ private slots:
             row.book.remaining = r[5].toInt();
             row.book.firstRemaining = r[6];
             row.book.amount = Money::fromText(r[7]);
-            s->issueList.rows.push_back(row);
+            books.push_back(row);
         }
-        s->MSFlexGrid2->setRows(int(lines.size()));
-        s->MSFlexGrid2->setRowTexts(0, lines);
+        s->issueList.setRows(std::move(books), [&lines](FlexGrid& g, const auto&) { g.setRowTexts(0, lines); });
         s->Command1_Click();
 
         QCOMPARE(rec.documents().size(), size_t(3));

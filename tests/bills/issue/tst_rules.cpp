@@ -53,7 +53,7 @@ QStringList listed(const AvailableQuery& q)
 {
     QStringList out;
     for (const AvailableBook& b : availableBooks(q))
-        out << QStringList{b.number, QString::number(b.remaining), b.firstRemaining, b.amount.toString(2),
+        out << QStringList{b.number, QString::number(b.remaining), b.firstRemaining, b.amount.text(2),
                            b.fixedValue ? "定额" : ""}
                    .join('|');
     return out;
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(books[0].number, QStringLiteral("HT-10"));
         QCOMPARE(books[0].remaining, 50);
         QCOMPARE(books[0].firstRemaining, QStringLiteral("101"));
-        QCOMPARE(books[0].amount.toString(2), QStringLiteral("250.00"));
+        QCOMPARE(books[0].amount.text(2), QStringLiteral("250.00"));
         QCOMPARE(books[0].stockInDate, QStringLiteral("2024/6/10"));
     }
 

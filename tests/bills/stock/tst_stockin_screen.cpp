@@ -434,6 +434,21 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM 票据入库单"), books);
     }
 
+    // A type whose stored face value is no amount (only another program
+    // writes one into the embedded file) stores no book: its bills would
+    // take a wrong amount.
+    void unreadableFaceValue()
+    {
+        f->exec("UPDATE 票据类型 SET 面值 = 'abc' WHERE 票据类型代号 = '04'");
+        auto* s = open();
+        beginNew(s, "04", "7");
+        const int books = count("SELECT COUNT(*) FROM 票据入库单");
+        click(s->Command2);
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"金额“abc”无法识别，本次入库未保存"});
+        QCOMPARE(count("SELECT COUNT(*) FROM 票据入库单"), books);
+        QCOMPARE(s->Command1->text(), QStringLiteral("取消新增"));
+    }
+
     void autoNumberToggle()
     {
         auto* s = open();

@@ -2,6 +2,9 @@
 
 #include "ScreenTestCase.h"
 #include "platform/db/Db.h"
+#include "platform/grid/FlexGrid.h"
+
+#include <QtTest>
 
 namespace WriteOffFixture {
 
@@ -64,6 +67,45 @@ QStringList snapshot()
                             "SELECT * FROM 票据核销 ORDER BY 核销记录编号, 入库单编号"})
         all << TestSupport::column(QString::fromUtf8(sql));
     return all;
+}
+
+QPoint cellCentre(const FlexGrid* g, int row, int col)
+{
+    return {1 + (g->ColPos(col) + g->ColWidth(col) / 2) / 15, 1 + (g->RowPos(row) + g->RowHeight(row) / 2) / 15};
+}
+
+void clickCell(FlexGrid* g, int row, int col, Qt::KeyboardModifiers modifiers)
+{
+    QTest::mouseClick(g, Qt::LeftButton, modifiers, cellCentre(g, row, col));
+}
+
+void dragHeaderBorder(FlexGrid* g, int col)
+{
+    const QPoint border(1 + (g->ColPos(col) + g->ColWidth(col)) / 15 - 1, cellCentre(g, 0, col).y());
+    QTest::mousePress(g, Qt::LeftButton, {}, border);
+    for (int dx = 10; dx <= 40; dx += 10)
+        QTest::mouseMove(g, border + QPoint(dx, 0));
+    QTest::mouseRelease(g, Qt::LeftButton, {}, border + QPoint(40, 0));
+}
+
+void dragFromHeader(FlexGrid* g, int col, int toRow)
+{
+    QTest::mousePress(g, Qt::LeftButton, {}, cellCentre(g, 0, col));
+    QTest::mouseMove(g, cellCentre(g, toRow, col));
+    QTest::mouseRelease(g, Qt::LeftButton, {}, cellCentre(g, toRow, col));
+}
+
+void doubleClickHeader(FlexGrid* g, int col)
+{
+    QTest::mouseDClick(g, Qt::LeftButton, {}, cellCentre(g, 0, col));
+}
+
+QString ticks(const FlexGrid* g)
+{
+    QString t;
+    for (int r = 1; r < g->Rows(); ++r)
+        t += g->TextMatrix(r, 1).isEmpty() ? QLatin1Char('_') : QLatin1Char('v');
+    return t;
 }
 
 } // namespace WriteOffFixture

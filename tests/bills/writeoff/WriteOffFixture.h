@@ -4,7 +4,11 @@
 
 #include "TestSupport.h"
 
+#include <QPoint>
 #include <QString>
+#include <Qt>
+
+class FlexGrid;
 
 namespace WriteOffFixture {
 
@@ -33,5 +37,18 @@ qint64 addBook(TestSupport::Fixture& f, const Book& b);
 
 // Every row of the five tables the confirmation touches, as text.
 QStringList snapshot();
+
+// The mouse on a book list whose first rows and columns are in view, as the
+// user moves it: the centre of a cell; a click on a cell with the keys held;
+// a drag along the header row from a column's right border, as one widening
+// the column; a drag from the header down to a book's row; a double-click on
+// the header.
+QPoint cellCentre(const FlexGrid* g, int row, int col);
+void clickCell(FlexGrid* g, int row, int col, Qt::KeyboardModifiers modifiers = {});
+void dragHeaderBorder(FlexGrid* g, int col);
+void dragFromHeader(FlexGrid* g, int col, int toRow);
+void doubleClickHeader(FlexGrid* g, int col);
+// The ticks of the list, one letter per book: "v" ticked, "_" not.
+QString ticks(const FlexGrid* g);
 
 } // namespace WriteOffFixture

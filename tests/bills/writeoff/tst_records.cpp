@@ -112,6 +112,32 @@ ListData listWith(int books)
     return d;
 }
 
+// The tax cancellation's list for type 3 with the books K1 to K<n>.
+frm票据税务注销处理* openCancellation(Fixture& f, int books)
+{
+    WriteOffFixture::base(f);
+    f.exec("DELETE FROM 票据税务注销清单; DELETE FROM 票据税务注销记录;");
+    withoutDemoBooks(f);
+    for (int i = 1; i <= books; ++i)
+        writtenOff(f, "K" + QString::number(i));
+    Module1::LoginPostCode = "P1";
+    Module1::LoginUserCode = "U1";
+    Shell::runCommand("税务注销");
+    auto* s = Screens::existing<frm票据税务注销处理>();
+    const int i = s->Combo1->findText("3 收据");
+    s->Combo1->setCurrentIndex(i);
+    emit s->Combo1->activated(i);
+    return s;
+}
+
+QStringList listedBooks(FlexGrid* g)
+{
+    QStringList out;
+    for (int r = 1; r < g->Rows(); ++r)
+        out << g->TextMatrix(r, 0) + "|" + g->TextMatrix(r, 2);
+    return out;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(WriteOff::ListData)
@@ -723,6 +749,66 @@ private slots:
         QCOMPARE(column("SELECT 注销记录编号, 注销说明 FROM 票据税务注销记录 WHERE 注销说明 IS NOT NULL"),
                  QStringList{"00011|税局已注销"});
         saveShot(s, "frm票据税务注销处理");
+    }
+
+    // The mouse as the user moves it (again under the xcb platform): over
+    // the header nothing is ticked; Shift held at the press ticks the rows
+    // after the current one down to the clicked row, and nothing above it.
+    void cancellationMouseTicks()
+    {
+        auto* s = openCancellation(*f, 5);
+        s->resize(1400, 700);
+        s->show();
+        s->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        FlexGrid* g = s->MSFlexGrid1;
+        QCOMPARE(g->Rows(), 6);
+        WriteOffFixture::dragHeaderBorder(g, 2);
+        WriteOffFixture::dragHeaderBorder(g, 6);
+        WriteOffFixture::dragFromHeader(g, 8, 4);
+        WriteOffFixture::doubleClickHeader(g, 5);
+        QCOMPARE(WriteOffFixture::ticks(g), QStringLiteral("_____"));
+        QCOMPARE(s->Text1->text(), QString());
+        WriteOffFixture::clickCell(g, 1, 8);
+        WriteOffFixture::clickCell(g, 4, 2, Qt::ShiftModifier);
+        QCOMPARE(WriteOffFixture::ticks(g), QStringLiteral("vvvv_"));
+        QCOMPARE(s->Text1->text(), QStringLiteral("4"));
+        WriteOffFixture::clickCell(g, 2, 8, Qt::ShiftModifier);
+        QCOMPARE(WriteOffFixture::ticks(g), QStringLiteral("vvvv_"));
+        QCOMPARE(s->Text1->text(), QStringLiteral("4"));
+        saveShot(s, "frm票据税务注销处理-mouse");
+    }
+
+    // After a cancellation the rows that stay move up with their books: the
+    // next cancellation stamps the books shown in the ticked rows.
+    void cancelAfterARemoval()
+    {
+        auto* s = openCancellation(*f, 5);
+        FlexGrid* g = s->MSFlexGrid1;
+        auto tick = [&](int row) {
+            g->setRow(row);
+            g->setCol(8);
+            s->MSFlexGrid1_Click();
+        };
+        auto confirm = [&] {
+            Dialogs::queueAnswer(vbYes);
+            Dialogs::queueAnswer(vbOK);
+            s->Command2->click();
+            QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("票据注销处理成功！"));
+        };
+        tick(2);
+        confirm();
+        QCOMPARE(listedBooks(g), (QStringList{"1|K1", "2|K3", "3|K4", "4|K5"}));
+        tick(1);
+        tick(3);
+        QCOMPARE(s->Text1->text(), QStringLiteral("2"));
+        confirm();
+        QCOMPARE(column("SELECT 入库单编号 FROM 票据入库单 WHERE 税务注销日期 IS NOT NULL AND 入库单编号 LIKE 'K%'"
+                        " ORDER BY 1"),
+                 (QStringList{"K1", "K2", "K4"}));
+        QCOMPARE(column("SELECT 注销记录编号, 入库单编号 FROM 票据税务注销清单 ORDER BY 1, 2"),
+                 (QStringList{"00001|K2", "00002|K1", "00002|K4"}));
+        QCOMPARE(listedBooks(g), (QStringList{"1|K3", "2|K5"}));
     }
 
     // A book's count goes from the list's statement to the cancellation's

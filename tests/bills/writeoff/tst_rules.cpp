@@ -26,8 +26,8 @@ QString figures(const IssuedBook& b)
                        QString::number(b.unused),
                        QString::number(b.unpaid),
                        QString::number(b.writtenOff),
-                       b.writtenAmount.toString(2),
-                       b.unpaidAmount.toString(2)}
+                       b.writtenAmount.text(2),
+                       b.unpaidAmount.text(2)}
         .join('|');
 }
 
@@ -254,7 +254,7 @@ private slots:
         addBook(f, {"B", "ww", "D1", "3", "领用", "450000000000000"});
         const std::vector<TickedBook> books = listedBooks();
         QCOMPARE(books.size(), size_t(2));
-        QCOMPARE(books[0].writtenAmount, Money::fromInt(900000000000000));
+        QCOMPARE(books[0].writtenAmount, StoredMoney(Money::fromInt(900000000000000)));
         const QStringList before = column("SELECT * FROM 票据 ORDER BY ID");
         const ConfirmResult r = confirm(confirmation(books));
         QCOMPARE(r.status, ConfirmResult::Failed);
@@ -262,6 +262,23 @@ private slots:
         QCOMPARE(column("SELECT COUNT(*) FROM 票据核销记录"), QStringList{"0"});
         QCOMPARE(column("SELECT COUNT(*) FROM 票据核销"), QStringList{"0"});
         QCOMPARE(column("SELECT * FROM 票据 ORDER BY ID"), before);
+    }
+
+    // A bill amount that is no amount (only another program writes one
+    // into the embedded file): the book's sums show empty, never 0, and
+    // the write-off is refused before anything is written.
+    void unreadableAmountRefused()
+    {
+        Fixture f;
+        WriteOffFixture::base(f);
+        addBook(f, {"A", "wwp", "D1", "3", "领用", "'abc'"});
+        addBook(f, {"B", "ww"});
+        QCOMPARE(figures(issuedBooks({"D1", QString(), false}).at(0)), QStringLiteral("A|3|3|0|0|1|0||"));
+        const QStringList before = WriteOffFixture::snapshot();
+        const ConfirmResult r = confirm(confirmation(listedBooks()));
+        QCOMPARE(r.status, ConfirmResult::BadAmount);
+        QCOMPARE(r.error, QStringLiteral("金额“abc”无法识别，本次核销未保存"));
+        QCOMPARE(WriteOffFixture::snapshot(), before);
     }
 
     void numbering_data()

@@ -1,7 +1,8 @@
 // The write-off screen driven as a user does through the menu command:
-// lists, ticks and totals, the number proposal, the confirmation and the
-// write-off sheet. With KARSODEL_SCREENSHOTS naming a folder, the screen is
-// also saved there as a PNG picture.
+// lists, ticks and totals by clicks, the mouse and the keys, the department
+// drop-down, the number proposal, the confirmation and the write-off sheet.
+// With KARSODEL_SCREENSHOTS naming a folder, the screen is also saved there
+// as a PNG picture.
 
 #include "LongValues.h"
 #include "PrintCheck.h"
@@ -20,6 +21,7 @@
 #include "shell/Helpers.h"
 #include "shell/LoginRecord.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -30,6 +32,7 @@
 
 using namespace TestSupport;
 using WriteOffFixture::addBook;
+using WriteOffFixture::ticks;
 
 namespace {
 
@@ -60,14 +63,6 @@ QStringList rows(FlexGrid* g)
         out << cells.join('|');
     }
     return out;
-}
-
-QString ticks(FlexGrid* g)
-{
-    QString t;
-    for (int r = 1; r < g->Rows(); ++r)
-        t += g->TextMatrix(r, 1).isEmpty() ? QLatin1Char('_') : QLatin1Char('v');
-    return t;
 }
 
 double w(double size, const QString& text)
@@ -153,6 +148,22 @@ private:
     {
         return {s->Text1->text(), s->Text2->text(), s->Text3->text(), s->Text4->text(),
                 s->Text5->text(), s->Text6->text(), s->Text7->text()};
+    }
+
+    // The screen on the display, active, so the mouse and keys reach it.
+    static void showOnScreen(QWidget* s)
+    {
+        s->resize(1400, 700);
+        s->show();
+        s->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+    }
+
+    static void confirm(frm票据核销* s)
+    {
+        Dialogs::queueAnswer(vbOK);
+        s->Command2->click();
+        QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("票据核销处理完成！"));
     }
 
 private slots:
@@ -249,6 +260,161 @@ private slots:
             QCOMPARE(Dialogs::shownPrompts(), QStringList{"该功能尚未安装"});
         for (QLineEdit* box : {s->Text1, s->Text2, s->Text3, s->Text4, s->Text5, s->Text6, s->Text7})
             QVERIFY(box->isReadOnly());
+    }
+
+    // The mouse as the user moves it (again under the xcb platform): over
+    // the header nothing is ticked; Shift or Ctrl held at the press ticks
+    // the rows after the current one down to the clicked row, and nothing
+    // above it.
+    void mouseTicks()
+    {
+        WriteOffFixture::base(*f);
+        for (const char* b : {"A", "B", "C", "D", "E", "F"})
+            addBook(*f, {b, "wu", "D1", "3", "领用", "0.1"});
+        auto* s = openD1();
+        showOnScreen(s);
+        FlexGrid* g = s->MSFlexGrid1;
+        QCOMPARE(g->Rows(), 7);
+        // Widening a column, a drag from the header into the books, a
+        // double-click on the header: no tick.
+        WriteOffFixture::dragHeaderBorder(g, 2);
+        WriteOffFixture::dragHeaderBorder(g, 8);
+        WriteOffFixture::dragFromHeader(g, 5, 3);
+        WriteOffFixture::doubleClickHeader(g, 6);
+        QCOMPARE(ticks(g), QStringLiteral("______"));
+        QCOMPARE(s->Text1->text(), QString());
+        // A click, then Shift+click three rows down, on the fixed columns.
+        WriteOffFixture::clickCell(g, 2, 2);
+        WriteOffFixture::clickCell(g, 5, 2, Qt::ShiftModifier);
+        QCOMPARE(ticks(g), QStringLiteral("_vvvv_"));
+        QCOMPARE(boxes(s), (QStringList{"4", "4", "0", "4", "0", "0.40", "0.00"}));
+        // Above the current row: nothing.
+        WriteOffFixture::clickCell(g, 1, 7, Qt::ShiftModifier);
+        QCOMPARE(ticks(g), QStringLiteral("_vvvv_"));
+        // Ctrl alike, on a scrolling column.
+        WriteOffFixture::clickCell(g, 6, 7, Qt::ControlModifier);
+        QCOMPARE(ticks(g), QStringLiteral("_vvvvv"));
+        QCOMPARE(s->Text1->text(), QStringLiteral("5"));
+        // A plain click unticks; the header still ticks nothing.
+        WriteOffFixture::clickCell(g, 3, 7);
+        WriteOffFixture::dragHeaderBorder(g, 3);
+        QCOMPARE(ticks(g), QStringLiteral("_v_vvv"));
+        QCOMPARE(boxes(s), (QStringList{"4", "4", "0", "4", "0", "0.40", "0.00"}));
+        saveShot(s, "frm票据核销-mouse");
+    }
+
+    // The keys alone (again under the xcb platform): Space ticks the
+    // current book with the click's totals and the current cell stays, so
+    // Down then Space ticks the next book; Enter on 查看 opens the book.
+    void keyTicks()
+    {
+        WriteOffFixture::base(*f);
+        addBook(*f, {"A", "w", "D1", "3", "领用", "0.1"});
+        addBook(*f, {"B", "ww", "D1", "3", "领用", "0.2"});
+        addBook(*f, {"C", "wp", "D1", "3", "领用", "0.3"});
+        auto* s = openD1();
+        showOnScreen(s);
+        FlexGrid* g = s->MSFlexGrid1;
+        g->setFocus();
+        QTRY_VERIFY(g->hasFocus());
+        auto key = [](Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(QApplication::focusWidget(), k, m); };
+        key(Qt::Key_Home, Qt::ControlModifier);
+        key(Qt::Key_Space);
+        key(Qt::Key_Down);
+        key(Qt::Key_Space);
+        QCOMPARE(ticks(g), QStringLiteral("vv_"));
+        QCOMPARE(boxes(s), (QStringList{"2", "3", "0", "0", "0", "0.50", "0.00"}));
+        QCOMPARE(g->CellBackColor(2, 1), QColor(187, 204, 250));
+        QCOMPARE(g->Row(), 2);
+        QCOMPARE(g->Col(), 4);
+        key(Qt::Key_Down);
+        key(Qt::Key_Space);
+        key(Qt::Key_Up);
+        key(Qt::Key_Space);
+        QCOMPARE(ticks(g), QStringLiteral("v_v"));
+        QCOMPARE(boxes(s), (QStringList{"2", "3", "0", "0", "1", "0.70", "0.30"}));
+        QVERIFY(!g->CellBackColor(2, 1).isValid());
+        key(Qt::Key_End);
+        QCOMPARE(g->Col(), 15);
+        QVERIFY(Dialogs::shown().empty());
+        key(Qt::Key_Return);
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"该功能尚未安装"});
+        QCOMPARE(ticks(g), QStringLiteral("v_v"));
+    }
+
+    // After a write-off the rows that stay move up with their books: the
+    // next tick adds and the next write-off stores the book shown.
+    void rowsAfterAWriteOff()
+    {
+        WriteOffFixture::base(*f);
+        addBook(*f, {"A", "w", "D1", "3", "领用", "0.1"});
+        addBook(*f, {"B", "ww", "D1", "3", "领用", "0.2"});
+        addBook(*f, {"C", "www", "D1", "3", "领用", "0.3"});
+        addBook(*f, {"D", "wwww", "D1", "3", "领用", "0.4"});
+        auto* s = openD1();
+        clickCell(s, 1);
+        clickCell(s, 3);
+        confirm(s);
+        FlexGrid* g = s->MSFlexGrid1;
+        QCOMPARE(rows(g).size(), 2);
+        QVERIFY(rows(g)[0].startsWith("1||B|"));
+        QVERIFY(rows(g)[1].startsWith("2||D|"));
+        clickCell(s, 1);
+        QCOMPARE(boxes(s), (QStringList{"1", "2", "0", "0", "0", "0.40", "0.00"}));
+        confirm(s);
+        auto booksWith = [](const QString& book) {
+            return column("SELECT 入库单编号 FROM 票据核销 WHERE 核销记录编号 = (SELECT 核销记录编号 FROM 票据核销"
+                          " WHERE 入库单编号 = '" +
+                          book + "') ORDER BY 1");
+        };
+        QCOMPARE(booksWith("A"), (QStringList{"A", "C"}));
+        QCOMPARE(booksWith("B"), QStringList{"B"});
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据核销 WHERE 入库单编号 = 'D'"), QStringList{"0"});
+        QCOMPARE(rows(g).size(), 1);
+        QVERIFY(rows(g)[0].startsWith("1||D|"));
+    }
+
+    // The department drop-down by the keys: it opens with the focus, the
+    // arrows move without taking, Enter takes the node as a double-click
+    // does, Escape closes it; a click only marks a node.
+    void departmentDropDownKeys()
+    {
+        WriteOffFixture::base(*f);
+        addBook(*f, {"A", "w"});
+        addBook(*f, {"E", "ww", "D2"});
+        auto* s = open();
+        chooseGroup(s, "G1");
+        showOnScreen(s);
+        s->Command6->click();
+        QVERIFY(s->TreeView1->isVisible());
+        QVERIFY(s->TreeView1->hasFocus());
+        QTest::keyClick(s->TreeView1, Qt::Key_Home);
+        QTest::keyClick(s->TreeView1, Qt::Key_Down);
+        QCOMPARE(s->TreeView1->currentItem()->text(0), QStringLiteral("D1 一部"));
+        QCOMPARE(s->Text10->text(), QString());
+        saveShot(s, "frm票据核销-department-keys");
+        QTest::keyClick(s->TreeView1, Qt::Key_Return);
+        QVERIFY(!s->TreeView1->isVisible());
+        QCOMPARE(s->Text10->text(), QStringLiteral("D1 一部"));
+        QCOMPARE(s->部门代号, QStringLiteral("D1"));
+        QCOMPARE(s->MSFlexGrid1->Rows(), 2);
+        // Escape: closed, the department kept.
+        s->Command6->click();
+        QTest::keyClick(s->TreeView1, Qt::Key_Up);
+        QTest::keyClick(s->TreeView1, Qt::Key_Escape);
+        QVERIFY(!s->TreeView1->isVisible());
+        QCOMPARE(s->部门代号, QStringLiteral("D1"));
+        // A click marks a node; its double-click takes it.
+        s->Command6->click();
+        QTreeWidgetItem* d2 = s->TreeView1->topLevelItem(0);
+        const QPoint at = s->TreeView1->visualItemRect(d2).center();
+        QTest::mouseClick(s->TreeView1->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(s->TreeView1->isVisible());
+        QCOMPARE(s->部门代号, QStringLiteral("D1"));
+        QTest::mouseDClick(s->TreeView1->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(!s->TreeView1->isVisible());
+        QCOMPARE(s->部门代号, QStringLiteral("D2"));
+        QCOMPARE(s->MSFlexGrid1->Rows(), 2);
     }
 
     void numberProposal()

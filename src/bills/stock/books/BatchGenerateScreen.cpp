@@ -202,10 +202,15 @@ void frm批量生成票据::Command2_Click()
     if (票据编号核对() != 0)
         return;
     const auto& type = types_[static_cast<size_t>(Combo1->currentIndex())];
+    // The bills take the type's face value: an unreadable one stores none.
+    if (!type.faceValue.readable()) {
+        MsgBox(QStringLiteral("金额“%1”无法识别，未生成任何票据本！").arg(type.faceValue.storedText()));
+        return;
+    }
     BatchTarget target;
     target.groupId = Frame1Tag;
     target.typeCode = type.code;
-    target.faceValue = type.faceValue;
+    target.faceValue = *type.faceValue.amount();
     target.machine = Combo2->currentIndex() > 0 ? Combo2->currentText() : QString();
     target.stockInDate = dtDate->date();
 

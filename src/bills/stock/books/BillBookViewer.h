@@ -30,9 +30,9 @@ struct ItemColumn {
 const std::array<ItemColumn, 8>& itemColumns();
 
 struct BookLayout {
-    bool fixedValue = false; // 定额: the fixed-value card
-    QString category;        // 类别 ("收据" for a receipt format)
-    Money faceValue;
+    bool fixedValue = false;         // 定额: the fixed-value card
+    QString category;                // 类别 ("收据" for a receipt format)
+    StoredMoney faceValue;           // shown empty when unreadable
     std::vector<ItemColumn> columns; // the flagged item columns, in order
 };
 // The layout of the book's type; nullopt when the book is not stored or its

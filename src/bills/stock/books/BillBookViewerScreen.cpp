@@ -243,7 +243,7 @@ void frm票据详细::applyLayout(const BookLayout& layout)
 {
     if (layout.fixedValue) {
         Label1[10]->setText(QStringLiteral("定额") + layout.category);
-        Label1[12]->setText(layout.faceValue.toPlainString() + QStringLiteral("元"));
+        Label1[12]->setText(layout.faceValue.plainText() + QStringLiteral("元"));
         Picture1->hide();
         Picture2->show();
         Picture2->raise();

@@ -580,6 +580,19 @@ private slots:
         QCOMPARE(column("SELECT COUNT(*) FROM 票据"), QStringList({"0"}));
     }
 
+    // A type whose stored face value is no amount (only another program
+    // writes one into the embedded file) generates no book: its bills would
+    // take a wrong amount.
+    void unreadableFaceValue()
+    {
+        f->exec("UPDATE 票据类型 SET 面值 = 'abc' WHERE 票据类型代号 = '03'");
+        auto* s = open();
+        fill(s, {.type = "收款收据", .prefix = "A", .rule = 0, .perBook = "5", .firstBill = "1", .books = "2"});
+        QCOMPARE(generate(s).prompt, QStringLiteral("金额“abc”无法识别，未生成任何票据本！"));
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据入库单"), QStringList({"0"}));
+        QCOMPARE(column("SELECT COUNT(*) FROM 票据"), QStringList({"0"}));
+    }
+
     void lockedDatabaseSaysSoInTheSystemsWords()
     {
         auto* s = open();

@@ -1,0 +1,181 @@
+#pragma once
+// The typed rows a list grid was filled from, kept beside the grid's rows:
+// the grid's first data row (FixedRows()) shows the first kept row, and so
+// on down. Filling, cutting back, adding, removing and renumbering act on
+// the grid and the kept rows together, so the row a handler reads for a
+// grid row is the row the grid shows there, after every change.
+//
+//     Forms::KeptRows<BookRow> books_;                // a member of the screen
+//     books_.attach(MSFlexGrid1, ColNumber);          // column 0 numbers the rows 1, 2, ...
+//     books_.setRows(std::move(rows), bookColumns()); // the grid's header, then one row each
+//     if (const BookRow* b = books_.find(MSFlexGrid1->Row())) ...
+//     books_.removeRow(row);                          // the grid row and its kept row, renumbered
+//     books_.removeRows([&](int r) { return ticks.isTicked(r); });
+//
+// The grid's texts come from the list: a column table, or a writer that
+// adds the grid's rows as setRowTexts, appendRows or writeRows do. The grid
+// always ends with one data row per kept row.
+
+#include "platform/grid/FlexGrid.h"
+#include "platform/grid/ListColumns.h"
+
+#include <QString>
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace Forms {
+
+template <class Row> class KeptRows {
+public:
+    KeptRows() = default;
+    explicit KeptRows(FlexGrid* grid, int numberCol = -1) { attach(grid, numberCol); }
+
+    // The grid the rows are kept for, and the column that numbers its rows
+    // 1, 2, ... (-1: none); nothing is kept yet.
+    void attach(FlexGrid* grid, int numberCol = -1)
+    {
+        grid_ = grid;
+        numberCol_ = numberCol;
+        rows_.clear();
+    }
+    FlexGrid* grid() const { return grid_; }
+
+    int size() const { return int(rows_.size()); }
+    bool empty() const { return rows_.empty(); }
+    // The kept rows in the grid's order.
+    const std::vector<Row>& rows() const { return rows_; }
+    typename std::vector<Row>::const_iterator begin() const { return rows_.begin(); }
+    typename std::vector<Row>::const_iterator end() const { return rows_.end(); }
+
+    // Whether a kept row stands behind grid row `gridRow`.
+    bool holds(int gridRow) const
+    {
+        const int i = gridRow - first();
+        return i >= 0 && i < size();
+    }
+    // The kept row of a grid row; nullptr for a fixed row or past the end.
+    const Row* find(int gridRow) const { return holds(gridRow) ? &rows_[size_t(gridRow - first())] : nullptr; }
+    Row* find(int gridRow) { return holds(gridRow) ? &rows_[size_t(gridRow - first())] : nullptr; }
+    // The kept row of a grid row that holds one.
+    const Row& at(int gridRow) const { return rows_.at(size_t(gridRow - first())); }
+    Row& at(int gridRow) { return rows_.at(size_t(gridRow - first())); }
+    // The grid row of the first kept row `match` accepts; -1 when none does.
+    template <class Match> int rowWhere(Match match) const
+    {
+        const auto it = std::find_if(rows_.begin(), rows_.end(), match);
+        return it == rows_.end() ? -1 : first() + int(it - rows_.begin());
+    }
+
+    // Writes a list's rows into the grid, which is cut back to its fixed rows
+    // before: it adds a grid row per list row, in their order.
+    using Writer = std::function<void(FlexGrid& grid, const std::vector<Row>& rows)>;
+    // Replaces every data row with `rows`, written by `write`.
+    void setRows(std::vector<Row> rows, const Writer& write)
+    {
+        grid_->setRows(grid_->FixedRows());
+        rows_ = std::move(rows);
+        if (write)
+            write(*grid_, rows_);
+        grid_->setRows(first() + size());
+    }
+    // The same, each row's texts from the column table, numbered from 1.
+    void setRows(std::vector<Row> rows, const ListColumns<Row>& columns)
+    {
+        setRows(std::move(rows), [&columns](FlexGrid& grid, const std::vector<Row>& listed) {
+            if (!listed.empty())
+                grid.setRowTexts(grid.FixedRows(), rowTexts(columns, listed));
+        });
+    }
+    // The grid's number of rows, fixed rows counted, as FlexGrid::setRows
+    // sets it: cut back with the rows kept for them, or grown by empty rows
+    // that keep a default row each.
+    void setRows(int gridRows)
+    {
+        grid_->setRows(gridRows);
+        rows_.resize(size_t(std::max(0, grid_->Rows() - first())));
+    }
+    // No data rows; the grid keeps its fixed rows.
+    void clear() { setRows(grid_->FixedRows()); }
+
+    // Adds a row at the end, its cells empty; gives its grid row.
+    int append(Row row)
+    {
+        rows_.push_back(std::move(row));
+        grid_->setRows(first() + size());
+        return grid_->Rows() - 1;
+    }
+    // Adds rows at the end with the texts of the column table, numbered on
+    // from the rows before them.
+    void append(std::vector<Row> rows, const ListColumns<Row>& columns)
+    {
+        if (rows.empty())
+            return;
+        const int at = first() + size();
+        std::vector<QStringList> texts;
+        texts.reserve(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            texts.push_back(cellTexts(columns, rows[i], size() + int(i) + 1));
+        grid_->setRowTexts(at, texts);
+        rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        grid_->setRows(first() + size());
+    }
+
+    // Removes a data row of the grid with its kept row, and numbers the rows
+    // after it again. Removing the only data row cuts the grid back to its
+    // fixed rows.
+    void removeRow(int gridRow)
+    {
+        if (!holds(gridRow))
+            return;
+        rows_.erase(rows_.begin() + (gridRow - first()));
+        if (rows_.empty()) {
+            grid_->setRows(grid_->FixedRows());
+            return;
+        }
+        grid_->RemoveItem(gridRow);
+        renumber(gridRow);
+    }
+    // Removes every data row that `remove(gridRow)` names (asked of each row
+    // before any is removed) and numbers the rest again; gives how many.
+    template <class Pred> int removeRows(Pred remove)
+    {
+        std::vector<int> gone;
+        for (int r = first(); r < first() + size(); ++r)
+            if (remove(r))
+                gone.push_back(r);
+        if (gone.empty())
+            return 0;
+        if (int(gone.size()) == size()) {
+            clear();
+            return int(gone.size());
+        }
+        FlexGrid::RedrawOff off(grid_);
+        // From the bottom up, so the rows still to go keep their places.
+        for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+            rows_.erase(rows_.begin() + (*it - first()));
+            grid_->RemoveItem(*it);
+        }
+        renumber(gone.front());
+        return int(gone.size());
+    }
+    // Writes the number column again from grid row `from` (default: the
+    // first data row) to the last.
+    void renumber(int from = -1)
+    {
+        if (numberCol_ < 0)
+            return;
+        for (int r = std::max(from, first()); r < first() + size(); ++r)
+            grid_->setTextMatrix(r, numberCol_, QString::number(r - first() + 1));
+    }
+
+private:
+    int first() const { return grid_->FixedRows(); }
+
+    FlexGrid* grid_ = nullptr;
+    int numberCol_ = -1;
+    std::vector<Row> rows_;
+};
+
+} // namespace Forms
