@@ -611,14 +611,14 @@ private slots:
                               " WHERE 票据领用记录编号 = 'R1';")
                           .arg(LongValues::department(), LongValues::RecordNumber)
                           .arg(LongValues::Amount.toDouble() * LongValues::Rows, 0, 'f', 2);
-        QStringList books;
+        QStringList bookNumbers;
         for (int i = 1; i <= LongValues::Rows; ++i) {
-            books << LongValues::BookNumber.chopped(6) + QString("%1").arg(i, 6, 10, QChar('0'));
+            bookNumbers << LongValues::BookNumber.chopped(6) + QString("%1").arg(i, 6, 10, QChar('0'));
             sql += QString("INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号,"
                            " 入库时间, 状态) VALUES (1, '%1', '03', 50, '%4', '%5', '2024-01-10', '领用');"
                            "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 领用份数, 起始编号, 金额) VALUES"
                            " ('%2', '%1', 50, '%4', %3);")
-                       .arg(books.back(), LongValues::RecordNumber, LongValues::Amount, LongValues::BillNumber,
+                       .arg(bookNumbers.back(), LongValues::RecordNumber, LongValues::Amount, LongValues::BillNumber,
                             QString::number(LongValues::BillNumber.toULongLong() + 49));
         }
         f->exec(sql);
@@ -665,15 +665,15 @@ private slots:
         const QStringList names{"领用清单-浏览打印", "领用清单-预览打印", "领用清单-领用打印"};
         for (size_t i = 0; i < rec.documents().size(); ++i) {
             const auto& doc = rec.documents()[i];
-            const QStringList faults = printFaults(doc, books);
+            const QStringList faults = printFaults(doc, bookNumbers);
             QVERIFY2(faults.isEmpty(), qPrintable(names[int(i)] + ":\n" + faults.join('\n')));
             const QStringList texts = Draw::Recorder::texts(doc.pages.at(0));
             QVERIFY2(texts.contains(LongValues::RecordNumber), qPrintable(names[int(i)]));
             QVERIFY2(texts.contains(LongValues::Amount), qPrintable(names[int(i)]));
-            QVERIFY2(texts.contains(books.first()), qPrintable(names[int(i)]));
+            QVERIFY2(texts.contains(bookNumbers.first()), qPrintable(names[int(i)]));
             keepPdf(doc, names[int(i)]);
         }
-        const QStringList faults = printFaults(*frame->Picture2, books);
+        const QStringList faults = printFaults(*frame->Picture2, bookNumbers);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         QVERIFY(frame->Picture2->texts().contains(LongValues::RecordNumber));
         keepPdf(*frame->Picture2, "领用清单-预览");
