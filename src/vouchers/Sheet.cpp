@@ -282,7 +282,7 @@ void VoucherSheet::renderTextCells(Draw::Surface& s) const
     struct Line {
         QString text;
         double left = 0, top = 0, size = 0;
-        bool second = false; // the second line of a split
+        enum Kind { Whole, First, Second } kind = Whole;
     };
     for (int column : {SummaryCol, AccountCodeCol, AccountNameCol}) {
         auto it = cells_.find(column);
@@ -292,8 +292,7 @@ void VoucherSheet::renderTextCells(Draw::Surface& s) const
         const double w = geometry.W(column);
         const double end = geometry.X(column) + w;
         std::vector<Line> printed;
-        std::map<double, QStringList> oneLine; // by size
-        QStringList seconds;
+        std::map<double, QStringList> oneLine, seconds; // by size
         for (size_t i = 0; i < it->second.size(); ++i) {
             const TableCell& c = it->second[i];
             const int row = static_cast<int>(i) + 1;
@@ -316,40 +315,48 @@ void VoucherSheet::renderTextCells(Draw::Surface& s) const
             double step = s.TextHeight(QStringLiteral("高"));
             if (geometry.hasRowEdge(row + 2)) {
                 // The lines one em apart, their em squares centred in the
-                // row: the face's own line height would take the second
-                // line over the row's lower rule.
-                const double em = f.size * 20 / TwipsPerMm;
+                // row with a quarter em free to its rules: the face's own
+                // line height would take the second line over the lower
+                // rule, and a row too low for two lines of size 9 takes
+                // them smaller.
                 const double rowTop = geometry.Y(row + 1);
                 const double rowHeight = geometry.Y(row + 2) - rowTop;
+                const double fits = rowHeight / 2.5 * TwipsPerMm / 20;
+                f.size = std::clamp(std::floor(fits * 4) / 4, Draw::SmallestFitSize, 9.0);
+                s.setFont(f);
+                const double em = f.size * 20 / TwipsPerMm;
                 step = em;
                 top = rowTop + (rowHeight - 2 * em) / 2 + 0.88 * em - Draw::ascentTwips(f) / TwipsPerMm;
             }
             // The first line keeps its gap to the column's end; what it
             // cannot hold of its k characters moves to the second.
             const QString first = s.FittingText(c.text.left(k), end - c.left - Draw::fitGap(s));
-            printed.push_back({first, c.left, top, 9});
+            printed.push_back({first, c.left, top, f.size, Line::First});
             if (first.size() < c.text.size()) {
-                printed.push_back({c.text.mid(first.size()), c.left, top + step, 9, true});
-                seconds << printed.back().text;
+                printed.push_back({c.text.mid(first.size()), c.left, top + step, f.size, Line::Second});
+                seconds[f.size] << printed.back().text;
             }
         }
         const double room = end - (geometry.X(column) + 1);
-        auto sizeOf = [&](const QStringList& texts, double size) {
-            Draw::Font f = pageFont();
-            f.size = size;
-            s.setFont(f);
-            return Draw::columnSize(s, texts, room, fit);
+        auto sizesOf = [&](const std::map<double, QStringList>& lines) {
+            std::map<double, double> sizes;
+            for (const auto& [size, texts] : lines) {
+                Draw::Font f = pageFont();
+                f.size = size;
+                s.setFont(f);
+                sizes[size] = Draw::columnSize(s, texts, room, fit);
+            }
+            return sizes;
         };
-        std::map<double, double> oneLineSizes;
-        for (const auto& [size, texts] : oneLine)
-            oneLineSizes[size] = sizeOf(texts, size);
-        const double secondSize = sizeOf(seconds, 9);
+        const std::map<double, double> oneLineSizes = sizesOf(oneLine), secondSizes = sizesOf(seconds);
         for (const Line& l : printed) {
             Draw::Font f = pageFont();
             f.size = l.size;
             s.setFont(f);
             // A split's first line fits as it is.
-            const double size = l.second ? secondSize : oneLineSizes.count(l.size) ? oneLineSizes[l.size] : l.size;
+            const double size = l.kind == Line::First    ? l.size
+                                : l.kind == Line::Second ? secondSizes.at(l.size)
+                                                         : oneLineSizes.at(l.size);
             printFittedAt(s, l.left, l.top, l.text, room, fit, size);
         }
     }

@@ -349,49 +349,98 @@ private slots:
         Draw::setPrinter(nullptr);
     }
 
-    // Long values on the printed bank list (landscape, as the width
-    // question asks): 25-character voucher numbers, 40-character
-    // counterparties, 30 forms of 12-digit amounts; every value whole,
-    // nothing over anything.
+    // The long values a clerk has on both printed lists, on A4 portrait and
+    // landscape and on A3 landscape: 25-character voucher numbers,
+    // 39-character payees and counterparties, 19-digit cards, 13-character
+    // summaries, 30 forms of 12-digit amounts and a short one. Every value
+    // whole, nothing over anything or past the page, each column at one
+    // size on a page. A list wider than the page asks for other paper and,
+    // told so, prints nothing: the cash list, 19,290 twips wide with these
+    // values, prints on A3 only.
+    void printLongValues_data()
+    {
+        QTest::addColumn<bool>("bank");
+        QTest::addColumn<QStringList>("printedOn");
+        QTest::newRow("cash") << false << QStringList{"A3 横向"};
+        QTest::newRow("bank") << true << QStringList{"A4 横向", "A3 横向"};
+    }
     void printLongValues()
     {
+        QFETCH(bool, bank);
+        QFETCH(QStringList, printedOn);
+        namespace LV = TestSupport::LongValues;
         addForms();
         QString sql;
-        for (int i = 1; i <= TestSupport::LongValues::Rows; ++i)
+        QStringList vouchers;
+        for (int i = 1; i <= LV::Rows; ++i) {
+            vouchers << LV::VoucherNumber.chopped(2) + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
             sql +=
                 QStringLiteral("INSERT INTO 报销单表 (报销单ID, 部门代号, 付款方式, 报销日期, 审批日期, 审批通过, 金额,"
-                               " 报销人, 制单人, 对方单位名称, 凭证编号, 财务支付确认日期) VALUES (%1, 'DX',"
-                               " '银行-网上银行', '2024-05-04', '2024-05-04', 1, %2, 'x', '王芳', '%3',"
-                               " 'LY20261213-HUATING-0000%4', '2024-05-05');"
-                               "INSERT INTO 报销单明细 (ID, 报销单ID, 摘要, 金额) VALUES (%5, %1, '设备', %2);")
+                               " 报销人, 制单人, 银行卡号, 对方单位名称, 凭证编号, 财务支付确认日期) VALUES (%1, 'DX',"
+                               " '%2', '2024-05-04', '2024-05-04', 1, %3, '%4', '王芳', '%5', '%4', '%6',"
+                               " '2024-05-05');"
+                               "INSERT INTO 报销单明细 (ID, 报销单ID, 摘要, 金额) VALUES (%7, %1, '%8', %3);")
                     .arg(5000 + i)
-                    .arg(TestSupport::LongValues::Amount, TestSupport::LongValues::department())
-                    .arg(i, 2, 10, QLatin1Char('0'))
-                    .arg(95000 + i);
+                    .arg(bank ? QStringLiteral("银行-网上银行") : QStringLiteral("现金"),
+                         i == 3 ? QStringLiteral("12.5") : LV::Amount, LV::payee(), LV::Card, vouchers.back())
+                    .arg(95000 + i)
+                    .arg(LV::Summary);
+        }
         f->exec(sql);
         auto* s = open();
-        s->TabStrip1->setCurrentIndex(1);
-        clickNode(s->TreeView2, QStringLiteral("$DX"));
-        s->DTPicker3->setDate({2024, 5, 1});
-        s->DTPicker4->setDate({2024, 5, 7});
-        click(s->Command4, Check::Enabled, By::Click);
-        const QStringList shown = TestSupport::screenFaults(s);
-        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+        QPushButton* print = bank ? s->Command3 : s->Command2;
+        FlexGrid* grid = bank ? s->MSFlexGrid2 : s->MSFlexGrid1;
+        if (bank) {
+            s->TabStrip1->setCurrentIndex(1);
+            clickNode(s->TreeView2, QStringLiteral("$DX"));
+            s->DTPicker3->setDate({2024, 5, 1});
+            s->DTPicker4->setDate({2024, 5, 7});
+            click(s->Command4, Check::Enabled, By::Click);
+            const QStringList shown = TestSupport::screenFaults(s);
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+        } else {
+            clickNode(s->TreeView1, QStringLiteral("$DX"));
+            s->List1->addItem(QStringLiteral("E999 ") + LV::payee());
+            choosePerson(s->List1, QStringLiteral("E999 ") + LV::payee());
+            s->DTPicker1->setDate({2024, 5, 1});
+            s->DTPicker2->setDate({2024, 5, 7});
+            click(s->Command1, Check::Enabled, By::Click);
+        }
+        QVERIFY(grid->Rows() >= LV::Rows + 2);
+        QStringList cells;
+        for (int r = 1; r < grid->Rows() - 1; ++r)
+            for (int c = 0; c < grid->Cols(); ++c)
+                cells << grid->TextMatrix(r, c);
         Draw::Recorder& rec = Draw::useRecorder();
-        rec.setOrientation(Draw::vbPRORLandscape);
-        click(s->Command3, Check::Enabled, By::Click);
-        QVERIFY2(Dialogs::shown().empty(), qPrintable(Dialogs::shownPrompts().join('\n')));
-        QCOMPARE(rec.documents().size(), size_t(1));
-        const auto& doc = rec.documents().at(0);
-        const QStringList faults = TestSupport::printFaults(doc);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        TestSupport::keepPdf(doc, QStringLiteral("银行报销清单-长值"));
-        QStringList texts;
-        for (const auto& page : doc.pages)
-            texts << Draw::Recorder::texts(page);
-        for (const QString& whole : {TestSupport::LongValues::RecordNumber.left(23) + QStringLiteral("30"),
-                                     TestSupport::LongValues::Amount, TestSupport::LongValues::department()})
-            QVERIFY2(texts.contains(whole), qPrintable(whole));
+        const std::vector<std::tuple<QString, int, int>> papers{{"A4 纵向", Draw::vbPRPSA4, Draw::vbPRORPortrait},
+                                                                {"A4 横向", Draw::vbPRPSA4, Draw::vbPRORLandscape},
+                                                                {"A3 横向", Draw::vbPRPSA3, Draw::vbPRORLandscape}};
+        QStringList printedPapers;
+        for (const auto& [name, paper, orientation] : papers) {
+            rec.setPaperSize(paper);
+            rec.setOrientation(orientation);
+            Dialogs::clearShown();
+            const size_t printed = rec.documents().size();
+            click(print, Check::Enabled, By::Click);
+            if (!Dialogs::shown().empty()) {
+                QVERIFY(Dialogs::shownPrompts().at(0).startsWith(QStringLiteral("纸张宽度不够")));
+                QCOMPARE(rec.documents().size(), printed);
+                continue;
+            }
+            printedPapers << name;
+            const auto& doc = rec.documents().back();
+            const QStringList faults = TestSupport::printFaults(doc) + TestSupport::columnSizeFaults(doc, cells);
+            QVERIFY2(faults.isEmpty(), qPrintable(name + QLatin1Char('\n') + faults.join('\n')));
+            TestSupport::keepPdf(
+                doc,
+                QStringLiteral("%1报销清单-长值-%2").arg(bank ? QStringLiteral("银行") : QStringLiteral("现金"), name));
+            QStringList texts;
+            for (const auto& page : doc.pages)
+                texts << Draw::Recorder::texts(page);
+            for (const QString& whole : {vouchers.back(), LV::Amount, bank ? LV::payee() : LV::Card})
+                QVERIFY2(texts.contains(whole), qPrintable(whole));
+        }
+        QCOMPARE(printedPapers, printedOn);
     }
 
     void reopeningKeepsTheLists()

@@ -96,26 +96,47 @@ public:
     TestBonusScreen() : ScreenTestCase(&Payroll::registerCommands) {}
 
 private slots:
-    // The printed roster with long values (landscape): 30 rows of long
-    // names and numbers, 12-digit amounts; every value whole, nothing over
-    // anything.
+    // The printed roster with a clerk's values, on A4 portrait and
+    // landscape: 25-character employee numbers, 39-character names and
+    // banks, 19-digit cards, 12-digit amounts, and short ones among them.
+    // Every value whole, nothing over anything or past the page, each
+    // column at one size on a page; the long names and numbers print below
+    // the readable size in their narrow columns.
     void printLongValues()
     {
         auto* s = open();
         userTick(s, slip(1));
         s->Command1->click();
-        TestSupport::LongValues::fillGrid(*s->MSFlexGrid1);
+        const QStringList cells = TestSupport::LongValues::fillByHeaders(*s->MSFlexGrid1);
         Draw::Recorder& rec = Draw::useRecorder();
-        rec.setOrientation(Draw::vbPRORLandscape);
-        s->Command5->click();
-        QVERIFY2(rec.documents().size() == 1, qPrintable(Dialogs::shownPrompts().join('\n')));
-        const auto& doc = rec.documents()[0];
-        const QStringList faults = TestSupport::printFaults(doc);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        TestSupport::keepPdf(doc, "奖金名册-长值");
-        const QStringList texts = Draw::Recorder::texts(doc.pages.at(0));
-        for (const QString& whole : {TestSupport::LongValues::department(), TestSupport::LongValues::RecordNumber})
-            QVERIFY2(texts.contains(whole), qPrintable(whole));
+        for (const int orientation : {Draw::vbPRORPortrait, Draw::vbPRORLandscape}) {
+            rec.setOrientation(orientation);
+            Dialogs::clearShown();
+            const size_t printed = rec.documents().size();
+            s->Command5->click();
+            if (orientation == Draw::vbPRORPortrait) {
+                // Wider than a portrait page: the report asks for other
+                // paper and, told so, prints nothing.
+                QCOMPARE(Dialogs::shownPrompts().size(), 1);
+                QVERIFY(Dialogs::shownPrompts().at(0).startsWith(QStringLiteral("纸张宽度不够")));
+                QCOMPARE(rec.documents().size(), printed);
+                continue;
+            }
+            QVERIFY2(Dialogs::shown().empty(), qPrintable(Dialogs::shownPrompts().join('\n')));
+            const auto& doc = rec.documents().back();
+            // The names and banks print below the readable size, whole in
+            // their columns.
+            const QStringList small{TestSupport::LongValues::payee(), QStringLiteral("王芳"),
+                                    TestSupport::LongValues::bank(), QStringLiteral("交通银行")};
+            const QStringList faults = TestSupport::printFaults(doc, small) + TestSupport::columnSizeFaults(doc, cells);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            TestSupport::keepPdf(doc, orientation == Draw::vbPRORPortrait ? "奖金名册-长值" : "奖金名册-长值-横向");
+            const QStringList texts = Draw::Recorder::texts(doc.pages.at(0));
+            for (const QString& whole : {TestSupport::LongValues::payee(), TestSupport::LongValues::bank(),
+                                         TestSupport::LongValues::Card, TestSupport::LongValues::RecordNumber})
+                QVERIFY2(texts.contains(whole), qPrintable(whole));
+        }
+        QCOMPARE(rec.documents().size(), size_t(1));
     }
 
     void slipsListAndResets()

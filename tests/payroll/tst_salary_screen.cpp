@@ -88,26 +88,35 @@ private slots:
         QCOMPARE(enabled(s), (QList<bool>{false, false, false, false, false, false, true}));
     }
 
-    // The printed card list with long values: 30 rows of long names and
-    // numbers, 12-digit amounts; every value whole, nothing over anything.
+    // The printed card list with a clerk's values, on A4 portrait and
+    // landscape: 25-character employee numbers, 39-character names,
+    // 19-digit cards, 12-digit amounts, and short ones among them. Every
+    // value whole, nothing over anything or past the page, each column at
+    // one size on a page; the long names and numbers print below the
+    // readable size in their narrow columns.
     void printLongValues()
     {
         signIn("D0101", "P001");
         auto* s = open();
         userTick(s, "GZ" + month(1) + "-01");
         s->Command1->click();
-        TestSupport::LongValues::fillGrid(*s->MSFlexGrid1);
+        const QStringList cells = TestSupport::LongValues::fillByHeaders(*s->MSFlexGrid1);
         Draw::Recorder& rec = Draw::useRecorder();
-        s->Command4->click();
-        QCOMPARE(rec.documents().size(), size_t(1));
-        const auto& doc = rec.documents()[0];
-        const QStringList faults = TestSupport::printFaults(doc);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        TestSupport::keepPdf(doc, "入卡清单-长值");
-        const QStringList texts = Draw::Recorder::texts(doc.pages.at(0));
-        for (const QString& whole : {TestSupport::LongValues::Amount, TestSupport::LongValues::department(),
-                                     TestSupport::LongValues::RecordNumber})
-            QVERIFY2(texts.contains(whole), qPrintable(whole));
+        for (const int orientation : {Draw::vbPRORPortrait, Draw::vbPRORLandscape}) {
+            rec.setOrientation(orientation);
+            s->Command4->click();
+            const auto& doc = rec.documents().back();
+            // The names print below the readable size, whole in their column.
+            const QStringList small{TestSupport::LongValues::payee(), QStringLiteral("王芳")};
+            const QStringList faults = TestSupport::printFaults(doc, small) + TestSupport::columnSizeFaults(doc, cells);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            TestSupport::keepPdf(doc, orientation == Draw::vbPRORPortrait ? "入卡清单-长值" : "入卡清单-长值-横向");
+            const QStringList texts = Draw::Recorder::texts(doc.pages.at(0));
+            for (const QString& whole : {TestSupport::LongValues::Amount, TestSupport::LongValues::payee(),
+                                         TestSupport::LongValues::Card, TestSupport::LongValues::RecordNumber})
+                QVERIFY2(texts.contains(whole), qPrintable(whole));
+        }
+        QCOMPARE(rec.documents().size(), size_t(2));
     }
 
     void splitAndTicks()

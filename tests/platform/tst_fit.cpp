@@ -1,7 +1,8 @@
 // The fitting rule of printed values: what fits keeps its size and its gap,
 // a number shrinks and is never cut, a name shrinks to two-thirds and is
-// then cut with "…", reports that cut nothing shrink names too, and one
-// column on one page prints at one size.
+// then cut with "…", reports that cut nothing shrink names too, one column
+// on one page prints at one size, two columns share a span, and no value
+// passes the page's edge.
 
 #include "platform/draw/Fit.h"
 #include "platform/draw/Recorder.h"
@@ -152,13 +153,54 @@ private slots:
     }
 
     // Two columns sharing a span: the right-aligned one keeps its need
-    // when both fit, else each gets its share.
+    // when both fit; else the one that needs less keeps its need and the
+    // other takes the shrink, down to half the span.
+    void sharedSpan_data()
+    {
+        QTest::addColumn<double>("widestLeft");
+        QTest::addColumn<double>("widestRight");
+        QTest::addColumn<double>("boundary");
+        QTest::newRow("both fit") << 300.0 << 200.0 << 750.0;
+        QTest::newRow("a short count beside a wide range") << 900.0 << 100.0 << 850.0;
+        QTest::newRow("a short value before a wide amount") << 100.0 << 900.0 << 150.0;
+        QTest::newRow("both wider than half the span") << 700.0 << 600.0 << 500.0;
+    }
     void sharedSpan()
     {
-        QCOMPARE(sharedBoundary(0, 1000, 300, 200, 50), 750.0);
-        const double b = sharedBoundary(0, 1000, 900, 300, 50);
-        QCOMPARE(b, 1000 * 950.0 / 1300);
-        QVERIFY(b > 0 && b < 1000);
+        QFETCH(double, widestLeft);
+        QFETCH(double, widestRight);
+        QFETCH(double, boundary);
+        QCOMPARE(sharedBoundary(0, 1000, widestLeft, widestRight, 50), boundary);
+    }
+
+    // A value's room ends at the page's printable edge: a left-aligned
+    // value shrinks to end a gap before it, a right-aligned one placed
+    // past it ends at it, and a column reaching past it fits its values
+    // to the page.
+    void roomEndsAtThePage()
+    {
+        Page p;
+        const double W = p.r.ScaleWidth();
+        const double gap = fitGap(p.r);
+        printWithin(p.r, W - 1000, 0, "740740734075.00", 5000, Fit::Number);
+        printWithin(p.r, W + 800, 400, "0.00", 2000, Fit::Number, Align::Right);
+        Column c{W - 300, W + 3000};
+        fitColumn(p.r, c, {"12", "370370369.97"});
+        printInColumn(p.r, c, 800, "370370369.97");
+        Column right{W + 500, W - 3000, Align::Right};
+        fitColumn(p.r, right, {"0.00"});
+        printInColumn(p.r, right, 1200, "0.00");
+        const std::vector<Op>& ops = p.r.openDocument().pages.at(0).ops;
+        QCOMPARE(ops.size(), size_t(4));
+        auto end = [](const Op& op) { return op.x1 + textWidthTwips(op.font, op.text); };
+        QVERIFY(ops[0].font.size < 10.5);
+        QVERIFY(end(ops[0]) <= W - gap + 1e-6);
+        QCOMPARE(ops[1].font.size, 10.5);
+        QVERIFY(qAbs(end(ops[1]) - W) < 1e-6);
+        QVERIFY(ops[2].font.size < 10.5);
+        QVERIFY(end(ops[2]) <= W - gap + 1e-6);
+        QCOMPARE(ops[3].font.size, 10.5);
+        QVERIFY(qAbs(end(ops[3]) - W) < 1e-6);
     }
 };
 

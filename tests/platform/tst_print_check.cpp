@@ -1,8 +1,10 @@
 // The check the print tests run over their pages: texts over each other or
 // within the gap of each other, texts across or beside a rule, texts past
-// the page, and clean pages that pass.
+// the page or below the readable size, one column at two sizes, ink in a
+// text's gap on a picture box, and clean pages that pass.
 
 #include "PrintCheck.h"
+#include "platform/draw/PictureBox.h"
 #include "platform/draw/Recorder.h"
 
 #include <QtTest>
@@ -97,6 +99,12 @@ private slots:
         QTest::newRow("a word past the bottom")
             << std::vector<Op>{text(0, Page.height() - Em / 2, QStringLiteral("签字"))} << "passes";
         QTest::newRow("a word left of the page") << std::vector<Op>{text(-100, 0, QStringLiteral("序"))} << "passes";
+        QTest::newRow("clean: a value at the readable size")
+            << std::vector<Op>{text(0, 0, QStringLiteral("HX00001"), Font{QStringLiteral("宋体"), 5, false})}
+            << QString();
+        QTest::newRow("a value below the readable size")
+            << std::vector<Op>{text(0, 0, QStringLiteral("HX00001"), Font{QStringLiteral("宋体"), 4.5, false})}
+            << "below 5 pt";
     }
 
     void faults()
@@ -110,6 +118,98 @@ private slots:
             QCOMPARE(faults.size(), 1);
             QVERIFY2(faults[0].contains(fault), qPrintable(faults[0]));
         }
+    }
+
+    // Texts a case names may print below the readable size, and are
+    // listed with their pages; the others are faults.
+    void namedSmallTexts()
+    {
+        Recorder r;
+        r.setFont(Font{QStringLiteral("宋体"), 3, false});
+        r.Print(QStringLiteral("华华华华物业公司"));
+        r.Print(QStringLiteral("LY20261213-HUATING-000001"));
+        r.EndDoc();
+        const auto& doc = r.documents().at(0);
+        const QStringList faults = TestSupport::printFaults(doc, {QStringLiteral("华华华华物业公司")});
+        QCOMPARE(faults.size(), 1);
+        QVERIFY2(faults[0].contains(QStringLiteral("LY20261213-HUATING-000001")), qPrintable(faults[0]));
+        QCOMPARE(TestSupport::smallTexts(doc),
+                 (QStringList{QStringLiteral("page 1: \"华华华华物业公司\" at 3 pt"),
+                              QStringLiteral("page 1: \"LY20261213-HUATING-000001\" at 3 pt")}));
+    }
+
+    // One column on one page at one size: texts that start, or end, at one
+    // x share their size; the same text in two columns may differ.
+    void columnSizes_data()
+    {
+        QTest::addColumn<std::vector<Op>>("ops");
+        QTest::addColumn<QString>("fault"); // a word of the fault, empty for none
+        const Font small{QStringLiteral("宋体"), 6.5, false};
+        auto ending = [&](double x, double y, const QString& t, const Font& f) {
+            return text(x - textWidthTwips(f, t), y, t, f);
+        };
+        QTest::newRow("clean: one size a column, another in the next")
+            << std::vector<Op>{text(0, 0, QStringLiteral("38"), small), text(0, 300, QStringLiteral("1000"), small),
+                               ending(5000, 0, QStringLiteral("0.00"), Song),
+                               ending(5000, 300, QStringLiteral("12.50"), Song)}
+            << QString();
+        QTest::newRow("clean: one text in two columns at two sizes")
+            << std::vector<Op>{text(0, 0, QStringLiteral("0.00"), small), text(3000, 0, QStringLiteral("0.00"), Song)}
+            << QString();
+        QTest::newRow("a left column at two sizes")
+            << std::vector<Op>{text(0, 0, QStringLiteral("38"), Song), text(0, 300, QStringLiteral("1000"), small)}
+            << "starting";
+        QTest::newRow("a right column at two sizes")
+            << std::vector<Op>{ending(5000, 0, QStringLiteral("0.00"), Song),
+                               ending(5000, 300, QStringLiteral("370370369.97"), small)}
+            << "ending";
+    }
+    void columnSizes()
+    {
+        QFETCH(std::vector<Op>, ops);
+        QFETCH(QString, fault);
+        Recorder::Document doc;
+        doc.pages.push_back({ops});
+        const QStringList faults = TestSupport::columnSizeFaults(doc, textsOf(ops));
+        if (fault.isEmpty()) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        } else {
+            QCOMPARE(faults.size(), 1);
+            QVERIFY2(faults[0].contains(fault), qPrintable(faults[0]));
+        }
+    }
+
+    // On a picture box, a text's ink stays before its gap: a mark drawn in
+    // the gap after a figure is found, the figure alone is clean at every
+    // size the screen rounds.
+    void inkInTheGap()
+    {
+        for (const double size : {9.0, 8.0, 7.75, 6.5, 5.75}) {
+            PictureBox box;
+            box.setBackColor(Qt::white);
+            box.setForeColor(Qt::black);
+            box.setSizeTwips(6000, 600);
+            box.Surface::setFont(Font{QStringLiteral("宋体"), size, false});
+            box.setCurrentX(150);
+            box.setCurrentY(100);
+            box.Print(QStringLiteral("1,013,580,245,801.35"));
+            QVERIFY2(TestSupport::inkFaults(box).isEmpty(), qPrintable(TestSupport::inkFaults(box).join('\n')));
+        }
+        PictureBox box;
+        box.setBackColor(Qt::white);
+        box.setForeColor(Qt::black);
+        box.setSizeTwips(6000, 600);
+        box.Surface::setFont(Song);
+        box.setCurrentX(150);
+        box.setCurrentY(100);
+        box.Print(QStringLiteral("12.50"));
+        // A stroke across the gap, as a glyph drawn wider than measured.
+        const double end = 150 + w(QStringLiteral("12.50"));
+        box.setDrawWidth(2);
+        box.Line(end + Em / 16, 100 + Em / 2, end + Em / 5, 100 + Em / 2);
+        const QStringList faults = TestSupport::inkFaults(box);
+        QCOMPARE(faults.size(), 1);
+        QVERIFY2(faults[0].contains(QStringLiteral("\"12.50\"")), qPrintable(faults[0]));
     }
 
     // A document's faults name their page; the edges are each page's.

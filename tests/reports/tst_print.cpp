@@ -598,37 +598,51 @@ private slots:
     }
 
     // Long values stay in their cells, whole, in a smaller size: a name, an
-    // amount and a header; nothing overlaps, nothing passes the page.
+    // amount and a header; nothing overlaps, nothing passes the page. Each
+    // column prints at one size on a page, the short amounts among the
+    // long ones too; what prints below the readable size is named.
     void longValuesStayInTheirCells()
     {
         const QString unit = QString(36, QChar(0x4E1C)) + QStringLiteral("有限公司"); // 40 characters
+        const QString wide = QStringLiteral("Wide Latin text WWWWWWWWWWWWWWWW");
+        const QString header = QStringLiteral("一个比列宽更长的列标题文字");
+        QStringList cells;
         auto g = makeGrid(30, 5, [&](int row, int col) {
+            QString text;
             switch (col) {
             case 1:
-                return unit;
+                text = row % 5 ? unit : QStringLiteral("东方");
+                break;
             case 2:
-                return QStringLiteral("123,456,789,012.%1").arg(row % 100, 2, 10, QLatin1Char('0'));
+                text = row % 5 ? QStringLiteral("123,456,789,012.%1").arg(row % 100, 2, 10, QLatin1Char('0'))
+                               : QStringLiteral("12.50");
+                break;
             case 3:
-                return QStringLiteral("Wide Latin text WWWWWWWWWWWWWWWW");
+                text = wide;
+                break;
             default:
-                return plainCell(row, col);
+                text = plainCell(row, col);
             }
+            cells << text;
+            return text;
         });
         g->setColWidth(1, 2200);
         g->setColAlignment(2, flexAlignRightCenter);
-        g->setTextMatrix(0, 4, QStringLiteral("一个比列宽更长的列标题文字"));
+        g->setTextMatrix(0, 4, header);
         Module1::PrintGrid(*g, vbTwips, QStringLiteral("长值"), QStringLiteral("副标题"), true, 0);
         const Recorder::Document& doc = lastDocument();
-        const QStringList faults = TestSupport::printFaults(doc);
+        const QStringList faults = TestSupport::printFaults(doc, {unit, QStringLiteral("东方"), wide, header}) +
+                                   TestSupport::columnSizeFaults(doc, cells);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         const Sheet& page = doc.pages.front();
         const QStringList texts = Recorder::texts(page);
         QVERIFY(texts.contains(unit));
         QVERIFY(Recorder::textOps(page, unit).at(0).font.size < 9 * 2 / 3.0);
-        QVERIFY(texts.contains(QStringLiteral("一个比列宽更长的列标题文字")));
+        QVERIFY(texts.contains(header));
         const std::vector<Op> amount = Recorder::textOps(page, QStringLiteral("123,456,789,012.01"));
         QCOMPARE(amount.size(), size_t(1));
         QVERIFY(amount[0].font.size < 9);
+        QCOMPARE(Recorder::textOps(page, QStringLiteral("12.50")).at(0).font.size, amount[0].font.size);
         const double left = (printer().ScaleWidth() - (4 * 1200 + 2200)) / 2;
         QVERIFY(near(amount[0].x1 + textWidthTwips(amount[0].font, amount[0].text), left + 1200 + 2200 + 1200 - 45));
     }

@@ -69,4 +69,64 @@ inline void fillGrid(FlexGrid& g)
     g.setRowTexts(1, rows);
 }
 
+// Pre-issued bills left unpaid: a book holding them shows their amount in
+// the write-off sheet's last column (未收款金额合计), beside paid books that
+// show 0.00 there.
+inline const QString UnpaidAmount = QStringLiteral("370370369.97");
+
+// A clerk's value for a list column, by its header (the header's blanks
+// aside), in row r from 1: amounts where the column is right-aligned, and
+// cards, accounts, banks, book, bill and voucher numbers, summaries,
+// departments, dates, other numbers and names where its header says so;
+// every fifth row holds short values of the same kinds.
+inline QString valueFor(const QString& header, bool rightAligned, int r)
+{
+    const bool shortRow = r % 5 == 0;
+    auto has = [&](const char* word) { return header.contains(QString::fromUtf8(word)); };
+    if (rightAligned)
+        return shortRow ? QStringLiteral("12.50") : Amount;
+    if (has("卡"))
+        return shortRow ? QStringLiteral("6222021") : Card;
+    if (has("账号"))
+        return shortRow ? QStringLiteral("3100") : Account;
+    if (has("银行") || has("开户"))
+        return shortRow ? QStringLiteral("交通银行") : bank();
+    if (has("票据簿") || has("票据本") || has("入库"))
+        return shortRow ? QStringLiteral("RK-7") : BookNumber;
+    if (has("票据") || has("票号"))
+        return shortRow ? QStringLiteral("0007") : BillNumber;
+    if (has("凭证"))
+        return shortRow ? QStringLiteral("SR-7") : VoucherNumber;
+    if (has("摘要"))
+        return shortRow ? QStringLiteral("水费") : Summary;
+    if (has("部门"))
+        return shortRow ? QStringLiteral("华庭") : department();
+    if (has("日期"))
+        return QStringLiteral("2026/12/13");
+    if (has("编号") || has("单号") || has("工号"))
+        return shortRow ? QStringLiteral("E7") : RecordNumber;
+    return shortRow ? QStringLiteral("王芳") : payee();
+}
+
+// Puts 30 rows of a clerk's values into a list grid under its header row,
+// each column the values its header names (valueFor), the first column the
+// row number, and gives back every cell's text. The columns keep their
+// widths.
+inline QStringList fillByHeaders(FlexGrid& g)
+{
+    QStringList cells;
+    std::vector<QStringList> rows;
+    for (int r = 1; r <= Rows; ++r) {
+        QStringList row;
+        for (int c = 0; c < g.Cols(); ++c)
+            row << (c == 0 ? QString::number(r)
+                           : valueFor(g.TextMatrix(0, c), g.ColAlignment(c) == flexAlignRightCenter, r));
+        rows.push_back(row);
+        cells << row;
+    }
+    g.setRows(Rows + 1);
+    g.setRowTexts(1, rows);
+    return cells;
+}
+
 } // namespace TestSupport::LongValues

@@ -1,11 +1,15 @@
 #include "PrintCheck.h"
 
+#include "platform/draw/Fit.h"
 #include "platform/draw/Printer.h"
 
 #include <QDir>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace TestSupport {
 
@@ -162,6 +166,21 @@ void edgeFaults(const std::vector<Box>& boxes, const QSizeF& page, QStringList& 
                                      .arg(page.height(), 0, 'f', 0);
 }
 
+QString sizeText(double size)
+{
+    return QString::number(size, 'g', 4) + QStringLiteral(" pt");
+}
+
+// Texts printed below the readable size but those named.
+void smallFaults(const std::vector<Draw::Op>& ops, const QStringList& small, QStringList& faults)
+{
+    for (const Draw::Op& op : ops)
+        if (op.kind == Draw::Op::Text && op.font.size < Draw::ReadableSize && !op.text.trimmed().isEmpty() &&
+            !small.contains(op.text))
+            faults << QStringLiteral("%1 prints at %2, below %3")
+                          .arg(quoted(op.text), sizeText(op.font.size), sizeText(Draw::ReadableSize));
+}
+
 struct PdfPage {
     QSizeF paperTwips;
     double marginTwips = 0;
@@ -203,30 +222,126 @@ void paintPdf(const std::vector<PdfPage>& pages, const QString& name)
 
 } // namespace
 
-QStringList printFaults(const std::vector<Draw::Op>& ops, const QSizeF& pageTwips)
+QStringList printFaults(const std::vector<Draw::Op>& ops, const QSizeF& pageTwips, const QStringList& small)
 {
     QStringList faults;
     const std::vector<Box> boxes = textBoxes(ops);
     textFaults(boxes, faults);
     ruleFaults(ops, boxes, faults);
     edgeFaults(boxes, pageTwips, faults);
+    smallFaults(ops, small, faults);
     return faults;
 }
 
-QStringList printFaults(const Draw::Recorder::Document& document)
+QStringList printFaults(const Draw::Recorder::Document& document, const QStringList& small)
 {
     QStringList faults;
     for (size_t p = 0; p < document.pages.size(); ++p) {
         const Draw::Recorder::Sheet& page = document.pages[p];
-        for (const QString& f : printFaults(page.ops, QSizeF(page.widthTwips, page.heightTwips)))
+        for (const QString& f : printFaults(page.ops, QSizeF(page.widthTwips, page.heightTwips), small))
             faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
     }
     return faults;
 }
 
-QStringList printFaults(const Draw::PictureBox& page)
+QStringList printFaults(const Draw::PictureBox& page, const QStringList& small)
 {
-    return printFaults(page.ops(), QSizeF(page.widthTwips(), page.heightTwips()));
+    return printFaults(page.ops(), QSizeF(page.widthTwips(), page.heightTwips()), small);
+}
+
+QStringList smallTexts(const Draw::Recorder::Document& document)
+{
+    QStringList small;
+    for (size_t p = 0; p < document.pages.size(); ++p)
+        for (const Draw::Op& op : document.pages[p].ops)
+            if (op.kind == Draw::Op::Text && op.font.size < Draw::ReadableSize && !op.text.trimmed().isEmpty())
+                small << QStringLiteral("page %1: %2 at %3").arg(p + 1).arg(quoted(op.text), sizeText(op.font.size));
+    return small;
+}
+
+QStringList columnSizeFaults(const Draw::Recorder::Document& document, const QStringList& texts)
+{
+    struct Placed {
+        double x = 0, size = 0;
+        QString text;
+    };
+    QStringList faults;
+    for (size_t p = 0; p < document.pages.size(); ++p) {
+        // The texts by the edge they may share: their start, or their end.
+        std::vector<Placed> starts, ends;
+        for (const Draw::Op& op : document.pages[p].ops) {
+            if (op.kind != Draw::Op::Text || !texts.contains(op.text))
+                continue;
+            const double start = op.x1 * Draw::twipsPerUnit(op.scaleMode);
+            starts.push_back({start, op.font.size, op.text});
+            ends.push_back({start + Draw::textWidthTwips(op.font, op.text), op.font.size, op.text});
+        }
+        for (auto* placed : {&starts, &ends}) {
+            std::sort(placed->begin(), placed->end(), [](const Placed& a, const Placed& b) { return a.x < b.x; });
+            for (size_t i = 0; i < placed->size();) {
+                size_t j = i;
+                std::map<double, QString> sizes;
+                while (j < placed->size() && (*placed)[j].x - (*placed)[i].x <= Tolerance) {
+                    sizes.emplace((*placed)[j].size, (*placed)[j].text);
+                    ++j;
+                }
+                if (sizes.size() > 1) {
+                    QStringList printed;
+                    for (const auto& [size, text] : sizes)
+                        printed << QStringLiteral("%1 at %2").arg(quoted(text), sizeText(size));
+                    faults << QStringLiteral("page %1: the column %2 at x %3 prints %4")
+                                  .arg(p + 1)
+                                  .arg(placed == &starts ? QStringLiteral("starting") : QStringLiteral("ending"))
+                                  .arg((*placed)[i].x, 0, 'f', 0)
+                                  .arg(printed.join(QStringLiteral(", ")));
+                }
+                i = j;
+            }
+        }
+    }
+    return faults;
+}
+
+QStringList inkFaults(const Draw::PictureBox& page)
+{
+    constexpr double TwipsPerPixel = 15;
+    const QImage& image = page.image();
+    // The pixel columns a vertical rule covers with its width: a gap is
+    // measured to the rule's middle.
+    std::vector<std::pair<double, double>> rules;
+    for (const Draw::Op& op : page.ops())
+        if (op.kind == Draw::Op::Line && op.x1 == op.x2) {
+            const double x = op.x1 * Draw::twipsPerUnit(op.scaleMode) / TwipsPerPixel;
+            const double width = op.lineWidthTwips > 0 ? op.lineWidthTwips / TwipsPerPixel : op.drawWidth;
+            rules.emplace_back(x - width / 2 - 0.5, x + width / 2 + 0.5);
+        }
+    auto onRule = [&](int x) {
+        return std::any_of(rules.begin(), rules.end(), [&](const auto& r) { return x >= r.first && x <= r.second; });
+    };
+    QStringList faults;
+    for (const Draw::Op& op : page.ops()) {
+        if (op.kind != Draw::Op::Text || op.text.trimmed().isEmpty())
+            continue;
+        const double unit = Draw::twipsPerUnit(op.scaleMode);
+        const double end = op.x1 * unit + Draw::textWidthTwips(op.font, op.text);
+        const double em = op.font.size * 20;
+        const double baseline = op.y1 * unit + Draw::ascentTwips(op.font);
+        // Whole pixels inside the gap and the em square's height, half a
+        // pixel of smoothing spared on each side.
+        const int left = static_cast<int>(std::ceil(end / TwipsPerPixel + 0.5));
+        const int right = static_cast<int>(std::floor((end + em / 4) / TwipsPerPixel - 0.5));
+        const int top = static_cast<int>(std::ceil((baseline - 0.88 * em) / TwipsPerPixel + 0.5));
+        const int bottom = static_cast<int>(std::floor((baseline + 0.12 * em) / TwipsPerPixel - 0.5));
+        bool inked = false;
+        for (int x = std::max(left, 0); x <= right && x < image.width() && !inked; ++x)
+            for (int y = std::max(top, 0); y <= bottom && y < image.height() && !inked && !onRule(x); ++y)
+                inked = qGray(image.pixel(x, y)) < 128;
+        if (inked)
+            faults << QStringLiteral("%1 at %2 is drawn past its end (x %3) into its gap")
+                          .arg(quoted(op.text), sizeText(op.font.size))
+                          .arg(end, 0, 'f', 0);
+    }
+    return faults;
 }
 
 void keepPdf(const Draw::Recorder::Document& document, const QString& name)

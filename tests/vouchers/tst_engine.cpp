@@ -3,6 +3,7 @@
 // paper split, tab stops, line widths, a failing printer), paging, loading
 // the layout and the viewport.
 
+#include "LongValues.h"
 #include "PrintCheck.h"
 #include "TestSupport.h"
 #include "platform/Dialogs.h"
@@ -175,6 +176,39 @@ private slots:
         const QStringList faults = TestSupport::printFaults(printedPage().ops);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QCOMPARE(first->font, f9);
+    }
+
+    // A summary split in a row too low for two lines of size 9: both lines
+    // smaller, their em squares a quarter em inside the row's rules and
+    // the column's right rule; one size for the second lines.
+    void splitInALowRow()
+    {
+        VoucherSheet s(Variant::Reimbursement);
+        s.load(gridLayout({5, 45, 70, 104}, {45, 52, 59, 66}));
+        const QString text = TestSupport::LongValues::Summary;
+        QVERIFY(s.placeTextCell(SummaryCol, 1, text, 9));
+        QVERIFY(s.placeTextCell(SummaryCol, 2, text + text.left(3), 9));
+        QVERIFY(s.cell(SummaryCol, 1)->twoLine);
+        s.render(*recorder);
+        recorder->EndDoc();
+        const QStringList faults = TestSupport::printFaults(printedPage().ops);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        for (int row = 1; row <= 2; ++row) {
+            const double top = s.geometry.Y(row + 1), bottom = s.geometry.Y(row + 2);
+            const double right = s.geometry.X(SummaryCol) + s.geometry.W(SummaryCol);
+            QString joined;
+            for (const Draw::Op& op : printedPage().ops) {
+                const double em = op.font.size * 20 / TwipsPerMm;
+                const double baseline = op.y1 + Draw::ascentTwips(op.font) / TwipsPerMm;
+                if (op.kind != Draw::Op::Text || baseline <= top || baseline >= bottom)
+                    continue;
+                joined += op.text;
+                QVERIFY2(baseline - 0.88 * em >= top + em / 4 - 1e-9, qPrintable(op.text));
+                QVERIFY2(baseline + 0.12 * em <= bottom - em / 4 + 1e-9, qPrintable(op.text));
+                QVERIFY2(op.x1 + mm(op.font, op.text) <= right - em / 4 + 1e-9, qPrintable(op.text));
+            }
+            QCOMPARE(joined, s.cell(SummaryCol, row)->text);
+        }
     }
 
     // The receipt measures account codes with "款", the same width as "宽".

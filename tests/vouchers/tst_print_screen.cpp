@@ -350,6 +350,83 @@ private slots:
         QVERIFY(end <= capitals.left + capitals.width - capitals.font.size * 20 / 4 / TwipsPerMm + 1e-9);
     }
 
+    // The long values a clerk has on the voucher, paid in cash and through
+    // the online bank: a 40-character department, 25-character form and
+    // voucher numbers, a 13-character summary, a 19-digit card, a
+    // 39-character payee and bank, a 25-digit account, and 8 lines of
+    // 12-digit amounts (the table holds 7), one of them with no tax.
+    // Nothing over anything or past the page, every figure whole and
+    // readable but the tax column's total, each amount column at one size.
+    void clerkValues_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("cash") << QStringLiteral("现金");
+        QTest::newRow("online bank") << QStringLiteral("银行-网上银行");
+    }
+    void clerkValues()
+    {
+        QFETCH(QString, mode);
+        std::vector<VoucherLine> lines;
+        for (int i = 0; i < 8; ++i)
+            lines.push_back({LongValues::Summary, QStringLiteral("660201010101"),
+                             QStringLiteral("管理费用－物业维修费"),
+                             money(qPrintable(LongValues::VoucherLineAmounts[i])),
+                             i == 2 ? Money() : money(qPrintable(LongValues::VoucherLineAmounts[7 - i]))});
+        SheetData data = sheetWith(mode, lines, {step(1, LongValues::department(), QStringLiteral("刘洋"))});
+        data.header.deptName = LongValues::department();
+        data.header.number = LongValues::RecordNumber;
+        data.header.voucherNumber = LongValues::VoucherNumber;
+        data.header.claimant = LongValues::payee();
+        data.header.cardNumber = LongValues::Card;
+        data.header.unitName = LongValues::payee();
+        data.header.unitAccount = LongValues::Account;
+        data.header.unitBank = LongValues::bank();
+        VoucherSheet s = demoSheet();
+        QVERIFY(bindReimbursement(s, data).cellsLeftOff);
+        Draw::Recorder rec;
+        s.render(rec);
+        rec.EndDoc();
+        const auto& doc = rec.documents().at(0);
+        keepPdf(doc, QStringLiteral("付款凭证-长值-%1").arg(mode));
+        QStringList amounts;
+        for (int column : s.amountColumns())
+            for (int r = 1; r <= s.cellRows(column); ++r)
+                amounts << s.cell(column, r)->text;
+        // The tax column's total of 16 digits is whole only below the
+        // readable size in its 18 mm.
+        QStringList faults = printFaults(doc, {s.totals[1].text}) + columnSizeFaults(doc, amounts);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        const QString texts = Draw::Recorder::texts(doc.pages.at(0)).join(QLatin1Char('|'));
+        for (const QString& whole :
+             amounts + QStringList{LongValues::RecordNumber, LongValues::VoucherNumber, LongValues::Summary,
+                                   s.totals[0].text, s.totals[1].text, s.totals[2].text,
+                                   mode == QStringLiteral("现金") ? LongValues::Card : LongValues::Account})
+            QVERIFY2(texts.contains(whole), qPrintable(whole));
+
+        // The screen draws the same sheet: every figure keeps its gap to
+        // the rule after it there too.
+        Draw::PictureBox shown;
+        shown.setSizeTwips(s.pageWidth * TwipsPerMm, s.pageHeight * TwipsPerMm);
+        s.render(shown);
+        faults = inkFaults(shown);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The voucher on the screen with 12-digit amounts: the figures shrink
+    // to their columns and none reaches into the gap before its rule.
+    void longAmountsOnScreen()
+    {
+        f->exec(QStringLiteral("UPDATE 报销单明细 SET 金额 = %1, 税额 = %2 WHERE 报销单ID = 5")
+                    .arg(LongValues::VoucherLineAmounts[0], LongValues::VoucherLineAmounts[7]));
+        handOff({QStringLiteral("支付确认清单"), QString(), {5}}, [&](frm财务凭证打印* s) {
+            const Draw::PictureBox& page = *s->engine->Picture2;
+            QVERIFY(page.texts().contains(QStringLiteral("123,456,789,012.34")));
+            const QStringList faults = inkFaults(page);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            saveShot(s, QStringLiteral("frm财务凭证打印-长值"));
+        });
+    }
+
     // Capitals that fit print at the field's place in its font.
     void capitalsThatFit()
     {

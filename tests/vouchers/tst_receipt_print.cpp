@@ -9,6 +9,7 @@
 #include "ScreenTestCase.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/db/Money.h"
 #include "platform/draw/QtPrinter.h"
 #include "platform/draw/Recorder.h"
 #include "shell/ReceiptPrint.h"
@@ -317,39 +318,53 @@ private slots:
         QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("凭证格式的表格线不够，部分明细未显示！")});
     }
 
-    // Long values through the print: a 40-character department, a long
-    // voucher number, seven lines of 12-digit amounts with a 12-digit
-    // total; every number whole, nothing over anything.
+    // The long values a clerk has through the print and on the screen: a
+    // 40-character department, a 25-character voucher number, 13-character
+    // and longer summaries, eight lines of 12-digit amounts (two sheets)
+    // with one short; every number whole and readable, each amount column
+    // at one size, nothing over anything, and on the screen no figure's
+    // ink in the gap before its rule.
     void longValues()
     {
         f->exec(QStringLiteral(
             "INSERT INTO 收入凭证 (凭证编号, 收款部门编号, 交审日期) VALUES ('SR-L', 'D0201', '2024-05-03');"));
         const qint64 id = Db::scalar(QStringLiteral("SELECT MAX(ID) FROM 收入凭证")).toLongLong();
-        for (int i = 1; i <= 7; ++i)
-            f->exec(QStringLiteral("INSERT INTO 收入凭证明细 (凭证ID, 摘要, 科目代号, 科目名称, 借方金额, 贷方金额)"
-                                   " VALUES (%1, '收%2华庭小区二期地下车库停车服务费及管理费用', '600101010101',"
-                                   " '主营业务收入－物业服务收入－停车服务', %3, %3);")
-                        .arg(id)
-                        .arg(i)
-                        .arg(LongValues::Amount));
-        Shell::ReceiptPrintRequest r = request(id, LongValues::RecordNumber);
+        MoneyTotal total;
+        for (int i = 0; i < 8; ++i) {
+            const QString amount = i == 4 ? QStringLiteral("12.50") : LongValues::VoucherLineAmounts[i];
+            total += *Money::parse(amount);
+            f->exec(
+                QStringLiteral("INSERT INTO 收入凭证明细 (凭证ID, 摘要, 科目代号, 科目名称, 借方金额, 贷方金额)"
+                               " VALUES (%1, '%2', '600101010101', '主营业务收入－物业服务收入－停车服务', %3, %3);")
+                    .arg(id)
+                    .arg(i % 2 ? LongValues::Summary : QStringLiteral("收华庭小区二期地下车库停车服务费及管理费用"))
+                    .arg(amount));
+        }
+        Shell::ReceiptPrintRequest r = request(id, LongValues::VoucherNumber);
         r.department = LongValues::department();
-        r.creditTotalLine = QStringLiteral("贷方总计：5185185138525.00元");
-        r.debitTotalLine = QStringLiteral("借方总计：5185185138525.00元");
+        r.creditTotalLine = QStringLiteral("贷方总计：%1元").arg(total.text());
+        r.debitTotalLine = QStringLiteral("借方总计：%1元").arg(total.text());
         handOff(r, [&](frm收款凭证打印* s) {
+            QStringList amounts;
+            for (int column : s->engine->sheet.amountColumns())
+                for (int row = 1; row <= s->engine->sheet.cellRows(column); ++row)
+                    amounts << cellText(s, column, row);
             Draw::Recorder& rec = Draw::useRecorder();
             QVERIFY(s->engine->打印当前凭证());
             const auto& doc = rec.documents().back();
-            const QStringList faults = TestSupport::printFaults(doc);
+            const QStringList faults = TestSupport::printFaults(doc) + TestSupport::columnSizeFaults(doc, amounts);
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
             const QStringList printed = Draw::Recorder::texts(doc.pages.front());
-            QVERIFY(printed.contains(LongValues::Amount));
-            QVERIFY(printed.contains(QStringLiteral("5185185138525.00")));
+            QVERIFY(printed.contains(LongValues::VoucherLineAmounts[0]));
+            QVERIFY(printed.contains(QStringLiteral("12.50")));
             QVERIFY(printed.contains(fieldText(s, QStringLiteral("合计(大写)"))));
-            QVERIFY(printed.contains(QStringLiteral("凭证编号:") + LongValues::RecordNumber + QStringLiteral("-01")));
+            QVERIFY(printed.contains(QStringLiteral("凭证编号:") + LongValues::VoucherNumber + QStringLiteral("-01")));
+            QVERIFY(printed.contains(LongValues::Summary));
             keepPdf(doc, QStringLiteral("收款凭证-长值"));
-            const QStringList shown = TestSupport::printFaults(*s->engine->Picture2);
+            const QStringList shown =
+                TestSupport::printFaults(*s->engine->Picture2) + TestSupport::inkFaults(*s->engine->Picture2);
             QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
+            saveShot(s, QStringLiteral("frm收款凭证打印-长值"));
         });
     }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace WriteOff {
@@ -18,8 +19,14 @@ QString blanks(int n)
     return QString(n, QLatin1Char(' '));
 }
 
-const QString LabelLine = QStringLiteral("核销部门：") + blanks(32) + QStringLiteral("核销人：") + blanks(9) +
-                          QStringLiteral("核销日期：") + blanks(15) + QStringLiteral("编号：");
+// The label line with `dept` blanks after 核销部门： and `date` after
+// 核销日期：.
+QString labelLine(int dept = 32, int date = 15)
+{
+    return QStringLiteral("核销部门：") + blanks(dept) + QStringLiteral("核销人：") + blanks(9) +
+           QStringLiteral("核销日期：") + blanks(date) + QStringLiteral("编号：");
+}
+const QString LabelLine = labelLine();
 const QString Heading = QStringLiteral("序") + blanks(2) + QStringLiteral("票据类型") + blanks(7) +
                         QStringLiteral("入库编号") + blanks(3) + QStringLiteral("入库时间") + blanks(3) +
                         QStringLiteral("编号范围") + blanks(12) + QStringLiteral("核销份数") + blanks(2) +
@@ -52,15 +59,16 @@ public:
         const double labelX =
             std::max(0.0, std::min(x0, W - s_.TextWidth(LabelLine) - s_.TextWidth(d_.number) - Draw::fitGap(s_)));
 
-        at(labelX, y0, LabelLine);
+        const QString labels = labelsFor(labelX);
+        at(labelX, y0, labels);
         // Each value ends before the next label starts.
         auto labelStart = [&](const QString& label) {
-            return labelX + s_.TextWidth(LabelLine.left(LabelLine.indexOf(label)));
+            return labelX + s_.TextWidth(labels.left(labels.indexOf(label)));
         };
         const double deptX = labelX + s_.TextWidth(QStringLiteral("核销部门："));
-        const double personX = labelX + widthThrough(LabelLine, QStringLiteral("核销人："));
-        const double dateX = labelX + widthThrough(LabelLine, QStringLiteral("核销日期："));
-        const double numberX = labelX + s_.TextWidth(LabelLine);
+        const double personX = labelX + widthThrough(labels, QStringLiteral("核销人："));
+        const double dateX = labelX + widthThrough(labels, QStringLiteral("核销日期："));
+        const double numberX = labelX + s_.TextWidth(labels);
         Draw::printWithin(s_, deptX, y0, d_.dept, labelStart(QStringLiteral("核销人：")) - deptX, Fit::Name);
         Draw::printWithin(s_, personX, y0, d_.person, labelStart(QStringLiteral("核销日期：")) - personX, Fit::Name);
         Draw::printWithin(s_, dateX, y0, d_.date, labelStart(QStringLiteral("编号：")) - dateX, Fit::Number);
@@ -129,6 +137,28 @@ public:
     }
 
 private:
+    // The label line starting at x. The record number after it prints at
+    // the readable size or larger: where it would not, the blanks after
+    // 核销日期： shorten to the date's width and one blank, and where that
+    // is not enough the department's, a blank at a time (the department,
+    // a name, is cut sooner); 编号： and the number move left with them.
+    QString labelsFor(double x) const
+    {
+        const double W = s_.ScaleWidth();
+        auto readable = [&](const QString& labels) {
+            const double numberX = x + s_.TextWidth(labels);
+            return Draw::fitValue(s_, d_.number, W - numberX, Fit::Number).size >= Draw::ReadableSize;
+        };
+        if (readable(LabelLine))
+            return LabelLine;
+        const double blank = s_.TextWidth(QStringLiteral(" "));
+        const int date = std::min(15, static_cast<int>(std::ceil(s_.TextWidth(d_.date) / blank - 1e-9)) + 1);
+        QString labels = labelLine(32, date);
+        for (int dept = 31; dept > 0 && !readable(labels); --dept)
+            labels = labelLine(dept, date);
+        return labels;
+    }
+
     void at(double x, double y, const QString& text)
     {
         s_.setCurrentX(x);

@@ -4,6 +4,7 @@
 #include "platform/draw/Printer.h"
 #include "shell/Formats.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -44,7 +45,7 @@ public:
         p_.Print();
         const double y0 = Draw::roundHalfEven(p_.CurrentY());
         p_.setFontSize(9);
-        right_ = x_[11] + p_.TextWidth(LastCaption);
+        right_ = std::min(x_[11] + p_.TextWidth(LastCaption), p_.ScaleWidth());
         h_ = p_.TextHeight(headerText());
         hWhole_ = Draw::roundHalfEven(h_);
         indent_ = p_.TextWidth(QStringLiteral("  "));
@@ -127,20 +128,25 @@ private:
             p_.NewPage();
     }
     // The caption line and the rule under it. A caption wider than its
-    // column prints smaller.
+    // column, or than the page left for it, prints smaller.
     void captions()
     {
         const double yC = p_.CurrentY() + hWhole_ / 3;
         at(0, yC, NumberCaption);
         for (int i = 0; i < 12; ++i)
-            Draw::printWithin(p_, x_[i], yC, d_.captions[i], i < 11 ? x_[i + 1] - x_[i] : p_.ScaleWidth() - x_[i],
-                              Fit::Whole);
+            Draw::printFitted(p_, x_[i], yC, caption(i));
         p_.setCurrentY(yC + h_);
         rule(p_.CurrentY() + hWhole_ / 3);
     }
+    Draw::Fitted caption(int i) const
+    {
+        const double limit = std::min(i < 11 ? x_[i + 1] : p_.ScaleWidth(), p_.ScaleWidth());
+        return Draw::fitValue(p_, d_.captions[i], limit - x_[i], Fit::Whole);
+    }
 
-    // Where the values under a right-aligned caption end.
-    double end(int i) const { return x_[i] + p_.TextWidth(d_.captions[i]); }
+    // Where the values under a right-aligned caption end: at the caption's
+    // end as it prints.
+    double end(int i) const { return x_[i] + Draw::fittedWidth(p_, caption(i)); }
     QString numberText(size_t row) const { return QStringLiteral(" ") + QString::number(row + 1); }
 
     // The numbering column and the twelve columns of the body lines

@@ -55,6 +55,21 @@ QString cutName(const Surface& s, const QString& text, double room, double size)
     return text.left(fits).trimmed() + Ellipsis;
 }
 
+// A value's room ends at the printable edges: a right-aligned value ends
+// at the right edge at the latest and starts at the left edge at the
+// earliest, a left-aligned one ends at the right edge.
+Column onPage(const Surface& s, Column c)
+{
+    const double width = s.ScaleWidth();
+    if (c.align == Align::Right) {
+        c.x = std::min(c.x, width);
+        c.limit = std::max(c.limit, 0.0);
+    } else {
+        c.limit = std::min(c.limit, width);
+    }
+    return c;
+}
+
 } // namespace
 
 double fitGap(const Surface& s)
@@ -103,17 +118,19 @@ void printFitted(Surface& s, double x, double y, const Fitted& value, Align alig
 
 void printWithin(Surface& s, double x, double y, const QString& text, double room, Fit fit, Align align)
 {
-    printFitted(s, x, y, fitValue(s, text, room, fit), align);
+    const Column c = onPage(s, {x, align == Align::Right ? x - room : x + room, align, fit});
+    printFitted(s, c.x, y, fitValue(s, text, c.room(), fit), align);
 }
 
 void fitColumn(const Surface& s, Column& column, const QStringList& texts)
 {
-    column.size = columnSize(s, texts, column.room(), column.fit);
+    column.size = columnSize(s, texts, onPage(s, column).room(), column.fit);
 }
 
 void printInColumn(Surface& s, const Column& column, double y, const QString& text)
 {
-    printFitted(s, column.x, y, fitValue(s, text, column.room(), column.fit, column.size), column.align);
+    const Column c = onPage(s, column);
+    printFitted(s, c.x, y, fitValue(s, text, c.room(), c.fit, c.size), c.align);
 }
 
 double widestText(const Surface& s, const QStringList& texts)
@@ -127,10 +144,14 @@ double widestText(const Surface& s, const QStringList& texts)
 double sharedBoundary(double left, double right, double widestLeft, double widestRight, double gap)
 {
     const double span = right - left;
-    const double need = widestLeft + widestRight + 2 * gap;
-    if (need <= span || need <= 0)
-        return right - widestRight - gap;
-    return left + span * (widestLeft + gap) / need;
+    const double needLeft = widestLeft + gap, needRight = widestRight + gap;
+    if (needLeft + needRight <= span || span <= 0)
+        return right - needRight;
+    // The shorter keeps its size; the wider takes the shrink, and never
+    // less room than the shorter.
+    if (needRight <= needLeft)
+        return right - std::min(needRight, span / 2);
+    return left + std::min(needLeft, span / 2);
 }
 
 } // namespace Draw

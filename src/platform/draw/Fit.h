@@ -1,8 +1,8 @@
 #pragma once
 // The one rule every print fits its values by. A value's room runs from
 // where it starts (right-aligned: ends) to the next value or ruled line,
-// and the value keeps a gap of a quarter of its font's em free before
-// that. A value that does not fit prints smaller, always on its one line:
+// never past the page's printable edge, and the value keeps a gap of a
+// quarter of its font's em free before that. A value that does not fit prints smaller, always on its one line:
 // numbers (record, book, bill, voucher and card numbers, amounts, dates)
 // stay whole however small they must print; a name shrinks to two-thirds
 // of its size and is then cut, ending in "…". Reports that cut nothing
@@ -23,6 +23,9 @@ enum class Fit {
 // The smallest size a value shrinks to, points: a value as wide as this
 // still does not fit a room of (almost) nothing.
 constexpr double SmallestFitSize = 0.01;
+// Below this size, points, a printed value is hard to read: a layout that
+// can make room for a value does so before it prints smaller.
+constexpr double ReadableSize = 5;
 
 // The gap a value keeps before what follows: a quarter of the em of the
 // surface's current font, in the surface's units.
@@ -54,7 +57,9 @@ enum class Align { Left, Right };
 // font's baseline. The current font size is kept.
 void printFitted(Surface& s, double x, double y, const Fitted& value, Align align = Align::Left);
 
-// Fits one value into `room` and prints it.
+// Fits one value into `room` and prints it. The room ends at the page's
+// printable edges (a right-aligned value ends at its right edge at the
+// latest), as it does for a column's values.
 void printWithin(Surface& s, double x, double y, const QString& text, double room, Fit fit, Align align = Align::Left);
 
 // One column of a printed table: its values start at x (right-aligned:
@@ -79,8 +84,9 @@ double widestText(const Surface& s, const QStringList& texts);
 // Where two neighbouring columns part that share the span from `left`
 // (where the first one's values start) to `right` (where the second one's,
 // right-aligned, end): the second keeps what its widest value and the gap
-// need and the first the rest, or, when the span cannot hold both whole,
-// each a share in proportion to its need.
+// need and the first the rest. When the span cannot hold both whole, the
+// one that needs less keeps its need and the other takes the shrink, down
+// to half the span.
 double sharedBoundary(double left, double right, double widestLeft, double widestRight, double gap);
 
 } // namespace Draw

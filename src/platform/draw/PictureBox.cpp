@@ -2,6 +2,7 @@
 
 #include "platform/App.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPalette>
 
@@ -61,10 +62,20 @@ void PictureBox::paint(const Op& op)
     const double k = unit / Platform::TwipsPerPixel;
     QPainter p(&image_);
     if (op.kind == Op::Text) {
-        p.setFont(deviceFont(op.font));
+        // A screen draws a font at a whole pixel size, so a text comes out
+        // up to a few per cent wider or narrower than it measures: it is
+        // drawn scaled to its measure, and keeps its gap to what follows
+        // it as on paper.
+        const QFont font = deviceFont(op.font);
+        p.setFont(font);
         p.setPen(fore_);
-        double baseline = op.y1 * unit + ascentTwips(op.font);
-        p.drawText(QPointF(op.x1 * k, baseline / Platform::TwipsPerPixel), op.text);
+        const double baseline = (op.y1 * unit + ascentTwips(op.font)) / Platform::TwipsPerPixel;
+        const double measured = textWidthTwips(op.font, op.text) / Platform::TwipsPerPixel;
+        const double drawn = QFontMetricsF(font, &image_).horizontalAdvance(op.text);
+        p.translate(op.x1 * k, baseline);
+        if (measured > 0 && drawn > 0)
+            p.scale(measured / drawn, measured / drawn);
+        p.drawText(QPointF(0, 0), op.text);
     } else {
         if (op.lineWidthTwips > 0)
             p.setPen(QPen(fore_, op.lineWidthTwips / Platform::TwipsPerPixel));

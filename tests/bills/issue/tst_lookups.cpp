@@ -550,41 +550,53 @@ private slots:
         QVERIFY(!s->Frame2->isVisible());
     }
 
-    // Long values on all three slips: nothing overlaps and nothing passes
-    // the page; every number prints whole, each column at one size; a
-    // department and a bill type too long at two-thirds end in "…".
+    // The long values a clerk has on all three slips, on A4 portrait and
+    // landscape: a 40-character department, a 25-character record number,
+    // 25-character book numbers, 20-digit bill numbers (a 41-character
+    // range), 12-digit amounts. Nothing overlaps and nothing passes the
+    // page; every number prints whole, each column at one size, and 份数
+    // beside its range at the slip's own size; a department and a bill type
+    // too long at two-thirds end in "…". What prints below the readable
+    // size is the book numbers, whole in their narrow column.
     void longValuesDoNotOverlap()
     {
         const QString dept = LongValues::department();
         const QString type = "增值税普通发票（卷式）二联无金额限制版";
+        const QString last = QString::number(LongValues::BillNumber.toULongLong() + 49);
+        const QString range = LongValues::BillNumber + "-" + last;
         const SlipHeader h{dept, "欧阳某某某某某某某", "2024-05-03", LongValues::RecordNumber};
         std::vector<SlipRow> rows;
-        for (int i = 1; i <= LongValues::Rows; ++i)
-            rows.push_back({QString::number(i), type, i % 2 ? "2024-000000013" : "2024-00000001", "2024/1/10 12:34:56",
-                            "00000001-00000050", "50", "00000001", LongValues::Amount});
-        for (const SlipLayout& l : {issueScreenSlip(), browserPrintSlip(), browserPreviewSlip()}) {
-            Draw::Recorder rec;
-            drawIssueSlip(rec, l, h, rows, &rec);
-            rec.EndDoc();
-            const auto& doc = rec.documents().at(0);
-            const QStringList faults = printFaults(doc);
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-            const auto& page = doc.pages.at(0);
-            const QStringList texts = Draw::Recorder::texts(page);
-            for (const QString& whole : {LongValues::RecordNumber, LongValues::Amount, QStringLiteral("2024-00000001"),
-                                         QStringLiteral("2024-000000013"), QStringLiteral("2024/1/10 12:34:56")})
-                QVERIFY2(texts.contains(whole), qPrintable(whole));
-            // One size for each column on the page.
-            QCOMPARE(Draw::Recorder::textOps(page, "2024-00000001").at(0).font.size,
-                     Draw::Recorder::textOps(page, "2024-000000013").at(0).font.size);
-            for (const QString& name : {dept, type}) {
-                bool cut = false;
-                for (const auto& op : page.ops)
-                    cut = cut || (op.text.endsWith("…") && op.text.size() > 4 && name.startsWith(op.text.chopped(1)) &&
-                                  op.font.size == 7);
-                QVERIFY2(cut, qPrintable(name));
-            }
+        QStringList books, cells;
+        for (int i = 1; i <= LongValues::Rows; ++i) {
+            books << LongValues::BookNumber.chopped(6) + QString("%1").arg(i, 6, 10, QChar('0'));
+            rows.push_back({QString::number(i), type, books.back(), "2024/1/10 12:34:56", range, i == 3 ? "5" : "50",
+                            LongValues::BillNumber, i == 2 ? "12.50" : LongValues::Amount});
+            cells << rows.back();
         }
+        for (const int orientation : {Draw::vbPRORPortrait, Draw::vbPRORLandscape})
+            for (const SlipLayout& l : {issueScreenSlip(), browserPrintSlip(), browserPreviewSlip()}) {
+                Draw::Recorder rec;
+                rec.setOrientation(orientation);
+                drawIssueSlip(rec, l, h, rows, &rec);
+                rec.EndDoc();
+                const auto& doc = rec.documents().at(0);
+                const QStringList faults = printFaults(doc, books) + columnSizeFaults(doc, cells);
+                QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+                const auto& page = doc.pages.at(0);
+                const QStringList texts = Draw::Recorder::texts(page);
+                for (const QString& whole : {LongValues::RecordNumber, LongValues::Amount, books.first(), range,
+                                             LongValues::BillNumber, QStringLiteral("2024/1/10 12:34:56")})
+                    QVERIFY2(texts.contains(whole), qPrintable(whole));
+                QCOMPARE(Draw::Recorder::textOps(page, "50").at(0).font.size, 10.5);
+                QCOMPARE(Draw::Recorder::textOps(page, "7").at(0).font.size, 10.5);
+                for (const QString& name : {dept, type}) {
+                    bool cut = false;
+                    for (const auto& op : page.ops)
+                        cut = cut || (op.text.endsWith("…") && op.text.size() > 4 &&
+                                      name.startsWith(op.text.chopped(1)) && op.font.size == 7);
+                    QVERIFY2(cut, qPrintable(name));
+                }
+            }
     }
 
     // Long values through the three handlers and the preview frame's 打印:
@@ -599,14 +611,16 @@ private slots:
                               " WHERE 票据领用记录编号 = 'R1';")
                           .arg(LongValues::department(), LongValues::RecordNumber)
                           .arg(LongValues::Amount.toDouble() * LongValues::Rows, 0, 'f', 2);
-        for (int i = 1; i <= LongValues::Rows; ++i)
+        QStringList bookNumbers;
+        for (int i = 1; i <= LongValues::Rows; ++i) {
+            bookNumbers << LongValues::BookNumber.chopped(6) + QString("%1").arg(i, 6, 10, QChar('0'));
             sql += QString("INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号,"
-                           " 入库时间, 状态) VALUES (1, '2024-0000000%1', '03', 50, '00000001', '00000050',"
-                           " '2024-01-10', '领用');"
+                           " 入库时间, 状态) VALUES (1, '%1', '03', 50, '%4', '%5', '2024-01-10', '领用');"
                            "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 领用份数, 起始编号, 金额) VALUES"
-                           " ('%2', '2024-0000000%1', 50, '00000001', %3);")
-                       .arg(i, 2, 10, QChar('0'))
-                       .arg(LongValues::RecordNumber, LongValues::Amount);
+                           " ('%2', '%1', 50, '%4', %3);")
+                       .arg(bookNumbers.back(), LongValues::RecordNumber, LongValues::Amount, LongValues::BillNumber,
+                            QString::number(LongValues::BillNumber.toULongLong() + 49));
+        }
         f->exec(sql);
         frm票据领用* s = openIssue();
         click(s->Command3);
@@ -651,15 +665,15 @@ private slots:
         const QStringList names{"领用清单-浏览打印", "领用清单-预览打印", "领用清单-领用打印"};
         for (size_t i = 0; i < rec.documents().size(); ++i) {
             const auto& doc = rec.documents()[i];
-            const QStringList faults = printFaults(doc);
+            const QStringList faults = printFaults(doc, bookNumbers);
             QVERIFY2(faults.isEmpty(), qPrintable(names[int(i)] + ":\n" + faults.join('\n')));
             const QStringList texts = Draw::Recorder::texts(doc.pages.at(0));
             QVERIFY2(texts.contains(LongValues::RecordNumber), qPrintable(names[int(i)]));
             QVERIFY2(texts.contains(LongValues::Amount), qPrintable(names[int(i)]));
-            QVERIFY2(texts.contains("2024-000000030") || texts.contains("2024-000000013"), qPrintable(names[int(i)]));
+            QVERIFY2(texts.contains(bookNumbers.first()), qPrintable(names[int(i)]));
             keepPdf(doc, names[int(i)]);
         }
-        const QStringList faults = printFaults(*frame->Picture2);
+        const QStringList faults = printFaults(*frame->Picture2, bookNumbers);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         QVERIFY(frame->Picture2->texts().contains(LongValues::RecordNumber));
         keepPdf(*frame->Picture2, "领用清单-预览");

@@ -24,12 +24,16 @@ INSERT INTO 票据管理人票据类型 (管理人ID, 票据类型代号) VALUES
 
 qint64 addBook(TestSupport::Fixture& f, const Book& b)
 {
+    const quint64 first = b.firstBill.isEmpty() ? 1 : b.firstBill.toULongLong();
+    const int digits = b.firstBill.isEmpty() ? 4 : int(b.firstBill.size());
+    auto billNumber = [&](int i) {
+        return QString::number(first + quint64(i)).rightJustified(digits, QLatin1Char('0'));
+    };
     QString sql = QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 份数, 起始编号, 终止编号, 状态)"
-                                 " VALUES ('%1', '%2', %3, '0001', '%4', '%5');")
+                                 " VALUES ('%1', '%2', %3, '%4', '%5', '%6');")
                       .arg(b.number, b.type)
                       .arg(b.bills.size())
-                      .arg(b.bills.size(), 4, 10, QLatin1Char('0'))
-                      .arg(b.state);
+                      .arg(billNumber(0), billNumber(int(b.bills.size()) - 1), b.state);
     for (int i = 0; i < b.bills.size(); ++i) {
         const QChar k = b.bills.at(i);
         const bool written = QStringLiteral("wpPVo").contains(k);
@@ -42,8 +46,7 @@ qint64 addBook(TestSupport::Fixture& f, const Book& b)
         sql +=
             QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号, 金额, 开票日期, 收款日期, 预开, 作废日期, 作废原因,"
                            " 核销日期, 核销人) VALUES ('%1', '%2', %3, %4, %5, %6, %7, %8, %9, %10);")
-                .arg(b.number, QString::number(i + 1).rightJustified(4, QLatin1Char('0')),
-                     written ? b.amount : QStringLiteral("NULL"), value(written, "2024-01-05"),
+                .arg(b.number, billNumber(i), written ? b.amount : QStringLiteral("NULL"), value(written, "2024-01-05"),
                      value(paid, "2024-01-06"), pre ? QStringLiteral("1") : QStringLiteral("0"),
                      value(voided, "2024-01-07"), value(voided, "填错"), value(k == QLatin1Char('o'), "2024-01-08"),
                      value(k == QLatin1Char('o'), "U0"));

@@ -21,7 +21,8 @@ void base(TestSupport::Fixture& f);
 // w written and paid, p pre-issued and unpaid, P pre-issued and paid,
 // v voided (never written out), V written out then voided, u unused,
 // o written, paid and written off. Every written bill carries `amount`.
-// Returns the issue line's ID.
+// The bills are numbered from `firstBill` (up to 20 digits), by default
+// from 0001. Returns the issue line's ID.
 struct Book {
     QString number;
     QString bills;
@@ -30,6 +31,7 @@ struct Book {
     QString state = QStringLiteral("领用");
     QString amount = QStringLiteral("1.5");
     bool returned = false;
+    QString firstBill = QString();
 };
 qint64 addBook(TestSupport::Fixture& f, const Book& b);
 

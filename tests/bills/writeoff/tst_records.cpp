@@ -17,6 +17,7 @@
 #include "bills/writeoff/WriteOffScreen.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/draw/Fit.h"
 #include "platform/draw/QtPrinter.h"
 #include "platform/draw/Recorder.h"
 #include "platform/grid/FlexGrid.h"
@@ -352,6 +353,65 @@ private slots:
                              qPrintable(op.text));
     }
 
+    // The record number after the label line prints at the readable size
+    // or larger: where the labels as laid out leave it too little of the
+    // page, the blanks after 核销日期： shorten to the date and one blank,
+    // then the department's as far as still needed, and 编号： and the
+    // number move left with them; elsewhere the labels stay.
+    void recordNumberReadable_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("orientation"); // 0: the preview's page
+        QTest::addColumn<int>("deptBlanks");
+        QTest::addColumn<int>("dateBlanks");
+        const QString demo = "HX00001";
+        QTest::newRow("demo number, portrait") << demo << Draw::vbPRORPortrait << 32 << 11;
+        QTest::newRow("demo number, landscape") << demo << Draw::vbPRORLandscape << 32 << 15;
+        QTest::newRow("demo number, preview") << demo << 0 << 32 << 15;
+        QTest::newRow("25 characters, portrait") << LongValues::RecordNumber << Draw::vbPRORPortrait << 28 << 11;
+        QTest::newRow("25 characters, landscape") << LongValues::RecordNumber << Draw::vbPRORLandscape << 32 << 15;
+        QTest::newRow("25 characters, preview") << LongValues::RecordNumber << 0 << 32 << 11;
+    }
+    void recordNumberReadable()
+    {
+        QFETCH(QString, number);
+        QFETCH(int, orientation);
+        QFETCH(int, deptBlanks);
+        QFETCH(int, dateBlanks);
+        ListData d = listWith(3);
+        d.number = number;
+        Draw::Recorder& rec = Draw::useRecorder();
+        Draw::PictureBox preview;
+        std::vector<Draw::Op> ops;
+        QStringList faults;
+        if (orientation) {
+            rec.setOrientation(orientation);
+            printList(rec, d);
+            ops = rec.documents().at(0).pages.at(0).ops;
+            faults = printFaults(rec.documents().at(0));
+        } else {
+            preview.setSizeTwips(frm打印预览::PageWidth, frm打印预览::PageHeight);
+            drawListPreview(preview, d);
+            ops = preview.ops();
+            faults = printFaults(preview);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        auto op = [&](const QString& text) {
+            for (const auto& o : ops)
+                if (o.text == text)
+                    return o;
+            qWarning() << "not drawn:" << text;
+            return Draw::Op{};
+        };
+        const QString labels = "核销部门：" + QString(deptBlanks, ' ') + "核销人：" + QString(9, ' ') + "核销日期：" +
+                               QString(dateBlanks, ' ') + "编号：";
+        const Draw::Op label = op(labels);
+        const Draw::Op printed = op(number);
+        QVERIFY(printed.font.size >= Draw::ReadableSize);
+        QCOMPARE(printed.x1, label.x1 + w(12, labels));
+        QCOMPARE(op(d.date).x1, label.x1 + w(12, labels.left(labels.indexOf("核销日期：") + 5)));
+    }
+
     void listPages_data()
     {
         QTest::addColumn<int>("books");
@@ -475,23 +535,33 @@ private slots:
         QVERIFY(!texts.contains("A2"));
     }
 
-    // Long values through the browser's preview and the preview frame's
-    // 打印: a 40-character department, a 25-character record number and
-    // 30 books of 12-digit amounts; nothing over anything, every number
-    // whole, on paper and on the preview's page.
+    // The long values a clerk has through the browser's preview and the
+    // preview frame's 打印, on A4 portrait and landscape: a 40-character
+    // department, a 25-character record number, 30 books with 25-character
+    // numbers (and a short one), 20-digit bill numbers and 12-digit amounts
+    // (and a short one). Nothing over
+    // anything, every number whole and readable, each column at one size,
+    // and the counts beside the long ranges at the list's own size.
     void listLongValuesFromTheBrowser()
     {
         WriteOffFixture::base(*f);
         f->exec(QString("UPDATE 职能部门new SET 职能部门名称 = '%1' WHERE 职能部门编号 = 'D1';")
                     .arg(LongValues::department()));
-        for (int i = 1; i <= LongValues::Rows; ++i)
-            writtenOff(*f, QString("2024-0000000%1").arg(i, 2, 10, QChar('0')), "3", LongValues::RecordNumber,
-                       Year + "-03-01");
+        QStringList books;
+        for (int i = 1; i <= LongValues::Rows; ++i) {
+            books << (i == 3 ? QString("RK-3")
+                             : LongValues::BookNumber.chopped(6) + QString("%1").arg(i, 6, 10, QChar('0')));
+            writtenOff(*f, books.back(), "3", LongValues::RecordNumber, Year + "-03-01");
+        }
         const QString total = "22222222022250.00";
+        const QString lastBill = QString::number(LongValues::BillNumber.toULongLong() + 9);
         f->exec(QString("UPDATE 票据核销记录 SET 开票金额 = %1 WHERE 核销记录编号 = '%2';"
                         "UPDATE 票据核销 SET 开票金额合计 = %3, 核销份数 = 1000, 开票份数 = 999"
-                        " WHERE 核销记录编号 = '%2';")
-                    .arg(total, LongValues::RecordNumber, LongValues::Amount));
+                        " WHERE 核销记录编号 = '%2';"
+                        "UPDATE 票据核销 SET 开票金额合计 = 12.5 WHERE 入库单编号 = '%4';"
+                        "UPDATE 票据入库单 SET 起始编号 = '%5', 终止编号 = '%6';")
+                    .arg(total, LongValues::RecordNumber, LongValues::Amount, books.first(), LongValues::BillNumber,
+                         lastBill));
         frm票据核销记录::open(11, QString());
         auto* s = Screens::existing<frm票据核销记录>();
         QCOMPARE(column1(s->MSFlexGrid1), QStringList{LongValues::RecordNumber});
@@ -500,17 +570,38 @@ private slots:
         s->Command2->click();
         auto* frame = Screens::existing<frm打印预览>();
         QVERIFY(frame);
+        QStringList bookTexts;
+        for (int r = 1; r < s->MSFlexGrid2->Rows(); ++r)
+            for (int c : {2, 4, 5, 6})
+                bookTexts << s->MSFlexGrid2->TextMatrix(r, c);
+        bookTexts << LongValues::Amount << "12.50";
+        const QString range = LongValues::BillNumber + "-" + lastBill;
+        QVERIFY(bookTexts.contains(range));
         Draw::Recorder& rec = Draw::useRecorder();
-        frame->Toolbar1_ButtonClick("打印");
-        const auto& doc = rec.documents().at(0);
-        QStringList faults = printFaults(doc);
+        for (const int orientation : {Draw::vbPRORPortrait, Draw::vbPRORLandscape}) {
+            rec.setOrientation(orientation);
+            frame->Toolbar1_ButtonClick("打印");
+            const auto& doc = rec.documents().back();
+            QStringList faults = printFaults(doc) + columnSizeFaults(doc, bookTexts);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            keepPdf(doc, orientation == Draw::vbPRORPortrait ? "核销清单-长值" : "核销清单-长值-横向");
+            // 核销份数 at the size of 序 beside its 41-character range.
+            const auto& page = doc.pages.at(0);
+            QCOMPARE(Draw::Recorder::textOps(page, "1000").at(0).font.size, 12.0);
+            QCOMPARE(Draw::Recorder::textOps(page, "7").at(0).font.size, 12.0);
+        }
+        QStringList faults = printFaults(*frame->Picture2);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        faults = printFaults(*frame->Picture2);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        keepPdf(doc, "核销清单-长值");
         keepPdf(*frame->Picture2, "核销清单预览-长值");
-        for (const QStringList& texts : {Draw::Recorder::texts(doc.pages.at(0)), frame->Picture2->texts()})
-            for (const QString& whole : {LongValues::RecordNumber, LongValues::Amount, QString("2024-000000030"),
+        auto printed = [](const Draw::Recorder::Document& doc) {
+            QStringList texts;
+            for (const auto& page : doc.pages)
+                texts << Draw::Recorder::texts(page);
+            return texts;
+        };
+        for (const QStringList& texts :
+             {printed(rec.documents().at(0)), printed(rec.documents().at(1)), frame->Picture2->texts()})
+            for (const QString& whole : {LongValues::RecordNumber, LongValues::Amount, books.back(), range,
                                          QString("合计             ") + total})
                 QVERIFY2(texts.contains(whole), qPrintable(whole));
     }

@@ -689,37 +689,66 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
-    // Long values on the sheet: a 40-character department, 30 books of
-    // 12-digit amounts and totals. Nothing is cut: every value prints
-    // whole, smaller as it needs, and nothing stands over "日期：", the
-    // date or a neighbouring count.
+    // The long values a clerk has on the sheet: a 40-character department,
+    // 30 books with 25-character numbers and 20-digit bill numbers, 12-digit
+    // amounts, and one book of pre-issued bills left unpaid, whose amount
+    // alone stands in the last column beside 0.00 of the others. The screen
+    // widens its columns to these, so the last column starts near the
+    // page's edge: every value prints whole inside the page and readable,
+    // the last caption smaller, each column at one size, and nothing is
+    // cut.
     void longValuesSheet()
     {
         WriteOffFixture::base(*f);
         f->exec(QStringLiteral("UPDATE 职能部门new SET 职能部门名称 = '%1' WHERE 职能部门编号 = 'D1';")
                     .arg(LongValues::department()));
-        for (int i = 1; i <= LongValues::Rows; ++i)
-            addBook(*f, {QStringLiteral("2024-0000000%1").arg(i, 2, 10, QLatin1Char('0')), "wpu", "D1", "3", "领用",
-                         LongValues::Amount});
+        QStringList books;
+        for (int i = 1; i <= LongValues::Rows; ++i) {
+            books << LongValues::BookNumber.chopped(6) + QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+            const bool unpaid = i == 7;
+            addBook(*f, {.number = books.back(),
+                         .bills = unpaid ? "wpu" : "wwu",
+                         .amount = unpaid ? LongValues::UnpaidAmount : LongValues::Amount,
+                         .firstBill = LongValues::BillNumber});
+        }
         auto* s = openD1();
         s->Check5->setChecked(true);
         s->Check5_Click();
         QVERIFY(s->Text10->text().endsWith(LongValues::department()));
+        QCOMPARE(s->Text7->text(), LongValues::UnpaidAmount);
         const QStringList shown = TestSupport::screenFaults(s);
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
         Draw::Recorder& rec = Draw::useRecorder();
         s->Command1->click();
         const auto& doc = rec.documents().at(0);
+        TestSupport::keepPdf(doc, "核销处理单-长值");
         const QStringList faults = TestSupport::printFaults(doc);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        TestSupport::keepPdf(doc, "核销处理单-长值");
-        QStringList texts;
+        QStringList texts, values;
         for (const auto& page : doc.pages)
             texts << Draw::Recorder::texts(page);
-        for (const QString& whole : {s->Text10->text(), s->Text6->text(), s->Text7->text(), LongValues::Amount,
-                                     QStringLiteral("2024-000000030")})
+        for (int r = 1; r < s->MSFlexGrid1->Rows(); ++r)
+            for (int c = 2; c <= 13; ++c)
+                values << s->MSFlexGrid1->TextMatrix(r, c);
+        for (const QString& whole :
+             QStringList{s->Text10->text(), s->Text6->text(), LongValues::BillNumber, books.back()} + values)
             QVERIFY2(texts.contains(whole), qPrintable(whole));
-        QCOMPARE(s->Text6->text(), QStringLiteral("44444444044500.00"));
+        // The unpaid amount on its book's line and on the totals line, and
+        // the paid books' 0.00, end inside the page.
+        const auto& page = doc.pages.at(0);
+        QCOMPARE(Draw::Recorder::textOps(page, LongValues::UnpaidAmount).size(), size_t(2));
+        QVERIFY(Draw::Recorder::textOps(page, QStringLiteral("0.00")).size() >= size_t(LongValues::Rows - 1));
+        // They end where the last caption, smaller near the page's edge,
+        // ends.
+        const Draw::Op caption = only(page, s->MSFlexGrid1->TextMatrix(0, 13));
+        QVERIFY(caption.font.size < 9);
+        const double end = caption.x1 + Draw::textWidthTwips(caption.font, caption.text);
+        QVERIFY(end <= rec.ScaleWidth());
+        for (const QString& t : {LongValues::UnpaidAmount, QStringLiteral("0.00")})
+            for (const auto& op : Draw::Recorder::textOps(page, t))
+                QVERIFY2(qAbs(op.x1 + Draw::textWidthTwips(op.font, op.text) - end) < 1e-6, qPrintable(t));
+        const QStringList mixed = TestSupport::columnSizeFaults(doc, values);
+        QVERIFY2(mixed.isEmpty(), qPrintable(mixed.join('\n')));
         QVERIFY(!texts.join(QString()).contains(QStringLiteral("…")));
     }
 
