@@ -23,7 +23,8 @@ using namespace Forms;
 namespace {
 
 // The closings grid, in column order; the closing's ID is in the hidden
-// last column.
+// last column. A long department name gives way to the date and the
+// closer.
 enum ClosingCol { ClosingSerial, ClosingDept, ClosingDate, ClosingCloser, ClosingId };
 
 const Forms::ListColumns<Income::Closing>& closingColumns()
@@ -33,7 +34,7 @@ const Forms::ListColumns<Income::Closing>& closingColumns()
     static const Forms::ListColumns<Row> columns = {
         {QStringLiteral("序"), flexAlignCenterCenter, WidthRule::fitted(),
          [](const Row&, int n) { return QString::number(n); }},
-        {QStringLiteral("职能部门"), flexAlignLeftCenter, WidthRule::fitted(),
+        {QStringLiteral("职能部门"), flexAlignLeftCenter, WidthRule::fittedInView(),
          [](const Row& r, int) { return r.deptName; }},
         {QStringLiteral("封帐日期"), flexAlignLeftCenter, WidthRule::fitted(),
          [](const Row& r, int) { return r.date; }},

@@ -286,9 +286,14 @@ void frm报销支付确认::LoadDetailLines(Mode m, int row)
         g->setRows(1);
         g->setRows(int(texts.size()) + 1);
         g->setRowTexts(1, texts);
-        // A date is wider than its caption; the column grows to show it whole.
-        GridWidths::widenTo(*g, DetailDateCol, texts.front()[DetailDateCol], g->gridFont(), 90,
-                            GridWidths::Measure::WholePixels);
+        // The columns of figures (the date, the amounts) grow to show them
+        // whole.
+        GridWidths::ColumnFitter fit(g, g->gridFont(), 90, GridWidths::Measure::WholePixels);
+        for (const QStringList& line : texts)
+            for (int c = 0; c < int(detailColumns().size()); ++c)
+                if (detailColumns()[size_t(c)].figures)
+                    fit.fit(c, line[c]);
+        fit.widen();
         const int lines = int(d.lines.size());
         for (int row = 1; row <= lines; ++row) {
             g->setCellPicture(row, DetailIconCol, Draw::Picture::Attachment);

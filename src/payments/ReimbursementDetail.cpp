@@ -45,15 +45,15 @@ const std::vector<DetailColumn>& detailColumns()
     using H = const DetailHeading&;
     using L = const DetailLine&;
     static const std::vector<DetailColumn> columns = {
-        {QStringLiteral("^序 "), [](H, L, int n) { return QString::number(n); }},
+        {QStringLiteral("^序 "), [](H, L, int n) { return QString::number(n); }, true},
         {QStringLiteral("<报销部门                   "), [](H h, L, int) { return h.dept; }},
         {QStringLiteral("<报销人或对方单位                "), [](H h, L, int) { return h.person; }},
-        {QStringLiteral("<报销日期    "), [](H h, L, int) { return h.date; }},
+        {QStringLiteral("<报销日期    "), [](H h, L, int) { return h.date; }, true},
         {QStringLiteral("<摘要                                          "), [](H, L l, int) { return l.summary; }},
         {QStringLiteral(">报销金额          "),
-         [](H, L l, int) { return l.amount ? l.amount->toString(2) : QString(); }},
-        {QStringLiteral(">税额            "), [](H, L l, int) { return l.tax ? l.tax->toString(2) : QString(); }},
-        {QStringLiteral(">合计金额          "), [](H, L l, int) { return shownTotal(l.total()); }},
+         [](H, L l, int) { return l.amount ? l.amount->toString(2) : QString(); }, true},
+        {QStringLiteral(">税额            "), [](H, L l, int) { return l.tax ? l.tax->toString(2) : QString(); }, true},
+        {QStringLiteral(">合计金额          "), [](H, L l, int) { return shownTotal(l.total()); }, true},
         {QStringLiteral(">附件"), [](H, L, int) { return QString(); }},
         {QString(), [](H, L l, int) { return QString::number(l.id); }},
     };

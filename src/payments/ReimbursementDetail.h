@@ -38,12 +38,14 @@ struct DetailLines {
 DetailLines loadDetailLines(qint64 reimbursementId);
 
 // The panel grid's columns, each declared once: its caption as the grid's
-// format string has it and its cell of a line (numbered from 1) under the
-// list row's texts: 序, department, payer or payee, date, 摘要, amount,
-// tax, total, the attachment icon, the hidden line ID.
+// format string has it, its cell of a line (numbered from 1) under the
+// list row's texts, and whether it shows figures (widened to its texts
+// after each fill, so none is cut): 序, department, payer or payee, date,
+// 摘要, amount, tax, total, the attachment icon, the hidden line ID.
 struct DetailColumn {
     QString caption;
     QString (*cell)(const DetailHeading& heading, const DetailLine& line, int n);
+    bool figures = false;
 };
 const std::vector<DetailColumn>& detailColumns();
 QString detailFormatString();

@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <algorithm>
@@ -16,71 +18,186 @@ namespace {
 // A line edit keeps this many pixels free on each side of its text.
 constexpr int LineEditMargin = 2;
 
-// Whether the text fits in `room` pixels in this font, as the box lays
-// it out: its width rounded, one pixel for the cursor, and room for the
-// font's glyphs that reach out of their cells on either side.
-bool fits(const QFont& font, const QString& text, int room)
+// Room for the font's glyphs that reach out of their cells on either side.
+int overhang(const QFont& font)
 {
     const QFontMetrics cells(font);
-    const int overhang = std::max(0, -cells.minLeftBearing()) + std::max(0, -cells.minRightBearing());
-    return std::lround(QFontMetricsF(font).horizontalAdvance(text)) + 1 + overhang <= room;
+    return std::max(0, -cells.minLeftBearing()) + std::max(0, -cells.minRightBearing());
 }
 
-// Refits the box's font at each change of its text, size or own font.
-class FigureFitter : public QObject {
+// Whether `text` fits in `room` pixels in this font, as a box lays it out:
+// its width rounded, one pixel for the cursor, and the overhang.
+bool fitsBox(const QFont& font, const QString& text, int room)
+{
+    return std::lround(QFontMetricsF(font).horizontalAdvance(text)) + 1 + overhang(font) <= room;
+}
+
+// Whether `text` fits in `room` pixels as a label draws it.
+bool fitsLabel(const QFont& font, const QString& text, int room)
+{
+    return std::lround(QFontMetricsF(font).horizontalAdvance(text)) <= room;
+}
+
+// The largest size of `base`, down in quarter points, at which `fits`
+// holds for the text; the smallest tried when none does.
+template <class Fits> QFont fittedFont(const QFont& base, const QString& text, Fits fits)
+{
+    QFont font = base;
+    for (double size = base.pointSizeF() - 0.25; size >= 1 && !fits(font, text); size -= 0.25)
+        font.setPointSizeF(size);
+    return font;
+}
+
+// Keeps the font of a control fitted to its text: the control's own font
+// (the base) while the text fits in it, a smaller one while it does not.
+// The font the screen gives the control later becomes its base.
+class Fitter : public QObject {
 public:
-    explicit FigureFitter(QLineEdit* box) : QObject(box), box_(box), base_(box->font())
+    explicit Fitter(QWidget* control) : QObject(control), control_(control), base_(control->font())
     {
-        box->installEventFilter(this);
-        QObject::connect(box, &QLineEdit::textChanged, this, [this] { fit(); });
-        fit();
+        control->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == box_) {
-            if (event->type() == QEvent::Resize || event->type() == QEvent::StyleChange) {
+        if (watched == control_) {
+            switch (event->type()) {
+            case QEvent::FontChange:
+                if (!applying_) {
+                    base_ = control_->font();
+                    ownFont_ = control_->testAttribute(Qt::WA_SetFont);
+                    fit();
+                }
+                break;
+            case QEvent::Resize:
+            case QEvent::StyleChange:
+            case QEvent::ReadOnlyChange:
                 fit();
-            } else if (event->type() == QEvent::FontChange && !applying_) {
-                // A font the screen gives the box becomes its own font.
-                base_ = box_->font();
-                fit();
+                break;
+            case QEvent::Paint:
+                // A label says nothing when its text changes; it is
+                // fitted before it draws.
+                if (qobject_cast<QLabel*>(control_))
+                    fit();
+                break;
+            default:
+                break;
             }
         }
         return QObject::eventFilter(watched, event);
     }
 
-private:
+    virtual QFont wanted(const QFont& base) const = 0;
+
     void fit()
     {
-        const QString text = box_->text();
-        const int room = textRoom(box_);
-        QFont font = base_;
-        // Down in quarter points to the largest size that holds the whole
-        // figure.
-        for (double size = base_.pointSizeF() - 0.25; size >= 1 && !fits(font, text, room); size -= 0.25)
-            font.setPointSizeF(size);
-        if (box_->font() == font)
+        const QFont font = wanted(base_);
+        if (control_->font() == font)
             return;
         applying_ = true;
-        box_->setFont(font);
+        if (font == base_ && !ownFont_)
+            control_->setFont(QFont()); // the inherited font again
+        else
+            control_->setFont(font);
         applying_ = false;
     }
 
-    QLineEdit* box_;
+    QWidget* control_;
     QFont base_;
+    bool ownFont_ = control_->testAttribute(Qt::WA_SetFont);
     bool applying_ = false;
 };
+
+class BoxFitter : public Fitter {
+public:
+    enum Need { WholeText, Digits };
+    BoxFitter(QLineEdit* box, Need need) : Fitter(box), box_(box), need_(need)
+    {
+        QObject::connect(box, &QLineEdit::textChanged, this, [this] { changed(); });
+        changed();
+    }
+    void setNeed(Need need)
+    {
+        need_ = std::min(need_, need);
+        fit();
+    }
+
+private:
+    void changed()
+    {
+        // A text the screen puts into a box shows from its start; the
+        // cursor of a box the user types into (the text modified by the
+        // typing, or the box in use) stays where the typing puts it.
+        if (box_->isReadOnly() || (!box_->isModified() && !box_->hasFocus()))
+            box_->setCursorPosition(0);
+        fit();
+    }
+    QFont wanted(const QFont& base) const override
+    {
+        if (need_ == Digits && !box_->isReadOnly())
+            return base;
+        const QString text = need_ == WholeText ? box_->text() : box_->text().left(figureEnd(box_->text()));
+        const int room = textRoom(box_);
+        return fittedFont(base, text, [room](const QFont& f, const QString& t) { return fitsBox(f, t, room); });
+    }
+
+    QLineEdit* box_;
+    Need need_;
+};
+
+class LabelFitter : public Fitter {
+public:
+    explicit LabelFitter(QLabel* label) : Fitter(label), label_(label) {}
+
+private:
+    QFont wanted(const QFont& base) const override
+    {
+        const QString text = label_->text();
+        if (text.isEmpty() || label_->wordWrap() || !label_->pixmap().isNull() ||
+            (label_->textFormat() != Qt::PlainText && Qt::mightBeRichText(text)) || text.contains(QLatin1Char('\n')))
+            return base;
+        const bool left = !(label_->alignment() & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify));
+        const QString need = left ? text.left(figureEnd(text)) : text;
+        const int room = textRoom(label_);
+        return fittedFont(base, need, [room](const QFont& f, const QString& t) { return fitsLabel(f, t, room); });
+    }
+
+    QLabel* label_;
+};
+
+// The fitter a control already has, if any.
+template <class F> F* fitterOf(QObject* control)
+{
+    for (QObject* child : control->children())
+        if (auto* f = dynamic_cast<F*>(child))
+            return f;
+    return nullptr;
+}
 
 } // namespace
 
 void showWholeFigures(QLineEdit* box)
 {
-    new FigureFitter(box);
+    if (auto* fitter = fitterOf<BoxFitter>(box))
+        fitter->setNeed(BoxFitter::WholeText);
+    else
+        new BoxFitter(box, BoxFitter::WholeText);
 }
 
-int textRoom(const QLineEdit* box)
+void showValues(QLineEdit* box)
+{
+    if (!fitterOf<BoxFitter>(box))
+        new BoxFitter(box, BoxFitter::Digits);
+}
+
+void showValues(QLabel* label)
+{
+    if (!fitterOf<LabelFitter>(label))
+        new LabelFitter(label);
+}
+
+QRect textArea(const QLineEdit* box)
 {
     // The frame option as the line edit builds it for its own painting.
     QStyleOptionFrame option;
@@ -94,7 +211,38 @@ int textRoom(const QLineEdit* box)
     option.features = QStyleOptionFrame::None;
     const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
     const QMargins margins = box->textMargins();
-    return contents.width() - margins.left() - margins.right() - 2 * LineEditMargin;
+    return contents.adjusted(margins.left() + LineEditMargin, 0, -margins.right() - LineEditMargin, 0);
+}
+
+int textRoom(const QLineEdit* box)
+{
+    return textArea(box).width();
+}
+
+int textRoom(const QLabel* label)
+{
+    // As the label lays out its text: its contents less the margin, and
+    // the indent on the side it aligns to (half an x beside a frame when
+    // it sets none).
+    int room = label->contentsRect().width() - 2 * label->margin();
+    int indent = label->indent();
+    if (indent < 0 && label->frameWidth() > 0)
+        indent = label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - label->margin();
+    if (indent > 0) {
+        if (label->alignment() & Qt::AlignRight)
+            room -= indent;
+        if (!(label->alignment() & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)))
+            room -= indent;
+    }
+    return room;
+}
+
+int figureEnd(const QString& text)
+{
+    for (qsizetype i = text.size(); i > 0; --i)
+        if (text.at(i - 1).isDigit())
+            return int(i);
+    return 0;
 }
 
 } // namespace Forms

@@ -1,21 +1,50 @@
 #pragma once
-// Boxes that show a figure (an amount, a count, a total): a figure wider
-// than its box is shown whole in a font just small enough, and the box
-// keeps its size. The figure takes the box's own font again once it fits.
+// Boxes and labels that show a figure (an amount, a count, a number, a
+// date) show it whole: a figure wider than its control is drawn in a font
+// just small enough, and the control keeps its size. The figure takes the
+// control's own font again once it fits.
 //
 //     Text2 = textBox(Frame1, "Text2", {6780, 660, 1300, 300});
-//     Forms::showWholeFigures(Text2);
+//     Forms::showWholeFigures(Text2);   // an amount box: its whole text
+//
+// Every box and label the screen kit makes already shows its values so
+// (showValues): a box shows the start of a text the screen gives it, and
+// in a read-only box or a label no digit is ever cut off; a name longer
+// than its room is cut at its end, never at its start.
 
+#include <QRect>
+
+class QLabel;
 class QLineEdit;
+class QString;
 
 namespace Forms {
 
 // Fits every text the box shows from now on, at each change of its text
-// or size.
+// or size: the whole text, whatever it holds (an amount box).
 void showWholeFigures(QLineEdit* box);
 
-// The width the box gives its text, in pixels: what lies between its frame
-// and margins.
+// Each text the box is given while it is read-only or the user is not in
+// it shows from its start (the cursor at 0); while it is read-only, a text
+// whose digits run past the box is fitted up to its last digit. What the
+// user types into a box is left alone.
+void showValues(QLineEdit* box);
+// The label's text is fitted up to its last digit; a label that does not
+// align its text to the left fits the whole text, as its start would be
+// cut off otherwise.
+void showValues(QLabel* label);
+
+// The place the box gives its text, in pixels of the box: what lies
+// between its frame and margins.
+QRect textArea(const QLineEdit* box);
+// Its width.
 int textRoom(const QLineEdit* box);
+// The width a label gives its text, in pixels: its contents less its
+// margin and indent.
+int textRoom(const QLabel* label);
+
+// The part of a text that must be seen whole: up to its last digit, none
+// when it holds no digit.
+int figureEnd(const QString& text);
 
 } // namespace Forms

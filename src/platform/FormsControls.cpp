@@ -1,5 +1,6 @@
 #include "platform/FormsControls.h"
 
+#include "platform/FigureBox.h"
 #include "platform/Forms.h"
 #include "platform/TreeView.h"
 
@@ -109,6 +110,7 @@ QLabel* label(QWidget* parent, const QString& name, const QString& caption, cons
             alignment |= Qt::AlignVCenter;
         l->setAlignment(alignment);
     }
+    showValues(l);
     return l;
 }
 
@@ -124,7 +126,9 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 
 QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& twips, const QString& text)
 {
-    return made(new QLineEdit(text, parent), name, twips);
+    auto* box = made(new QLineEdit(text, parent), name, twips);
+    showValues(box);
+    return box;
 }
 
 QComboBox* comboBox(QWidget* parent, const QString& name, const QRect& twips)

@@ -35,14 +35,17 @@ class QWidget;
 namespace Forms {
 
 // A caption. A horizontal alignment alone is centred vertically, as
-// labels of one line are.
+// labels of one line are. Its figures are shown whole (showValues in
+// FigureBox.h).
 QLabel* label(QWidget* parent, const QString& name, const QString& caption, const QRect& twips,
               Qt::Alignment alignment = {});
 // A command button. Enter or Space presses it when it has the focus; it
 // never becomes a default button, so Enter in another control goes to that
 // control and presses no button.
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
-// A one-line text box with its starting text.
+// A one-line text box with its starting text; it shows the texts the
+// screen gives it from their start, and while read-only their figures
+// whole (showValues in FigureBox.h).
 QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& twips, const QString& text = QString());
 // A drop-down list (choose only; call setEditable for a typed entry).
 QComboBox* comboBox(QWidget* parent, const QString& name, const QRect& twips);

@@ -6,6 +6,7 @@
 #include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenActions.h"
+#include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "attachments/Attachments.h"
 #include "attachments/PaidListScreen.h"
@@ -374,6 +375,8 @@ private slots:
         s->DTPicker3->setDate({2024, 5, 1});
         s->DTPicker4->setDate({2024, 5, 7});
         click(s->Command4, Check::Enabled, By::Click);
+        const QStringList shown = TestSupport::screenFaults(s);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
         Draw::Recorder& rec = Draw::useRecorder();
         rec.setOrientation(Draw::vbPRORLandscape);
         click(s->Command3, Check::Enabled, By::Click);

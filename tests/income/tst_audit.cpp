@@ -4,7 +4,9 @@
 // and the hand-off to the receipt print. With KARSODEL_SCREENSHOTS naming
 // a folder the screen is also saved there.
 
+#include "LongValues.h"
 #include "ScreenActions.h"
+#include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "income/Income.h"
 #include "income/IncomeAuditScreen.h"
@@ -418,6 +420,54 @@ private slots:
         QCOMPARE(s->Text5[7]->text(), QStringLiteral("900000000000008.00"));
         QVERIFY(showsWholeText(s->Text5[7]));
         QCOMPARE(s->Label6[0]->text(), QStringLiteral("贷方总计：金额超出范围"));
+    }
+
+    // A clerk's long values: two 25-character voucher numbers that differ
+    // in their last digit, a 40-character department, 13-character 摘要s,
+    // 12-digit amounts, attached bills of 25-character books, 20-digit
+    // numbers and 39-character payers. Each voucher number shows whole,
+    // the 摘要s from their start, every figure whole.
+    void longValues()
+    {
+        namespace Long = TestSupport::LongValues;
+        f->exec(QStringLiteral("UPDATE 职能部门new SET 职能部门名称 = '%1' WHERE 职能部门编号 = 'D0201';")
+                    .arg(Long::department()));
+        const QString second = Long::VoucherNumber.left(24) + QLatin1Char('2');
+        for (const QString& number : {Long::VoucherNumber, second}) {
+            const QString bills = Long::BillNumber.left(18) + number.right(1);
+            const qint64 id = voucherWithLines(*f, number, 0);
+            QString sql = QStringLiteral("UPDATE 收入凭证 SET 金额 = %1 WHERE ID = %2;").arg(Long::Amount).arg(id);
+            for (int i = 0; i < 7; ++i)
+                sql += QStringLiteral("INSERT INTO 收入凭证明细 (凭证ID, 摘要, 科目代号, 科目名称, 借方金额, 贷方金额)"
+                                      " VALUES (%1, '%2', '6001', '主营业务收入', %3, %3);")
+                           .arg(id)
+                           .arg(Long::Summary, Long::VoucherLineAmounts[i]);
+            for (int i = 0; i < 3; ++i)
+                sql +=
+                    QStringLiteral("INSERT INTO 收入凭证附件清单 (凭证ID, 票据本编号, 票据编号, 付款人, 开票日期,"
+                                   " 开票人, 收款人, 收款日期, 金额, 税额) VALUES (%1, '%2', '%3', '%4',"
+                                   " '2026-12-13', '欧阳某某', '欧阳某某', '2026-12-13', %5, %5);"
+                                   "INSERT INTO 票据开票数据 (入库单编号, 票据编号, 项目, 摘要, 单位, 数量, 单价, 金额,"
+                                   " 税额, 科目代号) VALUES ('%2', '%3', '物业服务费', '%6', '月', 1, %5, %5, %5,"
+                                   " '6001');")
+                        .arg(id)
+                        .arg(Long::BookNumber, bills + QString::number(i), Long::payee(), Long::Amount, Long::Summary);
+            f->exec(sql);
+        }
+        auto* s = open();
+        s->resize(1280, 860);
+        for (const QString& number : {Long::VoucherNumber, second}) {
+            QVERIFY(clickVoucher(s, Long::department(), number));
+            QCOMPARE(s->Label5[0]->text().left(25), number);
+            QCOMPARE(s->Text1[0]->text(), Long::Summary);
+            QCOMPARE(s->MSFlexGrid1->Rows(), 5);
+            s->MSFlexGrid1->setRow(1);
+            s->MSFlexGrid1_Click();
+            QCOMPARE(s->Label8[5]->text(), Long::BillNumber.left(18) + number.right(1) + "0");
+            const QStringList faults = screenFaults(s);
+            QVERIFY2(faults.isEmpty(), qPrintable(number + '\n' + faults.join('\n')));
+        }
+        saveShot(s, QStringLiteral("frm收入凭证审核-长值"));
     }
 
     // The approval mark and the 同意 / 不同意 rule over the audit states.

@@ -3,6 +3,8 @@
 // 封帐 in one transaction and 解帐 of the newest listed closing. With
 // KARSODEL_SCREENSHOTS naming a folder the dialog is also saved there.
 
+#include "LongValues.h"
+#include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "income/Income.h"
 #include "income/PeriodClosingScreen.h"
@@ -208,6 +210,28 @@ private slots:
         QVERIFY(Dialogs::shown().empty());
         QCOMPARE(column(QStringLiteral("SELECT 职能部门代号, 封帐人 FROM 封帐 ORDER BY ID")),
                  (QStringList{"D020101|E001", "D02|admin"}));
+    }
+
+    // A 40-character department: its name gives way, cut at its end, and
+    // the dates and the closers stay in the list's view.
+    void longValues()
+    {
+        f->exec(QStringLiteral("UPDATE 职能部门new SET 职能部门名称 = '%1' WHERE 职能部门编号 IN ('D02', 'D0201');")
+                    .arg(TestSupport::LongValues::department()));
+        auto* s = open();
+        f->exec(QStringLiteral("INSERT INTO 封帐 (职能部门代号, 封帐年月, 封帐日期, 封帐人) VALUES"
+                               " ('D02', '202403', '2024-03-31', 'E001'), ('D0201', '202404', '2024-04-30', 'E002');"));
+        s->show();
+        s->TreeView1->setSelectedKey(QStringLiteral("$D02"));
+        s->TreeView1_NodeClick(QStringLiteral("$D02"));
+        FlexGrid* g = s->MSFlexGrid1;
+        QCOMPARE(g->Rows(), 3);
+        QCOMPARE(g->TextMatrix(1, 1), TestSupport::LongValues::department());
+        for (int c = 2; c <= 3; ++c)
+            QVERIFY2(g->ColIsVisible(c), qPrintable(g->TextMatrix(0, c)));
+        const QStringList faults = screenFaults(s);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        saveShot(s, QStringLiteral("frm解封帐处理_long"));
     }
 };
 

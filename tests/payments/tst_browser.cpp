@@ -2,6 +2,8 @@
 // set of conditions lists, how it opens from the menu and the workbench,
 // showing records, the voucher and export hand-offs and the payment file.
 
+#include "LongValues.h"
+#include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "payments/ConfirmationBrowserScreen.h"
 #include "payments/ConfirmationRecords.h"
@@ -417,6 +419,38 @@ private slots:
         s->resize(1200, 640);
         choose(s, cash(1));
         saveShot(s, QStringLiteral("payments_record_browser"));
+    }
+
+    // A clerk's long values in each mode's lines: 25-character voucher
+    // numbers, 19-digit cards, a 25-digit account, a 39-character bank
+    // and payee, 12-digit amounts, 40-character departments. Every figure
+    // shows whole, the header's too.
+    void longValues()
+    {
+        namespace Long = TestSupport::LongValues;
+        f->exec(
+            QStringLiteral("UPDATE 报销支付确认清单 SET 凭证编号 = (SELECT 'SR20261213-HUATING-' || substr('00000' || "
+                           "b.报销单ID, -6)"
+                           " FROM 报销单表 b WHERE b.凭证编号 = 报销支付确认清单.凭证编号);"
+                           "UPDATE 报销单表 SET 凭证编号 = 'SR20261213-HUATING-' || substr('00000' || 报销单ID, -6)"
+                           " WHERE 凭证编号 IS NOT NULL;"
+                           "UPDATE 报销支付确认清单 SET 银行 = '%1', 姓名 = '%2', 单位 = '%2', 用途 = '%3', 金额 = %4,"
+                           " 卡号 = CASE WHEN 报销支付单编号 LIKE '网上银行%' THEN '%5' ELSE '%6' END;"
+                           "UPDATE 报销支付确认单 SET 金额 = %4;"
+                           "UPDATE 职能部门new SET 职能部门名称 = '%7';")
+                .arg(Long::bank(), Long::payee(), Long::Summary, Long::Amount, Long::Account, Long::Card,
+                     Long::department()));
+        auto* s = openAll();
+        s->resize(1200, 640);
+        for (const QString& record : {cash(1), online(1), cheque(1)}) {
+            choose(s, record);
+            QCOMPARE(s->Label2[4]->text(), Long::Amount.left(12));
+            const QStringList faults = screenFaults(s);
+            QVERIFY2(faults.isEmpty(), qPrintable(record + '\n' + faults.join('\n')));
+            saveShot(s, QStringLiteral("payments_record_browser_long_") + record.left(record.indexOf('-')));
+        }
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 3), Long::Card);
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 3), Long::Account);
     }
 };
 

@@ -2,6 +2,8 @@
 // row, the total row, the attachment click with its two hand-offs, the
 // allocation view's data and dragging.
 
+#include "LongValues.h"
+#include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "ShownCells.h"
 #include "payments/ListGrid.h"
@@ -295,6 +297,33 @@ private slots:
         auto* s = openAll();
         showDetail(s, Mode::Cheque, 57);
         saveShot(s, QStringLiteral("payments_detail_panel"));
+    }
+
+    // A clerk's long values: a 40-character department, a 39-character
+    // payee, eight lines of 12-digit amounts and taxes with a 13-character
+    // 摘要. The amounts, the totals and the date show whole; the names keep
+    // their start.
+    void longValues()
+    {
+        namespace Long = TestSupport::LongValues;
+        QString sql = QStringLiteral("DELETE FROM 报销单明细 WHERE 报销单ID = 57;"
+                                     "UPDATE 报销单表 SET 对方单位名称 = '%1', 金额 = %2 WHERE 报销单ID = 57;"
+                                     "UPDATE 职能部门new SET 职能部门名称 = '%3' WHERE 职能部门编号 = 'D0201';")
+                          .arg(Long::payee(), Long::Amount, Long::department());
+        for (int i = 0; i < 8; ++i)
+            sql += QStringLiteral("INSERT INTO 报销单明细 (报销单ID, 摘要, 金额, 税额, 科目代号)"
+                                  " VALUES (57, '%1', %2, %3, '6604');")
+                       .arg(Long::Summary, Long::VoucherLineAmounts[i], Long::VoucherLineAmounts[7 - i]);
+        f->exec(sql);
+        auto* s = openAll();
+        showDetail(s, Mode::Cheque, 57);
+        FlexGrid* g = s->MSFlexGrid4;
+        QCOMPARE(g->Rows(), 10);
+        QCOMPARE(g->TextMatrix(1, DetailTotalCol), QStringLiteral("1013580245801.35"));
+        QCOMPARE(g->TextMatrix(9, DetailTotalCol), QStringLiteral("8172839506417.20"));
+        const QStringList faults = screenFaults(s);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        saveShot(s, QStringLiteral("payments_detail_panel_long"));
     }
 };
 

@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -412,6 +413,88 @@ private slots:
             QDir().mkpath(shots);
             form.grab().save(QDir(shots).filePath(QStringLiteral("amount-box-%1.png").arg(widthTwips)));
         }
+    }
+
+    // The kit's labels and boxes show their values: a number too wide for
+    // its label is drawn smaller, whole; a name is cut at its end in the
+    // label's own font; a label aligned otherwise than left fits its whole
+    // text. The label's text stays as the screen set it.
+    void valueLabels_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<bool>("smaller");
+        const QString name = QString(36, QChar(0x534E)) + QStringLiteral("物业公司");
+        QTest::newRow("voucher number") << QStringLiteral("SR20261213-HUATING-000001") << int(Qt::AlignLeft) << true;
+        QTest::newRow("caption and amount")
+            << QStringLiteral("借方总计：3196296296419.59元") << int(Qt::AlignLeft) << true;
+        QTest::newRow("code and name") << QStringLiteral("0101 ") + name << int(Qt::AlignLeft) << false;
+        QTest::newRow("name") << name << int(Qt::AlignLeft) << false;
+        QTest::newRow("name, right-aligned") << name << int(Qt::AlignRight) << true;
+        QTest::newRow("fits") << QStringLiteral("HX00001") << int(Qt::AlignLeft) << false;
+    }
+    void valueLabels()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, alignment);
+        QFETCH(bool, smaller);
+        Platform::installFonts();
+        QWidget form;
+        QFont screenFont(QStringLiteral("宋体"));
+        screenFont.setPointSizeF(9);
+        form.setFont(screenFont);
+        form.resize(400, 100);
+        QLabel* value = label(&form, "Label5(0)", QString(), {120, 120, 2100, 270}, Qt::Alignment(alignment));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        value->setText(text);
+        (void)form.grab();
+        QCOMPARE(value->text(), text);
+        QCOMPARE(value->font().pointSizeF() < 9, smaller);
+        const bool left = alignment == Qt::AlignLeft;
+        const QString whole = left ? text.left(figureEnd(text)) : text;
+        QVERIFY(QFontMetricsF(value->font()).horizontalAdvance(whole) <= textRoom(value) + 0.5);
+        // Back to the form's font once the text fits.
+        value->setText(QStringLiteral("1"));
+        (void)form.grab();
+        QCOMPARE(value->font().pointSizeF(), 9.0);
+        QVERIFY(!value->testAttribute(Qt::WA_SetFont));
+    }
+
+    // A box shows the start of a text the screen gives it (the user's
+    // typing keeps its cursor), and while read-only every digit of it.
+    void boxesShowTheStart()
+    {
+        Platform::installFonts();
+        QWidget form;
+        QFont screenFont(QStringLiteral("宋体"));
+        screenFont.setPointSizeF(9);
+        form.setFont(screenFont);
+        form.resize(400, 100);
+        QLineEdit* dept = textBox(&form, "Text5", {120, 120, 1500, 300});
+        dept->setReadOnly(true);
+        QLineEdit* number = textBox(&form, "Text3", {120, 480, 1500, 300});
+        number->setReadOnly(true);
+        QLineEdit* typed = textBox(&form, "Text1", {120, 840, 1500, 300});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QString name = QString(36, QChar(0x534E)) + QStringLiteral("物业公司");
+        dept->setText(name);
+        QCOMPARE(dept->cursorPosition(), 0);
+        QCOMPARE(dept->font().pointSizeF(), 9.0);
+        number->setText(QStringLiteral("SR20261213-HUATING-000001"));
+        QVERIFY(number->font().pointSizeF() < 9);
+        QVERIFY(QFontMetricsF(number->font()).horizontalAdvance(number->text()) < textRoom(number));
+        // Given by the screen: its start; typed by the user: the cursor
+        // follows the typing, in the box's own font.
+        typed->setText(name);
+        QCOMPARE(typed->cursorPosition(), 0);
+        QApplication::setActiveWindow(&form);
+        typed->setFocus();
+        typed->end(false);
+        QTest::keyClicks(typed, QStringLiteral("12345678901234567890"));
+        QCOMPARE(typed->cursorPosition(), typed->text().size());
+        QCOMPARE(typed->font().pointSizeF(), 9.0);
     }
 };
 

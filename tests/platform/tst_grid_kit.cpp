@@ -12,6 +12,7 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QStyle>
 #include <QtTest>
 #include <cmath>
 
@@ -124,13 +125,20 @@ private slots:
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("last");
         QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<QList<int>>("least");
         // Four columns of 300 twips; the grid 100 px = 1500 twips.
-        QTest::newRow("two share") << 100 << 2 << 3 << QList<int>{300, 300, 410, 410};
-        QTest::newRow("three share") << 100 << 1 << 3 << QList<int>{300, 360, 360, 360};
+        QTest::newRow("two share") << 100 << 2 << 3 << QList<int>{300, 300, 410, 410} << QList<int>{};
+        QTest::newRow("three share") << 100 << 1 << 3 << QList<int>{300, 360, 360, 360} << QList<int>{};
         // 1515 twips: (1515 - 600) / 2 - 40 = 417.5.
-        QTest::newRow("halves to even") << 101 << 2 << 3 << QList<int>{300, 300, 418, 418};
-        QTest::newRow("grid too narrow") << 70 << 1 << 3 << QList<int>{300, 300, 300, 300};
-        QTest::newRow("range clipped") << 100 << 3 << 9 << QList<int>{300, 300, 300, 560};
+        QTest::newRow("halves to even") << 101 << 2 << 3 << QList<int>{300, 300, 418, 418} << QList<int>{};
+        QTest::newRow("grid too narrow") << 70 << 1 << 3 << QList<int>{300, 300, 300, 300} << QList<int>{};
+        QTest::newRow("range clipped") << 100 << 3 << 9 << QList<int>{300, 300, 300, 560} << QList<int>{};
+        // A figure fitted to 600 twips keeps them; the others share the
+        // rest: (1200 - 600) / 2 - 40.
+        QTest::newRow("figure keeps its least width")
+            << 100 << 1 << 3 << QList<int>{300, 260, 600, 260} << QList<int>{0, 0, 600, 0};
+        QTest::newRow("least width below the share")
+            << 100 << 1 << 3 << QList<int>{300, 360, 360, 360} << QList<int>{0, 0, 350, 0};
     }
     void stretchColumns()
     {
@@ -138,9 +146,10 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, last);
         QFETCH(QList<int>, widths);
+        QFETCH(QList<int>, least);
         auto g = grid(1, 4);
         g->resize(gridPixels, 100);
-        GridWidths::stretchColumns(*g, first, last, 40);
+        GridWidths::stretchColumns(*g, first, last, 40, std::vector<int>(least.begin(), least.end()));
         QList<int> got;
         for (int c = 0; c < 4; ++c)
             got << g->ColWidth(c);
@@ -383,6 +392,69 @@ private slots:
         QCOMPARE(g->ColWidth(0), 600);
         QCOMPARE(g->ColWidth(1), exactTwips(longName) + 90);
         QCOMPARE(g->ColWidth(2), 300);
+    }
+
+    // A name fitted within the view gives way to the columns after it: it
+    // is narrowed to the room they leave in the grid's view, never below
+    // its starting width, and the figures keep their fitted widths.
+    void nameFittedWithinTheView()
+    {
+        struct Row {
+            QString name, date;
+        };
+        const Forms::ListColumns<Row> columns = {
+            {QStringLiteral("部门"), flexAlignLeftCenter, Forms::WidthRule::fittedInView(),
+             [](const Row& r, int) { return r.name; }},
+            {QStringLiteral("日期"), flexAlignLeftCenter, Forms::WidthRule::fitted(),
+             [](const Row& r, int) { return r.date; }},
+        };
+        const QString longName = QString(36, QChar(0x534E)) + QStringLiteral("物业公司");
+        const QString date = QStringLiteral("2026-12-13");
+        auto g = grid(1, 2, 600);
+        g->setFont(songti());
+        g->resize(300, 200);
+        Forms::setHeaders(*g, columns);
+        Forms::appendListRows(*g, columns, std::vector<Row>{{QStringLiteral("华庭"), date}}, songti());
+        QCOMPARE(g->ColWidth(0), 600);
+        Forms::appendListRows(*g, columns, std::vector<Row>{{longName, date}}, songti());
+        QCOMPARE(g->ColWidth(1), exactTwips(date) + 90);
+        const int scrollBar = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g.get());
+        QCOMPARE(g->ColWidth(0) + g->ColWidth(1), Platform::toTwips(300 - 2 - scrollBar));
+        // A view too narrow even for the starting width keeps that width.
+        g->resize(60, 200);
+        Forms::appendListRows(*g, columns, std::vector<Row>{{longName, date}}, songti());
+        QCOMPARE(g->ColWidth(0), Platform::toTwips(300 - 2 - scrollBar) - g->ColWidth(1));
+        GridWidths::keepOthersInView(*g, 0, 600);
+        QCOMPARE(g->ColWidth(0), 600);
+    }
+
+    // A text a column was fitted to, in either measure, is drawn whole in
+    // the room the grid gives it; one too long for its column shows its
+    // start.
+    void fittedTextsDrawWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("measure");
+        for (const QString& t : {QStringLiteral("6222021234567890123"), QStringLiteral("123456789012.34"),
+                                 QStringLiteral("RK20261213-HUATING-000001"), QStringLiteral("2026/12/13 10:20:30"),
+                                 QStringLiteral("1"), QStringLiteral("税务注销")}) {
+            QTest::addRow("%s exact", qPrintable(t)) << t << int(Measure::Exact);
+            QTest::addRow("%s whole pixels", qPrintable(t)) << t << int(Measure::WholePixels);
+        }
+    }
+    void fittedTextsDrawWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, measure);
+        auto g = grid(2, 1, 15);
+        g->setFont(songti());
+        g->setColAlignment(0, flexAlignRightCenter);
+        g->setTextMatrix(1, 0, text);
+        widenTo(*g, 0, text, songti(), 90, Measure(measure));
+        const FlexGrid::TextPlace place = g->cellTextPlace(1, 0);
+        QVERIFY2(QFontMetricsF(place.font).horizontalAdvance(text) <= place.room,
+                 qPrintable(QStringLiteral("%1 in %2 px").arg(text).arg(place.room)));
+        QCOMPARE(place.alignment, Qt::AlignRight);
     }
 };
 

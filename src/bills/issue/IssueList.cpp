@@ -88,15 +88,16 @@ const Forms::ListColumns<BookRow>& issueColumns()
     constexpr int Left = flexAlignLeftCenter;
     constexpr int Right = flexAlignRightCenter;
     const auto kept = Forms::WidthRule::kept();
+    const auto fitted = Forms::WidthRule::fitted();
     static const Forms::ListColumns<BookRow> columns = {
-        {QStringLiteral("序   "), flexAlignGeneral, kept, number},
+        {QStringLiteral("序   "), flexAlignGeneral, fitted, number},
         {QStringLiteral("票据类型         "), Left, kept, typeName},
-        {QStringLiteral("票据本编号           "), Left, kept, book},
-        {QStringLiteral("入库时间     "), Left, kept, stockInDate},
-        {QStringLiteral("票据号码范围              "), Left, kept, range},
-        {QStringLiteral("份数   "), Right, kept, remaining},
-        {QStringLiteral("领用票据起始号码"), Left, kept, firstRemaining},
-        {QStringLiteral("金额      "), Right, kept, amount},
+        {QStringLiteral("票据本编号           "), Left, fitted, book},
+        {QStringLiteral("入库时间     "), Left, fitted, stockInDate},
+        {QStringLiteral("票据号码范围              "), Left, fitted, range},
+        {QStringLiteral("份数   "), Right, fitted, remaining},
+        {QStringLiteral("领用票据起始号码"), Left, fitted, firstRemaining},
+        {QStringLiteral("金额      "), Right, fitted, amount},
         {QString(), flexAlignGeneral, Forms::WidthRule::fixed(0), fixedValue},
     };
     return columns;
@@ -181,6 +182,8 @@ int moveTicked(BookList& available, BookList& issue)
     FlexGrid::RedrawOff holdIssue(issue.grid());
     const int count = static_cast<int>(moved.size());
     issue.append(std::move(moved), issueColumns());
+    Forms::fitColumns(*issue.grid(), issueColumns(), Forms::rowTexts(issueColumns(), issue.rows()),
+                      issue.grid()->gridFont());
     // The rows left are all unticked: dropping the rows drops their cell
     // formats too.
     available.setRows(std::move(kept), availableColumns());

@@ -33,7 +33,8 @@ struct BookRow {
     AvailableBook book;
 };
 // The lists' columns; widths: the format string's, the available list's
-// widened to the fill's texts, the fixed-value flag hidden.
+// widened to the fill's texts, the issue list's figures to the texts moved
+// in, the fixed-value flag hidden.
 const Forms::ListColumns<BookRow>& availableColumns();
 const Forms::ListColumns<BookRow>& issueColumns();
 

@@ -78,11 +78,11 @@ const Forms::ListColumns<BookRow>& bookColumns()
                    [](const BookRow& b) { return Shell::isoDay(b.issueDay); }),
         bookColumn("核销时间", 6, flexAlignLeftCenter, fitted,
                    [](const BookRow& b) { return Shell::isoDay(b.lineWriteOffDate); }),
-        bookColumn("税务注销时间", 0, flexAlignLeftCenter, kept,
+        bookColumn("税务注销时间", 0, flexAlignLeftCenter, fitted,
                    [](const BookRow& b) { return Shell::isoDay(b.taxCancelDate); }),
         bookColumn("查看", 0, flexAlignCenterCenter, kept, [](const BookRow&) { return QStringLiteral("…"); }),
         bookColumn("备注", 10, flexAlignLeftCenter, kept, [](const BookRow& b) { return b.remark; }),
-        bookColumn("状态", 7, flexAlignCenterCenter, kept, shownState),
+        bookColumn("状态", 7, flexAlignCenterCenter, fitted, shownState),
         bookColumn("", 0, flexAlignLeftCenter, hidden,
                    [](const BookRow& b) { return b.used ? QStringLiteral("True") : QStringLiteral("False"); }),
         bookColumn("", 0, flexAlignLeftCenter, hidden, [](const BookRow& b) { return b.first; }),
@@ -429,7 +429,7 @@ void frm票据入库::fillRow(int row)
     widener.fit(ColNumber, cells[ColNumber]);
     for (int c = 1; c < GridCols; ++c) {
         MSFlexGrid1->setTextMatrix(row, c, cells[c]);
-        if (columns[size_t(c)].width.kind == Forms::WidthRule::Fitted)
+        if (columns[size_t(c)].width.widens())
             widener.fit(c, cells[c]);
     }
     widener.widen();

@@ -44,8 +44,9 @@ inline bool untouched(const BookRow& b)
 }
 
 // The list's columns, each declared once with the blanks after its header
-// that give its starting width (the list's own look); 序 to 核销时间 widen
-// to their texts, the last five (the book's range, type and key) are hidden.
+// that give its starting width (the list's own look); the figures and the
+// state widen to their texts, the last five (the book's range, type and
+// key) are hidden.
 const Forms::ListColumns<BookRow>& bookColumns();
 
 } // namespace BillsStock::StockInParts

@@ -33,27 +33,29 @@ namespace {
 // The books' columns; the last holds the book's ID, hidden.
 enum Col { ColNumber, ColTick, ColBook, ColId = 14, GridCols };
 
-// Widths: the format string's; the columns after the book number share the
-// room the list leaves.
+// Widths: the format string's; the columns of figures widen to their
+// texts, and the columns after the book number share the room the list
+// leaves without narrowing a figure.
 const Forms::ListColumns<CancellableBook>& bookColumns()
 {
     using B = const CancellableBook&;
     constexpr int Left = flexAlignLeftCenter;
     const auto kept = Forms::WidthRule::kept();
+    const auto fitted = Forms::WidthRule::fitted();
     static const Forms::ListColumns<CancellableBook> columns = {
-        {QStringLiteral("序"), flexAlignGeneral, kept, [](B, int n) { return QString::number(n); }},
+        {QStringLiteral("序"), flexAlignGeneral, fitted, [](B, int n) { return QString::number(n); }},
         {QStringLiteral("选择"), flexAlignCenterCenter, kept, [](B, int) { return QString(); }},
-        {QStringLiteral("票据本（箱）编号"), Left, kept, [](B b, int) { return b.book; }},
+        {QStringLiteral("票据本（箱）编号"), Left, fitted, [](B b, int) { return b.book; }},
         {QStringLiteral("票据类型"), Left, kept, [](B b, int) { return b.typeName; }},
-        {QStringLiteral("票据起始号码"), Left, kept, [](B b, int) { return b.first; }},
-        {QStringLiteral("票据终止号码"), Left, kept, [](B b, int) { return b.last; }},
-        {QStringLiteral("份数"), flexAlignRightCenter, kept, [](B b, int) { return QString::number(b.count); }},
-        {QStringLiteral("入库日期"), Left, kept, [](B b, int) { return b.stockedIn; }},
-        {QStringLiteral("领用日期"), Left, kept, [](B b, int) { return b.issued; }},
+        {QStringLiteral("票据起始号码"), Left, fitted, [](B b, int) { return b.first; }},
+        {QStringLiteral("票据终止号码"), Left, fitted, [](B b, int) { return b.last; }},
+        {QStringLiteral("份数"), flexAlignRightCenter, fitted, [](B b, int) { return QString::number(b.count); }},
+        {QStringLiteral("入库日期"), Left, fitted, [](B b, int) { return b.stockedIn; }},
+        {QStringLiteral("领用日期"), Left, fitted, [](B b, int) { return b.issued; }},
         {QStringLiteral("领用部门"), flexAlignGeneral, kept, [](B b, int) { return b.deptName; }},
         {QStringLiteral("领用人"), Left, kept, [](B b, int) { return b.recipient; }},
-        {QStringLiteral("归还日期"), Left, kept, [](B b, int) { return b.returned; }},
-        {QStringLiteral("核销日期"), Left, kept, [](B b, int) { return b.writtenOff; }},
+        {QStringLiteral("归还日期"), Left, fitted, [](B b, int) { return b.returned; }},
+        {QStringLiteral("核销日期"), Left, fitted, [](B b, int) { return b.writtenOff; }},
         {QStringLiteral("核销说明"), Left, kept, [](B b, int) { return b.remark; }},
         {QString(), flexAlignGeneral, kept, [](B b, int) { return QString::number(b.id); }},
     };
@@ -146,10 +148,11 @@ void frm票据税务注销处理::Form_Resize()
     resizeRules(this).apply();
 }
 
-// The columns after the book number share the room the list leaves.
+// The columns after the book number share the room the list leaves; the
+// figures of the books listed stay whole.
 void frm票据税务注销处理::layOutRest()
 {
-    GridWidths::stretchColumns(*MSFlexGrid1, ColBook, MSFlexGrid1->Cols() - 2, 40);
+    GridWidths::stretchColumns(*MSFlexGrid1, ColBook, MSFlexGrid1->Cols() - 2, 40, figureWidths_);
 }
 
 void frm票据税务注销处理::Combo1_Click()
@@ -175,6 +178,8 @@ void frm票据税务注销处理::刷新待注销票据()
     FlexGrid* g = MSFlexGrid1;
     FlexGrid::RedrawOff off(g);
     books_.setRows(std::move(books), bookColumns());
+    figureWidths_ = Forms::fitColumns(*g, bookColumns(), Forms::rowTexts(bookColumns(), books_.rows()), g->gridFont());
+    layOutRest();
     g->setColWidth(ColId, 0);
     ticks_->reset();
     propose();

@@ -68,5 +68,7 @@ private:
     std::unique_ptr<WriteOff::TickList> ticks_;
     // The listed books beside the list's rows.
     Forms::KeptRows<WriteOff::CancellableBook> books_;
+    // The widths the listed books' figures need, by column (twips).
+    std::vector<int> figureWidths_;
     QString prefix_; // the proposal's prefix
 };

@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -186,7 +187,7 @@ void fitToCells(FlexGrid& grid, const QFont& font)
     }
 }
 
-void stretchColumns(FlexGrid& grid, int first, int last, int margin)
+void stretchColumns(FlexGrid& grid, int first, int last, int margin, const std::vector<int>& least)
 {
     const int cols = grid.Cols();
     first = std::max(first, 0);
@@ -203,11 +204,44 @@ void stretchColumns(FlexGrid& grid, int first, int last, int margin)
     }
     if (gridWidth <= all)
         return;
-    const double each = double(gridWidth - others) / (last - first + 1) - margin;
-    // Halves go to the even twip, as the report layouts round.
-    const int width = static_cast<int>(std::nearbyint(each));
+    auto leastOf = [&least](int c) { return c < int(least.size()) ? least[size_t(c)] : 0; };
+    // The columns whose least width is more than the share keep it; the
+    // share is found again without them until none is left over.
+    std::vector<bool> kept(size_t(cols), false);
+    long long free = gridWidth - others;
+    int sharing = last - first + 1;
+    int width = 0;
+    for (bool again = true; again && sharing > 0;) {
+        const double each = double(free) / sharing - margin;
+        // Halves go to the even twip, as the report layouts round.
+        width = std::max(static_cast<int>(std::nearbyint(each)), 0);
+        again = false;
+        for (int c = first; c <= last; ++c)
+            if (!kept[size_t(c)] && leastOf(c) > width) {
+                kept[size_t(c)] = true;
+                free -= leastOf(c);
+                --sharing;
+                again = true;
+            }
+    }
     for (int c = first; c <= last; ++c)
-        grid.setColWidth(c, std::max(width, 0));
+        grid.setColWidth(c, kept[size_t(c)] ? leastOf(c) : width);
+}
+
+void keepOthersInView(FlexGrid& grid, int col, int least)
+{
+    if (col < 0 || col >= grid.Cols())
+        return;
+    // The view: the grid inside its border, less a vertical scroll bar.
+    const int scrollBar = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+    const int view = Platform::toTwips(grid.width() - 2 - scrollBar);
+    long long others = 0;
+    for (int c = 0; c < grid.Cols(); ++c)
+        if (c != col)
+            others += grid.ColWidth(c);
+    const long long room = view - others;
+    if (grid.ColWidth(col) > room)
+        grid.setColWidth(col, int(std::max<long long>(room, least)));
 }
 
 void widenTo(FlexGrid& grid, int col, const QString& text, const QFont& font, int padding, Measure measure)

@@ -10,6 +10,8 @@
 //     GridWidths::fitToCells(*MSFlexGrid1, form->font());
 //     // Columns 1..last share the room the grid leaves free (调整列宽):
 //     GridWidths::stretchColumns(*MSFlexGrid1, 1, MSFlexGrid1->Cols() - 1, 40);
+//     // Column 1 (a name) no wider than the view leaves it:
+//     GridWidths::keepOthersInView(*MSFlexGrid1, 1, startWidth);
 //     // Widen columns 0..3 to the texts of one row just written:
 //     GridWidths::widenToRow(*g, r, 0, 3, font(), 90, GridWidths::Measure::WholePixels);
 //
@@ -98,11 +100,20 @@ void fitToCells(FlexGrid& grid, const QFont& font);
 // wider than all its columns, each gets (grid width − the other columns) ÷
 // their number − margin twips, to the nearest twip (halves to even).
 // Otherwise nothing changes: columns widen with the window, never narrow.
-void stretchColumns(FlexGrid& grid, int first, int last, int margin);
+// A column given a least width (`least`, by column; twips) that its share
+// falls short of keeps that width, and the others share what it leaves:
+// the figures a fill fitted it to stay whole.
+void stretchColumns(FlexGrid& grid, int first, int last, int margin, const std::vector<int>& least = {});
 
 // Widens columns first..last, never narrowing, to the texts of one row.
 void widenToRow(FlexGrid& grid, int row, int first, int last, const QFont& font, int padding = 90,
                 Measure measure = Measure::Exact);
+
+// Narrows one column, never below `least` twips, as far as needed for
+// all the grid's columns to fit its view (its width less a vertical
+// scroll bar): a long name in it is cut at its end rather than push the
+// columns after it out of view.
+void keepOthersInView(FlexGrid& grid, int col, int least);
 
 // Widens one column, never narrowing, to a text.
 void widenTo(FlexGrid& grid, int col, const QString& text, const QFont& font, int padding = 90,

@@ -241,8 +241,24 @@ public:
         bool was_;
     };
 
+    // The pixels a cell keeps beside its text, left and right (its right
+    // rule included): less together than the 90 twips (6 pixels) a fitted
+    // column adds to its widest text, so a fitted text is drawn whole.
+    static constexpr int TextMarginLeft = 2;
+    static constexpr int TextMarginRight = 3;
+    // How the grid draws a cell's text on one line: the room it has
+    // (pixels: its merged run's width less the margins), its horizontal
+    // alignment (the general alignment resolved for the text) and its font.
+    struct TextPlace {
+        int room = 0;
+        Qt::Alignment alignment;
+        QFont font;
+    };
+    TextPlace cellTextPlace(int row, int col) const;
+
     // Cell texts break into lines at the cell's width (rows as high as the
-    // caller sets them); off: one line, clipped.
+    // caller sets them); off: one line, clipped, a left-aligned text too
+    // long for its cell cut at its end with "…".
     bool WordWrap() const;
     void setWordWrap(bool on);
 

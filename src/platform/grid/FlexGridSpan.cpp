@@ -92,3 +92,22 @@ FlexGrid::Span FlexGrid::mergedSpan(int row, int col) const
         return Span{row, row, col, col};
     return d_->span(row, col, 0, Rows() - 1, 0, Cols() - 1);
 }
+
+FlexGrid::TextPlace FlexGrid::cellTextPlace(int row, int col) const
+{
+    TextPlace place;
+    place.font = font();
+    if (!model_->contains(row, col))
+        return place;
+    const Span s = mergedSpan(row, col);
+    int width = 0;
+    for (int c = s.firstCol; c <= s.lastCol; ++c)
+        width += d_->colPx(c);
+    place.room = std::max(0, width - TextMarginLeft - TextMarginRight);
+    place.alignment =
+        flexQtAlignment(model_->alignmentCode(s.firstRow, s.firstCol), model_->textView(s.firstRow, s.firstCol)) &
+        Qt::AlignHorizontal_Mask;
+    if (model_->format(s.firstRow, s.firstCol).flags & FlexGridModel::Format::Bold)
+        place.font.setBold(true);
+    return place;
+}

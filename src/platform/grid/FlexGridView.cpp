@@ -455,9 +455,16 @@ void FlexGrid::Private::paintCell(QPainter* p, FlexGridView* v, const QRect& rec
             font.setBold(true);
         p->setFont(font);
         p->setPen(fg);
-        QRect textRect = spanRect.adjusted(3, 1, -4, -2);
+        QRect textRect = spanRect.adjusted(TextMarginLeft, 1, -TextMarginRight, -2);
         Qt::Alignment a = flexQtAlignment(m->alignmentCode(s.firstRow, s.firstCol), text);
-        p->drawText(textRect, int(a | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine)), text.toString());
+        QString shown = text.toString();
+        // A left-aligned text too long for its cell says so at its end.
+        if (!wordWrap && !(a & (Qt::AlignRight | Qt::AlignHCenter)) && !shown.contains(QLatin1Char('\n'))) {
+            const QFontMetrics metrics(font);
+            if (metrics.horizontalAdvance(shown) > textRect.width())
+                shown = metrics.elidedText(shown, Qt::ElideRight, textRect.width());
+        }
+        p->drawText(textRect, int(a | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine)), shown);
     }
     if (current && !fixed && q->hasFocus()) {
         QPen pen(highlight ? fg : QColor(Qt::black));

@@ -30,15 +30,22 @@ namespace Forms {
 
 // How a column's width is set: a fixed width in twips, fitted to the
 // widest text the fill gives it (never narrower than now), or left as the
-// screen set it.
+// screen set it. A column of figures (amounts, counts, dates, numbers) or
+// of fixed texts (states) is fitted, so that none of them is ever cut. A
+// column of names may be fitted within the view: fitted, but narrowed
+// again (never below its starting width) where it would push the grid's
+// other columns out of the grid's view; a longer name is cut at its end.
 struct WidthRule {
-    enum Kind { Kept, Fixed, Fitted };
+    enum Kind { Kept, Fixed, Fitted, FittedInView };
     Kind kind = Kept;
     int twips = 0;
 
     static WidthRule kept() { return {}; }
     static WidthRule fixed(int twips) { return {Fixed, twips}; }
     static WidthRule fitted() { return {Fitted, 0}; }
+    static WidthRule fittedInView() { return {FittedInView, 0}; }
+    // Whether a fill widens the column to its texts.
+    bool widens() const { return kind == Fitted || kind == FittedInView; }
 };
 
 template <class Row> struct ListColumn {
@@ -107,6 +114,41 @@ template <class Row, class Rows> std::vector<QStringList> rowTexts(const ListCol
     return texts;
 }
 
+// Widens the fitted columns to the texts found, never narrowing, then
+// narrows the columns fitted within the view as far as the view needs.
+template <class Row>
+void widenFitted(FlexGrid& grid, const ListColumns<Row>& columns, const GridWidths::ColumnFitter& fit)
+{
+    std::vector<int> before;
+    for (int c = 0; c < int(columns.size()) && c < grid.Cols(); ++c)
+        before.push_back(grid.ColWidth(c));
+    fit.widen();
+    for (int c = 0; c < int(before.size()); ++c)
+        if (columns[size_t(c)].width.kind == WidthRule::FittedInView)
+            GridWidths::keepOthersInView(grid, c, before[size_t(c)]);
+}
+
+// Widens the fitted columns to the widest of the texts (rows of cells as
+// cellTexts makes them), never narrowing. Returns the width each fitted
+// column needs for its texts (twips; 0 for the others), the least width a
+// later stretch leaves it (GridWidths::stretchColumns).
+template <class Row>
+std::vector<int> fitColumns(FlexGrid& grid, const ListColumns<Row>& columns, const std::vector<QStringList>& texts,
+                            const QFont& font, int padding = 90,
+                            GridWidths::Measure measure = GridWidths::Measure::Exact)
+{
+    GridWidths::ColumnFitter fit(&grid, font, padding, measure);
+    for (const QStringList& row : texts)
+        for (int c = 0; c < int(columns.size()) && c < row.size(); ++c)
+            if (columns[size_t(c)].width.widens())
+                fit.fit(c, row[c]);
+    widenFitted(grid, columns, fit);
+    std::vector<int> needs;
+    for (int c = 0; c < int(columns.size()); ++c)
+        needs.push_back(fit.width(c));
+    return needs;
+}
+
 // Appends the rows after the grid's last row in one pass, numbered from
 // `firstNumber`, and widens the fitted columns to their widest text.
 template <class Row>
@@ -121,11 +163,11 @@ void appendListRows(FlexGrid& grid, const ListColumns<Row>& columns, const std::
         texts = cellTexts(columns, rows[next], firstNumber + int(next));
         ++next;
         for (int c = 0; c < int(columns.size()); ++c)
-            if (columns[size_t(c)].width.kind == WidthRule::Fitted)
+            if (columns[size_t(c)].width.widens())
                 fit.fit(c, texts[c]);
         return true;
     });
-    fit.widen();
+    widenFitted(grid, columns, fit);
 }
 
 } // namespace Forms

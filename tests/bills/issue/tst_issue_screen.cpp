@@ -3,7 +3,9 @@
 // the mouse, the new-issue state and the confirmation. With
 // KARSODEL_SCREENSHOTS naming a folder, the screen is saved there.
 
+#include "LongValues.h"
 #include "ScreenActions.h"
+#include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "bills/issue/BillsIssue.h"
 #include "bills/issue/IssueList.h"
@@ -565,6 +567,38 @@ private slots:
         chooseDepartment(s, "D02");
         chooseCombo(s->Combo3, "杨帆");
         saveShot(s, "frm票据领用");
+    }
+
+    // A clerk's long values: 25-character books of 20-digit bills issued
+    // to a 40-character department. The numbers show whole, the
+    // department's box from its start.
+    void longValues()
+    {
+        namespace Long = TestSupport::LongValues;
+        QString sql = QStringLiteral("UPDATE 职能部门new SET 职能部门名称 = '%1' WHERE 职能部门编号 = 'D02';")
+                          .arg(Long::department());
+        for (int i = 1; i <= 3; ++i) {
+            const QString book = Long::BookNumber.left(24) + QString::number(i);
+            sql += QStringLiteral(
+                       "INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号,"
+                       " 入库时间, 税控, 状态, 使用) VALUES (2, '%1', '03', 2, '%2', '%3', '2026-12-13', 0,"
+                       " '在库', 0);"
+                       "INSERT INTO 票据 (入库单编号, 票据编号, 金额) VALUES ('%1', '%2', %4), ('%1', '%3', %4);")
+                       .arg(book, Long::BillNumber.left(18) + "01", Long::BillNumber.left(18) + "02", Long::Amount);
+        }
+        f->exec(sql);
+        frm票据领用* s = openAll();
+        // HT-10, HT-11, HT-12, HT-9 and the three long books.
+        QCOMPARE(s->MSFlexGrid1->Rows(), 8);
+        for (int row : {5, 6, 7})
+            clickRow(s->MSFlexGrid1, row);
+        click(s->Command6);
+        chooseDepartment(s, "D02");
+        QVERIFY(s->Text5->text().endsWith(Long::department()));
+        QCOMPARE(s->Text2->text(), QStringLiteral("4444444404450.00"));
+        const QStringList faults = screenFaults(s);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        saveShot(s, "frm票据领用-长值");
     }
 
     // The count and the total show their whole figures in the boxes' own

@@ -3,7 +3,9 @@
 // grids. With KARSODEL_SCREENSHOTS naming a folder, the screen is also
 // saved there as PNG pictures.
 
+#include "LongValues.h"
 #include "ScreenActions.h"
+#include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "bills/settings/BillManagerScreen.h"
 #include "bills/settings/BillsSettings.h"
@@ -138,6 +140,21 @@ private slots:
         clickGridRow(s->MSFlexGrid2, 4);
         click(s->Command12, Check::EnabledAndVisible);
         saveShot(s, "frm票据管理人员设置-types");
+    }
+
+    // A clerk's long values: the group's departments of 40-character
+    // names. Each row keeps its number and code, the name its start.
+    void longValues()
+    {
+        f->exec(QStringLiteral("UPDATE 职能部门new SET 职能部门名称 = '%1' WHERE 职能部门编号 IN"
+                               " (SELECT 部门 FROM 票据管理人管理部门 WHERE 管理人ID = 1);")
+                    .arg(TestSupport::LongValues::department()));
+        auto* s = open();
+        chooseGroup(s, 1);
+        QVERIFY(s->MSFlexGrid1->Rows() > 1);
+        const QStringList faults = screenFaults(s);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        saveShot(s, "frm票据管理人员设置-长值");
     }
 
     // ---- Groups ----

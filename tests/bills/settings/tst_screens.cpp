@@ -2,7 +2,9 @@
 // through the menu commands, over the demo data. With KARSODEL_SCREENSHOTS
 // naming a folder, the screens are also saved there as PNG pictures.
 
+#include "LongValues.h"
 #include "ScreenActions.h"
+#include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "bills/settings/BillsSettings.h"
 #include "bills/settings/BookSharingScreen.h"
@@ -138,6 +140,23 @@ private slots:
         f->exec("UPDATE 票据税控机 SET 对应票据类型 = 'ZZ' WHERE 税控机编号 = '499000102';");
         clickNode(s->TreeView1, "499000102H");
         QCOMPARE(s->Combo1->currentIndex(), -1);
+    }
+
+    // A clerk's long values: a 40-character department, a 39-character
+    // bank and a 25-digit account. The department's box shows its start,
+    // the account whole.
+    void machineLongValues()
+    {
+        namespace Long = TestSupport::LongValues;
+        f->exec(QStringLiteral("UPDATE 职能部门new SET 职能部门名称 = '%1' WHERE 职能部门编号 = 'D02';"
+                               "UPDATE 票据税控机 SET 开户银行 = '%2', 银行帐号 = '%3' WHERE 税控机编号 = '499000101';")
+                    .arg(Long::department(), Long::bank(), Long::Account));
+        auto* s = openMachines();
+        clickNode(s->TreeView1, "499000101H");
+        QCOMPARE(s->Text2->text(), Long::department());
+        const QStringList faults = screenFaults(s);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        saveShot(s, "frm税控机设置-长值");
     }
 
     void machineAdd()

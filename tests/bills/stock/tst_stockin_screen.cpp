@@ -2,7 +2,9 @@
 // the demo data. With KARSODEL_SCREENSHOTS naming a folder, the screen is
 // also saved there as PNG pictures.
 
+#include "LongValues.h"
 #include "ScreenActions.h"
+#include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "bills/stock/BillsStock.h"
 #include "bills/stock/StockInScreen.h"
@@ -749,6 +751,37 @@ private slots:
         QCOMPARE(Dialogs::shownPrompts(), QStringList{"只能输入数字"});
         QTest::keyClick(s->Text4, Qt::Key_Minus);
         QCOMPARE(s->Text4->text(), QString());
+    }
+
+    // A clerk's long values: 25-character book numbers, 20-digit bill
+    // numbers, books cancelled with the tax office, 40-character remarks.
+    // The numbers, dates and states show whole.
+    void longValues()
+    {
+        namespace Long = TestSupport::LongValues;
+        QString sql;
+        for (int i = 1; i <= 3; ++i)
+            sql +=
+                QStringLiteral("INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号,"
+                               " 入库时间, 税控, 状态, 流水号, 备注, 使用, 税务注销日期) VALUES (1, '%1', '03', 50,"
+                               " '%2', '%3', '2026-12-13 10:20:30', 0, '%4', %5, '%6', 1, %7);")
+                    .arg(Long::BookNumber.left(24) + QString::number(i), Long::BillNumber.left(18) + "01",
+                         Long::BillNumber.left(18) + "50", i == 3 ? QStringLiteral("在库") : QStringLiteral("核销"))
+                    .arg(100 + i)
+                    .arg(Long::department(), i == 3 ? QStringLiteral("NULL") : QStringLiteral("'2026-12-14'"));
+        f->exec(sql);
+        auto* s = open();
+        s->resize(1900, 540);
+        chooseType(s, "03");
+        query(s);
+        FlexGrid* g = s->MSFlexGrid1;
+        int cancelled = 0;
+        for (int r = 1; r < g->Rows(); ++r)
+            cancelled += g->TextMatrix(r, 12) == QStringLiteral("税务注销");
+        QCOMPARE(cancelled, 2);
+        const QStringList faults = screenFaults(s);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        saveShot(s, "frm票据入库-长值");
     }
 
     void exportAndShots()

@@ -4,6 +4,7 @@
 
 #include "LongValues.h"
 #include "PrintCheck.h"
+#include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "WriteOffFixture.h"
 #include "bills/writeoff/BillWriteOff.h"
@@ -658,6 +659,38 @@ private slots:
         QCOMPARE(column("SELECT 注销记录编号, 注销说明 FROM 票据税务注销记录 WHERE 注销说明 IS NOT NULL"),
                  QStringList{"00011|税局已注销"});
         saveShot(s, "frm票据税务注销处理");
+    }
+
+    // A clerk's long values on the cancellation list: 25-character books
+    // and record numbers, 20-digit bill numbers, a 40-character
+    // department. The numbers and dates show whole, in the columns the
+    // list's width leaves them or wider.
+    void cancelListLongValues()
+    {
+        namespace Long = TestSupport::LongValues;
+        WriteOffFixture::base(*f);
+        withoutDemoBooks(*f);
+        for (int i = 1; i <= 3; ++i)
+            writtenOff(*f, Long::BookNumber.left(24) + QString::number(i), "3",
+                       Long::RecordNumber.left(24) + QString::number(i));
+        f->exec(QStringLiteral("UPDATE 票据入库单 SET 起始编号 = '%1', 终止编号 = '%2' WHERE 入库单编号 LIKE 'RK%';"
+                               "UPDATE 职能部门new SET 职能部门名称 = '%3' WHERE 职能部门编号 = 'D1';")
+                    .arg(Long::BillNumber.left(18) + "01", Long::BillNumber.left(18) + "10", Long::department()));
+        Module1::LoginUserCode = "U1";
+        Shell::runCommand("税务注销");
+        auto* s = Screens::existing<frm票据税务注销处理>();
+        s->resize(1280, 720);
+        const int i = s->Combo1->findText("3 收据");
+        s->Combo1->setCurrentIndex(i);
+        emit s->Combo1->activated(i);
+        QCOMPARE(s->MSFlexGrid1->Rows(), 4);
+        QStringList faults = TestSupport::screenFaults(s);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // A wider window gives the columns more room; the figures stay whole.
+        s->resize(1600, 720);
+        faults = TestSupport::screenFaults(s);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        saveShot(s, "frm票据税务注销处理-长值");
     }
 
     // The mouse as the user moves it (again under the xcb platform): over

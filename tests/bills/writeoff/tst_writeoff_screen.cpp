@@ -7,6 +7,7 @@
 #include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenActions.h"
+#include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "WriteOffFixture.h"
 #include "bills/writeoff/BillWriteOff.h"
@@ -704,6 +705,8 @@ private slots:
         s->Check5->setChecked(true);
         s->Check5_Click();
         QVERIFY(s->Text10->text().endsWith(LongValues::department()));
+        const QStringList shown = TestSupport::screenFaults(s);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
         Draw::Recorder& rec = Draw::useRecorder();
         s->Command1->click();
         const auto& doc = rec.documents().at(0);

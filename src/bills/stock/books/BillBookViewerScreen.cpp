@@ -122,7 +122,7 @@ frm票据详细::frm票据详细()
     setWindowTitle(QStringLiteral("票据详细"));
 
     Label1[0] = label(this, "Label1(0)", "票据本编号", {120, 150, 1080, 300});
-    Text1 = textBox(this, "Text1", {1200, 120, 2280, 330});
+    Text1 = textBox(this, "Text1", {1200, 120, 2700, 330});
     Command1 = button(this, "Command1", "退出", {10080, 90, 1035, 375});
     Label1[1] = label(this, "Label1(1)", "票据列表", {120, 570, 1500, 300});
     MSFlexGrid3 = flexGrid(this, "MSFlexGrid3", {120, 870, 3060, 5010});
@@ -195,7 +195,7 @@ void frm票据详细::buildFilters()
     Option1[2] = optionButton(Frame1, "Option1(2)", "全部未开", {2460, 300, 1170, 300});
     Option1[3] = optionButton(Frame1, "Option1(3)", "全部作废", {3630, 300, 1170, 300});
     Option1[4] = optionButton(Frame1, "Option1(4)", "全部预开", {4800, 300, 1170, 300});
-    Option1[5] = optionButton(Frame1, "Option1(5)", "按开票日期", {5970, 300, 1170, 300});
+    Option1[5] = optionButton(Frame1, "Option1(5)", "按开票日期", {5970, 300, 1500, 300});
     label(Frame1, "", "从", {120, 690, 300, 300});
     Text2[0] = textBox(Frame1, "Text2(0)", {420, 675, 1500, 300});
     label(Frame1, "", "至", {2040, 690, 300, 300});

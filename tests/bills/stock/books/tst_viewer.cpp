@@ -2,6 +2,8 @@
 // states, voucher marks and colours, the filters, the clicked bill, the
 // detail list and its export, over a small book set of its own.
 
+#include "LongValues.h"
+#include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "bills/stock/books/BillBookViewer.h"
 #include "bills/stock/books/BillBookViewerScreen.h"
@@ -466,6 +468,39 @@ private slots:
     }
 
     // ---- Demo data (and, with KARSODEL_SCREENSHOTS, the screen's pictures) ----
+
+    // A clerk's long values: a 25-character book of 20-digit bills, a
+    // 39-character payer, a 40-character department, 12-digit amounts.
+    // Every figure shows whole, the department from its start, and the
+    // options' captions whole.
+    void longValues()
+    {
+        namespace Long = TestSupport::LongValues;
+        const QString first = Long::BillNumber, second = Long::BillNumber.left(19) + "1";
+        f->exec(QStringLiteral(
+                    "UPDATE 职能部门new SET 职能部门名称 = '%1' WHERE 职能部门编号 = 'D02';"
+                    "INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号, 状态)"
+                    " VALUES (1, '%2', '03', 2, '%3', '%4', '领用');"
+                    "INSERT INTO 收入凭证 (凭证编号, 交审日期) VALUES ('%5', '2026-12-13');"
+                    "INSERT INTO 票据 (入库单编号, 票据编号, 金额, 开票日期, 收款日期, 付款人, 开票部门编号, 开票人,"
+                    " 收款人, 收款凭证编号) VALUES ('%2', '%3', %6, '2026-12-13 10:20:30', '2026-12-13', '%7', 'D02',"
+                    " '欧阳某某', '欧阳某某', '%5'), ('%2', '%4', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
+                    "INSERT INTO 票据开票数据 (入库单编号, 票据编号, 项目, 摘要, 数量, 单价, 金额) VALUES"
+                    " ('%2', '%3', '物业服务费', '%8', 1, %6, %6);")
+                    .arg(Long::department(), Long::BookNumber, first, second, Long::VoucherNumber, Long::Amount,
+                         Long::payee(), Long::Summary));
+        auto* s = open(Long::BookNumber, false);
+        clickRow(s->MSFlexGrid3, rowOf(s, first));
+        QCOMPARE(s->Text3[3]->text(), Long::department());
+        QStringList faults = screenFaults(s);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        saveShot(s, "frm票据详细-长值");
+        s->Command3->click();
+        QCOMPARE(s->MSFlexGrid2->Rows(), 3);
+        faults = screenFaults(s);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        saveShot(s, "frm票据详细-票据明细-长值");
+    }
 
     void demoBooks()
     {

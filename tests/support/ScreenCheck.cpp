@@ -1,0 +1,189 @@
+#include "ScreenCheck.h"
+
+#include "platform/FigureBox.h"
+#include "platform/grid/FlexGrid.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <cmath>
+
+namespace TestSupport {
+
+namespace {
+
+// Fractions of a pixel a text may pass its room by: the rounding of the
+// glyph positions, no ink.
+constexpr double Tolerance = 0.5;
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString nameOf(const QWidget* w)
+{
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (!p->objectName().isEmpty())
+            return name + QStringLiteral(" in ") + p->objectName();
+    return name;
+}
+
+bool holdsDigit(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+double widthOf(const QFont& font, const QString& text)
+{
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+// What is wrong with a text drawn in `room` pixels with this horizontal
+// alignment; empty when it is shown as it must be. A text that fits is
+// whole; one cut at its end keeps its start. `whole` is the part that must
+// be seen: all of a number, none of a name.
+QString cutOf(const QString& text, int whole, const QFont& font, double room, bool left)
+{
+    const double width = widthOf(font, text);
+    if (width <= room + Tolerance)
+        return QString();
+    const QString measures = QStringLiteral(" (%1 px in %2)").arg(std::lround(width)).arg(room);
+    if (!left)
+        return quoted(text) + QStringLiteral(" loses its start") + measures;
+    if (whole > 0 && widthOf(font, text.left(whole)) > room + Tolerance)
+        return quoted(text) + QStringLiteral(" is not whole") + measures;
+    return QString();
+}
+
+// A label's or a box's value: seen whole up to its last digit.
+QString cutOf(const QString& text, const QFont& font, double room, bool left)
+{
+    return cutOf(text, Forms::figureEnd(text), font, room, left);
+}
+
+// A grid cell holds a number (an amount, a count, a date, a code) when it
+// has a digit and no Chinese word; a name, a state or a remark otherwise,
+// which the grid may cut at its end.
+bool holdsNumber(const QString& text)
+{
+    return holdsDigit(text) &&
+           std::none_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Han; });
+}
+
+bool leftAligned(Qt::Alignment a)
+{
+    return !(a & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify));
+}
+
+void checkGrid(const QString& where, FlexGrid* g, QStringList& faults)
+{
+    if (g->WordWrap())
+        return;
+    for (int r = 0; r < g->Rows(); ++r) {
+        if (g->RowHeight(r) <= 0)
+            continue;
+        for (int c = 0; c < g->Cols(); ++c) {
+            if (g->ColWidth(c) <= 0)
+                continue;
+            const FlexGrid::Span s = g->mergedSpan(r, c);
+            if (s.firstRow != r || s.firstCol != c)
+                continue;
+            const QString text = g->TextMatrix(r, c);
+            if (text.isEmpty() || text.contains(QLatin1Char('\n')))
+                continue;
+            const FlexGrid::TextPlace place = g->cellTextPlace(r, c);
+            const QString cut = cutOf(text, holdsNumber(text) ? int(text.size()) : 0, place.font, place.room,
+                                      leftAligned(place.alignment));
+            if (!cut.isEmpty())
+                faults << QStringLiteral("%1 %2 row %3, col %4: %5").arg(where, nameOf(g)).arg(r).arg(c).arg(cut);
+        }
+    }
+}
+
+void checkLabel(const QString& where, QLabel* l, QStringList& faults)
+{
+    const QString text = l->text();
+    if (text.isEmpty() || l->wordWrap() || !l->pixmap().isNull() ||
+        (l->textFormat() != Qt::PlainText && Qt::mightBeRichText(text)))
+        return;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString cut = cutOf(line, l->font(), Forms::textRoom(l), leftAligned(l->alignment()));
+        if (!cut.isEmpty())
+            faults << QStringLiteral("%1 %2: %3").arg(where, nameOf(l), cut);
+    }
+}
+
+void checkBox(const QString& where, QLineEdit* box, QStringList& faults)
+{
+    const QString text = box->text();
+    if (text.isEmpty() || box->echoMode() != QLineEdit::Normal)
+        return;
+    const QRect area = Forms::textArea(box);
+    // The position shown at the text's left edge: 0 unless the box is
+    // scrolled along its text (as it was last drawn).
+    const int shownFrom = box->cursorPositionAt(QPoint(area.left() + 1, area.center().y()));
+    if (shownFrom > 0) {
+        faults << QStringLiteral("%1 %2: %3 shows its end, not its start").arg(where, nameOf(box), quoted(text));
+        return;
+    }
+    const QString cut = cutOf(text, box->font(), area.width(), true);
+    if (!cut.isEmpty())
+        faults << QStringLiteral("%1 %2: %3").arg(where, nameOf(box), cut);
+}
+
+void checkOption(const QString& where, QAbstractButton* option, QStringList& faults)
+{
+    const QString text = option->text();
+    if (text.isEmpty())
+        return;
+    QStyleOptionButton o;
+    o.initFrom(option);
+    o.text = text;
+    o.rect = option->rect();
+    const bool radio = qobject_cast<QRadioButton*>(option) != nullptr;
+    const QRect contents = option->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &o, option);
+    QString plain = text;
+    plain.remove(QLatin1Char('&'));
+    const double width = widthOf(option->font(), plain);
+    if (width > contents.width() + Tolerance)
+        faults << QStringLiteral("%1 %2: caption %3 is cut (%4 px in %5)")
+                      .arg(where, nameOf(option), quoted(text))
+                      .arg(std::lround(width))
+                      .arg(contents.width());
+}
+
+} // namespace
+
+QStringList screenFaults(QWidget* screen)
+{
+    QStringList faults;
+    // Drawn once: labels fit their fonts and boxes scroll their texts as
+    // they are drawn.
+    (void)screen->grab();
+    const QString where = screen->objectName().isEmpty() ? screen->windowTitle() : screen->objectName();
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(screen) || w->width() <= 0)
+            continue;
+        if (auto* g = qobject_cast<FlexGrid*>(w))
+            checkGrid(where, g, faults);
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            checkLabel(where, l, faults);
+        else if (auto* box = qobject_cast<QLineEdit*>(w))
+            checkBox(where, box, faults);
+        else if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w))
+            checkOption(where, static_cast<QAbstractButton*>(w), faults);
+    }
+    return faults;
+}
+
+} // namespace TestSupport

@@ -1,0 +1,25 @@
+#pragma once
+// Checks of what a screen shows, beside the checks of paper: every number
+// and identifier in a grid cell, a label or a box is shown whole, and a
+// name cut for want of room keeps its start.
+//
+// A number in a grid cell (a digit and no Chinese word: an amount, a
+// count, a date, a code) must be seen whole, and a label's or a box's
+// value up to its last digit; a text cut anywhere but at its end (centred
+// or right-aligned, or a box scrolled to its end) has lost its start; an
+// option's caption is never cut. Texts are measured in the fonts the
+// controls draw them with, in the room they give them.
+
+#include <QStringList>
+
+class QWidget;
+
+namespace TestSupport {
+
+// The faults of the screen's shown controls, each a readable line naming
+// the screen, the control, the row and column of a grid cell and the
+// text; empty when all is shown whole. The screen is drawn first, as the
+// controls fit their fonts and scroll their texts when they are drawn.
+QStringList screenFaults(QWidget* screen);
+
+} // namespace TestSupport
