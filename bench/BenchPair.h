@@ -78,6 +78,27 @@ template <typename F> double timePart(const char* part, F&& f)
     return timeOf(std::forward<F>(f));
 }
 
+// Under callgrind, a part that starts and ends inside a larger call (an
+// opening whose screen is readied first and closed after): the
+// instructions from beginPart() to endPart() are dumped under `part`.
+inline void beginPart()
+{
+#ifdef BENCH_PAIR_CALLGRIND
+    if (RUNNING_ON_VALGRIND)
+        CALLGRIND_ZERO_STATS;
+#endif
+}
+
+inline void endPart(const char* part)
+{
+#ifdef BENCH_PAIR_CALLGRIND
+    if (RUNNING_ON_VALGRIND)
+        CALLGRIND_DUMP_STATS_AT(part);
+#else
+    (void)part;
+#endif
+}
+
 class Pair {
 public:
     explicit Pair(benchmark::State& state) : state_(state) {}
@@ -91,6 +112,22 @@ public:
             w = timePart("work", std::forward<Work>(work));
         } else {
             w = timePart("work", std::forward<Work>(work));
+            bareNs_ += timePart("bare", std::forward<Bare>(bare));
+        }
+        workNs_ += w;
+        state_.SetIterationTime(w / 1e9);
+    }
+
+    // The same, the work marking its own part (beginPart, endPart("work"))
+    // and timing itself.
+    template <typename Bare, typename Work> void runMarked(Bare&& bare, Work&& work)
+    {
+        double w = 0;
+        if (count_++ % 2 == 0) {
+            bareNs_ += timePart("bare", std::forward<Bare>(bare));
+            w = std::forward<Work>(work)();
+        } else {
+            w = std::forward<Work>(work)();
             bareNs_ += timePart("bare", std::forward<Bare>(bare));
         }
         workNs_ += w;

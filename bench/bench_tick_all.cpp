@@ -1,9 +1,11 @@
 // Ticking 全部 on the salary payment screen with 1,200 sheets waiting,
-// the screen shown, paired with setting the same 1,200 check states one by
-// one on the same items of a tree that is not shown and whose column does
-// not follow its texts. BM_TickAll's counter x_bare is its time over the
-// bare run (goal: at most 1.5); each iteration ticks all or clears all, in
-// turn, on both.
+// the screen shown, until the event loop has laid out and repainted what
+// the tick changed (what the clerk waits for), paired with setting the
+// same 1,200 check states one by one on the same items of a plain tree of
+// the same size, shown, whose column does not follow its texts, its view
+// told once, and its repaint. BM_TickAll's counter x_bare is its time over
+// the bare run (goal: at most 1.5); each iteration ticks all or clears
+// all, in turn, on both.
 
 #include "BenchPair.h"
 #include "payroll/SalaryPaymentScreen.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
@@ -45,29 +48,53 @@ void database(const QString& path)
                 Sheets);
 }
 
+// The event loop's pass after an input: posted events (deferred layouts,
+// the tree's item changes) and the repaints they ask for.
+void settle()
+{
+    for (int i = 0; i < 2; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
 void BM_TickAll(benchmark::State& state)
 {
     Module1::LoginDeptCode = QStringLiteral("D01");
     Module1::LoginPostCode = QStringLiteral("P01");
     auto* screen = Screens::show<frm工资财务处理>();
-    QCoreApplication::processEvents();
-    // The bare tree: the same items, not shown, its column left alone.
+    settle();
+    // The bare tree: the same items in a plain tree of the same size,
+    // shown, its column left alone.
     QTreeWidget bare;
+    bare.setHeaderHidden(true);
+    bare.resize(screen->TreeView1->size());
     for (const QString& key : screen->TreeView1->keys()) {
         auto* item = new QTreeWidgetItem(&bare, QStringList(screen->TreeView1->nodeText(key)));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
     }
+    bare.show();
+    settle();
     bool on = false;
     BenchPair::Pair pair(state);
     for (auto _ : state) {
         on = !on;
         pair.run(
             [&] {
-                for (int i = 0; i < bare.topLevelItemCount(); ++i)
-                    bare.topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+                {
+                    // The states alone, the view told once.
+                    const QSignalBlocker quiet(bare.model());
+                    for (int i = 0; i < bare.topLevelItemCount(); ++i)
+                        bare.topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+                }
+                bare.viewport()->update();
+                settle();
             },
-            [&] { screen->Check1->click(); });
+            [&] {
+                screen->Check1->click();
+                settle();
+            });
     }
     state.counters["sheets"] = double(screen->TreeView1->keys().size());
     if (screen->TreeView1->keys().size() != Sheets)

@@ -1,23 +1,30 @@
 // Every list screen opened on a database the size of a large firm's
 // (VolumeData: 1,000,000 bills in 2,000 books, 200,000 reimbursements with
-// 188,000 confirmation lines, 21,600 salary sheets, ...), through its menu
-// command and the steps that show its list, paired with the bare run of the
-// statements it ran (ListOpenings). Once on the file as generated, without
-// the optimizer's statistics, as a client's file has them, and once after
-// the client's end has gathered them (Connection::endSession).
+// 188,000 confirmation lines in about 21,771 records, 21,600 salary sheets,
+// ...), through its menu command and the steps that show its list, paired
+// with the bare run of the statements it ran (ListOpenings). Once on the
+// file as generated, without the optimizer's statistics, as a client's file
+// has them, and once after the client's end has gathered them
+// (Connection::endSession).
 //
-// Goal of each list: at most 1.5 times its bare run where that takes 50 ms
-// or more (counter x_bare), under 150 ms where it takes less (ms_open); and
-// no opening after the first over 500 ms (ms_warm, the slowest). Which of
-// the first two applies is decided by a first opening and bare run of each
-// list before the benchmarks run.
+// Warm openings (BM_Open): a list of more than 1,000 rows, or whose bare
+// run takes 50 ms or more, at most 1.5 times its bare run (counter x_bare),
+// with no opening after the first over 500 ms (ms_warm, the slowest); a
+// list of up to 1,000 rows under 150 ms besides (ms_open), one of more
+// whatever its time. Which applies is decided by a first opening and bare
+// run of each list before the benchmarks run.
+// Cold openings (BM_Cold): each iteration opens the list first thing in a
+// fresh process and runs its statements first thing in another (its bare
+// cold run); the opening takes at most 1 s (ms_cold), or at most twice its
+// bare cold run where that alone takes 500 ms or more (x_bare_cold).
 //
 // The generated file is kept beside the benchmark (BENCH_VOLUME_CACHE names
 // another folder) and made again when the schema or the generator change.
 // BENCH_VOLUME_DIVISOR makes the data smaller (a quick look);
-// BENCH_VOLUME_ITERATIONS sets the pairs of each benchmark (default 6);
-// BENCH_VOLUME_LISTS and BENCH_VOLUME_VARIANTS choose lists and variants
-// (ids separated by commas);
+// BENCH_VOLUME_ITERATIONS sets the pairs of each warm benchmark (default 6),
+// BENCH_VOLUME_COLD_ITERATIONS those of each cold one (default 3; 0 runs
+// none); BENCH_VOLUME_LISTS and BENCH_VOLUME_VARIANTS choose lists and
+// variants (ids separated by commas);
 // BENCH_VOLUME_PLANS=1 prints each list's statements with their plans and
 // times.
 
@@ -30,8 +37,10 @@
 #include "shell/Connection.h"
 
 #include <QApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -41,9 +50,23 @@
 namespace {
 
 constexpr double BareLimitNs = 50e6;
+constexpr int ManyRows = 1000;
 constexpr double SmallGoalMs = 150;
 constexpr double WarmGoalMs = 500;
 constexpr double RatioGoal = 1.5;
+constexpr double ColdGoalMs = 1000;
+constexpr double ColdBareLimitNs = 500e6;
+constexpr double ColdRatioGoal = 2;
+
+// Set in a child process that measures one cold opening ("work") or its
+// bare cold run ("bare", or "first": the one that decides the goal, which
+// is not a part under callgrind) of the list BENCH_VOLUME_COLD_LIST on the
+// file BENCH_VOLUME_COLD_FILE, the statements read from
+// BENCH_VOLUME_COLD_EVENTS.
+constexpr const char* ColdPart = "BENCH_VOLUME_COLD";
+constexpr const char* ColdList = "BENCH_VOLUME_COLD_LIST";
+constexpr const char* ColdFile = "BENCH_VOLUME_COLD_FILE";
+constexpr const char* ColdEvents = "BENCH_VOLUME_COLD_EVENTS";
 
 struct Variant {
     const char* id;
@@ -59,6 +82,13 @@ int iterations()
 {
     const int n = qEnvironmentVariableIntValue("BENCH_VOLUME_ITERATIONS");
     return n > 0 ? n : 6;
+}
+
+int coldIterations()
+{
+    bool set = false;
+    const int n = qEnvironmentVariableIntValue("BENCH_VOLUME_COLD_ITERATIONS", &set);
+    return set ? std::max(0, n) : 3;
 }
 
 // BENCH_VOLUME_LISTS: the lists to open (their ids, separated by commas);
@@ -108,12 +138,12 @@ void openList(benchmark::State& state, const Variant& v, const ListOpenings::Ope
     BenchPair::Pair pair(state);
     double slowest = 0;
     for (auto _ : state)
-        pair.run([&] { return ListOpenings::bare(last.events); },
-                 [&] {
-                     last = ListOpenings::run(o);
-                     slowest = std::max(slowest, last.ns);
-                     return last.ns;
-                 });
+        pair.runMarked([&] { return ListOpenings::bare(last.events); },
+                       [&] {
+                           last = ListOpenings::run(o, BenchPair::beginPart, [] { BenchPair::endPart("work"); });
+                           slowest = std::max(slowest, last.ns);
+                           return last.ns;
+                       });
     const double n = double(state.iterations());
     state.counters["rows"] = last.rows;
     state.counters["ms_bare"] = pair.bareNs() / n / 1e6;
@@ -122,6 +152,111 @@ void openList(benchmark::State& state, const Variant& v, const ListOpenings::Ope
     pair.report("x_bare");
     if (last.rows <= 0 && o.hasRows)
         state.SkipWithError("the list shows no row");
+}
+
+// The statements of an opening, kept in a file for a child process.
+void writeEvents(const QString& path, const std::vector<Db::TraceEvent>& events)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    QDataStream out(&f);
+    out << qint32(events.size());
+    for (const Db::TraceEvent& e : events)
+        out << qint32(e.kind) << e.sql << QVariantList(e.values.begin(), e.values.end());
+}
+
+std::vector<Db::TraceEvent> readEvents(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    QDataStream in(&f);
+    qint32 n = 0;
+    in >> n;
+    std::vector<Db::TraceEvent> events(size_t(std::max(0, n)));
+    for (Db::TraceEvent& e : events) {
+        qint32 kind = 0;
+        QVariantList values;
+        in >> kind >> e.sql >> values;
+        e.kind = Db::TraceEvent::Kind(kind);
+        e.values.assign(values.begin(), values.end());
+    }
+    return events;
+}
+
+// In a child process: the cold opening or its bare cold run, printed as
+// "<ns> <rows>".
+int coldChild()
+{
+    useFile(qEnvironmentVariable(ColdFile));
+    const QString list = qEnvironmentVariable(ColdList);
+    const QString part = qEnvironmentVariable(ColdPart);
+    if (part != QLatin1String("work")) {
+        const std::vector<Db::TraceEvent> events = readEvents(qEnvironmentVariable(ColdEvents));
+        const auto bare = [&] { return ListOpenings::bare(events); };
+        const double ns = part == QLatin1String("bare") ? BenchPair::timePart("bare", bare) : bare();
+        std::printf("%.0f 0\n", ns);
+        return 0;
+    }
+    for (const ListOpenings::Opening& o : ListOpenings::all())
+        if (o.id == list) {
+            const ListOpenings::Run r = ListOpenings::run(o, BenchPair::beginPart, [] { BenchPair::endPart("work"); });
+            std::printf("%.0f %d\n", r.ns, r.rows);
+            return 0;
+        }
+    return 1;
+}
+
+// One child's figures: nanoseconds and rows; nanoseconds below 0 when it
+// failed.
+std::pair<double, int> runCold(const char* part, const QString& file, const ListOpenings::Opening& o,
+                               const QString& events)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(ColdPart), QString::fromLatin1(part));
+    env.insert(QString::fromLatin1(ColdList), o.id);
+    env.insert(QString::fromLatin1(ColdFile), file);
+    env.insert(QString::fromLatin1(ColdEvents), events);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return {-1, 0};
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 2)
+        return {-1, 0};
+    return {figures[0].toDouble(), figures[1].toInt()};
+}
+
+void openCold(benchmark::State& state, const Variant& v, const ListOpenings::Opening& o, const QString& events)
+{
+    BenchPair::Pair pair(state);
+    int rows = 0;
+    long n = 0;
+    for (auto _ : state) {
+        // Which of the two runs first alternates, as in a warm pair.
+        std::pair<double, int> work, bare;
+        if (n++ % 2 == 0) {
+            bare = runCold("bare", v.path, o, events);
+            work = runCold("work", v.path, o, events);
+        } else {
+            work = runCold("work", v.path, o, events);
+            bare = runCold("bare", v.path, o, events);
+        }
+        if (work.first < 0 || bare.first < 0) {
+            state.SkipWithError("a cold opening's process failed");
+            return;
+        }
+        rows = work.second;
+        pair.add(bare.first, work.first);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["rows"] = rows;
+    state.counters["ms_bare_cold"] = pair.bareNs() / iterations / 1e6;
+    state.counters["ms_cold"] = pair.workNs() / iterations / 1e6;
+    pair.report("x_bare_cold");
 }
 
 // Each statement of an opening with its plan and its time alone.
@@ -182,6 +317,8 @@ int main(int argc, char** argv)
     Dialogs::setScripted(true);
     App::registerAreaCommands();
     VolumeData::signIn();
+    if (qEnvironmentVariableIsSet(ColdPart))
+        return coldChild();
 
     const QString cache = qEnvironmentVariableIsSet("BENCH_VOLUME_CACHE") ? qEnvironmentVariable("BENCH_VOLUME_CACHE")
                                                                           : QCoreApplication::applicationDirPath();
@@ -205,7 +342,8 @@ int main(int argc, char** argv)
         variants.push_back({"stats", withStatistics(generated, work.filePath(QStringLiteral("stats.db")))});
 
     benchmark::Initialize(&argc, argv);
-    std::fprintf(stderr, "%-12s %-36s %8s %8s %8s %6s\n", "variant", "list", "rows", "cold ms", "bare ms", "goal");
+    std::fprintf(stderr, "%-12s %-36s %8s %8s %8s %9s %8s\n", "variant", "list", "rows", "first ms", "bare ms",
+                 "bare cold", "goal");
     for (const Variant& v : variants) {
         useFile(v.path);
         for (const ListOpenings::Opening& o : ListOpenings::all()) {
@@ -216,14 +354,36 @@ int main(int argc, char** argv)
             const std::string name = benchName(v, o);
             firsts[name] = f;
             const std::string what = std::string("volume ") + v.id + ": " + o.name.toStdString();
-            if (f.bareNs >= BareLimitNs) {
+            const bool byRatio = f.bareNs >= BareLimitNs || r.rows > ManyRows;
+            if (byRatio) {
                 BenchPair::goal(name, "x_bare", what, RatioGoal);
                 BenchPair::goal(name, "ms_warm", what + " (warm, ms)", WarmGoalMs);
-            } else {
-                BenchPair::goal(name, "ms_open", what + " (ms)", SmallGoalMs);
             }
-            std::fprintf(stderr, "%-12s %-36s %8d %8.1f %8.1f %6s\n", v.id, qPrintable(o.name), r.rows, r.ns / 1e6,
-                         f.bareNs / 1e6, f.bareNs >= BareLimitNs ? "x1.5" : "150ms");
+            if (r.rows <= ManyRows)
+                BenchPair::goal(name, "ms_open", what + " (ms)", SmallGoalMs);
+            // The cold openings' statements, and a first bare cold run that
+            // says which of their goals applies.
+            const QString events = work.filePath(QStringLiteral("%1-%2.events").arg(QLatin1String(v.id), o.id));
+            double bareCold = 0;
+            if (coldIterations() > 0) {
+                writeEvents(events, r.events);
+                bareCold = runCold("first", v.path, o, events).first;
+                const std::string cold = std::string("BM_Cold/") + v.id + "/" + o.id.toStdString();
+                if (bareCold >= ColdBareLimitNs)
+                    BenchPair::goal(cold, "x_bare_cold", what + " (cold)", ColdRatioGoal);
+                else
+                    BenchPair::goal(cold, "ms_cold", what + " (cold, ms)", ColdGoalMs);
+                benchmark::RegisterBenchmark(cold.c_str(),
+                                             [v, &o, events](benchmark::State& s) { openCold(s, v, o, events); })
+                    ->UseManualTime()
+                    ->Iterations(coldIterations())
+                    ->Unit(benchmark::kMillisecond);
+            }
+            std::fprintf(stderr, "%-12s %-36s %8d %8.1f %8.1f %9.1f %8s\n", v.id, qPrintable(o.name), r.rows,
+                         r.ns / 1e6, f.bareNs / 1e6, bareCold / 1e6,
+                         !byRatio            ? "150ms"
+                         : r.rows > ManyRows ? "x1.5"
+                                             : "both");
             if (qEnvironmentVariableIsSet("BENCH_VOLUME_PLANS"))
                 printStatements(r);
             benchmark::RegisterBenchmark(name.c_str(), [v, &o](benchmark::State& s) { openList(s, v, o); })

@@ -215,6 +215,9 @@ CREATE TABLE 票据 (
     UNIQUE (入库单编号, 票据编号)
 );
 CREATE INDEX ix_票据_票据编号 ON 票据 (票据编号);
+-- The issue screen's available books: each in-stock book's remaining bills
+-- (blank, numbered in digits), counted and summed from this index alone.
+CREATE INDEX ix_票据_剩余 ON 票据 (入库单编号, 票据编号, 金额, 开票部门编号, 开票日期, 作废日期) WHERE 开票部门编号 IS NULL AND 开票日期 IS NULL AND 作废日期 IS NULL AND 票据编号 <> '' AND 票据编号 NOT GLOB '*[^0-9]*';
 
 CREATE TABLE 票据领用记录 (
     票据领用记录编号 TEXT COLLATE NOCASE NOT NULL UNIQUE,
@@ -514,7 +517,9 @@ CREATE TABLE 报销支付确认清单 (
     支票号码       TEXT,
     用途           TEXT
 );
-CREATE INDEX ix_报销支付确认清单_编号 ON 报销支付确认清单 (报销支付单编号);
+-- A record's lines with the vouchers they pay: the confirmation browser
+-- looks for a paying line of every record it lists.
+CREATE INDEX ix_报销支付确认清单_编号凭证 ON 报销支付确认清单 (报销支付单编号, 凭证编号);
 CREATE INDEX ix_报销支付确认清单_凭证编号 ON 报销支付确认清单 (凭证编号);
 
 -- Line items of written bills and the income vouchers that collect them

@@ -23,17 +23,9 @@ QString setting(const QString& key, const QString& def = QString())
 
 QStringList listIndexes()
 {
+    // Made from db/schema.sql at build time.
     return {
-        // The confirmation records by day, whatever the mode.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_报销支付确认单_支付日期 ON 报销支付确认单 (支付日期)"),
-        // The latest write-off and tax cancellation record, which the next
-        // number follows.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_票据核销记录_核销日期流水号"
-                       " ON 票据核销记录 (核销日期, COALESCE(流水号, 0))"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_票据税务注销记录_注销日期流水号"
-                       " ON 票据税务注销记录 (注销日期, COALESCE(流水号, 0))"),
-        // The audit's departments and vouchers submitted within some days.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_收入凭证_收款部门交审日期 ON 收入凭证 (收款部门编号, 交审日期)"),
+#include "SchemaIndexes.inc"
     };
 }
 

@@ -22,10 +22,11 @@ extern QString CommandLine;
 // error's description and returns false (nothing opened).
 bool OpenConnection(const QString& UID, const QString& PWD, const QString& DBname, const QString& Svr);
 
-// The indexes the lists need that an embedded file made before them lacks,
-// as "CREATE INDEX IF NOT EXISTS" statements; db/schema.sql creates the
-// same. Added at sign-in (OpenConnection) unless another client holds the
-// file, in which case a later sign-in adds them. Never sent to a server.
+// The indexes the lists need, which an embedded file made before them
+// lacks: every index of db/schema.sql but its unique ones, as "CREATE INDEX
+// IF NOT EXISTS" statements read from the schema at build time. Added at
+// sign-in (OpenConnection) unless another client holds the file, in which
+// case a later sign-in adds them. Never sent to a server.
 QStringList listIndexes();
 
 // The client's end: the embedded file gathers the optimizer's statistics

@@ -1,8 +1,11 @@
 // The plans of every list's statements on generated data (the volume
 // database, smaller): opened as the user opens them, no list reads every
-// row of a big table where an index could serve it. The data has no
-// optimizer statistics, as a client's file before its first end, so the
-// plans are those the indexes alone give, whatever the table sizes.
+// row of a table that holds more than 10,000 rows at full size where an
+// index could serve it (a list that shows a tenth of such a table or more
+// reads it whole anyway), and each index the lists were given is used by
+// the list it serves. The data has no optimizer statistics, as a client's
+// file before its first end, so the plans are those the indexes alone
+// give, whatever the table sizes.
 
 #include "ListOpenings.h"
 #include "TestSupport.h"
@@ -15,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -40,25 +44,69 @@ QHash<QString, QString> tablesOf(const QString& sql)
     return tables;
 }
 
-// The plan lines of a statement that read a big table whole.
-QStringList bigScans(const Db::TraceEvent& e, const QStringList& big)
+// The plan lines of a statement.
+QStringList planOf(const Db::TraceEvent& e)
 {
     Db::Query plan(QStringLiteral("EXPLAIN QUERY PLAN ") + e.sql);
     for (const QVariant& v : e.values)
         plan.bind(v);
     plan.exec();
+    QStringList lines;
+    while (plan.next())
+        lines << plan.text(3);
+    return lines;
+}
+
+// The rows a statement gives.
+qint64 rowsOf(const Db::TraceEvent& e)
+{
+    Db::Query q(e.sql);
+    for (const QVariant& v : e.values)
+        q.bind(v);
+    q.exec();
+    qint64 rows = 0;
+    while (q.next())
+        ++rows;
+    return rows;
+}
+
+// The plan lines of a statement that read a big table whole, but where it
+// gives a tenth of that table's rows or more.
+QStringList bigScans(const Db::TraceEvent& e, const QStringList& big)
+{
     const QHash<QString, QString> tables = tablesOf(e.sql);
     QStringList scans;
-    while (plan.next()) {
-        const QString detail = plan.text(3);
+    for (const QString& detail : planOf(e)) {
         if (!detail.startsWith(QLatin1String("SCAN ")))
             continue;
         const QString name = detail.mid(5).section(QLatin1Char(' '), 0, 0);
-        if (big.contains(tables.value(name, name)))
+        const QString table = tables.value(name, name);
+        if (!big.contains(table))
+            continue;
+        const qint64 tableRows = Db::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+        if (rowsOf(e) * 10 < tableRows)
             scans << detail;
     }
     return scans;
 }
+
+// The indexes the lists were given beyond their tables' keys (those the
+// sign-in adds to an older file among them), each with a list whose
+// statements must read through it.
+struct Served {
+    const char* list;
+    const char* index;
+};
+constexpr Served ServedLists[] = {
+    {"issue_type", "ix_票据_剩余"},
+    {"issue_all", "ix_票据_剩余"},
+    {"writeoff", "ix_票据核销记录_核销日期流水号"},
+    {"taxcancel", "ix_票据税务注销记录_注销日期流水号"},
+    {"confirm_year", "ix_报销支付确认单_支付日期"},
+    {"confirm_year", "ix_报销支付确认清单_编号凭证"},
+    {"confirm_all", "ix_报销支付确认清单_编号凭证"},
+    {"audit_query", "ix_收入凭证_收款部门交审日期"},
+};
 
 } // namespace
 
@@ -108,6 +156,31 @@ private slots:
                 for (const QString& scan : bigScans(e, VolumeData::bigTables()))
                     found << scan + QStringLiteral("\n    in: ") + e.sql;
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    void eachIndexServesItsList_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("index");
+        for (const Served& s : ServedLists)
+            QTest::newRow(qPrintable(QString::fromUtf8(s.list) + QLatin1Char(' ') + QString::fromUtf8(s.index)))
+                << QString::fromUtf8(s.list) << QString::fromUtf8(s.index);
+    }
+
+    void eachIndexServesItsList()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, index);
+        const auto& all = ListOpenings::all();
+        const auto o = std::find_if(all.begin(), all.end(), [&](const auto& x) { return x.id == list; });
+        QVERIFY2(o != all.end(), qPrintable(list));
+        QStringList plans;
+        for (const Db::TraceEvent& e : ListOpenings::run(*o).events)
+            if (e.kind == Db::TraceEvent::Statement)
+                plans << planOf(e);
+        const QRegularExpression through(QStringLiteral("INDEX %1( |$)").arg(QRegularExpression::escape(index)));
+        QVERIFY2(std::any_of(plans.begin(), plans.end(), [&](const QString& p) { return p.contains(through); }),
+                 qPrintable(plans.join(QLatin1Char('\n'))));
     }
 
 private:

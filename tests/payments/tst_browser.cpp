@@ -186,8 +186,8 @@ private slots:
     }
 
     // A mode's records of some days come by the mode and date index, their
-    // lines by record number, the reimbursements by the plain voucher-number
-    // index.
+    // lines by record number with their vouchers, the reimbursements by the
+    // plain voucher-number index.
     void queryPlanUsesTheIndexes()
     {
         RecordQuery q;
@@ -202,7 +202,7 @@ private slots:
             steps << plan.text(3);
         const QString all = steps.join('\n');
         QVERIFY2(all.contains("ix_报销支付确认单_支付方式"), qPrintable(all));
-        QVERIFY2(all.contains("ix_报销支付确认清单_编号"), qPrintable(all));
+        QVERIFY2(all.contains("COVERING INDEX ix_报销支付确认清单_编号凭证"), qPrintable(all));
         QVERIFY2(all.contains("ix_报销单表_凭证编号"), qPrintable(all));
     }
 

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "platform/App.h"
 #include "platform/db/Db.h"
 #include "platform/db/Money.h"
 #include "platform/db/MoneyRounding.h"
@@ -458,6 +459,50 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(QDate, day);
         QCOMPARE(Db::toDate(stored), day);
+    }
+
+    // The moment of a stored date and time, read the same way.
+    void storedMoments_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QDateTime>("moment");
+        const QDate day(2024, 5, 3);
+        QTest::newRow("date and time") << QVariant("2024-05-03 23:59:59") << QDateTime(day, QTime(23, 59, 59));
+        QTest::newRow("date") << QVariant("2024-05-03") << day.startOfDay();
+        QTest::newRow("blanks around") << QVariant(" 2024-05-03 08:30:00 ") << QDateTime(day, QTime(8, 30));
+        QTest::newRow("fraction after") << QVariant("2024-05-03 08:30:00.250") << QDateTime(day, QTime(8, 30));
+        QTest::newRow("ISO with T") << QVariant("2024-05-03T08:00:00") << QDateTime(day, QTime(8, 0));
+        QTest::newRow("no such day") << QVariant("2024-02-30 08:00:00") << QDateTime();
+        QTest::newRow("not a time") << QVariant("2024-05-03 0a:00:00") << QDateTime();
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::QString)) << QDateTime();
+    }
+    void storedMoments()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QDateTime, moment);
+        QCOMPARE(Db::toDateTime(stored), moment);
+    }
+
+    // The client names the local time zone at its start, so that the C
+    // library does not read the zone's file again for every local time a
+    // list makes; the moments read stay the same. A zone the user named
+    // stays his.
+    void timeZoneNamedAtStart()
+    {
+        const QByteArray kept = qgetenv("TZ");
+        const bool wasSet = qEnvironmentVariableIsSet("TZ");
+        qunsetenv("TZ");
+        const qint64 moment = QDateTime(QDate(2024, 5, 3), QTime(8, 0)).toMSecsSinceEpoch();
+        Platform::setUpApplication();
+        QCOMPARE(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+        QCOMPARE(Db::toDateTime(QVariant("2024-05-03 08:00:00")).toMSecsSinceEpoch(), moment);
+        qputenv("TZ", "Asia/Shanghai");
+        Platform::setUpApplication();
+        QCOMPARE(qgetenv("TZ"), QByteArray("Asia/Shanghai"));
+        if (wasSet)
+            qputenv("TZ", kept);
+        else
+            qunsetenv("TZ");
     }
 
     void collationLikeServer()

@@ -117,16 +117,22 @@ private slots:
         QCOMPARE(Db::shared().target.kind, Db::Target::None); // nothing was opened
     }
 
-    // db/schema.sql creates the same indexes the sign-in adds to an older
-    // file.
-    void listIndexesAreThoseOfTheSchema()
+    // A file made before any index of the schema but its unique ones signs
+    // in to the indexes a new file has, each as the schema declares it.
+    void signInGivesAnOlderFileTheSchemasIndexes()
     {
-        const QString schema = TestSupport::readSourceFile(QStringLiteral("db/schema.sql"));
-        QVERIFY(!Connection::listIndexes().isEmpty());
-        for (QString sql : Connection::listIndexes()) {
-            sql.replace(QStringLiteral("IF NOT EXISTS "), QString());
-            QVERIFY2(schema.contains(sql + QLatin1Char(';')), qPrintable(sql));
-        }
+        Fixture f;
+        const QString indexes = QStringLiteral(
+            "SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name");
+        const QStringList made = column(indexes);
+        const QStringList plain = column(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'index' AND sql LIKE 'CREATE INDEX %' ORDER BY name"));
+        QVERIFY(plain.size() > 10);
+        for (const QString& name : plain)
+            f.exec(QStringLiteral("DROP INDEX \"%1\"").arg(name));
+        QCOMPARE(column(indexes).size(), made.size() - plain.size());
+        QVERIFY(Connection::OpenConnection(QString(), QString(), QStringLiteral("test.db"), QString()));
+        QCOMPARE(column(indexes), made);
     }
 
     // An older file gets the lists' indexes at sign-in. While another client
@@ -183,6 +189,42 @@ private slots:
         QVERIFY(column(QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE tbl = '报销支付确认单'")) !=
                 QStringList{"0"});
         QCOMPARE(column(QStringLiteral("PRAGMA busy_timeout")), QStringList{"30000"});
+    }
+
+    // Each end weighs every table against its statistics, whichever
+    // connection read it: one whose rows moved by more than a tenth is
+    // analysed again, within the analysis limit, and its statistics hold
+    // its exact rows; one that moved less keeps them.
+    void statisticsFollowTheRows()
+    {
+        Fixture f;
+        const auto addRecords = [&](int from, int to) {
+            f.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2)"
+                                  " INSERT INTO 报销支付确认单 (报销支付单编号, 支付日期, 支付方式)"
+                                  " SELECT '现金-2024-' || i, date('2024-01-01', '+' || (i % 300) || ' days'), '现金'"
+                                  " FROM n;")
+                       .arg(from)
+                       .arg(to));
+        };
+        const QString recorded =
+            QStringLiteral("SELECT DISTINCT CAST(stat AS INTEGER) FROM sqlite_stat1 WHERE tbl = '报销支付确认单'");
+        addRecords(1, 500);
+        Connection::endSession();
+        QCOMPARE(column(recorded), QStringList{"500"});
+        QCOMPARE(column(QStringLiteral("PRAGMA analysis_limit")), QStringList{"400"});
+        // Rows added after the first end, the connection reopened as the
+        // screens reopen it.
+        addRecords(501, 1800);
+        Connection::Reconnect();
+        Connection::endSession();
+        QCOMPARE(column(recorded), QStringList{"1800"});
+        addRecords(1801, 1950);
+        Connection::Reconnect();
+        Connection::endSession();
+        QCOMPARE(column(recorded), QStringList{"1800"});
+        f.exec(QStringLiteral("DELETE FROM 报销支付确认单 WHERE ID > 1000"));
+        Connection::endSession();
+        QCOMPARE(column(recorded), QStringList{"1000"});
     }
 
     void reconnectKeepsTheObject()

@@ -102,6 +102,26 @@ Opening screen(const QString& id, const QString& name, const QString& command, s
             unloadIfOpen<T>};
 }
 
+// A screen opened by its menu command before the timing starts; `steps`
+// show its list (a query on the screen as it opened).
+template <class T>
+Opening onScreen(const QString& id, const QString& name, const QString& command, std::function<int(T*)> steps)
+{
+    return {id, name,
+            [command] {
+                Shell::runCommand(command);
+                settle();
+            },
+            [steps] {
+                T* s = Screens::existing<T>();
+                const int rows = s ? steps(s) : -1;
+                settle();
+                shown();
+                return rows;
+            },
+            unloadIfOpen<T>};
+}
+
 // A screen opened by a button of another (`Parent`, opened by its menu
 // command and readied by `ready`); `open` presses the button and shows the
 // list.
@@ -204,6 +224,20 @@ std::vector<Opening> make()
             settle();
             return gridRows(Screens::existing<Frm票据领用记录>()->MSFlexGrid1);
         }));
+    // On the browser as it opened: every record of the group, from its
+    // first.
+    o.push_back(fromButton<frm票据领用, Frm票据领用记录>(
+        QStringLiteral("issue_records_all"), QStringLiteral("issue records, every year"), issue,
+        [](frm票据领用* s) {
+            choose(s->Combo4, QStringLiteral("票据组1"));
+            s->Command3_Click();
+        },
+        [](frm票据领用*) {
+            auto* r = Screens::existing<Frm票据领用记录>();
+            r->DTPicker1[0]->setDate(QDate(2000, 1, 1));
+            r->Command1_Click();
+            return gridRows(r->MSFlexGrid1);
+        }));
     o.push_back(
         screen<frm票据核销>(QStringLiteral("writeoff"), QStringLiteral("write-off list"), writeOff, writeOffList));
     o.push_back(fromButton<frm票据核销, frm票据核销记录>(
@@ -274,19 +308,21 @@ std::vector<Opening> make()
                                   [](frm报销支付确认单* s) { return s->List1->count(); });
     opened.hasRows = false;
     o.push_back(opened);
-    o.push_back(screen<frm报销支付确认单>(QStringLiteral("confirm_year"), QStringLiteral("confirmations, this year"),
-                                          browser, [today](frm报销支付确认单* s) {
-                                              s->DTPicker1[0]->setDate(QDate(today.year(), 1, 1));
-                                              s->DTPicker1[1]->setDate(QDate(today.year(), 12, 31));
-                                              s->Command2_Click();
-                                              return s->List1->count();
-                                          }));
-    o.push_back(screen<frm报销支付确认单>(QStringLiteral("confirm_all"), QStringLiteral("confirmations, every record"),
-                                          browser, [](frm报销支付确认单* s) {
-                                              s->Check1[0]->setChecked(false);
-                                              s->Command2_Click();
-                                              return s->List1->count();
-                                          }));
+    // Queries on the browser as it opened (the opening is the list above).
+    o.push_back(onScreen<frm报销支付确认单>(QStringLiteral("confirm_year"), QStringLiteral("confirmations, this year"),
+                                            browser, [today](frm报销支付确认单* s) {
+                                                s->DTPicker1[0]->setDate(QDate(today.year(), 1, 1));
+                                                s->DTPicker1[1]->setDate(QDate(today.year(), 12, 31));
+                                                s->Command2_Click();
+                                                return s->List1->count();
+                                            }));
+    o.push_back(onScreen<frm报销支付确认单>(QStringLiteral("confirm_all"),
+                                            QStringLiteral("confirmations, every record"), browser,
+                                            [](frm报销支付确认单* s) {
+                                                s->Check1[0]->setChecked(false);
+                                                s->Command2_Click();
+                                                return s->List1->count();
+                                            }));
     o.push_back(screen<frm工资财务处理>(QStringLiteral("salary"), QStringLiteral("salary"),
                                         QStringLiteral("薪资支付确认"),
                                         [](frm工资财务处理* s) { return int(s->TreeView1->keys().size()); }));
@@ -340,7 +376,7 @@ void settle()
     }
 }
 
-Run run(const Opening& opening)
+Run run(const Opening& opening, const std::function<void()>& started, const std::function<void()>& ended)
 {
     if (opening.prepare)
         opening.prepare();
@@ -356,7 +392,11 @@ Run run(const Opening& opening)
             return;
         r.ns = double(t.nsecsElapsed());
         recording = false;
+        if (ended)
+            ended();
     };
+    if (started)
+        started();
     t.start();
     r.rows = opening.open();
     shownHook()();

@@ -39,13 +39,16 @@ const std::vector<Opening>& all();
 void shown();
 
 // One opening run: the time from its start to its list shown, the rows
-// shown and the statements run meanwhile.
+// shown and the statements run meanwhile. `started` runs as the timing
+// starts (after what the opening readies), `ended` as it ends (before the
+// screens are closed).
 struct Run {
     double ns = 0;
     int rows = 0;
     std::vector<Db::TraceEvent> events;
 };
-Run run(const Opening& opening);
+Run run(const Opening& opening, const std::function<void()>& started = nullptr,
+        const std::function<void()>& ended = nullptr);
 
 // The bare run of the events: each statement run with its values and every
 // value of its rows read, the shared connection reopened where the screen

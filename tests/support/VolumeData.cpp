@@ -97,8 +97,8 @@ void organisation(Db::DbConnection& c)
                 " SELECT 'D001', 'P001', '王伟', '2015-01-01', 管理人ID, 1, 1, 1, 1 FROM 票据管理人组"
                 " UNION ALL SELECT printf('D%03d', 管理人ID + 1), printf('P%03d', 管理人ID + 1), '经办', '2015-01-01',"
                 " 管理人ID, 0, 1, 1, 0 FROM 票据管理人组;"
-                "INSERT INTO 票据管理人管理部门 (管理人ID, 部门) SELECT CASE WHEN (序号 - 12) % 10 < 7 THEN 1"
-                " ELSE (序号 - 12) % 10 - 5 END, 职能部门编号 FROM 职能部门new WHERE 序号 >= 12 ORDER BY 序号;"
+                "INSERT INTO 票据管理人管理部门 (管理人ID, 部门) SELECT CASE WHEN (序号 - 12) % 10 < 8 THEN 1"
+                " ELSE (序号 - 12) % 10 - 6 END, 职能部门编号 FROM 职能部门new WHERE 序号 >= 12 ORDER BY 序号;"
                 "INSERT INTO 票据管理人票据类型 (管理人ID, 票据类型代号) SELECT g.管理人ID, t.票据类型代号"
                 " FROM 票据管理人组 g CROSS JOIN 票据类型 t ORDER BY g.管理人ID, t.票据类型代号;"
                 "INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('工资支付', 'D001', 'P001');"
@@ -106,12 +106,14 @@ void organisation(Db::DbConnection& c)
                 "INSERT INTO 工资项目 VALUES ('J01', '季度奖'), ('J02', '年终奖');"));
 }
 
-// Bill books: the oldest three in ten written off (of which three in five
-// cancelled with the tax office), the next three in ten issued and partly
-// used, the newest two in ten mostly in stock. Seven in ten books (and
-// departments) belong to the first group, the central office; the rest to
-// groups 2-4. Each issued book has its issue record and line, each
-// written-off one its write-off record.
+// Bill books: the oldest nine in twenty written off (of which five in nine
+// cancelled with the tax office), the next three in twenty issued and
+// partly used, the newest two in five in stock but one in four of them
+// issued. Every bill of every book is written as stock-in writes it, blank
+// with its face value, and then as its book went on. Eight in ten books
+// (and departments) belong to the first group, the central office; the
+// rest to groups 2 and 3. Each issued book has its issue record and line,
+// each written-off one its write-off record.
 void bills(Db::DbConnection& c, const Sizes& s, const QDate& first)
 {
     const int b = s.books;
@@ -123,11 +125,11 @@ void bills(Db::DbConnection& c, const Sizes& s, const QDate& first)
     // fourteen months, the others twenty days after they came in.
     const QString book =
         fill(QStringLiteral(
-                 ", b AS (SELECT i, CASE WHEN i % 10 < 7 THEN 1 ELSE i % 10 - 5 END AS g,"
+                 ", b AS (SELECT i, CASE WHEN i % 10 < 8 THEN 1 ELSE i % 10 - 6 END AS g,"
                  " CASE WHEN (i / 10 * 7) % 20 < 8 THEN '03' WHEN (i / 10 * 7) % 20 < 12 THEN '05'"
                  " WHEN (i / 10 * 7) % 20 < 14 THEN '04' WHEN (i / 10 * 7) % 20 < 16 THEN '01'"
                  " WHEN (i / 10 * 7) % 20 < 18 THEN '02' WHEN (i / 10 * 7) % 20 = 18 THEN '06' ELSE '08' END AS t,"
-                 " CASE WHEN i < {books} * 3 / 10 THEN 'X' WHEN i < {books} / 2 THEN 'W' WHEN i < {books} * 8 / 10"
+                 " CASE WHEN i < {books} / 4 THEN 'X' WHEN i < {books} * 9 / 20 THEN 'W' WHEN i < {books} * 3 / 5"
                  " OR i % 4 = 0 THEN 'I' ELSE 'S' END AS st,"
                  " date('{first}', '+' || (i * {span} / {books}) || ' days') AS stocked FROM n),"
                  " d AS (SELECT b.*, 12 + i % 10 + 10 * ((i / 10) % CASE st WHEN 'I' THEN 3 ELSE 28 END) AS k,"
@@ -227,8 +229,9 @@ void bills(Db::DbConnection& c, const Sizes& s, const QDate& first)
 // Reimbursements: the newest six in a hundred are not paid (nine in ten of
 // them approved with their vouchers printed and waiting for payment, the
 // rest returned by the cashier or waiting for approval); the others are
-// paid, one confirmation record per day and mode with one line per
-// reimbursement. Two lines each, an attachment record for one line in four.
+// paid in runs of a day and mode, one confirmation record per run with one
+// line per reimbursement. Two lines each, an attachment record for one line
+// in four.
 void reimbursements(Db::DbConnection& c, const Sizes& s, const QDate& first)
 {
     const int r = s.reimbursements;
@@ -267,19 +270,27 @@ void reimbursements(Db::DbConnection& c, const Sizes& s, const QDate& first)
                 " updatedate) SELECT ID, '发票', 金额, 1, printf('FP%08d', ID), CASE WHEN ID % 20 = 0 THEN"
                 " printf('HT%05d', ID / 20 % 3000) END, NULL, 'E00001', '2020-01-01' FROM 报销单明细"
                 " WHERE ID % 4 = 0;"
-                // One record per day and payment mode.
-                "CREATE TEMP TABLE paid AS SELECT 报销单ID AS id, 凭证编号 AS v, 财务支付确认日期 AS d,"
-                " CASE 付款方式 WHEN '现金' THEN '现金' WHEN '支票' THEN '支票' ELSE '网上银行' END AS m,"
-                " 金额 AS a, 报销人 AS who, 银行卡号 AS card, 对方单位名称 AS payee FROM 报销单表"
-                " WHERE 财务支付确认日期 IS NOT NULL;"
+                // One record per payment run: a day's payments of one mode
+                // go out in runs of about nine, as the cashier confirms them,
+                // its lines times 21,771 / 188,000 runs (dithered by the day
+                // and mode, so that the whole keeps that ratio).
+                "CREATE TEMP TABLE paid AS SELECT id, v, d, m, a, who, card, payee, (j * k) / n AS run FROM"
+                " (SELECT *, max(1, (n * 21771 + (CAST(julianday(d) AS INTEGER) * 7919 + unicode(m) * 1237) % 188000)"
+                " / 188000) AS k FROM (SELECT *, ROW_NUMBER() OVER (PARTITION BY m, d ORDER BY id) - 1 AS j,"
+                " COUNT(*) OVER (PARTITION BY m, d) AS n FROM (SELECT 报销单ID AS id, 凭证编号 AS v,"
+                " 财务支付确认日期 AS d, CASE 付款方式 WHEN '现金' THEN '现金' WHEN '支票' THEN '支票'"
+                " ELSE '网上银行' END AS m, 金额 AS a, 报销人 AS who, 银行卡号 AS card, 对方单位名称 AS payee"
+                " FROM 报销单表 WHERE 财务支付确认日期 IS NOT NULL)));"
                 "INSERT INTO 报销支付确认单 (报销支付单编号, 流水号, 支付日期, 确认人, 支付方式, 金额)"
                 " SELECT m || '-' || substr(d, 1, 4) || '-' || printf('%05d', ROW_NUMBER() OVER"
-                " (PARTITION BY m, substr(d, 1, 4) ORDER BY d)), ROW_NUMBER() OVER (PARTITION BY m, substr(d, 1, 4)"
-                " ORDER BY d), d || ' 16:00:00', '李娜', m, SUM(a) FROM paid GROUP BY m, d ORDER BY d, m;"
+                " (PARTITION BY m, substr(d, 1, 4) ORDER BY d, run)), ROW_NUMBER() OVER (PARTITION BY m,"
+                " substr(d, 1, 4) ORDER BY d, run), datetime(d, '+9 hours', '+' || (run * 47) || ' minutes'),"
+                " '李娜', m, SUM(a) FROM paid GROUP BY m, d, run ORDER BY d, run, m;"
                 "INSERT INTO 报销支付确认清单 (报销支付单编号, 凭证编号, 银行, 卡号, 姓名, 单位, 金额, 支票号码, 用途)"
                 " SELECT h.报销支付单编号, p.v, '中国工商银行', p.card, p.who, p.payee, p.a,"
                 " CASE WHEN p.m = '支票' THEN printf('ZP%08d', p.id) END, '报销' FROM paid p"
-                " INNER JOIN 报销支付确认单 h ON h.支付方式 = p.m AND h.支付日期 = p.d || ' 16:00:00' ORDER BY p.id;"
+                " INNER JOIN 报销支付确认单 h ON h.支付方式 = p.m"
+                " AND h.支付日期 = datetime(p.d, '+9 hours', '+' || (p.run * 47) || ' minutes') ORDER BY p.id;"
                 "UPDATE 报销单表 SET 报销支付单编号 = (SELECT l.报销支付单编号 FROM 报销支付确认清单 l"
                 " WHERE l.凭证编号 = 报销单表.凭证编号) WHERE 财务支付确认日期 IS NOT NULL;"
                 "DROP TABLE paid;"));
@@ -490,6 +501,7 @@ QStringList bigTables()
             QStringLiteral("报销单表"),
             QStringLiteral("报销单明细"),
             QStringLiteral("报销附件"),
+            QStringLiteral("报销支付确认单"),
             QStringLiteral("报销支付确认清单"),
             QStringLiteral("工资单"),
             QStringLiteral("工资单明细"),

@@ -1,11 +1,13 @@
 #pragma once
 // A database the size of a large firm's, generated in the database itself
 // and the same on every run: 300 departments, 3,000 employees, 2,000 bill
-// books of 500 bills (1,000,000 bills) with their issues, write-offs and tax
-// cancellations, 200,000 reimbursements of which 188,000 are paid on as
-// many confirmation lines, 21,600 salary sheets (241 waiting), bonus slips,
-// income vouchers with their lines and bills, and period closings. No
-// optimizer statistics are stored, as in a client's file.
+// books of 500 bills (1,000,000 bills, every one written as stock-in writes
+// it) with their issues, write-offs and tax cancellations, 200,000
+// reimbursements of which 188,000 are paid on as many confirmation lines in
+// about 21,771 records (one per payment run), 21,600 salary sheets (241
+// waiting), bonus slips, income vouchers with their lines and bills, and
+// period closings. No optimizer statistics are stored, as in a client's
+// file.
 //
 // A divisor makes it smaller for the suite (the departments and staff stay).
 // The dates run up to `lastDay` (the first of the month it is made in, so

@@ -7,7 +7,10 @@ namespace BillsIssue {
 
 namespace {
 
-// A bill still blank and numbered: the ones an issue hands over.
+// A bill still blank and numbered: the ones an issue hands over. The
+// embedded file indexes exactly these bills (ix_票据_剩余), so that the list
+// reads them from the index alone; the condition must stay as that index
+// states it.
 QString remainingBill(const QString& alias)
 {
     return QStringLiteral("%1.开票部门编号 IS NULL AND %1.开票日期 IS NULL AND %1.作废日期 IS NULL AND %2")
@@ -51,7 +54,7 @@ Statement availableBooksStatement(const AvailableQuery& q)
             " (SELECT MIN(x.票据编号) FROM 票据 x WHERE x.入库单编号 = b.入库单编号 AND %1 AND %2 = r.最短)"
             " AS 最小编号, r.最大面值"
             " FROM 票据入库单 b"
-            " INNER JOIN (SELECT y.入库单编号, COUNT(y.ID) AS 剩余份数, SUM(y.金额) AS 票面值, MIN(%3) AS 最短,"
+            " INNER JOIN (SELECT y.入库单编号, COUNT(*) AS 剩余份数, SUM(y.金额) AS 票面值, MIN(%3) AS 最短,"
             " MAX(y.金额) AS 最大面值"
             " FROM 票据 y WHERE %4 AND y.入库单编号 IN (SELECT b.入库单编号 FROM 票据入库单 b WHERE %5)"
             " GROUP BY y.入库单编号) r ON r.入库单编号 = b.入库单编号"

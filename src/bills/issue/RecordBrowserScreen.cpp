@@ -43,6 +43,28 @@ constexpr int ColLineAmount = 7;
 // 状态, the first column the slip leaves out.
 constexpr int ColLineState = 8;
 
+// The day as "yyyy/MM/dd", written from its numbers: the list shows
+// thousands, and formatting through the calendar costs more than the rest
+// of a row.
+QString dayText(const QDate& d)
+{
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (y < 1000 || y > 9999)
+        return d.toString(QStringLiteral("yyyy/MM/dd"));
+    const char16_t text[] = {char16_t(u'0' + y / 1000),
+                             char16_t(u'0' + y / 100 % 10),
+                             char16_t(u'0' + y / 10 % 10),
+                             char16_t(u'0' + y % 10),
+                             u'/',
+                             char16_t(u'0' + m / 10),
+                             char16_t(u'0' + m % 10),
+                             u'/',
+                             char16_t(u'0' + day / 10),
+                             char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
 // Widths: the format string's, then widened to the fill's texts (the
 // records' columns before 数量 only); the header row centred.
 const ListColumns<IssueRecordRow>& recordColumns()
@@ -54,8 +76,7 @@ const ListColumns<IssueRecordRow>& recordColumns()
     static const ListColumns<IssueRecordRow> columns = {
         {QStringLiteral("序   "), Left, kept, [](R, int n) { return QString::number(n); }},
         {QStringLiteral("编号             "), Left, kept, [](R r, int) { return r.number; }},
-        {QStringLiteral("领用日期      "), Left, kept,
-         [](R r, int) { return r.date.date().toString(QStringLiteral("yyyy/MM/dd")); }},
+        {QStringLiteral("领用日期      "), Left, kept, [](R r, int) { return dayText(r.date.date()); }},
         {QStringLiteral("领用部门              "), Left, kept, [](R r, int) { return r.department; }},
         {QStringLiteral("领用人   "), Left, kept, [](R r, int) { return r.person; }},
         {QStringLiteral("数量  "), Right, kept, [](R r, int) { return QString::number(r.count); }},
@@ -280,11 +301,10 @@ void Frm票据领用记录::Command1_Click()
             if (chosen_ && r.number == chosen_->number)
                 chosenRow = static_cast<int>(rows.size());
         }
+        // The columns before 数量 are left-aligned as their format string
+        // says: no cell needs a format of its own.
         if (!rows.empty())
             MSFlexGrid1->setRowTexts(1, rows);
-        for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-            for (int c = 0; c < ColRecordCount; ++c)
-                MSFlexGrid1->setCellAlignment(r, c, flexAlignLeftCenter);
         widener.widen();
     }
     MSFlexGrid1->show();

@@ -1,8 +1,11 @@
 #include "platform/db/Upkeep.h"
 
 #include <QSqlDriver>
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <sqlite3.h>
+#include <vector>
 
 namespace Db {
 
@@ -55,27 +58,134 @@ Outcome run(sqlite3* h, const QStringList& statements)
     return outcome;
 }
 
-// The tables with an index that has no statistics, each as an ANALYZE of
-// that table; none when the file is locked.
-QStringList analysesOfTablesWithout(sqlite3* h)
+// A statement's rows, each as its columns' texts; none when it fails.
+std::vector<QStringList> rowsOf(sqlite3* h, const QString& sql, const QStringList& values = {})
 {
-    QStringList out;
+    std::vector<QStringList> rows;
     sqlite3_stmt* stmt = nullptr;
-    const char* sql = "SELECT DISTINCT m.tbl_name FROM sqlite_master m WHERE m.type = 'index' AND NOT EXISTS"
-                      " (SELECT 1 FROM sqlite_stat1 s WHERE s.idx = m.name) ORDER BY m.tbl_name";
-    const char* noStatistics = "SELECT DISTINCT tbl_name FROM sqlite_master WHERE type = 'index' ORDER BY tbl_name";
-    const bool any = sqlite3_table_column_metadata(h, nullptr, "sqlite_stat1", "idx", nullptr, nullptr, nullptr,
-                                                   nullptr, nullptr) == SQLITE_OK;
-    if (sqlite3_prepare_v2(h, any ? sql : noStatistics, -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        return out;
+        return rows;
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const QByteArray v = values[i].toUtf8();
+        sqlite3_bind_text(stmt, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
     }
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const QString table = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        out << QStringLiteral("ANALYZE \"%1\"").arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+        QStringList row;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+        rows.push_back(row);
     }
     sqlite3_finalize(stmt);
-    return out;
+    return rows;
+}
+
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// What the statistics of a table say: the rows it had when they were
+// gathered (as its whole indexes and the table itself record them), and the
+// names of those indexes.
+struct Recorded {
+    qint64 rows = -1; // -1: no statistics
+    QStringList whole;
+};
+
+Recorded recordedOf(sqlite3* h, const QString& table, bool anyStatistics)
+{
+    Recorded r;
+    for (const QStringList& index :
+         rowsOf(h, QStringLiteral("SELECT name, partial FROM pragma_index_list(?)"), {table}))
+        if (index.value(1) == QLatin1String("0"))
+            r.whole << index.value(0);
+    if (!anyStatistics)
+        return r;
+    for (const QStringList& stat :
+         rowsOf(h, QStringLiteral("SELECT COALESCE(idx, ''), stat FROM sqlite_stat1 WHERE tbl = ?"), {table}))
+        if (stat.value(0).isEmpty() || r.whole.contains(stat.value(0)))
+            r.rows = std::max(r.rows, stat.value(1).section(QLatin1Char(' '), 0, 0).toLongLong());
+    return r;
+}
+
+// Runs one statement with its values; the outcome as run() gives it.
+Outcome runWith(sqlite3* h, const QString& sql, const QStringList& values)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &stmt, nullptr);
+    for (int i = 0; rc == SQLITE_OK && i < values.size(); ++i) {
+        const QByteArray v = values[i].toUtf8();
+        rc = sqlite3_bind_text(stmt, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(h);
+    sqlite3_finalize(stmt);
+    return locked(rc) ? Outcome::Busy : rc == SQLITE_OK ? Outcome::Done : Outcome::Failed;
+}
+
+// The tables whose rows moved by more than a tenth since their statistics,
+// or that have rows and none, each with its rows now.
+std::vector<std::pair<QString, qint64>> movedTables(sqlite3* h)
+{
+    const bool anyStatistics = sqlite3_table_column_metadata(h, nullptr, "sqlite_stat1", "idx", nullptr, nullptr,
+                                                             nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::vector<std::pair<QString, qint64>> moved;
+    for (const QStringList& t : rowsOf(h, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"
+                                                         " AND name NOT LIKE 'sqlite%' ORDER BY name"))) {
+        const QString table = t.value(0);
+        const std::vector<QStringList> count = rowsOf(h, QStringLiteral("SELECT COUNT(*) FROM ") + quoted(table));
+        if (count.empty())
+            continue;
+        const qint64 rows = count.front().value(0).toLongLong();
+        const qint64 recorded = recordedOf(h, table, anyStatistics).rows;
+        if (recorded < 0 ? rows > 0 : std::abs(rows - recorded) * 10 > recorded)
+            moved.emplace_back(table, rows);
+    }
+    return moved;
+}
+
+// Analyses the tables whose rows moved, each bounded by the analysis limit,
+// in one write. A bounded analysis only estimates a table's rows: the
+// statistics then record the exact count, so that the next end compares
+// with what the table really held.
+Outcome analyseMovedTables(sqlite3* h)
+{
+    const std::vector<std::pair<QString, qint64>> moved = movedTables(h);
+    if (moved.empty())
+        return Outcome::Done;
+    const Outcome began = run(h, {QStringLiteral("BEGIN IMMEDIATE")});
+    if (began != Outcome::Done)
+        return began;
+    Outcome outcome = Outcome::Done;
+    for (const auto& [table, rows] : moved) {
+        Outcome o = run(h, {QStringLiteral("ANALYZE ") + quoted(table)});
+        const QStringList whole = recordedOf(h, table, true).whole;
+        for (const QStringList& stat :
+             rowsOf(h, QStringLiteral("SELECT COALESCE(idx, ''), stat FROM sqlite_stat1 WHERE tbl = ?"), {table})) {
+            if (o != Outcome::Done)
+                break;
+            if (!stat.value(0).isEmpty() && !whole.contains(stat.value(0)))
+                continue;
+            // The first figure is the rows; the others stay as analysed.
+            QStringList figures = stat.value(1).split(QLatin1Char(' '));
+            figures[0] = QString::number(rows);
+            o = runWith(h, QStringLiteral("UPDATE sqlite_stat1 SET stat = ? WHERE tbl = ? AND COALESCE(idx, '') = ?"),
+                        {figures.join(QLatin1Char(' ')), table, stat.value(0)});
+        }
+        if (o == Outcome::Busy) {
+            run(h, {QStringLiteral("ROLLBACK")});
+            return o;
+        }
+        if (o == Outcome::Failed)
+            outcome = o;
+    }
+    if (run(h, {QStringLiteral("COMMIT")}) != Outcome::Done) {
+        run(h, {QStringLiteral("ROLLBACK")});
+        return Outcome::Busy;
+    }
+    return outcome;
 }
 
 } // namespace
@@ -95,15 +205,12 @@ bool gatherStatistics(DbConnection& conn)
     sqlite3* h = embeddedHandle(conn);
     if (!h || conn.inTransaction())
         return false;
-    // PRAGMA optimize analyses the tables this connection read. The screens
-    // reopen the connection, which forgets them, so the tables whose indexes
-    // have no statistics yet are analysed too (as 0x10000 asks of newer
-    // SQLite versions, which do it themselves).
+    // The tables are weighed here rather than by PRAGMA optimize, which
+    // only looks at the tables this connection read (the screens reopen
+    // it) and only at a size twenty-five times the recorded one.
     const NoWait noWait(conn, h);
-    const Outcome optimized =
-        run(h, {QStringLiteral("PRAGMA analysis_limit = 400"), QStringLiteral("PRAGMA optimize = 0x10002")});
-    return optimized != Outcome::Busy && run(h, analysesOfTablesWithout(h)) == Outcome::Done &&
-           optimized == Outcome::Done;
+    return run(h, {QStringLiteral("PRAGMA analysis_limit = 400")}) == Outcome::Done &&
+           analyseMovedTables(h) == Outcome::Done;
 }
 
 } // namespace Db

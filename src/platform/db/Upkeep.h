@@ -15,10 +15,11 @@ namespace Db {
 // whether every statement ran.
 bool addIndexes(DbConnection& conn, const QStringList& statements);
 
-// Gathers the optimizer's statistics of the tables whose indexes have none
-// or whose size changed much since (PRAGMA optimize), each table's analysis
-// bounded (PRAGMA analysis_limit) so that it stays short on a large file.
-// Gives whether it ran.
+// Gathers the optimizer's statistics of every table that has rows and none,
+// or whose rows moved by more than a tenth since its statistics, each
+// table's analysis bounded (PRAGMA analysis_limit) so that it stays short
+// on a large file; the statistics record each table's exact rows. Gives
+// whether it ran.
 bool gatherStatistics(DbConnection& conn);
 
 } // namespace Db

@@ -48,6 +48,24 @@ QDate isoDayPrefix(QStringView s)
     const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
     return year > 0 && month >= 0 && day >= 0 ? QDate(year, month, day) : QDate();
 }
+
+// A stored "yyyy-MM-dd HH:mm:ss" (with anything after it) read the same
+// way; invalid when it is not one.
+QDateTime isoDayAndTime(QStringView s)
+{
+    if (s.size() < 19 || s[10] != u' ' || s[13] != u':' || s[16] != u':')
+        return QDateTime();
+    const QDate day = isoDayPrefix(s);
+    int n[3];
+    for (int i = 0; i < 3; ++i) {
+        const char16_t tens = s[11 + 3 * i].unicode(), ones = s[12 + 3 * i].unicode();
+        if (tens < u'0' || tens > u'9' || ones < u'0' || ones > u'9')
+            return QDateTime();
+        n[i] = (tens - u'0') * 10 + (ones - u'0');
+    }
+    const QTime time(n[0], n[1], n[2]);
+    return day.isValid() && time.isValid() ? QDateTime(day, time) : QDateTime();
+}
 } // namespace
 
 QDate toDate(const QVariant& v)
@@ -82,8 +100,13 @@ QDateTime toDateTime(const QVariant& v)
         return v.toDateTime();
     default: {
         QString s = v.toString().trimmed();
-        if (s.size() == 10)
+        if (s.size() == 10) {
+            if (const QDate fast = isoDayPrefix(s); fast.isValid())
+                return fast.startOfDay();
             return QDate::fromString(s, QStringLiteral("yyyy-MM-dd")).startOfDay();
+        }
+        if (const QDateTime fast = isoDayAndTime(s); fast.isValid())
+            return fast;
         QDateTime t = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!t.isValid())
             t = QDateTime::fromString(s, Qt::ISODate);

@@ -125,7 +125,8 @@ private slots:
         QCOMPARE(books[0].stockInDate, QStringLiteral("2024/6/10"));
     }
 
-    // The bills are read through the book key, never by scanning 票据.
+    // The remaining bills are read by book from their own index alone,
+    // never by scanning 票据.
     void listReadsBillsByBook()
     {
         for (const AvailableQuery& q :
@@ -140,8 +141,8 @@ private slots:
                 details << plan.text(3);
             const QString all = details.join('\n');
             QVERIFY2(!all.contains(QRegularExpression("SCAN [xy]\\b")), qPrintable(all));
-            QVERIFY2(all.contains(QRegularExpression("SEARCH y USING (COVERING )?INDEX sqlite_autoindex_票据")),
-                     qPrintable(all));
+            QVERIFY2(all.contains("SEARCH y USING COVERING INDEX ix_票据_剩余 (入库单编号=?)"), qPrintable(all));
+            QVERIFY2(all.contains("SEARCH x USING COVERING INDEX ix_票据_剩余 (入库单编号=?)"), qPrintable(all));
         }
     }
 
