@@ -113,8 +113,8 @@ void frm报销清单::setUp()
     TabStrip1->setDrawBase(true);
     for (QFrame* page : Picture1)
         page->setFrameShape(QFrame::StyledPanel);
-    MSFlexGrid1->setFormatString(formatOf(cashColumns()));
-    MSFlexGrid2->setFormatString(formatOf(bankColumns()));
+    MSFlexGrid1->setFormatString(Forms::formatString(cashColumns()));
+    MSFlexGrid2->setFormatString(Forms::formatString(bankColumns()));
     // The header and one empty row until the first refresh.
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
         g->setRows(2);

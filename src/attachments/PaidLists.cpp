@@ -160,35 +160,37 @@ QList<BankRow> bankRows(const QString& deptCode, const QDate& from, const QDate&
     return rows;
 }
 
-const std::vector<PaidColumn<CashRow>>& cashColumns()
+const Forms::ListColumns<CashRow>& cashColumns()
 {
     using R = const CashRow&;
-    static const std::vector<PaidColumn<CashRow>> columns = {
-        {QStringLiteral("序  "), [](R, int n) { return QString::number(n); }},
-        {QStringLiteral("<凭证编号"), [](R r, int) { return r.voucherNo; }},
-        {QStringLiteral(">金额       "), [](R r, int) { return r.hasLines ? r.lineSum.text(2) : QString(); }},
-        {QStringLiteral("<制单人   "), [](R r, int) { return r.preparer; }},
-        {QStringLiteral("<报销日期     "), [](R r, int) { return r.date; }},
-        {QStringLiteral("<摘要             "), [](R r, int) { return r.summary; }},
-        {QStringLiteral("<财务支付日期"), [](R r, int) { return r.paidDate; }},
-        {QStringLiteral("<受款人     "), [](R r, int) { return r.payee; }},
-        {QStringLiteral("<卡号                    "), [](R r, int) { return r.card; }},
-        {QString()},
+    const auto col = [](const QString& caption, auto cell) { return Forms::captioned<CashRow>(caption, cell); };
+    static const Forms::ListColumns<CashRow> columns = {
+        col(QStringLiteral("序  "), [](R, int n) { return QString::number(n); }),
+        col(QStringLiteral("<凭证编号"), [](R r, int) { return r.voucherNo; }),
+        col(QStringLiteral(">金额       "), [](R r, int) { return r.hasLines ? r.lineSum.text(2) : QString(); }),
+        col(QStringLiteral("<制单人   "), [](R r, int) { return r.preparer; }),
+        col(QStringLiteral("<报销日期     "), [](R r, int) { return r.date; }),
+        col(QStringLiteral("<摘要             "), [](R r, int) { return r.summary; }),
+        col(QStringLiteral("<财务支付日期"), [](R r, int) { return r.paidDate; }),
+        col(QStringLiteral("<受款人     "), [](R r, int) { return r.payee; }),
+        col(QStringLiteral("<卡号                    "), [](R r, int) { return r.card; }),
+        Forms::captioned<CashRow>(QString(), nullptr),
     };
     return columns;
 }
 
-const std::vector<PaidColumn<BankRow>>& bankColumns()
+const Forms::ListColumns<BankRow>& bankColumns()
 {
     using R = const BankRow&;
-    static const std::vector<PaidColumn<BankRow>> columns = {
-        {QStringLiteral("序  "), [](R, int n) { return QString::number(n); }},
-        {QStringLiteral("<凭证编号     "), [](R r, int) { return r.voucherNo; }},
-        {QStringLiteral("<对方单位名称          "), [](R r, int) { return r.counterparty; }},
-        {QStringLiteral(">金额         "), [](R r, int) { return r.hasLines ? r.amount.text(2) : QString(); }},
-        {QStringLiteral("<制单人   "), [](R r, int) { return r.preparer; }},
-        {QStringLiteral("<合同编号   "), [](R r, int) { return r.contracts; }},
-        {QStringLiteral("<财务支付日期"), [](R r, int) { return r.paidDate; }},
+    const auto col = [](const QString& caption, auto cell) { return Forms::captioned<BankRow>(caption, cell); };
+    static const Forms::ListColumns<BankRow> columns = {
+        col(QStringLiteral("序  "), [](R, int n) { return QString::number(n); }),
+        col(QStringLiteral("<凭证编号     "), [](R r, int) { return r.voucherNo; }),
+        col(QStringLiteral("<对方单位名称          "), [](R r, int) { return r.counterparty; }),
+        col(QStringLiteral(">金额         "), [](R r, int) { return r.hasLines ? r.amount.text(2) : QString(); }),
+        col(QStringLiteral("<制单人   "), [](R r, int) { return r.preparer; }),
+        col(QStringLiteral("<合同编号   "), [](R r, int) { return r.contracts; }),
+        col(QStringLiteral("<财务支付日期"), [](R r, int) { return r.paidDate; }),
     };
     return columns;
 }
@@ -196,10 +198,10 @@ const std::vector<PaidColumn<BankRow>>& bankColumns()
 namespace {
 
 // The texts of the columns with a cell.
-template <class Row> QStringList textsOf(const std::vector<PaidColumn<Row>>& columns, int number, const Row& r)
+template <class Row> QStringList textsOf(const Forms::ListColumns<Row>& columns, int number, const Row& r)
 {
     QStringList texts;
-    for (const PaidColumn<Row>& c : columns)
+    for (const Forms::ListColumn<Row>& c : columns)
         if (c.cell)
             texts << c.cell(r, number);
     return texts;

@@ -4,6 +4,7 @@
 // line sums, first-line summaries and contract numbers, read in one or two
 // queries; the department tree and the persons of a department.
 
+#include "platform/ListColumn.h"
 #include "platform/db/Money.h"
 #include "shell/DeptTree.h"
 
@@ -71,24 +72,12 @@ QString cashSql();
 QString bankFormsSql();
 QString bankContractsSql();
 
-// A page's column, declared once: its caption as the grid's format string
-// has it (alignment mark, header, the blanks that give its starting width)
-// and its cell from the row and its number in the list; a column without a
-// cell is never shown.
-template <class Row> struct PaidColumn {
-    QString caption;
-    QString (*cell)(const Row& row, int n) = nullptr;
-};
-const std::vector<PaidColumn<CashRow>>& cashColumns();
-const std::vector<PaidColumn<BankRow>>& bankColumns();
-// A page's format string, from its columns.
-template <class Row> QString formatOf(const std::vector<PaidColumn<Row>>& columns)
-{
-    QStringList captions;
-    for (const PaidColumn<Row>& c : columns)
-        captions << c.caption;
-    return captions.join(QLatin1Char('|'));
-}
+// A page's columns, each declared once: its caption as the grid's format
+// string has it (alignment mark, header, the blanks that give its starting
+// width) and its cell from the row and its number in the list; a column
+// without a cell is never shown.
+const Forms::ListColumns<CashRow>& cashColumns();
+const Forms::ListColumns<BankRow>& bankColumns();
 
 // The grid texts of a row (columns 0 to CashLastCol cash, 0 to BankLastCol
 // bank). The cash grid has one more column after them, never shown.

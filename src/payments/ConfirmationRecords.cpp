@@ -144,56 +144,51 @@ std::optional<FileKind> fileKindOfMode(const QString& mode)
     return std::nullopt;
 }
 
-const std::vector<LineColumn>& lineColumns(int grid)
+const Forms::ListColumns<RecordLine>& lineColumns(int grid)
 {
     using L = const RecordLine&;
     static const auto number = [](L, int n) { return QString::number(n); };
     static const auto voucher = [](L l, int) { return l.voucher; };
     static const auto amount = [](L l, int) { return l.amount ? l.amount->toString(2) : QString(); };
     static const auto dept = [](L l, int) { return l.deptName; };
-    static const std::vector<LineColumn> cash = {
-        {QStringLiteral("序 "), number},
-        {QStringLiteral("凭证编号"), voucher},
-        {QStringLiteral("银行              "), [](L l, int) { return l.bank; }},
-        {QStringLiteral("卡号                  "), [](L l, int) { return l.card; }},
-        {QStringLiteral("姓名          "), [](L l, int) { return l.name; }},
-        {QStringLiteral("金额          "), amount},
-        {QStringLiteral("支付部门"), dept},
+    const auto col = [](const QString& caption, auto cell) { return Forms::captioned<RecordLine>(caption, cell); };
+    static const Forms::ListColumns<RecordLine> cash = {
+        col(QStringLiteral("序 "), number),
+        col(QStringLiteral("凭证编号"), voucher),
+        col(QStringLiteral("银行              "), [](L l, int) { return l.bank; }),
+        col(QStringLiteral("卡号                  "), [](L l, int) { return l.card; }),
+        col(QStringLiteral("姓名          "), [](L l, int) { return l.name; }),
+        col(QStringLiteral("金额          "), amount),
+        col(QStringLiteral("支付部门"), dept),
     };
-    static const std::vector<LineColumn> online = {
-        {QStringLiteral("序 "), number},
-        {QStringLiteral("凭证编号"), voucher},
-        {QStringLiteral("对方单位            "), [](L l, int) { return l.unit; }},
-        {QStringLiteral("账号            "), [](L l, int) { return l.card; }},
-        {QStringLiteral("银行       "), [](L l, int) { return l.bank; }},
-        {QStringLiteral("金额        "), amount},
-        {QStringLiteral("支付部门"), dept},
+    static const Forms::ListColumns<RecordLine> online = {
+        col(QStringLiteral("序 "), number),
+        col(QStringLiteral("凭证编号"), voucher),
+        col(QStringLiteral("对方单位            "), [](L l, int) { return l.unit; }),
+        col(QStringLiteral("账号            "), [](L l, int) { return l.card; }),
+        col(QStringLiteral("银行       "), [](L l, int) { return l.bank; }),
+        col(QStringLiteral("金额        "), amount),
+        col(QStringLiteral("支付部门"), dept),
     };
-    static const std::vector<LineColumn> cheque = {
-        {QStringLiteral("序 "), number},
-        {QStringLiteral("<凭证编号    "), voucher},
-        {QStringLiteral("<单位              "), [](L l, int) { return l.unit; }},
-        {QStringLiteral("<用途                  "), [](L l, int) { return l.purpose; }},
-        {QStringLiteral(">金额          "), amount},
-        {QStringLiteral("<支付部门"), dept},
+    static const Forms::ListColumns<RecordLine> cheque = {
+        col(QStringLiteral("序 "), number),
+        col(QStringLiteral("<凭证编号    "), voucher),
+        col(QStringLiteral("<单位              "), [](L l, int) { return l.unit; }),
+        col(QStringLiteral("<用途                  "), [](L l, int) { return l.purpose; }),
+        col(QStringLiteral(">金额          "), amount),
+        col(QStringLiteral("<支付部门"), dept),
     };
     return grid == 0 ? cash : grid == 1 ? online : cheque;
 }
 
 QString lineGridFormat(int grid)
 {
-    QStringList captions;
-    for (const LineColumn& c : lineColumns(grid))
-        captions << c.caption;
-    return captions.join(QLatin1Char('|'));
+    return Forms::formatString(lineColumns(grid));
 }
 
 QStringList recordLineCells(int grid, const RecordLine& l, int rowNumber)
 {
-    QStringList cells;
-    for (const LineColumn& c : lineColumns(grid))
-        cells << c.cell(l, rowNumber);
-    return cells;
+    return Forms::cellTexts(lineColumns(grid), l, rowNumber);
 }
 
 std::optional<qint64> reimbursementOfVoucher(const QString& voucher)

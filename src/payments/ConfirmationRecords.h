@@ -5,6 +5,7 @@
 // run on the shared connection and throw Db::DbError.
 
 #include "payments/PaymentFiles.h"
+#include "platform/ListColumn.h"
 #include "platform/db/Db.h"
 
 #include <QDate>
@@ -74,15 +75,8 @@ std::vector<RecordLine> readRecordLines(const QString& number);
 int gridOfMode(const QString& mode);
 // The file of a record's mode; nothing for a text that is none of the three.
 std::optional<FileKind> fileKindOfMode(const QString& mode);
-// One column of a line grid, declared once: its caption as the grid's
-// format string has it (alignment mark, header, the blanks that give its
-// starting width) and its cell from the line and its number in the list.
-struct LineColumn {
-    QString caption;
-    QString (*cell)(const RecordLine& line, int n);
-};
 // The line grids' columns, in the order of gridOfMode.
-const std::vector<LineColumn>& lineColumns(int grid);
+const Forms::ListColumns<RecordLine>& lineColumns(int grid);
 // A line grid's format string, from its columns.
 QString lineGridFormat(int grid);
 // A line's cells in grid `grid`, the row number first.

@@ -8,6 +8,7 @@
 #include "platform/ResizeRules.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/ListColumns.h"
 #include "reports/ExportScreen.h"
 #include "shell/AttachmentHandOff.h"
 #include "shell/Connection.h"
@@ -288,12 +289,7 @@ void frm报销支付确认::LoadDetailLines(Mode m, int row)
         g->setRowTexts(1, texts);
         // The columns of figures (the date, the amounts) grow to show them
         // whole.
-        GridWidths::ColumnFitter fit(g, g->gridFont(), 90, GridWidths::Measure::WholePixels);
-        for (const QStringList& line : texts)
-            for (int c = 0; c < int(detailColumns().size()); ++c)
-                if (detailColumns()[size_t(c)].figures)
-                    fit.fit(c, line[c]);
-        fit.widen();
+        Forms::fitColumns(*g, detailColumns(), texts, g->gridFont(), 90, GridWidths::Measure::WholePixels);
         const int lines = int(d.lines.size());
         for (int row = 1; row <= lines; ++row) {
             g->setCellPicture(row, DetailIconCol, Draw::Picture::Attachment);

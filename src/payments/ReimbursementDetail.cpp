@@ -40,44 +40,46 @@ DetailLines loadDetailLines(qint64 reimbursementId)
     return out;
 }
 
-const std::vector<DetailColumn>& detailColumns()
+const Forms::ListColumns<DetailCells>& detailColumns()
 {
-    using H = const DetailHeading&;
-    using L = const DetailLine&;
-    static const std::vector<DetailColumn> columns = {
-        {QStringLiteral("^序 "), [](H, L, int n) { return QString::number(n); }, true},
-        {QStringLiteral("<报销部门                   "), [](H h, L, int) { return h.dept; }},
-        {QStringLiteral("<报销人或对方单位                "), [](H h, L, int) { return h.person; }},
-        {QStringLiteral("<报销日期    "), [](H h, L, int) { return h.date; }, true},
-        {QStringLiteral("<摘要                                          "), [](H, L l, int) { return l.summary; }},
-        {QStringLiteral(">报销金额          "),
-         [](H, L l, int) { return l.amount ? l.amount->toString(2) : QString(); }, true},
-        {QStringLiteral(">税额            "), [](H, L l, int) { return l.tax ? l.tax->toString(2) : QString(); }, true},
-        {QStringLiteral(">合计金额          "), [](H, L l, int) { return shownTotal(l.total()); }, true},
-        {QStringLiteral(">附件"), [](H, L, int) { return QString(); }},
-        {QString(), [](H, L l, int) { return QString::number(l.id); }},
+    using C = const DetailCells&;
+    const auto col = [](const QString& caption, auto cell, Forms::WidthRule width = {}) {
+        return Forms::captioned<DetailCells>(caption, cell, width);
+    };
+    const Forms::WidthRule figures = Forms::WidthRule::fitted();
+    static const Forms::ListColumns<DetailCells> columns = {
+        col(
+            QStringLiteral("^序 "), [](C, int n) { return QString::number(n); }, figures),
+        col(QStringLiteral("<报销部门                   "), [](C c, int) { return c.heading.dept; }),
+        col(QStringLiteral("<报销人或对方单位                "), [](C c, int) { return c.heading.person; }),
+        col(
+            QStringLiteral("<报销日期    "), [](C c, int) { return c.heading.date; }, figures),
+        col(QStringLiteral("<摘要                                          "), [](C c, int) { return c.line.summary; }),
+        col(
+            QStringLiteral(">报销金额          "),
+            [](C c, int) { return c.line.amount ? c.line.amount->toString(2) : QString(); }, figures),
+        col(
+            QStringLiteral(">税额            "),
+            [](C c, int) { return c.line.tax ? c.line.tax->toString(2) : QString(); }, figures),
+        col(
+            QStringLiteral(">合计金额          "), [](C c, int) { return shownTotal(c.line.total()); }, figures),
+        col(QStringLiteral(">附件"), [](C, int) { return QString(); }),
+        col(QString(), [](C c, int) { return QString::number(c.line.id); }),
     };
     return columns;
 }
 
 QString detailFormatString()
 {
-    QStringList captions;
-    for (const DetailColumn& c : detailColumns())
-        captions << c.caption;
-    return captions.join(QLatin1Char('|'));
+    return Forms::formatString(detailColumns());
 }
 
 std::vector<QStringList> detailRows(const DetailLines& d, const DetailHeading& heading)
 {
     std::vector<QStringList> rows;
     rows.reserve(d.lines.size() + 1);
-    for (const DetailLine& l : d.lines) {
-        QStringList cells;
-        for (const DetailColumn& c : detailColumns())
-            cells << c.cell(heading, l, int(rows.size()) + 1);
-        rows.push_back(std::move(cells));
-    }
+    for (const DetailLine& l : d.lines)
+        rows.push_back(Forms::cellTexts(detailColumns(), DetailCells{heading, l}, int(rows.size()) + 1));
     rows.push_back({QString(), QStringLiteral("合计"), QString(), QString(), QString(), shownTotal(d.amounts),
                     shownTotal(d.taxes), shownTotal(d.totals), QString(), QString()});
     return rows;

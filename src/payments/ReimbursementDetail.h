@@ -4,6 +4,7 @@
 // the attachment screen's allocation view. Database functions run on the
 // shared connection and throw Db::DbError.
 
+#include "platform/ListColumn.h"
 #include "platform/db/Db.h"
 #include "shell/AttachmentHandOff.h"
 
@@ -37,17 +38,17 @@ struct DetailLines {
 // Every line, by line ID (one without a 财务科目 row too).
 DetailLines loadDetailLines(qint64 reimbursementId);
 
+// A line of the panel with the list row's texts it is shown under.
+struct DetailCells {
+    const DetailHeading& heading;
+    const DetailLine& line;
+};
 // The panel grid's columns, each declared once: its caption as the grid's
 // format string has it, its cell of a line (numbered from 1) under the
-// list row's texts, and whether it shows figures (widened to its texts
+// list row's texts, and its width rule (the figures fitted to their texts
 // after each fill, so none is cut): 序, department, payer or payee, date,
 // 摘要, amount, tax, total, the attachment icon, the hidden line ID.
-struct DetailColumn {
-    QString caption;
-    QString (*cell)(const DetailHeading& heading, const DetailLine& line, int n);
-    bool figures = false;
-};
-const std::vector<DetailColumn>& detailColumns();
+const Forms::ListColumns<DetailCells>& detailColumns();
 QString detailFormatString();
 constexpr int DetailDateCol = 3;
 constexpr int DetailTotalCol = 7;

@@ -54,6 +54,27 @@ frm奖金财务处理::frm奖金财务处理()
     setFont(screenFont);
     formSize(this, FormWidth, FormHeight);
 
+    buildStrips(screenFont);
+    buildHistory(screenFont);
+    StatusBar1 = Shell::plainStatusBar(this, QStringLiteral("StatusBar1"));
+
+    QFont titleFont = screenFont;
+    titleFont.setPointSizeF(12);
+    titleFont.setBold(true);
+    Label1[1]->setFont(titleFont);
+    Combo1->addItems({QStringLiteral("银行卡"), QStringLiteral("现金")});
+    MSFlexGrid1->setRows(1);
+    hideAll({Text2, Picture2, Picture3, Picture4, Picture5, Picture6, MonthView1});
+
+    setResizeRules();
+    wire();
+    Form_Resize();
+}
+
+// The strips at the top and the foot, the pane of unpaid slips with the
+// paid list over it, and the payment list right of the pane.
+void frm奖金财务处理::buildStrips(const QFont& screenFont)
+{
     // Top strip.
     QWidget* top = Picture1[0] =
         panel(this, QStringLiteral("Picture1(0)"), {0, 0, FormWidth, TopHeight}, PanelLook::Raised, true);
@@ -94,19 +115,12 @@ frm奖金财务处理::frm奖金财务处理()
                            {PaneWidth + 60, TopHeight + 60, SlipsWidth - 60 - 45, PaneHeight - 90},
                            Forms::formatString(PaymentColumns), screenFont);
     Text2 = named(new QLineEdit(this), QStringLiteral("Text2"));
-    buildHistory(screenFont);
-    StatusBar1 = Shell::plainStatusBar(this, QStringLiteral("StatusBar1"));
+}
 
-    QFont titleFont = screenFont;
-    titleFont.setPointSizeF(12);
-    titleFont.setBold(true);
-    Label1[1]->setFont(titleFont);
-    Combo1->addItems({QStringLiteral("银行卡"), QStringLiteral("现金")});
-    MSFlexGrid1->setRows(1);
-    hideAll({Text2, Picture2, Picture3, Picture4, Picture5, Picture6, MonthView1});
-
-    // The strips at the top and the foot with the status bar, the pane and
-    // the lists between them; nothing moves while the screen is too small.
+// The strips at the top and the foot with the status bar, the pane and the
+// lists between them; nothing moves while the screen is too small.
+void frm奖金财务处理::setResizeRules()
+{
     auto& rules = resizeRules(this);
     rules.onlyFrom(PaneWidth + 2000, TopHeight + BottomHeight + StatusHeight + 1500);
     rules.control(Picture1[0]).fullWidth();
@@ -135,8 +149,6 @@ frm奖金财务处理::frm奖金财务处理()
     rules.control(Command13).inParent().pinRight(1125).pinBottom(45);
     rules.control(MSFlexGrid5).inParent().stretchRight(45).stretchDown(465);
     rules.control(Image2).inParent().pinRight(45);
-    wire();
-    Form_Resize();
 }
 
 // The history's controls: the date range bar, the calendar, the slips with

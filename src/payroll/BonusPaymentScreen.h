@@ -115,7 +115,9 @@ public:
     bool 导出详细清单(const QString& filename);
 
 private:
+    void buildStrips(const QFont& screenFont);
     void buildHistory(const QFont& screenFont);
+    void setResizeRules();
     void wire();
     void fullReset();
     void partialReset();

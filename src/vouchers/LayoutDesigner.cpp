@@ -121,145 +121,206 @@ EnteredNumber EnteredNumber::parse(const QString& text, NumberRule rule)
 
 namespace {
 
-// Where a cell of an item lives in the designed layout: a number with its
-// rule, a text, the bold flag or the ID; all null for the serial column.
-// `L` is DesignedLayout or const DesignedLayout, so one map serves both the
-// reads and the entries.
-template <typename L> auto slotOf(L& layout, ItemKind kind, int index, int column)
+template <class C, class M> C ownerOf(M C::*);
+
+// An item's part, reached from the item by its members in turn: the text
+// font's size is Part<&DesignedText::font, &DesignedFont::size>.
+template <auto First, auto... Rest> struct Part {
+    using Item = decltype(ownerOf(First));
+    template <class I> static auto& of(I& item) { return ((item.*First).*....*Rest); }
+};
+
+template <class Item> DesignColumn<Item> column(const QString& caption, CellEntry entry, ColumnFit fit)
 {
-    struct {
-        decltype(&layout.lines[0].x1) number = nullptr;
-        NumberRule rule = NumberRule::Decimal;
-        decltype(&layout.texts[0].text) text = nullptr;
-        decltype(&layout.texts[0].font.bold) bold = nullptr;
-        decltype(&layout.lines[0].id) id = nullptr;
-    } slot;
-    auto number = [&slot](auto& n, NumberRule rule = NumberRule::Decimal) {
-        slot.number = &n;
-        slot.rule = rule;
-    };
-    const auto i = static_cast<size_t>(index);
-    switch (kind) {
-    case ItemKind::Line: {
-        auto& l = layout.lines[i];
-        switch (column) {
-        case LineX1:
-            number(l.x1);
-            break;
-        case LineY1:
-            number(l.y1);
-            break;
-        case LineX2:
-            number(l.x2);
-            break;
-        case LineY2:
-            number(l.y2);
-            break;
-        case LineWidth:
-            number(l.width, NumberRule::Whole);
-            break;
-        case LineId:
-            slot.id = &l.id;
-            break;
-        }
-        break;
-    }
-    case ItemKind::Text: {
-        auto& t = layout.texts[i];
-        switch (column) {
-        case TextContent:
-            slot.text = &t.text;
-            break;
-        case TextL:
-            number(t.left);
-            break;
-        case TextT:
-            number(t.top);
-            break;
-        case TextFont:
-            slot.text = &t.font.name;
-            break;
-        case TextSize:
-            number(t.font.size, NumberRule::Positive);
-            break;
-        case TextBold:
-            slot.bold = &t.font.bold;
-            break;
-        case TextId:
-            slot.id = &t.id;
-            break;
-        }
-        break;
-    }
-    case ItemKind::Field: {
-        auto& f = layout.fields[i];
-        switch (column) {
-        case FieldContent:
-            slot.text = &f.name;
-            break;
-        case FieldL:
-            number(f.left);
-            break;
-        case FieldT:
-            number(f.top);
-            break;
-        case FieldW:
-            number(f.width);
-            break;
-        case FieldRows:
-            number(f.rows, NumberRule::Whole);
-            break;
-        case FieldFont:
-            slot.text = &f.font.name;
-            break;
-        case FieldSize:
-            number(f.font.size, NumberRule::Positive);
-            break;
-        case FieldBold:
-            slot.bold = &f.font.bold;
-            break;
-        case FieldId:
-            slot.id = &f.id;
-            break;
-        }
-        break;
-    }
-    }
-    return slot;
+    DesignColumn<Item> c;
+    c.caption = caption;
+    c.entry = entry;
+    c.fit = fit;
+    return c;
 }
 
-// The columns of a kind, the ID's the last.
-int lastColumn(ItemKind kind)
+template <class Item> DesignColumn<Item> serialColumn(const QString& caption)
+{
+    DesignColumn<Item> c = column<Item>(caption, CellEntry::None, ColumnFit::Caption);
+    c.show = [](const Item&, int n) { return QString::number(n); };
+    c.take = [](Item&, const QString&) {};
+    return c;
+}
+
+template <auto... Path>
+auto numberColumn(const QString& caption, CellEntry entry, ColumnFit fit, NumberRule rule = NumberRule::Decimal)
+{
+    using P = Part<Path...>;
+    auto c = column<typename P::Item>(caption, entry, fit);
+    c.show = [](const auto& item, int) { return P::of(item).text; };
+    c.take = [rule](auto& item, const QString& text) { P::of(item) = EnteredNumber::parse(text, rule); };
+    c.number = [](const auto& item) { return &P::of(item); };
+    return c;
+}
+
+// A text's cell is the stored text.
+template <auto... Path> auto textColumn(const QString& caption, CellEntry entry, ColumnFit fit = ColumnFit::Caption)
+{
+    using P = Part<Path...>;
+    auto c = column<typename P::Item>(caption, entry, fit);
+    c.show = [](const auto& item, int) { return P::of(item); };
+    c.take = [](auto& item, const QString& text) { P::of(item) = text; };
+    return c;
+}
+
+template <auto... Path> auto boldColumn(const QString& caption)
+{
+    using P = Part<Path...>;
+    auto c = column<typename P::Item>(caption, CellEntry::Chosen, ColumnFit::Caption);
+    c.show = [](const auto& item, int) { return boldCell(P::of(item)); };
+    c.take = [](auto& item, const QString& text) { P::of(item) = isBoldCell(text); };
+    return c;
+}
+
+// The hidden last column: the stored item's ID, empty until a save.
+template <auto... Path> auto idColumn()
+{
+    using P = Part<Path...>;
+    auto c = column<typename P::Item>(QString(), CellEntry::None, ColumnFit::Caption);
+    c.show = [](const auto& item, int) { return P::of(item) != 0 ? QString::number(P::of(item)) : QString(); };
+    c.take = [](auto& item, const QString& text) { P::of(item) = text.trimmed().toLongLong(); };
+    return c;
+}
+
+constexpr auto Typed = CellEntry::TypedNumber;
+constexpr auto Mm = ColumnFit::Millimetres;
+constexpr auto AsCaption = ColumnFit::Caption;
+
+} // namespace
+
+const DesignColumns<DesignedLine>& lineGridColumns()
+{
+    using L = DesignedLine;
+    static const DesignColumns<L> columns = {
+        serialColumn<L>(QStringLiteral("<序")),
+        numberColumn<&L::x1>(QStringLiteral("<X1      "), Typed, Mm),
+        numberColumn<&L::y1>(QStringLiteral("<Y1      "), Typed, Mm),
+        numberColumn<&L::x2>(QStringLiteral("<X2      "), Typed, Mm),
+        numberColumn<&L::y2>(QStringLiteral("<Y2      "), Typed, Mm),
+        numberColumn<&L::width>(QStringLiteral("线宽"), Typed, AsCaption, NumberRule::Whole),
+        idColumn<&L::id>(),
+    };
+    return columns;
+}
+
+const DesignColumns<DesignedText>& textGridColumns()
+{
+    using T = DesignedText;
+    using F = DesignedFont;
+    static const DesignColumns<T> columns = {
+        serialColumn<T>(QStringLiteral("<序")),
+        textColumn<&T::text>(QStringLiteral("<内容                "), CellEntry::TypedText),
+        numberColumn<&T::left>(QStringLiteral("<L      "), Typed, Mm),
+        numberColumn<&T::top>(QStringLiteral("<T      "), Typed, Mm),
+        textColumn<&T::font, &F::name>(QStringLiteral("<字体 "), CellEntry::Chosen),
+        numberColumn<&T::font, &F::size>(QStringLiteral("<字号"), CellEntry::Chosen, AsCaption, NumberRule::Positive),
+        boldColumn<&T::font, &F::bold>(QStringLiteral("<粗体")),
+        idColumn<&T::id>(),
+    };
+    return columns;
+}
+
+const DesignColumns<DesignedField>& fieldGridColumns()
+{
+    using D = DesignedField;
+    using F = DesignedFont;
+    static const DesignColumns<D> columns = {
+        serialColumn<D>(QStringLiteral("序")),
+        textColumn<&D::name>(QStringLiteral("内容         "), CellEntry::Chosen, ColumnFit::FieldNames),
+        numberColumn<&D::left>(QStringLiteral("L      "), Typed, Mm),
+        numberColumn<&D::top>(QStringLiteral("T      "), Typed, Mm),
+        numberColumn<&D::width>(QStringLiteral("W     "), Typed, Mm),
+        numberColumn<&D::rows>(QStringLiteral("行"), Typed, AsCaption, NumberRule::Whole),
+        textColumn<&D::font, &F::name>(QStringLiteral("字体 "), CellEntry::Chosen),
+        numberColumn<&D::font, &F::size>(QStringLiteral("字号"), CellEntry::Chosen, AsCaption, NumberRule::Positive),
+        boldColumn<&D::font, &F::bold>(QStringLiteral("粗体")),
+        idColumn<&D::id>(),
+    };
+    return columns;
+}
+
+QString DesignColumnLook::header() const
+{
+    QString h = caption;
+    if (!h.isEmpty() && (h[0] == QLatin1Char('<') || h[0] == QLatin1Char('^') || h[0] == QLatin1Char('>')))
+        h.remove(0, 1);
+    return h.trimmed();
+}
+
+namespace {
+
+// Calls `f` with the columns of a kind.
+template <class F> decltype(auto) withColumns(ItemKind kind, F&& f)
 {
     switch (kind) {
     case ItemKind::Line:
-        return LineId;
+        return f(lineGridColumns());
     case ItemKind::Text:
-        return TextId;
+        return f(textGridColumns());
     case ItemKind::Field:
         break;
     }
-    return FieldId;
+    return f(fieldGridColumns());
+}
+
+// The items of the columns' kind.
+template <class L> auto& itemsOf(L& layout, const DesignColumns<DesignedLine>&)
+{
+    return layout.lines;
+}
+template <class L> auto& itemsOf(L& layout, const DesignColumns<DesignedText>&)
+{
+    return layout.texts;
+}
+template <class L> auto& itemsOf(L& layout, const DesignColumns<DesignedField>&)
+{
+    return layout.fields;
+}
+
+// Calls `f` with the items of a kind and their columns; `L` is
+// DesignedLayout or const DesignedLayout.
+template <class L, class F> decltype(auto) onItems(L& layout, ItemKind kind, F&& f)
+{
+    return withColumns(kind,
+                       [&](const auto& columns) -> decltype(auto) { return f(itemsOf(layout, columns), columns); });
 }
 
 } // namespace
 
+int columnCount(ItemKind kind)
+{
+    return withColumns(kind, [](const auto& columns) { return static_cast<int>(columns.size()); });
+}
+
+const DesignColumnLook& designColumn(ItemKind kind, int column)
+{
+    return withColumns(kind, [column](const auto& columns) -> const DesignColumnLook& {
+        return columns.at(static_cast<size_t>(column));
+    });
+}
+
+QString designFormatString(ItemKind kind)
+{
+    QStringList captions;
+    for (int c = 0; c < columnCount(kind); ++c)
+        captions << designColumn(kind, c).caption;
+    return captions.join(QLatin1Char('|'));
+}
+
 int DesignedLayout::count(ItemKind kind) const
 {
-    switch (kind) {
-    case ItemKind::Line:
-        return static_cast<int>(lines.size());
-    case ItemKind::Text:
-        return static_cast<int>(texts.size());
-    case ItemKind::Field:
-        break;
-    }
-    return static_cast<int>(fields.size());
+    return onItems(*this, kind, [](const auto& items, const auto&) { return static_cast<int>(items.size()); });
 }
 
 qint64 DesignedLayout::id(ItemKind kind, int index) const
 {
-    return *slotOf(*this, kind, index, lastColumn(kind)).id;
+    return onItems(*this, kind,
+                   [index](const auto& items, const auto&) { return items[static_cast<size_t>(index)].id; });
 }
 
 const DesignedFont& DesignedLayout::font(ItemKind kind, int index) const
@@ -270,79 +331,38 @@ const DesignedFont& DesignedLayout::font(ItemKind kind, int index) const
 
 int DesignedLayout::append(ItemKind kind, const QStringList& cells)
 {
-    switch (kind) {
-    case ItemKind::Line:
-        lines.emplace_back();
-        break;
-    case ItemKind::Text:
-        texts.emplace_back();
-        break;
-    case ItemKind::Field:
-        fields.emplace_back();
-        break;
-    }
+    onItems(*this, kind, [](auto& items, const auto&) { items.emplace_back(); });
     const int index = count(kind) - 1;
-    for (int c = 1; c <= lastColumn(kind) && c <= cells.size(); ++c)
+    for (int c = 1; c < columnCount(kind) && c <= cells.size(); ++c)
         enter(kind, index, c, cells[c - 1]);
     return index;
 }
 
 QString DesignedLayout::cell(ItemKind kind, int index, int column) const
 {
-    const auto slot = slotOf(*this, kind, index, column);
-    if (slot.number)
-        return slot.number->text;
-    if (slot.text)
-        return *slot.text;
-    if (slot.bold)
-        return boldCell(*slot.bold);
-    if (slot.id)
-        return *slot.id != 0 ? QString::number(*slot.id) : QString();
-    return column == 0 ? QString::number(index + 1) : QString();
+    return onItems(*this, kind, [index, column](const auto& items, const auto& columns) {
+        if (column < 0 || column >= static_cast<int>(columns.size()))
+            return QString();
+        return columns[static_cast<size_t>(column)].show(items[static_cast<size_t>(index)], index + 1);
+    });
 }
 
 void DesignedLayout::enter(ItemKind kind, int index, int column, const QString& text)
 {
-    const auto slot = slotOf(*this, kind, index, column);
-    if (slot.number)
-        *slot.number = EnteredNumber::parse(text, slot.rule);
-    else if (slot.text)
-        *slot.text = text;
-    else if (slot.bold)
-        *slot.bold = isBoldCell(text);
-    else if (slot.id)
-        *slot.id = text.trimmed().toLongLong();
+    onItems(*this, kind, [index, column, &text](auto& items, const auto& columns) {
+        if (column >= 0 && column < static_cast<int>(columns.size()))
+            columns[static_cast<size_t>(column)].take(items[static_cast<size_t>(index)], text);
+    });
 }
 
 void DesignedLayout::remove(ItemKind kind, int index)
 {
-    const auto at = [index](auto& v) { v.erase(v.begin() + index); };
-    switch (kind) {
-    case ItemKind::Line:
-        at(lines);
-        break;
-    case ItemKind::Text:
-        at(texts);
-        break;
-    case ItemKind::Field:
-        at(fields);
-        break;
-    }
+    onItems(*this, kind, [index](auto& items, const auto&) { items.erase(items.begin() + index); });
 }
 
 void DesignedLayout::clear(ItemKind kind)
 {
-    switch (kind) {
-    case ItemKind::Line:
-        lines.clear();
-        break;
-    case ItemKind::Text:
-        texts.clear();
-        break;
-    case ItemKind::Field:
-        fields.clear();
-        break;
-    }
+    onItems(*this, kind, [](auto& items, const auto&) { items.clear(); });
 }
 
 QStringList storedCells(const LayoutLine& l)
@@ -378,13 +398,18 @@ DesignedLayout designedLayout(const Layout& stored)
 
 std::optional<BadCell> firstBadCell(const DesignedLayout& layout)
 {
-    for (ItemKind kind : {ItemKind::Line, ItemKind::Text, ItemKind::Field})
-        for (int i = 0; i < layout.count(kind); ++i)
-            for (int c = 1; c < lastColumn(kind); ++c) {
-                const auto slot = slotOf(layout, kind, i, c);
-                if (slot.number && !slot.number->savable)
-                    return BadCell{kind, i + 1, c};
-            }
+    for (ItemKind kind : {ItemKind::Line, ItemKind::Text, ItemKind::Field}) {
+        const std::optional<BadCell> bad =
+            onItems(layout, kind, [kind](const auto& items, const auto& columns) -> std::optional<BadCell> {
+                for (size_t i = 0; i < items.size(); ++i)
+                    for (size_t c = 0; c < columns.size(); ++c)
+                        if (const auto& number = columns[c].number; number && !number(items[i])->savable)
+                            return BadCell{kind, static_cast<int>(i) + 1, static_cast<int>(c)};
+                return std::nullopt;
+            });
+        if (bad)
+            return bad;
+    }
     return std::nullopt;
 }
 

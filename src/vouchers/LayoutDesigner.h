@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -39,7 +40,8 @@ bool isWholeNumber(const QString& cell);
 
 enum class ItemKind { Line, Text, Field };
 
-// Grid columns of the three kinds; the last one holds the row's ID.
+// Places of the grid columns of the three kinds in their tables below;
+// the last one holds the row's ID.
 constexpr int LineSerial = 0, LineX1 = 1, LineY1 = 2, LineX2 = 3, LineY2 = 4, LineWidth = 5, LineId = 6;
 constexpr int TextSerial = 0, TextContent = 1, TextL = 2, TextT = 3, TextFont = 4, TextSize = 5, TextBold = 6,
               TextId = 7;
@@ -121,9 +123,54 @@ struct DesignedField {
     DesignedFont font;
 };
 
+// How a designer cell is entered: typed into the editor over it (a number,
+// which takes digits only, or a text), chosen with the button in it (the
+// font dialog, the field names), or not at all (the serial number, the ID).
+enum class CellEntry { None, TypedNumber, TypedText, Chosen };
+
+// How a column's width follows what it shows: as its caption's blanks
+// give it, or widened to a position of three digits ("100.00") or to the
+// longest field name.
+enum class ColumnFit { Caption, Millimetres, FieldNames };
+
+// What the screen needs of a designer column, whatever its item.
+struct DesignColumnLook {
+    // As the grid's format string has it: the alignment mark, the header
+    // and the blanks that give the column's starting width.
+    QString caption;
+    CellEntry entry = CellEntry::None;
+    ColumnFit fit = ColumnFit::Caption;
+
+    // The header as the grid shows it.
+    QString header() const;
+    bool typed() const { return entry == CellEntry::TypedNumber || entry == CellEntry::TypedText; }
+};
+
+// One column of a designer grid, declared once: its look and the item's
+// part its cell shows and takes: a number parsed by the column's rule, a
+// text as it stands, the bold flag ("是" or "否"), the ID; the serial
+// column shows the row's number `n` and takes nothing.
+template <class Item> struct DesignColumn : DesignColumnLook {
+    std::function<QString(const Item& item, int n)> show;
+    std::function<void(Item& item, const QString& text)> take;
+    // The number a save writes, for a column that holds one.
+    std::function<const EnteredNumber*(const Item& item)> number;
+};
+template <class Item> using DesignColumns = std::vector<DesignColumn<Item>>;
+
+// The three grids' columns, at the places named above.
+const DesignColumns<DesignedLine>& lineGridColumns();
+const DesignColumns<DesignedText>& textGridColumns();
+const DesignColumns<DesignedField>& fieldGridColumns();
+// A kind's columns as the screen sees them.
+int columnCount(ItemKind kind);
+const DesignColumnLook& designColumn(ItemKind kind, int column);
+// A kind's grid format string, from its columns.
+QString designFormatString(ItemKind kind);
+
 // The items of the layout as the designer edits them, each kind in the
 // order of its grid: item i is grid row i + 1, and cell c of that row is
-// column c of the kind's columns above.
+// column c of the kind's table.
 struct DesignedLayout {
     std::vector<DesignedLine> lines;
     std::vector<DesignedText> texts;

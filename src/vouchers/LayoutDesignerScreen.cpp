@@ -229,7 +229,8 @@ void frm自定义凭证格式::Form_Load()
     for (int c = 0; c < MSFlexGrid4->Cols(); ++c)
         MSFlexGrid4->setFixedAlignment(c, flexAlignCenterCenter);
     MSFlexGrid4->setColWidth(MSFlexGrid4->Cols() - 1, 0);
-    DesignerModel::fitMillimetres(*MSFlexGrid4, {2, 3, 4, 5});
+    for (int c = 2; c <= 5; ++c)
+        DesignerModel::showWhole(*MSFlexGrid4, c, {QStringLiteral("100.00")});
 
     当前格式 = CurrentLayout{};
     try {
@@ -305,7 +306,7 @@ void frm自定义凭证格式::Command13_Click()
         MsgBox(QStringLiteral("【%1】第%2行【%3】不是有效的数字，格式没有保存！")
                    .arg(tabName(bad->kind))
                    .arg(bad->row)
-                   .arg(g->TextMatrix(0, bad->column)),
+                   .arg(designColumn(bad->kind, bad->column).header()),
                vbExclamation, SystemTitle);
         return;
     }

@@ -50,10 +50,9 @@ public:
 
     // Header rows, centred headers, the ID column hidden.
     void setUpGrids();
-    // Widens the given columns of a grid to show each of the texts whole
-    // (the field names), or "100.00" (the millimetre columns).
-    static void showWhole(FlexGrid& grid, std::initializer_list<int> columns, const QStringList& texts);
-    static void fitMillimetres(FlexGrid& grid, std::initializer_list<int> columns);
+    // Widens a column of a grid to show each of the texts whole (the field
+    // names, or "100.00" in a millimetre column).
+    static void showWhole(FlexGrid& grid, int column, const QStringList& texts);
     // Removes every page object but the templates; the grids stay.
     void clearObjects();
     // Cuts every grid back to its header row, and the layout with them.
@@ -277,7 +276,6 @@ private:
     // Enter in a cell editor: checks, writes the cell, applies the row and
     // moves on while the column is before `lastColumn`.
     void commitEditor(Vouchers::ItemKind kind, QLineEdit* editor, int lastColumn);
-    bool numericColumn(Vouchers::ItemKind kind, int column) const;
     // Deletes the current row of a kind after asking.
     void deleteCurrent(Vouchers::ItemKind kind);
     void chooseFont(Vouchers::ItemKind kind);

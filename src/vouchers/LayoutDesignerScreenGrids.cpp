@@ -66,10 +66,9 @@ FlexGrid* DesignerModel::grid(ItemKind kind) const
 
 void DesignerModel::setUpGrids()
 {
-    lineGrid_->setFormatString(QStringLiteral("<序|<X1      |<Y1      |<X2      |<Y2      |线宽|"));
-    textGrid_->setFormatString(QStringLiteral("<序|<内容                |<L      |<T      |<字体 |<字号|<粗体|"));
-    fieldGrid_->setFormatString(QStringLiteral("序|内容         |L      |T      |W     |行|字体 |字号|粗体|"));
-    for (FlexGrid* g : {lineGrid_, textGrid_, fieldGrid_}) {
+    for (ItemKind kind : {ItemKind::Line, ItemKind::Text, ItemKind::Field}) {
+        FlexGrid* g = grid(kind);
+        g->setFormatString(designFormatString(kind));
         g->setRows(1);
         g->setFixedRows(1);
         g->setFixedCols(1);
@@ -78,26 +77,28 @@ void DesignerModel::setUpGrids()
         g->setColWidth(g->Cols() - 1, 0);
     }
     layout = DesignedLayout{};
-    fitMillimetres(*lineGrid_, {1, 2, 3, 4});
-    fitMillimetres(*textGrid_, {2, 3});
-    fitMillimetres(*fieldGrid_, {2, 3, 4});
-    showWhole(*fieldGrid_, {FieldContent}, QStringList(fieldNames().begin(), fieldNames().end()));
+    for (ItemKind kind : {ItemKind::Line, ItemKind::Text, ItemKind::Field})
+        for (int c = 0; c < columnCount(kind); ++c)
+            switch (designColumn(kind, c).fit) {
+            case ColumnFit::Caption:
+                break;
+            case ColumnFit::Millimetres:
+                showWhole(*grid(kind), c, {QStringLiteral("100.00")});
+                break;
+            case ColumnFit::FieldNames:
+                showWhole(*grid(kind), c, QStringList(fieldNames().begin(), fieldNames().end()));
+                break;
+            }
 }
 
-void DesignerModel::fitMillimetres(FlexGrid& grid, std::initializer_list<int> columns)
-{
-    showWhole(grid, columns, {QStringLiteral("100.00")});
-}
-
-void DesignerModel::showWhole(FlexGrid& grid, std::initializer_list<int> columns, const QStringList& texts)
+void DesignerModel::showWhole(FlexGrid& grid, int column, const QStringList& texts)
 {
     int twips = 0;
     for (const QString& text : texts)
         twips = std::max({twips, GridWidths::textTwips(grid.font(), text, GridWidths::Measure::WholePixels),
                           GridWidths::textTwips(grid.gridFont(), text, GridWidths::Measure::WholePixels)});
     twips += Platform::toTwips(8);
-    for (int c : columns)
-        grid.setColWidth(c, std::max(grid.ColWidth(c), twips));
+    grid.setColWidth(column, std::max(grid.ColWidth(column), twips));
 }
 
 void DesignerModel::clearObjects()

@@ -93,7 +93,7 @@ void frm自定义凭证格式::MSFlexGrid1_Click()
     Picture5[1]->show();
     Picture5[0]->raise();
     Picture5[1]->raise();
-    if (c > 0 && c < LineId) {
+    if (designColumn(ItemKind::Line, c).typed()) {
         coverCell(MSFlexGrid1, Text1);
         Text1->setText(model->cell(ItemKind::Line, r, c));
         Text1->show();
@@ -114,7 +114,7 @@ void frm自定义凭证格式::MSFlexGrid2_Click()
         return;
     model->texts[static_cast<size_t>(r)].border = true;
     placeLabel(Label2[static_cast<size_t>(r)], model->texts[static_cast<size_t>(r)], false);
-    if (c <= TextT) {
+    if (designColumn(ItemKind::Text, c).typed()) {
         coverCell(MSFlexGrid2, Text2);
         Text2->setText(model->cell(ItemKind::Text, r, c));
         Text2->show();
@@ -137,7 +137,7 @@ void frm自定义凭证格式::MSFlexGrid3_Click()
         return;
     model->fields[static_cast<size_t>(r)].border = true;
     placeLabel(Label4[static_cast<size_t>(r)], model->fields[static_cast<size_t>(r)], true);
-    if (c > FieldContent && c < FieldFont) {
+    if (designColumn(ItemKind::Field, c).typed()) {
         coverCell(MSFlexGrid3, Text8);
         Text8->setText(model->cell(ItemKind::Field, r, c));
         Text8->show();
@@ -327,19 +327,6 @@ int frm自定义凭证格式::keyAsciiOf(QKeyEvent* key) const
     return t[0].unicode();
 }
 
-bool frm自定义凭证格式::numericColumn(ItemKind kind, int column) const
-{
-    switch (kind) {
-    case ItemKind::Line:
-        return column >= LineX1 && column <= LineWidth;
-    case ItemKind::Text:
-        return column == TextL || column == TextT;
-    case ItemKind::Field:
-        break;
-    }
-    return column >= FieldL && column <= FieldRows;
-}
-
 void frm自定义凭证格式::commitEditor(ItemKind kind, QLineEdit* editor, int lastColumn)
 {
     FlexGrid* g = model->grid(kind);
@@ -348,7 +335,7 @@ void frm自定义凭证格式::commitEditor(ItemKind kind, QLineEdit* editor, in
     if (r < 1 || r >= g->Rows())
         return;
     // A value the page cannot take is refused; the editor stays open.
-    if (numericColumn(kind, c) && !isNumber(editor->text())) {
+    if (designColumn(kind, c).entry == CellEntry::TypedNumber && !isNumber(editor->text())) {
         MsgBox(QStringLiteral("只能输入数字和小数点"), vbOKOnly);
         editor->setFocus();
         return;
@@ -390,7 +377,8 @@ void frm自定义凭证格式::Text2_KeyPress(int& keyAscii)
         commitEditor(ItemKind::Text, Text2, MSFlexGrid2->Cols() - 2);
         return;
     }
-    if (keyAscii == 3 || keyAscii == 22 || MSFlexGrid2->Col() == TextContent)
+    if (keyAscii == 3 || keyAscii == 22 ||
+        designColumn(ItemKind::Text, MSFlexGrid2->Col()).entry != CellEntry::TypedNumber)
         return;
     keyAscii = Connection::NumKeyFilter(keyAscii, Text2);
 }

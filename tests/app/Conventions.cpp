@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <vector>
 
 namespace Conventions {
 
@@ -363,7 +364,14 @@ QStringList crossAreaLinks(const Files& files)
         for (auto m = defines.globalMatch(text); m.hasNext();)
             areaOfTarget.insert(m.next().captured(1), areaOf(it.key()));
     }
-    QStringList found;
+    // Every link: the linking target, the linked name, where it is written.
+    struct Link {
+        QString path;
+        qsizetype at;
+        QString target;
+        QString linked;
+    };
+    std::vector<Link> all;
     for (auto it = texts.begin(); it != texts.end(); ++it) {
         const QString& text = it.value();
         for (auto m = links.globalMatch(text); m.hasNext();) {
@@ -372,17 +380,41 @@ QStringList crossAreaLinks(const Files& files)
             if (!words.hasNext())
                 continue;
             const QString target = words.next().captured();
-            const QString from = areaOfTarget.value(target, areaOf(it.key()));
             while (words.hasNext()) {
                 const auto w = words.next();
-                const QString linked = w.captured();
-                if (!areaOfTarget.contains(linked) || mayInclude(from, areaOfTarget[linked]))
-                    continue;
-                found << finding(
-                    it.key(), lineAt(text, match.capturedStart(1) + w.capturedStart()),
-                    QStringLiteral("%1 (%2) links %3 from %4").arg(target, from, linked, areaOfTarget[linked]));
+                all.push_back({it.key(), match.capturedStart(1) + w.capturedStart(), target, w.captured()});
             }
         }
+    }
+    // The libraries of screens: those linking Qt's widgets or another
+    // library of screens.
+    QSet<QString> screens;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Link& l : all)
+            if (!screens.contains(l.target) &&
+                (l.linked == QLatin1String("Qt6::Widgets") || screens.contains(l.linked))) {
+                screens.insert(l.target);
+                grew = true;
+            }
+    }
+    const auto belowScreens = [](const QString& library) {
+        return library.endsWith(QLatin1String("_rules")) || library.endsWith(QLatin1String("_core"));
+    };
+    QStringList found;
+    for (const Link& l : all) {
+        const QString& text = texts[l.path];
+        const QString from = areaOfTarget.value(l.target, areaOf(l.path));
+        if (belowScreens(l.target) && screens.contains(l.linked)) {
+            found << finding(l.path, lineAt(text, l.at),
+                             QStringLiteral("%1, below the screens, links the screens of %2").arg(l.target, l.linked));
+            continue;
+        }
+        if (!areaOfTarget.contains(l.linked) || mayInclude(from, areaOfTarget[l.linked]))
+            continue;
+        found << finding(
+            l.path, lineAt(text, l.at),
+            QStringLiteral("%1 (%2) links %3 from %4").arg(l.target, from, l.linked, areaOfTarget[l.linked]));
     }
     return found;
 }

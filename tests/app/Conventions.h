@@ -46,7 +46,9 @@ QStringList handRowLoops(const Files& files);
 QStringList crossAreaIncludes(const Files& files);
 // The same map for the build: a library of src/ (add_library in an area's
 // CMakeLists.txt) linked by target_link_libraries from a folder that may
-// not include it.
+// not include it, and a library below the screens (named *_rules or
+// *_core) linking a library of screens (one that links Qt6::Widgets or
+// another library of screens).
 QStringList crossAreaLinks(const Files& files);
 // Screen classes (deriving from Screens::Screen) declared or defined in a
 // file not named <Name>Screen.{h,cpp} or <Name>Screen<Role>.{h,cpp}; the

@@ -276,12 +276,21 @@ private slots:
         row("libraries from outside, comments", "src/platform/CMakeLists.txt",
             "target_link_libraries(platform PUBLIC\n  Qt6::Core # not shell\n  PkgConfig::SQLITE3)", 0);
         row("shell onto reports", "src/shell/CMakeLists.txt", "target_link_libraries(shell PUBLIC platform reports)",
-            2);
-        row("platform onto shell", "src/platform/CMakeLists.txt", "target_link_libraries(platform\n  PUBLIC shell)", 3);
+            3);
+        row("platform onto shell", "src/platform/CMakeLists.txt", "target_link_libraries(platform\n  PUBLIC shell)", 4);
         row("area onto area", "src/payments/CMakeLists.txt", "target_link_libraries(payments PUBLIC shell vouchers)",
             2);
         row("bills upward", "src/bills/settings/CMakeLists.txt", "TARGET_LINK_LIBRARIES(bills_settings bills_stock)",
             2);
+        row("rules onto rules", "src/payments/CMakeLists.txt",
+            "add_library(payments_rules STATIC PendingLists.cpp)\ntarget_link_libraries(payments_rules PUBLIC "
+            "shell_rules)",
+            0);
+        row("rules onto the screens' shell", "src/payments/CMakeLists.txt",
+            "add_library(payments_rules STATIC PendingLists.cpp)\ntarget_link_libraries(payments_rules PUBLIC shell)",
+            3);
+        row("core onto widgets' platform", "src/platform/CMakeLists.txt",
+            "add_library(platform_core STATIC Db.cpp)\ntarget_link_libraries(platform_core\n  PUBLIC platform)", 5);
     }
     void crossAreaLinks()
     {
@@ -291,8 +300,11 @@ private slots:
         // Each library defined by its folder's build file; the link follows
         // in the row's file.
         Files files = {
-            {QStringLiteral("src/platform/CMakeLists.txt"), QStringLiteral("add_library(platform STATIC App.cpp)\n")},
-            {QStringLiteral("src/shell/CMakeLists.txt"), QStringLiteral("add_library(shell STATIC Rights.cpp)\n")},
+            {QStringLiteral("src/platform/CMakeLists.txt"),
+             QStringLiteral(
+                 "add_library(platform STATIC App.cpp)\ntarget_link_libraries(platform PUBLIC Qt6::Widgets)\n")},
+            {QStringLiteral("src/shell/CMakeLists.txt"),
+             QStringLiteral("add_library(shell STATIC Rights.cpp)\ntarget_link_libraries(shell PUBLIC platform)\n")},
             {QStringLiteral("src/reports/CMakeLists.txt"),
              QStringLiteral("add_library(reports STATIC PrintGrid.cpp)\n")},
             {QStringLiteral("src/bills/settings/CMakeLists.txt"),

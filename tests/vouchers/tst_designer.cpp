@@ -266,6 +266,9 @@ private slots:
         s->show();
         QApplication::processEvents();
         saveShot(s, QStringLiteral("layout_designer"));
+        s->TabStrip1->setCurrentIndex(1);
+        QApplication::processEvents();
+        saveShot(s, QStringLiteral("layout_designer_texts"));
         // Every grid's columns show whole beside the scroll bar, the field
         // names too.
         s->TabStrip1->setCurrentIndex(2);

@@ -16,6 +16,8 @@ using TestSupport::column;
 using TestSupport::Fixture;
 
 Q_DECLARE_METATYPE(Vouchers::NumberRule)
+Q_DECLARE_METATYPE(Vouchers::ItemKind)
+Q_DECLARE_METATYPE(Vouchers::CellEntry)
 
 namespace {
 
@@ -29,6 +31,19 @@ QString rowOf(const DesignedLayout& d, ItemKind kind, int index)
     for (int c = 0; c <= last; ++c)
         cells << d.cell(kind, index, c);
     return cells.join(QLatin1Char('|'));
+}
+
+// A layout of one item of a kind, every cell savable.
+DesignedLayout newLayoutOf(ItemKind kind)
+{
+    DesignedLayout d;
+    if (kind == ItemKind::Line)
+        d.append(kind, {"1", "2", "3", "4", "1", ""});
+    else if (kind == ItemKind::Text)
+        d.append(kind, {"付款", "3", "4", "宋体", "9", "否", ""});
+    else
+        d.append(kind, {"摘要", "1", "2", "30", "1", "宋体", "9", "否", ""});
+    return d;
 }
 
 // A designed layout of `n` new lines.
@@ -124,6 +139,48 @@ private slots:
         QCOMPARE(n.text, text);
         QCOMPARE(n.value, value);
         QCOMPARE(n.savable, savable);
+    }
+
+    // The named places are the tables' columns: each header, how its cell
+    // is entered, and the rule its number keeps.
+    void columnPlaces_data()
+    {
+        QTest::addColumn<ItemKind>("kind");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<CellEntry>("entry");
+        QTest::addColumn<QString>("refused"); // a text the column's rule cannot save, if any
+        QTest::newRow("line X1") << ItemKind::Line << LineX1 << "X1" << CellEntry::TypedNumber << "x";
+        QTest::newRow("line width") << ItemKind::Line << LineWidth << "线宽" << CellEntry::TypedNumber << "1.5";
+        QTest::newRow("line ID") << ItemKind::Line << LineId << "" << CellEntry::None << "";
+        QTest::newRow("text content") << ItemKind::Text << TextContent << "内容" << CellEntry::TypedText << "";
+        QTest::newRow("text T") << ItemKind::Text << TextT << "T" << CellEntry::TypedNumber << "-";
+        QTest::newRow("text size") << ItemKind::Text << TextSize << "字号" << CellEntry::Chosen << "0";
+        QTest::newRow("text bold") << ItemKind::Text << TextBold << "粗体" << CellEntry::Chosen << "";
+        QTest::newRow("field content") << ItemKind::Field << FieldContent << "内容" << CellEntry::Chosen << "";
+        QTest::newRow("field W") << ItemKind::Field << FieldW << "W" << CellEntry::TypedNumber << "1,5";
+        QTest::newRow("field rows") << ItemKind::Field << FieldRows << "行" << CellEntry::TypedNumber << "2.5";
+        QTest::newRow("field font") << ItemKind::Field << FieldFont << "字体" << CellEntry::Chosen << "";
+        QTest::newRow("field size") << ItemKind::Field << FieldSize << "字号" << CellEntry::Chosen << "-1";
+    }
+    void columnPlaces()
+    {
+        QFETCH(ItemKind, kind);
+        QFETCH(int, column);
+        QFETCH(QString, header);
+        QFETCH(CellEntry, entry);
+        QFETCH(QString, refused);
+        QCOMPARE(designColumn(kind, column).header(), header);
+        QCOMPARE(designColumn(kind, column).entry, entry);
+        QCOMPARE(column == columnCount(kind) - 1, kind == ItemKind::Line   ? column == LineId
+                                                  : kind == ItemKind::Text ? column == TextId
+                                                                           : column == FieldId);
+        if (refused.isEmpty())
+            return;
+        DesignedLayout d = newLayoutOf(kind);
+        d.enter(kind, 0, column, refused);
+        QVERIFY(firstBadCell(d) == (BadCell{kind, 1, column}));
+        QCOMPARE(d.cell(kind, 0, column), refused);
     }
 
     // The check walks lines, texts and fields in turn, item by item, left

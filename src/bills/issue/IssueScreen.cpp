@@ -62,6 +62,12 @@ void setUpGrid(FlexGrid* grid, const ListColumns<BookRow>& columns)
         grid->setFixedAlignment(c, flexAlignCenterCenter);
 }
 
+// A caption right-aligned before its box.
+QLabel* caption(QWidget* parent, int index, const QString& text, const QRect& twips)
+{
+    return label(parent, QStringLiteral("Label1(%1)").arg(index), text, twips, Qt::AlignRight);
+}
+
 } // namespace
 
 frm票据领用::frm票据领用()
@@ -71,9 +77,6 @@ frm票据领用::frm票据领用()
     QFont screenFont(QStringLiteral("宋体"));
     screenFont.setPointSizeF(9);
     setFont(screenFont);
-    auto caption = [](QWidget* parent, int index, const QString& text, const QRect& twips) {
-        return label(parent, QStringLiteral("Label1(%1)").arg(index), text, twips, Qt::AlignRight);
-    };
 
     Label1[0] = caption(this, 0, QStringLiteral("票据管理组"), {60, 120, 1000, 300});
     Combo4 = comboBox(this, QStringLiteral("Combo4"), {1110, 90, 2700, 300});
@@ -94,6 +97,33 @@ frm票据领用::frm票据领用()
     availableList.attach(MSFlexGrid1, 0);
     issueList.attach(MSFlexGrid2, 0);
 
+    buildRecordFrame();
+    TreeView1 = treeView(this, QStringLiteral("TreeView1"), {8940, 2700, 3000, 3600});
+
+    makeLookup();
+    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), Shell::ClockStatusBar);
+    place(StatusBar2, 0, 8010, 15000, 330);
+
+    Combo2->setEnabled(false);
+    Label1[9]->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192)"));
+    for (QLineEdit* t : {Text3, Text5, Text1, Text2})
+        t->setReadOnly(true);
+    for (QLineEdit* t : {Text1, Text2}) {
+        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        showWholeFigures(t);
+    }
+    DTPicker1->setCalendarPopup(true);
+    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+    Command8->setIcon(Forms::folderIcon());
+    enableAll({Command2, Command1, Command6, Command7}, false);
+    TreeView1->hide();
+    wire();
+}
+
+// The record's frame below the lists: its number, date, department,
+// taker, count and face value, the write-off choice and the buttons.
+void frm票据领用::buildRecordFrame()
+{
     Frame1 = panel(this, QStringLiteral("Frame1"), {120, 6120, 14760, 1800}, PanelLook::Box);
     Label1[4] = caption(Frame1, 4, QStringLiteral("记录编号"), {60, 210, 900, 300});
     Text3 = textBox(Frame1, QStringLiteral("Text3"), {1020, 180, 2100, 300}, AutoNumberText);
@@ -122,26 +152,6 @@ frm票据领用::frm票据领用()
     Command3 = button(Frame1, QStringLiteral("Command3"), QStringLiteral("领用记录查询"), {5430, 1170, 1350, 420});
     Command9 = button(Frame1, QStringLiteral("Command9"), QStringLiteral("票据查询"), {6900, 1170, 1350, 420});
     Command4 = button(Frame1, QStringLiteral("Command4"), QStringLiteral("退出"), {8370, 1170, 1350, 420});
-    TreeView1 = treeView(this, QStringLiteral("TreeView1"), {8940, 2700, 3000, 3600});
-
-    makeLookup();
-    StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), Shell::ClockStatusBar);
-    place(StatusBar2, 0, 8010, 15000, 330);
-
-    Combo2->setEnabled(false);
-    Label1[9]->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192)"));
-    for (QLineEdit* t : {Text3, Text5, Text1, Text2})
-        t->setReadOnly(true);
-    for (QLineEdit* t : {Text1, Text2}) {
-        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        showWholeFigures(t);
-    }
-    DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
-    Command8->setIcon(Forms::folderIcon());
-    enableAll({Command2, Command1, Command6, Command7}, false);
-    TreeView1->hide();
-    wire();
 }
 
 // Who got this bill: laid over Frame1 where it stands when opened.

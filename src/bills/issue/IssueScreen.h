@@ -133,6 +133,7 @@ private:
     // What the resize rules leave to the screen.
     void layOutRest();
     void makeLookup();
+    void buildRecordFrame();
     void wire();
     struct TypeItem {
         QString code;

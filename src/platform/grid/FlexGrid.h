@@ -6,6 +6,7 @@
 // QTableView; the grid works without being shown (tests, printing) and
 // stays fast at 100,000 rows.
 
+#include "platform/FlexAlign.h"
 #include "platform/draw/Pictures.h"
 
 #include <QColor>
@@ -21,20 +22,6 @@
 
 class QTableView;
 class TextRow;
-
-// Alignment codes of the grid (as the screens and the report printer use them).
-enum FlexAlign : int {
-    flexAlignLeftTop = 0,
-    flexAlignLeftCenter = 1,
-    flexAlignLeftBottom = 2,
-    flexAlignCenterTop = 3,
-    flexAlignCenterCenter = 4,
-    flexAlignCenterBottom = 5,
-    flexAlignRightTop = 6,
-    flexAlignRightCenter = 7,
-    flexAlignRightBottom = 8,
-    flexAlignGeneral = 9, // text left, numbers right, vertically centred
-};
 
 // How merge flags act (MergeCells).
 enum FlexMerge : int {

@@ -1,8 +1,8 @@
 #pragma once
-// A list grid's columns, each declared once beside the list's row type:
-// its header text, alignment, width rule and how its cell text is made
-// from the row. The fill, the widths and the export read the one table;
-// the handlers read the rows the grid was filled from, never its text.
+// A list grid filled from its column table (platform/ListColumn.h): the
+// header row, the rows in one pass and the fitted widths. The fill, the
+// widths and the export read the one table; the handlers read the rows the
+// grid was filled from, never its text.
 //
 //     enum Col { ColNumber, ColDate, ColAmount };
 //     const Forms::ListColumns<IssueRow> columns = {
@@ -18,6 +18,7 @@
 // A column's number is its place in the table: an enum beside the table
 // names the places the prints and exports show.
 
+#include "platform/ListColumn.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 
@@ -27,40 +28,6 @@
 #include <vector>
 
 namespace Forms {
-
-// How a column's width is set: a fixed width in twips, fitted to the
-// widest text the fill gives it (never narrower than now), or left as the
-// screen set it. A column of figures (amounts, counts, dates, numbers) or
-// of fixed texts (states) is fitted, so that none of them is ever cut. A
-// column of names may be fitted within the view: fitted, but narrowed
-// again (never below its starting width) where it would push the grid's
-// other columns out of the grid's view; a longer name is cut at its end.
-struct WidthRule {
-    enum Kind { Kept, Fixed, Fitted, FittedInView };
-    Kind kind = Kept;
-    int twips = 0;
-
-    static WidthRule kept() { return {}; }
-    static WidthRule fixed(int twips) { return {Fixed, twips}; }
-    static WidthRule fitted() { return {Fitted, 0}; }
-    static WidthRule fittedInView() { return {FittedInView, 0}; }
-    // Whether a fill widens the column to its texts.
-    bool widens() const { return kind == Fitted || kind == FittedInView; }
-};
-
-template <class Row> struct ListColumn {
-    QString header;
-    int alignment = flexAlignLeftCenter;
-    WidthRule width;
-    // The cell's text from the row; `n` is the row's number in the list,
-    // from 1.
-    std::function<QString(const Row& row, int n)> cell;
-    // Blanks after the header in the grid's format string: with the header
-    // they give the column's starting width.
-    int headerBlanks = 0;
-};
-
-template <class Row> using ListColumns = std::vector<ListColumn<Row>>;
 
 // The header row's texts, each column's alignment and its fixed widths;
 // the grid gets as many columns as the table has.
@@ -74,44 +41,6 @@ template <class Row> void setHeaders(FlexGrid& grid, const ListColumns<Row>& col
         if (col.width.kind == WidthRule::Fixed)
             grid.setColWidth(c, col.width.twips);
     }
-}
-
-// The grid's format string of the table: each header as written and its
-// blanks (they widen the column), after the mark of its alignment ('<'
-// left, '^' centred, '>' right, none for the general alignment).
-template <class Row> QString formatString(const ListColumns<Row>& columns)
-{
-    QStringList captions;
-    for (const ListColumn<Row>& col : columns) {
-        const int a = col.alignment;
-        const QString mark = a == flexAlignGeneral        ? QString()
-                             : a <= flexAlignLeftBottom   ? QStringLiteral("<")
-                             : a <= flexAlignCenterBottom ? QStringLiteral("^")
-                                                          : QStringLiteral(">");
-        captions << mark + col.header + QString(col.headerBlanks, QLatin1Char(' '));
-    }
-    return captions.join(QLatin1Char('|'));
-}
-
-// The texts of one row, column by column.
-template <class Row> QStringList cellTexts(const ListColumns<Row>& columns, const Row& row, int n)
-{
-    QStringList texts;
-    texts.reserve(qsizetype(columns.size()));
-    for (const ListColumn<Row>& col : columns)
-        texts << (col.cell ? col.cell(row, n) : QString());
-    return texts;
-}
-
-// The texts of the rows, numbered from 1, as setRowTexts takes them.
-template <class Row, class Rows> std::vector<QStringList> rowTexts(const ListColumns<Row>& columns, const Rows& rows)
-{
-    std::vector<QStringList> texts;
-    texts.reserve(size_t(rows.size()));
-    int n = 0;
-    for (const Row& r : rows)
-        texts.push_back(cellTexts(columns, r, ++n));
-    return texts;
 }
 
 // Widens the fitted columns to the texts found, never narrowing, then

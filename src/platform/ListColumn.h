@@ -1,0 +1,128 @@
+#pragma once
+// A list's columns, each declared once beside the list's row type, without
+// a widget: its header text, alignment, width rule and how its cell text is
+// made from the row. The rules declare their lists' tables with it; the
+// screen kit (platform/grid/ListColumns.h) fills a grid from them.
+//
+//     enum Col { ColNumber, ColDate, ColAmount };
+//     const Forms::ListColumns<IssueRow> columns = {
+//         {QStringLiteral("序号"), flexAlignCenterCenter, Forms::WidthRule::fixed(600),
+//          [](const IssueRow&, int n) { return QString::number(n); }},
+//         {QStringLiteral("日期"), flexAlignLeftCenter, Forms::WidthRule::fitted(),
+//          [](const IssueRow& r, int) { return Formats::date(r.date); }},
+//         ...
+//     };
+//
+// A column's number is its place in the table: an enum beside the table
+// names the places the prints and exports show.
+
+#include "platform/FlexAlign.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace Forms {
+
+// How a column's width is set: a fixed width in twips, fitted to the
+// widest text the fill gives it (never narrower than now), or left as the
+// screen set it. A column of figures (amounts, counts, dates, numbers) or
+// of fixed texts (states) is fitted, so that none of them is ever cut. A
+// column of names may be fitted within the view: fitted, but narrowed
+// again (never below its starting width) where it would push the grid's
+// other columns out of the grid's view; a longer name is cut at its end.
+struct WidthRule {
+    enum Kind { Kept, Fixed, Fitted, FittedInView };
+    Kind kind = Kept;
+    int twips = 0;
+
+    static WidthRule kept() { return {}; }
+    static WidthRule fixed(int twips) { return {Fixed, twips}; }
+    static WidthRule fitted() { return {Fitted, 0}; }
+    static WidthRule fittedInView() { return {FittedInView, 0}; }
+    // Whether a fill widens the column to its texts.
+    bool widens() const { return kind == Fitted || kind == FittedInView; }
+};
+
+template <class Row> struct ListColumn {
+    QString header;
+    int alignment = flexAlignLeftCenter;
+    WidthRule width;
+    // The cell's text from the row; `n` is the row's number in the list,
+    // from 1.
+    std::function<QString(const Row& row, int n)> cell;
+    // Blanks after the header in the grid's format string: with the header
+    // they give the column's starting width.
+    int headerBlanks = 0;
+};
+
+template <class Row> using ListColumns = std::vector<ListColumn<Row>>;
+
+// A column from its caption as a grid's format string has it: the mark of
+// its alignment ('<' left, '^' centred, '>' right, none for the general
+// alignment), the header and the blanks that give its starting width.
+template <class Row>
+ListColumn<Row> captioned(const QString& caption, std::function<QString(const Row& row, int n)> cell,
+                          WidthRule width = {})
+{
+    ListColumn<Row> col;
+    QString header = caption;
+    col.alignment = flexAlignGeneral;
+    if (header.startsWith(QLatin1Char('<')))
+        col.alignment = flexAlignLeftCenter;
+    else if (header.startsWith(QLatin1Char('^')))
+        col.alignment = flexAlignCenterCenter;
+    else if (header.startsWith(QLatin1Char('>')))
+        col.alignment = flexAlignRightCenter;
+    if (col.alignment != flexAlignGeneral)
+        header.remove(0, 1);
+    while (header.endsWith(QLatin1Char(' '))) {
+        header.chop(1);
+        ++col.headerBlanks;
+    }
+    col.header = header;
+    col.width = width;
+    col.cell = std::move(cell);
+    return col;
+}
+
+// The grid's format string of the table: each header as written and its
+// blanks (they widen the column), after the mark of its alignment ('<'
+// left, '^' centred, '>' right, none for the general alignment).
+template <class Row> QString formatString(const ListColumns<Row>& columns)
+{
+    QStringList captions;
+    for (const ListColumn<Row>& col : columns) {
+        const int a = col.alignment;
+        const QString mark = a == flexAlignGeneral        ? QString()
+                             : a <= flexAlignLeftBottom   ? QStringLiteral("<")
+                             : a <= flexAlignCenterBottom ? QStringLiteral("^")
+                                                          : QStringLiteral(">");
+        captions << mark + col.header + QString(col.headerBlanks, QLatin1Char(' '));
+    }
+    return captions.join(QLatin1Char('|'));
+}
+
+// The texts of one row, column by column.
+template <class Row> QStringList cellTexts(const ListColumns<Row>& columns, const Row& row, int n)
+{
+    QStringList texts;
+    texts.reserve(qsizetype(columns.size()));
+    for (const ListColumn<Row>& col : columns)
+        texts << (col.cell ? col.cell(row, n) : QString());
+    return texts;
+}
+
+// The texts of the rows, numbered from 1, as setRowTexts takes them.
+template <class Row, class Rows> std::vector<QStringList> rowTexts(const ListColumns<Row>& columns, const Rows& rows)
+{
+    std::vector<QStringList> texts;
+    texts.reserve(size_t(rows.size()));
+    int n = 0;
+    for (const Row& r : rows)
+        texts.push_back(cellTexts(columns, r, ++n));
+    return texts;
+}
+
+} // namespace Forms
