@@ -35,6 +35,19 @@ QString functionAt(const QStringList& lines, int line)
     return QString();
 }
 
+// Calls `f` with the path and code (comments and literals blanked) of every
+// source file outside the grid kit, which alone may touch a grid's rows.
+template <class F> void forEachOutsideTheGrid(const Files& files, F&& f)
+{
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString& path = it.key();
+        if (!(path.endsWith(QLatin1String(".cpp")) || path.endsWith(QLatin1String(".h"))) ||
+            path.startsWith(QLatin1String("src/platform/grid/")))
+            continue;
+        f(path, lex(it.value()).code);
+    }
+}
+
 } // namespace
 
 QStringList gridTextReads(const Files& files, const QSet<QString>& allowed)
@@ -42,12 +55,7 @@ QStringList gridTextReads(const Files& files, const QSet<QString>& allowed)
     static const QRegularExpression read(QStringLiteral("(?<![\\w])TextMatrix\\s*\\("),
                                          QRegularExpression::UseUnicodePropertiesOption);
     QStringList found;
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        const QString& path = it.key();
-        if (!(path.endsWith(QLatin1String(".cpp")) || path.endsWith(QLatin1String(".h"))) ||
-            path.startsWith(QLatin1String("src/platform/grid/")))
-            continue;
-        const QString code = lex(it.value()).code;
+    forEachOutsideTheGrid(files, [&](const QString& path, const QString& code) {
         QStringList lines;
         for (auto m = read.globalMatch(code); m.hasNext();) {
             const auto match = m.next();
@@ -59,7 +67,7 @@ QStringList gridTextReads(const Files& files, const QSet<QString>& allowed)
                 continue;
             found << QStringLiteral("%1:%2: grid text read in %3").arg(path).arg(line).arg(function);
         }
-    }
+    });
     return found;
 }
 
@@ -68,17 +76,12 @@ QStringList gridRowRemovals(const Files& files)
     static const QRegularExpression removal(QStringLiteral("(?<![\\w])RemoveItem\\s*\\("),
                                             QRegularExpression::UseUnicodePropertiesOption);
     QStringList found;
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        const QString& path = it.key();
-        if (!(path.endsWith(QLatin1String(".cpp")) || path.endsWith(QLatin1String(".h"))) ||
-            path.startsWith(QLatin1String("src/platform/grid/")))
-            continue;
-        const QString code = lex(it.value()).code;
+    forEachOutsideTheGrid(files, [&](const QString& path, const QString& code) {
         for (auto m = removal.globalMatch(code); m.hasNext();)
             found << QStringLiteral("%1:%2: grid row removed by hand")
                          .arg(path)
                          .arg(lineOf(code, m.next().capturedStart()));
-    }
+    });
     return found;
 }
 
