@@ -11,6 +11,7 @@
 #include "payroll/SalaryPaymentScreen.h"
 #include "platform/CheckTree.h"
 #include "platform/Dialogs.h"
+#include "platform/Style.h"
 #include "shell/LoginRecord.h"
 
 #include <QApplication>
@@ -110,6 +111,7 @@ BENCHMARK(BM_TickAll)->UseManualTime()->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    Platform::installStyle();
     Dialogs::setScripted(true);
     QTemporaryDir dir;
     database(dir.filePath(QStringLiteral("bench.db")));

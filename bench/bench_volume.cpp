@@ -34,6 +34,7 @@
 #include "app/Areas.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/Style.h"
 #include "shell/Connection.h"
 
 #include <QApplication>
@@ -314,6 +315,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Set up as the client is at its start.
     Platform::setUpApplication();
+    Platform::installStyle();
     Dialogs::setScripted(true);
     App::registerAreaCommands();
     VolumeData::signIn();

@@ -5,6 +5,7 @@
 #include "platform/DialogBoxes.h"
 #include "platform/Fonts.h"
 #include "platform/Settings.h"
+#include "platform/Style.h"
 #include "platform/db/Db.h"
 #include "platform/draw/QtPrinter.h"
 #include "platform/xlsx/Workbook.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     Xlsx::removeLeftoverWork();
     Draw::QtPrinter::removeLeftoverParts();
     Platform::installFonts();
+    Platform::installStyle();
     Platform::setUpApplication();
     Dialogs::useScreenBoxes();
     // What the menu commands open.

@@ -73,7 +73,11 @@ QVariantList recordListValues(const RecordQuery& q)
 
 QString RecordEntry::text() const
 {
-    return number + QStringLiteral(" [") + paidOn + QLatin1Char(u']');
+    // Made in one piece: a list shows tens of thousands of them.
+    QString t;
+    t.reserve(number.size() + paidOn.size() + 3);
+    t.append(number).append(QLatin1String(" [")).append(paidOn).append(QLatin1Char(']'));
+    return t;
 }
 
 std::vector<RecordEntry> listRecords(const RecordQuery& q)

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Screens.h"
+#include "platform/Style.h"
 #include "platform/db/Db.h"
 
 #include <QDir>
@@ -84,6 +85,7 @@ void clickCloseBox(QMdiSubWindow* frame)
 void ScreenTestCase::initTestCase()
 {
     Platform::installFonts();
+    Platform::installStyle();
     // The screens run as in the client: Chinese locale, the client's icon,
     // the dialog boxes where a test does not script them.
     Platform::setUpApplication();
