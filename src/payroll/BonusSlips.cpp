@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <unordered_map>
 
 namespace Payroll {
 
@@ -44,6 +45,33 @@ std::vector<UnpaidSlip> readUnpaidSlips(Db::DbConnection& conn)
         },
         conn);
 }
+
+namespace {
+
+// An employee number as the cards are found by, whatever its letters' case;
+// most hold no letter that upper case changes and are taken as they are.
+QString employeeKey(const QString& employee)
+{
+    for (QChar c : employee)
+        if (c.isSurrogate() || c.toUpper() != c)
+            return employee.toUpper();
+    return employee;
+}
+
+// Employee numbers are short: hashing them needs no more than a pass over
+// their characters.
+struct ShortKeyHash {
+    size_t operator()(const QString& key) const noexcept
+    {
+        // FNV-1a over the UTF-16 code units.
+        quint64 h = 14695981039346656037ULL;
+        for (QChar c : key)
+            h = (h ^ c.unicode()) * 1099511628211ULL;
+        return size_t(h);
+    }
+};
+
+} // namespace
 
 std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection& conn)
 {
@@ -102,10 +130,12 @@ std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection
     struct Cards {
         QString bank, card;
         qint64 id = 0;
-        QStringList pairs;
+        // Every "bank;card" of the employee, joined by '|'.
+        QString pairs;
         int slice = 0;
     };
-    QHash<QString, Cards> byEmployee;
+    std::unordered_map<QString, Cards, ShortKeyHash> byEmployee;
+    byEmployee.reserve(rows.size());
     int slice = 0;
     Db::forEachSlice(slipValues, [&](const QString& marks, const QVariantList& values) {
         ++slice;
@@ -115,7 +145,7 @@ std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection
                 .arg(marks),
             values,
             [&byEmployee, slice](const Db::Query& cards) {
-                Cards& c = byEmployee[Db::toText(cards.value(0)).toUpper()];
+                Cards& c = byEmployee[employeeKey(Db::toText(cards.value(0)))];
                 if (c.slice == 0)
                     c.slice = slice;
                 else if (c.slice != slice)
@@ -127,18 +157,22 @@ std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection
                     c.card = card;
                     c.id = cards.value(3).toLongLong();
                 }
-                c.pairs << bank + QLatin1Char(';') + card;
+                if (!c.pairs.isEmpty())
+                    c.pairs += QLatin1Char('|');
+                c.pairs += bank;
+                c.pairs += QLatin1Char(';');
+                c.pairs += card;
             },
             conn);
     });
     for (BonusRow& r : rows) {
-        auto it = byEmployee.constFind(r.employee.toUpper());
-        if (it == byEmployee.constEnd())
+        auto it = byEmployee.find(employeeKey(r.employee));
+        if (it == byEmployee.end())
             continue;
-        r.bank = it->bank;
-        r.card = it->card;
-        r.cardId = it->id;
-        r.cards = it->pairs.join(QLatin1Char('|'));
+        r.bank = it->second.bank;
+        r.card = it->second.card;
+        r.cardId = it->second.id;
+        r.cards = it->second.pairs;
         r.cardMark = true;
     }
     return rows;

@@ -101,6 +101,20 @@ private slots:
         QVERIFY(readPaymentList({}).empty());
     }
 
+    // A card is found for its employee whatever the case of the number's
+    // letters on the slip or the card.
+    void cardsWhateverTheCase()
+    {
+        Fixture f;
+        f.exec(slipFixture);
+        f.exec("INSERT INTO 奖金单详细 (奖金单编号, 员工编号, 姓名, 金额) VALUES ('B1', 'e5', '戊', 1), ('B1', 'E6', "
+               "'己', 2);"
+               " INSERT INTO 银行卡设置 (员工编号, 银行, 卡号) VALUES ('E5', 'b5', 'c5'), ('e6', 'b6', 'c6');");
+        const QStringList rows = listTexts(readPaymentList({"B1"}));
+        QVERIFY2(rows.contains("e5|戊|1.00|b5|c5|b5;c5|1|1"), qPrintable(rows.join('\n')));
+        QVERIFY2(rows.contains("E6|己|2.00|b6|c6|b6;c6|1|1"), qPrintable(rows.join('\n')));
+    }
+
     // More slips than one IN list takes (the server refuses more than
     // 2,100 values): read 500 slips at a time, the lists come out as one
     // statement would give them, sums added up and rows in order.

@@ -76,6 +76,10 @@ QString likePrefix(const QString& prefix)
 
 QString likeEscaped(const QString& text)
 {
+    // Most texts hold none of the marks.
+    if (!std::any_of(text.begin(), text.end(),
+                     [](QChar c) { return c == u'!' || c == u'%' || c == u'_' || c == u'['; }))
+        return text;
     QString p = text;
     p.replace(QLatin1String("!"), QLatin1String("!!"));
     p.replace(QLatin1String("%"), QLatin1String("!%"));

@@ -523,7 +523,10 @@ QString Sql::limit(int n, Dialect d)
 
 QString Sql::updateLock(Dialect d)
 {
-    return rendered(d, QString(), QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)"));
+    // Part of every record number taken: rendered once.
+    static const QString server = QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)");
+    static const QString sqlite = rendered(Dialect::Sqlite, QString(), server);
+    return d == Dialect::SqlServer ? server : sqlite;
 }
 
 bool Sql::tableExists(const QString& table, DbConnection& conn)
