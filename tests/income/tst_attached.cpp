@@ -345,36 +345,15 @@ private slots:
         Draw::Recorder& rec = Draw::useRecorder();
         auto* s = openVoucher(QStringLiteral("华庭客服中心"), QStringLiteral("SR-2024-0005"));
         const QStringList cells = TestSupport::LongValues::fillByHeaders(*s->MSFlexGrid1);
-        for (const int orientation : {Draw::vbPRORPortrait, Draw::vbPRORLandscape}) {
-            rec.setOrientation(orientation);
-            Dialogs::clearShown();
-            const size_t printed = rec.documents().size();
-            s->Command7_Click();
-            if (orientation == Draw::vbPRORPortrait) {
-                // Wider than a portrait page: the report asks for other
-                // paper and, told so, prints nothing.
-                QCOMPARE(Dialogs::shownPrompts().size(), 1);
-                QVERIFY(Dialogs::shownPrompts().at(0).startsWith(QStringLiteral("纸张宽度不够")));
-                QCOMPARE(rec.documents().size(), printed);
-                continue;
-            }
-            QVERIFY2(Dialogs::shown().empty(), qPrintable(Dialogs::shownPrompts().join('\n')));
-            const auto& doc = rec.documents().back();
-            // The names, the book numbers and the amounts print below the
-            // readable size, whole in their columns.
-            const QStringList small{TestSupport::LongValues::payee(),    QStringLiteral("王芳"),
-                                    TestSupport::LongValues::Amount,     QStringLiteral("12.50"),
-                                    TestSupport::LongValues::BookNumber, QStringLiteral("RK-7")};
-            const QStringList faults = TestSupport::printFaults(doc, small) + TestSupport::columnSizeFaults(doc, cells);
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-            TestSupport::keepPdf(doc,
-                                 orientation == Draw::vbPRORPortrait ? "凭证附件清单-长值" : "凭证附件清单-长值-横向");
-            const QStringList texts = Draw::Recorder::texts(doc.pages.front());
-            for (const QString& whole : {TestSupport::LongValues::Amount, TestSupport::LongValues::payee(),
-                                         TestSupport::LongValues::BookNumber, TestSupport::LongValues::BillNumber})
-                QVERIFY2(texts.contains(whole), qPrintable(whole));
-        }
-        QCOMPARE(rec.documents().size(), size_t(1));
+        // The names, the book numbers and the amounts print below the
+        // readable size, whole in their columns.
+        TestSupport::checkWideReport(
+            rec, [&] { s->Command7_Click(); }, cells,
+            {TestSupport::LongValues::payee(), QStringLiteral("王芳"), TestSupport::LongValues::Amount,
+             QStringLiteral("12.50"), TestSupport::LongValues::BookNumber, QStringLiteral("RK-7")},
+            {TestSupport::LongValues::Amount, TestSupport::LongValues::payee(), TestSupport::LongValues::BookNumber,
+             TestSupport::LongValues::BillNumber},
+            QStringLiteral("凭证附件清单-长值-横向"));
     }
 
     // A department picked by name afterwards leaves the list's title that

@@ -109,34 +109,15 @@ private slots:
         s->Command1->click();
         const QStringList cells = TestSupport::LongValues::fillByHeaders(*s->MSFlexGrid1);
         Draw::Recorder& rec = Draw::useRecorder();
-        for (const int orientation : {Draw::vbPRORPortrait, Draw::vbPRORLandscape}) {
-            rec.setOrientation(orientation);
-            Dialogs::clearShown();
-            const size_t printed = rec.documents().size();
-            s->Command5->click();
-            if (orientation == Draw::vbPRORPortrait) {
-                // Wider than a portrait page: the report asks for other
-                // paper and, told so, prints nothing.
-                QCOMPARE(Dialogs::shownPrompts().size(), 1);
-                QVERIFY(Dialogs::shownPrompts().at(0).startsWith(QStringLiteral("纸张宽度不够")));
-                QCOMPARE(rec.documents().size(), printed);
-                continue;
-            }
-            QVERIFY2(Dialogs::shown().empty(), qPrintable(Dialogs::shownPrompts().join('\n')));
-            const auto& doc = rec.documents().back();
-            // The names and banks print below the readable size, whole in
-            // their columns.
-            const QStringList small{TestSupport::LongValues::payee(), QStringLiteral("王芳"),
-                                    TestSupport::LongValues::bank(), QStringLiteral("交通银行")};
-            const QStringList faults = TestSupport::printFaults(doc, small) + TestSupport::columnSizeFaults(doc, cells);
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-            TestSupport::keepPdf(doc, orientation == Draw::vbPRORPortrait ? "奖金名册-长值" : "奖金名册-长值-横向");
-            const QStringList texts = Draw::Recorder::texts(doc.pages.at(0));
-            for (const QString& whole : {TestSupport::LongValues::payee(), TestSupport::LongValues::bank(),
-                                         TestSupport::LongValues::Card, TestSupport::LongValues::RecordNumber})
-                QVERIFY2(texts.contains(whole), qPrintable(whole));
-        }
-        QCOMPARE(rec.documents().size(), size_t(1));
+        // The names and banks print below the readable size, whole in their
+        // columns.
+        TestSupport::checkWideReport(
+            rec, [&] { s->Command5->click(); }, cells,
+            {TestSupport::LongValues::payee(), QStringLiteral("王芳"), TestSupport::LongValues::bank(),
+             QStringLiteral("交通银行")},
+            {TestSupport::LongValues::payee(), TestSupport::LongValues::bank(), TestSupport::LongValues::Card,
+             TestSupport::LongValues::RecordNumber},
+            QStringLiteral("奖金名册-长值-横向"));
     }
 
     void slipsListAndResets()

@@ -1,5 +1,6 @@
 #include "PrintCheck.h"
 
+#include "platform/Dialogs.h"
 #include "platform/draw/Fit.h"
 #include "platform/draw/Printer.h"
 
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QtTest>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -356,6 +358,31 @@ void keepPdf(const Draw::Recorder::Document& document, const QString& name)
 void keepPdf(const Draw::PictureBox& page, const QString& name)
 {
     paintPdf({{QSizeF(page.widthTwips(), page.heightTwips()), 0, &page.ops()}}, name);
+}
+
+void checkWideReport(Draw::Recorder& recorder, const std::function<void()>& print, const QStringList& cells,
+                     const QStringList& small, const QStringList& whole, const QString& name)
+{
+    const size_t printed = recorder.documents().size();
+    recorder.setOrientation(Draw::vbPRORPortrait);
+    Dialogs::clearShown();
+    print();
+    QCOMPARE(Dialogs::shownPrompts().size(), 1);
+    QVERIFY(Dialogs::shownPrompts().at(0).startsWith(QStringLiteral("纸张宽度不够")));
+    QCOMPARE(recorder.documents().size(), printed);
+
+    recorder.setOrientation(Draw::vbPRORLandscape);
+    Dialogs::clearShown();
+    print();
+    QVERIFY2(Dialogs::shown().empty(), qPrintable(Dialogs::shownPrompts().join('\n')));
+    QCOMPARE(recorder.documents().size(), printed + 1);
+    const auto& doc = recorder.documents().back();
+    const QStringList faults = printFaults(doc, small) + columnSizeFaults(doc, cells);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    keepPdf(doc, name);
+    const QStringList texts = Draw::Recorder::texts(doc.pages.front());
+    for (const QString& text : whole)
+        QVERIFY2(texts.contains(text), qPrintable(text));
 }
 
 } // namespace TestSupport

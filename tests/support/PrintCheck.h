@@ -12,6 +12,7 @@
 
 #include <QSizeF>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace TestSupport {
@@ -41,6 +42,14 @@ QStringList columnSizeFaults(const Draw::Recorder::Document& document, const QSt
 // sizes: no text's ink past its measured end into the gap it keeps (a
 // quarter em), where a rule may follow. Each fault names the text.
 QStringList inkFaults(const Draw::PictureBox& page);
+
+// A grid report wider than a portrait page, printed by `print` with a
+// clerk's long values: in portrait it asks for other paper ("纸张宽度不够…")
+// and prints nothing; in landscape it prints one document with no fault
+// (`small` may print below the readable size, each column of `cells` at one
+// size on a page) whose first page holds each of `whole`, kept as `name`.
+void checkWideReport(Draw::Recorder& recorder, const std::function<void()>& print, const QStringList& cells,
+                     const QStringList& small, const QStringList& whole, const QString& name);
 
 // With KARSODEL_SCREENSHOTS naming a folder, the pages are painted there
 // into "<name>.pdf" for viewing, as the printer paints them (a PDF's
