@@ -615,6 +615,40 @@ private slots:
         QVERIFY(threw);
     }
 
+    // A statement kept prepared runs again with its new values, after the
+    // table changed and after the connection was opened again.
+    void keptStatementsRunAgain()
+    {
+        TestSupport::Fixture f;
+        f.exec("CREATE TABLE k (no TEXT, n INTEGER); INSERT INTO k VALUES ('A', 1), ('B', 2);");
+        auto read = [](const QString& no) {
+            Query q(QStringLiteral("SELECT no, n FROM k WHERE no = ?"));
+            q.keepPrepared().bind(no).exec();
+            QStringList out;
+            while (q.next())
+                for (int c = 0; c < q.columnCount(); ++c)
+                    out << q.text(c);
+            return out.join(',');
+        };
+        QCOMPARE(read("A"), QStringLiteral("A,1"));
+        QCOMPARE(read("B"), QStringLiteral("B,2"));
+        execute("ALTER TABLE k ADD COLUMN note TEXT");
+        execute("UPDATE k SET n = 3 WHERE no = 'B'");
+        QCOMPARE(read("B"), QStringLiteral("B,3"));
+        shared().Close();
+        shared().Open();
+        QCOMPARE(read("A"), QStringLiteral("A,1"));
+        // Record numbers taken one after another in one transaction.
+        execute("CREATE TABLE r (no TEXT COLLATE NOCASE PRIMARY KEY)");
+        Transaction tx;
+        for (const char* expected : {"R0001", "R0002", "R0003"}) {
+            const QString no = takeRecordNumber("r", "no", "R", 4);
+            QCOMPARE(no, QString::fromLatin1(expected));
+            execute(QStringLiteral("INSERT INTO r VALUES ('%1')").arg(no));
+        }
+        tx.commit();
+    }
+
     void recordNumberNamesAndOrder()
     {
         TestSupport::Fixture f;

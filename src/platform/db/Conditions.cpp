@@ -128,7 +128,7 @@ QString takeRecordNumber(const QString& table, const QString& column, const QStr
     // below; the probing below passes over it.
     Query q(conn, QStringLiteral("SELECT %1 FROM %2%3 WHERE %1 LIKE ? ESCAPE '!' ORDER BY %1 DESC")
                       .arg(column, table, Sql::updateLock(conn.dialect())));
-    q.bind(likePrefix(prefix)).exec();
+    q.keepPrepared().bind(likePrefix(prefix)).exec();
     qint64 largest = 0;
     while (q.next()) {
         QString s = q.text(0).trimmed();
@@ -165,6 +165,7 @@ std::vector<TakenNumber> takeRecordNumbersAfter(qint64 largestSerial, int count,
     Query exists(
         conn,
         QStringLiteral("SELECT COUNT(*) FROM %1%2 WHERE %3 = ?").arg(table, Sql::updateLock(conn.dialect()), column));
+    exists.keepPrepared();
     std::vector<TakenNumber> taken;
     taken.reserve(size_t(std::max(count, 0)));
     for (qint64 serial = largestSerial + 1; int(taken.size()) < count; ++serial) {

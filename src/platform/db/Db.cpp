@@ -168,6 +168,7 @@ DbConnection::DbConnection() : name_(QStringLiteral("karsodel-%1").arg(++connect
 DbConnection::~DbConnection()
 {
     drainUnread();
+    kept_.clear();
     // A connection that was never opened has not touched the driver layer
     // (the shared object of a program that ends is one).
     if (!added_)
@@ -247,6 +248,7 @@ void DbConnection::Open()
 void DbConnection::Close()
 {
     drainUnread();
+    kept_.clear();
     if (db_.isValid())
         db_.close();
 }
@@ -288,6 +290,10 @@ Query::Query(DbConnection& conn, const Statement& sql)
 Query::~Query()
 {
     setUnread(false);
+    if (keep_ && prepared_ && conn_.isOpen() && conn_.dialect() == Dialect::Sqlite && !conn_.kept_.contains(sql_)) {
+        q_.finish();
+        conn_.kept_.insert(sql_, std::move(q_));
+    }
 }
 
 void Query::setUnread(bool unread)
@@ -355,6 +361,14 @@ Query& Query::exec()
                 serverText_ = serverForm(sql_);
             logServerStatement(*serverText_, site_, types);
             loggedTypes_ = std::move(types);
+        }
+    }
+    if (!prepared_ && keep_) {
+        const auto kept = conn_.kept_.find(sql_);
+        if (kept != conn_.kept_.end()) {
+            q_ = std::move(*kept);
+            conn_.kept_.erase(kept);
+            prepared_ = true;
         }
     }
     if (!prepared_) {

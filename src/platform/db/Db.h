@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
@@ -126,6 +127,9 @@ private:
     // The unread results are drained (commit, rollback).
     void drainUnread();
     Query* unread_ = nullptr;
+    // Statements kept prepared between their runs (Query::keepPrepared),
+    // by text; each is taken out while a query runs it.
+    QHash<QString, QSqlQuery> kept_;
     QString name_;
     QSqlDatabase db_;
     Dialect dialect_ = Dialect::Sqlite;
@@ -231,6 +235,17 @@ public:
         return *this;
     }
 
+    // The statement stays prepared on the embedded file's connection once
+    // this query ends, for the next query of the same text: for a statement
+    // run again and again, whose preparing costs as much as its run. Its
+    // columns must be named (no "*"), so that its result keeps its shape
+    // when the table changes. Before exec.
+    Query& keepPrepared()
+    {
+        keep_ = true;
+        return *this;
+    }
+
     // Runs the statement; throws DbError. Re-running keeps the preparation.
     Query& exec();
     // Binds the given values (replacing earlier ones) and runs again.
@@ -284,6 +299,7 @@ private:
     QSqlQuery q_;
     std::vector<QVariant> values_;
     bool prepared_ = false;
+    bool keep_ = false;
     bool unread_ = false;  // the connection's unread query is this one
     bool drained_ = false; // its rest was drained by a commit or rollback
 };
