@@ -197,24 +197,30 @@ void frm报销支付确认单::ShouNotesToList()
         showDbError(e);
         return;
     }
+    // The entries go in at once, their records' IDs beside them: the list
+    // may hold tens of thousands.
+    QStringList texts;
+    texts.reserve(qsizetype(entries.size()));
+    listedIds_.clear();
+    listedIds_.reserve(entries.size());
+    for (const RecordEntry& e : entries) {
+        texts << e.text();
+        listedIds_.push_back(e.id);
+    }
     const QSignalBlocker quiet(List1);
     const Forms::UpdatesOff off(List1);
     List1->clear();
-    for (const RecordEntry& e : entries) {
-        auto* item = new QListWidgetItem(e.text());
-        item->setData(Qt::UserRole, e.id);
-        List1->addItem(item);
-    }
+    List1->addItems(texts);
     List1->setCurrentRow(-1);
 }
 
 void frm报销支付确认单::List1_Click()
 {
-    QListWidgetItem* item = List1->currentItem();
-    if (!item)
+    const int row = List1->currentRow();
+    if (row < 0 || size_t(row) >= listedIds_.size())
         return;
     try {
-        const std::optional<RecordHeader> h = readHeader(item->data(Qt::UserRole).toLongLong());
+        const std::optional<RecordHeader> h = readHeader(listedIds_[size_t(row)]);
         if (!h) {
             clearRecord();
             MsgBox(QStringLiteral("该支付确认单已不存在，请刷新！"), vbExclamation, QStringLiteral("系统提示"));

@@ -87,4 +87,6 @@ private:
     void fillLines(int grid, const std::vector<Payments::RecordLine>& lines);
 
     bool activated_ = false;
+    // The ID of the record each row of the list stands for, in its order.
+    std::vector<qint64> listedIds_;
 };
