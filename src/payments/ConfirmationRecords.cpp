@@ -1,5 +1,7 @@
 #include "payments/ConfirmationRecords.h"
 
+#include <algorithm>
+
 namespace Payments {
 
 namespace {
@@ -74,9 +76,13 @@ QVariantList recordListValues(const RecordQuery& q)
 QString RecordEntry::text() const
 {
     // Made in one piece: a list shows tens of thousands of them.
-    QString t;
-    t.reserve(number.size() + paidOn.size() + 3);
-    t.append(number).append(QLatin1String(" [")).append(paidOn).append(QLatin1Char(']'));
+    QString t(number.size() + paidOn.size() + 3, Qt::Uninitialized);
+    QChar* at = t.data();
+    at = std::copy(number.cbegin(), number.cend(), at);
+    *at++ = QLatin1Char(' ');
+    *at++ = QLatin1Char('[');
+    at = std::copy(paidOn.cbegin(), paidOn.cend(), at);
+    *at = QLatin1Char(']');
     return t;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/FigureBox.h"
 #include "platform/Forms.h"
+#include "platform/KeptPictures.h"
 #include "platform/TreeView.h"
 
 #include <QCheckBox>
@@ -14,10 +15,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <optional>
+#include <utility>
 
 namespace Forms {
 
@@ -75,6 +79,7 @@ public:
         if (!known_ || (!option.font.isCopyOf(font_) && option.font.key() != font_.key())) {
             known_ = true;
             sizes_.clear();
+            last_.reset();
             font_ = option.font;
             const QFontMetricsF metrics(option.font);
             const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
@@ -82,20 +87,74 @@ public:
             for (char d = '1'; d <= '9'; ++d)
                 uniformDigits_ = uniformDigits_ && metrics.horizontalAdvance(QLatin1Char(d)) == zero;
         }
-        QString shape = index.data(Qt::DisplayRole).toString();
+        const QString text = index.data(Qt::DisplayRole).toString();
+        // Neighbouring items mostly share a shape: compared in place, with
+        // no shape made or looked up.
+        if (last_ && sameShape(text, last_->first))
+            return last_->second;
+        QString shape = text;
         if (uniformDigits_)
             for (QChar& ch : shape)
-                if (ch > QLatin1Char('0') && ch <= QLatin1Char('9'))
+                if (isShapedDigit(ch))
                     ch = QLatin1Char('0');
         auto it = sizes_.constFind(shape);
         if (it == sizes_.constEnd())
             it = sizes_.insert(shape, QStyledItemDelegate::sizeHint(option, index));
+        last_.emplace(std::move(shape), *it);
         return *it;
     }
 
+    // A plain item of text is kept as a picture over the list's ground.
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem look = option;
+        initStyleOption(&look, index);
+        const auto* view = qobject_cast<const QAbstractItemView*>(look.widget);
+        const QWidget* port = view ? view->viewport() : nullptr;
+        const QBrush ground = port ? port->palette().brush(port->backgroundRole()) : QBrush();
+        const bool plain =
+            port && port->autoFillBackground() && ground.style() == Qt::SolidPattern && ground.isOpaque() &&
+            !(look.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
+                               QStyleOptionViewItem::Alternate)) &&
+            look.backgroundBrush.style() == Qt::NoBrush && !look.rect.isEmpty() && Platform::keepsPictures(p);
+        if (!plain) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        const QString fontKey = look.font.key();
+        QString key;
+        key.reserve(96 + fontKey.size() + look.text.size());
+        key.append(QLatin1String("kitem:"));
+        for (qint64 n : {qint64(look.rect.width()), qint64(look.rect.height()), qint64(look.state),
+                         qint64(look.features), qint64(look.displayAlignment), qint64(look.textElideMode),
+                         qint64(look.direction), qint64(look.palette.cacheKey()), qint64(ground.color().rgba())})
+            key.append(QString::number(n)).append(QLatin1Char(','));
+        key.append(fontKey).append(QChar(0x1F)).append(look.text);
+        Platform::paintKept(p, look.rect, std::move(key), [&](QPainter& to, const QRect& at) {
+            to.fillRect(at, ground.color());
+            QStyleOptionViewItem there = option;
+            there.rect = at;
+            QStyledItemDelegate::paint(&to, there, index);
+        });
+    }
+
 private:
+    static bool isShapedDigit(QChar ch) { return ch > QLatin1Char('0') && ch <= QLatin1Char('9'); }
+    bool sameShape(const QString& text, const QString& shape) const
+    {
+        if (text.size() != shape.size())
+            return false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar ch = uniformDigits_ && isShapedDigit(text[i]) ? QLatin1Char('0') : text[i];
+            if (ch != shape[i])
+                return false;
+        }
+        return true;
+    }
+
     mutable QHash<QString, QSize> sizes_;
-    mutable bool known_ = false; // font_ and uniformDigits_ set
+    mutable std::optional<std::pair<QString, QSize>> last_; // the shape last measured, and its size
+    mutable bool known_ = false;                            // font_ and uniformDigits_ set
     mutable QFont font_;
     mutable bool uniformDigits_ = false;
 };

@@ -27,18 +27,17 @@ QVariantList issueRecordsValues(const RecordQuery& q)
 
 std::vector<IssueRecordRow> issueRecords(const RecordQuery& query)
 {
-    const auto rows =
-        Db::readRows(issueRecordsSql(query.department.has_value()), issueRecordsValues(query), [](const Db::Query& r) {
-            IssueRecordRow row;
-            row.number = r.text(0);
-            row.date = r.dateTimeAt(1);
-            row.department = r.text(2);
-            row.person = r.isNull(3) ? r.text(4) : r.text(3);
-            row.count = r.value(5).toInt();
-            row.amount = r.money(6);
-            return row;
-        });
-    return std::vector<IssueRecordRow>(rows.begin(), rows.end());
+    return Db::readVector(issueRecordsSql(query.department.has_value()), issueRecordsValues(query),
+                          [](const Db::Query& r) {
+                              IssueRecordRow row;
+                              row.number = r.text(0);
+                              row.date = r.dateAt(1);
+                              row.department = r.text(2);
+                              row.person = r.isNull(3) ? r.text(4) : r.text(3);
+                              row.count = r.value(5).toInt();
+                              row.amount = r.money(6);
+                              return row;
+                          });
 }
 
 std::vector<IssueLineRow> recordLines(const QString& recordNumber)

@@ -23,7 +23,7 @@ struct RecordQuery {
 
 struct IssueRecordRow {
     QString number;
-    QDateTime date;
+    QDate date;         // the day it was issued
     QString department; // name
     QString person;     // name, or the code when no employee has it
     int count = 0;

@@ -76,7 +76,7 @@ const ListColumns<IssueRecordRow>& recordColumns()
     static const ListColumns<IssueRecordRow> columns = {
         {QStringLiteral("序   "), Left, kept, [](R, int n) { return QString::number(n); }},
         {QStringLiteral("编号             "), Left, kept, [](R r, int) { return r.number; }},
-        {QStringLiteral("领用日期      "), Left, kept, [](R r, int) { return dayText(r.date.date()); }},
+        {QStringLiteral("领用日期      "), Left, kept, [](R r, int) { return dayText(r.date); }},
         {QStringLiteral("领用部门              "), Left, kept, [](R r, int) { return r.department; }},
         {QStringLiteral("领用人   "), Left, kept, [](R r, int) { return r.person; }},
         {QStringLiteral("数量  "), Right, kept, [](R r, int) { return QString::number(r.count); }},
@@ -290,7 +290,6 @@ void Frm票据领用记录::Command1_Click()
     int chosenRow = 0;
     {
         FlexGrid::RedrawOff off(MSFlexGrid1);
-        MSFlexGrid1->hide();
         MSFlexGrid1->setRows(1);
         GridWidths::ColumnFitter widener(MSFlexGrid1, font(), 110);
         for (const IssueRecordRow& r : records_) {
@@ -307,7 +306,6 @@ void Frm票据领用记录::Command1_Click()
             MSFlexGrid1->setRowTexts(1, rows);
         widener.widen();
     }
-    MSFlexGrid1->show();
     // The chosen record stays chosen while it is listed; its slip never
     // takes another row's header.
     if (chosenRow > 0) {

@@ -1,7 +1,11 @@
 #include "platform/grid/FlexGridPrivate.h"
 
+#include "platform/KeptPictures.h"
+
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyle>
 
 // The views: geometry, scrolling, header sync and painting of the cells.
@@ -383,10 +387,44 @@ void FlexGrid::Private::updateDefaultRowHeight()
     layout();
 }
 
+namespace {
+
+// What a plain cell's picture depends on besides its text, in the key of
+// the kept pictures.
+struct CellLook {
+    qint32 width, height;
+    QRgb back, fore, rule;
+    qint32 flags; // alignment, bold, word wrap, rules
+};
+static_assert(sizeof(CellLook) == 24, "a look with no padding");
+
+QString cellKey(const CellLook& look, const QString& fontKey, QStringView text)
+{
+    QString key;
+    const qsizetype lookChars = qsizetype(sizeof(CellLook) / sizeof(QChar));
+    key.reserve(6 + lookChars + fontKey.size() + 1 + text.size() + 8);
+    key.append(QLatin1String("kcell:"));
+    key.append(reinterpret_cast<const QChar*>(&look), lookChars);
+    key.append(fontKey).append(QChar(0x1F)).append(text);
+    return key;
+}
+
+const QString& fontKeyOf(const QFont& font)
+{
+    thread_local QFont last;
+    thread_local QString key;
+    if (key.isEmpty() || !font.isCopyOf(last)) {
+        last = font;
+        key = font.key();
+    }
+    return key;
+}
+
+} // namespace
+
 void FlexGrid::Private::paintCell(QPainter* p, FlexGridView* v, const QRect& rect, int r, int c) const
 {
-    static const bool noPaint = qEnvironmentVariableIsSet("NOCELLS");
-    if (noPaint || !m->contains(r, c))
+    if (!m->contains(r, c))
         return;
     const int ro = v->region()->firstRow(), co = v->region()->firstCol();
     const bool fixed = r < FR() || c < FC();
@@ -403,8 +441,9 @@ void FlexGrid::Private::paintCell(QPainter* p, FlexGridView* v, const QRect& rec
         cHi = cHi < 0 ? co + v->region()->columnCount() - 1 : co + cHi;
         s = span(r, c, std::min(rLo, r), std::max(rHi, r), std::min(cLo, c), std::max(cHi, c));
     }
+    const bool single = s.firstRow == s.lastRow && s.firstCol == s.lastCol;
     QRect spanRect = rect;
-    if (s.firstRow != s.lastRow || s.firstCol != s.lastCol) {
+    if (!single) {
         int y0 = v->rowViewportPosition(s.firstRow - ro);
         int y1 = v->rowViewportPosition(s.lastRow - ro) + v->rowHeight(s.lastRow - ro);
         int x0 = v->columnViewportPosition(s.firstCol - co);
@@ -419,47 +458,40 @@ void FlexGrid::Private::paintCell(QPainter* p, FlexGridView* v, const QRect& rec
     bool current = row >= s.firstRow && row <= s.lastRow && col >= s.firstCol && col <= s.lastCol;
     bool highlight = selected && !(current && selMode == flexSelectionFree);
 
-    QPalette pal = q->palette();
     QColor bg = (f.flags & FlexGridModel::Format::BackSet) ? QColor::fromRgba(f.back)
                 : fixed                                    ? fixedBackColor()
                                                            : QColor(Qt::white);
     QColor fg = (f.flags & FlexGridModel::Format::ForeSet) ? QColor::fromRgba(f.fore) : QColor(Qt::black);
     if (highlight) {
+        const QPalette& pal = q->palette();
         bg = pal.color(QPalette::Active, QPalette::Highlight);
         fg = pal.color(QPalette::Active, QPalette::HighlightedText);
     }
-    p->fillRect(rect, bg);
-
-    // The rules as filled strips, the same pixels as drawn lines at less
-    // cost.
     const QColor rule = fixed ? QColor(0x80, 0x80, 0x80) : QColor(0xC0, 0xC0, 0xC0);
-    if (c >= s.lastCol)
-        p->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), rule);
-    if (r >= s.lastRow)
-        p->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), rule);
-
-    p->save();
-    p->setClipRect(rect);
-    if (f.picture)
-        Draw::paintPicture(*p, QRectF(spanRect), Draw::Picture(f.picture), fg);
-    if (f.image) {
-        const QImage& img = m->image(f.image);
-        QSize size = img.size();
-        if (size.width() > spanRect.width() || size.height() > spanRect.height())
-            size.scale(spanRect.size(), Qt::KeepAspectRatio);
-        QRect target(QPoint(0, 0), size);
-        target.moveCenter(spanRect.center());
-        p->drawImage(target, img);
-    }
+    const bool rightRule = c >= s.lastCol, bottomRule = r >= s.lastRow;
     QStringView text = m->textView(s.firstRow, s.firstCol);
-    if (!text.isEmpty()) {
+    const Qt::Alignment a =
+        text.isEmpty() ? Qt::Alignment() : flexQtAlignment(m->alignmentCode(s.firstRow, s.firstCol), text);
+    const bool bold = f.flags & FlexGridModel::Format::Bold;
+
+    const auto drawGround = [&](QPainter* to, const QRect& at) {
+        to->fillRect(at, bg);
+        // The rules as filled strips, the same pixels as drawn lines at less
+        // cost.
+        if (rightRule)
+            to->fillRect(QRect(at.right(), at.top(), 1, at.height()), rule);
+        if (bottomRule)
+            to->fillRect(QRect(at.left(), at.bottom(), at.width(), 1), rule);
+    };
+    const auto drawText = [&](QPainter* to, const QRect& at) {
+        if (text.isEmpty())
+            return;
         QFont font = q->font();
-        if (f.flags & FlexGridModel::Format::Bold)
+        if (bold)
             font.setBold(true);
-        p->setFont(font);
-        p->setPen(fg);
-        QRect textRect = spanRect.adjusted(TextMarginLeft, 1, -TextMarginRight, -2);
-        Qt::Alignment a = flexQtAlignment(m->alignmentCode(s.firstRow, s.firstCol), text);
+        to->setFont(font);
+        to->setPen(fg);
+        QRect textRect = at.adjusted(TextMarginLeft, 1, -TextMarginRight, -2);
         QString shown = text.toString();
         // A left-aligned text too long for its cell says so at its end.
         if (!wordWrap && !(a & (Qt::AlignRight | Qt::AlignHCenter)) && !shown.contains(QLatin1Char('\n'))) {
@@ -467,17 +499,51 @@ void FlexGrid::Private::paintCell(QPainter* p, FlexGridView* v, const QRect& rec
             if (metrics.horizontalAdvance(shown) > textRect.width())
                 shown = metrics.elidedText(shown, Qt::ElideRight, textRect.width());
         }
-        static const bool noText = qEnvironmentVariableIsSet("NOTEXT");
-        if (!noText)
-            p->drawText(textRect, int(a | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine)), shown);
+        to->drawText(textRect, int(a | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine)), shown);
+    };
+    const auto drawFocus = [&] {
+        if (current && !fixed && q->hasFocus()) {
+            QPen pen(highlight ? fg : QColor(Qt::black));
+            pen.setStyle(Qt::DotLine);
+            p->setPen(pen);
+            p->drawRect(spanRect.adjusted(1, 1, -2, -2));
+        }
+    };
+
+    // A plain cell of text is kept as a picture.
+    if (single && !f.picture && !f.image && !text.isEmpty() && Platform::keepsPictures(p)) {
+        CellLook look{};
+        look.width = rect.width();
+        look.height = rect.height();
+        look.back = bg.rgba();
+        look.fore = fg.rgba();
+        look.rule = rule.rgba();
+        look.flags = int(a) | (bold ? 1 << 20 : 0) | (wordWrap ? 1 << 21 : 0) | (rightRule ? 1 << 22 : 0) |
+                     (bottomRule ? 1 << 23 : 0);
+        Platform::paintKept(p, rect, cellKey(look, fontKeyOf(q->font()), text), [&](QPainter& to, const QRect& at) {
+            drawGround(&to, at);
+            drawText(&to, at);
+        });
+        drawFocus();
+    } else {
+        p->save();
+        p->setClipRect(rect);
+        drawGround(p, rect);
+        if (f.picture)
+            Draw::paintPicture(*p, QRectF(spanRect), Draw::Picture(f.picture), fg);
+        if (f.image) {
+            const QImage& img = m->image(f.image);
+            QSize size = img.size();
+            if (size.width() > spanRect.width() || size.height() > spanRect.height())
+                size.scale(spanRect.size(), Qt::KeepAspectRatio);
+            QRect target(QPoint(0, 0), size);
+            target.moveCenter(spanRect.center());
+            p->drawImage(target, img);
+        }
+        drawText(p, spanRect);
+        drawFocus();
+        p->restore();
     }
-    if (current && !fixed && q->hasFocus()) {
-        QPen pen(highlight ? fg : QColor(Qt::black));
-        pen.setStyle(Qt::DotLine);
-        p->setPen(pen);
-        p->drawRect(spanRect.adjusted(1, 1, -2, -2));
-    }
-    p->restore();
 }
 
 void FlexGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const

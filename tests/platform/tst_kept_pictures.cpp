@@ -1,0 +1,135 @@
+// Grid cells and list items kept as pictures: after any change of what a
+// cell or an item shows, the window looks exactly as it does drawn anew,
+// never as a picture kept from before.
+
+#include "../support/LongValues.h"
+#include "platform/FormsControls.h"
+#include "platform/grid/FlexGrid.h"
+
+#include <QListWidget>
+#include <QPixmapCache>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+QImage grabbed(QWidget& w)
+{
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Grabs `w` before and after `change`, the second time with the pictures of
+// the first kept, and once more with none kept: the last two are the same,
+// and differ from the first.
+void checkChange(QWidget& w, const std::function<void()>& change)
+{
+    QPixmapCache::clear();
+    const QImage before = grabbed(w);
+    change();
+    QCoreApplication::processEvents();
+    const QImage kept = grabbed(w);
+    QPixmapCache::clear();
+    const QImage drawn = grabbed(w);
+    QVERIFY2(kept != before, "the change shows");
+    QVERIFY2(kept == drawn, "a kept picture stood for the changed look");
+}
+
+struct GridChange {
+    const char* name;
+    std::function<void(FlexGrid&)> apply;
+};
+
+struct ListChange {
+    const char* name;
+    std::function<void(QListWidget&)> apply;
+};
+
+} // namespace
+
+class TestKeptPictures : public QObject {
+    Q_OBJECT
+
+private slots:
+    void gridCellsFollowTheirLook()
+    {
+        namespace L = TestSupport::LongValues;
+        const GridChange changes[] = {
+            {"a number for another of its length", [](FlexGrid& g) { g.setTextMatrix(2, 1, L::BillNumber); }},
+            {"a text colour", [](FlexGrid& g) { g.setCellForeColor(2, 1, Qt::red); }},
+            {"a background", [](FlexGrid& g) { g.setCellBackColor(3, 2, Qt::yellow); }},
+            {"bold", [](FlexGrid& g) { g.setCellFontBold(1, 2, true); }},
+            {"the grid's font",
+             [](FlexGrid& g) {
+                 QFont f = g.font();
+                 f.setPointSizeF(f.pointSizeF() + 2);
+                 g.setGridFont(f);
+             }},
+            {"a column narrowed", [](FlexGrid& g) { g.setColWidth(2, 1500); }},
+            {"centred", [](FlexGrid& g) { g.setColAlignment(0, flexAlignCenterCenter); }},
+            {"another row chosen",
+             [](FlexGrid& g) {
+                 g.setRow(3);
+                 g.setCol(0);
+                 g.setColSel(g.Cols() - 1);
+             }},
+            {"the fixed row's colour", [](FlexGrid& g) { g.setBackColorFixed(Qt::cyan); }},
+        };
+        for (const GridChange& c : changes) {
+            FlexGrid grid;
+            grid.resize(560, 180);
+            grid.setCols(4);
+            grid.setRows(6);
+            grid.setFixedCols(0);
+            grid.setSelectionMode(flexSelectionByRow);
+            grid.setColWidth(0, 1200);
+            grid.setColWidth(1, 2200);
+            grid.setColWidth(2, 3000);
+            const QStringList header = {QStringLiteral("序"), QStringLiteral("编号"), QStringLiteral("部门"),
+                                        QStringLiteral("金额")};
+            for (int col = 0; col < 4; ++col)
+                grid.setTextMatrix(0, col, header[col]);
+            for (int row = 1; row < 6; ++row) {
+                grid.setTextMatrix(row, 0, QString::number(row));
+                grid.setTextMatrix(row, 1, QStringLiteral("12345678901234567891"));
+                grid.setTextMatrix(row, 2, L::department());
+                grid.setTextMatrix(row, 3, L::Amount);
+            }
+            grid.show();
+            QCoreApplication::processEvents();
+            checkChange(grid, [&] { c.apply(grid); });
+            if (QTest::currentTestFailed())
+                QFAIL(c.name);
+        }
+    }
+
+    void listItemsFollowTheirLook()
+    {
+        const ListChange changes[] = {
+            {"a digit of one item", [](QListWidget& l) { l.item(1)->setText(QStringLiteral("LY0002 [2026/01/08]")); }},
+            {"an item chosen", [](QListWidget& l) { l.setCurrentRow(2); }},
+            {"the list's font",
+             [](QListWidget& l) {
+                 QFont f = l.font();
+                 f.setPointSizeF(f.pointSizeF() + 2);
+                 l.setFont(f);
+             }},
+            {"the list disabled", [](QListWidget& l) { l.setEnabled(false); }},
+            {"the list narrowed", [](QListWidget& l) { l.resize(90, l.height()); }},
+        };
+        for (const ListChange& c : changes) {
+            QWidget window;
+            window.resize(300, 200);
+            QListWidget* list = Forms::listBox(&window, QStringLiteral("List1"), {0, 0, 3000, 2700});
+            for (int i = 1; i <= 8; ++i)
+                list->addItem(QStringLiteral("LY000%1 [2026/01/0%1]").arg(i));
+            window.show();
+            QCoreApplication::processEvents();
+            checkChange(*list, [&] { c.apply(*list); });
+            if (QTest::currentTestFailed())
+                QFAIL(c.name);
+        }
+    }
+};
+
+QTEST_MAIN(TestKeptPictures)
+#include "tst_kept_pictures.moc"
