@@ -37,7 +37,6 @@ constexpr int ColNumber = 1;
 constexpr int ColDate = 2;
 constexpr int ColDepartment = 3;
 constexpr int ColPerson = 4;
-constexpr int ColRecordCount = 5;
 constexpr int ColLineCount = 5;
 constexpr int ColLineAmount = 7;
 // 状态, the first column the slip leaves out.
@@ -73,12 +72,13 @@ const ListColumns<IssueRecordRow>& recordColumns()
     constexpr int Left = flexAlignLeftCenter;
     constexpr int Right = flexAlignRightCenter;
     const auto kept = WidthRule::kept();
+    const auto fitted = WidthRule::fitted();
     static const ListColumns<IssueRecordRow> columns = {
-        {QStringLiteral("序   "), Left, kept, [](R, int n) { return QString::number(n); }},
-        {QStringLiteral("编号             "), Left, kept, [](R r, int) { return r.number; }},
-        {QStringLiteral("领用日期      "), Left, kept, [](R r, int) { return dayText(r.date); }},
-        {QStringLiteral("领用部门              "), Left, kept, [](R r, int) { return r.department; }},
-        {QStringLiteral("领用人   "), Left, kept, [](R r, int) { return r.person; }},
+        {QStringLiteral("序   "), Left, fitted, [](R, int n) { return QString::number(n); }},
+        {QStringLiteral("编号             "), Left, fitted, [](R r, int) { return r.number; }},
+        {QStringLiteral("领用日期      "), Left, fitted, [](R r, int) { return dayText(r.date); }},
+        {QStringLiteral("领用部门              "), Left, fitted, [](R r, int) { return r.department; }},
+        {QStringLiteral("领用人   "), Left, fitted, [](R r, int) { return r.person; }},
         {QStringLiteral("数量  "), Right, kept, [](R r, int) { return QString::number(r.count); }},
         {QStringLiteral("票面金额   "), Right, kept, [](R r, int) { return r.amount.text(2); }},
     };
@@ -285,34 +285,24 @@ void Frm票据领用记录::Command1_Click()
         return;
     }
     records_ = std::move(records);
-    std::vector<QStringList> rows;
-    rows.reserve(records_.size());
-    int chosenRow = 0;
     {
         FlexGrid::RedrawOff off(MSFlexGrid1);
         MSFlexGrid1->setRows(1);
-        GridWidths::ColumnFitter widener(MSFlexGrid1, font(), 110);
-        for (const IssueRecordRow& r : records_) {
-            QStringList cells = cellTexts(recordColumns(), r, int(rows.size()) + 1);
-            for (int c = 0; c < ColRecordCount; ++c)
-                widener.fit(c, cells[c]);
-            rows.push_back(std::move(cells));
-            if (chosen_ && r.number == chosen_->number)
-                chosenRow = static_cast<int>(rows.size());
-        }
         // The columns before 数量 are left-aligned as their format string
         // says: no cell needs a format of its own.
-        if (!rows.empty())
-            MSFlexGrid1->setRowTexts(1, rows);
-        widener.widen();
+        appendListRows(*MSFlexGrid1, recordColumns(), records_, font(), 1, 110);
     }
+    int chosenRow = 0;
+    for (size_t i = 0; chosen_ && i < records_.size() && chosenRow == 0; ++i)
+        if (records_[i].number == chosen_->number)
+            chosenRow = int(i) + 1;
     // The chosen record stays chosen while it is listed; its slip never
     // takes another row's header.
     if (chosenRow > 0) {
         MSFlexGrid1->setRow(chosenRow);
         MSFlexGrid1->setCol(1);
         MSFlexGrid1->setColSel(MSFlexGrid1->Cols() - 1);
-        chosen_ = chosenOf(rows[chosenRow - 1]);
+        chosen_ = chosenOf(cellTexts(recordColumns(), records_[size_t(chosenRow) - 1], chosenRow));
     } else {
         dropChosen();
     }

@@ -90,6 +90,8 @@ public:
     FlexGridDelegate(FlexGrid* grid, QObject* parent) : QAbstractItemDelegate(parent), grid_(grid) {}
     FlexGridView* view = nullptr;
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // One cell of the view, at `rect`, by its row and column in the view.
+    void paintCell(QPainter* p, const QRect& rect, int row, int col) const;
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(); }
 
 private:
@@ -128,7 +130,8 @@ public:
         setItemDelegate(delegate);
         delegate->view = this;
         setModel(region);
-        viewport()->setAutoFillBackground(true);
+        // The cells fill what they cover; paintEvent the rest.
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
     FlexGridRegion* region() const { return region_; }
@@ -144,6 +147,7 @@ public:
     void scrollTo(const QModelIndex&, ScrollHint) override {}
 
 protected:
+    void paintEvent(QPaintEvent* e) override;
     void updateGeometries() override
     {
         QTableView::updateGeometries();

@@ -3,10 +3,14 @@
 #include "platform/KeptPictures.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyle>
+#include <utility>
+#include <vector>
 
 // The views: geometry, scrolling, header sync and painting of the cells.
 
@@ -398,25 +402,33 @@ struct CellLook {
 };
 static_assert(sizeof(CellLook) == 24, "a look with no padding");
 
-QString cellKey(const CellLook& look, const QString& fontKey, QStringView text)
+// A short stand-in for a font in the keys: its key is long, and every
+// cell's key is hashed.
+QStringView fontCode(const QFont& font)
+{
+    thread_local QFont last;
+    thread_local char16_t code[2] = {0, 0};
+    thread_local QHash<QString, quint32> codes;
+    if (code[0] == 0 || !font.isCopyOf(last)) {
+        last = font;
+        const QString key = font.key();
+        auto it = codes.constFind(key);
+        if (it == codes.cend())
+            it = codes.insert(key, quint32(codes.size()));
+        code[0] = char16_t(0x100 + (*it >> 16));
+        code[1] = char16_t(*it & 0xFFFF);
+    }
+    return QStringView(code, 2);
+}
+
+QString cellKey(const CellLook& look, const QFont& font, QStringView text)
 {
     QString key;
     const qsizetype lookChars = qsizetype(sizeof(CellLook) / sizeof(QChar));
-    key.reserve(6 + lookChars + fontKey.size() + 1 + text.size() + 8);
-    key.append(QLatin1String("kcell:"));
+    key.reserve(2 + lookChars + 2 + text.size() + 4);
+    key.append(QLatin1String("c:"));
     key.append(reinterpret_cast<const QChar*>(&look), lookChars);
-    key.append(fontKey).append(QChar(0x1F)).append(text);
-    return key;
-}
-
-const QString& fontKeyOf(const QFont& font)
-{
-    thread_local QFont last;
-    thread_local QString key;
-    if (key.isEmpty() || !font.isCopyOf(last)) {
-        last = font;
-        key = font.key();
-    }
+    key.append(fontCode(font)).append(text);
     return key;
 }
 
@@ -520,7 +532,7 @@ void FlexGrid::Private::paintCell(QPainter* p, FlexGridView* v, const QRect& rec
         look.rule = rule.rgba();
         look.flags = int(a) | (bold ? 1 << 20 : 0) | (wordWrap ? 1 << 21 : 0) | (rightRule ? 1 << 22 : 0) |
                      (bottomRule ? 1 << 23 : 0);
-        Platform::paintKept(p, rect, cellKey(look, fontKeyOf(q->font()), text), [&](QPainter& to, const QRect& at) {
+        Platform::paintKept(p, rect, cellKey(look, q->font(), text), [&](QPainter& to, const QRect& at) {
             drawGround(&to, at);
             drawText(&to, at);
         });
@@ -546,12 +558,61 @@ void FlexGrid::Private::paintCell(QPainter* p, FlexGridView* v, const QRect& rec
     }
 }
 
+void FlexGridDelegate::paintCell(QPainter* p, const QRect& rect, int row, int col) const
+{
+    grid_->d_->paintCell(p, view, rect, view->region()->firstRow() + row, view->region()->firstCol() + col);
+}
+
 void FlexGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (!view || !index.isValid())
         return;
     grid_->d_->paintCell(p, view, option.rect, view->region()->firstRow() + index.row(),
                          view->region()->firstCol() + index.column());
+}
+
+void FlexGridView::paintEvent(QPaintEvent* e)
+{
+    QPainter p(viewport());
+    // The ground beyond the last row and column, once: under the cells it
+    // would only be drawn over.
+    const QHeaderView* across = horizontalHeader();
+    const QHeaderView* down = verticalHeader();
+    const QRect cells(0, 0, across->length() - across->offset(), down->length() - down->offset());
+    const QRegion& region = e->region();
+    const QColor grey = viewport()->palette().color(QPalette::Base);
+    for (const QRect& r : region - cells)
+        p.fillRect(r, grey);
+    // The cells in the region in one pass, their columns' places found once.
+    const QRect area = region.boundingRect() & cells;
+    if (area.isEmpty())
+        return;
+    const int top = rowAt(area.top()), left = columnAt(area.left());
+    if (top < 0 || left < 0)
+        return;
+    int bottom = rowAt(area.bottom()), right = columnAt(area.right());
+    if (bottom < 0)
+        bottom = model()->rowCount() - 1;
+    if (right < 0)
+        right = model()->columnCount() - 1;
+    std::vector<std::pair<int, int>> columns; // x and width
+    columns.reserve(size_t(right - left + 1));
+    for (int c = left; c <= right; ++c)
+        columns.emplace_back(columnViewportPosition(c), across->isSectionHidden(c) ? 0 : columnWidth(c));
+    const bool oneRect = region.rectCount() == 1;
+    const auto* cellPainter = static_cast<const FlexGridDelegate*>(itemDelegate());
+    for (int r = top; r <= bottom; ++r) {
+        const int h = down->isSectionHidden(r) ? 0 : rowHeight(r);
+        if (h <= 0)
+            continue;
+        const int y = rowViewportPosition(r);
+        for (int c = left; c <= right; ++c) {
+            const auto [x, w] = columns[size_t(c - left)];
+            const QRect rect(x, y, w, h);
+            if (w > 0 && (oneRect || region.intersects(rect)))
+                cellPainter->paintCell(&p, rect, r, c);
+        }
+    }
 }
 
 void FlexGrid::paintEvent(QPaintEvent*)

@@ -19,6 +19,7 @@
 // names the places the prints and exports show.
 
 #include "platform/ListColumn.h"
+#include "platform/TextRow.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 
@@ -86,14 +87,20 @@ void appendListRows(FlexGrid& grid, const ListColumns<Row>& columns, const std::
 {
     GridWidths::ColumnFitter fit(&grid, font, padding, measure);
     size_t next = 0;
-    grid.appendRows([&](QStringList& texts) {
+    // Each text straight into the grid: no list of a row's texts between.
+    grid.writeRows([&](TextRow& out) {
         if (next == rows.size())
             return false;
-        texts = cellTexts(columns, rows[next], firstNumber + int(next));
+        const Row& row = rows[next];
+        const int n = firstNumber + int(next);
         ++next;
-        for (int c = 0; c < int(columns.size()); ++c)
-            if (columns[size_t(c)].width.widens())
-                fit.fit(c, texts[c]);
+        for (int c = 0; c < int(columns.size()); ++c) {
+            const ListColumn<Row>& col = columns[size_t(c)];
+            const QString text = col.cell ? col.cell(row, n) : QString();
+            if (col.width.widens())
+                fit.fit(c, text);
+            out.add(text);
+        }
         return true;
     });
     widenFitted(grid, columns, fit);
