@@ -4,6 +4,7 @@
 #include "platform/Forms.h"
 #include "platform/KeptPictures.h"
 #include "platform/TreeView.h"
+#include "platform/grid/ColumnWidths.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,22 +82,14 @@ public:
             sizes_.clear();
             last_.reset();
             font_ = option.font;
-            const QFontMetricsF metrics(option.font);
-            const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
-            uniformDigits_ = true;
-            for (char d = '1'; d <= '9'; ++d)
-                uniformDigits_ = uniformDigits_ && metrics.horizontalAdvance(QLatin1Char(d)) == zero;
+            uniformDigits_ = GridWidths::digitsUniform(QFontMetricsF(option.font));
         }
         const QString text = index.data(Qt::DisplayRole).toString();
         // Neighbouring items mostly share a shape: compared in place, with
         // no shape made or looked up.
-        if (last_ && sameShape(text, last_->first))
+        if (last_ && GridWidths::shapeStandsFor(last_->first, text, uniformDigits_))
             return last_->second;
-        QString shape = text;
-        if (uniformDigits_)
-            for (QChar& ch : shape)
-                if (isShapedDigit(ch))
-                    ch = QLatin1Char('0');
+        QString shape = GridWidths::textShape(text, uniformDigits_);
         auto it = sizes_.constFind(shape);
         if (it == sizes_.constEnd())
             it = sizes_.insert(shape, QStyledItemDelegate::sizeHint(option, index));
@@ -121,15 +114,14 @@ public:
             QStyledItemDelegate::paint(p, option, index);
             return;
         }
-        const QString fontKey = look.font.key();
         QString key;
-        key.reserve(96 + fontKey.size() + look.text.size());
+        key.reserve(96 + look.text.size());
         key.append(QLatin1String("kitem:"));
         for (qint64 n : {qint64(look.rect.width()), qint64(look.rect.height()), qint64(look.state),
                          qint64(look.features), qint64(look.displayAlignment), qint64(look.textElideMode),
                          qint64(look.direction), qint64(look.palette.cacheKey()), qint64(ground.color().rgba())})
             key.append(QString::number(n)).append(QLatin1Char(','));
-        key.append(fontKey).append(QChar(0x1F)).append(look.text);
+        key.append(Platform::fontCode(look.font)).append(look.text);
         Platform::paintKept(p, look.rect, std::move(key), [&](QPainter& to, const QRect& at) {
             to.fillRect(at, ground.color());
             QStyleOptionViewItem there = option;
@@ -139,19 +131,6 @@ public:
     }
 
 private:
-    static bool isShapedDigit(QChar ch) { return ch > QLatin1Char('0') && ch <= QLatin1Char('9'); }
-    bool sameShape(const QString& text, const QString& shape) const
-    {
-        if (text.size() != shape.size())
-            return false;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar ch = uniformDigits_ && isShapedDigit(text[i]) ? QLatin1Char('0') : text[i];
-            if (ch != shape[i])
-                return false;
-        }
-        return true;
-    }
-
     mutable QHash<QString, QSize> sizes_;
     mutable std::optional<std::pair<QString, QSize>> last_; // the shape last measured, and its size
     mutable bool known_ = false;                            // font_ and uniformDigits_ set

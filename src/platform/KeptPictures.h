@@ -1,7 +1,8 @@
 #pragma once
 // Parts of a window kept as pictures: a list shown again, scrolled back or
 // chosen from copies what it drew before instead of drawing its text glyph
-// by glyph, which costs more than the rest of a list's window.
+// by glyph, and a scroll bar its translucent edges pixel by pixel; either
+// costs more than the rest of a list's window.
 
 #include <QPainter>
 #include <QPixmap>
@@ -10,25 +11,34 @@
 
 namespace Platform {
 
+// What a picture is drawn over: `Filled` when the drawing fills every
+// pixel; `Clear` (a transparent ground) when it may leave some, the picture
+// then kept opaque only if no pixel is translucent.
+enum class Ground { Filled, Clear };
+
 // Whether `p` can take a kept picture: one drawing on the screen, unscaled.
 // A print or a scaled painter draws as it is.
 bool keepsPictures(const QPainter* p);
+// A short stand-in for a font in the keys (two characters): a font's own
+// key is long, and every key is hashed.
+QStringView fontCode(const QFont& font);
 // The picture kept under `key` for `p`, or a null one; `key` gets the
 // painter's pixel ratio added.
 QPixmap keptPicture(const QPainter* p, QString& key);
-// Draws a picture of `size` for `p` with `draw` (at its own origin, over
-// nothing: it fills every pixel) and keeps it under `key`.
-QPixmap keepPicture(const QPainter* p, const QString& key, const QSize& size,
+// Draws a picture of `size` for `p` with `draw` (at its own origin) and
+// keeps it under `key`.
+QPixmap keepPicture(const QPainter* p, const QString& key, const QSize& size, Ground ground,
                     const std::function<void(QPainter&, const QRect&)>& draw);
 
 // Draws at `rect` the picture kept under `key`, drawn by `draw` when none
 // is kept. `key` names everything the picture depends on but the painter's
 // pixel ratio.
-template <class Draw> void paintKept(QPainter* p, const QRect& rect, QString key, const Draw& draw)
+template <class Draw>
+void paintKept(QPainter* p, const QRect& rect, QString key, const Draw& draw, Ground ground = Ground::Filled)
 {
     QPixmap picture = keptPicture(p, key);
     if (picture.isNull())
-        picture = keepPicture(p, key, rect.size(), draw);
+        picture = keepPicture(p, key, rect.size(), ground, draw);
     p->drawPixmap(rect.topLeft(), picture);
 }
 

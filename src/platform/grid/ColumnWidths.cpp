@@ -36,6 +36,39 @@ public:
 
 } // namespace
 
+bool digitsUniform(const QFontMetricsF& metrics)
+{
+    const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char d = '1'; d <= '9'; ++d)
+        if (metrics.horizontalAdvance(QLatin1Char(d)) != zero)
+            return false;
+    return true;
+}
+
+QString textShape(QStringView text, bool uniformDigits)
+{
+    QString shape = text.toString();
+    if (uniformDigits)
+        for (QChar& ch : shape)
+            if (ch > QLatin1Char('0') && ch <= QLatin1Char('9'))
+                ch = QLatin1Char('0');
+    return shape;
+}
+
+bool shapeStandsFor(QStringView shape, QStringView text, bool uniformDigits)
+{
+    if (shape.size() != text.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t u = text[i].unicode();
+        if (uniformDigits && u > u'0' && u <= u'9')
+            u = u'0';
+        if (shape[i].unicode() != u)
+            return false;
+    }
+    return true;
+}
+
 int textTwips(const QFont& font, const QString& text, Measure measure)
 {
     return measured(QFontMetricsF(font), font, text, measure);
@@ -43,23 +76,14 @@ int textTwips(const QFont& font, const QString& text, Measure measure)
 
 ColumnFitter::ColumnFitter(FlexGrid* grid, const QFont& font, int padding, Measure measure)
     : grid_(grid), font_(font), metrics_(font), padding_(padding), measure_(measure),
-      widths_(size_t(std::max(grid->Cols(), 0)), 0), measured_(widths_.size()),
+      uniformDigits_(digitsUniform(metrics_)), widths_(size_t(std::max(grid->Cols(), 0)), 0), measured_(widths_.size()),
       known_(&MeasuredWidths::of(font, measure))
 {
-    const qreal zero = metrics_.horizontalAdvance(QLatin1Char('0'));
-    for (char d = '1'; d <= '9'; ++d)
-        uniformDigits_ = uniformDigits_ && metrics_.horizontalAdvance(QLatin1Char(d)) == zero;
 }
 
 QString ColumnFitter::shapeOf(QStringView text) const
 {
-    QString key = text.toString();
-    if (!uniformDigits_)
-        return key;
-    for (QChar& ch : key)
-        if (ch > QLatin1Char('0') && ch <= QLatin1Char('9'))
-            ch = QLatin1Char('0');
-    return key;
+    return textShape(text, uniformDigits_);
 }
 
 quint64 ColumnFitter::shapeCode(QStringView text) const
@@ -77,16 +101,7 @@ quint64 ColumnFitter::shapeCode(QStringView text) const
 
 bool ColumnFitter::standsFor(const QString& shape, QStringView text) const
 {
-    if (shape.size() != text.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char16_t u = text[i].unicode();
-        if (uniformDigits_ && u > u'0' && u <= u'9')
-            u = u'0';
-        if (shape[i].unicode() != u)
-            return false;
-    }
-    return true;
+    return shapeStandsFor(shape, text, uniformDigits_);
 }
 
 bool ColumnFitter::seenBefore(Shapes& seen, QStringView text)

@@ -34,6 +34,14 @@ namespace GridWidths {
 
 enum class Measure { Exact, WholePixels };
 
+// Whether the font's digits 0-9 are all as wide as '0'.
+bool digitsUniform(const QFontMetricsF& metrics);
+// The shape that stands for a text in measuring: its digits as '0' where
+// the digits are equally wide (`uniformDigits`), else the text itself.
+QString textShape(QStringView text, bool uniformDigits);
+// Whether `shape` stands for `text`, without making the text's shape.
+bool shapeStandsFor(QStringView shape, QStringView text, bool uniformDigits);
+
 // A text's width in twips, without padding.
 int textTwips(const QFont& font, const QString& text, Measure measure = Measure::Exact);
 
@@ -74,7 +82,7 @@ private:
     QFontMetricsF metrics_;
     int padding_;
     Measure measure_;
-    bool uniformDigits_ = true;
+    bool uniformDigits_;
     std::vector<int> widths_;
     // The shapes measured in a column, found by their codes: an open table
     // (code 0 marks a free slot) of a power-of-two size, kept at most half

@@ -3,11 +3,8 @@
 #include "platform/KeptPictures.h"
 
 #include <QEvent>
-#include <QHash>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QStyle>
 #include <utility>
 #include <vector>
@@ -402,25 +399,6 @@ struct CellLook {
 };
 static_assert(sizeof(CellLook) == 24, "a look with no padding");
 
-// A short stand-in for a font in the keys: its key is long, and every
-// cell's key is hashed.
-QStringView fontCode(const QFont& font)
-{
-    thread_local QFont last;
-    thread_local char16_t code[2] = {0, 0};
-    thread_local QHash<QString, quint32> codes;
-    if (code[0] == 0 || !font.isCopyOf(last)) {
-        last = font;
-        const QString key = font.key();
-        auto it = codes.constFind(key);
-        if (it == codes.cend())
-            it = codes.insert(key, quint32(codes.size()));
-        code[0] = char16_t(0x100 + (*it >> 16));
-        code[1] = char16_t(*it & 0xFFFF);
-    }
-    return QStringView(code, 2);
-}
-
 QString cellKey(const CellLook& look, const QFont& font, QStringView text)
 {
     QString key;
@@ -428,7 +406,7 @@ QString cellKey(const CellLook& look, const QFont& font, QStringView text)
     key.reserve(2 + lookChars + 2 + text.size() + 4);
     key.append(QLatin1String("c:"));
     key.append(reinterpret_cast<const QChar*>(&look), lookChars);
-    key.append(fontCode(font)).append(text);
+    key.append(Platform::fontCode(font)).append(text);
     return key;
 }
 
@@ -565,10 +543,8 @@ void FlexGridDelegate::paintCell(QPainter* p, const QRect& rect, int row, int co
 
 void FlexGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    if (!view || !index.isValid())
-        return;
-    grid_->d_->paintCell(p, view, option.rect, view->region()->firstRow() + index.row(),
-                         view->region()->firstCol() + index.column());
+    if (view && index.isValid())
+        paintCell(p, option.rect, index.row(), index.column());
 }
 
 void FlexGridView::paintEvent(QPaintEvent* e)
