@@ -413,6 +413,25 @@ private slots:
         QCOMPARE(sheet, QStringLiteral("支付凭证列表"));
     }
 
+    // By keyboard: the arrows walk the list and each shows its record;
+    // Enter on 刷新 lists again with nothing chosen.
+    void keyboard()
+    {
+        auto* s = openAll();
+        s->List1->setFocus();
+        QTest::keyClick(s->List1, Qt::Key_Home);
+        for (int row = 0; row < s->List1->count(); ++row) {
+            QCOMPARE(s->List1->currentRow(), row);
+            QCOMPARE(s->Label2[0]->text(), entryNumber(s->List1->item(row)->text()));
+            QTest::keyClick(s->List1, Qt::Key_Down);
+        }
+        QTest::keyClick(s->List1, Qt::Key_Up);
+        QCOMPARE(s->Label2[0]->text(), entryNumber(s->List1->item(s->List1->count() - 2)->text()));
+        s->Command2->setFocus();
+        QTest::keyClick(s->Command2, Qt::Key_Return);
+        QCOMPARE(s->List1->currentRow(), -1);
+    }
+
     void screenshot()
     {
         auto* s = openAll();

@@ -65,13 +65,13 @@ QString dayText(const QDate& d)
 }
 
 // Widths: the format string's, then widened to the fill's texts (the
-// records' columns before 数量 only); the header row centred.
+// records' columns, so that a long number or amount shows whole); the
+// header row centred.
 const ListColumns<IssueRecordRow>& recordColumns()
 {
     using R = const IssueRecordRow&;
     constexpr int Left = flexAlignLeftCenter;
     constexpr int Right = flexAlignRightCenter;
-    const auto kept = WidthRule::kept();
     const auto fitted = WidthRule::fitted();
     static const ListColumns<IssueRecordRow> columns = {
         {QStringLiteral("序   "), Left, fitted, [](R, int n) { return QString::number(n); }},
@@ -79,8 +79,8 @@ const ListColumns<IssueRecordRow>& recordColumns()
         {QStringLiteral("领用日期      "), Left, fitted, [](R r, int) { return dayText(r.date); }},
         {QStringLiteral("领用部门              "), Left, fitted, [](R r, int) { return r.department; }},
         {QStringLiteral("领用人   "), Left, fitted, [](R r, int) { return r.person; }},
-        {QStringLiteral("数量  "), Right, kept, [](R r, int) { return QString::number(r.count); }},
-        {QStringLiteral("票面金额   "), Right, kept, [](R r, int) { return r.amount.text(2); }},
+        {QStringLiteral("数量  "), Right, fitted, [](R r, int) { return QString::number(r.count); }},
+        {QStringLiteral("票面金额   "), Right, fitted, [](R r, int) { return r.amount.text(2); }},
     };
     return columns;
 }

@@ -6,6 +6,7 @@
 #include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenActions.h"
+#include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "bills/issue/BillsIssue.h"
 #include "bills/issue/IssueList.h"
@@ -282,6 +283,51 @@ private slots:
                                        << QStringList{"R1|" + d + "/03/01|华庭物业管理处|杨帆|3|12.50",
                                                       "R2|" + d + "/12/31|华庭物业管理处|X99|1|0.00",
                                                       "R3|" + d + "/05/05|翠湖收费中心|孙丽|1|0.00"};
+    }
+
+    // By keyboard: Space ticks 选择部门, Enter on 刷新列表 lists again, the
+    // arrows move along the records.
+    void browserByKeyboard()
+    {
+        Frm票据领用记录* b = openBrowser();
+        const int listed = b->MSFlexGrid1->Rows();
+        b->Check1->setFocus();
+        QTest::keyClick(b->Check1, Qt::Key_Space);
+        QVERIFY(b->Check1->isChecked() && b->Command5->isEnabled());
+        QTest::keyClick(b->Check1, Qt::Key_Space);
+        QVERIFY(!b->Check1->isChecked() && !b->Command5->isEnabled());
+        b->MSFlexGrid1->setRows(1);
+        b->Command1->setFocus();
+        QTest::keyClick(b->Command1, Qt::Key_Return);
+        QCOMPARE(b->MSFlexGrid1->Rows(), listed);
+        b->MSFlexGrid1->setFocus();
+        b->MSFlexGrid1->setRow(1);
+        QTest::keyClick(b->MSFlexGrid1, Qt::Key_Down);
+        QCOMPARE(b->MSFlexGrid1->Row(), 2);
+    }
+
+    // A clerk's long values in the record list and its lines (a
+    // 25-character record number, a 40-character department, 12-digit
+    // amounts): every figure shows whole.
+    void browserLongValues()
+    {
+        f->exec(records());
+        f->exec(QStringLiteral("UPDATE 票据领用记录 SET 票据领用记录编号 = '%1', 领用票面金额合计 = %2"
+                               " WHERE 票据领用记录编号 = 'R1';"
+                               "UPDATE 票据领用清单 SET 领用记录编号 = '%1', 金额 = %2 WHERE 领用记录编号 = 'R1';"
+                               "UPDATE 职能部门new SET 职能部门名称 = '%3' WHERE 职能部门编号 = 'D02';")
+                    .arg(LongValues::RecordNumber, LongValues::Amount, LongValues::department()));
+        frm票据领用* s = openIssue();
+        click(s->Command3);
+        auto* b = Screens::existing<Frm票据领用记录>();
+        b->resize(1200, 640);
+        QCoreApplication::processEvents();
+        QCOMPARE(b->MSFlexGrid1->TextMatrix(1, 1), LongValues::RecordNumber);
+        clickRecord(b->MSFlexGrid1, 1);
+        QCOMPARE(b->MSFlexGrid2->Rows(), 4);
+        const QStringList faults = screenFaults(b);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        saveShot(b, "Frm票据领用记录_long");
     }
 
     void openings()
