@@ -49,7 +49,7 @@ const ListColumns<Record>& recordColumns()
         const QStringList headers = recordHeaders();
         ListColumns<Record> cols;
         cols.push_back({headers[ColNumber], flexAlignGeneral, WidthRule::kept(),
-                        [](const Record&, int n) { return QString::number(n); }});
+                        [](const Record&, int n) { return Forms::numberText(n); }});
         for (int c = ColType; c <= ColPurchaseLine; ++c)
             cols.push_back({headers[c], flexAlignGeneral, WidthRule::kept(),
                             [c](const Record& r, int) { return r.text(RecordCol(c)); }});

@@ -28,7 +28,7 @@ const ListColumns<QStringList>& lineColumns()
 {
     static const ListColumns<QStringList> columns = {
         {QStringLiteral("序 "), flexAlignLeftCenter, WidthRule::kept(),
-         [](const QStringList&, int n) { return QString::number(n); }},
+         [](const QStringList&, int n) { return Forms::numberText(n); }},
         {QStringLiteral("部门                                    "), flexAlignLeftCenter, WidthRule::kept(),
          [](const QStringList& line, int) { return line.value(0); }},
         {QStringLiteral("              "), flexAlignRightCenter, WidthRule::kept(),
@@ -45,7 +45,7 @@ const ListColumns<File>& fileColumns()
 {
     static const ListColumns<File> columns = {
         {QStringLiteral("序  "), flexAlignCenterCenter, WidthRule::kept(),
-         [](const File&, int n) { return QString::number(n); }},
+         [](const File&, int n) { return Forms::numberText(n); }},
         {QStringLiteral("附件类型  "), flexAlignLeftCenter, WidthRule::kept(),
          [](const File& f, int) { return f.type; }},
         {QStringLiteral("附件文件              "), flexAlignLeftCenter, WidthRule::kept(),

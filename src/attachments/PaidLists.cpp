@@ -165,7 +165,7 @@ const Forms::ListColumns<CashRow>& cashColumns()
     using R = const CashRow&;
     const auto col = [](const QString& caption, auto cell) { return Forms::captioned<CashRow>(caption, cell); };
     static const Forms::ListColumns<CashRow> columns = {
-        col(QStringLiteral("序  "), [](R, int n) { return QString::number(n); }),
+        col(QStringLiteral("序  "), [](R, int n) { return Forms::numberText(n); }),
         col(QStringLiteral("<凭证编号"), [](R r, int) { return r.voucherNo; }),
         col(QStringLiteral(">金额       "), [](R r, int) { return r.hasLines ? r.lineSum.text(2) : QString(); }),
         col(QStringLiteral("<制单人   "), [](R r, int) { return r.preparer; }),
@@ -184,7 +184,7 @@ const Forms::ListColumns<BankRow>& bankColumns()
     using R = const BankRow&;
     const auto col = [](const QString& caption, auto cell) { return Forms::captioned<BankRow>(caption, cell); };
     static const Forms::ListColumns<BankRow> columns = {
-        col(QStringLiteral("序  "), [](R, int n) { return QString::number(n); }),
+        col(QStringLiteral("序  "), [](R, int n) { return Forms::numberText(n); }),
         col(QStringLiteral("<凭证编号     "), [](R r, int) { return r.voucherNo; }),
         col(QStringLiteral("<对方单位名称          "), [](R r, int) { return r.counterparty; }),
         col(QStringLiteral(">金额         "), [](R r, int) { return r.hasLines ? r.amount.text(2) : QString(); }),

@@ -23,7 +23,7 @@ const Forms::ListColumns<Income::AttachedRow>& billColumns()
     const int right = flexAlignRightCenter;
     const WidthRule fitted = WidthRule::fitted();
     static const Forms::ListColumns<Row> columns = {
-        {QStringLiteral("序"), left, fitted, [](const Row&, int n) { return QString::number(n); }},
+        {QStringLiteral("序"), left, fitted, [](const Row&, int n) { return Forms::numberText(n); }},
         {QStringLiteral("票据簿  "), left, fitted, [](const Row& r, int) { return r.book; }},
         {QStringLiteral("票据       "), left, fitted, [](const Row& r, int) { return r.bill; }},
         {QStringLiteral("付款人"), left, fitted, [](const Row& r, int) { return r.payer; }},

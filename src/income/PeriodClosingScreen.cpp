@@ -33,7 +33,7 @@ const Forms::ListColumns<Income::Closing>& closingColumns()
     using Row = Income::Closing;
     static const Forms::ListColumns<Row> columns = {
         {QStringLiteral("序"), flexAlignCenterCenter, WidthRule::fitted(),
-         [](const Row&, int n) { return QString::number(n); }},
+         [](const Row&, int n) { return Forms::numberText(n); }},
         {QStringLiteral("职能部门"), flexAlignLeftCenter, WidthRule::fittedInView(),
          [](const Row& r, int) { return r.deptName; }},
         {QStringLiteral("封帐日期"), flexAlignLeftCenter, WidthRule::fitted(),

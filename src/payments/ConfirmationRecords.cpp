@@ -157,7 +157,7 @@ std::optional<FileKind> fileKindOfMode(const QString& mode)
 const Forms::ListColumns<RecordLine>& lineColumns(int grid)
 {
     using L = const RecordLine&;
-    static const auto number = [](L, int n) { return QString::number(n); };
+    static const auto number = [](L, int n) { return Forms::numberText(n); };
     static const auto voucher = [](L l, int) { return l.voucher; };
     static const auto amount = [](L l, int) { return l.amount ? l.amount->toString(2) : QString(); };
     static const auto dept = [](L l, int) { return l.deptName; };

@@ -49,7 +49,7 @@ const Forms::ListColumns<DetailCells>& detailColumns()
     const Forms::WidthRule figures = Forms::WidthRule::fitted();
     static const Forms::ListColumns<DetailCells> columns = {
         col(
-            QStringLiteral("^序 "), [](C, int n) { return QString::number(n); }, figures),
+            QStringLiteral("^序 "), [](C, int n) { return Forms::numberText(n); }, figures),
         col(QStringLiteral("<报销部门                   "), [](C c, int) { return c.heading.dept; }),
         col(QStringLiteral("<报销人或对方单位                "), [](C c, int) { return c.heading.person; }),
         col(

@@ -349,7 +349,8 @@ void frm奖金财务处理::openEditor()
     // The editor opens on the row's bank or card.
     const int row = MSFlexGrid1->Row();
     const bool listed = row >= 1 && size_t(row) <= rows_.size();
-    Text2->setText(listed ? PaymentColumns[size_t(MSFlexGrid1->Col())].cell(rows_[size_t(row) - 1], row) : QString());
+    Text2->setText(listed ? PaymentColumns[size_t(MSFlexGrid1->Col())].cell(rows_[size_t(row) - 1], row).toString()
+                          : QString());
     place(Text2, left, top, MSFlexGrid1->CellWidth(), MSFlexGrid1->CellHeight());
     Text2->show();
     Text2->raise();

@@ -26,7 +26,7 @@ constexpr int StatusHeight = 330;
 enum PaymentCol { ColNumber, ColEmployee, ColName, ColAmount, ColBank, ColCard, ColCards };
 inline const Forms::ListColumns<BonusRow> PaymentColumns = {
     {QStringLiteral("序   "), flexAlignLeftCenter, Forms::WidthRule::kept(),
-     [](const BonusRow&, int n) { return QString::number(n); }},
+     [](const BonusRow&, int n) { return Forms::numberText(n); }},
     {QStringLiteral("员工编号        "), flexAlignLeftCenter, Forms::WidthRule::kept(),
      [](const BonusRow& r, int) { return r.employee; }},
     {QStringLiteral("姓名         "), flexAlignLeftCenter, Forms::WidthRule::kept(),

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QString>
+#include <QStringView>
 #include <functional>
 
 namespace Platform {
@@ -22,24 +23,28 @@ bool keepsPictures(const QPainter* p);
 // A short stand-in for a font in the keys (two characters): a font's own
 // key is long, and every key is hashed.
 QStringView fontCode(const QFont& font);
-// The picture kept under `key` for `p`, or a null one; `key` gets the
-// painter's pixel ratio added.
-QPixmap keptPicture(const QPainter* p, QString& key);
+// The picture kept under `key` for `p` (at its pixel ratio), or null.
+const QPixmap* keptPicture(const QPainter* p, QStringView key);
 // Draws a picture of `size` for `p` with `draw` (at its own origin) and
 // keeps it under `key`.
-QPixmap keepPicture(const QPainter* p, const QString& key, const QSize& size, Ground ground,
-                    const std::function<void(QPainter&, const QRect&)>& draw);
+const QPixmap* keepPicture(const QPainter* p, QStringView key, const QSize& size, Ground ground,
+                           const std::function<void(QPainter&, const QRect&)>& draw);
+// Drops every kept picture: whatever is shown next is drawn anew.
+void dropKeptPictures();
+// What the kept pictures take, in bytes: at most twice 8 MB for each pixel
+// ratio painted at.
+qint64 keptPictureBytes();
 
 // Draws at `rect` the picture kept under `key`, drawn by `draw` when none
 // is kept. `key` names everything the picture depends on but the painter's
 // pixel ratio.
 template <class Draw>
-void paintKept(QPainter* p, const QRect& rect, QString key, const Draw& draw, Ground ground = Ground::Filled)
+void paintKept(QPainter* p, const QRect& rect, QStringView key, const Draw& draw, Ground ground = Ground::Filled)
 {
-    QPixmap picture = keptPicture(p, key);
-    if (picture.isNull())
+    const QPixmap* picture = keptPicture(p, key);
+    if (!picture)
         picture = keepPicture(p, key, rect.size(), ground, draw);
-    p->drawPixmap(rect.topLeft(), picture);
+    p->drawPixmap(rect.topLeft(), *picture);
 }
 
 } // namespace Platform

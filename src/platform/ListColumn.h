@@ -7,7 +7,7 @@
 //     enum Col { ColNumber, ColDate, ColAmount };
 //     const Forms::ListColumns<IssueRow> columns = {
 //         {QStringLiteral("序号"), flexAlignCenterCenter, Forms::WidthRule::fixed(600),
-//          [](const IssueRow&, int n) { return QString::number(n); }},
+//          [](const IssueRow&, int n) { return Forms::numberText(n); }},
 //         {QStringLiteral("日期"), flexAlignLeftCenter, Forms::WidthRule::fitted(),
 //          [](const IssueRow& r, int) { return Formats::date(r.date); }},
 //         ...
@@ -16,6 +16,7 @@
 // A column's number is its place in the table: an enum beside the table
 // names the places the prints and exports show.
 
+#include "platform/CellText.h"
 #include "platform/FlexAlign.h"
 
 #include <QString>
@@ -45,13 +46,19 @@ struct WidthRule {
     bool widens() const { return kind == Fitted || kind == FittedInView; }
 };
 
+// The text of a row's number or a count, made without an allocation.
+inline CellText numberText(int n)
+{
+    return CellText::number(n);
+}
+
 template <class Row> struct ListColumn {
     QString header;
     int alignment = flexAlignLeftCenter;
     WidthRule width;
     // The cell's text from the row; `n` is the row's number in the list,
     // from 1.
-    std::function<QString(const Row& row, int n)> cell;
+    std::function<CellText(const Row& row, int n)> cell;
     // Blanks after the header in the grid's format string: with the header
     // they give the column's starting width.
     int headerBlanks = 0;
@@ -63,7 +70,7 @@ template <class Row> using ListColumns = std::vector<ListColumn<Row>>;
 // its alignment ('<' left, '^' centred, '>' right, none for the general
 // alignment), the header and the blanks that give its starting width.
 template <class Row>
-ListColumn<Row> captioned(const QString& caption, std::function<QString(const Row& row, int n)> cell,
+ListColumn<Row> captioned(const QString& caption, std::function<CellText(const Row& row, int n)> cell,
                           WidthRule width = {})
 {
     ListColumn<Row> col;
@@ -110,7 +117,7 @@ template <class Row> QStringList cellTexts(const ListColumns<Row>& columns, cons
     QStringList texts;
     texts.reserve(qsizetype(columns.size()));
     for (const ListColumn<Row>& col : columns)
-        texts << (col.cell ? col.cell(row, n) : QString());
+        texts << (col.cell ? col.cell(row, n).toString() : QString());
     return texts;
 }
 

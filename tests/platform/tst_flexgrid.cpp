@@ -4,6 +4,7 @@
 
 #include "LongList.h"
 #include "ScreenTestCase.h"
+#include "platform/TextRow.h"
 #include "platform/grid/FlexGrid.h"
 
 #include <QApplication>
@@ -910,6 +911,49 @@ private slots:
         QCOMPARE(appended.TextMatrix(N + 2, 0), QStringLiteral("y"));
         QCOMPARE(appended.TextMatrix(N + 2, 1), QString());
         render(appended);
+    }
+
+    // A fill that widens the columns draws the list once: what the views
+    // would do after the new rows and widths is done before the drawing,
+    // not after it, which drew every cell again.
+    void aFillDrawsTheListOnce()
+    {
+        auto g = makeGrid(1, 3);
+        g->setColWidth(2, 300);
+        const auto list = [&g](int rows) {
+            FlexGrid::RedrawOff off(g.get());
+            g->setRows(1);
+            int next = 0;
+            g->writeRows([&](TextRow& row) {
+                if (next++ == rows)
+                    return false;
+                row.add(QString::number(next));
+                row.add(u"华庭物业");
+                row.add(QString(next % 12 + 1, QLatin1Char('9')) + QStringLiteral(".00"));
+                return true;
+            });
+            g->setColWidth(2, std::max(g->ColWidth(2), rows * 60));
+        };
+        list(3);
+        g->show();
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        QCoreApplication::processEvents();
+        struct Paints : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                count += e->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        g->view()->viewport()->installEventFilter(&paints);
+        list(40);
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QTest::qWait(5);
+        }
+        QCOMPARE(paints.count, 1);
     }
 
     void addItemStaysLinear()

@@ -4,6 +4,8 @@
 // filling its grid; the rows kept beside a grid's rows.
 
 #include "platform/App.h"
+#include "platform/CellText.h"
+#include "platform/db/Money.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/KeptRows.h"
@@ -15,6 +17,7 @@
 #include <QStyle>
 #include <QtTest>
 #include <cmath>
+#include <limits>
 
 using namespace GridWidths;
 using Forms::TickColumn;
@@ -69,6 +72,55 @@ private slots:
         QCOMPARE(g->ColWidth(2), 9000);
         fit.set();
         QCOMPARE(g->ColWidth(2), exactTwips("y") + 90);
+    }
+
+    // Widths measured by one fill serve the next in the same font, each
+    // found for its own shape.
+    void shapesKeptAcrossFills()
+    {
+        QStringList names;
+        for (int i = 0; i < 500; ++i)
+            names << QStringLiteral("华庭%1物业管理处").arg(QString(i % 7 + 1, QChar(0x4E00 + i)));
+        auto g = grid(1, 1);
+        ColumnFitter first(g.get(), songti());
+        for (int i = 0; i < 300; ++i)
+            first.fit(0, names[i]);
+        ColumnFitter second(g.get(), songti());
+        int widest = 0;
+        for (int i = 200; i < 500; ++i) {
+            second.fit(0, names[i]);
+            widest = std::max(widest, exactTwips(names[i]));
+        }
+        QCOMPARE(second.width(0), widest + 90);
+        ColumnFitter third(g.get(), songti());
+        third.fit(0, QStringLiteral("iiii"));
+        third.fit(0, QStringLiteral("9999"));
+        QCOMPARE(third.width(0), std::max(exactTwips("iiii"), exactTwips("9999")) + 90);
+    }
+
+    // Figures written in place read as the texts they stand for; a text
+    // longer than the room goes into a string.
+    void figuresWrittenInPlace()
+    {
+        const std::pair<CellText, QString> cases[] = {
+            {CellText::number(0), QStringLiteral("0")},
+            {CellText::number(-7), QStringLiteral("-7")},
+            {Forms::numberText(1120), QStringLiteral("1120")},
+            {CellText::number(std::numeric_limits<qint64>::min()), QStringLiteral("-9223372036854775808")},
+            {CellText::latin1("1234567890123456789012345678", 28), QStringLiteral("1234567890123456789012345678")},
+            {CellText::latin1("12345678901234567890123456789", 29), QStringLiteral("12345678901234567890123456789")},
+            {CellText::utf16(u"2026/12/13", 10), QStringLiteral("2026/12/13")},
+            {CellText(QStringLiteral("华庭物业")), QStringLiteral("华庭物业")},
+            {CellText(), QString()},
+            {Money::fromUnits(-123456789).toCell(2), QStringLiteral("-12345.68")},
+            {Money::fromUnits(std::numeric_limits<int64_t>::min()).toCell(4), QStringLiteral("-922337203685477.5808")},
+            {StoredMoney(Money::fromUnits(50)).cell(2), QStringLiteral("0.01")},
+            {StoredMoney::unreadable(QStringLiteral("abc")).cell(2), QString()},
+        };
+        for (const auto& [cell, text] : cases) {
+            QCOMPARE(cell.view().toString(), text);
+            QCOMPARE(QString(cell), text);
+        }
     }
 
     void digitShapes()

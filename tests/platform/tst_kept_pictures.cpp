@@ -6,8 +6,8 @@
 #include "platform/FormsControls.h"
 #include "platform/grid/FlexGrid.h"
 
+#include "platform/KeptPictures.h"
 #include <QListWidget>
-#include <QPixmapCache>
 #include <QtTest>
 #include <functional>
 
@@ -23,12 +23,12 @@ QImage grabbed(QWidget& w)
 // and differ from the first.
 void checkChange(QWidget& w, const std::function<void()>& change)
 {
-    QPixmapCache::clear();
+    Platform::dropKeptPictures();
     const QImage before = grabbed(w);
     change();
     QCoreApplication::processEvents();
     const QImage kept = grabbed(w);
-    QPixmapCache::clear();
+    Platform::dropKeptPictures();
     const QImage drawn = grabbed(w);
     QVERIFY2(kept != before, "the change shows");
     QVERIFY2(kept == drawn, "a kept picture stood for the changed look");
@@ -128,6 +128,36 @@ private slots:
             if (QTest::currentTestFailed())
                 QFAIL(c.name);
         }
+    }
+
+    // The pictures kept stay within two generations of 8 MB however many
+    // cells a session shows, and one shown throughout stays kept.
+    void keptPicturesStayBounded()
+    {
+        Platform::dropKeptPictures();
+        QImage target(100, 100, QImage::Format_RGB32);
+        QPainter p(&target);
+        int drawn = 0;
+        const auto show = [&](int i) {
+            Platform::paintKept(&p, QRect(0, 0, 100, 100), QStringLiteral("bounded:%1").arg(i),
+                                [&](QPainter& to, const QRect& at) {
+                                    ++drawn;
+                                    to.fillRect(at, QColor::fromRgb(QRgb(i)));
+                                });
+        };
+        for (int i = 1; i <= 1000; ++i) {
+            show(i);
+            show(0);
+        }
+        QCOMPARE(drawn, 1001);
+        QVERIFY(Platform::keptPictureBytes() >= 8 << 20);
+        QVERIFY(Platform::keptPictureBytes() <= 2 * (8 << 20));
+        drawn = 0;
+        show(0);
+        show(1000);
+        QCOMPARE(drawn, 0);
+        show(1);
+        QCOMPARE(drawn, 1);
     }
 };
 

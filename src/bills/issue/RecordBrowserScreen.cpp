@@ -45,7 +45,7 @@ constexpr int ColLineState = 8;
 // The day as "yyyy/MM/dd", written from its numbers: the list shows
 // thousands, and formatting through the calendar costs more than the rest
 // of a row.
-QString dayText(const QDate& d)
+CellText dayText(const QDate& d)
 {
     int y = 0, m = 0, day = 0;
     d.getDate(&y, &m, &day);
@@ -61,7 +61,7 @@ QString dayText(const QDate& d)
                              u'/',
                              char16_t(u'0' + day / 10),
                              char16_t(u'0' + day % 10)};
-    return QString(reinterpret_cast<const QChar*>(text), 10);
+    return CellText::utf16(text, 10);
 }
 
 // Widths: the format string's, then widened to the fill's texts (the
@@ -74,13 +74,13 @@ const ListColumns<IssueRecordRow>& recordColumns()
     constexpr int Right = flexAlignRightCenter;
     const auto fitted = WidthRule::fitted();
     static const ListColumns<IssueRecordRow> columns = {
-        {QStringLiteral("序   "), Left, fitted, [](R, int n) { return QString::number(n); }},
+        {QStringLiteral("序   "), Left, fitted, [](R, int n) { return Forms::numberText(n); }},
         {QStringLiteral("编号             "), Left, fitted, [](R r, int) { return r.number; }},
         {QStringLiteral("领用日期      "), Left, fitted, [](R r, int) { return dayText(r.date); }},
         {QStringLiteral("领用部门              "), Left, fitted, [](R r, int) { return r.department; }},
         {QStringLiteral("领用人   "), Left, fitted, [](R r, int) { return r.person; }},
-        {QStringLiteral("数量  "), Right, fitted, [](R r, int) { return QString::number(r.count); }},
-        {QStringLiteral("票面金额   "), Right, fitted, [](R r, int) { return r.amount.text(2); }},
+        {QStringLiteral("数量  "), Right, fitted, [](R r, int) { return numberText(r.count); }},
+        {QStringLiteral("票面金额   "), Right, fitted, [](R r, int) { return r.amount.cell(2); }},
     };
     return columns;
 }
@@ -92,7 +92,7 @@ const ListColumns<IssueLineRow>& lineColumns()
     constexpr int Right = flexAlignRightCenter;
     const auto kept = WidthRule::kept();
     static const ListColumns<IssueLineRow> columns = {
-        {QStringLiteral("序  "), flexAlignGeneral, kept, [](L, int n) { return QString::number(n); }},
+        {QStringLiteral("序  "), flexAlignGeneral, kept, [](L, int n) { return Forms::numberText(n); }},
         {QStringLiteral("票据类型   "), Left, kept, [](L l, int) { return l.typeName; }},
         {QStringLiteral("票据本编号      "), Left, kept, [](L l, int) { return l.book; }},
         {QStringLiteral("入库时间   "), Left, kept, [](L l, int) { return l.stockInDate; }},

@@ -39,7 +39,7 @@ ListColumns<GridRow> managedColumns(const QString& header)
 {
     return {
         {QStringLiteral("序 "), flexAlignGeneral, WidthRule::kept(),
-         [](const GridRow&, int n) { return QString::number(n); }},
+         [](const GridRow&, int n) { return Forms::numberText(n); }},
         {header, flexAlignLeftCenter, WidthRule::kept(), [](const GridRow& r, int) { return r.text; }},
         {QString(), flexAlignGeneral, WidthRule::fixed(0),
          [](const GridRow& r, int) { return r.id ? QString::number(r.id) : QString(); }},

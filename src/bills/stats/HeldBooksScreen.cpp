@@ -36,7 +36,7 @@ const ListColumns<HeldBook>& heldColumns()
     };
     static const ListColumns<HeldBook> columns = {
         {QStringLiteral("序"), flexAlignGeneral, WidthRule::fitted(),
-         [](const HeldBook&, int n) { return QString::number(n); }, 2},
+         [](const HeldBook&, int n) { return Forms::numberText(n); }, 2},
         column("票据类型", 3, flexAlignGeneral, [](const HeldBook& b) { return b.typeName; }),
         column("票据本编号", 6, flexAlignGeneral, [](const HeldBook& b) { return b.book; }),
         column("入库时间", 2, flexAlignLeftCenter, [](const HeldBook& b) { return Shell::isoDay(b.stockedIn); }),

@@ -63,7 +63,7 @@ const Forms::ListColumns<BookRow>& bookColumns()
     const WidthRule kept = WidthRule::kept();
     const WidthRule hidden = WidthRule::fixed(0);
     static const Forms::ListColumns<BookRow> columns = {
-        {QStringLiteral("序"), flexAlignLeftCenter, fitted, [](const BookRow&, int n) { return QString::number(n); },
+        {QStringLiteral("序"), flexAlignLeftCenter, fitted, [](const BookRow&, int n) { return Forms::numberText(n); },
          2},
         bookColumn("票据类型", 19, flexAlignLeftCenter, fitted, [](const BookRow& b) { return b.typeName; }),
         bookColumn("票据本编号", 5, flexAlignLeftCenter, fitted, [](const BookRow& b) { return b.number; }),

@@ -13,7 +13,7 @@ template <class Book> Forms::ListColumns<Book> recordBookColumns()
     using B = const Book&;
     const auto kept = Forms::WidthRule::kept();
     return {
-        {QStringLiteral("序  "), flexAlignCenterCenter, kept, [](B, int n) { return QString::number(n); }},
+        {QStringLiteral("序  "), flexAlignCenterCenter, kept, [](B, int n) { return Forms::numberText(n); }},
         {QStringLiteral("票据类型   "), flexAlignLeftCenter, kept, [](B b, int) { return b.typeName; }},
         {QStringLiteral("票据本编号      "), flexAlignLeftCenter, kept, [](B b, int) { return b.book; }},
         {QStringLiteral("入库时间   "), flexAlignLeftCenter, kept,

@@ -33,7 +33,7 @@ const Forms::ListColumns<CancellationRecord>& recordColumns()
     using R = const CancellationRecord&;
     const auto kept = Forms::WidthRule::kept();
     static const Forms::ListColumns<CancellationRecord> columns = {
-        {QStringLiteral("序"), flexAlignCenterCenter, kept, [](R, int n) { return QString::number(n); }},
+        {QStringLiteral("序"), flexAlignCenterCenter, kept, [](R, int n) { return Forms::numberText(n); }},
         {QStringLiteral("编号"), flexAlignLeftCenter, kept, [](R r, int) { return r.number; }},
         {QStringLiteral("注销日期"), flexAlignLeftCenter, kept,
          [](R r, int) { return r.date.toString(QStringLiteral("yyyy/MM/dd")); }},

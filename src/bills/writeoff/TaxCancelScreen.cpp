@@ -43,7 +43,7 @@ const Forms::ListColumns<CancellableBook>& bookColumns()
     const auto kept = Forms::WidthRule::kept();
     const auto fitted = Forms::WidthRule::fitted();
     static const Forms::ListColumns<CancellableBook> columns = {
-        {QStringLiteral("序"), flexAlignGeneral, fitted, [](B, int n) { return QString::number(n); }},
+        {QStringLiteral("序"), flexAlignGeneral, fitted, [](B, int n) { return Forms::numberText(n); }},
         {QStringLiteral("选择"), flexAlignCenterCenter, kept, [](B, int) { return QString(); }},
         {QStringLiteral("票据本（箱）编号"), Left, fitted, [](B b, int) { return b.book; }},
         {QStringLiteral("票据类型"), Left, kept, [](B b, int) { return b.typeName; }},

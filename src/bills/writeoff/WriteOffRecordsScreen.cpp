@@ -48,7 +48,7 @@ const Forms::ListColumns<WriteOffRecord>& recordColumns()
     constexpr int Right = flexAlignRightCenter;
     const auto kept = Forms::WidthRule::kept();
     static const Forms::ListColumns<WriteOffRecord> columns = {
-        {QStringLiteral("序  "), flexAlignGeneral, kept, [](R, int n) { return QString::number(n); }},
+        {QStringLiteral("序  "), flexAlignGeneral, kept, [](R, int n) { return Forms::numberText(n); }},
         {QStringLiteral("编号      "), Left, kept, [](R r, int) { return r.number; }},
         {QStringLiteral("核销日期"), Left, kept,
          [](R r, int) { return r.date.toString(QStringLiteral("yyyy/MM/dd")); }},

@@ -221,7 +221,7 @@ StoredMoney Money::fromVariant(const QVariant& v)
     }
 }
 
-QString Money::toString(int decimals) const
+std::string_view Money::toChars(int decimals, char (&buffer)[32]) const
 {
     if (decimals < 0)
         decimals = 0;
@@ -236,10 +236,10 @@ QString Money::toString(int decimals) const
     if (r * 2 >= static_cast<unsigned long long>(div))
         ++q;
     const bool negative = units_ < 0 && q != 0;
-    // Written from the last digit backwards into one buffer: long lists
-    // show thousands of amounts.
-    char text[32];
-    char* p = text + sizeof(text);
+    // Written from the last digit backwards: long lists show thousands of
+    // amounts.
+    char* end = buffer + sizeof(buffer);
+    char* p = end;
     for (int i = 0; i < decimals; ++i) {
         *--p = char('0' + q % 10);
         q /= 10;
@@ -252,7 +252,21 @@ QString Money::toString(int decimals) const
     } while (q != 0);
     if (negative)
         *--p = '-';
-    return QString::fromLatin1(p, text + sizeof(text) - p);
+    return std::string_view(p, size_t(end - p));
+}
+
+QString Money::toString(int decimals) const
+{
+    char buffer[32];
+    const std::string_view text = toChars(decimals, buffer);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+CellText Money::toCell(int decimals) const
+{
+    char buffer[32];
+    const std::string_view text = toChars(decimals, buffer);
+    return CellText::latin1(text.data(), qsizetype(text.size()));
 }
 
 QString Money::toPlainString() const

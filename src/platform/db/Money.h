@@ -2,11 +2,14 @@
 // Exact amounts: fixed point with four decimal places, the range of the
 // server's money type. Every total of the client is computed with it.
 
+#include "platform/CellText.h"
+
 #include <QString>
 #include <QVariant>
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 class StoredMoney;
 
@@ -49,6 +52,10 @@ public:
     // Decimal text with exactly `decimals` places (0..4), rounded half away
     // from zero; no thousands separators.
     QString toString(int decimals = 2) const;
+    // The same as a list's cell, without an allocation.
+    CellText toCell(int decimals = 2) const;
+    // The same written at the end of `buffer`; the text is a view into it.
+    std::string_view toChars(int decimals, char (&buffer)[32]) const;
     // Shortest exact text: "12.5", "3", "-0.0001".
     QString toPlainString() const;
     // Text for binding into SQL (exact, four decimals).
@@ -113,6 +120,8 @@ public:
     const QString& storedText() const { return stored_; }
     // A cell: the amount with `decimals` places, empty when unreadable.
     QString text(int decimals = 2) const { return amount_ ? amount_->toString(decimals) : QString(); }
+    // The same as a list's cell.
+    CellText cell(int decimals = 2) const { return amount_ ? amount_->toCell(decimals) : CellText(); }
     // The same in the shortest exact text.
     QString plainText() const { return amount_ ? amount_->toPlainString() : QString(); }
     bool operator==(const StoredMoney&) const = default;

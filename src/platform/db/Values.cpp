@@ -78,6 +78,11 @@ QDate toDate(const QVariant& v)
     case QMetaType::QDateTime:
         return v.toDateTime().date();
     default: {
+        // A stored text is read in place: lists read thousands of days.
+        if (v.typeId() == QMetaType::QString)
+            if (const QDate fast = isoDayPrefix(QStringView(*static_cast<const QString*>(v.constData())).trimmed());
+                fast.isValid())
+                return fast;
         QString s = v.toString().trimmed();
         if (const QDate fast = isoDayPrefix(s); fast.isValid())
             return fast;

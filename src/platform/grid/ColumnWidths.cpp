@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace GridWidths {
 
@@ -21,20 +22,78 @@ int measured(const QFontMetricsF& exact, const QFont& font, const QString& text,
     return static_cast<int>(std::lround(exact.horizontalAdvance(text) * Platform::TwipsPerPixel));
 }
 
-// Widths already measured in a font, kept for the next fill: a refreshed
-// or reopened list measures only the texts it has not shown before. Each
-// font's store is emptied when it grows past a bound.
-class MeasuredWidths {
+} // namespace
+
+// The widths of the shapes measured in a font, kept from fill to fill: a
+// refreshed or reopened list measures only the shapes it has not shown
+// before, and finds the others without making a text. An open table (code 0
+// marks a free slot) of a power-of-two size, kept at most half full; a
+// font's table is emptied when it grows past a bound.
+class ShapeWidths {
 public:
-    static QHash<QString, int>& of(const QFont& font, Measure measure)
+    struct Entry {
+        quint64 code = 0;
+        int width = 0;
+        QString shape;
+    };
+
+    static ShapeWidths& of(const QFont& font, Measure measure)
     {
-        static std::map<std::pair<QString, Measure>, QHash<QString, int>> stores;
+        static std::map<std::pair<QString, Measure>, ShapeWidths> stores;
         return stores[{font.key(), measure}];
     }
-    static constexpr qsizetype Bound = 200000;
-};
 
-} // namespace
+    // The entry of the text's shape (`code` its code), or null.
+    const Entry* find(quint64 code, QStringView text, bool uniformDigits) const
+    {
+        if (slots_.empty())
+            return nullptr;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = size_t(code) & mask; slots_[i].code != 0; i = (i + 1) & mask)
+            if (slots_[i].code == code && shapeStandsFor(slots_[i].shape, text, uniformDigits))
+                return &slots_[i];
+        return nullptr;
+    }
+
+    // Keeps a shape not kept yet; the entry holds until the next one.
+    const Entry& insert(quint64 code, QString shape, int width)
+    {
+        if (count_ >= Bound) {
+            slots_.clear();
+            count_ = 0;
+        }
+        if ((count_ + 1) * 2 > slots_.size())
+            grow();
+        Entry& e = slotFor(code);
+        e = Entry{code, width, std::move(shape)};
+        ++count_;
+        return e;
+    }
+
+private:
+    static constexpr size_t Bound = 200000;
+
+    Entry& slotFor(quint64 code)
+    {
+        const size_t mask = slots_.size() - 1;
+        size_t i = size_t(code) & mask;
+        while (slots_[i].code != 0)
+            i = (i + 1) & mask;
+        return slots_[i];
+    }
+
+    // Twice the room, every shape in its place again.
+    void grow()
+    {
+        std::vector<Entry> old = std::exchange(slots_, std::vector<Entry>(std::max<size_t>(64, slots_.size() * 2)));
+        for (Entry& e : old)
+            if (e.code != 0)
+                slotFor(e.code) = std::move(e);
+    }
+
+    std::vector<Entry> slots_;
+    size_t count_ = 0;
+};
 
 bool digitsUniform(const QFontMetricsF& metrics)
 {
@@ -55,20 +114,6 @@ QString textShape(QStringView text, bool uniformDigits)
     return shape;
 }
 
-bool shapeStandsFor(QStringView shape, QStringView text, bool uniformDigits)
-{
-    if (shape.size() != text.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char16_t u = text[i].unicode();
-        if (uniformDigits && u > u'0' && u <= u'9')
-            u = u'0';
-        if (shape[i].unicode() != u)
-            return false;
-    }
-    return true;
-}
-
 int textTwips(const QFont& font, const QString& text, Measure measure)
 {
     return measured(QFontMetricsF(font), font, text, measure);
@@ -76,8 +121,8 @@ int textTwips(const QFont& font, const QString& text, Measure measure)
 
 ColumnFitter::ColumnFitter(FlexGrid* grid, const QFont& font, int padding, Measure measure)
     : grid_(grid), font_(font), metrics_(font), padding_(padding), measure_(measure),
-      uniformDigits_(digitsUniform(metrics_)), widths_(size_t(std::max(grid->Cols(), 0)), 0), measured_(widths_.size()),
-      known_(&MeasuredWidths::of(font, measure))
+      uniformDigits_(digitsUniform(metrics_)), widths_(size_t(std::max(grid->Cols(), 0)), 0), columns_(widths_.size()),
+      known_(&ShapeWidths::of(font, measure))
 {
 }
 
@@ -96,70 +141,19 @@ quint64 ColumnFitter::shapeCode(QStringView text) const
             u = u'0';
         code = (code ^ u) * 1099511628211ULL;
     }
-    return code ^ quint64(text.size());
+    return std::max<quint64>(code ^ quint64(text.size()), 1);
 }
 
-bool ColumnFitter::standsFor(const QString& shape, QStringView text) const
+void ColumnFitter::fitOther(Column& column, int col, QStringView text)
 {
-    return shapeStandsFor(shape, text, uniformDigits_);
-}
-
-bool ColumnFitter::seenBefore(Shapes& seen, QStringView text)
-{
-    // Rows in turn mostly repeat the shape of the row before.
-    if (seen.last >= 0 && standsFor(seen.shapes[size_t(seen.last)], text))
-        return true;
-    if (seen.codes.empty()) {
-        seen.codes.assign(64, 0);
-        seen.shapes.resize(64);
-    }
-    const quint64 code = std::max<quint64>(shapeCode(text), 1);
-    size_t mask = seen.codes.size() - 1;
-    size_t i = size_t(code) & mask;
-    for (; seen.codes[i] != 0; i = (i + 1) & mask)
-        if (seen.codes[i] == code && standsFor(seen.shapes[i], text)) {
-            seen.last = int(i);
-            return true;
-        }
-    seen.codes[i] = code;
-    seen.shapes[i] = shapeOf(text);
-    seen.last = int(i);
-    if (++seen.count * 2 > int(seen.codes.size())) {
-        // Twice the room, every shape in its place again.
-        std::vector<quint64> codes(seen.codes.size() * 2, 0);
-        std::vector<QString> shapes(codes.size());
-        mask = codes.size() - 1;
-        for (size_t k = 0; k < seen.codes.size(); ++k) {
-            if (seen.codes[k] == 0)
-                continue;
-            size_t j = size_t(seen.codes[k]) & mask;
-            while (codes[j] != 0)
-                j = (j + 1) & mask;
-            codes[j] = seen.codes[k];
-            shapes[j] = std::move(seen.shapes[k]);
-            if (int(k) == seen.last)
-                seen.last = int(j);
-        }
-        seen.codes = std::move(codes);
-        seen.shapes = std::move(shapes);
-    }
-    return false;
-}
-
-void ColumnFitter::fit(int col, QStringView text)
-{
-    if (col < 0 || col >= int(widths_.size()) || seenBefore(measured_[size_t(col)], text))
-        return;
-    const QString whole = text.toString();
-    auto known = known_->constFind(whole);
-    if (known == known_->cend()) {
-        if (known_->size() >= MeasuredWidths::Bound)
-            known_->clear();
+    const quint64 code = shapeCode(text);
+    const ShapeWidths::Entry* known = known_->find(code, text, uniformDigits_);
+    if (!known)
         // The measuring font is the fitter's, kept for whole-pixel measures.
-        known = known_->insert(whole, measured(metrics_, font_, whole, measure_));
-    }
-    const int w = *known + padding_;
-    widths_[size_t(col)] = std::max(widths_[size_t(col)], w);
+        known = &known_->insert(code, shapeOf(text), measured(metrics_, font_, text.toString(), measure_));
+    column.any = true;
+    column.lastShape = known->shape;
+    widths_[size_t(col)] = std::max(widths_[size_t(col)], known->width + padding_);
 }
 
 void ColumnFitter::fitRows(const std::vector<QStringList>& rows, int first, int last)
@@ -184,7 +178,7 @@ void ColumnFitter::widen() const
 void ColumnFitter::set() const
 {
     for (int c = 0; c < int(widths_.size()) && c < grid_->Cols(); ++c)
-        if (measured_[size_t(c)].count > 0)
+        if (columns_[size_t(c)].any)
             grid_->setColWidth(c, widths_[size_t(c)]);
 }
 

@@ -32,6 +32,8 @@ class FlexGrid;
 
 namespace GridWidths {
 
+class ShapeWidths;
+
 enum class Measure { Exact, WholePixels };
 
 // Whether the font's digits 0-9 are all as wide as '0'.
@@ -40,7 +42,22 @@ bool digitsUniform(const QFontMetricsF& metrics);
 // the digits are equally wide (`uniformDigits`), else the text itself.
 QString textShape(QStringView text, bool uniformDigits);
 // Whether `shape` stands for `text`, without making the text's shape.
-bool shapeStandsFor(QStringView shape, QStringView text, bool uniformDigits);
+// Inline: a fill asks it of every cell.
+inline bool shapeStandsFor(QStringView shape, QStringView text, bool uniformDigits)
+{
+    if (shape.size() != text.size())
+        return false;
+    const QChar* s = shape.data();
+    const QChar* t = text.data();
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        char16_t u = t[i].unicode();
+        if (uniformDigits && u > u'0' && u <= u'9')
+            u = u'0';
+        if (s[i].unicode() != u)
+            return false;
+    }
+    return true;
+}
 
 // A text's width in twips, without padding.
 int textTwips(const QFont& font, const QString& text, Measure measure = Measure::Exact);
@@ -53,8 +70,17 @@ class ColumnFitter {
 public:
     ColumnFitter(FlexGrid* grid, const QFont& font, int padding = 90, Measure measure = Measure::Exact);
 
-    // Takes a text of a column into account.
-    void fit(int col, QStringView text);
+    // Takes a text of a column into account. Rows in turn mostly repeat
+    // the shape of the row before, which is checked here.
+    void fit(int col, QStringView text)
+    {
+        if (col < 0 || col >= int(widths_.size()))
+            return;
+        Column& column = columns_[size_t(col)];
+        if (column.any && shapeStandsFor(column.lastShape, text, uniformDigits_))
+            return;
+        fitOther(column, col, text);
+    }
     // Every row's texts of columns first..last (rows shorter than a column
     // give it nothing).
     void fitRows(const std::vector<QStringList>& rows, int first, int last);
@@ -71,11 +97,9 @@ public:
     bool uniformDigits() const { return uniformDigits_; }
 
 private:
-    // The code a text's shape is found by, and whether a shape stands for
-    // the text; neither makes the shape (a list has thousands of texts of
-    // a few shapes).
+    // The code a text's shape is found by, without making the shape (a list
+    // has thousands of texts of a few shapes).
     quint64 shapeCode(QStringView text) const;
-    bool standsFor(const QString& shape, QStringView text) const;
 
     FlexGrid* grid_;
     QFont font_;
@@ -84,20 +108,15 @@ private:
     Measure measure_;
     bool uniformDigits_;
     std::vector<int> widths_;
-    // The shapes measured in a column, found by their codes: an open table
-    // (code 0 marks a free slot) of a power-of-two size, kept at most half
-    // full.
-    struct Shapes {
-        std::vector<quint64> codes;
-        std::vector<QString> shapes;
-        int count = 0;
-        int last = -1; // the slot of the shape met last
+    struct Column {
+        bool any = false;  // a text was fitted
+        QString lastShape; // the shape of the text fitted last
     };
-    // Whether the column has measured the text's shape; if not, records it.
-    bool seenBefore(Shapes& seen, QStringView text);
-    std::vector<Shapes> measured_;
-    // The widths of texts measured before in the fitter's font.
-    QHash<QString, int>* known_;
+    // A text whose shape is not the one met last.
+    void fitOther(Column& column, int col, QStringView text);
+    std::vector<Column> columns_;
+    // The widths of the shapes measured before in the fitter's font.
+    ShapeWidths* known_;
 };
 
 // Each column to its widest cell text (fixed rows too) in `font` plus 90

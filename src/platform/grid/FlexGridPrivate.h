@@ -127,6 +127,12 @@ public:
             h->setHighlightSections(false);
         }
         horizontalHeader()->setDefaultSectionSize(DefaultColPx);
+        // The grid lays out and redraws after its own resizes: the table's
+        // own reaction, a timer that redraws again, would draw every cell a
+        // second time after each fill that widens a column.
+        // (The table connects them by name.)
+        disconnect(horizontalHeader(), SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int)));
+        disconnect(verticalHeader(), SIGNAL(sectionResized(int, int, int)), this, SLOT(rowResized(int, int, int)));
         setItemDelegate(delegate);
         delegate->view = this;
         setModel(region);
@@ -145,6 +151,9 @@ public:
 
     // The grid decides what is in view.
     void scrollTo(const QModelIndex&, ScrollHint) override {}
+    // The layout a change of the rows left for later, done now: before the
+    // view is drawn, not after, which would draw it again.
+    void layOutNow() { executeDelayedItemsLayout(); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QVarLengthArray>
 #include <utility>
 #include <vector>
 
@@ -272,6 +273,8 @@ void FlexGrid::Private::layout()
         hbar->setVisible(g.hbar);
     syncBars(g);
     applyScroll();
+    for (int i = 0; i < 4 && viewsMade(); ++i)
+        views[i]->layOutNow();
     q->update();
 }
 
@@ -399,15 +402,16 @@ struct CellLook {
 };
 static_assert(sizeof(CellLook) == 24, "a look with no padding");
 
-QString cellKey(const CellLook& look, const QFont& font, QStringView text)
+// A cell's key, made on the stack: a list's window shows hundreds of cells.
+using CellKey = QVarLengthArray<QChar, 128>;
+
+void makeCellKey(CellKey& key, const CellLook& look, const QFont& font, QStringView text)
 {
-    QString key;
-    const qsizetype lookChars = qsizetype(sizeof(CellLook) / sizeof(QChar));
-    key.reserve(2 + lookChars + 2 + text.size() + 4);
-    key.append(QLatin1String("c:"));
-    key.append(reinterpret_cast<const QChar*>(&look), lookChars);
-    key.append(Platform::fontCode(font)).append(text);
-    return key;
+    const auto add = [&key](QStringView part) { key.append(part.data(), part.size()); };
+    add(u"c:");
+    add(QStringView(reinterpret_cast<const QChar*>(&look), qsizetype(sizeof(CellLook) / sizeof(QChar))));
+    add(Platform::fontCode(font));
+    add(text);
 }
 
 } // namespace
@@ -510,7 +514,9 @@ void FlexGrid::Private::paintCell(QPainter* p, FlexGridView* v, const QRect& rec
         look.rule = rule.rgba();
         look.flags = int(a) | (bold ? 1 << 20 : 0) | (wordWrap ? 1 << 21 : 0) | (rightRule ? 1 << 22 : 0) |
                      (bottomRule ? 1 << 23 : 0);
-        Platform::paintKept(p, rect, cellKey(look, q->font(), text), [&](QPainter& to, const QRect& at) {
+        CellKey key;
+        makeCellKey(key, look, q->font(), text);
+        Platform::paintKept(p, rect, QStringView(key.constData(), key.size()), [&](QPainter& to, const QRect& at) {
             drawGround(&to, at);
             drawText(&to, at);
         });

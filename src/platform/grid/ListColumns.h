@@ -7,7 +7,7 @@
 //     enum Col { ColNumber, ColDate, ColAmount };
 //     const Forms::ListColumns<IssueRow> columns = {
 //         {QStringLiteral("序号"), flexAlignCenterCenter, Forms::WidthRule::fixed(600),
-//          [](const IssueRow&, int n) { return QString::number(n); }},
+//          [](const IssueRow&, int n) { return Forms::numberText(n); }},
 //         {QStringLiteral("日期"), flexAlignLeftCenter, Forms::WidthRule::fitted(),
 //          [](const IssueRow& r, int) { return Formats::date(r.date); }},
 //         ...
@@ -96,10 +96,10 @@ void appendListRows(FlexGrid& grid, const ListColumns<Row>& columns, const std::
         ++next;
         for (int c = 0; c < int(columns.size()); ++c) {
             const ListColumn<Row>& col = columns[size_t(c)];
-            const QString text = col.cell ? col.cell(row, n) : QString();
+            const CellText text = col.cell ? col.cell(row, n) : CellText();
             if (col.width.widens())
-                fit.fit(c, text);
-            out.add(text);
+                fit.fit(c, text.view());
+            out.add(text.view());
         }
         return true;
     });

@@ -75,7 +75,7 @@ const ListColumns<BillRow>& billColumns()
 {
     static const ListColumns<BillRow> columns = {
         {QStringLiteral("序"), flexAlignLeftCenter, WidthRule::fitted(),
-         [](const BillRow&, int n) { return QString::number(n); }, 3},
+         [](const BillRow&, int n) { return Forms::numberText(n); }, 3},
         {QStringLiteral("票据编号"), flexAlignLeftCenter, WidthRule::fitted(),
          [](const BillRow& b, int) { return billCell(b).text; }, 18},
     };
@@ -92,7 +92,7 @@ const ListColumns<DetailRow>& detailColumns()
     };
     static const ListColumns<DetailRow> columns = {
         {QStringLiteral("序"), flexAlignLeftCenter, WidthRule::fitted(),
-         [](const DetailRow&, int n) { return QString::number(n); }, 2},
+         [](const DetailRow&, int n) { return Forms::numberText(n); }, 2},
         text("票据号码", 4, flexAlignLeftCenter, 0),
         text("付款人", 24, flexAlignLeftCenter, 1),
         text("付款金额", 2, flexAlignRightCenter, 2),

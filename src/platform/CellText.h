@@ -1,0 +1,70 @@
+#pragma once
+// A list cell's text as its column makes it: a QString, or a figure (a
+// number, an amount, a day) written in place, so that a long list makes
+// its figures without an allocation for each cell.
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+
+class CellText {
+public:
+    // The characters a text written in place may have; a longer one goes
+    // into a QString.
+    static constexpr qsizetype Room = 28;
+
+    CellText() = default;
+    CellText(const QString& text) : text_(text) {}
+    CellText(QString&& text) : text_(std::move(text)) {}
+
+    // Latin-1 characters (digits, signs, points, separators).
+    static CellText latin1(const char* chars, qsizetype n)
+    {
+        CellText t;
+        if (n > Room) {
+            t.text_ = QString::fromLatin1(chars, n);
+            return t;
+        }
+        for (qsizetype i = 0; i < n; ++i)
+            t.chars_[i] = char16_t(static_cast<unsigned char>(chars[i]));
+        t.size_ = n;
+        return t;
+    }
+
+    static CellText utf16(const char16_t* chars, qsizetype n)
+    {
+        CellText t;
+        if (n > Room) {
+            t.text_ = QString::fromUtf16(chars, n);
+            return t;
+        }
+        for (qsizetype i = 0; i < n; ++i)
+            t.chars_[i] = chars[i];
+        t.size_ = n;
+        return t;
+    }
+
+    // A whole number in decimal digits.
+    static CellText number(std::int64_t n)
+    {
+        char digits[24];
+        char* p = digits + sizeof(digits);
+        std::uint64_t a = n < 0 ? 0 - std::uint64_t(n) : std::uint64_t(n);
+        do {
+            *--p = char('0' + a % 10);
+            a /= 10;
+        } while (a != 0);
+        if (n < 0)
+            *--p = '-';
+        return latin1(p, digits + sizeof(digits) - p);
+    }
+
+    QStringView view() const { return size_ >= 0 ? QStringView(chars_, size_) : QStringView(text_); }
+    QString toString() const { return size_ >= 0 ? view().toString() : text_; }
+    operator QString() const { return toString(); }
+
+private:
+    QString text_;
+    char16_t chars_[Room] = {};
+    qsizetype size_ = -1; // the characters in place, or -1: the text is text_
+};
