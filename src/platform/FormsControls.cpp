@@ -11,7 +11,6 @@
 #include <QDateEdit>
 #include <QFontMetricsF>
 #include <QGroupBox>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,24 +76,16 @@ public:
         for (int role : {Qt::DecorationRole, Qt::CheckStateRole, Qt::FontRole, Qt::SizeHintRole})
             if (index.data(role).isValid())
                 return QStyledItemDelegate::sizeHint(option, index);
-        if (!known_ || (!option.font.isCopyOf(font_) && option.font.key() != font_.key())) {
+        // The font compared by its properties: a key is a text made anew.
+        if (!known_ || (!option.font.isCopyOf(font_) && option.font != font_)) {
             known_ = true;
-            sizes_.clear();
-            last_.reset();
             font_ = option.font;
-            uniformDigits_ = GridWidths::digitsUniform(QFontMetricsF(option.font));
+            sizes_ = GridWidths::ShapeTable<QSize>(GridWidths::digitsUniform(QFontMetricsF(option.font)));
         }
         const QString text = index.data(Qt::DisplayRole).toString();
-        // Neighbouring items mostly share a shape: compared in place, with
-        // no shape made or looked up.
-        if (last_ && GridWidths::shapeStandsFor(last_->first, text, uniformDigits_))
-            return last_->second;
-        QString shape = GridWidths::textShape(text, uniformDigits_);
-        auto it = sizes_.constFind(shape);
-        if (it == sizes_.constEnd())
-            it = sizes_.insert(shape, QStyledItemDelegate::sizeHint(option, index));
-        last_.emplace(std::move(shape), *it);
-        return *it;
+        if (const auto* known = sizes_.find(text))
+            return known->value;
+        return sizes_.insert(text, QStyledItemDelegate::sizeHint(option, index)).value;
     }
 
     // A plain item of text is kept as a picture over the list's ground.
@@ -131,11 +122,9 @@ public:
     }
 
 private:
-    mutable QHash<QString, QSize> sizes_;
-    mutable std::optional<std::pair<QString, QSize>> last_; // the shape last measured, and its size
-    mutable bool known_ = false;                            // font_ and uniformDigits_ set
+    mutable GridWidths::ShapeTable<QSize> sizes_; // the size of each shape measured
+    mutable bool known_ = false;                  // font_ and sizes_ set
     mutable QFont font_;
-    mutable bool uniformDigits_ = false;
 };
 
 } // namespace
@@ -243,9 +232,21 @@ UpdatesOff::UpdatesOff(QWidget* widget) : widget_(widget), was_(widget->updatesE
     widget_->setUpdatesEnabled(false);
 }
 
+namespace {
+// An item view's layout left for later, done at once.
+struct ViewLayout : QAbstractItemView {
+    using QAbstractItemView::executeDelayedItemsLayout;
+};
+} // namespace
+
 UpdatesOff::~UpdatesOff()
 {
     widget_->setUpdatesEnabled(was_);
+    // A view filled here lays out its items before it is drawn again, not
+    // after, which would draw it twice (the second time with its scroll
+    // bars).
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget_); view && was_ && view->isVisible())
+        (view->*&ViewLayout::executeDelayedItemsLayout)();
 }
 
 } // namespace Forms

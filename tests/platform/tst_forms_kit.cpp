@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -307,6 +308,42 @@ private slots:
             QVERIFY(!list.updatesEnabled());
         }
         QVERIFY(list.updatesEnabled());
+    }
+
+    // A list box filled under the guard is drawn once, laid out with its
+    // scroll bars before it is drawn rather than drawn again after.
+    void aFilledListIsDrawnOnce()
+    {
+        QWidget screen;
+        QListWidget* list = listBox(&screen, QStringLiteral("List1"), Twips);
+        list->addItems({QStringLiteral("现金-2024-00001 [2024-01-02]")});
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCoreApplication::processEvents();
+        struct Paints : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                count += e->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        list->viewport()->installEventFilter(&paints);
+        QStringList texts;
+        for (int i = 0; i < 300; ++i)
+            texts << QStringLiteral("网上银行-2024-%1 [2024-11-30]").arg(i, 5, 10, QLatin1Char('0'));
+        {
+            UpdatesOff off(list);
+            list->clear();
+            list->addItems(texts);
+        }
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QTest::qWait(5);
+        }
+        QCOMPARE(paints.count, 1);
+        QVERIFY(list->verticalScrollBar()->isVisible());
     }
 
     void clickPressesAnEnabledButton_data()

@@ -24,76 +24,14 @@ int measured(const QFontMetricsF& exact, const QFont& font, const QString& text,
 
 } // namespace
 
-// The widths of the shapes measured in a font, kept from fill to fill: a
-// refreshed or reopened list measures only the shapes it has not shown
-// before, and finds the others without making a text. An open table (code 0
-// marks a free slot) of a power-of-two size, kept at most half full; a
-// font's table is emptied when it grows past a bound.
-class ShapeWidths {
-public:
-    struct Entry {
-        quint64 code = 0;
-        int width = 0;
-        QString shape;
-    };
-
-    static ShapeWidths& of(const QFont& font, Measure measure)
-    {
-        static std::map<std::pair<QString, Measure>, ShapeWidths> stores;
-        return stores[{font.key(), measure}];
-    }
-
-    // The entry of the text's shape (`code` its code), or null.
-    const Entry* find(quint64 code, QStringView text, bool uniformDigits) const
-    {
-        if (slots_.empty())
-            return nullptr;
-        const size_t mask = slots_.size() - 1;
-        for (size_t i = size_t(code) & mask; slots_[i].code != 0; i = (i + 1) & mask)
-            if (slots_[i].code == code && shapeStandsFor(slots_[i].shape, text, uniformDigits))
-                return &slots_[i];
-        return nullptr;
-    }
-
-    // Keeps a shape not kept yet; the entry holds until the next one.
-    const Entry& insert(quint64 code, QString shape, int width)
-    {
-        if (count_ >= Bound) {
-            slots_.clear();
-            count_ = 0;
-        }
-        if ((count_ + 1) * 2 > slots_.size())
-            grow();
-        Entry& e = slotFor(code);
-        e = Entry{code, width, std::move(shape)};
-        ++count_;
-        return e;
-    }
-
-private:
-    static constexpr size_t Bound = 200000;
-
-    Entry& slotFor(quint64 code)
-    {
-        const size_t mask = slots_.size() - 1;
-        size_t i = size_t(code) & mask;
-        while (slots_[i].code != 0)
-            i = (i + 1) & mask;
-        return slots_[i];
-    }
-
-    // Twice the room, every shape in its place again.
-    void grow()
-    {
-        std::vector<Entry> old = std::exchange(slots_, std::vector<Entry>(std::max<size_t>(64, slots_.size() * 2)));
-        for (Entry& e : old)
-            if (e.code != 0)
-                slotFor(e.code) = std::move(e);
-    }
-
-    std::vector<Entry> slots_;
-    size_t count_ = 0;
-};
+namespace {
+// A font's widths of shapes, for every fitter in it.
+ShapeTable<int>& widthsIn(const QFont& font, Measure measure, bool uniformDigits)
+{
+    static std::map<std::pair<QString, Measure>, ShapeTable<int>> tables;
+    return tables.try_emplace({font.key(), measure}, uniformDigits).first->second;
+}
+} // namespace
 
 bool digitsUniform(const QFontMetricsF& metrics)
 {
@@ -122,7 +60,7 @@ int textTwips(const QFont& font, const QString& text, Measure measure)
 ColumnFitter::ColumnFitter(FlexGrid* grid, const QFont& font, int padding, Measure measure)
     : grid_(grid), font_(font), metrics_(font), padding_(padding), measure_(measure),
       uniformDigits_(digitsUniform(metrics_)), widths_(size_t(std::max(grid->Cols(), 0)), 0), columns_(widths_.size()),
-      known_(&ShapeWidths::of(font, measure))
+      known_(&widthsIn(font, measure, uniformDigits_))
 {
 }
 
@@ -131,13 +69,13 @@ QString ColumnFitter::shapeOf(QStringView text) const
     return textShape(text, uniformDigits_);
 }
 
-quint64 ColumnFitter::shapeCode(QStringView text) const
+quint64 shapeCode(QStringView text, bool uniformDigits)
 {
     // FNV-1a over the shape's code units.
     quint64 code = 14695981039346656037ULL;
     for (QChar ch : text) {
         char16_t u = ch.unicode();
-        if (uniformDigits_ && u > u'0' && u <= u'9')
+        if (uniformDigits && u > u'0' && u <= u'9')
             u = u'0';
         code = (code ^ u) * 1099511628211ULL;
     }
@@ -146,14 +84,13 @@ quint64 ColumnFitter::shapeCode(QStringView text) const
 
 void ColumnFitter::fitOther(Column& column, int col, QStringView text)
 {
-    const quint64 code = shapeCode(text);
-    const ShapeWidths::Entry* known = known_->find(code, text, uniformDigits_);
+    const ShapeTable<int>::Entry* known = known_->find(text);
     if (!known)
         // The measuring font is the fitter's, kept for whole-pixel measures.
-        known = &known_->insert(code, shapeOf(text), measured(metrics_, font_, text.toString(), measure_));
+        known = &known_->insert(text, measured(metrics_, font_, text.toString(), measure_));
     column.any = true;
     column.lastShape = known->shape;
-    widths_[size_t(col)] = std::max(widths_[size_t(col)], known->width + padding_);
+    widths_[size_t(col)] = std::max(widths_[size_t(col)], known->value + padding_);
 }
 
 void ColumnFitter::fitRows(const std::vector<QStringList>& rows, int first, int last)

@@ -26,13 +26,13 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 class FlexGrid;
 
 namespace GridWidths {
-
-class ShapeWidths;
 
 enum class Measure { Exact, WholePixels };
 
@@ -58,6 +58,85 @@ inline bool shapeStandsFor(QStringView shape, QStringView text, bool uniformDigi
     }
     return true;
 }
+
+// The code a text's shape is found by, without making the shape.
+quint64 shapeCode(QStringView text, bool uniformDigits);
+
+// Values kept by the shapes of texts, found without making a shape or a
+// text (a list has thousands of texts of a few shapes). An open table (code
+// 0 marks a free slot) of a power-of-two size, kept at most half full and
+// emptied when it grows past a bound.
+template <class Value> class ShapeTable {
+public:
+    struct Entry {
+        quint64 code = 0;
+        QString shape;
+        Value value{};
+    };
+
+    // A table whose shapes make digits '0' (`uniformDigits`) or not.
+    explicit ShapeTable(bool uniformDigits = false) : uniformDigits_(uniformDigits) {}
+    bool uniformDigits() const { return uniformDigits_; }
+
+    // The entry of the text's shape, or null.
+    const Entry* find(QStringView text) const
+    {
+        if (slots_.empty())
+            return nullptr;
+        const quint64 code = shapeCode(text, uniformDigits_);
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = size_t(code) & mask; slots_[i].code != 0; i = (i + 1) & mask)
+            if (slots_[i].code == code && shapeStandsFor(slots_[i].shape, text, uniformDigits_))
+                return &slots_[i];
+        return nullptr;
+    }
+
+    // Keeps the value of a shape not kept yet; the entry holds until the
+    // next one is kept.
+    const Entry& insert(QStringView text, Value value)
+    {
+        if (count_ >= Bound)
+            clear();
+        if ((count_ + 1) * 2 > slots_.size())
+            grow();
+        const quint64 code = shapeCode(text, uniformDigits_);
+        Entry& e = slotFor(code);
+        e = Entry{code, textShape(text, uniformDigits_), std::move(value)};
+        ++count_;
+        return e;
+    }
+
+    void clear()
+    {
+        slots_.clear();
+        count_ = 0;
+    }
+
+private:
+    static constexpr size_t Bound = 200000;
+
+    Entry& slotFor(quint64 code)
+    {
+        const size_t mask = slots_.size() - 1;
+        size_t i = size_t(code) & mask;
+        while (slots_[i].code != 0)
+            i = (i + 1) & mask;
+        return slots_[i];
+    }
+
+    // Twice the room, every shape in its place again.
+    void grow()
+    {
+        std::vector<Entry> old = std::exchange(slots_, std::vector<Entry>(std::max<size_t>(64, slots_.size() * 2)));
+        for (Entry& e : old)
+            if (e.code != 0)
+                slotFor(e.code) = std::move(e);
+    }
+
+    bool uniformDigits_;
+    std::vector<Entry> slots_;
+    size_t count_ = 0;
+};
 
 // A text's width in twips, without padding.
 int textTwips(const QFont& font, const QString& text, Measure measure = Measure::Exact);
@@ -97,10 +176,6 @@ public:
     bool uniformDigits() const { return uniformDigits_; }
 
 private:
-    // The code a text's shape is found by, without making the shape (a list
-    // has thousands of texts of a few shapes).
-    quint64 shapeCode(QStringView text) const;
-
     FlexGrid* grid_;
     QFont font_;
     QFontMetricsF metrics_;
@@ -115,8 +190,10 @@ private:
     // A text whose shape is not the one met last.
     void fitOther(Column& column, int col, QStringView text);
     std::vector<Column> columns_;
-    // The widths of the shapes measured before in the fitter's font.
-    ShapeWidths* known_;
+    // The widths of the shapes measured before in the fitter's font, kept
+    // from fill to fill: a refreshed or reopened list measures only the
+    // shapes it has not shown before.
+    ShapeTable<int>* known_;
 };
 
 // Each column to its widest cell text (fixed rows too) in `font` plus 90
