@@ -60,8 +60,11 @@ public:
     }
 
     QStringView view() const { return size_ >= 0 ? QStringView(chars_, size_) : QStringView(text_); }
-    QString toString() const { return size_ >= 0 ? view().toString() : text_; }
-    operator QString() const { return toString(); }
+    QString toString() const& { return size_ >= 0 ? view().toString() : text_; }
+    // A text made as a QString is handed on, not copied.
+    QString toString() && { return size_ >= 0 ? view().toString() : std::move(text_); }
+    operator QString() const& { return toString(); }
+    operator QString() && { return std::move(*this).toString(); }
 
 private:
     QString text_;
