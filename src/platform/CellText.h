@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <type_traits>
 
 class CellText {
 public:
@@ -20,28 +21,12 @@ public:
     // Latin-1 characters (digits, signs, points, separators).
     static CellText latin1(const char* chars, qsizetype n)
     {
-        CellText t;
-        if (n > Room) {
-            t.text_ = QString::fromLatin1(chars, n);
-            return t;
-        }
-        for (qsizetype i = 0; i < n; ++i)
-            t.chars_[i] = char16_t(static_cast<unsigned char>(chars[i]));
-        t.size_ = n;
-        return t;
+        return fromChars(chars, n, [=] { return QString::fromLatin1(chars, n); });
     }
 
     static CellText utf16(const char16_t* chars, qsizetype n)
     {
-        CellText t;
-        if (n > Room) {
-            t.text_ = QString::fromUtf16(chars, n);
-            return t;
-        }
-        for (qsizetype i = 0; i < n; ++i)
-            t.chars_[i] = chars[i];
-        t.size_ = n;
-        return t;
+        return fromChars(chars, n, [=] { return QString::fromUtf16(chars, n); });
     }
 
     // A whole number in decimal digits.
@@ -67,6 +52,19 @@ public:
     operator QString() && { return std::move(*this).toString(); }
 
 private:
+    template <class Char, class Make> static CellText fromChars(const Char* chars, qsizetype n, Make make)
+    {
+        CellText t;
+        if (n > Room) {
+            t.text_ = make();
+            return t;
+        }
+        for (qsizetype i = 0; i < n; ++i)
+            t.chars_[i] = char16_t(std::make_unsigned_t<Char>(chars[i]));
+        t.size_ = n;
+        return t;
+    }
+
     QString text_;
     char16_t chars_[Room] = {};
     qsizetype size_ = -1; // the characters in place, or -1: the text is text_

@@ -3,6 +3,7 @@
 // and the bulk fill.
 
 #include "LongList.h"
+#include "PaintCount.h"
 #include "ScreenTestCase.h"
 #include "platform/TextRow.h"
 #include "platform/grid/FlexGrid.h"
@@ -938,22 +939,10 @@ private slots:
         g->show();
         QVERIFY(QTest::qWaitForWindowExposed(g.get()));
         QCoreApplication::processEvents();
-        struct Paints : QObject {
-            int count = 0;
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                count += e->type() == QEvent::Paint;
-                return false;
-            }
-        } paints;
-        g->view()->viewport()->installEventFilter(&paints);
+        TestSupport::PaintCount paints(g->view()->viewport());
         list(40);
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            QTest::qWait(5);
-        }
-        QCOMPARE(paints.count, 1);
+        TestSupport::PaintCount::settle();
+        QCOMPARE(paints.count(), 1);
     }
 
     void addItemStaysLinear()

@@ -1,6 +1,7 @@
 // The screen kit's control factories, the redraw guards and the shared
 // test actions on buttons and combo boxes.
 
+#include "PaintCount.h"
 #include "ScreenActions.h"
 #include "platform/App.h"
 #include "platform/FigureBox.h"
@@ -320,15 +321,7 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QCoreApplication::processEvents();
-        struct Paints : QObject {
-            int count = 0;
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                count += e->type() == QEvent::Paint;
-                return false;
-            }
-        } paints;
-        list->viewport()->installEventFilter(&paints);
+        TestSupport::PaintCount paints(list->viewport());
         QStringList texts;
         for (int i = 0; i < 300; ++i)
             texts << QStringLiteral("网上银行-2024-%1 [2024-11-30]").arg(i, 5, 10, QLatin1Char('0'));
@@ -337,12 +330,8 @@ private slots:
             list->clear();
             list->addItems(texts);
         }
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            QTest::qWait(5);
-        }
-        QCOMPARE(paints.count, 1);
+        TestSupport::PaintCount::settle();
+        QCOMPARE(paints.count(), 1);
         QVERIFY(list->verticalScrollBar()->isVisible());
     }
 
