@@ -159,7 +159,7 @@ const Forms::ListColumns<RecordLine>& lineColumns(int grid)
     using L = const RecordLine&;
     static const auto number = [](L, int n) { return Forms::numberText(n); };
     static const auto voucher = [](L l, int) { return l.voucher; };
-    static const auto amount = [](L l, int) { return l.amount ? l.amount->toString(2) : QString(); };
+    static const auto amount = [](L l, int) { return l.amount ? l.amount->toCell(2) : CellText(); };
     static const auto dept = [](L l, int) { return l.deptName; };
     const auto col = [](const QString& caption, auto cell) { return Forms::captioned<RecordLine>(caption, cell); };
     static const Forms::ListColumns<RecordLine> cash = {

@@ -20,7 +20,6 @@
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
-#include <optional>
 #include <utility>
 
 namespace Forms {

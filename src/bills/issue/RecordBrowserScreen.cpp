@@ -74,7 +74,7 @@ const ListColumns<IssueRecordRow>& recordColumns()
     constexpr int Right = flexAlignRightCenter;
     const auto fitted = WidthRule::fitted();
     static const ListColumns<IssueRecordRow> columns = {
-        {QStringLiteral("序   "), Left, fitted, [](R, int n) { return Forms::numberText(n); }},
+        {QStringLiteral("序   "), Left, fitted, [](R, int n) { return numberText(n); }},
         {QStringLiteral("编号             "), Left, fitted, [](R r, int) { return r.number; }},
         {QStringLiteral("领用日期      "), Left, fitted, [](R r, int) { return dayText(r.date); }},
         {QStringLiteral("领用部门              "), Left, fitted, [](R r, int) { return r.department; }},
@@ -92,7 +92,7 @@ const ListColumns<IssueLineRow>& lineColumns()
     constexpr int Right = flexAlignRightCenter;
     const auto kept = WidthRule::kept();
     static const ListColumns<IssueLineRow> columns = {
-        {QStringLiteral("序  "), flexAlignGeneral, kept, [](L, int n) { return Forms::numberText(n); }},
+        {QStringLiteral("序  "), flexAlignGeneral, kept, [](L, int n) { return numberText(n); }},
         {QStringLiteral("票据类型   "), Left, kept, [](L l, int) { return l.typeName; }},
         {QStringLiteral("票据本编号      "), Left, kept, [](L l, int) { return l.book; }},
         {QStringLiteral("入库时间   "), Left, kept, [](L l, int) { return l.stockInDate; }},

@@ -79,13 +79,12 @@ QDate toDate(const QVariant& v)
         return v.toDateTime().date();
     default: {
         // A stored text is read in place: lists read thousands of days.
-        if (v.typeId() == QMetaType::QString)
-            if (const QDate fast = isoDayPrefix(QStringView(*static_cast<const QString*>(v.constData())).trimmed());
-                fast.isValid())
-                return fast;
-        QString s = v.toString().trimmed();
-        if (const QDate fast = isoDayPrefix(s); fast.isValid())
+        QString converted;
+        const QStringView stored =
+            v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : (converted = v.toString());
+        if (const QDate fast = isoDayPrefix(stored.trimmed()); fast.isValid())
             return fast;
+        const QString s = stored.trimmed().toString();
         QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
         if (!d.isValid())
             d = QDateTime::fromString(s, Qt::ISODate).date();

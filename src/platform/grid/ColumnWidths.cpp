@@ -22,15 +22,13 @@ int measured(const QFontMetricsF& exact, const QFont& font, const QString& text,
     return static_cast<int>(std::lround(exact.horizontalAdvance(text) * Platform::TwipsPerPixel));
 }
 
-} // namespace
-
-namespace {
 // A font's widths of shapes, for every fitter in it.
 ShapeTable<int>& widthsIn(const QFont& font, Measure measure, bool uniformDigits)
 {
     static std::map<std::pair<QString, Measure>, ShapeTable<int>> tables;
     return tables.try_emplace({font.key(), measure}, uniformDigits).first->second;
 }
+
 } // namespace
 
 bool digitsUniform(const QFontMetricsF& metrics)

@@ -76,7 +76,6 @@ public:
 
     // A table whose shapes make digits '0' (`uniformDigits`) or not.
     explicit ShapeTable(bool uniformDigits = false) : uniformDigits_(uniformDigits) {}
-    bool uniformDigits() const { return uniformDigits_; }
 
     // The entry of the text's shape, or null.
     const Entry* find(QStringView text) const

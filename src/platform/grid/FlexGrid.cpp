@@ -240,7 +240,7 @@ void FlexGrid::writeRows(const std::function<bool(TextRow& row)>& next)
         void add(QStringView text) override
         {
             if (col_ < m_.cols())
-                m_.setNewRowText(col_, text);
+                m_.setLastRowText(col_, text);
             ++col_;
         }
         void start()

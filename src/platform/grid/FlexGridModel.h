@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <QStringView>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -94,23 +93,7 @@ public:
     void setRowTexts(int firstRow, const std::vector<QStringList>& rows);
     // One more row, empty; then its cells' texts from the first column on.
     void appendEmptyRow();
-    // A text for a cell of the row just appended, which has none yet: a
-    // list's fill writes every cell so, most into the room the texts have.
-    void setNewRowText(int c, QStringView text)
-    {
-        const auto n = size_t(text.size());
-        if (n == 0)
-            return;
-        Cell& x = cells_[cells_.size() - size_t(cols_) + size_t(c)];
-        const size_t off = pool_.size();
-        if (off + n > pool_.capacity() || off + n > std::numeric_limits<std::uint32_t>::max()) {
-            storeText(x, text);
-            return;
-        }
-        pool_.insert(pool_.end(), text.utf16(), text.utf16() + n);
-        x.off = std::uint32_t(off);
-        x.len = std::uint32_t(n);
-    }
+    void setLastRowText(int c, QStringView text) { storeText(cells_[cells_.size() - size_t(cols_) + size_t(c)], text); }
     // Gives back what growing row by row reserved beyond the cells' needs.
     void trimCapacity();
 
