@@ -219,9 +219,27 @@ TreeView* treeView(QWidget* parent, const QString& name, const QRect& twips)
     return t;
 }
 
+namespace {
+// A list box whose item reached by a key (arrows, pages, Home, End, a
+// letter) is clicked, as a list box's click follows the keyboard.
+class ListBox : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        QListWidgetItem* before = currentItem();
+        QListWidget::keyPressEvent(e);
+        if (currentItem() && currentItem() != before)
+            emit itemClicked(currentItem());
+    }
+};
+} // namespace
+
 QListWidget* listBox(QWidget* parent, const QString& name, const QRect& twips)
 {
-    auto* list = made(new QListWidget(parent), name, twips);
+    auto* list = made(new ListBox(parent), name, twips);
     list->setItemDelegate(new ShapeSizes(list));
     return list;
 }

@@ -73,7 +73,8 @@ QDateEdit* datePicker(QWidget* parent, const QString& name, const QRect& twips,
 // keyboard as a click (platform/TreeView.h).
 TreeView* treeView(QWidget* parent, const QString& name, const QRect& twips);
 // A list box; its items are laid out measuring each shape of their texts
-// once (thousands of numbered items at a time).
+// once (thousands of numbered items at a time), and an item reached by a
+// key is clicked, as a mouse click would.
 QListWidget* listBox(QWidget* parent, const QString& name, const QRect& twips);
 
 // Repainting of a widget held off for the guard's life (a list filled

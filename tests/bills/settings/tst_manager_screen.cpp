@@ -157,6 +157,28 @@ private slots:
         saveShot(s, "frm票据管理人员设置-长值");
     }
 
+    // By keyboard: the arrows walk the members, each shown as it is
+    // reached (a list box's click follows the keyboard); Space ticks a box
+    // and Enter on 保存 saves.
+    void membersByKeyboard()
+    {
+        auto* s = open();
+        chooseGroup(s, 2);
+        s->activateWindow();
+        s->List1->setFocus();
+        QTest::keyClick(s->List1, Qt::Key_Down);
+        QTest::keyClick(s->List1, Qt::Key_Down);
+        QCOMPARE(s->List1->currentItem()->text(), QStringLiteral("华庭物业管理处 收费员[杨帆]"));
+        QCOMPARE(s->Text3->text(), QStringLiteral("P007 收费员[杨帆]"));
+        QVERIFY(!s->Check1[1]->isChecked());
+        s->Check1[1]->setFocus();
+        QTest::keyClick(s->Check1[1], Qt::Key_Space);
+        QVERIFY(s->Check1[1]->isChecked());
+        s->Command5->setFocus();
+        QTest::keyClick(s->Command5, Qt::Key_Return);
+        QCOMPARE(column("SELECT 领用 FROM 票据管理人员 WHERE ID = 6"), QStringList({"1"}));
+    }
+
     // ---- Groups ----
 
     void groupAdd()

@@ -328,6 +328,37 @@ private slots:
         QCOMPARE(exportRows, 1);
     }
 
+    // By keyboard: the arrows walk the departments, each listing its books
+    // as it is reached, and Enter on 退出 closes the screen.
+    void heldBooksByKeyboard()
+    {
+        QStringList firstRows;
+        int listedAtD03 = -1;
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            auto* s = Screens::existing<frm管理处现有票据查询>();
+            QVERIFY(s);
+            s->activateWindow();
+            s->Combo1->setFocus();
+            while (s->Combo1->currentText() != QStringLiteral("D03 翠湖物业管理处")) {
+                const int was = s->Combo1->currentIndex();
+                QTest::keyClick(s->Combo1, Qt::Key_Down);
+                QVERIFY(s->Combo1->currentIndex() == was + 1);
+                firstRows << s->MSFlexGrid2->TextMatrix(1, 0);
+            }
+            listedAtD03 = s->MSFlexGrid2->Rows() - 1;
+            s->Command3->setFocus();
+            QTest::keyClick(s->Command3, Qt::Key_Return);
+            closed = !Screens::existing<frm管理处现有票据查询>() || s->isHidden();
+            if (!closed)
+                s->close();
+        });
+        Shell::runCommand(QStringLiteral("管理处现有票据查询"));
+        QVERIFY(!firstRows.isEmpty());
+        QCOMPARE(listedAtD03, 3);
+        QVERIFY(closed);
+    }
+
     // The modal screen is a dialog window of the main window's, and the
     // export dialog it opens one of its own: the desktop keeps each over its
     // opener, and the boxes the dialog shows belong to the dialog.
