@@ -5,14 +5,24 @@
 
 #include "TdsTestServer.h"
 #include "TestSupport.h"
+#include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/Screens.h"
 #include "platform/db/Db.h"
 #include "shell/Connection.h"
+#include "shell/LoginScreen.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlError>
+#include <QtEndian>
 #include <QtTest>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using TestSupport::Fixture;
 using TestSupport::TdsTestServer;
@@ -29,6 +39,145 @@ bool signIn(Fixture& f, const TdsTestServer& server)
                      {"DBConfig/DBname", "firm"}});
     return Connection::OpenConnection(QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("firm"),
                                       QStringLiteral("127.0.0.1"));
+}
+
+// A client of the test server without the ODBC flag in its login (FreeTDS
+// sets it on every login): it logs in and sends batches, and reads the one
+// row of a result whose first column is an int and second a text.
+class PlainTdsClient {
+public:
+    explicit PlainTdsClient(const QString& port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(port.toUShort());
+        if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            return;
+        // LOGIN7 of TDS 7.1: its fixed part, then the user and the database.
+        QByteArray login(86, '\0');
+        qToLittleEndian<quint32>(0x71000001, login.data() + 4);
+        qToLittleEndian<quint32>(4096, login.data() + 8);
+        login[25] = 0; // OptionFlags2 without the ODBC flag
+        const QString user = QStringLiteral("sa"), database = QStringLiteral("firm");
+        for (qsizetype at = 36; at < 72; at += 4)
+            qToLittleEndian<quint16>(quint16(login.size()), login.data() + at);
+        qToLittleEndian<quint16>(quint16(login.size()), login.data() + 40);
+        qToLittleEndian<quint16>(quint16(user.size()), login.data() + 42);
+        login += utf16(user);
+        qToLittleEndian<quint16>(quint16(login.size()), login.data() + 68);
+        qToLittleEndian<quint16>(quint16(database.size()), login.data() + 70);
+        login += utf16(database);
+        qToLittleEndian<quint32>(quint32(login.size()), login.data());
+        loggedIn_ = send(0x10, login) && reply().startsWith('\xE3');
+    }
+    ~PlainTdsClient()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PlainTdsClient(const PlainTdsClient&) = delete;
+    PlainTdsClient& operator=(const PlainTdsClient&) = delete;
+
+    bool loggedIn() const { return loggedIn_; }
+
+    // The row of `batch`'s result: (int, text); nothing when the server
+    // refused it.
+    std::optional<std::pair<qint32, QString>> intAndText(const QString& batch)
+    {
+        if (!send(0x01, utf16(batch)))
+            return std::nullopt;
+        const QByteArray r = reply();
+        // COLMETADATA: two unnamed columns, an int (0x26, 4) and an
+        // nvarchar (0xE7, length, collation).
+        const QByteArray head = QByteArray::fromHex("81020000000100260400") + QByteArray::fromHex("00000100e7");
+        if (!r.startsWith(head))
+            return std::nullopt;
+        qsizetype at = head.size() + 2 + 5 + 1; // its length, collation, empty name
+        if (r.size() < at + 6 || r[at] != '\xD1' || r[at + 1] != 4)
+            return std::nullopt;
+        const qint32 number = qFromLittleEndian<qint32>(r.constData() + at + 2);
+        at += 6;
+        const quint16 bytes = qFromLittleEndian<quint16>(r.constData() + at);
+        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(r.constData() + at + 2), bytes / 2);
+        return std::make_pair(number, text);
+    }
+
+private:
+    static QByteArray utf16(const QString& s)
+    {
+        return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+    }
+    bool send(char type, const QByteArray& payload)
+    {
+        QByteArray packet(8, '\0');
+        packet[0] = type;
+        packet[1] = 1; // the message's last packet
+        qToBigEndian<quint16>(quint16(payload.size() + 8), packet.data() + 2);
+        packet += payload;
+        return ::send(fd_, packet.constData(), size_t(packet.size()), 0) == packet.size();
+    }
+    // The tokens of one reply, its packets joined.
+    QByteArray reply()
+    {
+        QByteArray out;
+        for (bool last = false; !last;) {
+            char header[8];
+            if (!readAll(header, 8))
+                return QByteArray();
+            last = header[1] & 1;
+            QByteArray body(qFromBigEndian<quint16>(header + 2) - 8, '\0');
+            if (!readAll(body.data(), body.size()))
+                return QByteArray();
+            out += body;
+        }
+        return out;
+    }
+    bool readAll(char* to, qsizetype size)
+    {
+        for (qsizetype got = 0; got < size;) {
+            const ssize_t n = ::recv(fd_, to + got, size_t(size - got), 0);
+            if (n <= 0)
+                return false;
+            got += n;
+        }
+        return true;
+    }
+    int fd_ = -1;
+    bool loggedIn_ = false;
+};
+
+// Signs in through the dialog as a user does, to the server the settings
+// name; the messages shown are the test's to read.
+void signInThroughTheDialog(Fixture& f, const TdsTestServer& server)
+{
+    f.writeSettings({{"DBConfig/Svr", "127.0.0.1"},
+                     {"DBConfig/Port", server.port()},
+                     {"DBConfig/Edition", "2000"},
+                     {"DBConfig/UID", "sa"},
+                     {"DBConfig/DBname", "firm"}});
+    frmLogin::StartupCommandLine.clear();
+    frmLogin::StartUp();
+    frmLogin* l = Screens::existing<frmLogin>();
+    QVERIFY(l);
+    l->TxtUser->setText(QStringLiteral("E001"));
+    l->txtPassword->setText(QStringLiteral("1234"));
+    QTest::mouseClick(l->cmdOK, Qt::LeftButton);
+    for (Screens::Screen* s : Screens::loaded())
+        Screens::unload(s, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The types the server was told of each value of the statements whose text
+// contains `text`: "@P1 NVARCHAR(4000)", ...
+QStringList declaredFor(const TdsTestServer& server, const QString& text)
+{
+    QStringList out;
+    for (const QJsonObject& rpc : server.requests("rpc"))
+        if (rpc.value("text").toString().contains(text) && !rpc.value("declared").isNull())
+            out << rpc.value("declared").toString();
+    return out;
 }
 
 QByteArray picture(int size)
@@ -52,7 +201,9 @@ private slots:
     }
 
     // The session setup reaches the server as plain batches, which last for
-    // the session, and the connection speaks the server's dialect.
+    // the session, and the connection speaks the server's dialect. Qt's
+    // driver sends a SET of its own to a server that says it is SQL Server,
+    // through a server cursor; the login's ODBC flag has set it already.
     void sessionSetupAsBatches()
     {
         Fixture f;
@@ -63,12 +214,61 @@ private slots:
         QCOMPARE(logins.size(), 1);
         QCOMPARE(logins[0].value("tds").toString(), QStringLiteral("71000001"));
         QCOMPARE(logins[0].value("database").toString(), QStringLiteral("firm"));
+        QVERIFY(logins[0].value("odbc").toBool());
         const QStringList batches = server.batchTexts();
-        for (const QString& sql : Db::serverSessionSetup(Db::shared().CommandTimeout))
+        const QStringList rpcs = server.rpcTexts();
+        QVERIFY2(rpcs.contains("SET QUOTED_IDENTIFIER ON"), qPrintable(rpcs.join(" | ")));
+        for (const QString& sql : Db::serverSessionSetup(Db::shared().CommandTimeout)) {
             QVERIFY2(batches.contains(sql), qPrintable(sql + " not as a batch; batches: " + batches.join(" | ")));
-        for (const QJsonObject& rpc : server.requests("rpc"))
-            QVERIFY2(!rpc.value("text").toString().startsWith("SET "),
-                     qPrintable(rpc.value("proc").toString() + ": " + rpc.value("text").toString()));
+            QVERIFY2(!rpcs.contains(sql), qPrintable(sql + " in a procedure call"));
+        }
+    }
+
+    // Text goes to the server as Unicode and comes back as written,
+    // characters outside the database's code page too; ASCII alone goes
+    // narrow, which every code page holds alike.
+    void textGoesAsUnicode()
+    {
+        Fixture f;
+        TdsTestServer server;
+        QVERIFY(signIn(f, server));
+        Db::execute("CREATE TABLE 收款人 (ID int IDENTITY(1,1), 编号 varchar(20), 名称 nvarchar(40))");
+        const QStringList names = {QStringLiteral("刘䶮"), QStringLiteral("王㐀"),  QStringLiteral("李𠀀"),
+                                   QStringLiteral("€100"), QStringLiteral("张三😀"), QStringLiteral("张三")};
+        for (int i = 0; i < names.size(); ++i)
+            Db::insertReturningId("INSERT INTO 收款人 (编号, 名称) VALUES (?, ?)",
+                                  {QStringLiteral("P%1").arg(i), names[i]});
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(Db::scalar("SELECT 名称 FROM 收款人 WHERE 编号 = ?", QStringLiteral("P%1").arg(i)).toString(),
+                     names[i]);
+            QCOMPARE(Db::scalar("SELECT 编号 FROM 收款人 WHERE 名称 = ?", names[i]).toString(),
+                     QStringLiteral("P%1").arg(i));
+        }
+        // The code compared with a varchar column goes narrow (its index
+        // seek holds on 2000), the name NVARCHAR; both of a length fixed.
+        QCOMPARE(declaredFor(server, "WHERE 编号 = @P1"), QStringList(names.size(), "@P1 VARCHAR(8000)"));
+        QCOMPARE(declaredFor(server, "WHERE 名称 = @P1"), QStringList(names.size(), "@P1 NVARCHAR(4000)"));
+    }
+
+    // What a server does with text in its code page: a character it cannot
+    // hold is stored as "?", and the connection goes on.
+    void narrowTextOutsideTheCodePageIsStoredChanged()
+    {
+        Fixture f;
+        TdsTestServer server;
+        QVERIFY(signIn(f, server));
+        QSqlDatabase& db = Db::shared().db();
+        {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE n (ID int IDENTITY(1,1), v nvarchar(40))")));
+            // Qt's driver binds text narrow through FreeTDS.
+            QVERIFY(q.prepare(QStringLiteral("INSERT INTO n (v) VALUES (?)")));
+            q.addBindValue(QStringLiteral("刘䶮"));
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
+        QCOMPARE(Db::scalar("SELECT v FROM n").toString(), QStringLiteral("刘??"));
+        QCOMPARE(declaredFor(server, "INSERT INTO n"), QStringList{"@P1 VARCHAR(6)"});
     }
 
     // The insert batch gives the new row's ID through the driver, prepared
@@ -109,21 +309,44 @@ private slots:
         QCOMPARE(read.size(), stored.size());
         QVERIFY(read == stored);
 
-        // Without the session's text size the server cuts it: a connection
-        // of the driver's own, with no setup.
+        // Where the session's text size is 4,096, the server cuts it.
+        QSqlQuery set(Db::shared().db());
+        set.setForwardOnly(true);
+        QVERIFY(set.exec(QStringLiteral("SET TEXTSIZE 4096")));
+        QCOMPARE(Db::scalar("SELECT J图片 FROM 图片 WHERE ID = ?", id).toByteArray().size(), 4096);
+    }
+
+    // The login's ODBC flag starts the session with the ODBC defaults: the
+    // longest text size, and a double-quoted text is a name. Without it
+    // the server's own: 4,096 bytes, and a double-quoted text is a string.
+    void loginFlagSetsTheSession()
+    {
+        TdsTestServer server;
         QSqlDatabase bare = QSqlDatabase::addDatabase("QODBC", "bare");
-        bare.setDatabaseName(Db::shared().target.odbcConnection);
+        bare.setDatabaseName(server.target().odbcConnection);
         QVERIFY2(bare.open(), qPrintable(bare.lastError().text()));
         {
             QSqlQuery q(bare);
             q.setForwardOnly(true);
-            QVERIFY(q.exec(QStringLiteral("SELECT J图片 FROM 图片 WHERE ID = %1").arg(id)));
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE u (ID int IDENTITY(1,1), v nvarchar(10))")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO u (v) VALUES (N'甲')")));
+            QVERIFY(q.exec(QStringLiteral("SELECT @@TEXTSIZE, \"v\" FROM u")));
             QVERIFY(q.next());
-            QCOMPARE(q.value(0).toByteArray().size(), 4096);
+            QCOMPARE(q.value(0).toInt(), 2147483647);
+            QCOMPARE(q.value(1).toString(), QStringLiteral("甲"));
         }
         bare.close();
         bare = QSqlDatabase();
         QSqlDatabase::removeDatabase("bare");
+        QVERIFY(server.requests("login").last().value("odbc").toBool());
+
+        PlainTdsClient plain(server.port());
+        QVERIFY(plain.loggedIn());
+        QCOMPARE(server.requests("login").last().value("odbc").toBool(), false);
+        const auto row = plain.intAndText(QStringLiteral("SELECT @@TEXTSIZE, \"v\""));
+        QVERIFY(row);
+        QCOMPARE(row->first, 4096);
+        QCOMPARE(row->second, QStringLiteral("v"));
     }
 
     // A one-row read ends its result, so the next statement is sent and
@@ -153,6 +376,51 @@ private slots:
         QVERIFY(!refused.exec(QStringLiteral("SELECT COUNT(*) FROM u")));
         open.finish();
         QVERIFY2(refused.exec(QStringLiteral("SELECT COUNT(*) FROM u")), qPrintable(refused.lastError().text()));
+    }
+
+    // A one-row read ends its result also when its query lives on to run
+    // again (as a record number's probe does), so that other statements
+    // run meanwhile.
+    void oneRowReadOfAKeptQuery()
+    {
+        Fixture f;
+        TdsTestServer server;
+        QVERIFY(signIn(f, server));
+        Db::execute("CREATE TABLE u (ID int IDENTITY(1,1), v nvarchar(10))");
+        for (const char* v : {"a", "b", "c"})
+            Db::execute("INSERT INTO u (v) VALUES (?)", QString::fromUtf8(v));
+        Db::Transaction tx;
+        Db::Query first(Db::shared(), "SELECT v FROM u WHERE v >= ? ORDER BY v");
+        QCOMPARE(Db::scalar(first.bind(QStringLiteral("a")).exec()).toString(), QStringLiteral("a"));
+        QCOMPARE(Db::execute("UPDATE u SET v = ? WHERE v = ?", QStringLiteral("z"), QStringLiteral("a")), 1);
+        QCOMPARE(Db::scalar(first.bind(QStringLiteral("a")).exec()).toString(), QStringLiteral("b"));
+        QCOMPARE(Db::scalar("SELECT COUNT(*) FROM u WHERE v = ?", QStringLiteral("z")).toInt(), 1);
+        tx.commit();
+        QCOMPARE(Db::scalar("SELECT COUNT(*) FROM u WHERE v = ?", QStringLiteral("z")).toInt(), 1);
+    }
+
+    // A server that takes the login and then answers nothing: the sign-in
+    // ends within the command time-out, with the driver's text and then the
+    // sign-in's own message, and no connection.
+    void silentServerAfterTheLogin()
+    {
+        Fixture f(Fixture::Demo);
+        TdsTestServer server({QStringLiteral("--silent-after-login")});
+        QElapsedTimer t;
+        t.start();
+        signInThroughTheDialog(f, server);
+        const qint64 elapsed = t.elapsed();
+        QCOMPARE(server.requests("login").size(), 1);
+        QVERIFY(!server.requests("unanswered").isEmpty());
+        const int bound = Db::DbConnection().CommandTimeout;
+        QVERIFY2(elapsed < (bound + 5) * 1000, qPrintable(QString::number(elapsed)));
+        const QStringList prompts = Dialogs::shownPrompts();
+        QCOMPARE(prompts.size(), 2);
+        QVERIFY2(prompts[0].startsWith(QStringLiteral("错误信息：[FreeTDS]")), qPrintable(prompts[0]));
+        QCOMPARE(prompts[1], QStringLiteral("数据库连接失败!"));
+        QVERIFY(!Db::shared().isOpen());
+        QCOMPARE(f.ended(), 1);
+        QCOMPARE(Platform::Hourglass::depth(), 0);
     }
 
     // A lock another user holds outlasts the wait: the server's error comes

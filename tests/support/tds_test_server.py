@@ -2,7 +2,8 @@
 """A minimal TDS server for the server-route tests.
 
 It answers the client's driver (FreeTDS through unixODBC) as SQL Server 2000
-does at TDS 7.1, from a small store kept in memory:
+(8.00.2039, announced as "Microsoft SQL Server") does at TDS 7.1, from a
+small store kept in memory:
 
 - pre-login (no encryption) and login (TDS 7.1, whatever version the driver
   asks for);
@@ -12,33 +13,43 @@ does at TDS 7.1, from a small store kept in memory:
 - attention: the rest of the request's answer is dropped and the
   acknowledgement sent;
 - the statements: CREATE TABLE; INSERT ... VALUES; SELECT of columns, *,
-  COUNT(*), literals and CAST(SCOPE_IDENTITY() AS BIGINT) from one table with
-  WHERE (comparisons, IS [NOT] NULL, AND) and ORDER BY; UPDATE ... SET ...
-  WHERE; DELETE; SET (TEXTSIZE, LOCK_TIMEOUT, NOCOUNT, DATEFORMAT, others
-  taken without effect); the transaction statements (taken without effect).
-  Anything else is refused with an error, as the server refuses what it
-  cannot parse; an unknown function (sqlite_version()) with error 195.
+  COUNT(*), literals, @@TEXTSIZE and CAST(SCOPE_IDENTITY() AS BIGINT) from one
+  table with WHERE (comparisons, IS [NOT] NULL, AND) and ORDER BY; UPDATE ...
+  SET ... WHERE; DELETE; SET (TEXTSIZE, QUOTED_IDENTIFIER, LOCK_TIMEOUT,
+  NOCOUNT, DATEFORMAT, others taken without effect); the transaction
+  statements (taken without effect). Anything else is refused with an error,
+  as the server refuses what it cannot parse; an unknown function
+  (sqlite_version()) with error 195.
 
 Like the server, a SET lasts for the session only when it comes in a
-language batch: in an RPC it reverts when the call returns. The session
-starts with TEXTSIZE 4096 (text and image values come back cut at it),
+language batch: in an RPC it reverts when the call returns. A login with the
+ODBC flag (FreeTDS sets it on every login) starts its session with TEXTSIZE
+2147483647 and QUOTED_IDENTIFIER ON ("x" is a name); one without it with
+TEXTSIZE 4096 (text and image values come back cut at it) and
+QUOTED_IDENTIFIER OFF ("x" is a string). Every session starts with
 LOCK_TIMEOUT -1 and the login language's date format (--language; british
-reads 'yyyy-mm-dd' text as year, day, month, as the server does). A statement
-on a table named by --held waits for a lock another user holds: error 1222
-after the session's LOCK_TIMEOUT, or until an attention.
+reads 'yyyy-mm-dd' text as year, day, month, as the server does). Text in the
+database's code page (varchar and text values, literals without N) is read
+as code page 936: what it cannot hold is stored as "?", without an error. A
+statement on a table named by --held waits for a lock another user holds:
+error 1222 after the session's LOCK_TIMEOUT, or until an attention. With
+--silent-after-login the server takes the login and then answers nothing.
 
 Each request is appended to the --record file as one JSON line: its kind
-(prelogin, login, batch, rpc, attention), and for a batch its text, for an
-RPC the procedure, its statement, its parameter declarations and the TDS type
-of each value passed. No password and no value is recorded.
+(prelogin, login with its ODBC flag, batch, rpc, attention, unanswered), and
+for a batch its text, for an RPC the procedure, its statement, its parameter
+declarations and the TDS type of each value passed. No password and no value
+is recorded.
 
     tds_test_server.py --record FILE [--language us_english|british] [--held TABLE]...
+                       [--silent-after-login]
 
 Prints the port it listens on (127.0.0.1) and ends when its standard input
 closes. Python 3's standard library only.
 """
 
 import argparse
+import codecs
 import datetime
 import decimal
 import json
@@ -60,6 +71,13 @@ TOKEN_ERROR, TOKEN_INFO, TOKEN_LOGINACK, TOKEN_ENVCHANGE = 0xAA, 0xAB, 0xAD, 0xE
 TOKEN_RETURNSTATUS, TOKEN_RETURNVALUE = 0x79, 0xAC
 DONE_MORE, DONE_ERROR, DONE_COUNT, DONE_ATTN = 0x01, 0x02, 0x10, 0x20
 
+# What the server says it is: SQL Server 2000 SP4 (8.00.2039), at TDS 7.1.
+PRODUCT = "Microsoft SQL Server"
+PRODUCT_VERSION = bytes([8, 0, 0x07, 0xF7])
+TDS_VERSION = 0x71000001
+# LOGIN7's OptionFlags2: the client is an ODBC driver.
+ODBC_FLAG = 0x02
+
 # Chinese_PRC_CI_AS: LCID 0x0804, ignoring case, kana and width.
 COLLATION = bytes([0x04, 0x08, 0xD0, 0x00, 0x00])
 
@@ -71,6 +89,20 @@ PROCS = {1: "sp_cursor", 2: "sp_cursoropen", 3: "sp_cursorprepare", 4: "sp_curso
 
 def ucs2(text):
     return text.encode("utf-16-le")
+
+
+# The database's code page (Chinese_PRC: 936). Bytes it cannot read and
+# characters it cannot hold become "?", as the server stores them: changed,
+# without an error.
+codecs.register_error("code_page_default", lambda e: ("?", e.start + 1))
+
+
+def from_code_page(raw):
+    return raw.decode("cp936", errors="code_page_default")
+
+
+def in_code_page(text):
+    return text.encode("cp936", errors="replace").decode("cp936")
 
 
 def b_varchar(text):
@@ -236,13 +268,16 @@ def kind_of_literal(value):
 TOKEN = re.compile(r"""(?P<space>\s+|--[^\n]*|/\*.*?\*/)
     |(?P<nstr>[Nn]'(?:[^']|'')*')
     |(?P<str>'(?:[^']|'')*')
+    |(?P<dq>"(?:[^"]|"")*")
     |(?P<var>@@?[\w#$]+)
     |(?P<name>\[[^\]]*\]|[^\W\d][\w#$]*)
     |(?P<num>\d+(?:\.\d+)?)
     |(?P<op><>|<=|>=|!=|[=<>(),;*.+-])""", re.S | re.X)
 
 
-def tokenize(sql):
+def tokenize(sql, quoted_identifier):
+    """The tokens of `sql`; a double-quoted text is a name under
+    QUOTED_IDENTIFIER ON, else a string."""
     out = []
     pos = 0
     while pos < len(sql):
@@ -250,14 +285,16 @@ def tokenize(sql):
         if not m:
             raise SqlError(102, "Incorrect syntax near '%s'." % sql[pos:pos + 10])
         pos = m.end()
-        if m.lastgroup != "space":
+        if m.lastgroup == "dq":
+            out.append(("name" if quoted_identifier else "dqstr", m.group(0)))
+        elif m.lastgroup != "space":
             out.append((m.lastgroup, m.group(0)))
     return out
 
 
 class Parser:
-    def __init__(self, sql):
-        self.toks = tokenize(sql)
+    def __init__(self, sql, quoted_identifier):
+        self.toks = tokenize(sql, quoted_identifier)
         self.i = 0
 
     def peek(self, ahead=0):
@@ -286,6 +323,8 @@ class Parser:
         kind, text = self.next()
         if kind != "name":
             raise SqlError(102, "Incorrect syntax near '%s'." % text)
+        if text.startswith('"'):
+            return text[1:-1].replace('""', '"')
         return text[1:-1] if text.startswith("[") else text
 
     def dotted(self):
@@ -304,7 +343,10 @@ def parse_literal(kind, text):
     if kind == "nstr":
         return text[2:-1].replace("''", "'")
     if kind == "str":
-        return text[1:-1].replace("''", "'")
+        # Text without N is in the database's code page.
+        return in_code_page(text[1:-1].replace("''", "'"))
+    if kind == "dqstr":
+        return in_code_page(text[1:-1].replace('""', '"'))
     if kind == "num":
         return decimal.Decimal(text) if "." in text else int(text)
     return None
@@ -314,7 +356,7 @@ def parse_value(p):
     """A value: ('lit', v), ('param', name), ('col', name), ('cast', value,
     type), ('identity',) or ('count',)."""
     kind, text = p.peek()
-    if kind in ("nstr", "str", "num"):
+    if kind in ("nstr", "str", "dqstr", "num"):
         p.next()
         return ("lit", parse_literal(kind, text))
     if text == "-" and p.peek(1)[0] == "num":
@@ -519,8 +561,8 @@ def column_kind(kind):
             "bit": "bit", "image": "image", "varbinary": "image"}.get(kind, "nvarchar")
 
 
-def parse_batch(sql):
-    p = Parser(sql)
+def parse_batch(sql, quoted_identifier):
+    p = Parser(sql, quoted_identifier)
     statements = []
     while not p.at_end():
         if p.accept(";"):
@@ -558,15 +600,22 @@ class Store:
 class Session:
     def __init__(self, dateformat):
         self.textsize = 4096
+        self.quoted_identifier = False
         self.lock_timeout = -1
         self.nocount = False
         self.dateformat = dateformat
 
+    def start(self, odbc):
+        """The login's ODBC flag sets the ODBC defaults: text size 2 GB,
+        the ANSI defaults (quoted identifiers among them)."""
+        self.textsize = 2147483647 if odbc else 4096
+        self.quoted_identifier = odbc
+
     def options(self):
-        return (self.textsize, self.lock_timeout, self.nocount, self.dateformat)
+        return (self.textsize, self.quoted_identifier, self.lock_timeout, self.nocount, self.dateformat)
 
     def restore(self, saved):
-        self.textsize, self.lock_timeout, self.nocount, self.dateformat = saved
+        self.textsize, self.quoted_identifier, self.lock_timeout, self.nocount, self.dateformat = saved
 
 
 # --- The connection -------------------------------------------------------------------
@@ -654,6 +703,8 @@ class Connection:
                     self.prelogin()
                 elif kind == LOGIN7:
                     self.login(data)
+                    if self.server.silent:
+                        self.answer_nothing()
                 elif kind == BATCH:
                     self.batch(data)
                 elif kind == RPC:
@@ -671,8 +722,15 @@ class Connection:
         finally:
             self.sock.close()
 
+    def answer_nothing(self):
+        """A server that took the login and then hangs: what arrives is
+        recorded and never answered, an attention neither."""
+        while True:
+            kind, _ = self.read_message()
+            self.record(kind="unanswered", packet=kind)
+
     def prelogin(self):
-        options = [(0x00, bytes([8, 0, 0x07, 0xF7, 0, 0])), (0x01, b"\x02"), (0x02, b"\x00"), (0x03, b""),
+        options = [(0x00, PRODUCT_VERSION + bytes([0, 0])), (0x01, b"\x02"), (0x02, b"\x00"), (0x03, b""),
                    (0x04, b"\x00")]
         head_size = 5 * len(options) + 1
         head, body = b"", b""
@@ -688,9 +746,11 @@ class Connection:
             offset, length = struct.unpack("<HH", data[36 + 4 * n:40 + 4 * n])
             return data[offset:offset + 2 * length].decode("utf-16-le")
 
-        self.record(kind="login", tds="%x" % version, user=field(1), app=field(3), database=field(8))
+        odbc = bool(data[25] & ODBC_FLAG)
+        self.record(kind="login", tds="%x" % version, user=field(1), app=field(3), database=field(8), odbc=odbc)
+        self.session.start(odbc)
         language = self.server.language
-        ack_body = bytes([1]) + bytes([0x71, 0x00, 0x00, 0x01]) + b_varchar("tdstest") + bytes([8, 0, 0x07, 0xF7])
+        ack_body = bytes([1]) + struct.pack(">I", TDS_VERSION) + b_varchar(PRODUCT) + PRODUCT_VERSION
         out = self.envchange(1, field(8) or "master", "master")
         out += self.envchange(7, COLLATION, b"")
         out += self.envchange(2, language, "")
@@ -770,7 +830,7 @@ class Connection:
             if name == "sp_cursoropen":
                 entry.update(text=values[1], declared=values[5] if len(values) > 5 else None)
                 self.record(**entry)
-                statements = parse_batch(values[1])
+                statements = parse_batch(values[1], self.session.quoted_identifier)
                 if any(s[0] == "select" for s in statements):
                     raise SqlError(16937, "The test server opens no server cursor.")
                 # Not a SELECT: no cursor, the statement runs directly.
@@ -813,7 +873,7 @@ class Connection:
         token = TOKEN_DONEINPROC if in_proc else TOKEN_DONE
         parts = []
         try:
-            for statement in parse_batch(sql):
+            for statement in parse_batch(sql, self.session.quoted_identifier):
                 parts.append(self.execute(statement, params, scope, token))
         except SqlError as e:
             parts.append(self.message(TOKEN_ERROR, e.number, e.text, e.severity, e.state) +
@@ -839,6 +899,10 @@ class Connection:
         kind = expr[0]
         if kind == "lit":
             return expr[1]
+        if kind == "param" and expr[1].startswith("@@"):
+            if expr[1].upper() == "@@TEXTSIZE":
+                return self.session.textsize
+            raise SqlError(137, "Must declare the scalar variable \"%s\"." % expr[1])
         if kind == "param":
             key = expr[1].casefold()
             if key not in params:
@@ -954,6 +1018,8 @@ class Connection:
             self.session.textsize = 4096 if n == 0 else n
         elif option == "LOCK_TIMEOUT":
             self.session.lock_timeout = int(arg.replace(" ", ""))
+        elif option == "QUOTED_IDENTIFIER":
+            self.session.quoted_identifier = arg == "ON"
         elif option == "NOCOUNT":
             self.session.nocount = arg == "ON"
         elif option == "DATEFORMAT":
@@ -1101,7 +1167,7 @@ def read_param(data, pos):
             raw = data[pos:pos + length]
             pos += length
             value = raw.decode("utf-16-le") if t in (0xE7, 0xEF) else \
-                (raw.decode("cp936") if t in (0xA7, 0xAF) else raw)
+                (from_code_page(raw) if t in (0xA7, 0xAF) else raw)
     elif t in LONGLEN:
         tname = LONGLEN[t]
         pos += 4
@@ -1114,7 +1180,7 @@ def read_param(data, pos):
         else:
             raw = data[pos:pos + length]
             pos += length
-            value = raw.decode("utf-16-le") if t == 0x63 else (raw.decode("cp936") if t == 0x23 else raw)
+            value = raw.decode("utf-16-le") if t == 0x63 else (from_code_page(raw) if t == 0x23 else raw)
     else:
         raise SqlError(8009, "The test server does not read parameters of type 0x%02x." % t)
     return {"name": name, "output": bool(status & 0x01), "type": tname, "value": value}, pos
@@ -1123,7 +1189,8 @@ def read_param(data, pos):
 # --- The server -----------------------------------------------------------------------
 
 class Server:
-    def __init__(self, record, language, held):
+    def __init__(self, record, language, held, silent=False):
+        self.silent = silent
         self.record_path = record
         self.language = language
         self.dateformat = "dmy" if language.lower() in ("british", "français", "deutsch", "italiano") else "mdy"
@@ -1146,8 +1213,9 @@ def main(argv):
     ap.add_argument("--record", required=True, help="the file each request is appended to")
     ap.add_argument("--language", default="us_english", help="the logins' language (british reads dates d/m)")
     ap.add_argument("--held", action="append", default=[], help="a table another user holds locked")
+    ap.add_argument("--silent-after-login", action="store_true", help="answer nothing once the login is done")
     a = ap.parse_args(argv)
-    server = Server(a.record, a.language, a.held)
+    server = Server(a.record, a.language, a.held, a.silent_after_login)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))

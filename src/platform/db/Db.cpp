@@ -52,6 +52,9 @@ QString errorText(const QSqlError& e)
     return t;
 }
 
+// SQL Server's error for a function it does not know.
+constexpr int UnknownFunction = 195;
+
 int errorNumber(const QSqlError& e)
 {
     // Some drivers give several codes; the first is the error's own.
@@ -95,19 +98,158 @@ DbError makeError(const QSqlError& e, Dialect d)
     return DbError(t, n, errorKind(n, t, d));
 }
 
+// The ODBC statement handle of a prepared query; null for another driver.
+SQLHANDLE statementHandle(QSqlQuery& q)
+{
+    if (!q.result())
+        return nullptr;
+    QVariant h = q.result()->handle();
+    // The ODBC driver gives its statement handle as a plain pointer.
+    if (!h.isValid() || h.typeId() != QMetaType::VoidStar)
+        return nullptr;
+    return *static_cast<SQLHANDLE const*>(h.constData());
+}
+
 // The statement time-out of an ODBC statement, set on its handle (the
 // driver layer offers no setting for it).
 void setStatementTimeout(QSqlQuery& q, int seconds)
 {
-    if (!q.result())
-        return;
-    QVariant h = q.result()->handle();
-    // The ODBC driver gives its statement handle as a plain pointer.
-    if (!h.isValid() || h.typeId() != QMetaType::VoidStar)
-        return;
-    SQLHANDLE stmt = *static_cast<SQLHANDLE const*>(h.constData());
-    if (stmt)
+    if (SQLHANDLE stmt = statementHandle(q))
         SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
+}
+
+// The DRIVER an ODBC connection text names.
+QString odbcDriver(const QString& odbcConnection)
+{
+    static const QRegularExpression driver(QStringLiteral("(?:^|;)\\s*DRIVER\\s*=\\s*\\{?([^};]*)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return driver.match(odbcConnection).captured(1);
+}
+
+bool isFreeTds(const QString& odbcConnection)
+{
+    return odbcDriver(odbcConnection).contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive);
+}
+
+// What FreeTDS is told besides the connection text. The driver hands text
+// it reads to Qt's driver narrow, which reads it as UTF-8, so UTF-8 it is,
+// whatever the machine's locale. Its Timeout bounds the statements that
+// carry no time-out of their own: those Qt's driver sends while it opens the
+// connection, the dialect probe and the session setup (plain batches, which
+// take no statement attribute through Qt), and the transaction's ends. On a
+// server that stops answering the driver waits that long, cancels, and
+// waits as long again for the cancel to be taken: half the command
+// time-out each, so such a statement ends within the command time-out.
+QString freeTdsOptions(const QString& odbcConnection, int commandTimeoutSeconds)
+{
+    if (!isFreeTds(odbcConnection))
+        return QString();
+    const bool closed = odbcConnection.trimmed().endsWith(QLatin1Char(';'));
+    QString out = (closed ? QString() : QStringLiteral(";")) + QStringLiteral("ClientCharset=UTF-8;");
+    if (commandTimeoutSeconds > 0)
+        out += QStringLiteral("Timeout=%1;").arg((commandTimeoutSeconds + 1) / 2);
+    return out;
+}
+
+// One value as the server receives it, bound on the statement by hand:
+// Qt's driver binds text narrow through FreeTDS (it turns Unicode off for
+// that driver), so that a character outside the database's code page would
+// be stored changed. Text goes as UTF-16 and is declared NVARCHAR; text of
+// ASCII characters alone, which every code page holds alike, is declared
+// VARCHAR, so that comparing it with a varchar column keeps that column's
+// index seek on 2000 (which converts the column, not the value, to compare
+// it with an NVARCHAR value). The declared lengths are fixed (8,000 and
+// 4,000, the longest before text and ntext), so a statement prepared once
+// keeps its declaration whatever the values. The other types go as Qt's
+// driver binds them.
+struct ServerValue {
+    QByteArray data;
+    SQLLEN indicator = 0;
+};
+
+bool asciiOnly(const QString& s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+template <typename T> T* valueBuffer(ServerValue& b)
+{
+    b.data = QByteArray(sizeof(T), '\0');
+    return reinterpret_cast<T*>(b.data.data());
+}
+
+SQLRETURN bindServerValue(SQLHANDLE stmt, SQLUSMALLINT n, const QVariant& v, ServerValue& b)
+{
+    const bool null = !v.isValid() || v.isNull();
+    b.indicator = null ? SQL_NULL_DATA : 0;
+    auto bind = [&](SQLSMALLINT cType, SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits, SQLLEN length) {
+        return SQLBindParameter(stmt, n, SQL_PARAM_INPUT, cType, sqlType, size, digits, b.data.data(), length,
+                                &b.indicator);
+    };
+    auto fixed = [&](auto value, SQLSMALLINT cType, SQLSMALLINT sqlType) {
+        *valueBuffer<decltype(value)>(b) = value;
+        return bind(cType, sqlType, 0, 0, 0);
+    };
+    switch (v.typeId()) {
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        DATE_STRUCT* s = valueBuffer<DATE_STRUCT>(b);
+        s->year = SQLSMALLINT(d.year());
+        s->month = SQLUSMALLINT(d.month());
+        s->day = SQLUSMALLINT(d.day());
+        return bind(SQL_C_DATE, SQL_DATE, 0, 0, 0);
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime t = v.toDateTime();
+        TIMESTAMP_STRUCT* s = valueBuffer<TIMESTAMP_STRUCT>(b);
+        s->year = SQLSMALLINT(t.date().year());
+        s->month = SQLUSMALLINT(t.date().month());
+        s->day = SQLUSMALLINT(t.date().day());
+        s->hour = SQLUSMALLINT(t.time().hour());
+        s->minute = SQLUSMALLINT(t.time().minute());
+        s->second = SQLUSMALLINT(t.time().second());
+        s->fraction = SQLUINTEGER(t.time().msec()) * 1000000;
+        // datetime: "yyyy-mm-dd hh:mm:ss.fff"
+        return bind(SQL_C_TIMESTAMP, SQL_TIMESTAMP, 23, 3, 0);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return fixed(SQLINTEGER(v.toInt()), SQL_C_SLONG, SQL_INTEGER);
+    case QMetaType::Short:
+        return fixed(SQLSMALLINT(v.toInt()), SQL_C_SSHORT, SQL_SMALLINT);
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return fixed(SQLBIGINT(v.toLongLong()), SQL_C_SBIGINT, SQL_BIGINT);
+    case QMetaType::Double:
+        return fixed(SQLDOUBLE(v.toDouble()), SQL_C_DOUBLE, SQL_DOUBLE);
+    case QMetaType::Float:
+        return fixed(SQLREAL(v.toFloat()), SQL_C_FLOAT, SQL_REAL);
+    case QMetaType::QByteArray: {
+        b.data = v.toByteArray();
+        if (!null)
+            b.indicator = b.data.size();
+        return bind(SQL_C_BINARY, SQL_LONGVARBINARY, SQLULEN(std::max<qsizetype>(b.data.size(), 1)), 0, b.data.size());
+    }
+    default: {
+        // Text, and anything else as its text.
+        const QString s = v.toString();
+        b.data = QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * qsizetype(sizeof(char16_t)));
+        if (!null)
+            b.indicator = b.data.size();
+        const SQLULEN units = SQLULEN(s.size());
+        SQLSMALLINT type;
+        SQLULEN size;
+        if (null || asciiOnly(s)) {
+            type = units > 8000 ? SQL_LONGVARCHAR : SQL_VARCHAR;
+            size = std::max<SQLULEN>(units, 8000);
+        } else {
+            type = units > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+            size = std::max<SQLULEN>(units, 4000);
+        }
+        return bind(SQL_C_WCHAR, type, size, 0, b.data.size());
+    }
+    }
 }
 
 } // namespace
@@ -119,10 +261,7 @@ void setTraceRecorder(std::function<void(const TraceEvent&)> recorder)
 
 QString sqliteDriverLockWait(const QString& odbcConnection, int commandTimeoutSeconds)
 {
-    static const QRegularExpression driver(QStringLiteral("(?:^|;)\\s*DRIVER\\s*=\\s*\\{?([^};]*)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = driver.match(odbcConnection);
-    if (!m.hasMatch() || !m.captured(1).contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
+    if (!odbcDriver(odbcConnection).contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
         return QString();
     // The driver waits its Timeout for a lock, then runs the statement again
     // and waits once more: each wait gets half the command time-out, so the
@@ -216,26 +355,35 @@ void DbConnection::Open()
             db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
             added_ = true;
         }
-        db_.setDatabaseName(target.odbcConnection + sqliteDriverLockWait(target.odbcConnection, CommandTimeout));
+        db_.setDatabaseName(target.odbcConnection + sqliteDriverLockWait(target.odbcConnection, CommandTimeout) +
+                            freeTdsOptions(target.odbcConnection, CommandTimeout));
         db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(ConnectionTimeout));
         if (!db_.open())
             throw makeError(db_.lastError(), Dialect::SqlServer);
+        const auto refuse = [this](const QSqlQuery& q) {
+            DbError e = makeError(q.lastError(), Dialect::SqlServer);
+            db_.close();
+            throw e;
+        };
         // The ODBC route also reaches SQLite files (the tests do); the
-        // dialect follows the server that answers. Forward-only, the driver
-        // sends each statement as a plain batch: through a server cursor
+        // dialect follows the server that answers: SQL Server refuses the
+        // function as unknown (195). Any other failure (the server no longer
+        // answers) ends the opening. Forward-only, the driver sends each
+        // statement as a plain batch: through a server cursor
         // (sp_cursoropen) a SET would end with the call that ran it.
         QSqlQuery probe(db_);
         probe.setForwardOnly(true);
-        dialect_ = probe.exec(QStringLiteral("SELECT sqlite_version()")) ? Dialect::Sqlite : Dialect::SqlServer;
+        if (probe.exec(QStringLiteral("SELECT sqlite_version()")))
+            dialect_ = Dialect::Sqlite;
+        else if (errorNumber(probe.lastError()) == UnknownFunction)
+            dialect_ = Dialect::SqlServer;
+        else
+            refuse(probe);
         probe.finish();
         if (dialect_ == Dialect::SqlServer) {
-            for (const QString& sql : serverSessionSetup(CommandTimeout)) {
-                if (!probe.exec(sql)) {
-                    DbError e = makeError(probe.lastError(), dialect_);
-                    db_.close();
-                    throw e;
-                }
-            }
+            for (const QString& sql : serverSessionSetup(CommandTimeout))
+                if (!probe.exec(sql))
+                    refuse(probe);
         }
         break;
     }
@@ -383,14 +531,28 @@ Query& Query::exec()
     }
     setUnread(false);
     drained_ = false;
-    for (size_t i = 0; i < values_.size(); ++i)
-        q_.bindValue(static_cast<int>(i), bindValue(values_[i], conn_.dialect()));
+    // On the server the values are bound on the statement itself (see
+    // ServerValue); they must live until it has run.
+    const SQLHANDLE serverStatement = conn_.dialect() == Dialect::SqlServer ? statementHandle(q_) : nullptr;
+    std::vector<ServerValue> serverValues(serverStatement ? values_.size() : 0);
+    if (serverStatement) {
+        SQLFreeStmt(serverStatement, SQL_RESET_PARAMS);
+        for (size_t i = 0; i < values_.size(); ++i)
+            if (!SQL_SUCCEEDED(bindServerValue(serverStatement, SQLUSMALLINT(i + 1),
+                                               bindValue(values_[i], conn_.dialect()), serverValues[i])))
+                throw DbError(QStringLiteral("第%1个值无法传给数据库").arg(i + 1));
+    } else {
+        for (size_t i = 0; i < values_.size(); ++i)
+            q_.bindValue(static_cast<int>(i), bindValue(values_[i], conn_.dialect()));
+    }
     if (ValueRecorder::active_)
         ValueRecorder::active_->runs_.push_back({sql_, QVariantList(values_.begin(), values_.end())});
     if (traceRecorder())
         traceRecorder()({TraceEvent::Statement, sql_, values_});
     values_.clear();
     bool ok = q_.exec();
+    if (serverStatement)
+        SQLFreeStmt(serverStatement, SQL_RESET_PARAMS);
     qCDebug(sqlTrace).noquote() << QStringLiteral("%1 ms").arg(timer.nsecsElapsed() / 1e6, 0, 'f', 3) << sql_;
     if (!ok)
         fail();
