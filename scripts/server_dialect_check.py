@@ -2,12 +2,18 @@
 """The server-dialect check of the suite.
 
 While the suite runs on SQLite, the data layer writes every statement as SQL
-Server would receive it, with the place in the source that handed it over
-(KARSODEL_SQL_LOG_DIR: one JSON-lines file per process). This check reads
-that log after the suite and fails on a statement of src that is not valid
-T-SQL or that holds a construct SQL Server 2000 lacks or reads otherwise.
-It also finds the statement sites of src (the string literals a statement
-starts with) and names those no logged statement reached. Each record also
+Server would receive it (the dialect pieces in their server form), with the
+place in the source that handed it over (KARSODEL_SQL_LOG_DIR: one
+JSON-lines file per process). This check reads that log after the suite and
+fails on a statement of src that is not valid T-SQL, that holds a construct
+SQL Server 2000 lacks or reads otherwise (SQLite's own functions and forms
+among them), or that the server refuses when it compiles it (a column beside
+an aggregate outside GROUP BY, a GROUP BY of a select alias, DISTINCT with
+ORDER BY of a column not selected, an aggregate of a subquery, ORDER BY in a
+subquery without TOP, a UNION's ORDER BY of a name its first select list
+lacks). It also finds the statement sites of src (the string literals a
+statement starts with) and names those no logged statement reached; a
+statement only SQLite receives is none. Each record also
 names the type of every value bound to the statement (text, date, datetime,
 int, ...): a text bound to a column that the README's server database
 section lists as a date fails too, as the server would read that text by
@@ -25,8 +31,12 @@ import re
 import sys
 
 STATEMENT_START = re.compile(r"\s*(SELECT|INSERT|UPDATE|DELETE|SET)\s")
-# Statements of the data layer that only SQLite receives.
+# Statements of the data layer that only SQLite receives: those naming
+# SQLite's own tables and functions, and those the source hands to
+# sqliteOnly("...") (the upkeep of the embedded file).
 SQLITE_ONLY = re.compile(r"sqlite_|last_insert_rowid")
+SQLITE_ONLY_MARK = "sqliteOnly"
+CALL_BEFORE = re.compile(r"([A-Za-z_][A-Za-z_0-9]*)\s*\(\s*$")
 # The data layer wraps the other files' statements (the insert batch).
 DATA_LAYER = "src/platform/db/"
 
@@ -63,10 +73,12 @@ RAW_OPENING = re.compile(r'"([^()\\ ]{0,16})\(')
 STRING_PREFIXES = ("u8", "u", "U", "L", "R", "u8R", "uR", "UR", "LR")
 
 
-def string_literals(source):
+def string_literals(source, with_call=False):
     """The string literals of a C++ source outside comments, adjacent ones
-    joined as the compiler joins them: [(line, text)]."""
-    literals = []  # [line, text]
+    joined as the compiler joins them: [(line, text)], or with_call
+    [(line, text, call)], call the name of the function the literal is the
+    first argument of (None when it is not)."""
+    literals = []  # [line, text, call]
     joinable = False  # nothing but blanks and comments since the last literal
     i, line, n = 0, 1, len(source)
     while i < n:
@@ -89,6 +101,7 @@ def string_literals(source):
             i = m.end() if m else i + 1
             joinable = False
         elif c == '"' or prefix in STRING_PREFIXES:
+            start = i
             prefix = prefix if c != '"' else ""
             i += len(prefix)
             start_line = line
@@ -109,12 +122,13 @@ def string_literals(source):
             if joinable and literals:
                 literals[-1][1] += text
             else:
-                literals.append([start_line, text])
+                call = CALL_BEFORE.search(source, max(0, start - 80), start)
+                literals.append([start_line, text, call.group(1) if call else None])
             joinable = True
         else:
             i = word.end() if word else i + 1
             joinable = False
-    return [(l, t) for l, t in literals]
+    return [tuple(lit) if with_call else (lit[0], lit[1]) for lit in literals]
 
 
 class Site:
@@ -138,7 +152,9 @@ class Site:
         return self.anchored.search(sql) is not None
 
 
-def find_sites(root):
+def find_sites(root, sqlite_only=None):
+    """The statement sites of src; those only SQLite receives are left out
+    (appended to `sqlite_only` when given)."""
     sites = []
     src = os.path.join(root, "src")
     for folder, _, files in os.walk(src):
@@ -149,8 +165,13 @@ def find_sites(root):
             rel = os.path.relpath(path, root).replace(os.sep, "/")
             with open(path, encoding="utf-8") as fh:
                 source = fh.read()
-            for line, text in string_literals(source):
-                if STATEMENT_START.match(text) and not SQLITE_ONLY.search(text):
+            for line, text, call in string_literals(source, with_call=True):
+                if not STATEMENT_START.match(text):
+                    continue
+                if call == SQLITE_ONLY_MARK or SQLITE_ONLY.search(text):
+                    if sqlite_only is not None:
+                        sqlite_only.append(Site(rel, line, text))
+                else:
                     sites.append(Site(rel, line, text))
     sites.sort(key=lambda s: (s.path, s.line))
     return sites
@@ -244,7 +265,13 @@ FUNCTIONS = {
     "STRFTIME": "strftime", "DATE": "date()", "DATETIME": "datetime()", "TIME": "time()", "JULIANDAY": "julianday",
     "CONCAT": "CONCAT", "IIF": "IIF", "TRY_CAST": "TRY_CAST", "TRY_CONVERT": "TRY_CONVERT",
     "STRING_AGG": "STRING_AGG", "FORMAT": "FORMAT", "TRIM": "TRIM", "TOTAL": "TOTAL",
+    "PRINTF": "printf", "TYPEOF": "typeof", "RANDOM": "random()", "HEX": "hex", "UNHEX": "unhex",
+    "LAST_INSERT_ROWID": "last_insert_rowid", "CHANGES": "changes()", "TOTAL_CHANGES": "total_changes()",
+    "ZEROBLOB": "zeroblob", "RANDOMBLOB": "randomblob", "LIKELY": "likely", "UNLIKELY": "unlikely",
+    "LIKELIHOOD": "likelihood", "QUOTE": "quote()",
 }
+# SQLite's collations; the server's are named otherwise (Chinese_PRC_BIN).
+SQLITE_COLLATIONS = ("NOCASE", "RTRIM", "BINARY")
 # Functions the server takes only with other numbers of arguments than
 # SQLite: the name, the counts it refuses and what the check says.
 ARGUMENTS = {
@@ -353,7 +380,193 @@ def constructs(sql):
             found.append("MERGE")
         elif w in FUNCTIONS and nxt == "(":
             found.append(FUNCTIONS[w])
+        elif w in ("ROWID", "_ROWID_") and nxt != "(":
+            found.append("rowid")
+        elif w and w.startswith("SQLITE_"):
+            found.append("SQLite's own " + text)
+        elif w == "COLLATE" and nxt in SQLITE_COLLATIONS:
+            found.append("COLLATE " + nxt)
+        elif w == "IS" and (nxt == "DISTINCT" or (nxt == "NOT" and after(i, 2) == "DISTINCT")):
+            found.append("IS NOT DISTINCT FROM" if nxt == "NOT" else "IS DISTINCT FROM")
+        elif w == "IS" and nxt != "NULL" and not (nxt == "NOT" and after(i, 2) == "NULL"):
+            found.append("IS as a comparison")
         statement_start = kind == "op" and text == ";"
+    return found
+
+
+# --- What the server refuses when it compiles a statement -------------------
+
+
+def _children(node):
+    for value in node.args.values():
+        for child in value if isinstance(value, list) else [value]:
+            if hasattr(child, "args"):
+                yield child
+
+
+def _own(node, kinds, stop=()):
+    """The nodes of `kinds` in `node`'s own expression: not inside a nested
+    query, nor inside one of `stop` (the node itself may be one)."""
+    from sqlglot import exp
+    out = []
+
+    def visit(n, top):
+        if isinstance(n, tuple(stop)) or (not top and isinstance(n, (exp.Select, exp.Subquery, exp.Union))):
+            return
+        if isinstance(n, kinds):
+            out.append(n)
+        for c in _children(n):
+            visit(c, False)
+
+    visit(node, True)
+    return out
+
+
+def _bare_columns(node):
+    """The columns of `node` outside aggregates and nested queries (a
+    collation's name is none)."""
+    from sqlglot import exp
+    return [c for c in _own(node, (exp.Column,), stop=(exp.AggFunc,))
+            if not (isinstance(c.parent, exp.Collate) and c.parent.args.get("expression") is c)]
+
+
+def _text(node):
+    return node.sql(dialect="tsql").casefold()
+
+
+def _unaliased(node):
+    from sqlglot import exp
+    return node.this if isinstance(node, exp.Alias) else node
+
+
+def _is_ordinal(node):
+    from sqlglot import exp
+    return isinstance(node, exp.Literal) and not node.is_string
+
+
+def _output_names(select):
+    from sqlglot import exp
+    names = set()
+    for item in select.expressions:
+        if isinstance(item, exp.Alias):
+            names.add(item.alias.casefold())
+        elif isinstance(item, exp.Column):
+            names.add(item.name.casefold())
+    return names
+
+
+def _leaves(node):
+    """The selects of a UNION, left to right (a select alone: itself)."""
+    from sqlglot import exp
+    if isinstance(node, exp.Union):
+        return _leaves(node.this) + _leaves(node.expression)
+    if isinstance(node, exp.Subquery):
+        return _leaves(node.this)
+    return [node] if isinstance(node, exp.Select) else []
+
+
+def _order(select):
+    order = select.args.get("order")
+    return [o.this for o in order.expressions] if order else []
+
+
+def _aggregate_faults(select, order):
+    """A column outside an aggregate that the GROUP BY does not hold (the
+    select list, HAVING, its ORDER BY `order`), and a GROUP BY of a select
+    alias."""
+    from sqlglot import exp
+    group = select.args.get("group")
+    groups = list(group.expressions) if group else []
+    having = select.args.get("having")
+    aggregated = groups or any(_own(e, (exp.AggFunc,)) for e in select.expressions) or having is not None
+    if not aggregated:
+        return []
+    found = []
+    aliases = {}
+    for item in select.expressions:
+        if isinstance(item, exp.Alias):
+            aliases[item.alias.casefold()] = item.this
+    for g in groups:
+        if isinstance(g, exp.Column) and not g.table and g.name.casefold() in aliases:
+            named = aliases[g.name.casefold()]
+            if not (isinstance(named, exp.Column) and named.name.casefold() == g.name.casefold()):
+                found.append("GROUP BY of a select alias: " + g.name)
+    grouped_texts = {_text(g) for g in groups}
+    grouped_names = {g.name.casefold() for g in groups if isinstance(g, exp.Column)}
+
+    def check(expr, where):
+        if _text(expr) in grouped_texts:
+            return
+        for c in _bare_columns(expr):
+            if c.name.casefold() not in grouped_names:
+                problem = "a column beside an aggregate, not in GROUP BY (%s): %s" % (where, c.sql(dialect="tsql"))
+                if problem not in found:
+                    found.append(problem)
+
+    for item in select.expressions:
+        check(_unaliased(item), "select list")
+    if having is not None:
+        check(having.this, "HAVING")
+    item_texts = {_text(_unaliased(i)) for i in select.expressions}
+    for o in order:
+        if _is_ordinal(o) or _text(o) in item_texts or (
+                isinstance(o, exp.Column) and not o.table and o.name.casefold() in aliases):
+            continue
+        check(o, "ORDER BY")
+    return found
+
+
+def compile_faults(sql):
+    """What SQL Server refuses when it compiles `sql` though it parses."""
+    import sqlglot
+    from sqlglot import exp
+    try:
+        statements = sqlglot.parse(sql, read="tsql")
+    except Exception:
+        return []
+    found = []
+
+    def add(problem):
+        if problem not in found:
+            found.append(problem)
+
+    for st in statements:
+        if st is None:
+            continue
+        # The selects whose ORDER BY orders the statement's result.
+        top = st.expression if isinstance(st, exp.Insert) else st
+        leaves = _leaves(top)
+        for n, leaf in enumerate(leaves):
+            if n < len(leaves) - 1 and _order(leaf):
+                add("ORDER BY inside a UNION")
+        if isinstance(top, exp.Union) and leaves:
+            # Its ORDER BY names the first select list's columns (or
+            # repeats one of its items that has no alias).
+            names = _output_names(leaves[0])
+            texts = {_text(i) for i in leaves[0].expressions if not isinstance(i, exp.Alias)}
+            for o in _order(leaves[-1]):
+                if _is_ordinal(o) or _text(o) in texts:
+                    continue
+                if not isinstance(o, exp.Column) or o.name.casefold() not in names:
+                    add("UNION ... ORDER BY of a name not in the first select list: " + o.sql(dialect="tsql"))
+        for select in st.find_all(exp.Select):
+            if select not in leaves and _order(select) and not select.args.get("limit"):
+                add("ORDER BY in a subquery or derived table without TOP")
+            # The parser gives a UNION's ORDER BY to its last select.
+            order = [] if len(leaves) > 1 and select is leaves[-1] else _order(select)
+            for problem in _aggregate_faults(select, order):
+                add(problem)
+            if select.args.get("distinct") and order:
+                texts = {_text(_unaliased(i)) for i in select.expressions}
+                names = _output_names(select)
+                for o in order:
+                    if not (_is_ordinal(o) or _text(o) in texts or
+                            (isinstance(o, exp.Column) and o.name.casefold() in names)):
+                        add("DISTINCT with ORDER BY of a column not selected: " + o.sql(dialect="tsql"))
+        for agg in st.find_all(exp.AggFunc):
+            inner = [n for n in agg.find_all(exp.AggFunc, exp.Subquery, exp.Select) if n is not agg]
+            if inner:
+                add("an aggregate of a subquery or an aggregate: " + agg.sql(dialect="tsql")[:60])
     return found
 
 
@@ -512,7 +725,8 @@ def dates_bound_as_text(sql, signatures, dates):
 
 def check(log, root, build, out=sys.stdout):
     """Prints the findings; returns the exit status (1 on a failing statement)."""
-    sites = find_sites(root)
+    sqlite_only = []
+    sites = find_sites(root, sqlite_only)
     records = read_log(log, root, build)
     placed, reached = place_statements(records, sites)
 
@@ -527,6 +741,10 @@ def check(log, root, build, out=sys.stdout):
         if error:
             problems.append("not valid T-SQL (%s)" % error)
         problems += constructs(sql)
+        if "/*<*/" in sql:
+            problems.append("a dialect piece in its SQLite form")
+        if not error:
+            problems += compile_faults(sql)
         problems += dates_bound_as_text(sql, {r[3] for r in where if r[3] is not None}, dates)
         if problems:
             places = sorted({placed[r].name() if placed[r] else "%s:%d" % (r[0], r[1]) for r in where})
@@ -535,7 +753,8 @@ def check(log, root, build, out=sys.stdout):
     for places, problems, sql in failures:
         print("FAIL %s: %s\n    %s" % (", ".join(places), "; ".join(problems), sql), file=out)
     print("server dialect: %d distinct statements of src, %d failing" % (len(distinct), len(failures)), file=out)
-    print("statement sites reached: %d of %d" % (len(reached), len(sites)), file=out)
+    print("statement sites reached: %d of %d (and %d only SQLite receives)" % (len(reached), len(sites),
+                                                                             len(sqlite_only)), file=out)
     unreached = [s for s in sites if s not in reached]
     if unreached:
         print("sites never reached (by the statements of this run):", file=out)

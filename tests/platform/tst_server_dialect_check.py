@@ -29,6 +29,7 @@ void never()
     Db::execute(QStringLiteral("DELETE FROM t WHERE a = ?"), 1);
     check(QLatin1String("INSERT"));
     Db::scalar(QStringLiteral("SELECT name FROM sqlite_master"));
+    rowsOf(h, sqliteOnly("SELECT name, partial FROM pragma_index_list(?)"), {table});
 }
 '''
 
@@ -71,7 +72,7 @@ class CheckTest(unittest.TestCase):
                                       (12, "UPDATE t SET a = ? WHERE b = N'在库' AND d >= '20240131'")])
         self.assertEqual(status, 0, out)
         self.assertIn("2 distinct statements", out)
-        self.assertIn("statement sites reached: 2 of 3", out)
+        self.assertIn("statement sites reached: 2 of 3 (and 2 only SQLite receives)", out)
         self.assertIn("src/area/Rows.cpp:16  DELETE FROM t WHERE a = ?", out)
 
     def test_planted_constructs_fail(self):
@@ -123,6 +124,37 @@ class CheckTest(unittest.TestCase):
             ("CREATE TABLE IF NOT EXISTS t (a INT)", "IF NOT EXISTS"),
             ("SELECT a FROM t ORDER BY a NULLS FIRST", "NULLS FIRST"),
             ("SELECT a FROM t ORDER BY a DESC NULLS LAST", "NULLS LAST"),
+            # What the server refuses when it compiles the statement.
+            ("SELECT a, COUNT(*) FROM t", "a column beside an aggregate"),
+            ("SELECT a, b, SUM(c) FROM t GROUP BY a", "not in GROUP BY (select list): b"),
+            ("SELECT a, SUM(c) FROM t GROUP BY a ORDER BY b", "not in GROUP BY (ORDER BY): b"),
+            ("SELECT a, COUNT(*) FROM t GROUP BY a HAVING MAX(c) > 1 AND b = ?", "not in GROUP BY (HAVING): b"),
+            ("SELECT MAX(a), b FROM t WHERE c = ?", "a column beside an aggregate"),
+            ("SELECT DISTINCT a FROM t ORDER BY b", "DISTINCT with ORDER BY of a column not selected"),
+            ("SELECT DISTINCT a AS x FROM t ORDER BY UPPER(a)", "DISTINCT with ORDER BY"),
+            ("SELECT SUM((SELECT MAX(c) FROM u WHERE u.a = t.a)) FROM t", "an aggregate of a subquery"),
+            ("SELECT COUNT(MAX(a)) FROM t", "an aggregate of a subquery or an aggregate"),
+            ("SELECT x.a FROM (SELECT a FROM t ORDER BY a) x", "ORDER BY in a subquery"),
+            ("SELECT a FROM t WHERE b IN (SELECT b FROM u ORDER BY b)", "ORDER BY in a subquery"),
+            ("SELECT a FROM t WHERE b = (SELECT MAX(b) FROM u ORDER BY 1)", "ORDER BY in a subquery"),
+            ("SELECT UPPER(a) AS k, COUNT(*) FROM t GROUP BY k", "GROUP BY of a select alias: k"),
+            ("SELECT a FROM t UNION SELECT b FROM u ORDER BY b", "UNION ... ORDER BY of a name"),
+            ("SELECT a AS x FROM t UNION ALL SELECT b FROM u ORDER BY a", "UNION ... ORDER BY of a name"),
+            # SQLite's own functions and forms.
+            ("SELECT printf('%05d', a) FROM t", "printf"),
+            ("SELECT a FROM t WHERE typeof(a) = 'text'", "typeof"),
+            ("SELECT a FROM t ORDER BY random()", "random()"),
+            ("SELECT hex(a) FROM t", "hex"),
+            ("SELECT rowid, a FROM t", "rowid"),
+            ("DELETE FROM t WHERE _rowid_ = ?", "rowid"),
+            ("SELECT last_insert_rowid()", "last_insert_rowid"),
+            ("SELECT a FROM t WHERE b = ? COLLATE NOCASE", "COLLATE NOCASE"),
+            ("SELECT a FROM t ORDER BY b COLLATE RTRIM", "COLLATE RTRIM"),
+            ("SELECT a FROM t WHERE b IS NOT DISTINCT FROM ?", "IS NOT DISTINCT FROM"),
+            ("SELECT a FROM t WHERE b IS DISTINCT FROM ?", "IS DISTINCT FROM"),
+            ("SELECT a FROM t WHERE b IS ?", "IS as a comparison"),
+            ("SELECT name FROM sqlite_master", "SQLite's own sqlite_master"),
+            ("SELECT /*<*/LENGTH(RTRIM(a))/*>LEN(a)*/ FROM t", "a dialect piece in its SQLite form"),
         ]:
             with self.subTest(sql=sql):
                 status, out = self.run_check([(5, "SELECT a, b FROM t WHERE c = ? ORDER BY a"), (16, sql)])
@@ -137,9 +169,18 @@ class CheckTest(unittest.TestCase):
                     "SELECT CASE WHEN (a <> '' AND a NOT LIKE '%[^0-9]%') THEN CAST(a AS FLOAT) END FROM t",
                     "SELECT LEN(a), CHARINDEX('-', a) FROM t WHERE b = N'领用' AND d < '20240201 10:00:00'",
                     "SELECT a FROM t WHERE b = '00000101-00000110' AND c = 'x' + 'y'",
-                    "SELECT ROUND(a, 2), MAX(a), MIN(b), SUBSTRING(a, 1, 2), LTRIM(RTRIM(a)) FROM t",
+                    "SELECT ROUND(MAX(a), 2), MAX(a), MIN(b), MAX(SUBSTRING(a, 1, 2)), MIN(LTRIM(RTRIM(a))) FROM t",
                     "SELECT CAST(a AS DATETIME) FROM t WHERE b COLLATE Latin1_General_BIN NOT LIKE '%[^0-9]%'",
-                    "INSERT INTO t (a, b) VALUES (?, (SELECT MAX(c) FROM u))"]:
+                    "INSERT INTO t (a, b) VALUES (?, (SELECT MAX(c) FROM u))",
+                    "SELECT k.a, UPPER(k.b), SUM(c) AS s, COUNT(*) FROM t k GROUP BY k.a, UPPER(k.b) "
+                    "HAVING SUM(c) > ? ORDER BY s DESC, k.a",
+                    "SELECT CASE WHEN a = 1 THEN SUM(c) ELSE 0 END FROM t GROUP BY a",
+                    "SELECT MAX(a) FROM t HAVING COUNT(*) > 1",
+                    "SELECT DISTINCT a, b FROM t ORDER BY b, 1",
+                    "SELECT a FROM t WHERE b IN (SELECT TOP 5 b FROM u ORDER BY c)",
+                    "SELECT a AS x, b FROM t UNION ALL SELECT c, d FROM u ORDER BY x, b",
+                    "SELECT a, (SELECT COUNT(*) FROM u WHERE u.b = t.b) FROM t",
+                    "SELECT a FROM t WHERE b IS NOT NULL AND c IS NULL"]:
             with self.subTest(sql=sql):
                 status, out = self.run_check([(16, sql)])
                 self.assertEqual(status, 0, out)

@@ -11,6 +11,13 @@ namespace Db {
 
 namespace {
 
+// A statement only the embedded file receives, never the server (the
+// server-dialect check passes over the statements given so).
+QString sqliteOnly(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
 // The handle of an embedded file's connection; null for any other.
 sqlite3* embeddedHandle(DbConnection& conn)
 {
@@ -97,14 +104,13 @@ struct Recorded {
 Recorded recordedOf(sqlite3* h, const QString& table, bool anyStatistics)
 {
     Recorded r;
-    for (const QStringList& index :
-         rowsOf(h, QStringLiteral("SELECT name, partial FROM pragma_index_list(?)"), {table}))
+    for (const QStringList& index : rowsOf(h, sqliteOnly("SELECT name, partial FROM pragma_index_list(?)"), {table}))
         if (index.value(1) == QLatin1String("0"))
             r.whole << index.value(0);
     if (!anyStatistics)
         return r;
     for (const QStringList& stat :
-         rowsOf(h, QStringLiteral("SELECT COALESCE(idx, ''), stat FROM sqlite_stat1 WHERE tbl = ?"), {table}))
+         rowsOf(h, sqliteOnly("SELECT COALESCE(idx, ''), stat FROM sqlite_stat1 WHERE tbl = ?"), {table}))
         if (stat.value(0).isEmpty() || r.whole.contains(stat.value(0)))
             r.rows = std::max(r.rows, stat.value(1).section(QLatin1Char(' '), 0, 0).toLongLong());
     return r;
@@ -132,10 +138,10 @@ std::vector<std::pair<QString, qint64>> movedTables(sqlite3* h)
     const bool anyStatistics = sqlite3_table_column_metadata(h, nullptr, "sqlite_stat1", "idx", nullptr, nullptr,
                                                              nullptr, nullptr, nullptr) == SQLITE_OK;
     std::vector<std::pair<QString, qint64>> moved;
-    for (const QStringList& t : rowsOf(h, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"
-                                                         " AND name NOT LIKE 'sqlite%' ORDER BY name"))) {
+    for (const QStringList& t : rowsOf(h, sqliteOnly("SELECT name FROM sqlite_master WHERE type = 'table'"
+                                                     " AND name NOT LIKE 'sqlite%' ORDER BY name"))) {
         const QString table = t.value(0);
-        const std::vector<QStringList> count = rowsOf(h, QStringLiteral("SELECT COUNT(*) FROM ") + quoted(table));
+        const std::vector<QStringList> count = rowsOf(h, sqliteOnly("SELECT COUNT(*) FROM ") + quoted(table));
         if (count.empty())
             continue;
         const qint64 rows = count.front().value(0).toLongLong();
@@ -163,7 +169,7 @@ Outcome analyseMovedTables(sqlite3* h)
         Outcome o = run(h, {QStringLiteral("ANALYZE ") + quoted(table)});
         const QStringList whole = recordedOf(h, table, true).whole;
         for (const QStringList& stat :
-             rowsOf(h, QStringLiteral("SELECT COALESCE(idx, ''), stat FROM sqlite_stat1 WHERE tbl = ?"), {table})) {
+             rowsOf(h, sqliteOnly("SELECT COALESCE(idx, ''), stat FROM sqlite_stat1 WHERE tbl = ?"), {table})) {
             if (o != Outcome::Done)
                 break;
             if (!stat.value(0).isEmpty() && !whole.contains(stat.value(0)))
@@ -171,7 +177,7 @@ Outcome analyseMovedTables(sqlite3* h)
             // The first figure is the rows; the others stay as analysed.
             QStringList figures = stat.value(1).split(QLatin1Char(' '));
             figures[0] = QString::number(rows);
-            o = runWith(h, QStringLiteral("UPDATE sqlite_stat1 SET stat = ? WHERE tbl = ? AND COALESCE(idx, '') = ?"),
+            o = runWith(h, sqliteOnly("UPDATE sqlite_stat1 SET stat = ? WHERE tbl = ? AND COALESCE(idx, '') = ?"),
                         {figures.join(QLatin1Char(' ')), table, stat.value(0)});
         }
         if (o == Outcome::Busy) {
