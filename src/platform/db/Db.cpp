@@ -297,8 +297,9 @@ QStringList serverSessionSetup(int commandTimeoutSeconds)
     // the driver gives up on the statement with a bare time-out.
     const qint64 s = commandTimeoutSeconds;
     const qint64 ms = s <= 0 ? -1 : std::max(s * 1000 - 500, s * 500);
-    // The driver sends no text size of its own; without one the server's
-    // default cuts pictures and files short.
+    // The login's ODBC flag gives the longest text size, but the driver's
+    // configuration may set a smaller one at login, which would cut pictures
+    // and files short.
     return {QStringLiteral("SET LOCK_TIMEOUT %1").arg(ms), QStringLiteral("SET TEXTSIZE 2147483647")};
 }
 

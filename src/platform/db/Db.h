@@ -151,7 +151,8 @@ void setShared(std::shared_ptr<DbConnection> conn);
 // The statements run on a server connection right after it opens, each as a
 // plain batch (a SET inside a procedure call ends with it): lock waits end
 // just before the command time-out (0: wait without end), and text and
-// image values come whole (the server's default cuts them short).
+// image values come whole (a text size the driver set at login could cut
+// them short).
 QStringList serverSessionSetup(int commandTimeoutSeconds);
 // What an ODBC connection text to the SQLite driver gets added so that its
 // lock waits end after the command time-out (0: its longest wait); empty
