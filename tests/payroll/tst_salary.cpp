@@ -44,7 +44,7 @@ std::deque<SalaryLine> lines(const QStringList& texts)
 
 // The lists as their grids show them: 序 first, the totals row last, each
 // row's key last when asked.
-QStringList joined(const std::vector<CardRow>& rows, const Money& total, bool keys = true)
+QStringList joined(const std::vector<CardRow>& rows, const StoredMoney& total, bool keys = true)
 {
     QStringList out;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -54,11 +54,11 @@ QStringList joined(const std::vector<CardRow>& rows, const Money& total, bool ke
             cells << (r.id == 0 ? QString() : QString::number(r.id));
         out << cells.join('|');
     }
-    out << QStringLiteral("|||合计|") + total.toString(2) + (keys ? "|" : "");
+    out << QStringLiteral("|||合计|") + storedTotalText(total) + (keys ? "|" : "");
     return out;
 }
 
-QStringList joined(const std::vector<CashRow>& rows, const Money& total, bool keys = true)
+QStringList joined(const std::vector<CashRow>& rows, const StoredMoney& total, bool keys = true)
 {
     QStringList out;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -68,7 +68,7 @@ QStringList joined(const std::vector<CashRow>& rows, const Money& total, bool ke
             cells << (r.id == 0 ? QString() : QString::number(r.id));
         out << cells.join('|');
     }
-    out << QStringLiteral("||合计|") + total.toString(2) + (keys ? "|" : "");
+    out << QStringLiteral("||合计|") + storedTotalText(total) + (keys ? "|" : "");
     return out;
 }
 
