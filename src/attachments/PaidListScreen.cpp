@@ -276,7 +276,7 @@ void frm报销清单::Command1_Click()
     MoneyTotal total;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         texts.push_back(cashTexts(int(i + 1), rows[i]));
-        total += rows[i].lineSum.amount().value_or(Money());
+        total += rows[i].lineSum;
     }
     cashTotalInRange_ = total.inRange();
     g->setRowTexts(1, texts);
@@ -314,7 +314,7 @@ void frm报销清单::Command4_Click()
     MoneyTotal total;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         texts.push_back(bankTexts(int(i + 1), rows[i]));
-        total += rows[i].amount.amount().value_or(Money());
+        total += rows[i].amount;
     }
     bankTotalInRange_ = total.inRange();
     g->setRowTexts(1, texts);

@@ -43,11 +43,15 @@ QString dayText(const QVariant& v)
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
-// Sum of the form's line amounts (Null when it has no line), and the largest
-// of them, read with it (Db::moneySum).
+// Sum of the form's line amounts (Null when it has no line), and its
+// unreadable amount, read with it (Db::moneySum).
 const QString LineSum =
     QStringLiteral("(SELECT SUM(COALESCE(d.金额, 0)) FROM 报销单明细 d WHERE d.报销单ID = f.报销单ID)");
-const QString LineMax = QStringLiteral("(SELECT MAX(d.金额) FROM 报销单明细 d WHERE d.报销单ID = f.报销单ID)");
+QString lineUnreadable()
+{
+    return QStringLiteral("(SELECT %1 FROM 报销单明细 d WHERE d.报销单ID = f.报销单ID)")
+        .arg(Db::unreadableAmount(QStringLiteral("d.金额")));
+}
 
 } // namespace
 
@@ -87,15 +91,16 @@ QString cashSql()
            QStringLiteral(", f.制单人, f.报销日期, (SELECT d.摘要 FROM 报销单明细 d WHERE d.ID ="
                           " (SELECT MIN(d2.ID) FROM 报销单明细 d2 WHERE d2.报销单ID = f.报销单ID)),"
                           " f.财务支付确认日期, f.报销人, f.银行卡号, ") +
-           LineMax + QStringLiteral(" FROM 报销单表 f WHERE ") + paidFormsCondition() +
+           lineUnreadable() + QStringLiteral(" FROM 报销单表 f WHERE ") + paidFormsCondition() +
            QStringLiteral(" AND f.报销人 = ? ORDER BY f.报销日期, f.报销单ID");
 }
 
 QString bankFormsSql()
 {
     return QStringLiteral("SELECT f.报销单ID, f.凭证编号, f.对方单位名称, ") + LineSum +
-           QStringLiteral(", f.制单人, f.财务支付确认日期, ") + LineMax + QStringLiteral(" FROM 报销单表 f WHERE ") +
-           paidFormsCondition() + QStringLiteral(" ORDER BY f.报销日期, f.报销单ID");
+           QStringLiteral(", f.制单人, f.财务支付确认日期, ") + lineUnreadable() +
+           QStringLiteral(" FROM 报销单表 f WHERE ") + paidFormsCondition() +
+           QStringLiteral(" ORDER BY f.报销日期, f.报销单ID");
 }
 
 QString bankContractsSql()

@@ -16,6 +16,15 @@ qint64 leadingNumber(const QString& text)
     return m.hasMatch() ? m.captured(1).toLongLong() : 0;
 }
 
+// A number's digits without its leading zeros (empty for 0).
+QString withoutLeadingZeros(const QString& digits)
+{
+    qsizetype i = 0;
+    while (i < digits.size() && digits[i] == QLatin1Char('0'))
+        ++i;
+    return digits.mid(i);
+}
+
 // Months since year 0 of a month piece.
 int monthIndex(const QString& piece)
 {
@@ -154,7 +163,7 @@ QString withoutMarks(const QString& bill)
 std::vector<BillItem> billItems(const QString& book, const QString& bill)
 {
     const QString number = withoutMarks(bill);
-    // A range's amounts are sums, each read with its largest amount.
+    // A range's amounts are sums, each read with its unreadable amount.
     auto map = [](bool sums) {
         return [sums](const Db::Query& q) {
             BillItem b;
@@ -176,18 +185,27 @@ std::vector<BillItem> billItems(const QString& book, const QString& bill)
                            " WHERE 票据编号 = ? AND 入库单编号 = ? ORDER BY ID"),
             {number, book}, map(false));
     }
-    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     const QString a = number.left(dash).trimmed();
     const QString b = number.mid(dash + 1).trimmed();
     if (!digits.match(a).hasMatch() || !digits.match(b).hasMatch())
         return {};
+    // Numbers of any length compared exactly, with no cast to a double:
+    // leading zeros aside, a longer number is larger, and of one length the
+    // text orders them. Zeros become blanks for LTRIM and back (both
+    // databases), which leaves the number without its leading zeros.
+    const QString stripped = QStringLiteral("REPLACE(LTRIM(REPLACE(票据编号, '0', ' ')), ' ', '0')");
+    const QString length = Db::Sql::len(stripped);
+    const QString from = withoutLeadingZeros(a), to = withoutLeadingZeros(b);
     return Db::readVector(
-        QStringLiteral("SELECT 项目, 摘要, 单位, COUNT(ID), 金额, SUM(金额), SUM(税额), 科目代号, MAX(金额), MAX(税额)"
+        QStringLiteral("SELECT 项目, 摘要, 单位, COUNT(ID), 金额, SUM(金额), SUM(税额), 科目代号, %1, %2"
                        " FROM 票据开票数据"
-                       " WHERE 入库单编号 = ? AND CASE WHEN %1 THEN %2 END BETWEEN ? AND ?"
+                       " WHERE 入库单编号 = ? AND %3 AND (%4 > ? OR (%4 = ? AND %5 >= ?))"
+                       " AND (%4 < ? OR (%4 = ? AND %5 <= ?))"
                        " GROUP BY 项目, 摘要, 单位, 金额, 科目代号 ORDER BY 项目, 摘要, 单位, 金额, 科目代号")
-            .arg(Db::Sql::digitsOnly(QStringLiteral("票据编号")), Db::Sql::toNumber(QStringLiteral("票据编号"))),
-        {book, a.toDouble(), b.toDouble()}, map(true));
+            .arg(Db::unreadableAmount(QStringLiteral("金额")), Db::unreadableAmount(QStringLiteral("税额")),
+                 Db::Sql::digitsOnly(QStringLiteral("票据编号")), length, stripped),
+        {book, int(from.size()), int(from.size()), from, int(to.size()), int(to.size()), to}, map(true));
 }
 
 } // namespace Income

@@ -66,7 +66,7 @@ QString zeroAmount()
 
 QString totalLine(const QString& caption, const MoneyTotal& m)
 {
-    return caption + (m.inRange() ? m.text() + QStringLiteral("元") : m.text());
+    return caption + (m.value() ? m.text() + QStringLiteral("元") : m.text());
 }
 
 // Widens the columns first..last, never narrowing, to the row's texts
@@ -298,8 +298,8 @@ void frm收入凭证审核::ShouCertificate()
             MSFlexGrid2->setTextMatrix(row, slot + SheetAccountName, l.accountName);
             MSFlexGrid2->setTextMatrix(row, slot + SheetCredit, l.credit.plainText());
             MSFlexGrid2->setTextMatrix(row, slot + SheetDebit, l.debit.plainText());
-            credit += l.credit.amount().value_or(Money());
-            debit += l.debit.amount().value_or(Money());
+            credit += l.credit;
+            debit += l.debit;
         }
     }
     Label6[0]->setText(totalLine(QStringLiteral("贷方总计："), credit));
@@ -331,13 +331,13 @@ void frm收入凭证审核::ShowSheet(int sheet)
         Text3[i]->setText(l.accountName);
         Text5[i]->setText(l.credit.text(2));
         Text4[i]->setText(l.debit.text(2));
-        credit += l.credit.amount().value_or(Money());
-        debit += l.debit.amount().value_or(Money());
+        credit += l.credit;
+        debit += l.debit;
     }
     Text5[7]->setText(credit.text());
     Text4[7]->setText(debit.text());
     Text1[7]->setText(QStringLiteral("合计：") +
-                      (credit.inRange() ? Connection::MoneyToChinese(Text5[7]->text()) : credit.text()));
+                      (credit.value() ? Connection::MoneyToChinese(Text5[7]->text()) : credit.text()));
     Label5[0]->setText(Shell::sheetTitle(shownNumber_, sheet));
     Label3->setText(QStringLiteral("第 %1 张 共 %2 张").arg(sheet).arg(sheetCount));
 }
@@ -581,13 +581,15 @@ void frm收入凭证审核::ShouNotesNew()
     QSet<qint64> counted;
     qint64 count = 0;
     for (const Income::AttachedRow& r : bills_) {
-        // The totals add what the rows show (an unreadable amount nothing).
+        // The totals add what the rows show; an unreadable amount leaves
+        // its totals without a figure.
         const auto [shownAmount, shownTax] = Income::shownAmounts(r);
-        const Money amount = shownAmount.amount().value_or(Money()), tax = shownTax.amount().value_or(Money());
-        sum7 += amount;
-        sum8 += tax;
+        sum7 += shownAmount;
+        sum8 += shownTax;
         if (shownAmount.readable() && shownTax.readable())
-            sum9 += amount.checkedSub(tax);
+            sum9 += shownAmount.amount()->checkedSub(*shownTax.amount());
+        else
+            sum9 += shownAmount.readable() ? shownTax : shownAmount;
         // Each attached row counts once, however many lines it lists.
         if (!counted.contains(r.id)) {
             counted.insert(r.id);
@@ -652,8 +654,8 @@ void frm收入凭证审核::MSFlexGrid1_Click()
         d->setCellAlignment(r, LineUnit, flexAlignCenterCenter);
         d->setCellAlignment(r, LineAccount, flexAlignLeftCenter);
         d->setCellBackColor(r, LineAccount, AccountCellColor);
-        amounts += billLines_[size_t(r - 1)].amount.amount().value_or(Money());
-        taxes += billLines_[size_t(r - 1)].tax.amount().value_or(Money());
+        amounts += billLines_[size_t(r - 1)].amount;
+        taxes += billLines_[size_t(r - 1)].tax;
     }
     if (lines > 0)
         d->setRow(lines);

@@ -101,7 +101,7 @@ std::vector<VoucherNode> departmentVouchers(const TreeScope& scope, const QStrin
 
 QString pendingNodeText(const QString& number, const QVariant& amount)
 {
-    const QString shown = amount.isNull() ? QString() : Money::fromVariant(amount).text(2);
+    const QString shown = amount.isNull() ? QString() : Money::fromVariant(amount, Db::shared().dialect()).text(2);
     return number + QStringLiteral(" 【") + shown + QStringLiteral("】");
 }
 

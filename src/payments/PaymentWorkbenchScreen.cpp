@@ -221,7 +221,8 @@ void frm报销支付确认::Grid_Click(Mode m, Forms::TickColumn::ClickBy by)
             return;
         }
         const bool ticked = isPayTicked(*g, row);
-        const std::optional<QString> total = tickedTotal(c.total->text(), listed.listedTotal(), !ticked);
+        const std::optional<QString> total = tickedTotal(c.total->text(), listed.listedTotal(), !ticked,
+                                                         [&] { return payTickedTotals(m, row, !ticked); });
         if (!total) {
             MsgBox(QStringLiteral("金额超出范围！"), vbInformation | vbOKOnly, SystemTitle);
             return;
@@ -392,6 +393,16 @@ void frm报销支付确认::forgetClickedRow(Mode m)
     controls(m).ret->setEnabled(false);
 }
 
+std::vector<StoredMoney> frm报销支付确认::payTickedTotals(Mode m, int row, bool rowTicked) const
+{
+    std::vector<StoredMoney> totals;
+    const FlexGrid& g = *grid(m);
+    for (int r = 1; r < g.Rows(); ++r)
+        if (rows(m).holds(r) && (r == row ? rowTicked : isPayTicked(g, r)))
+            totals.push_back(rows(m).at(r).listedTotal());
+    return totals;
+}
+
 void frm报销支付确认::ReturnButton_Click(Mode m)
 {
     if (grid(m)->Rows() <= 1)
@@ -435,7 +446,9 @@ void frm报销支付确认::Command18_Click()
     // The ticked total no longer holds a row that has left the list; one
     // that cannot be worked out says so rather than keep a stale figure.
     if (isPayTicked(*c.grid, row))
-        c.total->setText(tickedTotal(c.total->text(), listed.listedTotal(), false).value_or(shownTotal(std::nullopt)));
+        c.total->setText(tickedTotal(c.total->text(), listed.listedTotal(), false, [&] {
+                             return payTickedTotals(m, row, false);
+                         }).value_or(shownTotal(std::nullopt)));
     rows(m).removeRow(row);
     forgetClickedRow(m);
     Picture1->hide();

@@ -186,6 +186,8 @@ private:
     void connectHandlers();
     void layoutPanel(int i);
     void forgetClickedRow(Payments::Mode m);
+    // The totals of the rows ticked to pay once `row` is ticked or not.
+    std::vector<StoredMoney> payTickedTotals(Payments::Mode m, int row, bool rowTicked) const;
     void showWaitPanel(bool on);
 
     bool loaded_ = false;

@@ -354,9 +354,10 @@ QString pendingSql(Mode m, const ListFilter& f)
                " (SELECT SUM(s.税额) FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID),"
                " (SELECT f.摘要 FROM 报销单明细 f WHERE f.ID ="
                " (SELECT MIN(g.ID) FROM 报销单明细 g WHERE g.报销单ID = b.报销单ID)),"
-               " (SELECT MAX(s.金额) FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID),"
-               " (SELECT MAX(s.税额) FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID)"
-               " FROM 报销单表 b INNER JOIN 职能部门new d ON b.部门代号 = d.职能部门编号 WHERE ") +
+               " (SELECT %1 FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID),"
+               " (SELECT %2 FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID)"
+               " FROM 报销单表 b INNER JOIN 职能部门new d ON b.部门代号 = d.职能部门编号 WHERE ")
+               .arg(Db::unreadableAmount(QStringLiteral("s.金额")), Db::unreadableAmount(QStringLiteral("s.税额"))) +
            pendingCondition(m, f) + QStringLiteral(" ORDER BY b.报销日期, b.报销单ID");
 }
 
@@ -408,22 +409,33 @@ void addRowCells(TextRow& c, Mode m, const PendingRow& r, int rowNumber)
         col.cell(c, r, rowNumber);
 }
 
-std::optional<Money> unpaidTotal(const std::vector<PendingRow>& rows)
+std::optional<StoredMoney> unpaidTotal(const std::vector<PendingRow>& rows)
 {
     MoneyTotal total;
     for (const PendingRow& r : rows)
-        total += r.total().amount().value_or(Money());
-    return total.value();
+        total += r.total();
+    return total.stored();
 }
 
-QString unpaidLabel(const std::optional<Money>& total)
+QString unpaidLabel(const std::optional<StoredMoney>& total)
 {
-    return QStringLiteral("合计未支付金额：") + shownTotal(total);
+    return QStringLiteral("合计未支付金额：") + storedTotalText(total);
 }
 
-std::optional<QString> tickedTotal(const QString& box, const StoredMoney& total, bool add)
+std::optional<QString> tickedTotal(const QString& box, const StoredMoney& total, bool add,
+                                   const std::function<std::vector<StoredMoney>()>& tickedAfter)
 {
-    const Money rowTotal = total.amount().value_or(Money());
+    if (!total.readable() || box == unreadableTotalText()) {
+        MoneyTotal sum;
+        for (const StoredMoney& t : tickedAfter())
+            sum += t;
+        if (!sum.readable())
+            return unreadableTotalText();
+        if (!sum.value())
+            return std::nullopt;
+        return sum.value()->toString(2);
+    }
+    const Money rowTotal = *total.amount();
     const std::optional<Money> current = Money::parseLeading(box);
     if (!current)
         return std::nullopt;

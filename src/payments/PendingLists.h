@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -118,17 +119,22 @@ enum Column : int {
 QStringList rowCells(Mode m, const PendingRow& r, int rowNumber);
 // The same, each added to a row as it is made.
 void addRowCells(TextRow& row, Mode m, const PendingRow& r, int rowNumber);
-// The sum of the rows' totals as shown (an unreadable one counts 0);
+// The sum of the rows' totals as shown: unreadable when one of them is;
 // nullopt past the money range.
-std::optional<Money> unpaidTotal(const std::vector<PendingRow>& rows);
-// "合计未支付金额：" + the total (or that it left the money range).
-QString unpaidLabel(const std::optional<Money>& total);
+std::optional<StoredMoney> unpaidTotal(const std::vector<PendingRow>& rows);
+// "合计未支付金额：" + the total (or that it left the money range or is
+// over an unreadable amount).
+QString unpaidLabel(const std::optional<StoredMoney>& total);
 
 // The pay-tick total box after a tick (add) or untick: the box's leading
-// number (0 when it has none) plus or minus the row total as shown (an
-// unreadable one counts 0), "0.00"; nullopt when the box or the result is
-// beyond the money range.
-std::optional<QString> tickedTotal(const QString& box, const StoredMoney& rowTotal, bool add);
+// number (0 when it has none) plus or minus the row total as shown,
+// "0.00"; nullopt when the box or the result is beyond the money range.
+// While a ticked row's total is unreadable the box shows "金额无法识别";
+// once that changes (such a row ticked or unticked, or the box showing
+// it) the box is the sum of `tickedAfter()`, the totals of the rows ticked
+// after the click.
+std::optional<QString> tickedTotal(const QString& box, const StoredMoney& rowTotal, bool add,
+                                   const std::function<std::vector<StoredMoney>()>& tickedAfter);
 
 // The workbench's department tree: departments not ended, each under the
 // parent of its latest start date, in display order.

@@ -319,11 +319,10 @@ void frm奖金财务处理::Command1_Click()
     MSFlexGrid1->hide();
     MSFlexGrid1->setRows(1);
     std::vector<QStringList> cells;
-    std::optional<Money> total = Money();
+    MoneyTotal total;
     for (size_t i = 0; i < rows.size(); ++i) {
         cells.push_back(Forms::cellTexts(PaymentColumns, rows[i], int(i) + 1));
-        if (total)
-            total = total->checkedAdd(rows[i].amount.amount().value_or(Money()));
+        total += rows[i].amount;
     }
     MSFlexGrid1->setRowTexts(1, cells);
     MSFlexGrid1->show();
@@ -336,7 +335,7 @@ void frm奖金财务处理::Command1_Click()
     }
     setReady(true);
     enableAll({Command5, Command6}, true);
-    Label2->setText(QStringLiteral("支付合计：") + shownTotal(total));
+    Label2->setText(QStringLiteral("支付合计：") + total.text());
 }
 
 void frm奖金财务处理::openEditor()

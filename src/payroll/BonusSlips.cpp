@@ -88,7 +88,7 @@ std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection
         Db::forEachRow(
             QStringLiteral("SELECT 员工编号, 姓名, %1 FROM 奖金单详细 WHERE 奖金单编号 IN (%2)"
                            " GROUP BY 员工编号, 姓名 ORDER BY 员工编号, 姓名")
-                .arg(Db::moneySum(QStringLiteral("金额")), marks),
+                .arg(Db::moneySum(QStringLiteral("金额"), conn.dialect()), marks),
             slice,
             [&](const Db::Query& q) {
                 const QString employee = Db::toText(q.value(0));

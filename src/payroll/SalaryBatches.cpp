@@ -56,7 +56,7 @@ PayResult paySalaryBatch(const SalaryLists& lists, const QStringList& sheets, co
             amountOf(r.amount);
         for (const CashRow& r : lists.cash)
             amountOf(r.amount);
-        const std::optional<Money> sum = lists.cardTotal.checkedAdd(lists.cashTotal);
+        const std::optional<Money> sum = amountOf(lists.cardTotal).checkedAdd(amountOf(lists.cashTotal));
         if (!sum)
             throw OutOfRange{};
         const Money total = *sum;

@@ -53,21 +53,20 @@ bool isZero(const StoredMoney& m)
     return m.amount() && m.amount()->isZero();
 }
 
-// Nothing past the money range.
-template <class Row> std::optional<Money> listSum(const std::vector<Row>& rows)
+// Unreadable when an amount is; nothing past the money range.
+template <class Row> std::optional<StoredMoney> listSum(const std::vector<Row>& rows)
 {
-    std::optional<Money> sum = Money();
+    MoneyTotal sum;
     for (const Row& r : rows)
-        if (sum)
-            sum = sum->checkedAdd(r.amount.amount().value_or(Money()));
-    return sum;
+        sum += r.amount;
+    return sum.stored();
 }
 
 // False when a total is past the money range.
 bool setTotals(SalaryLists& lists)
 {
-    const std::optional<Money> card = listSum(lists.card);
-    const std::optional<Money> cash = listSum(lists.cash);
+    const std::optional<StoredMoney> card = listSum(lists.card);
+    const std::optional<StoredMoney> cash = listSum(lists.cash);
     if (!card || !cash)
         return false;
     lists.cardTotal = *card;
@@ -107,10 +106,10 @@ std::deque<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnecti
     // A line whose employee has no register row is listed without a name,
     // never dropped while its sheet is marked paid.
     // Each value is read once: this runs over every line of the sheets.
-    auto amount = [](const QVariant& v) -> std::optional<StoredMoney> {
+    auto amount = [dialect = conn.dialect()](const QVariant& v) -> std::optional<StoredMoney> {
         if (v.isNull())
             return std::nullopt;
-        return Money::fromVariant(v);
+        return Money::fromVariant(v, dialect);
     };
     std::deque<SalaryLine> lines;
     // The few sheet numbers, each text kept once for all their lines.

@@ -62,9 +62,9 @@ struct CashRow {
 struct SalaryLists {
     std::vector<CardRow> card;
     std::vector<CashRow> cash;
-    // Each list's total (an unreadable amount counts 0).
-    Money cardTotal;
-    Money cashTotal;
+    // Each list's total: unreadable when one of its amounts is.
+    StoredMoney cardTotal;
+    StoredMoney cashTotal;
     QString error; // not empty: the lines could not be split
 };
 SalaryLists splitSalaryLines(const std::deque<SalaryLine>& lines);

@@ -152,14 +152,14 @@ namespace {
 // that could not be read.
 template <class Row>
 std::vector<QStringList> listTexts(const Forms::ListColumns<Row>& columns, const std::vector<Row>& rows, int amountCol,
-                                   const Money& total, const QString& error)
+                                   const StoredMoney& total, const QString& error)
 {
     if (!error.isEmpty())
         return {};
     std::vector<QStringList> texts = Forms::rowTexts(columns, rows);
     QStringList totals;
     for (int c = 0; c < int(columns.size()); ++c)
-        totals << (c == amountCol ? total.toString(2) : c == amountCol - 1 ? QStringLiteral("合计") : QString());
+        totals << (c == amountCol ? storedTotalText(total) : c == amountCol - 1 ? QStringLiteral("合计") : QString());
     texts.push_back(totals);
     return texts;
 }

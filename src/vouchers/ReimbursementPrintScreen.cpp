@@ -167,6 +167,7 @@ void frm财务凭证打印::open()
         } else {
             报销单ID列表 = request.reimbursementIds;
             if (报销单ID列表.isEmpty()) {
+                engine->Command1->setEnabled(false);
                 engine->currentSheet = 0;
                 engine->sheetCount = 0;
                 engine->showCounter();
@@ -187,9 +188,14 @@ void frm财务凭证打印::open()
 
 void frm财务凭证打印::凭证内容填写(int sheet)
 {
-    if (sheet < 1 || sheet > 报销单ID列表.size())
+    if (sheet < 1 || sheet > 报销单ID列表.size()) {
+        engine->Command1->setEnabled(false);
         throw Vouchers::VoucherError(QStringLiteral("没有第 %1 张凭证").arg(sheet));
+    }
     const qint64 id = 报销单ID列表[sheet - 1];
+    // A refused voucher leaves the bare layout on the page: nothing to
+    // print until a voucher is shown.
+    engine->Command1->setEnabled(false);
     const Vouchers::SheetData data = Vouchers::readSheetData(id, QDate::currentDate());
     const Vouchers::BindOutcome out = Vouchers::bindReimbursement(engine->sheet, data);
     Picture4Tag = out.attachmentLineId;
@@ -199,6 +205,7 @@ void frm财务凭证打印::凭证内容填写(int sheet)
         Draw::Font{MSFlexGrid1->gridFont().family(),
                    MSFlexGrid1->gridFont().pointSizeF() > 0 ? MSFlexGrid1->gridFont().pointSizeF() : 9,
                    MSFlexGrid1->gridFont().bold()};
+    engine->Command1->setEnabled(true);
     if (out.cellsLeftOff)
         MsgBox(QStringLiteral("凭证格式的表格线不够，部分明细未显示！"), vbInformation, QStringLiteral("系统提示"));
 }

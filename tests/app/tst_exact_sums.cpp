@@ -2,7 +2,9 @@
 // stores, over amounts whose sum the embedded file makes in doubles: at
 // 10^12 with cents a double is off in the fourth decimal, yet each sum
 // reads as the amount it stands for, and the payment file's check still
-// finds a record that really differs.
+// finds a record that really differs. Values only another program writes
+// into the embedded file (texts, BLOBs) are unreadable in every read and
+// every sum: the writes over them store nothing, never a partial sum.
 
 #include "ScreenTestCase.h"
 #include "TestSupport.h"
@@ -10,11 +12,16 @@
 #include "bills/issue/IssueBooks.h"
 #include "bills/writeoff/WriteOff.h"
 #include "income/AttachedBills.h"
+#include "payments/Confirmations.h"
 #include "payments/PaymentFiles.h"
 #include "payments/PendingLists.h"
 #include "payroll/BonusSlips.h"
+#include "payroll/SalaryBatches.h"
+#include "payroll/SalaryLists.h"
 
 #include <QtTest>
+
+Q_DECLARE_METATYPE(Db::Dialect)
 
 using TestSupport::column;
 using TestSupport::Fixture;
@@ -52,12 +59,274 @@ void sums()
     QTest::newRow("signs") << QStringList{"999999999999.99", "-0.01", "0.03"} << "1000000000000.0100";
 }
 
+// Stored values as another program could plant them in an amount column of
+// the embedded file (SQL literals: a text, a BLOB, Null, a number), and
+// their sum as read, "-" when unreadable.
+void plantedValues()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("ideographic space, a text, a number") << QStringList{"'\u30005'", "'12,3a'", "2.75"} << "-";
+    QTest::newRow("a BLOB and a text") << QStringList{"X'3132'", "'12,3a'"} << "-";
+    QTest::newRow("no-break space and a text") << QStringList{"'\u00a07'", "'abc'"} << "-";
+    QTest::newRow("ideographic space alone") << QStringList{"'\u30005'"} << "-";
+    QTest::newRow("empty") << QStringList{"''"} << "-";
+    QTest::newRow("blank") << QStringList{"'   '"} << "-";
+    QTest::newRow("Null") << QStringList{"NULL"} << "0.0000";
+    QTest::newRow("a number and a text") << QStringList{"5", "'12,3a'"} << "-";
+    QTest::newRow("numbers, one written as text") << QStringList{"'5.25'", "2.75", "12"} << "20.0000";
+}
+
+// What a planted literal holds as text: a quoted text unquoted, a BLOB's
+// bytes.
+QString plantedText(const QString& literal)
+{
+    if (literal.startsWith(QLatin1String("X'")))
+        return QString::fromLatin1(QByteArray::fromHex(literal.mid(2, literal.size() - 3).toLatin1()));
+    return literal.startsWith(QLatin1Char('\'')) ? literal.mid(1, literal.size() - 2) : literal;
+}
+
+Payroll::SalaryLists salaryLists(const QStringList& sheets)
+{
+    return Payroll::splitSalaryLines(Payroll::readSalaryLines(sheets));
+}
+
+qint64 count(const QString& table)
+{
+    return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+}
+
+// The one stored amount the statement selects, as read.
+QString storedAmount(const QString& sql)
+{
+    Db::Query q(sql);
+    q.exec();
+    return Db::readOneRow(q, [](const Db::Query& r) { return text(r.money(0)); }).value_or(QStringLiteral("none"));
+}
+
 } // namespace
 
 class TestExactSums : public QObject {
     Q_OBJECT
 
 private slots:
+    // Stored values as each database gives them: on the embedded file an
+    // amount is what it holds as a number, and a sum is unreadable exactly
+    // when one of its values is read alone as unreadable (naming one of
+    // them), else the sum of those reads; the server's money columns come
+    // as decimal text, which stays readable there.
+    void storedValues_data()
+    {
+        QTest::addColumn<Db::Dialect>("dialect");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("sum");
+        const auto sqlite = [](const char* name, const QStringList& values, const char* sum) {
+            QTest::newRow(qPrintable(QStringLiteral("SQLite: ") + QString::fromUtf8(name)))
+                << Db::Dialect::Sqlite << values << QString::fromUtf8(sum);
+        };
+        sqlite("ideographic space, a text, a number", {"'\u30005'", "'12,3a'", "2.75"}, "-");
+        sqlite("a BLOB and a text", {"X'3132'", "'12,3a'"}, "-");
+        sqlite("no-break space and a text", {"'\u00a07'", "'abc'"}, "-");
+        sqlite("ideographic space alone", {"'\u30005'"}, "-");
+        sqlite("empty", {"''"}, "-");
+        sqlite("blank", {"'   '"}, "-");
+        sqlite("Null", {"NULL"}, "0.0000");
+        sqlite("a number and a text", {"5", "'12,3a'"}, "-");
+        sqlite("numbers, one written as text", {"'5.25'", "2.75", "12"}, "20.0000");
+        const auto server = [](const char* name, const QStringList& values, const char* sum) {
+            QTest::newRow(qPrintable(QStringLiteral("SQL Server: ") + QString::fromUtf8(name)))
+                << Db::Dialect::SqlServer << values << QString::fromUtf8(sum);
+        };
+        server("decimal texts", {"5.2500", "2.7500", "12.0000"}, "20.0000");
+        server("Null", {"NULL"}, "0.0000");
+        server("empty", {""}, "-");
+        server("blank", {"   "}, "-");
+        server("full-width digits", {"\uff11\uff12"}, "-");
+    }
+    void storedValues()
+    {
+        QFETCH(Db::Dialect, dialect);
+        QFETCH(QStringList, values);
+        QFETCH(QString, sum);
+        auto shown = [](const MoneyTotal& t) { return t.readable() ? t.value()->toString(4) : QStringLiteral("-"); };
+        if (dialect == Db::Dialect::SqlServer) {
+            MoneyTotal total;
+            for (const QString& v : values)
+                total +=
+                    Money::fromVariant(v == "NULL" ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v), dialect);
+            QCOMPARE(shown(total), sum);
+            return;
+        }
+        Fixture f;
+        f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, 金额 NUMERIC);"
+               "INSERT INTO t (金额) VALUES (" +
+               values.join("), (") + ");");
+        Db::Query q(QStringLiteral("SELECT ") + Db::moneySum(QStringLiteral("金额")) + QStringLiteral(" FROM t"));
+        q.exec();
+        QVERIFY(q.next());
+        const StoredMoney summed = q.moneySum(0, 1);
+        q.finish();
+        QCOMPARE(summed.readable() ? summed.text(4) : QStringLiteral("-"), sum);
+        MoneyTotal alone;
+        Db::forEachRow("SELECT 金额 FROM t ORDER BY id", {},
+                       [&](const Db::Query& r) { alone += Money::fromVariant(r.value(0), dialect); });
+        QCOMPARE(shown(alone), sum);
+        if (!summed.readable()) {
+            QStringList planted;
+            for (const QString& v : values)
+                planted << plantedText(v);
+            QVERIFY2(planted.contains(summed.storedText()), qPrintable(summed.storedText()));
+        }
+    }
+
+    // A payment, a salary batch, an issue and a write-off over each planted
+    // value: the lists and their totals say 金额无法识别 where a value is
+    // unreadable, and each write stores nothing then, else the exact sum.
+    void writesOverStoredValues_data() { plantedValues(); }
+    void writesOverStoredValues()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QString, sum);
+        const bool unreadable = sum == "-";
+        Fixture f;
+        f.exec(
+            "INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '一部');"
+            "INSERT INTO 报销单表 (报销单ID, 报销单编号, 报销单类型, 部门代号, 付款方式, 报销日期, 审批日期, 审批通过,"
+            " 出纳退回, 凭证编号) VALUES (1, 'BX1', '日常', 'D1', '现金', '2026-03-01', '2026-03-02', 1, 0, 'o1');"
+            "INSERT INTO 报销单明细 (报销单ID, 金额, 税额) VALUES " +
+            rows(values, "(1, %1, 0)") +
+            ";"
+            "INSERT INTO 员工档案 (工号, 姓名) VALUES ('E1', '甲');"
+            "INSERT INTO 工资单 (工资单编号, 审批日期, 审批通过, 财务处理) VALUES " +
+            rows(values, "('S%2', '2026-03-01', 1, 0)") +
+            ";"
+            "INSERT INTO 工资单明细 (工资单编号, 员工编号, 实发金额, 入卡金额, 全部入卡) VALUES " +
+            rows(values, "('S%2', 'E1', %1, 0, 0)") +
+            ";"
+            "INSERT INTO 票据类型 (票据类型代号, 票据类型, 税控, 份数) VALUES ('T1', '普通', 0, 50);"
+            "INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号, 入库时间, 状态)"
+            " VALUES (9, 'B1', 'T1', 9, '0001', '0009', '2026-01-01', '在库'),"
+            " (9, 'B2', 'T1', 9, '0001', '0009', '2026-01-01', '领用');"
+            "INSERT INTO 票据 (入库单编号, 票据编号, 金额) VALUES " +
+            rows(values, "('B1', '000%2', %1)") +
+            ";"
+            "INSERT INTO 票据 (入库单编号, 票据编号, 金额, 开票日期, 收款日期, 预开) VALUES " +
+            rows(values, "('B2', '000%2', %1, '2026-01-05', '2026-01-05', 0)") +
+            ";"
+            "INSERT INTO 票据领用记录 (票据领用记录编号, 领用日期, 领用部门代号) VALUES ('R1', '2026-01-02', 'D1');"
+            "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('R1', 'B2');");
+        const QString total = unreadable ? QStringLiteral("金额无法识别") : Money::parse(sum)->toString(2);
+
+        // The payment workbench's list and its confirmation.
+        const std::vector<Payments::PendingRow> pending =
+            Payments::loadPending(Payments::Mode::Cash, {true, QString(), QDate(2026, 3, 31)});
+        QCOMPARE(pending.size(), size_t(1));
+        QCOMPARE(text(pending[0].amount), unreadable ? QStringLiteral("unreadable") : sum);
+        QCOMPARE(Payments::unpaidLabel(Payments::unpaidTotal(pending)), QStringLiteral("合计未支付金额：") + total);
+        const QDateTime now(QDate(2026, 3, 15), QTime(10, 0));
+        const Payments::WriteResult paid = Payments::confirmPayment(
+            Payments::Mode::Cash, {Payments::payRow(Payments::Mode::Cash, pending[0])}, {now, now, now, now}, "李娜");
+        QCOMPARE(paid.kind, unreadable ? Payments::WriteResult::BadAmount : Payments::WriteResult::Done);
+        QCOMPARE(count("报销支付确认单"), unreadable ? 0 : 1);
+        if (!unreadable)
+            QCOMPARE(storedAmount("SELECT 金额 FROM 报销支付确认单"), sum);
+
+        // The salary lists of the sheets and their batch: a Null net pay is
+        // refused as before.
+        QStringList sheets;
+        for (int i = 1; i <= values.size(); ++i)
+            sheets << QStringLiteral("S%1").arg(i);
+        const Payroll::SalaryLists lists = salaryLists(sheets);
+        if (values.contains("NULL")) {
+            QVERIFY(!lists.error.isEmpty());
+        } else {
+            QVERIFY(lists.error.isEmpty());
+            QCOMPARE(lists.cash.size(), size_t(1));
+            QCOMPARE(storedTotalText(lists.cashTotal), total);
+            const Payroll::PayResult batch = Payroll::paySalaryBatch(lists, sheets, QDate(2026, 3, 15), "李娜");
+            QCOMPARE(batch.kind, unreadable ? Payroll::PayResult::BadAmount : Payroll::PayResult::Done);
+            QCOMPARE(count("工资支付表"), unreadable ? 0 : 1);
+            QCOMPARE(count("工资支付现金表"), unreadable ? 0 : 1);
+            if (!unreadable) {
+                QCOMPARE(storedAmount("SELECT 总金额 FROM 工资支付表"), sum);
+                QCOMPARE(storedAmount("SELECT 金额 FROM 工资支付现金表"), sum);
+            }
+        }
+
+        // The issued book and its write-off.
+        const std::vector<WriteOff::IssuedBook> books = WriteOff::issuedBooks({"D1", QString(), false});
+        QCOMPARE(books.size(), size_t(1));
+        QCOMPARE(text(books[0].writtenAmount), unreadable ? QStringLiteral("unreadable") : sum);
+        WriteOff::TickedBook t;
+        t.lineId = books[0].lineId;
+        t.book = books[0].book;
+        t.count = books[0].count;
+        t.written = books[0].written;
+        t.voided = books[0].voided;
+        t.unused = books[0].unused;
+        t.writtenAmount = books[0].writtenAmount;
+        t.unpaid = books[0].unpaid;
+        t.unpaidAmount = books[0].unpaidAmount;
+        t.writtenOff = books[0].writtenOff;
+        WriteOff::Confirmation w;
+        w.groupId = 9;
+        w.deptCode = "D1";
+        w.date = QDate(2026, 3, 15);
+        w.user = "U1";
+        w.number = "HX00001";
+        w.serial = 1;
+        w.prefix = "HX";
+        w.books = {t};
+        const WriteOff::ConfirmResult written = WriteOff::confirm(w);
+        QCOMPARE(written.status, unreadable ? WriteOff::ConfirmResult::BadAmount : WriteOff::ConfirmResult::Done);
+        QCOMPARE(count("票据核销记录"), unreadable ? 0 : 1);
+        if (!unreadable) {
+            QCOMPARE(storedAmount("SELECT 开票金额 FROM 票据核销记录"), sum);
+            QCOMPARE(storedAmount("SELECT 开票金额合计 FROM 票据核销"), sum);
+        }
+        // The available books and their issue.
+        const std::vector<BillsIssue::AvailableBook> available =
+            BillsIssue::availableBooks({9, std::nullopt, std::nullopt});
+        QCOMPARE(available.size(), size_t(1));
+        QCOMPARE(text(available[0].amount), unreadable ? QStringLiteral("unreadable") : sum);
+        const BillsIssue::AvailableBook& b = available[0];
+        BillsIssue::Confirmation issue;
+        issue.groupId = 9;
+        issue.issueDate = now;
+        issue.department = "D1";
+        issue.person = "E1";
+        issue.books = {{"普通", b.number, b.remaining, b.firstRemaining, b.amount, b.fixedValue}};
+        const BillsStock::IssueResult issued = BillsIssue::confirmIssue(issue, now);
+        QCOMPARE(issued.outcome, unreadable ? BillsStock::IssueResult::BadAmount : BillsStock::IssueResult::Written);
+        QCOMPARE(count("票据领用记录"), unreadable ? 1 : 2);
+        if (!unreadable) {
+            QCOMPARE(storedAmount("SELECT 领用票面金额合计 FROM 票据领用记录 WHERE 票据领用记录编号 <> 'R1'"), sum);
+            QCOMPARE(storedAmount("SELECT 金额 FROM 票据领用清单 WHERE 入库单编号 = 'B1'"), sum);
+        }
+    }
+
+    // A blank net pay beside a card amount: the card row keeps its amount,
+    // the cash row and its total have none (never -878.01), and the batch
+    // stores nothing.
+    void salaryOverBlankNetPay()
+    {
+        Fixture f;
+        f.exec("INSERT INTO 员工档案 (工号, 姓名) VALUES ('E1', '甲');"
+               "INSERT INTO 工资单 (工资单编号, 审批日期, 审批通过, 财务处理) VALUES ('S1', '2026-03-01', 1, 0);"
+               "INSERT INTO 工资单明细 (工资单编号, 员工编号, 实发金额, 入卡金额, 卡号, 全部入卡)"
+               " VALUES ('S1', 'E1', '', 878.01, '6222', 0);");
+        const Payroll::SalaryLists lists = salaryLists({"S1"});
+        QCOMPARE(lists.error, QString());
+        QCOMPARE(lists.card.size(), size_t(1));
+        QCOMPARE(text(lists.card[0].amount), QStringLiteral("878.0100"));
+        QCOMPARE(lists.cash.size(), size_t(1));
+        QCOMPARE(text(lists.cash[0].amount), QStringLiteral("unreadable"));
+        QCOMPARE(storedTotalText(lists.cashTotal), QStringLiteral("金额无法识别"));
+        const Payroll::PayResult batch = Payroll::paySalaryBatch(lists, {"S1"}, QDate(2026, 3, 15), "李娜");
+        QCOMPARE(batch.kind, Payroll::PayResult::BadAmount);
+        QCOMPARE(count("工资支付表") + count("工资支付入卡表") + count("工资支付现金表"), 0);
+    }
+
     // The payment file's total against the record's lines: equal amounts
     // agree; a line the file leaves out (no reimbursement) really differs.
     void paymentFileCheck_data() { sums(); }
@@ -187,6 +456,43 @@ private slots:
         const QList<PaidLists::BankRow> bank = PaidLists::bankRows("D1", from, to);
         QCOMPARE(bank.size(), 1);
         QCOMPARE(text(bank[0].amount), sum);
+    }
+
+    // A range of bill numbers takes exactly its bills, compared as numbers
+    // of any length: leading zeros aside, by length, then by their digits;
+    // a number with anything but the digits 0-9 is none.
+    void billRanges_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QStringList>("bills");
+        QTest::addColumn<QString>("taken"); // the sum of the taken bills' numbers' last digits
+        const QStringList twenty{"12345678901234567820", "12345678901234567821", "12345678901234567829",
+                                 "12345678901234567819", "2345678901234567821"};
+        QTest::newRow("20 digits, neighbours of one length")
+            << "12345678901234567820-12345678901234567821" << twenty << "1.0000";
+        QTest::newRow("20 digits, one") << "12345678901234567829-12345678901234567829" << twenty << "9.0000";
+        const QStringList zeros{"0007", "7", "08", "0010", "00100", "9", "１０", "1 0"};
+        QTest::newRow("leading zeros on both sides") << "007-0010" << zeros << "31.0000";
+        QTest::newRow("longer after zeros") << "9-100" << zeros << "9.0000";
+        QTest::newRow("from zero") << "0000-8" << zeros << "22.0000";
+    }
+    void billRanges()
+    {
+        QFETCH(QString, range);
+        QFETCH(QStringList, bills);
+        QFETCH(QString, taken);
+        Fixture f;
+        // Each bill's tax is its number's last digit (0 for a full-width one).
+        QStringList values;
+        for (const QString& b : bills)
+            values << QStringLiteral("('B1', '%1', '物业费', '月费', '月', 1, 5, 5, %2, '6001')")
+                          .arg(b, b.back() <= u'9' ? b.right(1) : QStringLiteral("0"));
+        f.exec("INSERT INTO 票据开票数据 (入库单编号, 票据编号, 项目, 摘要, 单位, 数量, 单价, 金额, 税额, 科目代号)"
+               " VALUES " +
+               values.join(", ") + ";");
+        const std::vector<Income::BillItem> items = Income::billItems("B1", range);
+        QCOMPARE(items.size(), size_t(1));
+        QCOMPARE(text(items[0].tax), taken);
     }
 
     // A bill range's invoicing lines of one item and amount: their taxes

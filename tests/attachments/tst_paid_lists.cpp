@@ -349,6 +349,28 @@ private slots:
         Draw::setPrinter(nullptr);
     }
 
+    // A form whose line amount is unreadable: its amount stays blank and
+    // the total, on the list and on the paper, says so, never a partial
+    // sum.
+    void totalOverAnUnreadableAmount()
+    {
+        addForms();
+        f->exec(QStringLiteral("UPDATE 报销单明细 SET 金额 = '12,3a' WHERE ID = 8011"));
+        auto* s = open();
+        clickNode(s->TreeView1, QStringLiteral("$DX"));
+        s->List1->addItem(QStringLiteral("E999 欧阳 明"));
+        choosePerson(s->List1, QStringLiteral("E999 欧阳 明"));
+        s->DTPicker1->setDate({2024, 5, 1});
+        s->DTPicker2->setDate({2024, 5, 7});
+        click(s->Command1, Check::Enabled, By::Click);
+        QCOMPARE(gridRows(s->MSFlexGrid1).last(), QStringLiteral("|总计|金额无法识别|||||||"));
+        Draw::Recorder& rec = Draw::useRecorder();
+        click(s->Command2, Check::Enabled, By::Click);
+        QCOMPARE(rec.documents().size(), size_t(1));
+        QVERIFY(Draw::Recorder::texts(rec.documents()[0].pages.back()).contains(QStringLiteral("金额无法识别")));
+        Draw::setPrinter(nullptr);
+    }
+
     // The long values a clerk has on both printed lists, on A4 portrait and
     // landscape and on A3 landscape: 25-character voucher numbers,
     // 39-character payees and counterparties, 19-digit cards, 13-character

@@ -245,7 +245,7 @@ private slots:
         // width-insensitive one would take "１" for "1".
         QString sent;
         Db::setTraceRecorder([&sent](const Db::TraceEvent& e) {
-            if (e.sql.contains(QStringLiteral("BETWEEN")))
+            if (e.sql.contains(QStringLiteral("COUNT(ID)")))
                 sent = e.sql;
         });
         const std::vector<BillItem> range = billItems(QStringLiteral("B1"), QStringLiteral("00000100-00000110"));

@@ -182,7 +182,36 @@ private slots:
         QFETCH(QString, row);
         QFETCH(bool, add);
         QFETCH(QString, expected);
-        QCOMPARE(tickedTotal(box, Money::fromText(row), add).value_or("refused"), expected);
+        QCOMPARE(
+            tickedTotal(box, Money::fromText(row), add, [] { return std::vector<StoredMoney>(); }).value_or("refused"),
+            expected);
+    }
+
+    // While a ticked row's total is unreadable the box says so, never a
+    // partial sum; once that row is unticked it shows the ticked rows' sum.
+    void tickedTotalOverAnUnreadableRow()
+    {
+        const StoredMoney bad = StoredMoney::unreadable(QStringLiteral("12,3a"));
+        const Money first = Money::fromText("10.25"), second = Money::fromText("1");
+        QCOMPARE(tickedTotal("10.25", bad, true,
+                             [&] {
+                                 return std::vector<StoredMoney>{first, bad};
+                             })
+                     .value_or("none"),
+                 QStringLiteral("金额无法识别"));
+        QCOMPARE(tickedTotal("金额无法识别", second, true,
+                             [&] {
+                                 return std::vector<StoredMoney>{first, bad, second};
+                             })
+                     .value_or("none"),
+                 QStringLiteral("金额无法识别"));
+        QCOMPARE(tickedTotal("金额无法识别", bad, false,
+                             [&] {
+                                 return std::vector<StoredMoney>{first, second};
+                             })
+                     .value_or("none"),
+                 QStringLiteral("11.25"));
+        QCOMPARE(unpaidLabel(StoredMoney(bad)), QStringLiteral("合计未支付金额：金额无法识别"));
     }
 
     // Totals shown on the screens never wrap: past the money range they

@@ -120,6 +120,18 @@ private slots:
             QStringLiteral("奖金名册-长值-横向"));
     }
 
+    // An employee's amount that is unreadable stays blank and the 支付合计
+    // says so, never a partial sum.
+    void totalOverAnUnreadableAmount()
+    {
+        f->exec(QStringLiteral("UPDATE 奖金单详细 SET 金额 = '12,3a' WHERE 奖金单编号 = '%1' AND 员工编号 = 'E002'")
+                    .arg(slip(1)));
+        auto* s = open();
+        userTick(s, slip(1));
+        s->Command1->click();
+        QCOMPARE(s->Label2->text(), QStringLiteral("支付合计：金额无法识别"));
+    }
+
     void slipsListAndResets()
     {
         auto* s = open();

@@ -44,7 +44,7 @@ std::deque<SalaryLine> lines(const QStringList& texts)
 
 // The lists as their grids show them: 序 first, the totals row last, each
 // row's key last when asked.
-QStringList joined(const std::vector<CardRow>& rows, const Money& total, bool keys = true)
+QStringList joined(const std::vector<CardRow>& rows, const StoredMoney& total, bool keys = true)
 {
     QStringList out;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -54,11 +54,11 @@ QStringList joined(const std::vector<CardRow>& rows, const Money& total, bool ke
             cells << (r.id == 0 ? QString() : QString::number(r.id));
         out << cells.join('|');
     }
-    out << QStringLiteral("|||合计|") + total.toString(2) + (keys ? "|" : "");
+    out << QStringLiteral("|||合计|") + storedTotalText(total) + (keys ? "|" : "");
     return out;
 }
 
-QStringList joined(const std::vector<CashRow>& rows, const Money& total, bool keys = true)
+QStringList joined(const std::vector<CashRow>& rows, const StoredMoney& total, bool keys = true)
 {
     QStringList out;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -68,7 +68,7 @@ QStringList joined(const std::vector<CashRow>& rows, const Money& total, bool ke
             cells << (r.id == 0 ? QString() : QString::number(r.id));
         out << cells.join('|');
     }
-    out << QStringLiteral("||合计|") + total.toString(2) + (keys ? "|" : "");
+    out << QStringLiteral("||合计|") + storedTotalText(total) + (keys ? "|" : "");
     return out;
 }
 
@@ -268,8 +268,8 @@ private slots:
 
     // A line whose stored amount is no amount (only another program writes
     // one into the embedded file) is split with its rows' amounts empty,
-    // never 0, and their totals leave it out; the payment is refused before
-    // anything is written.
+    // never 0, and their totals say so, never a partial sum; the payment is
+    // refused before anything is written.
     void unreadableAmountRefused_data()
     {
         QTest::addColumn<QString>("change");
@@ -277,10 +277,10 @@ private slots:
         QTest::addColumn<QStringList>("cash");
         QTest::newRow("net pay") << "UPDATE 工资单明细 SET 实发金额 = 'abc' WHERE 工资单编号 = 'S1' AND 员工编号 = 'E1'"
                                  << QStringList{"1|E1|甲|C1|100.00", "|||合计|100.00"}
-                                 << QStringList{"1|E1|甲|", "2|E2|乙|30.00", "||合计|30.00"};
+                                 << QStringList{"1|E1|甲|", "2|E2|乙|30.00", "||合计|金额无法识别"};
         QTest::newRow("card part") << "UPDATE 工资单明细 SET 入卡金额 = 'abc' WHERE 工资单编号 = 'S2'"
-                                   << QStringList{"1|E1|甲|C1|", "|||合计|0.00"}
-                                   << QStringList{"1|E1|甲|", "2|E2|乙|30.00", "||合计|30.00"};
+                                   << QStringList{"1|E1|甲|C1|", "|||合计|金额无法识别"}
+                                   << QStringList{"1|E1|甲|", "2|E2|乙|30.00", "||合计|金额无法识别"};
     }
     void unreadableAmountRefused()
     {

@@ -184,7 +184,9 @@ private slots:
         QCOMPARE(Money::fromUnits(std::numeric_limits<qint64>::min()).toString(4),
                  QStringLiteral("-922337203685477.5808"));
         QCOMPARE(Money::fromText("12.3400").toPlainString(), QStringLiteral("12.34"));
-        auto units = [](const QVariant& v) { return Money::fromVariant(v).amount().value().units(); };
+        auto units = [](const QVariant& v) {
+            return Money::fromVariant(v, Dialect::SqlServer).amount().value().units();
+        };
         QCOMPARE(units(QVariant(19.99)), 199900LL);
         QCOMPARE(units(QVariant(QStringLiteral("7.25"))), 72500LL);
         QCOMPARE(units(QVariant()), 0LL);
@@ -195,13 +197,14 @@ private slots:
         QCOMPARE(units(QVariant(1.8e15)), max);
         QCOMPARE(units(QVariant(-1.8e15)), min);
         QCOMPARE(units(QVariant(qlonglong(900000000000000))), 9000000000000000000LL);
-        QVERIFY(!Money::fromVariant(QVariant(1.8e15)).amount()->checkedAdd(Money::fromInt(1)));
+        QVERIFY(!Money::fromVariant(QVariant(1.8e15), Dialect::Sqlite).amount()->checkedAdd(Money::fromInt(1)));
     }
 
-    // A stored value read as an amount: a double at the 15 significant
-    // digits it holds (as SQLite shows a REAL), so the sums the embedded
-    // file makes in doubles read as the amounts they stand for; a value
-    // that is no amount is unreadable, never 0, and keeps its text.
+    // A value read as an amount, as the server's driver gives it: a double
+    // at the 15 significant digits it holds (as SQLite shows a REAL), so
+    // the sums the embedded file makes in doubles read as the amounts they
+    // stand for; a value that is no amount (an empty or blank text too) is
+    // unreadable, never 0, and keeps its text.
     void storedAmounts_data()
     {
         QTest::addColumn<QVariant>("value");
@@ -221,6 +224,8 @@ private slots:
         QTest::newRow("Null") << QVariant(QMetaType(QMetaType::QString)) << "0.0000";
         for (const char* text : {"abc", "NaN", "1,000.00", "１２", "12abc", "1e5x"})
             QTest::newRow(text) << QVariant(QString::fromUtf8(text)) << "-";
+        QTest::newRow("empty") << QVariant(QString("")) << "-";
+        QTest::newRow("blank") << QVariant(QString("   ")) << "-";
         QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << "-";
         QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN()) << "-";
     }
@@ -228,7 +233,7 @@ private slots:
     {
         QFETCH(QVariant, value);
         QFETCH(QString, amount);
-        const StoredMoney m = Money::fromVariant(value);
+        const StoredMoney m = Money::fromVariant(value, Dialect::SqlServer);
         QCOMPARE(m.readable(), amount != "-");
         QCOMPARE(m.text(4), amount == "-" ? QString() : amount);
         if (amount == "-" && value.typeId() == QMetaType::QString)
@@ -315,7 +320,7 @@ private slots:
     {
         QFETCH(QString, amount);
         QFETCH(QString, cents);
-        const StoredMoney read = Money::fromVariant(amount);
+        const StoredMoney read = Money::fromVariant(amount, Dialect::SqlServer);
         QCOMPARE(Db::roundedToCents(read).text(4), cents);
         if (read.readable())
             QCOMPARE(Db::roundedToCents(*read.amount()).toString(4), cents);
@@ -402,15 +407,18 @@ private slots:
     {
         QFETCH(QVariant, value);
         QFETCH(QString, money);
-        QCOMPARE(Money::fromVariant(value).text(4), money);
+        QCOMPARE(Money::fromVariant(value, Dialect::SqlServer).text(4), money);
+        // The embedded file's amount column makes a number of each text; a
+        // BLOB stays one, which is no amount there.
+        const QString embedded = value.typeId() == QMetaType::QByteArray ? QString() : money;
         TestSupport::Fixture f;
-        f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, 金额 TEXT);");
+        f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, 金额 NUMERIC);");
         execute("INSERT INTO t (金额) VALUES (?)", value);
         Query q("SELECT 金额 FROM t");
         q.exec();
         QVERIFY(q.next());
-        QCOMPARE(q.money(0).text(4), money);
-        QCOMPARE(q.money(QStringLiteral("金额")).text(4), money);
+        QCOMPARE(q.money(0).text(4), embedded);
+        QCOMPARE(q.money(QStringLiteral("金额")).text(4), embedded);
     }
 
     void roundTripThroughDatabase()

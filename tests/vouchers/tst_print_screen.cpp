@@ -548,6 +548,27 @@ private slots:
         }
     }
 
+    // A voucher refused for an unreadable amount leaves only the bare
+    // layout: 打印 stays disabled, and prints nothing, until a voucher is
+    // shown.
+    void refusedVoucherPrintsNothing()
+    {
+        f->exec("UPDATE 报销单明细 SET 税额 = '1,000.00' WHERE 报销单ID = 4");
+        Draw::Recorder& rec = Draw::useRecorder();
+        handOff({QStringLiteral("报销支付确认"), QStringLiteral("现金"), {4, 1}}, [&](frm财务凭证打印* s) {
+            QVERIFY(!s->engine->Command1->isEnabled());
+            s->engine->Command1->click();
+            QVERIFY(rec.documents().empty());
+            QTest::mouseClick(s->engine->Command4[1], Qt::LeftButton);
+            QVERIFY(s->engine->Command1->isEnabled());
+            QTest::mouseClick(s->engine->Command4[0], Qt::LeftButton);
+            QVERIFY(!s->engine->Command1->isEnabled());
+        });
+        QCOMPARE(Dialogs::shownPrompts().size(), 2);
+        QVERIFY(Dialogs::shownPrompts().first().contains(QStringLiteral("金额“1,000.00”无法识别，凭证未打印")));
+        QVERIFY(rec.documents().empty());
+    }
+
     // The workbench's three ticked rows give three sheets in list order.
     void workbenchHandOff()
     {

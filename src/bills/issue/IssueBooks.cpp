@@ -52,16 +52,17 @@ Statement availableBooksStatement(const AvailableQuery& q)
         QStringLiteral(
             "SELECT b.入库单编号, b.票据类型编号, b.入库时间, b.起始编号, b.终止编号, r.剩余份数, r.票面值, t.定额,"
             " (SELECT MIN(x.票据编号) FROM 票据 x WHERE x.入库单编号 = b.入库单编号 AND %1 AND %2 = r.最短)"
-            " AS 最小编号, r.最大面值"
+            " AS 最小编号, r.无法识别面值"
             " FROM 票据入库单 b"
             " INNER JOIN (SELECT y.入库单编号, COUNT(*) AS 剩余份数, SUM(y.金额) AS 票面值, MIN(%3) AS 最短,"
-            " MAX(y.金额) AS 最大面值"
+            " %7 AS 无法识别面值"
             " FROM 票据 y WHERE %4 AND y.入库单编号 IN (SELECT b.入库单编号 FROM 票据入库单 b WHERE %5)"
             " GROUP BY y.入库单编号) r ON r.入库单编号 = b.入库单编号"
             " INNER JOIN 票据类型 t ON b.票据类型编号 = t.票据类型代号"
             " WHERE %5 ORDER BY %6")
             .arg(remainingBill(QStringLiteral("x")), Db::Sql::len(QStringLiteral("x.票据编号")),
-                 Db::Sql::len(QStringLiteral("y.票据编号")), remainingBill(QStringLiteral("y")), filter, order);
+                 Db::Sql::len(QStringLiteral("y.票据编号")), remainingBill(QStringLiteral("y")), filter, order,
+                 Db::unreadableAmount(QStringLiteral("y.金额")));
     return {sql, filterValues + filterValues};
 }
 

@@ -133,8 +133,7 @@ Counts tickedCounts(const BookList& available)
     for (int r = 1; r <= available.size(); ++r)
         if (isTicked(*available.grid(), r)) {
             ++c.count;
-            if (c.amount)
-                c.amount = c.amount->checkedAdd(available.at(r).book.amount.amount().value_or(Money()));
+            c.amount += available.at(r).book.amount;
         }
     return c;
 }
@@ -144,8 +143,7 @@ Counts issueCounts(const std::vector<BookRow>& issue)
     Counts c;
     for (const BookRow& r : issue) {
         ++c.count;
-        if (c.amount)
-            c.amount = c.amount->checkedAdd(r.book.amount.amount().value_or(Money()));
+        c.amount += r.book.amount;
     }
     return c;
 }

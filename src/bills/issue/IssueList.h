@@ -55,9 +55,9 @@ int tickClick(FlexGrid& grid, int anchor, int row, bool withModifier);
 // What the count and amount boxes show: a count and a total as "0.00".
 struct Counts {
     int count = 0;
-    std::optional<Money> amount = Money(); // nothing past the money range
+    MoneyTotal amount; // no figure past the money range or over an unreadable amount
     QString countText() const { return QString::number(count); }
-    QString amountText() const { return shownTotal(amount); }
+    QString amountText() const { return amount.text(); }
 };
 Counts tickedCounts(const BookList& available);
 Counts issueCounts(const std::vector<BookRow>& issue);

@@ -47,7 +47,7 @@ std::vector<int> columnsBefore(int end)
 TickList::TickList(FlexGrid* grid, int tickCol, QLineEdit* countBox, std::vector<Sum> sums, int toggleBefore,
                    bool moveToTick)
     : grid_(grid), column_(grid, tickCol, Forms::TickColumn::Look::Text), countBox_(countBox), sums_(std::move(sums)),
-      toggleBefore_(toggleBefore), moveToTick_(moveToTick), totals_(sums_.size())
+      toggleBefore_(toggleBefore), moveToTick_(moveToTick), totals_(sums_.size()), unreadable_(sums_.size())
 {
     pressWatch_ = std::make_unique<PressWatch>(grid, [this](const QMouseEvent& e, bool doubleClick) {
         Press p;
@@ -137,6 +137,7 @@ void TickList::setAll(bool on)
     column_.setAll(on, Forms::TickColumn::Colours::Keep);
     count_ = 0;
     std::fill(totals_.begin(), totals_.end(), 0);
+    std::fill(unreadable_.begin(), unreadable_.end(), 0);
     if (on)
         for (int row = grid_->FixedRows(); row < grid_->Rows(); ++row)
             add(row, 1);
@@ -147,6 +148,7 @@ void TickList::reset()
 {
     count_ = 0;
     std::fill(totals_.begin(), totals_.end(), 0);
+    std::fill(unreadable_.begin(), unreadable_.end(), 0);
     skipClick_ = false;
     if (countBox_)
         countBox_->clear();
@@ -158,8 +160,11 @@ void TickList::add(int row, int sign)
 {
     count_ += sign;
     for (size_t i = 0; i < sums_.size(); ++i) {
-        const Money v = sums_[i].value(row);
-        totals_[i] += sign > 0 ? __int128(v.units()) : -__int128(v.units());
+        const std::optional<Money> v = sums_[i].value(row);
+        if (!v)
+            unreadable_[i] += sign;
+        else
+            totals_[i] += sign > 0 ? __int128(v->units()) : -__int128(v->units());
     }
 }
 
@@ -185,9 +190,10 @@ void TickList::show()
         // Past the money range the box says so rather than wrap.
         const bool fits = inMoneyRange(totals_[i]);
         const Money total = Money::fromUnits(fits ? int64_t(totals_[i]) : 0);
-        sums_[i].box->setText(!fits             ? shownTotal(std::nullopt)
-                              : sums_[i].amount ? total.toString(2)
-                                                : total.toPlainString());
+        sums_[i].box->setText(unreadable_[i] > 0 ? unreadableTotalText()
+                              : !fits            ? shownTotal(std::nullopt)
+                              : sums_[i].amount  ? total.toString(2)
+                                                 : total.toPlainString());
     }
 }
 

@@ -13,6 +13,7 @@
 #include <Qt>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FlexGrid;
@@ -29,11 +30,12 @@ class TickList {
 public:
     // A figure of the list's rows summed into a box: counts show as plain
     // numbers, amounts with two decimals. `value` gives a grid row's figure
-    // from the rows the list was filled from.
+    // from the rows the list was filled from; nothing for an unreadable
+    // amount, whose ticked row leaves the box without a figure.
     struct Sum {
         QLineEdit* box = nullptr;
         bool amount = false;
-        std::function<Money(int row)> value;
+        std::function<std::optional<Money>(int row)> value;
     };
     // `toggleBefore`: a click toggles only in a column before it (-1: in any
     // column). `moveToTick`: the current column becomes the tick column.
@@ -87,6 +89,8 @@ private:
     // Units of the ticked rows' amounts, wide enough that ticking and
     // unticking never wrap; shown only while inside the money range.
     std::vector<__int128> totals_;
+    // The ticked rows whose figure is unreadable, per box.
+    std::vector<int> unreadable_;
 };
 
 } // namespace WriteOff

@@ -11,24 +11,24 @@ namespace WriteOff {
 namespace {
 
 // The counted bills of one issue line `l` over its bills `b`, in the
-// order bookAt reads them; each sum of amounts with the largest amount
+// order bookAt reads them; each sum of amounts with its unreadable amount
 // (Db::moneySum).
-QString countedColumns()
+QString countedColumns(Db::Dialect d)
 {
+    const QString written = QStringLiteral("CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL THEN b.金额 END");
+    const QString unpaid = QStringLiteral("CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1"
+                                          " AND b.收款日期 IS NULL THEN b.金额 END");
     return QStringLiteral(
-        "SUM(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL THEN b.金额 END),"
-        " COUNT(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL THEN 1 END),"
-        " COUNT(CASE WHEN b.作废日期 IS NOT NULL THEN 1 END),"
-        " COUNT(CASE WHEN b.开票日期 IS NULL AND b.作废日期 IS NULL THEN 1 END),"
-        " COUNT(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1 AND b.收款日期 IS NULL"
-        " THEN 1 END),"
-        " COUNT(CASE WHEN b.核销日期 IS NOT NULL THEN 1 END),"
-        " SUM(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1 AND b.收款日期 IS NULL"
-        " THEN b.金额 END),"
-        " l.ID, k.入库单编号, k.份数,"
-        " MAX(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL THEN b.金额 END),"
-        " MAX(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1 AND b.收款日期 IS NULL"
-        " THEN b.金额 END)");
+               "SUM(%1),"
+               " COUNT(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL THEN 1 END),"
+               " COUNT(CASE WHEN b.作废日期 IS NOT NULL THEN 1 END),"
+               " COUNT(CASE WHEN b.开票日期 IS NULL AND b.作废日期 IS NULL THEN 1 END),"
+               " COUNT(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1 AND b.收款日期 IS NULL"
+               " THEN 1 END),"
+               " COUNT(CASE WHEN b.核销日期 IS NOT NULL THEN 1 END),"
+               " SUM(%2),"
+               " l.ID, k.入库单编号, k.份数, %3, %4")
+        .arg(written, unpaid, Db::unreadableAmount(written, d), Db::unreadableAmount(unpaid, d));
 }
 constexpr int CountedColumns = 12;
 
@@ -56,7 +56,7 @@ QVariant textOrNull(const QString& s)
 
 QString issuedBooksSql(const BookFilter& filter)
 {
-    QString sql = QStringLiteral("SELECT ") + countedColumns() +
+    QString sql = QStringLiteral("SELECT ") + countedColumns(Db::shared().dialect()) +
                   QStringLiteral(", r.领用日期, k.起始编号, k.终止编号, t.票据类型代号, t.票据类型"
                                  " FROM 票据领用记录 r"
                                  " INNER JOIN 票据领用清单 l ON r.票据领用记录编号 = l.领用记录编号"
@@ -159,7 +159,7 @@ QString changedBook(const std::vector<TickedBook>& books, Db::DbConnection& conn
     for (const TickedBook& b : books)
         ids << b.lineId;
     Db::forEachSlice(ids, [&](const QString& marks, const QVariantList& slice) {
-        const QString sql = QStringLiteral("SELECT ") + countedColumns() +
+        const QString sql = QStringLiteral("SELECT ") + countedColumns(conn.dialect()) +
                             QStringLiteral(" FROM 票据领用清单 l%1"
                                            " INNER JOIN 票据入库单 k%1 ON l.入库单编号 = k.入库单编号"
                                            " INNER JOIN 票据 b%1 ON k.入库单编号 = b.入库单编号"

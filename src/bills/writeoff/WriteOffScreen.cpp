@@ -142,11 +142,13 @@ frm票据核销::frm票据核销()
     books_.attach(MSFlexGrid1, ColNumber);
     // The totals sum the counts, and the amounts as the list shows them.
     auto figure = [this](int IssuedBook::*field) {
-        return [this, field](int row) { return Money::fromInt(books_.at(row).*field); };
+        return [this, field](int row) { return std::optional<Money>(Money::fromInt(books_.at(row).*field)); };
     };
     auto amount = [this](StoredMoney IssuedBook::*field) {
-        return
-            [this, field](int row) { return Db::roundedToCents((books_.at(row).*field).amount().value_or(Money())); };
+        return [this, field](int row) -> std::optional<Money> {
+            const StoredMoney& m = books_.at(row).*field;
+            return m.amount() ? std::optional<Money>(Db::roundedToCents(*m.amount())) : std::nullopt;
+        };
     };
     ticks_ = std::make_unique<TickList>(MSFlexGrid1, ColTick, Text1,
                                         std::vector<TickList::Sum>{{Text2, false, figure(&IssuedBook::written)},

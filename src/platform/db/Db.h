@@ -203,12 +203,18 @@ struct Statement {
     std::optional<QString> serverText;
 };
 
-// "SUM(expr), MAX(expr)": a sum of amounts in a select list, read back with
-// Query::moneySum. The embedded file's SUM takes a stored text that is no
-// amount as 0 (or as its leading digits); MAX gives such a text, since
-// texts sort after numbers there. A scalar subquery asks for the two in
-// two subqueries. `expr` is fixed text.
+// "SUM(expr), <unreadable>": a sum of amounts in a select list, read back
+// with Query::moneySum. The embedded file's SUM takes a stored value that
+// is no amount as 0 or as its leading digits; the second column looks at
+// every value of the sum and gives one that is no amount (see
+// Money::fromVariant), null when there is none. On the server its money
+// and numeric columns hold amounts only: null there. A scalar subquery asks
+// for the two in two subqueries (unreadableAmount). `expr` is fixed text.
+QString moneySum(const QString& expr, Dialect d);
 QString moneySum(const QString& expr);
+// The second column of moneySum alone (an aggregate).
+QString unreadableAmount(const QString& expr, Dialect d);
+QString unreadableAmount(const QString& expr);
 
 // A prepared statement with positional '?' values.
 class Query {
@@ -267,14 +273,14 @@ public:
     QString text(int i) const { return toText(q_.value(i)); }
     QString text(const QString& name) const { return toText(q_.value(name)); }
     // An amount: Null reads 0, a value that is no amount is unreadable.
-    StoredMoney money(int i) const { return Money::fromVariant(q_.value(i)); }
-    StoredMoney money(const QString& name) const { return Money::fromVariant(q_.value(name)); }
-    // A sum of amounts read with the largest of them (see moneySum below):
-    // unreadable when the largest is.
-    StoredMoney moneySum(int sum, int largest) const
+    StoredMoney money(int i) const { return Money::fromVariant(q_.value(i), conn_.dialect()); }
+    StoredMoney money(const QString& name) const { return Money::fromVariant(q_.value(name), conn_.dialect()); }
+    // A sum of amounts read with its unreadable value (Db::moneySum):
+    // unreadable, naming that value, when there is one.
+    StoredMoney moneySum(int sum, int unreadable) const
     {
-        const StoredMoney m = money(largest);
-        return m.readable() ? money(sum) : m;
+        const QVariant found = q_.value(unreadable);
+        return found.isNull() ? money(sum) : StoredMoney::unreadable(toText(found));
     }
     QDate dateAt(int i) const { return toDate(q_.value(i)); }
     QDateTime dateTimeAt(int i) const { return toDateTime(q_.value(i)); }

@@ -1,5 +1,7 @@
 #include "platform/db/Money.h"
 
+#include "platform/db/Db.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -184,7 +186,7 @@ int64_t unitsOfDouble(double x)
 
 } // namespace
 
-StoredMoney Money::fromVariant(const QVariant& v)
+StoredMoney Money::fromVariant(const QVariant& v, Db::Dialect d)
 {
     if (v.isNull() || !v.isValid())
         return Money();
@@ -210,13 +212,16 @@ StoredMoney Money::fromVariant(const QVariant& v)
     }
     default: {
         // Decimal text (a server's money or numeric column): past the range
-        // it stays at the range's end, as a number does.
+        // it stays at the range's end, as a number does. SQLite would have
+        // made a number of any well-formed one.
         const QString text = v.toString();
-        const std::optional<DecimalText> d = parseDecimal(text, true);
-        if (!d)
+        if (d == Db::Dialect::Sqlite || text.trimmed().isEmpty())
             return StoredMoney::unreadable(text);
-        const std::optional<Money> m = toMoney(*d);
-        return m ? *m : fromUnits(d->negative ? INT64_MIN : INT64_MAX);
+        const std::optional<DecimalText> decimal = parseDecimal(text, true);
+        if (!decimal)
+            return StoredMoney::unreadable(text);
+        const std::optional<Money> m = toMoney(*decimal);
+        return m ? *m : fromUnits(decimal->negative ? INT64_MIN : INT64_MAX);
     }
     }
 }
@@ -286,7 +291,38 @@ QString shownTotal(const std::optional<Money>& total, int decimals)
     return total ? total->toString(decimals) : QStringLiteral("金额超出范围");
 }
 
+QString unreadableTotalText()
+{
+    return QStringLiteral("金额无法识别");
+}
+
+QString storedTotalText(const std::optional<StoredMoney>& total, int decimals)
+{
+    if (total && !total->readable())
+        return unreadableTotalText();
+    return shownTotal(total ? total->amount() : std::nullopt, decimals);
+}
+
+MoneyTotal& MoneyTotal::operator+=(const StoredMoney& m)
+{
+    if (m.readable())
+        return *this += *m.amount();
+    if (!unreadable_)
+        unreadableText_ = m.storedText();
+    unreadable_ = true;
+    return *this;
+}
+
+std::optional<StoredMoney> MoneyTotal::stored() const
+{
+    if (unreadable_)
+        return StoredMoney::unreadable(unreadableText_);
+    if (!total_)
+        return std::nullopt;
+    return StoredMoney(*total_);
+}
+
 QString MoneyTotal::text(int decimals) const
 {
-    return shownTotal(total_, decimals);
+    return unreadable_ ? unreadableTotalText() : shownTotal(total_, decimals);
 }

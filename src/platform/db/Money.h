@@ -12,6 +12,9 @@
 #include <string_view>
 
 class StoredMoney;
+namespace Db {
+enum class Dialect;
+}
 
 class Money {
 public:
@@ -34,13 +37,17 @@ public:
     // (blanks ignored, sign, digits, point, exponent); no number gives 0.
     // Out of range gives nullopt.
     static std::optional<Money> parseLeading(const QString& text);
-    // Column value: number, decimal text or null (null gives 0); a value
-    // past the range stays at the range's end, its sign kept. A double is
-    // taken to 15 significant digits, as SQLite shows a REAL: a sum the
-    // embedded file made in doubles reads as the amount it stands for. A
-    // value that is no amount (text such as "abc", "1,000.00" or full-width
-    // digits, a NaN) is unreadable, never 0.
-    static StoredMoney fromVariant(const QVariant& v);
+    // Column value as `d` gives it: null gives 0; a value past the range
+    // stays at the range's end, its sign kept. A double is taken to 15
+    // significant digits, as SQLite shows a REAL: a sum the embedded file
+    // made in doubles reads as the amount it stands for. On SQLite an
+    // amount is what the file holds as a number (its numeric columns turn
+    // every well-formed number written to them into one): any text there,
+    // blank or not, and any BLOB is unreadable. The server gives its money
+    // and numeric columns as numbers or decimal text; a text that is no
+    // decimal number (empty, "abc", "1,000.00", full-width digits) and a
+    // NaN are unreadable there. Unreadable is never 0.
+    static StoredMoney fromVariant(const QVariant& v, Db::Dialect d);
     // Cell text where a bad text counts as 0 (lists that total what they show).
     static Money fromText(const QString& text) { return parse(text).value_or(Money()); }
 
@@ -135,9 +142,16 @@ private:
 // places, or "金额超出范围" when it left the money range (never a wrapped
 // figure).
 QString shownTotal(const std::optional<Money>& total, int decimals = 2);
+// What a total over an unreadable amount shows in place of a figure.
+QString unreadableTotalText();
+// A total of stored amounts as shown: "金额无法识别" when one of them is
+// unreadable (never a partial sum), else as shownTotal.
+QString storedTotalText(const std::optional<StoredMoney>& total, int decimals = 2);
 
 // A running total of amounts: once a step leaves the money range the total
-// stays out of range, and shows "金额超出范围" (never a wrapped figure).
+// stays out of range, and shows "金额超出范围" (never a wrapped figure);
+// once an unreadable amount is added it has no figure and shows
+// "金额无法识别".
 class MoneyTotal {
 public:
     MoneyTotal() = default;
@@ -147,6 +161,7 @@ public:
             total_ = total_->checkedAdd(m);
         return *this;
     }
+    MoneyTotal& operator+=(const StoredMoney& m);
     // A step that already left the range (nullopt) takes the total out.
     MoneyTotal& operator+=(const std::optional<Money>& m)
     {
@@ -161,13 +176,20 @@ public:
         return *this;
     }
     bool inRange() const { return total_.has_value(); }
-    // The total; nullopt once out of range.
-    const std::optional<Money>& value() const { return total_; }
+    // False once an unreadable amount was added.
+    bool readable() const { return !unreadable_; }
+    // The total; nullopt once out of range or unreadable.
+    std::optional<Money> value() const { return unreadable_ ? std::nullopt : total_; }
+    // The total as a stored amount: unreadable once an amount was, nullopt
+    // once out of range.
+    std::optional<StoredMoney> stored() const;
     // Its text with `decimals` places, as shownTotal.
     QString text(int decimals = 2) const;
 
 private:
     std::optional<Money> total_ = Money();
+    bool unreadable_ = false;
+    QString unreadableText_;
 };
 
 // Parses a decimal text into mantissa digits and a power of ten; shared by

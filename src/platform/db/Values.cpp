@@ -2,6 +2,7 @@
 // column values turned into dates, texts and flags on either database.
 
 #include "platform/db/Db.h"
+#include "platform/db/ServerForm.h"
 
 namespace Db {
 
@@ -144,9 +145,30 @@ QString toText(const QVariant& v)
     }
 }
 
+QString unreadableAmount(const QString& expr, Dialect d)
+{
+    // On SQLite only what the file holds as a number is an amount; texts
+    // sort before BLOBs, so a BLOB is named before a text. The server's
+    // form finds none, as its amount columns hold numbers only.
+    const QString sqlite =
+        QStringLiteral("MAX(CASE WHEN typeof(%1) IN ('integer', 'real', 'null') THEN NULL ELSE %1 END)").arg(expr);
+    const QString server = QStringLiteral("MAX(CASE WHEN 1 = 0 THEN %1 END)").arg(expr);
+    return d == Dialect::SqlServer ? server : withServerForm(sqlite, server);
+}
+
+QString unreadableAmount(const QString& expr)
+{
+    return unreadableAmount(expr, shared().dialect());
+}
+
+QString moneySum(const QString& expr, Dialect d)
+{
+    return QStringLiteral("SUM(%1), ").arg(expr) + unreadableAmount(expr, d);
+}
+
 QString moneySum(const QString& expr)
 {
-    return QStringLiteral("SUM(%1), MAX(%1)").arg(expr);
+    return moneySum(expr, shared().dialect());
 }
 
 bool toBool(const QVariant& v)

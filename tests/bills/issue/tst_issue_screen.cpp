@@ -625,6 +625,19 @@ private slots:
         issue.pop_back();
         QCOMPARE(BillsIssue::issueCounts(issue).amountText(), QStringLiteral("900000000000000.00"));
     }
+
+    // Over a book whose amount is unreadable the amount box says so, never
+    // a partial sum.
+    void totalsOverAnUnreadableAmount()
+    {
+        BillsIssue::BookRow readable, unreadable;
+        readable.book.amount = Money::fromUnits(15000);
+        unreadable.book.amount = StoredMoney::unreadable(QStringLiteral("12,3a"));
+        std::vector<BillsIssue::BookRow> issue{readable, unreadable};
+        QCOMPARE(BillsIssue::issueCounts(issue).amountText(), QStringLiteral("金额无法识别"));
+        issue.pop_back();
+        QCOMPARE(BillsIssue::issueCounts(issue).amountText(), QStringLiteral("1.50"));
+    }
 };
 
 QTEST_MAIN(TestIssueScreen)

@@ -798,6 +798,32 @@ private slots:
         tick(1);
         QCOMPARE(amount.text(), QStringLiteral("900000000000001.25"));
     }
+
+    // A ticked row whose amount is unreadable leaves the total box without
+    // a figure, never a partial sum, until it is unticked.
+    void tickedTotalOverAnUnreadableAmount()
+    {
+        FlexGrid grid;
+        grid.setCols(3);
+        grid.setRows(4);
+        const std::vector<std::optional<Money>> amounts = {Money::fromUnits(12500), std::nullopt, Money::fromInt(2)};
+        QLineEdit count, amount;
+        WriteOff::TickList ticks(&grid, 1, &count,
+                                 {{&amount, true, [&](int row) { return amounts[size_t(row - 1)]; }}});
+        auto tick = [&](int row) {
+            grid.setRow(row);
+            grid.setCol(1);
+            ticks.click();
+        };
+        tick(1);
+        tick(2);
+        QCOMPARE(amount.text(), QStringLiteral("金额无法识别"));
+        tick(3);
+        QCOMPARE(amount.text(), QStringLiteral("金额无法识别"));
+        QCOMPARE(count.text(), QStringLiteral("3"));
+        tick(2);
+        QCOMPARE(amount.text(), QStringLiteral("3.25"));
+    }
 };
 
 QTEST_MAIN(TestWriteOffScreen)
