@@ -116,10 +116,10 @@ struct Served {
 constexpr Served ServedLists[] = {
     {"issue_type", "ix_票据_剩余"},
     {"issue_all", "ix_票据_剩余"},
-    {"stockin", "ix_票据领用清单_入库单编号"},
+    {"stockin", "ix_票据领用清单_入库单记录"},
     {"writeoff", "ix_票据核销记录_核销日期_流水号"},
-    {"taxcancel", "ix_票据领用清单_入库单编号"},
-    {"taxcancel", "ix_票据核销_入库单编号"},
+    {"taxcancel", "ix_票据领用清单_入库单记录"},
+    {"taxcancel", "ix_票据核销_入库单记录"},
     {"taxcancel", "ix_票据税务注销记录_注销日期_流水号"},
     {"confirm_year", "ix_报销支付确认单_支付日期"},
     {"confirm_year", "ix_报销支付确认清单_编号凭证"},
