@@ -245,7 +245,9 @@ CREATE TABLE 票据领用清单 (
     作废份数     INTEGER,
     未用份数     INTEGER
 );
-CREATE INDEX ix_票据领用清单_入库单编号 ON 票据领用清单 (入库单编号);
+-- A book's lines with their records, read from the index alone (a book's
+-- latest issue).
+CREATE INDEX ix_票据领用清单_入库单记录 ON 票据领用清单 (入库单编号, 领用记录编号);
 CREATE INDEX ix_票据领用清单_领用记录编号 ON 票据领用清单 (领用记录编号);
 -- Bill statistics: books by state and type.
 CREATE INDEX ix_票据入库单_状态类型 ON 票据入库单 (状态, 票据类型编号);
@@ -287,7 +289,9 @@ CREATE TABLE 票据核销 (
     预开金额合计 NUMERIC,
     PRIMARY KEY (核销记录编号, 入库单编号)
 );
-CREATE INDEX ix_票据核销_入库单编号 ON 票据核销 (入库单编号);
+-- A book's write-off lines with their records, read from the index alone
+-- (a book's latest write-off).
+CREATE INDEX ix_票据核销_入库单记录 ON 票据核销 (入库单编号, 核销记录编号);
 
 -- A post that no longer exists (the issue screen's current staff).
 ALTER TABLE 岗位信息new ADD COLUMN 终止日期 TEXT;

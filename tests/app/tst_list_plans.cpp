@@ -70,13 +70,29 @@ qint64 rowsOf(const Db::TraceEvent& e)
     return rows;
 }
 
+// Whether a statement reads only the first rows of its scans: it keeps a
+// number of rows (LIMIT), filters none (no WHERE) and needs no sort, so
+// that it stops after those rows in the order of the index it scans.
+bool readsFirstRowsOnly(const QString& sql, const QStringList& plan)
+{
+    static const QRegularExpression limit(QStringLiteral("\\bLIMIT\\s+\\d+"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression where(QStringLiteral("\\bWHERE\\b"), QRegularExpression::CaseInsensitiveOption);
+    return sql.contains(limit) && !sql.contains(where) && std::none_of(plan.begin(), plan.end(), [](const QString& p) {
+               return p.contains(QLatin1String("TEMP B-TREE"));
+           });
+}
+
 // The plan lines of a statement that read a big table whole, but where it
 // gives a tenth of that table's rows or more.
 QStringList bigScans(const Db::TraceEvent& e, const QStringList& big)
 {
     const QHash<QString, QString> tables = tablesOf(e.sql);
+    const QStringList plan = planOf(e);
+    if (readsFirstRowsOnly(e.sql, plan))
+        return {};
     QStringList scans;
-    for (const QString& detail : planOf(e)) {
+    for (const QString& detail : plan) {
         if (!detail.startsWith(QLatin1String("SCAN ")))
             continue;
         const QString name = detail.mid(5).section(QLatin1Char(' '), 0, 0);
@@ -100,7 +116,10 @@ struct Served {
 constexpr Served ServedLists[] = {
     {"issue_type", "ix_票据_剩余"},
     {"issue_all", "ix_票据_剩余"},
+    {"stockin", "ix_票据领用清单_入库单记录"},
     {"writeoff", "ix_票据核销记录_核销日期_流水号"},
+    {"taxcancel", "ix_票据领用清单_入库单记录"},
+    {"taxcancel", "ix_票据核销_入库单记录"},
     {"taxcancel", "ix_票据税务注销记录_注销日期_流水号"},
     {"confirm_year", "ix_报销支付确认单_支付日期"},
     {"confirm_year", "ix_报销支付确认清单_编号凭证"},

@@ -106,23 +106,109 @@ void organisation(Db::DbConnection& c)
                 "INSERT INTO 工资项目 VALUES ('J01', '季度奖'), ('J02', '年终奖');"));
 }
 
+// Lines grouped into records: `source`'s lines, ordered by `order` (whose
+// last column numbers the lines of one `key` from 0), become the temporary
+// table `target` with each line's record number `rec` from 1. A line
+// shares the record of the line before it in its key (the same group,
+// department and day) for as many lines as the records are fewer than the
+// lines at the firm's shape (`records` of `lines`); which lines do is
+// dithered.
+QString grouped(const char* target, const char* source, const char* key, const char* order, int records, int lines)
+{
+    return fill(
+        QStringLiteral("CREATE TEMP TABLE {target} AS SELECT y.*, SUM(CASE WHEN merged THEN 0 ELSE 1 END) OVER"
+                       " (ORDER BY {order} ROWS UNBOUNDED PRECEDING) AS rec FROM (SELECT x.*, j > 0 AND"
+                       " ROW_NUMBER() OVER (PARTITION BY j > 0 ORDER BY (i * 7919 + k * 104729) % 1000003, i, k) <="
+                       " (SELECT COUNT(*) - COUNT(*) * {records} / {lines} FROM {source}) AS merged"
+                       " FROM (SELECT {source}.*, ROW_NUMBER() OVER (PARTITION BY {key} ORDER BY i, k) - 1 AS j"
+                       " FROM {source}) x) y;"),
+        {{"target", QLatin1String(target)},
+         {"source", QLatin1String(source)},
+         {"key", QLatin1String(key)},
+         {"order", QLatin1String(order)},
+         {"records", records},
+         {"lines", lines}});
+}
+
+// The books' cycles from the temporary table bk: each cycle an issue line,
+// the closed ones (all but the last of a book still issued) a write-off
+// line that returns the book, some books still issued a write-off that
+// keeps them out. Books issued or written off on one day by
+// one department go on one record (as the firm's file has them: 16,099
+// issue records of 17,976 lines, 10,653 write-off records of 17,710
+// lines).
+void cycles(Db::DbConnection& c, int p, int year, const QDate& lastDay)
+{
+    Db::executeScript(
+        c,
+        fill(
+            QStringLiteral(
+                // Each cycle: the bills held as it began and used in it.
+                "CREATE TEMP TABLE cy AS WITH RECURSIVE kk(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM kk"
+                " WHERE k < 30), x AS (SELECT bk.i, kk.k, bk.g, bk.t, bk.dept, bk.person, {p} / bk.cycles AS q,"
+                " {p} - kk.k * ({p} / bk.cycles) AS held, kk.k = bk.cycles - 1 AS ending,"
+                " CASE WHEN kk.k = bk.cycles - 1 THEN bk.issued ELSE date(bk.issued, 'start of month', '-' ||"
+                " (bk.cycles - 1 - kk.k) || ' months', '+' || (bk.i % 5) || ' days') END AS day,"
+                " CASE WHEN kk.k < bk.cycles - 1 THEN date(bk.issued, 'start of month', '-' || (bk.cycles - 1 -"
+                " kk.k) || ' months', '+24 days') WHEN bk.st IN ('X', 'W') THEN bk.closed END AS closed"
+                " FROM bk INNER JOIN kk ON kk.k < bk.cycles)"
+                " SELECT x.*, CASE WHEN ending THEN held ELSE q END AS used FROM x;"
+                // The write-offs: a closed cycle's, and one in three of the
+                // books still issued written off a month after their issue
+                // (k 100).
+                "CREATE TEMP TABLE wl AS SELECT i, k, g, dept, person, closed AS day, used, held - used AS unused,"
+                " CASE t WHEN '04' THEN 10 * (used - used / 40) WHEN '06' THEN 5 * (used - used / 40)"
+                " ELSE (used - used / 40) * 500 + i % 97 END AS amount FROM cy WHERE closed IS NOT NULL"
+                " UNION ALL SELECT i, 100, g, dept, person, date(day, 'start of month', '+1 month', '+24 days'),"
+                " held / 8, 0, CASE t WHEN '04' THEN 10 * (held / 8) WHEN '06' THEN 5 * (held / 8)"
+                " ELSE held / 8 * 500 + i % 97 END FROM cy WHERE closed IS NULL AND i % 7 < 3"
+                " AND date(day, 'start of month', '+1 month', '+24 days') < '{last}';") +
+                grouped("il", "cy", "g, dept, day", "day, g, dept, j", 16099, 17976) +
+                grouped("wg", "wl", "g, dept, day", "day, g, dept, j", 10653, 17710) +
+                QStringLiteral(
+                    "INSERT INTO 票据领用记录 (票据领用记录编号, 管理人ID, 领用日期, 领用部门代号, 领用人代号,"
+                    " 领用数量, 领用票面金额合计, 领用时核销, 流水号) SELECT printf('LY%08d', rec), MIN(g),"
+                    " MIN(day) || ' 10:30:00', MIN(dept), MIN(person), COUNT(*), SUM(CASE WHEN t = '04' THEN 10 * held"
+                    " WHEN t = '06' THEN 5 * held END), 0, rec FROM il GROUP BY rec ORDER BY rec;"
+                    "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 领用份数, 起始编号, 金额, 核销日期, 归还日期,"
+                    " 开票份数, 作废份数, 未用份数) SELECT printf('LY%08d', rec), printf('{year}-%08d', i + 1), held,"
+                    " printf('%08d', i * {p} + 1 + k * q), NULL, closed, closed,"
+                    " CASE WHEN closed IS NOT NULL THEN used - used / 40 END,"
+                    " CASE WHEN closed IS NOT NULL THEN used / 40 END,"
+                    " CASE WHEN closed IS NOT NULL THEN held - used END FROM il ORDER BY rec, i;"
+                    "INSERT INTO 票据核销记录 (管理人ID, 核销记录编号, 核销部门代号, 核销日期, 核销数量, 已开数量,"
+                    " 作废数量, 未用数, 预开数量, 开票金额, 预开金额, 空白作废, 预开作废, 核销人, 流水号, 字,"
+                    " 核销说明) SELECT MIN(g), printf('核%05d', rec), MIN(dept), MIN(day), COUNT(*),"
+                    " SUM(used - used / 40), SUM(used / 40), SUM(unused), 0, SUM(amount), 0, 0, 0, MIN(person), rec,"
+                    " '核', '按期核销' FROM wg GROUP BY rec ORDER BY rec;"
+                    "INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数, 开票份数, 作废份数, 未用份数,"
+                    " 开票金额合计, 预开份数, 预开金额合计) SELECT printf('核%05d', rec), printf('{year}-%08d', i + 1),"
+                    " used, used - used / 40, used / 40, unused, amount, 0, 0 FROM wg ORDER BY rec, i;"
+                    "DROP TABLE il; DROP TABLE wg; DROP TABLE wl; DROP TABLE cy;"),
+            {{"p", p}, {"year", year}, {"last", lastDay.toString(Qt::ISODate)}}));
+}
+
 // Bill books: the oldest nine in twenty written off (of which five in nine
 // cancelled with the tax office), the next three in twenty issued and
 // partly used, the newest two in five in stock but one in four of them
 // issued. Every bill of every book is written as stock-in writes it, blank
 // with its face value, and then as its book went on. Eight in ten books
 // (and departments) belong to the first group, the central office; the
-// rest to groups 2 and 3. Each issued book has its issue record and line,
-// each written-off one its write-off record.
+// rest to groups 2 and 3. A book goes round in monthly cycles before its
+// last issue: issued early in a month, written off and returned on the
+// 25th, issued again the next month (cycles()).
 void bills(Db::DbConnection& c, const Sizes& s, const QDate& first)
 {
     const int b = s.books;
     const int p = s.billsPerBook;
     const int days = int(first.daysTo(first.addYears(6)));
-    // The book's group, type, state and days; an issued book went to one of
-    // three departments of its group (so that they hold many), the others
-    // to any of its 28. A book still issued was issued within the last
-    // fourteen months, the others twenty days after they came in.
+    // The book's group, type, state, cycles and days; an issued book went
+    // to one of three departments of its group (so that they hold many),
+    // the others to any of its 28. A book still issued was last issued
+    // within the last fourteen months, after up to twelve monthly cycles
+    // since it came in; a written-off one went round twelve to twenty
+    // times from twenty days after it came in, its last issue five months
+    // long.
     const QString book =
         fill(QStringLiteral(
                  ", b AS (SELECT i, CASE WHEN i % 10 < 8 THEN 1 ELSE i % 10 - 6 END AS g,"
@@ -134,10 +220,20 @@ void bills(Db::DbConnection& c, const Sizes& s, const QDate& first)
                  " date('{first}', '+' || (i * {span} / {books}) || ' days') AS stocked FROM n),"
                  " d AS (SELECT b.*, 12 + i % 10 + 10 * ((i / 10) % CASE st WHEN 'I' THEN 3 ELSE 28 END) AS k,"
                  " CASE st WHEN 'I' THEN max(date(stocked, '+20 days'), date('{last}', '-' || ((i * 13) % 300 + 130)"
-                 " || ' days')) ELSE date(stocked, '+20 days') END AS issued FROM b)"
-                 " SELECT i, g, t, st, stocked, issued, printf('D%03d', k) AS dept,"
-                 " printf('E%05d', k + 300 * ((i / 7) % 10)) AS person, date(issued, '+150 days') AS closed,"
-                 " date(issued, '+210 days') AS cancelled FROM d"),
+                 " || ' days')) END AS lastIssue FROM b),"
+                 " e AS (SELECT d.*, CASE WHEN st = 'I' THEN 1 + min(5 + i % 8, max(0,"
+                 " CAST(strftime('%Y', lastIssue) AS INTEGER) * 12 + CAST(strftime('%m', lastIssue) AS INTEGER)"
+                 " - CAST(strftime('%Y', stocked, '+20 days') AS INTEGER) * 12"
+                 " - CAST(strftime('%m', stocked, '+20 days') AS INTEGER) - 1))"
+                 " WHEN st IN ('X', 'W') THEN 12 + i % 8 + CASE WHEN i % 4 = 1 THEN 1 ELSE 0 END ELSE 0 END AS cycles"
+                 " FROM d),"
+                 " f AS (SELECT e.*, CASE st WHEN 'I' THEN lastIssue WHEN 'S' THEN date(stocked, '+20 days')"
+                 " ELSE date(stocked, '+20 days', 'start of month', '+' || cycles || ' months', '+' || (i % 5) ||"
+                 " ' days') END AS issued FROM e)"
+                 " SELECT i, g, t, st, stocked, cycles, issued, printf('D%03d', k) AS dept,"
+                 " printf('E%05d', k + 300 * ((i / 7) % 10)) AS person,"
+                 " date(issued, 'start of month', '+5 months', '+24 days') AS closed,"
+                 " date(issued, '+210 days') AS cancelled FROM f"),
              {{"books", b},
               {"span", days - 60},
               {"first", first.toString(Qt::ISODate)},
@@ -186,44 +282,22 @@ void bills(Db::DbConnection& c, const Sizes& s, const QDate& first)
                  " CASE WHEN written = 1 AND j % 40 = 13 THEN '填写错误' END,"
                  " CASE WHEN st IN ('X', 'W') THEN closed END, CASE WHEN st IN ('X', 'W') THEN person END FROM w;"),
              {{"a", p}, {"b", first.year()}, {"c", s.incomeVouchers}}));
+    cycles(c, p, first.year(), first.addYears(6));
     Db::executeScript(
         c,
-        fill(
-            QStringLiteral(
-                "INSERT INTO 票据领用记录 (票据领用记录编号, 管理人ID, 领用日期, 领用部门代号, 领用人代号, 领用数量,"
-                " 领用票面金额合计, 领用时核销, 流水号) SELECT printf('LY%08d', i + 1), g, issued || ' 10:30:00', dept,"
-                " person, 1, CASE WHEN t = '04' THEN 10 * {a} WHEN t = '06' THEN 5 * {a} END, 0, i + 1 FROM bk"
-                " WHERE st <> 'S';"
-                "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 领用份数, 起始编号, 金额, 核销日期, 归还日期, "
-                "开票份数,"
-                " 作废份数, 未用份数) SELECT printf('LY%08d', i + 1), printf('{b}-%08d', i + 1), {a}, printf('%08d', i "
-                "* {a}"
-                " + 1), NULL, CASE WHEN st IN ('X', 'W') THEN closed END, CASE WHEN st IN ('X', 'W') THEN closed END,"
-                " CASE WHEN st IN ('X', 'W') THEN {a} - {a} / 40 END, CASE WHEN st IN ('X', 'W') THEN {a} / 40 END,"
-                " CASE WHEN st IN ('X', 'W') THEN 0 END FROM bk WHERE st <> 'S' ORDER BY i;"
-                "INSERT INTO 票据核销记录 (管理人ID, 核销记录编号, 核销部门代号, 核销日期, 核销数量, 已开数量, "
-                "作废数量,"
-                " 未用数, 预开数量, 开票金额, 预开金额, 空白作废, 预开作废, 核销人, 流水号, 字, 核销说明)"
-                " SELECT g, printf('核%05d', i + 1), dept, closed, {a}, {a} - {a} / 40, {a} / 40, 0, 0,"
-                " (SELECT SUM(金额) FROM 票据 WHERE 入库单编号 = printf('{b}-%08d', i + 1) AND 作废日期 IS NULL), 0, "
-                "0, 0,"
-                " person, i + 1, '核', '按期核销' FROM bk WHERE st IN ('X', 'W') ORDER BY i;"
-                "INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数, 开票份数, 作废份数, 未用份数, 开票金额合计,"
-                " 预开份数, 预开金额合计) SELECT printf('核%05d', i + 1), printf('{b}-%08d', i + 1), {a}, {a} - {a} / "
-                "40,"
-                " {a} / 40, 0, NULL, 0, 0 FROM bk WHERE st IN ('X', 'W');"
-                "INSERT INTO 票据税务注销记录 (注销记录编号, 注销日期, 注销数量, 注销人, 流水号, 注销说明, 字)"
-                " SELECT printf('注%05d', i / 5 + 1), MAX(cancelled), COUNT(*), 'E00001', i / 5 + 1, '按月注销', '注'"
-                " FROM bk WHERE st = 'X' GROUP BY i / 5 ORDER BY i / 5;"
-                "INSERT INTO 票据税务注销清单 (注销记录编号, 入库单编号, 注销份数) SELECT printf('注%05d', i / 5 + 1),"
-                " printf('{b}-%08d', i + 1), {a} FROM bk WHERE st = 'X';"
-                // The line items of the written bills of one book in ten.
-                "INSERT INTO 票据开票数据 (入库单编号, 票据编号, 品名, 项目, 摘要, 单位, 数量, 单价, 金额, 科目代号)"
-                " SELECT b.入库单编号, b.票据编号, '物业服务', '物业管理费', '物业费', '月', 1, b.金额, b.金额, '5101'"
-                " FROM 票据 b INNER JOIN bk ON b.入库单编号 = printf('{b}-%08d', bk.i + 1)"
-                " WHERE bk.i % 10 = 0 AND b.开票日期 IS NOT NULL ORDER BY b.ID;"
-                "DROP TABLE bk;"),
-            {{"a", p}, {"b", first.year()}}));
+        fill(QStringLiteral(
+                 "INSERT INTO 票据税务注销记录 (注销记录编号, 注销日期, 注销数量, 注销人, 流水号, 注销说明, 字)"
+                 " SELECT printf('注%05d', i / 5 + 1), MAX(cancelled), COUNT(*), 'E00001', i / 5 + 1, '按月注销', '注'"
+                 " FROM bk WHERE st = 'X' GROUP BY i / 5 ORDER BY i / 5;"
+                 "INSERT INTO 票据税务注销清单 (注销记录编号, 入库单编号, 注销份数) SELECT printf('注%05d', i / 5 + 1),"
+                 " printf('{b}-%08d', i + 1), {a} FROM bk WHERE st = 'X';"
+                 // The line items of the written bills of one book in ten.
+                 "INSERT INTO 票据开票数据 (入库单编号, 票据编号, 品名, 项目, 摘要, 单位, 数量, 单价, 金额, 科目代号)"
+                 " SELECT b.入库单编号, b.票据编号, '物业服务', '物业管理费', '物业费', '月', 1, b.金额, b.金额, '5101'"
+                 " FROM 票据 b INNER JOIN bk ON b.入库单编号 = printf('{b}-%08d', bk.i + 1)"
+                 " WHERE bk.i % 10 = 0 AND b.开票日期 IS NOT NULL ORDER BY b.ID;"
+                 "DROP TABLE bk;"),
+             {{"a", p}, {"b", first.year()}}));
 }
 
 // Reimbursements: the newest six in a hundred are not paid (nine in ten of
@@ -507,7 +581,13 @@ QStringList bigTables()
             QStringLiteral("工资单明细"),
             QStringLiteral("工资支付入卡表"),
             QStringLiteral("工资支付现金表"),
+            QStringLiteral("票据领用记录"),
+            QStringLiteral("票据领用清单"),
+            QStringLiteral("票据核销记录"),
+            QStringLiteral("票据核销"),
+            QStringLiteral("奖金单"),
             QStringLiteral("奖金单详细"),
+            QStringLiteral("奖金出纳记录详细"),
             QStringLiteral("奖金出纳记录清单"),
             QStringLiteral("收入凭证"),
             QStringLiteral("收入凭证明细"),

@@ -2,10 +2,12 @@
 // A database the size of a large firm's, generated in the database itself
 // and the same on every run: 300 departments, 3,000 employees, 2,000 bill
 // books of 500 bills (1,000,000 bills, every one written as stock-in writes
-// it) with their issues, write-offs and tax cancellations, 200,000
+// it) issued, written off and returned in monthly cycles (about 16,100
+// issue records of 18,000 lines, 11,100 write-off records of 17,700 lines)
+// and their tax cancellations, 200,000
 // reimbursements of which 188,000 are paid on as many confirmation lines in
 // about 21,771 records (one per payment run), 21,600 salary sheets (241
-// waiting), bonus slips, income vouchers with their lines and bills, and
+// waiting), 12,000 bonus slips, income vouchers with their lines and bills, and
 // period closings. No optimizer statistics are stored, as in a client's
 // file.
 //
@@ -27,7 +29,7 @@ struct Sizes {
     int reimbursements = 200000;
     int salaryMonths = 72;
     int pendingSheets = 241;
-    int bonusSlips = 3000;
+    int bonusSlips = 12000;
     int incomeVouchers = 60000;
 };
 

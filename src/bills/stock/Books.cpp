@@ -13,17 +13,22 @@ const QString Untouched = QStringLiteral("bk.状态 = ? AND bk.使用 = 0 AND NO
 
 // The book columns with its latest issue line: the lines of the book whose
 // record has the book's latest issue date (two such lines give two rows).
+// That date is read once per book, from the record of its latest line
+// (rx), so that a book's lines are read a fixed number of times however
+// often it went round.
 QString bookSelect(const QString& typeNameColumn)
 {
     return QStringLiteral("SELECT %1, bk.入库单编号, bk.票据类型编号, bk.份数, bk.起始编号, bk.终止编号, bk.税控机编号,"
                           " bk.使用, bk.入库时间, r.领用日期, l.核销日期, bk.状态, bk.备注, bk.税务注销日期, bk.ID"
                           " FROM 票据入库单 bk"
+                          " LEFT JOIN 票据领用记录 rx ON rx.票据领用记录编号 = (SELECT %2l2.领用记录编号"
+                          " FROM 票据领用清单 l2 INNER JOIN 票据领用记录 r2 ON r2.票据领用记录编号 = l2.领用记录编号"
+                          " WHERE l2.入库单编号 = bk.入库单编号 ORDER BY r2.领用日期 DESC%3)"
                           " LEFT JOIN 票据领用清单 l ON l.入库单编号 = bk.入库单编号"
                           " AND (SELECT r1.领用日期 FROM 票据领用记录 r1 WHERE r1.票据领用记录编号 = l.领用记录编号) ="
-                          " (SELECT MAX(r2.领用日期) FROM 票据领用清单 l2 INNER JOIN 票据领用记录 r2"
-                          " ON r2.票据领用记录编号 = l2.领用记录编号 WHERE l2.入库单编号 = bk.入库单编号)"
+                          " rx.领用日期"
                           " LEFT JOIN 票据领用记录 r ON r.票据领用记录编号 = l.领用记录编号")
-        .arg(typeNameColumn);
+        .arg(typeNameColumn, Db::Sql::top(1), Db::Sql::limit(1));
 }
 
 // The day of a stored date; stored text is read by its digits, which long

@@ -85,33 +85,34 @@ std::vector<WriteOffRecordBook> writeOffRecordBooks(const QString& number)
     });
 }
 
-QString cancellableBooksSql(bool oneType)
+QString cancellableBooksSql(bool oneType, Db::Dialect dialect)
 {
-    QString sql = QStringLiteral(
-        "SELECT k.ID, k.入库单编号, t.票据类型, k.起始编号, k.终止编号, k.份数, k.入库时间, r.领用日期,"
-        " d.职能部门名称, e.姓名, l.归还日期, l.核销日期, w.核销说明"
-        " FROM 票据入库单 k"
-        " INNER JOIN 票据领用清单 l ON l.入库单编号 = k.入库单编号"
-        " INNER JOIN 票据领用记录 r ON r.票据领用记录编号 = l.领用记录编号"
-        " INNER JOIN 票据核销 h ON h.入库单编号 = k.入库单编号"
-        " INNER JOIN 票据核销记录 w ON w.核销记录编号 = h.核销记录编号"
-        " INNER JOIN 职能部门new d ON d.职能部门编号 = r.领用部门代号"
-        " INNER JOIN 员工档案 e ON e.工号 = r.领用人代号"
-        " INNER JOIN 票据类型 t ON t.票据类型代号 = k.票据类型编号"
-        " WHERE k.税务注销日期 IS NULL AND k.状态 = ? AND l.归还日期 IS NOT NULL AND l.核销日期 IS NOT NULL");
+    // The book's latest issue line (by its record's date, then the line)
+    // and latest write-off line (by its record's date, then number), each
+    // found once per book: a book that went round many times costs its
+    // lines, not their pairs.
+    QString sql =
+        QStringLiteral(
+            "SELECT k.ID, k.入库单编号, t.票据类型, k.起始编号, k.终止编号, k.份数, k.入库时间, r.领用日期,"
+            " d.职能部门名称, e.姓名, l.归还日期, l.核销日期, w.核销说明"
+            " FROM 票据入库单 k"
+            " INNER JOIN 票据领用清单 l ON l.ID = (SELECT %1l2.ID FROM 票据领用清单 l2"
+            " INNER JOIN 票据领用记录 r2 ON r2.票据领用记录编号 = l2.领用记录编号"
+            " WHERE l2.入库单编号 = k.入库单编号 ORDER BY r2.领用日期 DESC, l2.ID DESC%2)"
+            " INNER JOIN 票据领用记录 r ON r.票据领用记录编号 = l.领用记录编号"
+            " INNER JOIN 票据核销 h ON h.入库单编号 = k.入库单编号 AND h.核销记录编号 = (SELECT %1h2.核销记录编号"
+            " FROM 票据核销 h2 INNER JOIN 票据核销记录 w2 ON w2.核销记录编号 = h2.核销记录编号"
+            " WHERE h2.入库单编号 = k.入库单编号 ORDER BY w2.核销日期 DESC, w2.核销记录编号 DESC%2)"
+            " INNER JOIN 票据核销记录 w ON w.核销记录编号 = h.核销记录编号"
+            " INNER JOIN 职能部门new d ON d.职能部门编号 = r.领用部门代号"
+            " INNER JOIN 员工档案 e ON e.工号 = r.领用人代号"
+            " INNER JOIN 票据类型 t ON t.票据类型代号 = k.票据类型编号"
+            " WHERE k.税务注销日期 IS NULL AND k.状态 = ? AND l.归还日期 IS NOT NULL AND l.核销日期 IS NOT NULL")
+            .arg(Db::Sql::top(1, dialect), Db::Sql::limit(1, dialect));
     if (oneType)
         sql += QStringLiteral(" AND k.票据类型编号 = ?");
-    // The latest issue line and the latest write-off record of the book.
-    sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM 票据领用清单 l2"
-                          " INNER JOIN 票据领用记录 r2 ON r2.票据领用记录编号 = l2.领用记录编号"
-                          " WHERE l2.入库单编号 = k.入库单编号 AND (r2.领用日期 > r.领用日期"
-                          " OR (r2.领用日期 = r.领用日期 AND l2.ID > l.ID)))"
-                          " AND NOT EXISTS (SELECT 1 FROM 票据核销 h2"
-                          " INNER JOIN 票据核销记录 w2 ON w2.核销记录编号 = h2.核销记录编号"
-                          " WHERE h2.入库单编号 = k.入库单编号 AND (w2.核销日期 > w.核销日期"
-                          " OR (w2.核销日期 = w.核销日期 AND w2.核销记录编号 > w.核销记录编号)))");
-    sql +=
-        QStringLiteral(" ORDER BY k.票据类型编号, %1, k.入库单编号").arg(Db::Sql::len(QStringLiteral("k.入库单编号")));
+    sql += QStringLiteral(" ORDER BY k.票据类型编号, %1, k.入库单编号")
+               .arg(Db::Sql::len(QStringLiteral("k.入库单编号"), dialect));
     return sql;
 }
 
@@ -126,7 +127,7 @@ QVariantList cancellableBooksValues(const QString& typeCode)
 std::vector<CancellableBook> cancellableBooks(const QString& typeCode, Db::DbConnection& conn)
 {
     return Db::readVector(
-        cancellableBooksSql(!typeCode.isEmpty()), cancellableBooksValues(typeCode),
+        cancellableBooksSql(!typeCode.isEmpty(), conn.dialect()), cancellableBooksValues(typeCode),
         [](const Db::Query& q) {
             CancellableBook b;
             b.id = q.value(0).toLongLong();

@@ -73,8 +73,8 @@ struct CancellableBook {
 // type; of one type code when given. One row per book, by type code, then
 // the length of the book number, then the book number.
 std::vector<CancellableBook> cancellableBooks(const QString& typeCode, Db::DbConnection& conn = Db::shared());
-// Its statement and values (of one type code when given).
-QString cancellableBooksSql(bool oneType);
+// Its statement in a dialect and values (of one type code when given).
+QString cancellableBooksSql(bool oneType, Db::Dialect dialect = Db::shared().dialect());
 QVariantList cancellableBooksValues(const QString& typeCode);
 
 // Every bill type as "code name", by code: the type choices of the tax

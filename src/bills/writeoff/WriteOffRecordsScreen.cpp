@@ -39,21 +39,43 @@ enum RecordCol { ColNumber = 1, ColDate, ColDept, ColPerson, ColBookCount, ColAm
 // The books' columns.
 enum BookCol { ColBook = 2, ColWrittenOff = 5, ColWritten, ColVoided, ColWrittenAmount = 11, ColView };
 
+// The day as "yyyy/MM/dd", written from its numbers: the list shows
+// thousands, and formatting through the calendar costs more than the rest
+// of a row.
+CellText dayText(const QDate& d)
+{
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (y < 1000 || y > 9999)
+        return d.toString(QStringLiteral("yyyy/MM/dd"));
+    const char16_t text[] = {char16_t(u'0' + y / 1000),
+                             char16_t(u'0' + y / 100 % 10),
+                             char16_t(u'0' + y / 10 % 10),
+                             char16_t(u'0' + y % 10),
+                             u'/',
+                             char16_t(u'0' + m / 10),
+                             char16_t(u'0' + m % 10),
+                             u'/',
+                             char16_t(u'0' + day / 10),
+                             char16_t(u'0' + day % 10)};
+    return CellText::utf16(text, 10);
+}
+
 // Widths: the format string's, then widened to the fill's texts (the
-// records' columns to 核销人 only); the header row centred.
+// records' columns to 核销人 only, fitted); the header row centred.
 const Forms::ListColumns<WriteOffRecord>& recordColumns()
 {
     using R = const WriteOffRecord&;
     constexpr int Left = flexAlignLeftCenter;
     constexpr int Right = flexAlignRightCenter;
     const auto kept = Forms::WidthRule::kept();
+    const auto fitted = Forms::WidthRule::fitted();
     static const Forms::ListColumns<WriteOffRecord> columns = {
-        {QStringLiteral("序  "), flexAlignGeneral, kept, [](R, int n) { return Forms::numberText(n); }},
-        {QStringLiteral("编号      "), Left, kept, [](R r, int) { return r.number; }},
-        {QStringLiteral("核销日期"), Left, kept,
-         [](R r, int) { return r.date.toString(QStringLiteral("yyyy/MM/dd")); }},
-        {QStringLiteral("核销部门"), Left, kept, [](R r, int) { return r.deptName; }},
-        {QStringLiteral("核销人"), Left, kept, [](R r, int) { return r.userName; }},
+        {QStringLiteral("序  "), flexAlignGeneral, fitted, [](R, int n) { return Forms::numberText(n); }},
+        {QStringLiteral("编号      "), Left, fitted, [](R r, int) { return r.number; }},
+        {QStringLiteral("核销日期"), Left, fitted, [](R r, int) { return dayText(r.date); }},
+        {QStringLiteral("核销部门"), Left, fitted, [](R r, int) { return r.deptName; }},
+        {QStringLiteral("核销人"), Left, fitted, [](R r, int) { return r.userName; }},
         {QStringLiteral("核销数量"), Right, kept, [](R r, int) { return QString::number(r.books); }},
         {QStringLiteral("核销票面金额"), Right, kept,
          [](R r, int) { return r.amount ? r.amount->toString(2) : QString(); }},
@@ -242,15 +264,8 @@ void frm票据核销记录::Command1_Click()
     FlexGrid::RedrawOff off(g);
     g->setRows(1);
     records_ = std::move(records);
-    std::vector<QStringList> rows;
-    for (size_t i = 0; i < records_.size(); ++i) {
-        QStringList row = Forms::cellTexts(recordColumns(), records_[i], int(i) + 1);
-        for (int c = 0; c <= ColPerson; ++c)
-            GridWidths::widenTo(*g, c, row[c], font(), 150);
-        rows.push_back(row);
-    }
-    g->setRows(static_cast<int>(rows.size()) + 1);
-    g->setRowTexts(1, rows);
+    // Each text straight into the grid; each shape of text measured once.
+    Forms::appendListRows(*g, recordColumns(), records_, font(), 1, 150);
     chooseAgain();
 }
 
@@ -315,16 +330,18 @@ void frm票据核销记录::MSFlexGrid1_Click()
     FlexGrid::RedrawOff off(b);
     b->setRows(1);
     b->setRows(static_cast<int>(books_.size()) + 1);
+    GridWidths::ColumnFitter fit(b, font(), 120);
     for (size_t i = 0; i < books_.size(); ++i) {
         const QStringList cells = Forms::cellTexts(bookColumns(), books_[i], int(i) + 1);
         const int r = static_cast<int>(i) + 1;
         for (int c = 0; c < cells.size(); ++c) {
             b->setTextMatrix(r, c, cells[c]);
-            GridWidths::widenTo(*b, c, cells[c], font(), 120);
+            fit.fit(c, cells[c]);
             if (c != ColWrittenOff && c != ColVoided)
                 b->setCellAlignment(r, c, flexAlignCenterCenter);
         }
     }
+    fit.widen();
 }
 
 void frm票据核销记录::MSFlexGrid2_Click()

@@ -131,8 +131,34 @@ Outcome runWith(sqlite3* h, const QString& sql, const QStringList& values)
     return locked(rc) ? Outcome::Busy : rc == SQLITE_OK ? Outcome::Done : Outcome::Failed;
 }
 
+// A table's exact rows; -1 when they cannot be read.
+qint64 countOf(sqlite3* h, const QString& table)
+{
+    const std::vector<QStringList> count = rowsOf(h, sqliteOnly("SELECT COUNT(*) FROM ") + quoted(table));
+    return count.empty() ? -1 : count.front().value(0).toLongLong();
+}
+
+// The span of a table's row numbers (last less first, plus one; 0 when it
+// is empty), read from the two ends of the table alone; -1 when it has
+// none. Rows are added at the end, so that the span follows what was added
+// without counting the rows.
+qint64 spanOf(sqlite3* h, const QString& table)
+{
+    const QString t = quoted(table);
+    const std::vector<QStringList> span = rowsOf(
+        h, sqliteOnly("SELECT COALESCE((SELECT MAX(rowid) FROM %1) - (SELECT MIN(rowid) FROM %1) + 1, 0)").arg(t));
+    return span.empty() ? -1 : span.front().value(0).toLongLong();
+}
+
+bool movedByATenth(qint64 rows, qint64 recorded)
+{
+    return std::abs(rows - recorded) * 10 > recorded;
+}
+
 // The tables whose rows moved by more than a tenth since their statistics,
-// or that have rows and none, each with its rows now.
+// or that have rows and none, each with its rows now. Only a table whose
+// span of row numbers says it may have is counted: counting every table
+// reads the whole file.
 std::vector<std::pair<QString, qint64>> movedTables(sqlite3* h)
 {
     const bool anyStatistics = sqlite3_table_column_metadata(h, nullptr, "sqlite_stat1", "idx", nullptr, nullptr,
@@ -141,12 +167,19 @@ std::vector<std::pair<QString, qint64>> movedTables(sqlite3* h)
     for (const QStringList& t : rowsOf(h, sqliteOnly("SELECT name FROM sqlite_master WHERE type = 'table'"
                                                      " AND name NOT LIKE 'sqlite%' ORDER BY name"))) {
         const QString table = t.value(0);
-        const std::vector<QStringList> count = rowsOf(h, sqliteOnly("SELECT COUNT(*) FROM ") + quoted(table));
-        if (count.empty())
-            continue;
-        const qint64 rows = count.front().value(0).toLongLong();
         const qint64 recorded = recordedOf(h, table, anyStatistics).rows;
-        if (recorded < 0 ? rows > 0 : std::abs(rows - recorded) * 10 > recorded)
+        const qint64 span = spanOf(h, table);
+        if (span == 0) {
+            if (recorded > 0)
+                moved.emplace_back(table, 0);
+            continue;
+        }
+        if (span > 0 && recorded >= 0 && !movedByATenth(span, recorded))
+            continue;
+        const qint64 rows = countOf(h, table);
+        if (rows < 0)
+            continue;
+        if (recorded < 0 ? rows > 0 : movedByATenth(rows, recorded))
             moved.emplace_back(table, rows);
     }
     return moved;
