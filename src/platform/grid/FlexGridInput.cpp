@@ -241,9 +241,8 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
     fire(onKeyPress, keyAscii);
     if (!alive)
         return;
-    // Enter on a cell does what a double click on it does (opens it).
-    if (keyAscii == 13 && onDblClick && Row() >= FixedRows() && Row() < Rows() && Col() >= FixedCols() &&
-        Col() < Cols()) {
+    // Enter on a row does what a double click on it does (opens it).
+    if (keyAscii == 13 && onDblClick && Row() >= FixedRows() && Row() < Rows()) {
         keyAscii = 0;
         if (!e->isAutoRepeat())
             fire(onDblClick);
