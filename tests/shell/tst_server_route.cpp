@@ -389,13 +389,17 @@ private slots:
         Db::execute("CREATE TABLE u (ID int IDENTITY(1,1), v nvarchar(10))");
         for (const char* v : {"a", "b", "c"})
             Db::execute("INSERT INTO u (v) VALUES (?)", QString::fromUtf8(v));
-        Db::Transaction tx;
-        Db::Query first(Db::shared(), "SELECT v FROM u WHERE v >= ? ORDER BY v");
-        QCOMPARE(Db::scalar(first.bind(QStringLiteral("a")).exec()).toString(), QStringLiteral("a"));
-        QCOMPARE(Db::execute("UPDATE u SET v = ? WHERE v = ?", QStringLiteral("z"), QStringLiteral("a")), 1);
-        QCOMPARE(Db::scalar(first.bind(QStringLiteral("a")).exec()).toString(), QStringLiteral("b"));
-        QCOMPARE(Db::scalar("SELECT COUNT(*) FROM u WHERE v = ?", QStringLiteral("z")).toInt(), 1);
-        tx.commit();
+        try {
+            Db::Transaction tx;
+            Db::Query first(Db::shared(), "SELECT v FROM u WHERE v >= ? ORDER BY v");
+            QCOMPARE(Db::scalar(first.bind(QStringLiteral("a")).exec()).toString(), QStringLiteral("a"));
+            QCOMPARE(Db::execute("UPDATE u SET v = ? WHERE v = ?", QStringLiteral("z"), QStringLiteral("a")), 1);
+            QCOMPARE(Db::scalar(first.bind(QStringLiteral("a")).exec()).toString(), QStringLiteral("b"));
+            QCOMPARE(Db::scalar("SELECT COUNT(*) FROM u WHERE v = ?", QStringLiteral("z")).toInt(), 1);
+            tx.commit();
+        } catch (const Db::DbError& e) {
+            QFAIL(qPrintable(e.text()));
+        }
         QCOMPARE(Db::scalar("SELECT COUNT(*) FROM u WHERE v = ?", QStringLiteral("z")).toInt(), 1);
     }
 

@@ -18,7 +18,8 @@ namespace TestSupport {
 
 class TdsTestServer {
 public:
-    // `options`: the server's command-line options (--language, --held).
+    // `options`: the server's command-line options (--language, --held,
+    // --silent-after-login).
     explicit TdsTestServer(const QStringList& options = {});
     ~TdsTestServer();
     TdsTestServer(const TdsTestServer&) = delete;
