@@ -133,10 +133,9 @@ QString grouped(const char* target, const char* source, const char* key, const c
 // The books' cycles from the temporary table bk: each cycle an issue line,
 // the closed ones (all but the last of a book still issued) a write-off
 // line that returns the book, some books still issued a write-off that
-// keeps them out. Books issued or written off on one day by
-// one department go on one record (as the firm's file has them: 16,099
-// issue records of 17,976 lines, 10,653 write-off records of 17,710
-// lines).
+// keeps them out. Books one department was issued, or wrote off, on one
+// day share records, about as many as the firm's file has (16,099 issue
+// records of 17,976 lines, 10,653 write-off records of 17,710 lines).
 void cycles(Db::DbConnection& c, int p, int year, const QDate& lastDay)
 {
     Db::executeScript(
