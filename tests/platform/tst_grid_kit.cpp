@@ -315,9 +315,10 @@ private slots:
     }
 
     // Space on a tick cell and Enter on an opening cell run the click for
-    // the current cell; the current cell stays, so Down then Space ticks
-    // the next row. Other keys and cells, and keys with a modifier, are the
-    // grid's as before; a key held down clicks once.
+    // the current cell; Space on another cell of the row runs it for the
+    // row's tick cell. The current cell stays, so Down then Space ticks the
+    // next row. Enter on other cells, other keys and keys with a modifier
+    // are the grid's as before; a key held down clicks once.
     void keysClickTicksAndOpeningCells()
     {
         auto g = grid(4, 4);
@@ -347,11 +348,12 @@ private slots:
         QApplication::sendEvent(g.get(), &held);
         g->setCol(3);
         QTest::keyClick(g.get(), Qt::Key_Space);
+        QCOMPARE(g->Col(), 3);
         QTest::keyClick(g.get(), Qt::Key_Enter, Qt::KeypadModifier);
         g->setCol(0);
         QTest::keyClick(g.get(), Qt::Key_Return);
-        QCOMPARE(calls, (QStringList{"1,1 keys", "2,1 keys", "2,3 keys"}));
-        QCOMPARE(ticks.tickedRows(), (std::vector<int>{1, 2}));
+        QCOMPARE(calls, (QStringList{"1,1 keys", "2,1 keys", "2,1 keys", "2,3 keys"}));
+        QCOMPARE(ticks.tickedRows(), (std::vector<int>{1}));
     }
 
     // The rows kept beside a grid's rows follow every change of its rows:

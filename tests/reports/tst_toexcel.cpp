@@ -428,6 +428,7 @@ private slots:
         d->Text1[0]->setFocus();
         QTest::keyClicks(d->Text1[0], file);
         QVERIFY(tabTo(toolButton(QStringLiteral("输出"))));
+        TestSupport::saveShot(d, QStringLiteral("frmToExcel-keys"));
         QTest::keyClick(focus(), Qt::Key_Return);
         QVERIFY2(Dialogs::shownPrompts().isEmpty(), qPrintable(Dialogs::shownPrompts().join('\n')));
         QVERIFY(!Screens::existing<frmToExcel>());

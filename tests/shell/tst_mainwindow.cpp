@@ -607,6 +607,7 @@ private slots:
 
         QTest::keyClick(focus(), Qt::Key_F10);
         QTRY_COMPARE(popup(), first);
+        TestSupport::saveShot(first, QStringLiteral("menubar-F10"));
         QTest::keyClick(first, Qt::Key_Right);
         QTRY_VERIFY(popup() && popup() != first);
         QTest::keyClick(popup(), Qt::Key_Left);

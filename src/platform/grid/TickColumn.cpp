@@ -39,7 +39,13 @@ protected:
         // Enter opens only where a click opens.
         if (!onCell && !space)
             return false;
-        const int at = onCell ? grid_->Col() : cols->front();
+        int at = onCell ? grid_->Col() : cols->front();
+        if (!onCell)
+            for (int c : *cols)
+                if (c >= grid_->FixedCols()) {
+                    at = c;
+                    break;
+                }
         if (at >= grid_->Cols())
             return false;
         // A key held down clicks once.

@@ -109,10 +109,10 @@ public:
     // on one of `cells.openCols`, run `click` for the current cell as a
     // click on it does (its totals, counts and colours), with ClickBy::Keys;
     // Space on any other cell of the row clicks the row's first tick cell
-    // (the current cell is that one while `click` runs). The current cell
-    // and the selection then stay where the keys had them, so Down then
-    // Space ticks the next row. Other keys, and Enter on other cells, reach
-    // the grid as before.
+    // outside the fixed columns (the current cell is that one while `click`
+    // runs). The current cell and the selection then stay where the keys
+    // had them, so Down then Space ticks the next row. Other keys, and
+    // Enter on other cells, reach the grid as before.
     static void clickByKeys(FlexGrid* grid, KeyCells cells, std::function<void(ClickBy by)> click);
 
 private:
