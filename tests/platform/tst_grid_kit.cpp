@@ -416,6 +416,46 @@ private slots:
         QVERIFY(kept.empty());
     }
 
+    // The chosen row is found by its key after a refill or a removal, and is
+    // the grid's current row again; gone or forgotten, none is chosen. A
+    // fill chooses none.
+    void keptRowsTrackTheChosenRow()
+    {
+        struct Row {
+            qint64 id;
+        };
+        const Forms::ListColumns<Row> columns = {{QStringLiteral("ID"), flexAlignRightCenter, Forms::WidthRule::kept(),
+                                                  [](const Row& r, int) { return QString::number(r.id); }}};
+        auto g = grid(1, 1);
+        Forms::setHeaders(*g, columns);
+        Forms::KeptRows<Row> kept(g.get());
+        QList<int> reported;
+        kept.trackChosen([](const Row& r) { return r.id; }, [&](int row) { reported << row; });
+        kept.setRows({{10}, {20}, {30}, {40}}, columns);
+        QCOMPARE(kept.chosenRow(), 0);
+        QVERIFY(!kept.chosen());
+        g->setRow(3);
+        g->onRowChosen(); // as a click or a key reports it
+        QCOMPARE(reported, QList<int>{3});
+        QCOMPARE(kept.chosen()->id, 30);
+        kept.removeRow(1);
+        QCOMPARE(kept.chosenRow(), 2);
+        g->setRow(1);
+        kept.setRows({{5}, {6}, {30}, {40}}, columns);
+        QCOMPARE(kept.chosenRow(), 3);
+        QCOMPARE(g->Row(), 3);
+        kept.removeRow(3);
+        QCOMPARE(kept.chosenRow(), 0);
+        kept.setRows({{30}}, columns);
+        QCOMPARE(kept.chosenRow(), 0);
+        kept.choose(1);
+        QCOMPARE(kept.chosen()->id, 30);
+        kept.forgetChosen();
+        kept.setRows({{30}}, columns);
+        QVERIFY(!kept.chosen());
+        QCOMPARE(reported, (QList<int>{3, 1}));
+    }
+
     void columnTableFillsTheGrid()
     {
         struct Row {

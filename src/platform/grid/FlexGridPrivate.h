@@ -212,6 +212,7 @@ struct FlexGrid::Private {
     int mouseRow = -1, mouseCol = -1;
     int wheelAcc = 0, hWheelAcc = 0;
     bool leftDown = false;
+    int pressRow = -1; // the row under the last left press
     bool afterDoubleClick = false;
     int defaultRowPx = 18;
     QString formatString;
