@@ -534,7 +534,7 @@ private slots:
     }
 
     // A click on a row and a key moving the current row both choose it, the
-    // click before its onClick; a move within the row, a header click and
+    // click after its onClick; a move within the row, a header click and
     // setting Row choose nothing.
     void rowChosenByClickAndKeys()
     {
@@ -557,8 +557,8 @@ private slots:
         QTest::keyClick(g.get(), Qt::Key_Space);
         QTest::mouseClick(g.get(), Qt::LeftButton, {}, cellCentre(*g, 0, 1));
         g->setRow(4);
-        QCOMPARE(events, (QStringList{"chosen 3", "click 3", "chosen 4", "chosen 8", "chosen 1", "chosen 19",
-                                      QStringLiteral("click %1").arg(g->Row())}));
+        QCOMPARE(events, (QStringList{"click 3", "chosen 3", "chosen 4", "chosen 8", "chosen 1", "chosen 19",
+                                      "click 1"}));
     }
 
     void keysMoveTheCurrentCell()

@@ -267,7 +267,7 @@ public:
     // Key down with the Qt key and modifiers.
     std::function<void(int key, Qt::KeyboardModifiers mods)> onKeyDown;
     // The user made a data row the current row: a click on a row below the
-    // fixed rows (reported before onClick), or a key that moved the current
+    // fixed rows (reported after onClick), or a key that moved the current
     // row (Up, Down, Page Up, Page Down, Ctrl+Home, Ctrl+End). Row() is that
     // row. Setting Row, a fill or a removal never reports it. What a click
     // on a row chooses (its detail, the buttons acting on it) hangs here, so

@@ -310,10 +310,13 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
         d_->leftDown = false;
     d_->afterDoubleClick = false;
     fire(onMouseUp, buttonCode(e->button()), toTwips(int(e->position().x())), toTwips(int(e->position().y())));
-    if (alive && click && d_->pressRow >= FixedRows() && d_->pressRow == d_->row)
-        fire(onRowChosen);
+    // The click first: its handler sees the cell clicked, whatever choosing
+    // the row does to the current cell.
+    const bool chosen = click && d_->pressRow >= FixedRows() && d_->pressRow == d_->row;
     if (alive && click)
         fire(onClick);
+    if (alive && chosen && d_->row >= FixedRows())
+        fire(onRowChosen);
     e->accept();
 }
 
