@@ -326,6 +326,7 @@ void frm奖金财务处理::Command1_Click()
             total = total->checkedAdd(rows[i].amount.amount().value_or(Money()));
     }
     MSFlexGrid1->setRowTexts(1, cells);
+    Forms::fitColumns(*MSFlexGrid1, PaymentColumns, cells, font());
     MSFlexGrid1->show();
     rows_ = std::move(rows);
     listSlips_ = slips;

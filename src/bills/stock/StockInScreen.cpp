@@ -434,7 +434,7 @@ void frm票据入库::fillRow(int row)
     widener.fit(ColNumber, cells[ColNumber]);
     for (int c = 1; c < GridCols; ++c) {
         MSFlexGrid1->setTextMatrix(row, c, cells[c]);
-        if (columns[size_t(c)].width.widens())
+        if (Forms::widens(columns[size_t(c)]))
             widener.fit(c, cells[c]);
     }
     widener.widen();

@@ -37,6 +37,12 @@ template <typename F, typename... A> void fire(const F& handler, A&&... args)
 // Sets one section's size (without a pass over all rows; see the source).
 void setSectionSize(QHeaderView* h, int index, int px);
 
+// The font a one-line text aligned right or centred is drawn in within
+// `room` pixels: the cell's font while the text fits, else the largest
+// size down to 5 points, in quarter points, at which it does (the least
+// when none does). A figure so aligned would lose its start when cut.
+QFont figureFont(const QFont& font, QStringView text, int room);
+
 } // namespace FlexGridParts
 
 using namespace FlexGridParts;
