@@ -313,6 +313,13 @@ struct FlexGrid::Private {
 
     void afterStructureChange();
 
+    // A fill widens each shown column to the figures of rows first..last it
+    // draws aligned right (its alignment right, or general and the text a
+    // number), as a fitted column widens, never narrowing: a figure cut at
+    // its start reads as another. What a column cannot be widened for is
+    // drawn smaller (figureFont).
+    void widenToFigures(int first, int last);
+
     void updateViews();
 
     // Places the views and scroll bars and scrolls the views to the top row
