@@ -32,6 +32,7 @@ using namespace Payments::BrowserParts;
 
 frm报销支付确认单::frm报销支付确认单()
 {
+    setObjectName(QStringLiteral("frm报销支付确认单"));
     setWindowTitle(QStringLiteral("报销支付确认单"));
     buildControls();
     wire();

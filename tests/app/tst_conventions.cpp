@@ -386,8 +386,8 @@ private slots:
                             "class frm乙 : public QDialog {\n};\nclass frm丙 final : public frm甲 {\n};\n"
                             "class Box : public QDialog {\n};\nclass Other : public QWidget {\n};\n")}};
         QCOMPARE(Conventions::unlistedScreens(snippet, list),
-                 (QStringList{"src/x/AScreen.h:3: screen or dialog class frm丙 not in src/app/ScreenList.cpp",
-                              "src/x/AScreen.h:4: screen or dialog class Box not in src/app/ScreenList.cpp"}));
+                 (QStringList{"src/x/AScreen.h:5: screen or dialog class frm丙 not in src/app/ScreenList.cpp",
+                              "src/x/AScreen.h:7: screen or dialog class Box not in src/app/ScreenList.cpp"}));
         verifyNone(Conventions::unlistedScreens(tree(), list));
     }
 

@@ -10,8 +10,10 @@
 #include "app/Areas.h"
 #include "app/ScreenList.h"
 #include "bills/issue/RecordBrowserScreen.h"
+#include "bills/stock/StockInScreen.h"
 #include "bills/writeoff/TaxCancelRecordsScreen.h"
 #include "bills/writeoff/WriteOffRecordsScreen.h"
+#include "payments/PaymentWorkbenchScreen.h"
 #include "platform/Dialogs.h"
 #include "platform/Screens.h"
 #include "platform/draw/Recorder.h"
@@ -19,17 +21,25 @@
 #include "platform/grid/FlexGrid.h"
 #include "reports/ExportScreen.h"
 #include "reports/PrintPreviewScreen.h"
+#include "shell/AboutScreen.h"
 #include "shell/BookHandOffs.h"
 #include "shell/Commands.h"
+#include "shell/LoginRecord.h"
 #include "shell/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 #include <functional>
 #include <map>
@@ -44,17 +54,40 @@ using Open = std::function<void()>;
 const std::map<QString, Open>& openers()
 {
     static const std::map<QString, Open> map = {
+        // The browsers list the demo's records, of 2024.
         {QStringLiteral("Frm票据领用记录"),
          [] {
              Frm票据领用记录::handOver(1);
-             Screens::show<Frm票据领用记录>();
+             auto* s = Screens::show<Frm票据领用记录>();
+             s->DTPicker1[0]->setDate(QDate(2024, 1, 1));
+             s->Command1->click();
          }},
-        {QStringLiteral("frm票据核销记录"), [] { frm票据核销记录::open(1, QString()); }},
+        {QStringLiteral("frm票据核销记录"),
+         [] {
+             frm票据核销记录::open(1, QString());
+             auto* s = Screens::existing<frm票据核销记录>();
+             s->Text1[0]->setText(QStringLiteral("2024/01/01"));
+             s->Command1->click();
+         }},
+        {QStringLiteral("frm票据入库"),
+         [] {
+             Shell::runCommand(QStringLiteral("票据入库"));
+             auto* s = Screens::existing<frm票据入库>();
+             // The type the demo holds most books of.
+             QTreeWidgetItem* type = s->TreeView1->topLevelItem(0);
+             for (int i = 0; i < s->TreeView1->topLevelItemCount(); ++i)
+                 if (s->TreeView1->topLevelItem(i)->text(0).startsWith(QLatin1String("03")))
+                     type = s->TreeView1->topLevelItem(i);
+             s->TreeView1->setCurrentItem(type);
+             emit s->TreeView1->itemClicked(type, 0);
+             s->Command7->click();
+             s->Command6->click();
+         }},
         {QStringLiteral("frmToExcel"),
          [] {
              // The export of a list the user sees: the stock-in list.
              Shell::runCommand(QStringLiteral("票据入库"));
-             auto* list = QApplication::activeWindow()->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1"));
+             FlexGrid* list = Screens::existing<frm票据入库>()->MSFlexGrid1;
              frmToExcel* x = Screens::load<frmToExcel>();
              x->Config(list, QStringLiteral("票据入库"), QStringLiteral("票据入库"));
              Screens::showModal(x);
@@ -65,10 +98,24 @@ const std::map<QString, Open>& openers()
              f->Picture2->Print(TestSupport::LongValues::RecordNumber);
              Screens::show<frm打印预览>();
          }},
-        {QStringLiteral("frmAbout"), [] { Shell::runCommand(QStringLiteral("关于软件")); }},
+        {QStringLiteral("frmAbout"), [] { Screens::show<frmAbout>(); }},
+        {QStringLiteral("frm报销支付确认"),
+         [] {
+             Shell::runCommand(QStringLiteral("报销支付确认"));
+             auto* s = Screens::existing<frm报销支付确认>();
+             s->Check1->click();
+             s->Command12->click();
+         }},
         {QStringLiteral("frm票据税务注销记录"),
          [] {
+             // A second record to move to.
+             TestSupport::column(QStringLiteral(
+                 "INSERT INTO 票据税务注销记录 (注销记录编号, 注销日期, 注销数量, 注销人, 流水号, 注销说明, CzyDH, "
+                 "updatedate) VALUES ('00002', '2024-10-31', 1, 'E011', 2, '税务局已注销', 'E011', '2024-10-31')"));
              Shell::runCommand(QStringLiteral("税务注销"));
+             auto* s = Screens::load<frm票据税务注销记录>();
+             s->Text1[0]->setText(QStringLiteral("2024/01/01"));
+             QTimer::singleShot(0, s->Command1, &QPushButton::click);
              Screens::showModal<frm票据税务注销记录>();
          }},
         {QStringLiteral("frm票据详细"),
@@ -154,6 +201,9 @@ QStringList unreachedByTab(const QString& entry, QWidget* w)
             break;
         reached.insert(f);
         QTest::keyClick(f, Qt::Key_Tab);
+        // A text of several lines takes Tab as a character: on past it.
+        if (QApplication::focusWidget() == f && f->nextInFocusChain())
+            f->nextInFocusChain()->setFocus(Qt::TabFocusReason);
     }
     QStringList faults;
     for (QAbstractButton* b : actionButtons(w))
@@ -202,7 +252,7 @@ QString takenBy(QWidget* w, const QString& action)
     button->click();
     QApplication::processEvents();
     while (Dialogs::pendingAnswers() > 0)
-        Dialogs::MsgBox(QString());
+        MsgBox(QString());
     QStringList taken = Dialogs::shownPrompts();
     if (rec.documents().size() > printed)
         taken << Draw::Recorder::texts(rec.documents().back().pages.at(0));
@@ -211,12 +261,64 @@ QString takenBy(QWidget* w, const QString& action)
     return taken.join(QLatin1Char('|'));
 }
 
+// An action that writes is tried once: the key of row 2, then click row 1,
+// Down and the action, which must take that key. Each gives the key of a
+// grid row and does the action, giving the keys it took.
+struct Writer {
+    std::function<QString(QWidget* w, FlexGrid* g, int row)> keyOf;
+    std::function<QString(QWidget* w, const App::RowAction& a)> act;
+};
+
+// The workbench's return: a reason, 确定, and the reimbursement returned.
+QString returned()
+{
+    return TestSupport::column(QStringLiteral("SELECT 报销单ID FROM 报销单表 WHERE 出纳退回 = 1 ORDER BY 报销单ID"))
+        .join(QLatin1Char(','));
+}
+
+const std::map<QString, Writer>& writers()
+{
+    static const std::map<QString, Writer> map = {
+        {QStringLiteral("frm报销支付确认"),
+         {[](QWidget* w, FlexGrid* g, int row) {
+              auto* s = static_cast<frm报销支付确认*>(w);
+              for (Payments::Mode m : {Payments::Mode::Cash, Payments::Mode::Cheque, Payments::Mode::Online})
+                  if (s->grid(m) == g)
+                      return QString::number(s->rows(m).at(row).id);
+              return QString();
+          },
+          [](QWidget* w, const App::RowAction& a) {
+              auto* s = static_cast<frm报销支付确认*>(w);
+              const QStringList before = returned().split(QLatin1Char(','));
+              w->findChild<QAbstractButton*>(a.action.section(QLatin1Char(':'), 0, 0))->click();
+              s->Text4->setText(QStringLiteral("发票不全"));
+              s->Command18->click();
+              QStringList now = returned().split(QLatin1Char(','));
+              for (const QString& id : before)
+                  now.removeOne(id);
+              return now.join(QLatin1Char(','));
+          }}},
+    };
+    return map;
+}
+
+// Shows the page of a grid that lies on a tab page.
+void showPageOf(QWidget* w, FlexGrid* g)
+{
+    auto* tabs = w->findChild<QTabBar*>();
+    for (int i = 0; tabs && i < tabs->count() && !g->isVisibleTo(w); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+    }
+}
+
 // Click row 1, Down, then the action; the key it took must be row 2's.
 QStringList rowFaults(const QString& entry, QWidget* w, const App::RowAction& a)
 {
     auto* g = w->findChild<FlexGrid*>(a.grid);
     if (!g)
         return {QStringLiteral("%1 %2: no such grid").arg(entry, a.grid)};
+    showPageOf(w, g);
     const int first = g->FixedRows();
     if (g->Rows() < first + 2)
         return {QStringLiteral("%1 %2: fewer than two rows to try").arg(entry, a.grid)};
@@ -224,6 +326,19 @@ QStringList rowFaults(const QString& entry, QWidget* w, const App::RowAction& a)
     while (col < g->Cols() - 1 && g->ColWidth(col) <= 0)
         ++col;
     g->setFocus();
+    if (auto writer = writers().find(entry); writer != writers().end()) {
+        const QString key = writer->second.keyOf(w, g, first + 1);
+        QTest::mouseClick(g, Qt::LeftButton, {}, cellCentre(g, first, col));
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Down);
+        const QString taken = writer->second.act(w, a);
+        if (taken == key)
+            return {};
+        return {QStringLiteral("%1 %2 row %3 (current by Down): %4 took %5, not the row's %6")
+                    .arg(entry, a.grid)
+                    .arg(first + 1)
+                    .arg(a.action, taken, key)};
+    }
     QTest::mouseClick(g, Qt::LeftButton, {}, cellCentre(g, first + 1, col));
     const QString second = takenBy(w, a.action);
     QTest::mouseClick(g, Qt::LeftButton, {}, cellCentre(g, first, col));
@@ -247,12 +362,35 @@ QStringList rowFaults(const QString& entry, QWidget* w, const App::RowAction& a)
     return faults;
 }
 
-// A clerk's long values in every list shown (after the rows were tried).
-void fillLists(QWidget* w)
+// A clerk's long values where the kit holds them for any fill: a 12-digit
+// amount in every column of figures of every list shown (three rows where
+// the list is empty), and a long name in every read-only box, given twice
+// as a screen gives it again after a save. The screen's own columns of
+// names and numbers are checked with the rows it listed itself.
+void fillLongValues(QWidget* w)
 {
-    for (FlexGrid* g : w->findChildren<FlexGrid*>())
-        if (g->isVisibleTo(w) && g->Cols() > 0 && g->FixedRows() == 1)
-            LongValues::fillByHeaders(*g);
+    for (FlexGrid* g : w->findChildren<FlexGrid*>()) {
+        if (!g->isVisibleTo(w) || g->Cols() == 0 || g->FixedRows() != 1)
+            continue;
+        if (g->Rows() < 2)
+            g->setRows(4);
+        std::vector<QStringList> rows;
+        for (int r = 1; r < g->Rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < g->Cols(); ++c) {
+                const int a = g->ColAlignment(c);
+                const bool figures = a >= flexAlignRightTop && a <= flexAlignRightBottom && g->ColWidth(c) > 0;
+                cells << (figures ? LongValues::Amount : g->TextMatrix(r, c));
+            }
+            rows.push_back(cells);
+        }
+        g->setRowTexts(1, rows);
+    }
+    for (QLineEdit* box : w->findChildren<QLineEdit*>())
+        if (box->isVisibleTo(w) && box->isReadOnly() && box->echoMode() == QLineEdit::Normal) {
+            box->setText(LongValues::department());
+            box->setText(LongValues::department());
+        }
 }
 
 } // namespace
@@ -261,7 +399,14 @@ class TestEveryScreen : public ScreenTestCase {
     Q_OBJECT
 
 public:
-    TestEveryScreen() : ScreenTestCase(App::registerAreaCommands) {}
+    TestEveryScreen() : ScreenTestCase(App::registerAreaCommands)
+    {
+        // The bill manager of the demo, signed in.
+        Module1::LoginPostCode = QStringLiteral("P004");
+        Module1::LoginUserName = QStringLiteral("郑凯");
+        Module1::LoginDeptName = QStringLiteral("财务部");
+        Module1::LoginPostName = QStringLiteral("票据管理员");
+    }
 
 private slots:
     // Each entry is opened by the check, or says why it cannot be.
@@ -308,17 +453,25 @@ private slots:
             }
             checked = true;
             QApplication::processEvents();
+            faults << screenFaults(w);
             for (const App::RowAction& a : e.rows)
                 faults << rowFaults(e.name, w, a);
-            fillLists(w);
+            fillLongValues(w);
             saveShot(w, QStringLiteral("every-") + e.name);
-            faults << screenFaults(w);
+            for (const QString& f : screenFaults(w))
+                if (!faults.contains(f))
+                    faults << f;
             faults << unreachedByTab(e.name, w);
+            // The focus has passed through every box.
+            for (const QString& f : screenFaults(w))
+                if (!faults.contains(f))
+                    faults << f + QStringLiteral(" (after Tab)");
             if (e.kind != App::ListedScreen::Screen) {
+                const QPointer<QWidget> open(w);
                 QWidget* f = QApplication::focusWidget();
                 QTest::keyClick(f ? f : w, Qt::Key_Escape);
                 QApplication::processEvents();
-                if (w->isVisible())
+                if (open && open->isVisible())
                     faults << e.name + QStringLiteral(": Escape leaves it open");
             }
             if (QWidget* modal = QApplication::activeModalWidget())

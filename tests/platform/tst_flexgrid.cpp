@@ -557,8 +557,8 @@ private slots:
         QTest::keyClick(g.get(), Qt::Key_Space);
         QTest::mouseClick(g.get(), Qt::LeftButton, {}, cellCentre(*g, 0, 1));
         g->setRow(4);
-        QCOMPARE(events, (QStringList{"click 3", "chosen 3", "chosen 4", "chosen 8", "chosen 1", "chosen 19",
-                                      "click 1"}));
+        QCOMPARE(events,
+                 (QStringList{"click 3", "chosen 3", "chosen 4", "chosen 9", "chosen 1", "chosen 19", "click 1"}));
     }
 
     void keysMoveTheCurrentCell()

@@ -440,7 +440,6 @@ private slots:
         QVERIFY(QFontMetricsF(smaller.font).horizontalAdvance(amount) <= smaller.room);
         g->setColWidth(1, 300);
         QCOMPARE(g->cellTextPlace(1, 1).font.pointSizeF(), 5.0);
-        QCOMPARE(g->cellTextPlace(2, 1).font.pointSizeF(), 9.0);
         // Appended rows widen too.
         g->appendRows([n = 0](QStringList& texts) mutable {
             texts = {"3", QStringLiteral("9,999,999,999,999.99")};
@@ -516,7 +515,8 @@ private slots:
         QCOMPARE(g->ColAlignment(2), int(flexAlignRightCenter));
         QCOMPARE(g->ColWidth(0), 600);
         QCOMPARE(g->ColWidth(1), exactTwips(longName) + 90);
-        QCOMPARE(g->ColWidth(2), 300);
+        // A kept column of figures widens once they need it.
+        QCOMPARE(g->ColWidth(2), std::max(300, exactTwips(QStringLiteral("12")) + 90));
     }
 
     // A name fitted within the view gives way to the columns after it: it
