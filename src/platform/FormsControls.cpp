@@ -6,6 +6,9 @@
 #include "platform/TreeView.h"
 #include "platform/grid/ColumnWidths.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <utility>
 
@@ -46,7 +50,7 @@ struct EnterPressesButton : QObject {
         if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) ||
             (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
-        auto* b = static_cast<QPushButton*>(watched);
+        auto* b = static_cast<QAbstractButton*>(watched);
         if (!b->isEnabled())
             return false;
         if (!k->isAutoRepeat())
@@ -242,6 +246,79 @@ QListWidget* listBox(QWidget* parent, const QString& name, const QRect& twips)
     auto* list = made(new ListBox(parent), name, twips);
     list->setItemDelegate(new ShapeSizes(list));
     return list;
+}
+
+namespace {
+
+// A push or tool button of the screen's own (not a check or option box, nor
+// a part of a Qt control such as a calendar's month arrows).
+bool isOwnButton(const QAbstractButton* b)
+{
+    return (qobject_cast<const QPushButton*>(b) || qobject_cast<const QToolButton*>(b)) &&
+           !b->objectName().startsWith(QLatin1String("qt_"));
+}
+
+// A close button: captioned or tipped 关闭, its blanks aside.
+bool isCloseButton(const QAbstractButton* b)
+{
+    static const QString close = QStringLiteral("关闭");
+    return isOwnButton(b) && b->isVisible() && b->isEnabled() &&
+           (b->text().remove(QLatin1Char(' ')) == close || b->toolTip() == close);
+}
+
+// The visible close button among a panel's own controls, or null.
+QAbstractButton* closeButtonOf(const QWidget* panel)
+{
+    for (QAbstractButton* b : panel->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (isCloseButton(b))
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+void giveButtonsKeys(QWidget* root)
+{
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        if (!isOwnButton(b))
+            continue;
+        // A toolbar's picture buttons take no focus of their own: Tab
+        // reaches them, a click leaves the focus where it was.
+        if (!(b->focusPolicy() & Qt::TabFocus))
+            b->setFocusPolicy(Qt::TabFocus);
+        b->installEventFilter(enterPressesButton());
+    }
+}
+
+bool closeByEscape(QWidget* screen)
+{
+    // A calendar dropped down in the screen closes first.
+    for (QCalendarWidget* c : screen->findChildren<QCalendarWidget*>())
+        if (c->isVisible() && !c->isWindow()) {
+            c->hide();
+            return true;
+        }
+    // The panel the focus is in, from the innermost out.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && screen->isAncestorOf(focus))
+        for (QWidget* w = focus; w && w != screen; w = w->parentWidget())
+            if (QAbstractButton* close = closeButtonOf(w)) {
+                close->click();
+                return true;
+            }
+    // A panel shown over the screen (it fills its ground) while the focus
+    // stayed in the list it was opened from: the one on top.
+    const auto panels = screen->findChildren<QWidget*>();
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
+        QWidget* f = *it;
+        if (!f->autoFillBackground() || !f->isVisible() || f->isWindow())
+            continue;
+        if (QAbstractButton* close = closeButtonOf(f)) {
+            close->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 UpdatesOff::UpdatesOff(QWidget* widget) : widget_(widget), was_(widget->updatesEnabled())

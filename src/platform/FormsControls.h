@@ -77,6 +77,15 @@ TreeView* treeView(QWidget* parent, const QString& name, const QRect& twips);
 // key is clicked, as a mouse click would.
 QListWidget* listBox(QWidget* parent, const QString& name, const QRect& twips);
 
+// The keys every screen gets (the screens' registry gives them as a screen
+// loads): each push and tool button under `root` takes Tab focus, toolbar
+// buttons included, and Enter presses the one that has the focus.
+void giveButtonsKeys(QWidget* root);
+// Escape that no control of `screen` took: a calendar dropped down in it
+// closes, else the panel the focus is in, else the panel shown on top over
+// the screen, by its close button (关闭). False when none is open.
+bool closeByEscape(QWidget* screen);
+
 // Repainting of a widget held off for the guard's life (a list filled
 // item by item); the earlier state comes back at the end of the scope.
 //     { Forms::UpdatesOff off(List1); ...fill... }

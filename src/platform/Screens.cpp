@@ -1,9 +1,12 @@
 #include "platform/Screens.h"
 
+#include "platform/FormsControls.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <map>
@@ -172,6 +175,9 @@ struct Registry : QObject {
                     return false; // the widget closes and is deleted
                 }
             }
+        } else if (ev->type() == QEvent::KeyPress && closesByEscape(obj, static_cast<QKeyEvent*>(ev))) {
+            ev->accept();
+            return true;
         } else if (ev->type() == QEvent::WindowActivate) {
             // Found first: the activation may load or unload screens.
             Screen* active = nullptr;
@@ -182,6 +188,30 @@ struct Registry : QObject {
                 runActivate(active);
         }
         return QObject::eventFilter(obj, ev);
+    }
+
+    // Escape that no control of a screen took closes the panel open over
+    // it by its close button, else a dialog as its close box does.
+    bool closesByEscape(QObject* obj, const QKeyEvent* k)
+    {
+        if (k->key() != Qt::Key_Escape || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        for (auto& [t, e] : entries) {
+            if (e.widget != obj)
+                continue;
+            QWidget* w = e.widget;
+            const bool dialog = !e.screen->isMdiChild() && qobject_cast<QDialog*>(w);
+            // Held down, Escape closes one thing.
+            if (k->isAutoRepeat())
+                return dialog;
+            if (Forms::closeByEscape(w))
+                return true;
+            if (!dialog)
+                return false;
+            w->close();
+            return true;
+        }
+        return false;
     }
 
     // Removes the screen from the registry and runs its unload handler; the
@@ -296,6 +326,9 @@ Screen* loadWith(std::type_index type, const std::function<Screen*()>& make)
     }
     w->setAttribute(Qt::WA_DeleteOnClose, true);
     s->Form_Load();
+    // Its controls stand: every button takes Tab and Enter.
+    if (Entry* live = r.entryOf(s); live && live->widget)
+        Forms::giveButtonsKeys(live->widget);
     return s;
 }
 

@@ -278,6 +278,18 @@ frmToExcel::frmToExcel()
 
     Grid1->onClick = [this] { Grid1_Click(); };
     Grid1->onDblClick = [this] { Grid1_DblClick(); };
+    // Space or Enter on a column turns its mark over, as a click marks it
+    // and a double click takes the mark off.
+    Grid1->onKeyPress = [this](int& keyAscii) {
+        if (keyAscii != ' ' && keyAscii != '\r')
+            return;
+        keyAscii = 0;
+        const int c = Grid1->Col();
+        if (c >= 0 && c < int(picker_.size()) && picker_[size_t(c)].marked)
+            Grid1_DblClick();
+        else
+            Grid1_Click();
+    };
     connect(Command1, &QToolButton::clicked, this, [this] { Command1_Click(); });
     connect(Toolbar1, &QToolBar::actionTriggered, this,
             [this](QAction* a) { Toolbar1_ButtonClick(a->data().toString()); });
@@ -290,7 +302,12 @@ void frmToExcel::Form_Load()
 
 void frmToExcel::reject()
 {
-    Screens::unload(this);
+    // Escape and 退出 unload the dialog; the close box has unloaded it
+    // already and only the dialog's own closing remains.
+    if (Screens::existing<frmToExcel>() == this)
+        Screens::unload(this);
+    else
+        QDialog::reject();
 }
 
 void frmToExcel::Config(FlexGrid* MGrid, const QString& TableName, const QString& Title)

@@ -191,6 +191,44 @@ void MDIForm1::bindWindowKeys()
     qApp->installEventFilter(this);
 }
 
+bool MDIForm1::menuKey(QObject* obj, QEvent* e)
+{
+    const QEvent::Type type = e->type();
+    if (type == QEvent::WindowDeactivate || type == QEvent::MouseButtonPress) {
+        altAlone_ = false;
+        return false;
+    }
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !obj->isWidgetType() ||
+        static_cast<QWidget*>(obj)->window() != this)
+        return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool alt = k->key() == Qt::Key_Alt;
+    if (type == QEvent::KeyPress) {
+        // Alt pressed and released with no key between opens the menu bar.
+        altAlone_ = alt && !k->isAutoRepeat() ? true : alt && altAlone_;
+        if (k->key() != Qt::Key_F10 || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+    } else if (!alt || !altAlone_) {
+        return false;
+    }
+    altAlone_ = false;
+    e->accept();
+    if (!k->isAutoRepeat())
+        openMenuBar();
+    return true;
+}
+
+void MDIForm1::openMenuBar()
+{
+    // The first menu the rights leave on opens; the keys then move through
+    // the menus as the menu bar has them.
+    for (QAction* a : menuBar()->actions())
+        if (a->menu() && a->isVisible() && a->isEnabled()) {
+            menuBar()->setActiveAction(a);
+            return;
+        }
+}
+
 bool MDIForm1::windowKey(QObject* obj, QEvent* e)
 {
     if ((e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) || !obj->isWidgetType())
@@ -451,7 +489,7 @@ void MDIForm1::Picture1_Resize()
 // painted once per change of its size.
 bool MDIForm1::eventFilter(QObject* obj, QEvent* e)
 {
-    if (windowKey(obj, e))
+    if (windowKey(obj, e) || menuKey(obj, e))
         return true;
     if (obj == mdiArea->viewport() && e->type() == QEvent::Resize)
         MDIForm_Resize();

@@ -93,6 +93,11 @@ private:
     // every platform (Ctrl+W and Ctrl+Tab stay as the platform has them).
     void bindWindowKeys();
     bool windowKey(QObject* obj, QEvent* e);
+    // F10, or Alt pressed and released alone, opens the menu bar; the
+    // arrows move through it, Enter chooses and Escape leaves it.
+    bool menuKey(QObject* obj, QEvent* e);
+    void openMenuBar();
+    bool altAlone_ = false; // Alt is down and no other key came since
     void rebuildWindowList();
     QMenu* windowMenu_ = nullptr;
     QAction* windowListStart_ = nullptr;

@@ -465,13 +465,22 @@ private slots:
         QTest::mouseClick(s->Label1[2], Qt::LeftButton);
         QCOMPARE(Dialogs::shownPrompts().size(), 1);
 
-        // Record 2 has none: an empty strip ignores clicks.
+        // Enter on a thumbnail opens it as a double click does.
+        s->MSFlexGrid3->setFocus();
+        QTest::keyClick(s->MSFlexGrid3, Qt::Key_Home);
+        QTest::keyClick(s->MSFlexGrid3, Qt::Key_Right);
+        QTest::keyClick(s->MSFlexGrid3, Qt::Key_Return);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(QDir::cleanPath(opened[1].target), QDir::cleanPath(copy));
+
+        // Record 2 has none: an empty strip ignores clicks and keys.
         click(s->Command2, Check::EnabledAndVisible, By::Click);
         QCOMPARE(s->MSFlexGrid3->Cols(), 0);
         s->MSFlexGrid3_Click();
         s->MSFlexGrid3_DblClick();
+        QTest::keyClick(s->MSFlexGrid3, Qt::Key_Return);
         QVERIFY(!s->Label1[2]->isEnabled());
-        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.size(), 2);
     }
 
     void storedLowercaseJpgIsADocument()
@@ -598,6 +607,13 @@ private slots:
         s->MSFlexGrid4->setRow(2);
         s->MSFlexGrid4_DblClick();
         QCOMPARE(QFileInfo(opened[1].target).fileName(), QStringLiteral("清单.xlsx"));
+        // Enter on any cell of a file opens it, as a double click does.
+        s->MSFlexGrid4->setFocus();
+        QTest::keyClick(s->MSFlexGrid4, Qt::Key_Up);
+        QCOMPARE(s->MSFlexGrid4->Row(), 1);
+        QTest::keyClick(s->MSFlexGrid4, Qt::Key_Return);
+        QCOMPARE(opened.size(), 3);
+        QCOMPARE(QFileInfo(opened[2].target).fileName(), QStringLiteral("合同.pdf"));
 
         s->MSFlexGrid2->setRow(1);
         s->MSFlexGrid2->setCol(2);

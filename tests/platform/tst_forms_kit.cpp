@@ -7,9 +7,11 @@
 #include "platform/FigureBox.h"
 #include "platform/Fonts.h"
 #include "platform/Forms.h"
+#include "platform/Screens.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +27,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -50,6 +54,38 @@ QString captionOf(QWidget* w)
         return e->text();
     return QString();
 }
+
+// A dialog screen as the kit makes one: a box, a toolbar of picture
+// buttons, a picture button of its own and a panel shown over the rest with
+// its close button.
+class KeyedDialog : public QDialog, public Screens::Screen {
+public:
+    KeyedDialog()
+    {
+        resize(500, 300);
+        box = textBox(this, "Text1", {120, 90, 1500, 300});
+        bar = named(new QToolBar(this), QStringLiteral("Toolbar1"));
+        place(bar, 120, 600, 3000, 405);
+        exportAction = bar->addAction(QStringLiteral("输出"));
+        picture = named(new QToolButton(this), QStringLiteral("Command1"));
+        place(picture, 3300, 600, 300, 300);
+        Picture1 = panel(this, "Picture1", {120, 1200, 5000, 2000}, PanelLook::Box, true);
+        inner = textBox(Picture1, "Text2", {120, 120, 1500, 300});
+        closeButton = button(Picture1, "Command2", "关闭", {120, 600, 1000, 375});
+        QObject::connect(closeButton, &QPushButton::clicked, Picture1, &QWidget::hide);
+        Picture1->hide();
+    }
+    void Form_Unload() override { ++unloads; }
+
+    QLineEdit* box;
+    QToolBar* bar;
+    QAction* exportAction;
+    QToolButton* picture;
+    QFrame* Picture1;
+    QLineEdit* inner;
+    QPushButton* closeButton;
+    static inline int unloads = 0;
+};
 
 } // namespace
 
@@ -150,6 +186,55 @@ private slots:
         QTreeWidget* tree = treeView(&form, "t", Twips);
         QVERIFY(tree->isHeaderHidden());
         QCOMPARE(tree->columnCount(), 1);
+    }
+
+    // What every screen gets from the registry: Tab reaches a toolbar's
+    // picture buttons and Enter presses them, as any picture button;
+    // Escape closes the panel open over the screen by its close button,
+    // wherever the focus is, and then the dialog as its close box does.
+    void screensGetTheKeys()
+    {
+        KeyedDialog::unloads = 0;
+        auto* d = Screens::show<KeyedDialog>();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        int exports = 0, pictures = 0;
+        QObject::connect(d->exportAction, &QAction::triggered, [&] { ++exports; });
+        QObject::connect(d->picture, &QToolButton::clicked, [&] { ++pictures; });
+        auto* exportButton = d->bar->widgetForAction(d->exportAction);
+        QVERIFY(exportButton);
+
+        d->box->setFocus();
+        for (int i = 0; i < 5 && QApplication::focusWidget() != exportButton; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), exportButton);
+        QTest::keyClick(exportButton, Qt::Key_Return);
+        QCOMPARE(exports, 1);
+        QTest::keyClick(exportButton, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), d->picture);
+        QTest::keyClick(d->picture, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(pictures, 1);
+        // A click on a toolbar button leaves the focus where it was.
+        d->box->setFocus();
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        QCOMPARE(exports, 2);
+        QCOMPARE(QApplication::focusWidget(), d->box);
+
+        d->Picture1->show();
+        d->inner->setFocus();
+        QTest::keyClick(d->inner, Qt::Key_Escape);
+        QVERIFY(!d->Picture1->isVisible());
+        QCOMPARE(Screens::existing<KeyedDialog>(), d);
+        d->Picture1->show();
+        d->box->setFocus();
+        QTest::keyClick(d->box, Qt::Key_Escape);
+        QVERIFY(!d->Picture1->isVisible());
+        QCOMPARE(Screens::existing<KeyedDialog>(), d);
+        QCOMPARE(KeyedDialog::unloads, 0);
+
+        QTest::keyClick(d->box, Qt::Key_Escape);
+        QVERIFY(!Screens::existing<KeyedDialog>());
+        QCOMPARE(KeyedDialog::unloads, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // In a dialog as in a screen of the main window: Enter (either key) and

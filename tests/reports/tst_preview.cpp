@@ -10,6 +10,7 @@
 #include "reports/PrintPreviewScreen.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -247,6 +248,34 @@ private slots:
         QVERIFY(!rec->documentOpen());
         QVERIFY(rec->documents().at(0).killed);
         QCOMPARE(Screens::existing<frm打印预览>(), frame);
+    }
+
+    // By keys alone: Tab reaches 打印 and 关闭 on the toolbar, Enter presses
+    // them.
+    void printByKeys()
+    {
+        area->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(area.get()));
+        auto* writeOff = Screens::show<WriteOffBrowser>();
+        writeOff->preview(QStringLiteral("核销"));
+        frm打印预览* frame = Screens::existing<frm打印预览>();
+        frame->updatePrintButton();
+        auto focus = [frame] { return QApplication::focusWidget() ? QApplication::focusWidget() : frame; };
+        auto tabTo = [&](QWidget* target) {
+            for (int i = 0; i < 10 && focus() != target; ++i)
+                QTest::keyClick(focus(), Qt::Key_Tab);
+            return focus() == target;
+        };
+        QWidget* print = frame->Toolbar1->widgetForAction(frame->button(QStringLiteral("打印")));
+        QVERIFY(tabTo(print));
+        QTest::keyClick(print, Qt::Key_Return);
+        QCOMPARE(writeOff->prints, 1);
+        QCOMPARE(rec->documents().size(), size_t(1));
+
+        QWidget* close = frame->Toolbar1->widgetForAction(frame->button(QStringLiteral("CLOSE")));
+        QVERIFY(tabTo(close));
+        QTest::keyClick(close, Qt::Key_Return);
+        QVERIFY(!Screens::existing<frm打印预览>());
     }
 
     void closeUnloadsAndTheNextPreviewStartsBlank()

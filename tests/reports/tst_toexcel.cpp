@@ -14,6 +14,7 @@
 #include "reports/ExportScreen.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QLineEdit>
@@ -386,6 +387,67 @@ private slots:
         QCOMPARE(s.widthPixels(1), int(14.55 * 7 + 0.5) + 5);
         QCOMPARE(s.widthPixels(2), int(10 * 7 + 0.5) + 5);
         QVERIFY(s.hidden(3));
+    }
+
+    // By keys alone: Space or Enter on a picker column turns its mark over;
+    // Tab reaches 输出 and 退出 on the toolbar and Enter presses them;
+    // Escape closes the dialog as 退出 does.
+    void keysAlone()
+    {
+        FlexGrid* g =
+            grid({QStringLiteral("编号\t金额\t备注"), QStringLiteral("00123\t1200.50\tx")}, 1, {1455, 1000, 800});
+        frmToExcel* d = open(g, QStringLiteral("票据清单"), QStringLiteral("三月票据清单"));
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        auto focus = [] { return QApplication::focusWidget(); };
+        auto tabTo = [&](QWidget* target) {
+            for (int i = 0; i < 20 && focus() != target; ++i)
+                QTest::keyClick(focus(), Qt::Key_Tab);
+            return focus() == target;
+        };
+        auto toolButton = [&d](const QString& key) {
+            for (QAction* a : d->Toolbar1->actions())
+                if (a->data().toString() == key)
+                    return d->Toolbar1->widgetForAction(a);
+            return static_cast<QWidget*>(nullptr);
+        };
+
+        d->Text1[0]->setFocus();
+        QVERIFY(tabTo(d->Grid1));
+        QTest::keyClick(d->Grid1, Qt::Key_Home);
+        QTest::keyClick(d->Grid1, Qt::Key_Right);
+        QCOMPARE(d->Grid1->Col(), 1);
+        QStringList marks;
+        for (Qt::Key k : {Qt::Key_Space, Qt::Key_Space, Qt::Key_Return, Qt::Key_Return, Qt::Key_Space}) {
+            QTest::keyClick(d->Grid1, k);
+            marks << d->Grid1->TextMatrix(1, 1);
+        }
+        QCOMPARE(marks, (QStringList{"", "√", "", "√", ""}));
+        QCOMPARE(d->Grid1->TextMatrix(1, 0), QStringLiteral("√"));
+
+        const QString file = path(QStringLiteral("keys.xlsx"));
+        d->Text1[0]->setFocus();
+        QTest::keyClicks(d->Text1[0], file);
+        QVERIFY(tabTo(toolButton(QStringLiteral("输出"))));
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QVERIFY2(Dialogs::shownPrompts().isEmpty(), qPrintable(Dialogs::shownPrompts().join('\n')));
+        QVERIFY(!Screens::existing<frmToExcel>());
+        QCOMPARE(XlsxRead::Book(file).sheet(QStringLiteral("票据清单")).row(4, 2), QStringLiteral("编号|备注"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        d = open(g, QStringLiteral("票据清单"), QString());
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        d->Text1[0]->setFocus();
+        QVERIFY(tabTo(toolButton(QStringLiteral("退出"))));
+        QTest::keyClick(focus(), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!Screens::existing<frmToExcel>());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        d = open(g, QStringLiteral("票据清单"), QString());
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        d->Text1[1]->setFocus();
+        QTest::keyClick(d->Text1[1], Qt::Key_Escape);
+        QVERIFY(!Screens::existing<frmToExcel>());
+        QVERIFY(Dialogs::shown().empty());
     }
 
     void twoHeaderRowsMerge()

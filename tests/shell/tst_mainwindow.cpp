@@ -26,6 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -577,6 +578,63 @@ private slots:
         QVERIFY(m->mdiArea->activeSubWindow() != before);
         press(Qt::Key_W);
         QCOMPARE(m->mdiArea->subWindowList().size(), 1);
+    }
+
+    // The menu bar by keys alone: F10, or Alt pressed and released alone,
+    // opens the first menu the rights leave on; the arrows move, Enter
+    // chooses, Escape closes the menu and then leaves the menu bar.
+    void menuBarByKeys()
+    {
+        QStringList ran;
+        MDIForm1* m = signInAs("E001");
+        m->showNormal();
+        m->resize(1000, 700);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        QMenu* first = nullptr;
+        for (QAction* a : m->menuBar()->actions())
+            if (!first && a->menu() && a->isEnabled())
+                first = a->menu();
+        QVERIFY(first);
+        QAction* command = nullptr;
+        for (QAction* a : first->actions())
+            if (!command && !a->isSeparator() && a->isEnabled())
+                command = a;
+        QVERIFY(command);
+        const QString name = command->objectName();
+        Shell::registerCommand(name, [&ran, name] { ran << name; });
+        auto focus = [m] { return QApplication::focusWidget() ? QApplication::focusWidget() : m; };
+        auto popup = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+
+        QTest::keyClick(focus(), Qt::Key_F10);
+        QTRY_COMPARE(popup(), first);
+        QTest::keyClick(first, Qt::Key_Right);
+        QTRY_VERIFY(popup() && popup() != first);
+        QTest::keyClick(popup(), Qt::Key_Left);
+        QTRY_COMPARE(popup(), first);
+        QTest::keyClick(first, Qt::Key_Escape);
+        QTRY_VERIFY(!popup());
+        // The style may keep the menu's title lit after the first Escape.
+        if (m->menuBar()->activeAction())
+            QTest::keyClick(m->menuBar(), Qt::Key_Escape);
+        QVERIFY(!m->menuBar()->activeAction());
+        QVERIFY(ran.isEmpty());
+
+        // Alt alone, then Down and Enter run the first command.
+        QTest::keyPress(focus(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(focus(), Qt::Key_Alt, Qt::AltModifier);
+        QTRY_COMPARE(popup(), first);
+        QTest::keyClick(first, Qt::Key_Down);
+        QCOMPARE(first->activeAction(), command);
+        QTest::keyClick(first, Qt::Key_Return);
+        QTRY_VERIFY(!popup());
+        QCOMPARE(ran, QStringList{name});
+
+        // Alt held with another key opens nothing.
+        QTest::keyPress(focus(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyClick(focus(), Qt::Key_X, Qt::AltModifier);
+        QTest::keyRelease(focus(), Qt::Key_Alt, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        QVERIFY(!popup());
     }
 
     // A modal screen comes up over the window it was opened from; one only

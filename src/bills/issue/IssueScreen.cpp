@@ -200,7 +200,7 @@ void frm票据领用::wire()
         if (MSFlexGrid1->MouseRow() >= MSFlexGrid1->FixedRows())
             MSFlexGrid1_MouseUp(b, clickModifiers_ != Qt::NoModifier);
     };
-    // Space on a tick cell toggles it as a plain click does.
+    // Space on a row toggles its tick as a plain click does.
     TickColumn::clickByKeys(MSFlexGrid1, {{AvailableTick}, {}},
                             [this](TickColumn::ClickBy) { MSFlexGrid1_MouseUp(1, false); });
     MSFlexGrid1->onGotFocus = [this] { MSFlexGrid1_GotFocus(); };

@@ -244,6 +244,14 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
     fire(onKeyPress, keyAscii);
     if (!alive)
         return;
+    // Enter on a row does what a double click on it does (opens it).
+    if (keyAscii == 13 && onDblClick && Row() >= FixedRows() && Row() < Rows()) {
+        keyAscii = 0;
+        if (!e->isAutoRepeat())
+            fire(onDblClick);
+        if (!alive)
+            return;
+    }
     // A key the handler swallowed goes no further; others reach the form
     // (Enter for its default button, Esc for its cancel button).
     if (keyAscii == 0)

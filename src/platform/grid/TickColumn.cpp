@@ -28,24 +28,35 @@ protected:
         const auto* key = static_cast<QKeyEvent*>(e);
         if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
-        const std::vector<int>* cols = key->key() == Qt::Key_Space                                   ? &cells_.tickCols
+        const bool space = key->key() == Qt::Key_Space;
+        const std::vector<int>* cols = space                                                         ? &cells_.tickCols
                                        : key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? &cells_.openCols
                                                                                                      : nullptr;
-        if (!cols || grid_->Row() < grid_->FixedRows() || grid_->Row() >= grid_->Rows() ||
-            std::find(cols->begin(), cols->end(), grid_->Col()) == cols->end())
+        if (!cols || cols->empty() || grid_->Row() < grid_->FixedRows() || grid_->Row() >= grid_->Rows())
+            return false;
+        const bool onCell = std::find(cols->begin(), cols->end(), grid_->Col()) != cols->end();
+        // Space ticks the row from any of its cells (its first tick cell);
+        // Enter opens only where a click opens.
+        if (!onCell && !space)
+            return false;
+        const int at = onCell ? grid_->Col() : cols->front();
+        if (at >= grid_->Cols())
             return false;
         // A key held down clicks once.
         if (!key->isAutoRepeat())
-            clickHere();
+            clickHere(at);
         e->accept();
         return true;
     }
 
 private:
-    void clickHere()
+    // Clicks the current row's cell in column `at`.
+    void clickHere(int at)
     {
         QPointer<FlexGrid> alive(grid_);
         const int row = grid_->Row(), col = grid_->Col(), rowSel = grid_->RowSel(), colSel = grid_->ColSel();
+        if (at != col)
+            grid_->setCol(at);
         // The handler may refill or close the list; a copy stays valid.
         if (auto click = click_)
             click(TickColumn::ClickBy::Keys);

@@ -19,8 +19,9 @@
 //     const Forms::TickColumn::View ticks(grid, 1, Forms::TickColumn::Look::Box);
 //     for (int row : ticks.tickedRows()) ...
 //
-// The keys give a tick grid's clicks too: Space on a tick cell, Enter on a
-// cell whose click opens something (查看, an attachment picture):
+// The keys give a tick grid's clicks too: Space on any cell of a row ticks
+// it, Enter on a cell whose click opens something (查看, an attachment
+// picture) opens it:
 //
 //     Forms::TickColumn::clickByKeys(MSFlexGrid1, {{1}, {15}},
 //                                    [this](Forms::TickColumn::ClickBy) { MSFlexGrid1_Click(); });
@@ -107,9 +108,11 @@ public:
     // From now on Space on a data row's cell of `cells.tickCols`, and Enter
     // on one of `cells.openCols`, run `click` for the current cell as a
     // click on it does (its totals, counts and colours), with ClickBy::Keys;
-    // the current cell and the selection then stay where the keys had them,
-    // so Down then Space ticks the next row. Other keys, and these keys on
-    // other cells, reach the grid as before.
+    // Space on any other cell of the row clicks the row's first tick cell
+    // (the current cell is that one while `click` runs). The current cell
+    // and the selection then stay where the keys had them, so Down then
+    // Space ticks the next row. Other keys, and Enter on other cells, reach
+    // the grid as before.
     static void clickByKeys(FlexGrid* grid, KeyCells cells, std::function<void(ClickBy by)> click);
 
 private:

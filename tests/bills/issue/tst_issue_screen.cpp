@@ -303,6 +303,16 @@ private slots:
         QCOMPARE(tickedRows(g), QList<int>{1});
         QCOMPARE(s->Text1->text() + " " + s->Text2->text(), QStringLiteral("1 250.00"));
         QCOMPARE(g->Col(), BillsIssue::AvailableTick);
+
+        // From any cell of the row, as a click on it ticks.
+        QTest::keyClick(g, Qt::Key_Down);
+        QTest::keyClick(g, Qt::Key_End);
+        const int last = g->Col();
+        QVERIFY(last != BillsIssue::AvailableTick);
+        QTest::keyClick(g, Qt::Key_Space);
+        QCOMPARE(tickedRows(g), (QList<int>{1, 3}));
+        QCOMPARE(g->Row(), 3);
+        QCOMPARE(g->Col(), last);
     }
 
     void moves()
