@@ -70,7 +70,7 @@ void frm报销支付确认::Form_Load()
     for (QDateTimeEdit* p : {DTPicker1, DTPicker2, DTPicker3, DTPicker4})
         p->setDateTime(now);
     for (Mode m : AllModes)
-        applyFormatString(*grid(m), modeInfo(m).formatString);
+        setUpList(*grid(m), m);
     MSFlexGrid4->setFormatString(detailFormatString());
     MSFlexGrid4->setColWidth(DetailIdCol, 0);
     for (int c = 0; c < MSFlexGrid4->Cols(); ++c)
@@ -278,15 +278,19 @@ void frm报销支付确认::LoadDetailLines(Mode m, int row)
     const qint64 id = listed.id;
     const QString& type = listed.type;
     // The lines repeat the list row's texts.
-    const QStringList cells = rowCells(m, listed, row);
+    const QStringList cells = Forms::cellTexts(pendingColumns(m), listed, row);
     const DetailLines d = loadDetailLines(id);
     const std::vector<QStringList> texts = detailRows(d, {cells[ColDept], cells[ColPayee], cells[ColReimbursed]});
     FlexGrid* g = MSFlexGrid4;
     {
         FlexGrid::RedrawOff off(g);
-        g->setRows(1);
-        g->setRows(int(texts.size()) + 1);
-        g->setRowTexts(1, texts);
+        // The lines, then the total row, which keeps a line of no ID.
+        std::vector<DetailLine> kept = d.lines;
+        kept.emplace_back();
+        MSFlexGrid4Lines.setRows(std::move(kept), [&texts](FlexGrid& grid, const std::vector<DetailLine>&) {
+            grid.setRows(int(texts.size()) + 1);
+            grid.setRowTexts(1, texts);
+        });
         // The columns of figures (the date, the amounts) grow to show them
         // whole.
         Forms::fitColumns(*g, detailColumns(), texts, g->gridFont(), 90, GridWidths::Measure::WholePixels);
@@ -296,9 +300,6 @@ void frm报销支付确认::LoadDetailLines(Mode m, int row)
             g->setCellAlignment(row, DetailIconCol, flexAlignCenterCenter);
         }
         MSFlexGrid4Tag = QString::number(id);
-        MSFlexGrid4Lines.clear();
-        for (const DetailLine& l : d.lines)
-            MSFlexGrid4Lines.push_back(l.id);
         Picture5Tag = type;
     }
     g->setRow(g->Rows() - 1);
@@ -309,11 +310,13 @@ void frm报销支付确认::MSFlexGrid4_Click()
 {
     FlexGrid* g = MSFlexGrid4;
     const int row = g->Row();
-    if (row >= 1 && g->Col() == DetailIconCol && g->CellPicture(row, DetailIconCol) == Draw::Picture::Attachment) {
+    const DetailLine* line = MSFlexGrid4Lines.find(row);
+    if (line && line->id != 0 && g->Col() == DetailIconCol &&
+        g->CellPicture(row, DetailIconCol) == Draw::Picture::Attachment) {
         if (isAllocation(Picture5Tag))
             OpenAllocationView();
         else
-            OpenLineAttachments(MSFlexGrid4Lines[size_t(row - 1)]);
+            OpenLineAttachments(line->id);
     }
     g->setCol(0);
     g->setRowSel(row);

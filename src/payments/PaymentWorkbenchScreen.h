@@ -4,6 +4,7 @@
 // ticks, the ticked totals, the cashier's return and the Excel export.
 
 #include "payments/PendingLists.h"
+#include "payments/ReimbursementDetail.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
 #include "platform/grid/KeptRows.h"
@@ -96,15 +97,16 @@ public:
     QPushButton* Command19;                      // 关闭
 
     // The detail panel and the wait panel.
-    QFrame* Picture5;                     // the detail panel
-    QString Picture5Tag;                  // 报销单类型 of the reimbursement shown
-    QFrame* TitleStrip;                   // its title strip
-    QLabel* Label5_0;                     // 报销单明细
-    QToolButton* Image5_0;                // close icon
-    FlexGrid* MSFlexGrid4;                // the reimbursement's lines
-    QString MSFlexGrid4Tag;               // its 报销单ID
-    std::vector<qint64> MSFlexGrid4Lines; // its lines' IDs, in the grid's order
-    QPushButton* Command24;               // 关闭
+    QFrame* Picture5;       // the detail panel
+    QString Picture5Tag;    // 报销单类型 of the reimbursement shown
+    QFrame* TitleStrip;     // its title strip
+    QLabel* Label5_0;       // 报销单明细
+    QToolButton* Image5_0;  // close icon
+    FlexGrid* MSFlexGrid4;  // the reimbursement's lines
+    QString MSFlexGrid4Tag; // its 报销单ID
+    // Its lines beside its rows, then the total row's line of no ID.
+    Forms::KeptRows<Payments::DetailLine> MSFlexGrid4Lines;
+    QPushButton* Command24; // 关闭
     // Dragging the detail panel.
     bool Dragging = false;
     int DragX = 0, DragY = 0;

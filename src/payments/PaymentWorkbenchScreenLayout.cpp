@@ -45,6 +45,7 @@ frm报销支付确认::frm报销支付确认()
                                             .clock = Shell::Clock::Running});
     for (Mode m : AllModes)
         rows(m).attach(grid(m), ColNumber);
+    MSFlexGrid4Lines.attach(MSFlexGrid4);
     setResizeRules();
     connectHandlers();
 }
