@@ -90,7 +90,10 @@ void frm报销单附件::showAllocation(const Shell::AllocationAttachments& view
         Text2->setPlainText(view.description);
         MSFlexGrid2->setRows(1);
         MSFlexGrid2->setTextMatrix(0, ColLineQuantity, view.quantityHeading);
-        MSFlexGrid2->setRowTexts(1, rowTexts(lineColumns(), view.lines));
+        const std::vector<QStringList> lines = rowTexts(lineColumns(), view.lines);
+        MSFlexGrid2->setRowTexts(1, lines);
+        // The share and the amount widen to their figures.
+        fitColumns(*MSFlexGrid2, lineColumns(), lines, font());
     }
     files_.setRows(std::vector<File>(view.files.begin(), view.files.end()), fileColumns());
     for (int r = 1; r < MSFlexGrid4->Rows(); ++r)

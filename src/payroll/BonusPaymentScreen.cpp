@@ -326,7 +326,11 @@ void frm奖金财务处理::Command1_Click()
     for (const BonusRow& r : rows)
         if (total)
             total = total->checkedAdd(r.amount.amount().value_or(Money()));
-    rows_.setRows(std::move(rows), PaymentColumns);
+    rows_.setRows(std::move(rows), [this](FlexGrid& g, const std::vector<BonusRow>& listed) {
+        const std::vector<QStringList> cells = Forms::rowTexts(PaymentColumns, listed);
+        g.setRowTexts(1, cells);
+        Forms::fitColumns(g, PaymentColumns, cells, font());
+    });
     MSFlexGrid1->show();
     listSlips_ = slips;
     Command3->setEnabled(false);

@@ -28,7 +28,7 @@ enum PaymentCol { ColNumber, ColEmployee, ColName, ColAmount, ColBank, ColCard, 
 inline const Forms::ListColumns<BonusRow> PaymentColumns = {
     {QStringLiteral("序   "), flexAlignLeftCenter, Forms::WidthRule::kept(),
      [](const BonusRow&, int n) { return Forms::numberText(n); }},
-    {QStringLiteral("员工编号        "), flexAlignLeftCenter, Forms::WidthRule::kept(),
+    {QStringLiteral("员工编号        "), flexAlignLeftCenter, Forms::WidthRule::fitted(),
      [](const BonusRow& r, int) { return r.employee; }},
     {QStringLiteral("姓名         "), flexAlignLeftCenter, Forms::WidthRule::kept(),
      [](const BonusRow& r, int) { return r.name; }},
@@ -36,7 +36,7 @@ inline const Forms::ListColumns<BonusRow> PaymentColumns = {
      [](const BonusRow& r, int) { return r.amount.text(2); }},
     {QStringLiteral("银行                                   "), flexAlignLeftCenter, Forms::WidthRule::kept(),
      [](const BonusRow& r, int) { return r.bank; }},
-    {QStringLiteral("卡号                              "), flexAlignLeftCenter, Forms::WidthRule::kept(),
+    {QStringLiteral("卡号                              "), flexAlignLeftCenter, Forms::WidthRule::fitted(),
      [](const BonusRow& r, int) { return r.card; }},
     {QString(), flexAlignGeneral, Forms::WidthRule::kept(), [](const BonusRow& r, int) { return r.cards; }},
 };
