@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -101,7 +102,7 @@ void frm报销支付确认::LoadList(Mode m)
         return;
     }
     Platform::Hourglass wait;
-    // A reload forgets the clicked row; a return panel for this list closes.
+    // A reload chooses no row; a return panel for this list closes.
     forgetClickedRow(m);
     if (Picture1->isVisible() && Command18Mode == m)
         Picture1->hide();
@@ -209,9 +210,11 @@ void frm报销支付确认::Grid_Click(Mode m, Forms::TickColumn::ClickBy by)
     const int row = g->Row();
     if (!rows(m).holds(row))
         return;
-    c.ret->setEnabled(true);
     const PendingRow& listed = rows(m).at(row);
-    clickedId_[int(m)] = listed.id;
+    // A click chooses its row as the grid reports after it; Space or Enter
+    // in a cell chooses the current row here.
+    if (by == Forms::TickColumn::ClickBy::Keys)
+        rows(m).choose(row);
     const int col = g->Col();
     if (col == ColPayTick) {
         if (listed.voucher.isEmpty()) {
@@ -375,6 +378,30 @@ bool frm报销支付确认::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
+void frm报销支付确认::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Escape || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    // The panel the focus is in, else the detail panel in front of the
+    // return panel.
+    QWidget* focus = focusWidget();
+    QFrame* shown = nullptr;
+    for (QFrame* p : {Picture5, Picture1})
+        if (p->isVisible() && (!shown || (focus && p->isAncestorOf(focus))))
+            shown = p;
+    if (!shown) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    if (shown == Picture5)
+        Command24_Click();
+    else
+        Command19_Click();
+}
+
 void frm报销支付确认::ExportList(Mode m)
 {
     const QString title = modeInfo(m).excelTitle;
@@ -385,13 +412,12 @@ void frm报销支付确认::ExportList(Mode m)
 
 int frm报销支付确认::clickedRow(Mode m) const
 {
-    const qint64 id = clickedId_[int(m)];
-    return id == 0 ? 0 : std::max(0, rows(m).rowWhere([id](const PendingRow& r) { return r.id == id; }));
+    return rows(m).chosenRow();
 }
 
 void frm报销支付确认::forgetClickedRow(Mode m)
 {
-    clickedId_[int(m)] = 0;
+    rows(m).forgetChosen();
     controls(m).ret->setEnabled(false);
 }
 

@@ -147,7 +147,8 @@ public:
     void TreeView1_NodeClick(QTreeWidgetItem* node); // a department
     void TreeView1_DblClick();                       // a department
     // A list's cell, clicked or given by a key (Space on a tick, Enter on
-    // 查看); only a click hooks the wheel.
+    // 查看); only a click hooks the wheel. Choosing the row (a click, a key
+    // that moves the current row) enables 出纳退单 and nothing more.
     void Grid_Click(Payments::Mode m, Forms::TickColumn::ClickBy by = Forms::TickColumn::ClickBy::Mouse);
     void Grid_LostFocus(Payments::Mode m);     // a list
     void Grid_DblClick(Payments::Mode m);      // a list's cell
@@ -173,12 +174,14 @@ public:
     // The clock of the confirmations and numberings (tests replace it).
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
-    // The row the user last clicked in a list (0 when none): the row a
-    // return acts on.
+    // The row the user last chose in a list, by a click or the keys,
+    // followed by its key (0 when none): the row a return acts on.
     int clickedRow(Payments::Mode m) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Escape closes the detail or the return panel as its close button does.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void buildTopBar();
@@ -192,6 +195,5 @@ private:
 
     bool loaded_ = false;
     std::array<Forms::KeptRows<Payments::PendingRow>, 3> rows_;
-    std::array<qint64, 3> clickedId_{0, 0, 0};
     std::array<QString, 3> confirmTags_;
 };
