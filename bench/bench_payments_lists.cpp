@@ -117,7 +117,7 @@ void BM_FillLists(benchmark::State& state)
     for (Mode m : AllModes) {
         grids[int(m)].resize(1200, 600);
         grids[int(m)].setGridFont(font);
-        applyFormatString(grids[int(m)], modeInfo(m).formatString);
+        setUpList(grids[int(m)], m);
     }
     int rows = 0;
     BenchPair::Pair pair(state);

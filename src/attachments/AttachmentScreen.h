@@ -134,8 +134,8 @@ private:
     const Attachments::Record& recordAt(int row) const { return records_.at(row); }
     // Writes the cells of a row of the record list from its record.
     void showRecordRow(int row);
-    // The allocation view's files, in the order of its file grid.
-    std::vector<Shell::AllocationAttachments::File> files_;
+    // The allocation view's files, beside the rows of its file grid.
+    Forms::KeptRows<Shell::AllocationAttachments::File> files_;
     // Adds the stored file for the current record; false when it failed
     // (said).
     void storeForCurrentRecord(bool picture, const QString& path);

@@ -72,6 +72,7 @@ void frm报销单附件::buildAllocationView()
     place(Text2, 240, 450, 5085, 900);
     MSFlexGrid2 = flexGrid(Frame2, QStringLiteral("MSFlexGrid2"), {240, 1470, 5085, 2250}, font());
     MSFlexGrid4 = flexGrid(Frame2, QStringLiteral("MSFlexGrid4"), {240, 3840, 5085, 2460}, font());
+    files_.attach(MSFlexGrid4);
     Command7 = button(Frame2, QStringLiteral("Command7"), QStringLiteral("退出"), {4350, 6495, 975, ButtonH});
 
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -89,11 +90,12 @@ void frm报销单附件::showAllocation(const Shell::AllocationAttachments& view
         Text2->setPlainText(view.description);
         MSFlexGrid2->setRows(1);
         MSFlexGrid2->setTextMatrix(0, ColLineQuantity, view.quantityHeading);
-        MSFlexGrid2->setRowTexts(1, rowTexts(lineColumns(), view.lines));
+        const std::vector<QStringList> lines = rowTexts(lineColumns(), view.lines);
+        MSFlexGrid2->setRowTexts(1, lines);
+        // The share and the amount widen to their figures.
+        fitColumns(*MSFlexGrid2, lineColumns(), lines, font());
     }
-    MSFlexGrid4->setRows(1);
-    files_.assign(view.files.begin(), view.files.end());
-    MSFlexGrid4->setRowTexts(1, rowTexts(fileColumns(), files_));
+    files_.setRows(std::vector<File>(view.files.begin(), view.files.end()), fileColumns());
     for (int r = 1; r < MSFlexGrid4->Rows(); ++r)
         MSFlexGrid4->setCellForeColor(r, ColFileAction, Qt::blue);
     // The records side goes out of reach under the view.
@@ -122,10 +124,10 @@ void frm报销单附件::MSFlexGrid4_Click()
 
 void frm报销单附件::MSFlexGrid4_DblClick()
 {
-    const int row = MSFlexGrid4->Row();
-    if (row < 1 || row > int(files_.size()))
+    const File* listed = files_.find(MSFlexGrid4->Row());
+    if (!listed)
         return;
-    const File& file = files_[size_t(row - 1)];
+    const File& file = *listed;
     const QString name = safeFileName(file.fileName);
     std::optional<QByteArray> bytes;
     try {

@@ -283,28 +283,29 @@ void frm收入凭证审核::ShouCertificate()
     Command3->setEnabled(usable);
 
     // The sheet store: one row per sheet, the lines' cells as plain text.
-    sheets_ = Shell::sheetsOfSeven(v->lines);
-    const std::vector<Shell::IncomeVoucherSheet>& sheets = sheets_;
-    MSFlexGrid2->setRows(1 + static_cast<int>(sheets.size()));
     MoneyTotal credit, debit;
-    for (size_t s = 0; s < sheets.size(); ++s) {
-        const int row = static_cast<int>(s) + 1;
-        MSFlexGrid2->setTextMatrix(row, SheetNumber, number);
-        for (size_t k = 0; k < sheets[s].size(); ++k) {
-            const Shell::IncomeVoucherLine& l = sheets[s][k];
-            const int slot = static_cast<int>(k) + 1;
-            MSFlexGrid2->setTextMatrix(row, slot + SheetSummary, l.summary);
-            MSFlexGrid2->setTextMatrix(row, slot + SheetAccountCode, l.accountCode);
-            MSFlexGrid2->setTextMatrix(row, slot + SheetAccountName, l.accountName);
-            MSFlexGrid2->setTextMatrix(row, slot + SheetCredit, l.credit.plainText());
-            MSFlexGrid2->setTextMatrix(row, slot + SheetDebit, l.debit.plainText());
-            credit += l.credit;
-            debit += l.debit;
-        }
-    }
+    sheets_.setRows(Shell::sheetsOfSeven(v->lines),
+                    [&](FlexGrid& g, const std::vector<Shell::IncomeVoucherSheet>& sheets) {
+                        g.setRows(1 + static_cast<int>(sheets.size()));
+                        for (size_t s = 0; s < sheets.size(); ++s) {
+                            const int row = static_cast<int>(s) + 1;
+                            g.setTextMatrix(row, SheetNumber, number);
+                            for (size_t k = 0; k < sheets[s].size(); ++k) {
+                                const Shell::IncomeVoucherLine& l = sheets[s][k];
+                                const int slot = static_cast<int>(k) + 1;
+                                g.setTextMatrix(row, slot + SheetSummary, l.summary);
+                                g.setTextMatrix(row, slot + SheetAccountCode, l.accountCode);
+                                g.setTextMatrix(row, slot + SheetAccountName, l.accountName);
+                                g.setTextMatrix(row, slot + SheetCredit, l.credit.plainText());
+                                g.setTextMatrix(row, slot + SheetDebit, l.debit.plainText());
+                                credit += l.credit;
+                                debit += l.debit;
+                            }
+                        }
+                    });
     Label6[0]->setText(totalLine(QStringLiteral("贷方总计："), credit));
     Label6[1]->setText(totalLine(QStringLiteral("借方总计："), debit));
-    sheetCount = static_cast<int>(sheets.size());
+    sheetCount = sheets_.size();
     ShowSheet(1);
     for (QPushButton* b : Command1)
         b->setEnabled(true);
@@ -317,7 +318,7 @@ void frm收入凭证审核::ShowSheet(int sheet)
     currentSheet = sheet;
     MSFlexGrid2->setRow(sheet);
     // The sheet's lines, the slots after its last line empty.
-    const Shell::IncomeVoucherSheet& lines = sheets_[size_t(sheet - 1)];
+    const Shell::IncomeVoucherSheet& lines = sheets_.at(sheet);
     MoneyTotal credit, debit;
     for (size_t i = 0; i < size_t(LinesPerSheet); ++i) {
         if (i >= lines.size()) {
@@ -566,13 +567,14 @@ void frm收入凭证审核::ShouNotesNew()
     QTreeWidgetItem* node = TreeView1->currentItem();
     if (!node)
         return;
-    bills_ = Income::readAttachedRows(voucherIdOf(node));
     附件选中行 = 0;
     FlexGrid* g = MSFlexGrid1;
     const FlexGrid::RedrawOff off(g);
-    g->setRows(1);
-    Forms::appendListRows(*g, billColumns(), bills_, font(), 1, 90, GridWidths::Measure::WholePixels);
-    const int listed = static_cast<int>(bills_.size());
+    bills_.setRows(Income::readAttachedRows(voucherIdOf(node)), [this](FlexGrid& grid,
+                                                                       const std::vector<Income::AttachedRow>& rows) {
+        Forms::appendListRows(grid, billColumns(), rows, font(), 1, 90, GridWidths::Measure::WholePixels);
+    });
+    const int listed = bills_.size();
     for (int row = 1; row <= listed; ++row)
         g->setCellAlignment(row, BillBook, flexAlignLeftCenter);
     if (listed > 0)
@@ -599,8 +601,8 @@ void frm收入凭证审核::ShouNotesNew()
     billTotalsInRange = sum7.inRange() && sum8.inRange() && sum9.inRange();
     if (listed > 0) {
         Label5[5]->setText(QString::number(count));
-        const int row = g->Rows();
-        g->setRows(row + 1);
+        // The 合计 row keeps a row of no ID.
+        const int row = bills_.append(Income::AttachedRow());
         g->setTextMatrix(row, BillBook, QStringLiteral("合计"));
         g->setTextMatrix(row, BillAmount, sum7.text());
         g->setTextMatrix(row, BillTax, sum8.text());
@@ -613,8 +615,9 @@ void frm收入凭证审核::MSFlexGrid1_Click()
 {
     FlexGrid* g = MSFlexGrid1;
     const int row = g->Row();
-    // Past the listed bills is the 合计 row.
-    if (row < 1 || row > static_cast<int>(bills_.size()))
+    // The 合计 row keeps a row of no ID.
+    const Income::AttachedRow* listed = bills_.find(row);
+    if (!listed || listed->id == 0)
         return;
     const int last = g->Cols() - 1;
     {
@@ -626,7 +629,7 @@ void frm收入凭证审核::MSFlexGrid1_Click()
         for (int c = BillBook; c <= last; ++c)
             g->setCellBackColor(row, c, ChosenBillColor);
     }
-    const Income::AttachedRow bill = bills_[size_t(row - 1)];
+    const Income::AttachedRow bill = *listed;
     if (bill.bill.isEmpty())
         return;
     g->setCol(BillSerial);
@@ -636,17 +639,19 @@ void frm收入凭证审核::MSFlexGrid1_Click()
     for (int i = 0; i < 6; ++i)
         Label8[i]->setText(texts[from[i]]);
 
+    std::vector<Income::BillItem> items;
     try {
-        billLines_ = Income::billItems(bill.book, bill.bill);
+        items = Income::billItems(bill.book, bill.bill);
     } catch (const Db::DbError& e) {
         Forms::showDbError(e);
         return;
     }
     FlexGrid* d = MSFlexGrid3;
-    d->setRows(1);
     d->setColWidth(LineSummary, 700);
-    Forms::appendListRows(*d, lineColumns(), billLines_, font(), 1, 90, GridWidths::Measure::WholePixels);
-    const int lines = static_cast<int>(billLines_.size());
+    billLines_.setRows(std::move(items), [this](FlexGrid& grid, const std::vector<Income::BillItem>& listed) {
+        Forms::appendListRows(grid, lineColumns(), listed, font(), 1, 90, GridWidths::Measure::WholePixels);
+    });
+    const int lines = billLines_.size();
     MoneyTotal amounts, taxes;
     for (int r = 1; r <= lines; ++r) {
         d->setCellAlignment(r, LineItem, flexAlignLeftCenter);
@@ -654,13 +659,13 @@ void frm收入凭证审核::MSFlexGrid1_Click()
         d->setCellAlignment(r, LineUnit, flexAlignCenterCenter);
         d->setCellAlignment(r, LineAccount, flexAlignLeftCenter);
         d->setCellBackColor(r, LineAccount, AccountCellColor);
-        amounts += billLines_[size_t(r - 1)].amount;
-        taxes += billLines_[size_t(r - 1)].tax;
+        amounts += billLines_.at(r).amount;
+        taxes += billLines_.at(r).tax;
     }
     if (lines > 0)
         d->setRow(lines);
-    const int r = d->Rows();
-    d->setRows(r + 1);
+    // The 合计 row keeps an empty line.
+    const int r = billLines_.append(Income::BillItem());
     d->setTextMatrix(r, LineItem, QStringLiteral("合计"));
     d->setTextMatrix(r, LineAmount, amounts.text());
     d->setTextMatrix(r, LineTax, taxes.text());

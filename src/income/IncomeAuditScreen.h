@@ -9,6 +9,7 @@
 #include "income/IncomeVouchers.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
+#include "platform/grid/KeptRows.h"
 
 #include <QHash>
 #include <QWidget>
@@ -154,9 +155,10 @@ private:
     QHash<qint64, Income::VoucherNode> vouchers_;
     // The shown voucher's number and its lines by sheet of seven.
     QString shownNumber_;
-    std::vector<Shell::IncomeVoucherSheet> sheets_;
-    // The rows of the attached bills' grid in its order (the 合计 row
-    // after them) and of the clicked bill's invoicing lines.
-    std::vector<Income::AttachedRow> bills_;
-    std::vector<Income::BillItem> billLines_;
+    Forms::KeptRows<Shell::IncomeVoucherSheet> sheets_;
+    // The rows of the attached bills' grid (the 合计 row after them, a row
+    // of no ID) and of the clicked bill's invoicing lines (the 合计 row an
+    // empty line), beside the grids' rows.
+    Forms::KeptRows<Income::AttachedRow> bills_;
+    Forms::KeptRows<Income::BillItem> billLines_;
 };

@@ -143,6 +143,7 @@ void frm收入凭证审核::buildVoucherPanel()
         b->setEnabled(false);
     Label3 = label(Picture3, "Label3", "第 0 张 共 0 张", {2400, 60, 2400, 270});
     MSFlexGrid2 = flexGrid(this, "MSFlexGrid2", {});
+    sheets_.attach(MSFlexGrid2);
     MSFlexGrid2->hide();
 }
 
@@ -150,6 +151,7 @@ void frm收入凭证审核::buildAttachmentFrame()
 {
     Frame1 = groupBox(this, "Frame1", "附件信息（开票信息）", {30, 6900, 13800, FrameHeight});
     MSFlexGrid1 = flexGrid(Frame1, "MSFlexGrid1", {90, 270, 5200, 3420});
+    bills_.attach(MSFlexGrid1);
     Picture5 = panel(Frame1, "Picture5", {5290, 270, 30, 3420}, PanelLook::Flat, true);
     Picture5->setCursor(Qt::SplitHCursor);
     Picture5->installEventFilter(this);
@@ -163,6 +165,7 @@ void frm收入凭证审核::buildAttachmentFrame()
         Label8[i] = label(Picture2, QStringLiteral("Label8(%1)").arg(i), QString(), {dx + 1000, dy, 1650, 270});
     }
     MSFlexGrid3 = flexGrid(Picture2, "MSFlexGrid3", {60, 660, 8200, 2700});
+    billLines_.attach(MSFlexGrid3);
 }
 
 void frm收入凭证审核::wire()

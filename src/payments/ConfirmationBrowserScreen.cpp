@@ -32,6 +32,7 @@ using namespace Payments::BrowserParts;
 
 frm报销支付确认单::frm报销支付确认单()
 {
+    setObjectName(QStringLiteral("frm报销支付确认单"));
     setWindowTitle(QStringLiteral("报销支付确认单"));
     buildControls();
     wire();
@@ -77,6 +78,7 @@ void frm报销支付确认单::buildControls()
                                            {.panels = 6, .frame = Shell::PanelFrame::Styled, .stretchPanel = 6});
     for (int i = 0; i < 3; ++i)
         lineGrid(i)->setFormatString(lineGridFormat(i));
+    shownLines.attach(lineGrid(0));
 }
 
 void frm报销支付确认单::wire()
@@ -250,7 +252,6 @@ void frm报销支付确认单::showRecord(const RecordHeader& h)
 {
     std::vector<RecordLine> lines = readRecordLines(h.number);
     shown = h;
-    shownLines.clear();
     for (QPushButton* b : {Command4, Command5, Command1})
         b->setEnabled(true);
     Label2[0]->setText(h.number);
@@ -263,10 +264,12 @@ void frm报销支付确认单::showRecord(const RecordHeader& h)
         lineGrid(i)->setVisible(i == g);
     lineGrid(g)->raise();
     // Only the three known modes fill a grid.
-    if (fileKindOfMode(h.mode)) {
-        fillLines(g, lines);
-        shownLines = std::move(lines);
-    }
+    shownLines.attach(lineGrid(g));
+    if (fileKindOfMode(h.mode))
+        shownLines.setRows(std::move(lines),
+                           [this, g](FlexGrid&, const std::vector<RecordLine>& listed) { fillLines(g, listed); });
+    else
+        shownLines.clear();
 }
 
 // One pass over the lines; a column only grows to fit its texts.
@@ -306,12 +309,12 @@ void frm报销支付确认单::Command4_Click()
     if (!shown || Label2[2]->text().isEmpty())
         return;
     FlexGrid* g = lineGrid(gridOfMode(Label2[2]->text()));
-    const int row = g->Row();
-    if (g->Rows() <= 1 || row < 1 || row > int(shownLines.size()))
+    const RecordLine* line = g == shownLines.grid() ? shownLines.find(g->Row()) : nullptr;
+    if (!line)
         return;
     std::optional<qint64> id;
     try {
-        id = reimbursementOfVoucher(shownLines[size_t(row - 1)].voucher);
+        id = reimbursementOfVoucher(line->voucher);
     } catch (const Db::DbError& e) {
         showDbError(e);
         return;

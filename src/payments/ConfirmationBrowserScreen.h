@@ -6,6 +6,7 @@
 
 #include "payments/ConfirmationRecords.h"
 #include "platform/Screens.h"
+#include "platform/grid/KeptRows.h"
 
 #include <QWidget>
 #include <array>
@@ -74,10 +75,9 @@ public:
     // The record on display (none before the first click or when its
     // header was gone).
     std::optional<Payments::RecordHeader> shown;
-    // The lines its grid was filled from, in the grid's order: grid row r
-    // shows shownLines[r - 1]. The buttons read these, never the grid's
-    // text.
-    std::vector<Payments::RecordLine> shownLines;
+    // The lines its grid was filled from, kept beside that grid's rows. The
+    // buttons read these, never the grid's text.
+    Forms::KeptRows<Payments::RecordLine> shownLines;
 
 private:
     void buildControls();

@@ -22,6 +22,7 @@
 #include <QDateTimeEdit>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -70,7 +71,7 @@ void frm报销支付确认::Form_Load()
     for (QDateTimeEdit* p : {DTPicker1, DTPicker2, DTPicker3, DTPicker4})
         p->setDateTime(now);
     for (Mode m : AllModes)
-        applyFormatString(*grid(m), modeInfo(m).formatString);
+        setUpList(*grid(m), m);
     MSFlexGrid4->setFormatString(detailFormatString());
     MSFlexGrid4->setColWidth(DetailIdCol, 0);
     for (int c = 0; c < MSFlexGrid4->Cols(); ++c)
@@ -101,7 +102,7 @@ void frm报销支付确认::LoadList(Mode m)
         return;
     }
     Platform::Hourglass wait;
-    // A reload forgets the clicked row; a return panel for this list closes.
+    // A reload chooses no row; a return panel for this list closes.
     forgetClickedRow(m);
     if (Picture1->isVisible() && Command18Mode == m)
         Picture1->hide();
@@ -209,9 +210,11 @@ void frm报销支付确认::Grid_Click(Mode m, Forms::TickColumn::ClickBy by)
     const int row = g->Row();
     if (!rows(m).holds(row))
         return;
-    c.ret->setEnabled(true);
     const PendingRow& listed = rows(m).at(row);
-    clickedId_[int(m)] = listed.id;
+    // A click chooses its row as the grid reports after it; Space or Enter
+    // in a cell chooses the current row here.
+    if (by == Forms::TickColumn::ClickBy::Keys)
+        rows(m).choose(row);
     const int col = g->Col();
     if (col == ColPayTick) {
         if (listed.voucher.isEmpty()) {
@@ -279,15 +282,19 @@ void frm报销支付确认::LoadDetailLines(Mode m, int row)
     const qint64 id = listed.id;
     const QString& type = listed.type;
     // The lines repeat the list row's texts.
-    const QStringList cells = rowCells(m, listed, row);
+    const QStringList cells = Forms::cellTexts(pendingColumns(m), listed, row);
     const DetailLines d = loadDetailLines(id);
     const std::vector<QStringList> texts = detailRows(d, {cells[ColDept], cells[ColPayee], cells[ColReimbursed]});
     FlexGrid* g = MSFlexGrid4;
     {
         FlexGrid::RedrawOff off(g);
-        g->setRows(1);
-        g->setRows(int(texts.size()) + 1);
-        g->setRowTexts(1, texts);
+        // The lines, then the total row, which keeps a line of no ID.
+        std::vector<DetailLine> kept = d.lines;
+        kept.emplace_back();
+        MSFlexGrid4Lines.setRows(std::move(kept), [&texts](FlexGrid& grid, const std::vector<DetailLine>&) {
+            grid.setRows(int(texts.size()) + 1);
+            grid.setRowTexts(1, texts);
+        });
         // The columns of figures (the date, the amounts) grow to show them
         // whole.
         Forms::fitColumns(*g, detailColumns(), texts, g->gridFont(), 90, GridWidths::Measure::WholePixels);
@@ -297,9 +304,6 @@ void frm报销支付确认::LoadDetailLines(Mode m, int row)
             g->setCellAlignment(row, DetailIconCol, flexAlignCenterCenter);
         }
         MSFlexGrid4Tag = QString::number(id);
-        MSFlexGrid4Lines.clear();
-        for (const DetailLine& l : d.lines)
-            MSFlexGrid4Lines.push_back(l.id);
         Picture5Tag = type;
     }
     g->setRow(g->Rows() - 1);
@@ -310,11 +314,13 @@ void frm报销支付确认::MSFlexGrid4_Click()
 {
     FlexGrid* g = MSFlexGrid4;
     const int row = g->Row();
-    if (row >= 1 && g->Col() == DetailIconCol && g->CellPicture(row, DetailIconCol) == Draw::Picture::Attachment) {
+    const DetailLine* line = MSFlexGrid4Lines.find(row);
+    if (line && line->id != 0 && g->Col() == DetailIconCol &&
+        g->CellPicture(row, DetailIconCol) == Draw::Picture::Attachment) {
         if (isAllocation(Picture5Tag))
             OpenAllocationView();
         else
-            OpenLineAttachments(MSFlexGrid4Lines[size_t(row - 1)]);
+            OpenLineAttachments(line->id);
     }
     g->setCol(0);
     g->setRowSel(row);
@@ -373,6 +379,30 @@ bool frm报销支付确认::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
+void frm报销支付确认::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Escape || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    // The panel the focus is in, else the detail panel in front of the
+    // return panel.
+    QWidget* focus = focusWidget();
+    QFrame* shown = nullptr;
+    for (QFrame* p : {Picture5, Picture1})
+        if (p->isVisible() && (!shown || (focus && p->isAncestorOf(focus))))
+            shown = p;
+    if (!shown) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    if (shown == Picture5)
+        Command24_Click();
+    else
+        Command19_Click();
+}
+
 void frm报销支付确认::ExportList(Mode m)
 {
     const QString title = modeInfo(m).excelTitle;
@@ -383,13 +413,12 @@ void frm报销支付确认::ExportList(Mode m)
 
 int frm报销支付确认::clickedRow(Mode m) const
 {
-    const qint64 id = clickedId_[int(m)];
-    return id == 0 ? 0 : std::max(0, rows(m).rowWhere([id](const PendingRow& r) { return r.id == id; }));
+    return rows(m).chosenRow();
 }
 
 void frm报销支付确认::forgetClickedRow(Mode m)
 {
-    clickedId_[int(m)] = 0;
+    rows(m).forgetChosen();
     controls(m).ret->setEnabled(false);
 }
 

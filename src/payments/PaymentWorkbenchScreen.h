@@ -4,6 +4,7 @@
 // ticks, the ticked totals, the cashier's return and the Excel export.
 
 #include "payments/PendingLists.h"
+#include "payments/ReimbursementDetail.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
 #include "platform/grid/KeptRows.h"
@@ -96,15 +97,16 @@ public:
     QPushButton* Command19;                      // 关闭
 
     // The detail panel and the wait panel.
-    QFrame* Picture5;                     // the detail panel
-    QString Picture5Tag;                  // 报销单类型 of the reimbursement shown
-    QFrame* TitleStrip;                   // its title strip
-    QLabel* Label5_0;                     // 报销单明细
-    QToolButton* Image5_0;                // close icon
-    FlexGrid* MSFlexGrid4;                // the reimbursement's lines
-    QString MSFlexGrid4Tag;               // its 报销单ID
-    std::vector<qint64> MSFlexGrid4Lines; // its lines' IDs, in the grid's order
-    QPushButton* Command24;               // 关闭
+    QFrame* Picture5;       // the detail panel
+    QString Picture5Tag;    // 报销单类型 of the reimbursement shown
+    QFrame* TitleStrip;     // its title strip
+    QLabel* Label5_0;       // 报销单明细
+    QToolButton* Image5_0;  // close icon
+    FlexGrid* MSFlexGrid4;  // the reimbursement's lines
+    QString MSFlexGrid4Tag; // its 报销单ID
+    // Its lines beside its rows, then the total row's line of no ID.
+    Forms::KeptRows<Payments::DetailLine> MSFlexGrid4Lines;
+    QPushButton* Command24; // 关闭
     // Dragging the detail panel.
     bool Dragging = false;
     int DragX = 0, DragY = 0;
@@ -145,7 +147,8 @@ public:
     void TreeView1_NodeClick(QTreeWidgetItem* node); // a department
     void TreeView1_DblClick();                       // a department
     // A list's cell, clicked or given by a key (Space on a tick, Enter on
-    // 查看); only a click hooks the wheel.
+    // 查看); only a click hooks the wheel. Choosing the row (a click, a key
+    // that moves the current row) enables 出纳退单 and nothing more.
     void Grid_Click(Payments::Mode m, Forms::TickColumn::ClickBy by = Forms::TickColumn::ClickBy::Mouse);
     void Grid_LostFocus(Payments::Mode m);     // a list
     void Grid_DblClick(Payments::Mode m);      // a list's cell
@@ -171,12 +174,14 @@ public:
     // The clock of the confirmations and numberings (tests replace it).
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
-    // The row the user last clicked in a list (0 when none): the row a
-    // return acts on.
+    // The row the user last chose in a list, by a click or the keys,
+    // followed by its key (0 when none): the row a return acts on.
     int clickedRow(Payments::Mode m) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Escape closes the detail or the return panel as its close button does.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void buildTopBar();
@@ -192,6 +197,5 @@ private:
 
     bool loaded_ = false;
     std::array<Forms::KeptRows<Payments::PendingRow>, 3> rows_;
-    std::array<qint64, 3> clickedId_{0, 0, 0};
     std::array<QString, 3> confirmTags_;
 };

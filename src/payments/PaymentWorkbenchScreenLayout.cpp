@@ -45,6 +45,7 @@ frm报销支付确认::frm报销支付确认()
                                             .clock = Shell::Clock::Running});
     for (Mode m : AllModes)
         rows(m).attach(grid(m), ColNumber);
+    MSFlexGrid4Lines.attach(MSFlexGrid4);
     setResizeRules();
     connectHandlers();
 }
@@ -69,6 +70,8 @@ void frm报销支付确认::buildTopBar()
     place(TabStrip1, 60, 645, 4500, 435);
 
     Text10->setReadOnly(true);
+    // A click marks a department; a double click, Enter or Space takes it.
+    TreeView1->setDropDown(true, TreeView::TakenBy::DoubleClick);
     TreeView1->hide();
     TabFrame->setFrameShape(QFrame::StyledPanel);
     for (Mode m : AllModes)
@@ -224,10 +227,17 @@ void frm报销支付确认::connectHandlers()
         TabStrip1->setCurrentIndex(index);
         TabStrip1_Click();
     });
-    TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
-    QObject::connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1_DblClick(); });
+    QObject::connect(TreeView1, &QTreeWidget::itemClicked, this,
+                     [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    TreeView1->onNodeClick = [this](QTreeWidgetItem* n) {
+        TreeView1_NodeClick(n);
+        TreeView1_DblClick();
+    };
     for (Mode m : AllModes) {
         ModeControls c = controls(m);
+        // A click or a key move chooses a row: 出纳退单 acts on it.
+        rows(m).trackChosen([](const PendingRow& r) { return QVariant(r.id); },
+                            [this, m](int) { controls(m).ret->setEnabled(true); });
         c.grid->onClick = [this, m] { Grid_Click(m); };
         Forms::TickColumn::clickByKeys(c.grid, {{ColPayTick, ColPrintTick}, {modeInfo(m).detailCol}},
                                        [this, m](Forms::TickColumn::ClickBy by) { Grid_Click(m, by); });

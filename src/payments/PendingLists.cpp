@@ -3,7 +3,7 @@
 #include "platform/db/MoneyRounding.h"
 #include "shell/Formats.h"
 
-#include <iterator>
+#include <functional>
 
 namespace Payments {
 
@@ -71,248 +71,122 @@ QDateTime storedDateTime(const QVariant& v)
 
 // The reimbursement date of the cash and online lists: the short date,
 // with the time of day when the value has one.
-QString reimbursedText(const QVariant& v)
+CellText reimbursedText(const QVariant& v)
 {
     if (v.isNull())
-        return QString();
+        return CellText();
     return Shell::shortDateTime(storedDateTime(v));
 }
 
-// Adds the day as "yyyy-MM-dd" with the given separator, written from its
-// numbers (a list shows thousands; formatting through the calendar costs
-// more).
-void addDate(TextRow& out, const QVariant& v, char separator)
+// The day as "yyyy-MM-dd" with the given separator; a stored day is written
+// from its numbers (a list shows thousands).
+CellText dayText(const QVariant& v, char separator)
 {
-    if (v.isNull()) {
-        out.add(QStringView());
-        return;
-    }
+    if (v.isNull())
+        return CellText();
     int n[6];
-    if (!storedParts(v, n) || n[0] < 1000) {
-        const QDate d = Db::toDate(v);
-        out.add(d.toString(QStringLiteral("yyyy-MM-dd")).replace(QLatin1Char('-'), QLatin1Char(separator)));
-        return;
+    if (!storedParts(v, n) || n[0] < 1000)
+        return Db::toDate(v).toString(QStringLiteral("yyyy-MM-dd")).replace(QLatin1Char('-'), QLatin1Char(separator));
+    return CellText::day(n[0], n[1], n[2], separator);
+}
+
+using Columns = Forms::ListColumns<PendingRow>;
+using R = const PendingRow&;
+
+// A shown column: its header, the blanks that give its starting width, its
+// alignment and its cell; fitted to its texts.
+Forms::ListColumn<PendingRow> shown(const char* header, int blanks, int alignment, std::function<CellText(R, int)> cell)
+{
+    return {QString::fromUtf8(header), alignment, Forms::WidthRule::fitted(), std::move(cell), blanks};
+}
+
+// The columns every list starts with; the cheque list writes both days
+// with dashes, the others the reimbursement's short date and the approval
+// day with slashes.
+Columns commonColumns(Mode m)
+{
+    constexpr int Left = flexAlignLeftCenter;
+    constexpr int Right = flexAlignRightCenter;
+    constexpr int Centre = flexAlignCenterCenter;
+    const bool dashes = m == Mode::Cheque;
+    const auto none = [](R, int) { return CellText(); };
+    return {
+        shown("序", 2, Centre, [](R, int n) { return Forms::numberText(n); }),
+        shown("选择", 0, Centre, none),
+        shown("打印", 0, Centre, none),
+        shown("凭证编号", 5, Left, [](R r, int) { return r.voucher; }),
+        shown("摘要", 20, Left, [](R r, int) { return r.summary; }),
+        shown("报销日期", 5, Left,
+              [dashes](R r, int) { return dashes ? dayText(r.reimbursedOn, '-') : reimbursedText(r.reimbursedOn); }),
+        shown("批准日期", 5, Left, [dashes](R r, int) { return dayText(r.approvedOn, dashes ? '-' : '/'); }),
+        shown("报销金额", 6, Right, [](R r, int) { return r.amount.cell(2); }),
+        shown("税额", 10, Right, [](R r, int) { return r.tax.cell(2); }),
+        shown("合计金额", 6, Right, [](R r, int) { return r.total().cell(2); }),
+        shown("报销部门", 10, Left, [](R r, int) { return r.deptName; }),
+    };
+}
+
+// The payee's columns of each list.
+Columns payeeColumns(Mode m)
+{
+    constexpr int Left = flexAlignLeftCenter;
+    switch (m) {
+    case Mode::Cash:
+        return {
+            shown("报销人", 2, Left, [](R r, int) { return r.person; }),
+            shown("开户银行", 2, Left, [](R r, int) { return r.cardBank; }),
+            shown("银行卡类别", 0, Left, [](R r, int) { return r.cardKind; }),
+            shown("银行卡帐号", 6, Left, [](R r, int) { return r.cardNo; }),
+        };
+    case Mode::Cheque:
+        return {shown("对方单位", 25, Left, [](R r, int) { return r.payee; })};
+    case Mode::Online:
+        break;
     }
-    const int y = n[0], m = n[1], d = n[2];
-    const char16_t sep = char16_t(separator);
-    const char16_t text[] = {char16_t(u'0' + y / 1000),
-                             char16_t(u'0' + y / 100 % 10),
-                             char16_t(u'0' + y / 10 % 10),
-                             char16_t(u'0' + y % 10),
-                             sep,
-                             char16_t(u'0' + m / 10),
-                             char16_t(u'0' + m % 10),
-                             sep,
-                             char16_t(u'0' + d / 10),
-                             char16_t(u'0' + d % 10)};
-    out.add(QStringView(text, std::size(text)));
+    return {
+        shown("对方单位名称", 9, Left, [](R r, int) { return r.payee; }),
+        shown("开户银行", 2, Left, [](R r, int) { return r.payeeBank; }),
+        shown("银行帐号", 2, Left, [](R r, int) { return r.payeeAccount; }),
+    };
 }
 
-// Adds a whole number in decimal digits.
-void addNumber(TextRow& out, qint64 n)
+// 查看, then the hidden keys the handlers and the export leave out.
+Columns closingColumns()
 {
-    char16_t text[24];
-    char16_t* end = text + std::size(text);
-    char16_t* p = end;
-    const bool negative = n < 0;
-    quint64 u = negative ? 0 - quint64(n) : quint64(n);
-    do {
-        *--p = char16_t(u'0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (negative)
-        *--p = u'-';
-    out.add(QStringView(p, end));
+    const auto hidden = [](std::function<CellText(R, int)> cell) {
+        return Forms::ListColumn<PendingRow>{QString(), flexAlignLeftCenter, Forms::WidthRule::fixed(0),
+                                             std::move(cell)};
+    };
+    return {
+        shown("查看", 1, flexAlignCenterCenter, [](R, int) { return CellText(QStringLiteral("…")); }),
+        hidden([](R r, int) { return r.number; }),
+        hidden([](R r, int) { return r.type; }),
+        hidden([](R r, int) { return CellText::number(r.id); }),
+    };
 }
 
-// How each cell of a row is written; the tick cells stay empty (their
-// pictures are cell states).
-namespace cells {
-void number(TextRow& o, const PendingRow&, int n)
+Columns modeColumns(Mode m)
 {
-    addNumber(o, n);
+    Columns columns = commonColumns(m);
+    for (Columns part : {payeeColumns(m), closingColumns()})
+        columns.insert(columns.end(), part.begin(), part.end());
+    return columns;
 }
-void empty(TextRow& o, const PendingRow&, int)
-{
-    o.add(QStringView());
-}
-void voucher(TextRow& o, const PendingRow& r, int)
-{
-    o.add(r.voucher);
-}
-void summary(TextRow& o, const PendingRow& r, int)
-{
-    o.add(r.summary);
-}
-// The cash and online lists: the short date, with the time of day when the
-// value has one; the approval day with slashes.
-void reimbursedShown(TextRow& o, const PendingRow& r, int)
-{
-    o.add(reimbursedText(r.reimbursedOn));
-}
-void approvedSlashes(TextRow& o, const PendingRow& r, int)
-{
-    addDate(o, r.approvedOn, '/');
-}
-// The cheque list: both days with dashes.
-void reimbursedDashes(TextRow& o, const PendingRow& r, int)
-{
-    addDate(o, r.reimbursedOn, '-');
-}
-void approvedDashes(TextRow& o, const PendingRow& r, int)
-{
-    addDate(o, r.approvedOn, '-');
-}
-void amount(TextRow& o, const PendingRow& r, int)
-{
-    o.add(r.amount.text(2));
-}
-void tax(TextRow& o, const PendingRow& r, int)
-{
-    o.add(r.tax.text(2));
-}
-void total(TextRow& o, const PendingRow& r, int)
-{
-    o.add(r.total().text(2));
-}
-void dept(TextRow& o, const PendingRow& r, int)
-{
-    o.add(r.deptName);
-}
-void person(TextRow& o, const PendingRow& r, int)
-{
-    o.add(r.person);
-}
-void cardBank(TextRow& o, const PendingRow& r, int)
-{
-    o.add(r.cardBank);
-}
-void cardKind(TextRow& o, const PendingRow& r, int)
-{
-    o.add(r.cardKind);
-}
-void cardNo(TextRow& o, const PendingRow& r, int)
-{
-    o.add(r.cardNo);
-}
-void payee(TextRow& o, const PendingRow& r, int)
-{
-    o.add(r.payee);
-}
-void payeeBank(TextRow& o, const PendingRow& r, int)
-{
-    o.add(r.payeeBank);
-}
-void payeeAccount(TextRow& o, const PendingRow& r, int)
-{
-    o.add(r.payeeAccount);
-}
-void detail(TextRow& o, const PendingRow&, int)
-{
-    o.add(u"…");
-}
-void bookNumber(TextRow& o, const PendingRow& r, int)
-{
-    o.add(r.number);
-}
-void type(TextRow& o, const PendingRow& r, int)
-{
-    o.add(r.type);
-}
-void id(TextRow& o, const PendingRow& r, int)
-{
-    addNumber(o, r.id);
-}
-} // namespace cells
 
 ModeInfo makeInfo(Mode m)
 {
     const ModeTexts& t = modeTexts[int(m)];
-    const std::vector<PendingColumn>& columns = pendingColumns(m);
-    QStringList captions;
-    int detailCol = -1;
-    for (const PendingColumn& c : columns) {
-        if (c.cell == cells::detail)
-            detailCol = int(captions.size());
-        captions << c.caption;
-    }
-    return {t.payMode, t.tabCaption,        t.listError,     t.excelTitle, captions.join(QLatin1Char('|')),
-            detailCol, int(columns.size()), t.linesRequired, t.cutOff};
+    const int cols = int(pendingColumns(m).size());
+    // 查看 closes the shown columns, before the three hidden keys.
+    return {t.payMode, t.tabCaption, t.listError, t.excelTitle, cols - 4, cols, t.linesRequired, t.cutOff};
 }
 
 } // namespace
 
-// The three lists' columns, in the grid's order.
-const std::vector<PendingColumn>& pendingColumns(Mode m)
+const Forms::ListColumns<PendingRow>& pendingColumns(Mode m)
 {
-    static const std::vector<PendingColumn> cashColumns = {
-        {QStringLiteral("序  "), cells::number},
-        {QStringLiteral("选择"), cells::empty},
-        {QStringLiteral("打印"), cells::empty},
-        {QStringLiteral("<凭证编号     "), cells::voucher},
-        {QStringLiteral("<摘要                    "), cells::summary},
-        {QStringLiteral("<报销日期    "), cells::reimbursedShown},
-        {QStringLiteral("<批准日期    "), cells::approvedSlashes},
-        {QStringLiteral(">报销金额    "), cells::amount},
-        {QStringLiteral(">税额          "), cells::tax},
-        {QStringLiteral(">合计金额    "), cells::total},
-        {QStringLiteral("<报销部门          "), cells::dept},
-        {QStringLiteral("<报销人  "), cells::person},
-        {QStringLiteral("<开户银行  "), cells::cardBank},
-        {QStringLiteral("<银行卡类别"), cells::cardKind},
-        {QStringLiteral("<银行卡帐号      "), cells::cardNo},
-        {QStringLiteral("^查看 "), cells::detail},
-        {QString(), cells::bookNumber},
-        {QString(), cells::type},
-        {QString(), cells::id},
-    };
-    static const std::vector<PendingColumn> chequeColumns = {
-        {QStringLiteral("序  "), cells::number},
-        {QStringLiteral("选择"), cells::empty},
-        {QStringLiteral("<打印"), cells::empty},
-        {QStringLiteral("<凭证编号     "), cells::voucher},
-        {QStringLiteral("<摘要                    "), cells::summary},
-        {QStringLiteral("<报销日期    "), cells::reimbursedDashes},
-        {QStringLiteral("<批准日期    "), cells::approvedDashes},
-        {QStringLiteral(">报销金额     "), cells::amount},
-        {QStringLiteral(">税额        "), cells::tax},
-        {QStringLiteral(">合计金额    "), cells::total},
-        {QStringLiteral("<报销部门          "), cells::dept},
-        {QStringLiteral("<对方单位                         "), cells::payee},
-        {QStringLiteral("^查看 "), cells::detail},
-        {QString(), cells::bookNumber},
-        {QString(), cells::type},
-        {QString(), cells::id},
-    };
-    static const std::vector<PendingColumn> onlineColumns = {
-        {QStringLiteral("序  "), cells::number},
-        {QStringLiteral("选择"), cells::empty},
-        {QStringLiteral("打印"), cells::empty},
-        {QStringLiteral("<凭证编号     "), cells::voucher},
-        {QStringLiteral("<摘要                    "), cells::summary},
-        {QStringLiteral("<报销日期     "), cells::reimbursedShown},
-        {QStringLiteral("<批准日期     "), cells::approvedSlashes},
-        {QStringLiteral(">报销金额      "), cells::amount},
-        {QStringLiteral(">税额        "), cells::tax},
-        {QStringLiteral(">合计金额      "), cells::total},
-        {QStringLiteral("<报销部门          "), cells::dept},
-        {QStringLiteral("<对方单位名称         "), cells::payee},
-        {QStringLiteral("<开户银行  "), cells::payeeBank},
-        {QStringLiteral("<银行帐号  "), cells::payeeAccount},
-        {QStringLiteral("^查看 "), cells::detail},
-        {QString(), cells::bookNumber},
-        {QString(), cells::type},
-        {QString(), cells::id},
-    };
-    switch (m) {
-    case Mode::Cash:
-        return cashColumns;
-    case Mode::Cheque:
-        return chequeColumns;
-    case Mode::Online:
-        break;
-    }
-    return onlineColumns;
+    static const Columns columns[] = {modeColumns(Mode::Cash), modeColumns(Mode::Cheque), modeColumns(Mode::Online)};
+    return columns[int(m)];
 }
 
 const ModeInfo& modeInfo(Mode m)
@@ -392,21 +266,6 @@ PendingRow pendingAt(const Db::Query& q)
 std::vector<PendingRow> loadPending(Mode m, const ListFilter& f)
 {
     return Db::readVector(pendingSql(m, f), pendingValues(m, f), pendingAt);
-}
-
-QStringList rowCells(Mode m, const PendingRow& r, int rowNumber)
-{
-    QStringList c;
-    c.reserve(modeInfo(m).cols);
-    TextListRow row(c);
-    addRowCells(row, m, r, rowNumber);
-    return c;
-}
-
-void addRowCells(TextRow& c, Mode m, const PendingRow& r, int rowNumber)
-{
-    for (const PendingColumn& col : pendingColumns(m))
-        col.cell(c, r, rowNumber);
 }
 
 std::optional<StoredMoney> unpaidTotal(const std::vector<PendingRow>& rows)

@@ -4,7 +4,7 @@
 // department tree of the workbench and the cashier's return. Database
 // functions run on the shared connection and throw Db::DbError.
 
-#include "platform/TextRow.h"
+#include "platform/ListColumn.h"
 #include "platform/db/Db.h"
 #include "shell/DeptTree.h"
 
@@ -28,24 +28,12 @@ struct ModeInfo {
     QString tabCaption; // "现金支付", ...
     QString listError;  // first line of a load error
     QString excelTitle;
-    QString formatString; // the grid's columns, from the list's column table
-    int detailCol;        // the 查看 column
-    int cols;             // columns with the three hidden keys
-    bool linesRequired;   // a row without lines is not listed
-    bool cutOff;          // 报销日期 limited by the cut-off day
+    int detailCol;      // the 查看 column
+    int cols;           // columns with the three hidden keys
+    bool linesRequired; // a row without lines is not listed
+    bool cutOff;        // 报销日期 limited by the cut-off day
 };
 const ModeInfo& modeInfo(Mode m);
-
-struct PendingRow;
-// One column of a list, declared once: its caption as the grid's format
-// string has it (the alignment mark, the header and the blanks that give
-// its starting width; empty for a hidden key) and how its cell is written
-// from the row and its number in the list.
-struct PendingColumn {
-    QString caption;
-    void (*cell)(TextRow& out, const PendingRow& row, int n);
-};
-const std::vector<PendingColumn>& pendingColumns(Mode m);
 
 // Which rows a list shows.
 struct ListFilter {
@@ -88,6 +76,12 @@ struct PendingRow {
     // what the ticked totals add and a confirmation stores.
     StoredMoney listedTotal() const;
 };
+// A list's columns, in the grid's order: the eleven every list shares (序,
+// the two ticks, whose pictures are cell states, 凭证编号 to 报销部门), the
+// mode's payee block, 查看 and the three hidden keys (报销单编号, 报销单类型,
+// 报销单ID). Every shown column is fitted to its texts.
+const Forms::ListColumns<PendingRow>& pendingColumns(Mode m);
+
 // The row of the list's query (pendingSql) the query stands on.
 PendingRow pendingAt(const Db::Query& q);
 std::vector<PendingRow> loadPending(Mode m, const ListFilter& f);
@@ -114,11 +108,6 @@ enum Column : int {
     ColCardNumber = 14,
 };
 
-// The grid texts of a row: every column from 0 to the last hidden one; the
-// tick columns stay empty (their pictures are cell states).
-QStringList rowCells(Mode m, const PendingRow& r, int rowNumber);
-// The same, each added to a row as it is made.
-void addRowCells(TextRow& row, Mode m, const PendingRow& r, int rowNumber);
 // The sum of the rows' totals as shown: unreadable when one of them is;
 // nullopt past the money range.
 std::optional<StoredMoney> unpaidTotal(const std::vector<PendingRow>& rows);

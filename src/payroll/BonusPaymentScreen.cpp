@@ -114,6 +114,7 @@ void frm奖金财务处理::buildStrips(const QFont& screenFont)
     MSFlexGrid1 = listGrid(this, QStringLiteral("MSFlexGrid1"),
                            {PaneWidth + 60, TopHeight + 60, SlipsWidth - 60 - 45, PaneHeight - 90},
                            Forms::formatString(PaymentColumns), screenFont);
+    rows_.attach(MSFlexGrid1);
     Text2 = named(new QLineEdit(this), QStringLiteral("Text2"));
 }
 
@@ -196,9 +197,14 @@ void frm奖金财务处理::buildHistory(const QFont& screenFont)
 
     for (int i = 0; i < 2; ++i)
         Command7[i]->setArrowType(Qt::DownArrow);
+    batches_.attach(MSFlexGrid2);
+    slips_.attach(MSFlexGrid3);
+    detailed_.attach(MSFlexGrid5);
     // Each history grid opens with one empty data row.
-    for (FlexGrid* g : {MSFlexGrid2, MSFlexGrid3, MSFlexGrid4, MSFlexGrid5})
-        g->setRows(2);
+    batches_.setRows(2);
+    slips_.setRows(2);
+    detailed_.setRows(2);
+    MSFlexGrid4->setRows(2);
 }
 
 void frm奖金财务处理::wire()
@@ -260,7 +266,6 @@ void frm奖金财务处理::setReady(bool ready)
 void frm奖金财务处理::partialReset()
 {
     Text2->hide();
-    MSFlexGrid1->setRows(1);
     rows_.clear();
     listSlips_.clear();
     setReady(false);
@@ -317,16 +322,15 @@ void frm奖金财务处理::Command1_Click()
     }
     Text2->hide();
     MSFlexGrid1->hide();
-    MSFlexGrid1->setRows(1);
-    std::vector<QStringList> cells;
     MoneyTotal total;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        cells.push_back(Forms::cellTexts(PaymentColumns, rows[i], int(i) + 1));
-        total += rows[i].amount;
-    }
-    MSFlexGrid1->setRowTexts(1, cells);
+    for (const BonusRow& r : rows)
+        total += r.amount;
+    rows_.setRows(std::move(rows), [this](FlexGrid& g, const std::vector<BonusRow>& listed) {
+        const std::vector<QStringList> cells = Forms::rowTexts(PaymentColumns, listed);
+        g.setRowTexts(1, cells);
+        Forms::fitColumns(g, PaymentColumns, cells, font());
+    });
     MSFlexGrid1->show();
-    rows_ = std::move(rows);
     listSlips_ = slips;
     Command3->setEnabled(false);
     if (rows_.empty()) {
@@ -347,9 +351,8 @@ void frm奖金财务处理::openEditor()
     const int top = g.y() + MSFlexGrid1->CellTop();
     // The editor opens on the row's bank or card.
     const int row = MSFlexGrid1->Row();
-    const bool listed = row >= 1 && size_t(row) <= rows_.size();
-    Text2->setText(listed ? PaymentColumns[size_t(MSFlexGrid1->Col())].cell(rows_[size_t(row) - 1], row).toString()
-                          : QString());
+    const BonusRow* listed = rows_.find(row);
+    Text2->setText(listed ? PaymentColumns[size_t(MSFlexGrid1->Col())].cell(*listed, row).toString() : QString());
     place(Text2, left, top, MSFlexGrid1->CellWidth(), MSFlexGrid1->CellHeight());
     Text2->show();
     Text2->raise();
@@ -368,11 +371,11 @@ void frm奖金财务处理::MSFlexGrid1_Click()
 
 void frm奖金财务处理::Text2_Change()
 {
-    const int row = MSFlexGrid1->Row();
-    if (row < 1 || size_t(row) > rows_.size())
+    BonusRow* listed = rows_.find(MSFlexGrid1->Row());
+    if (!listed)
         return;
     MSFlexGrid1->setText(Text2->text());
-    BonusRow& r = rows_[size_t(row) - 1];
+    BonusRow& r = *listed;
     (MSFlexGrid1->Col() == ColBank ? r.bank : r.card) = Text2->text();
     r.cardMark = false;
 }
@@ -393,15 +396,16 @@ void frm奖金财务处理::Command3_Click()
 {
     Text2->hide();
     // Card numbers are digits; blanks typed between them are taken out.
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        const QString digits = cardDigits(rows_[i].card);
+    for (int row = 1; row <= rows_.size(); ++row) {
+        BonusRow& r = rows_.at(row);
+        const QString digits = cardDigits(r.card);
         if (digits.isNull()) {
-            MsgBox(badCard(rows_[i], int(i) + 1).message(), vbOKOnly | vbExclamation);
+            MsgBox(badCard(r, row).message(), vbOKOnly | vbExclamation);
             return;
         }
-        if (digits != rows_[i].card) {
-            rows_[i].card = digits;
-            MSFlexGrid1->setTextMatrix(int(i) + 1, ColCard, PaymentColumns[ColCard].cell(rows_[i], int(i) + 1));
+        if (digits != r.card) {
+            r.card = digits;
+            MSFlexGrid1->setTextMatrix(row, ColCard, PaymentColumns[ColCard].cell(r, row));
         }
     }
     BonusPayment p;
@@ -419,7 +423,7 @@ void frm奖金财务处理::Command3_Click()
                                  vbYesNo) == vbYes;
     }
     p.slips = listSlips_;
-    p.rows = rows_;
+    p.rows = rows_.rows();
     p.payDate = DTPicker1->date();
     // A screen left open over midnight stamps the new day.
     p.today = clock().date();
@@ -476,9 +480,8 @@ void frm奖金财务处理::Command14_Click()
 bool frm奖金财务处理::导出清单(const QString& filename)
 {
     std::vector<QStringList> rows;
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        const BonusRow& r = rows_[i];
-        const int n = int(i) + 1;
+    for (int n = 1; n <= rows_.size(); ++n) {
+        const BonusRow& r = rows_.at(n);
         rows.push_back({PaymentColumns[ColName].cell(r, n), PaymentColumns[ColCard].cell(r, n),
                         PaymentColumns[ColAmount].cell(r, n)});
     }
@@ -503,11 +506,11 @@ bool frm奖金财务处理::导出详细清单(const QString& filename)
     for (const auto& col : DetailedColumns)
         headers << col.header.trimmed();
     std::vector<QStringList> rows{headers};
-    if (!detailed_)
+    if (!detailedFilled_)
         rows.push_back(QStringList(headers.size()));
     else
-        for (size_t i = 0; i < detailed_->size(); ++i)
-            rows.push_back(Forms::cellTexts(DetailedColumns, (*detailed_)[i], int(i) + 1));
+        for (int n = 1; n <= detailed_.size(); ++n)
+            rows.push_back(Forms::cellTexts(DetailedColumns, detailed_.at(n), n));
     QString error;
     {
         Platform::Hourglass busy;
@@ -567,8 +570,7 @@ void frm奖金财务处理::Command8_Click()
         return;
     }
     try {
-        batches_ = readBonusBatches(from, to);
-        fill(MSFlexGrid2, BatchColumns, batches_);
+        fill(batches_, BatchColumns, readBonusBatches(from, to));
     } catch (const Db::DbError& e) {
         MSFlexGrid2->show();
         showDbError(e);
@@ -588,8 +590,7 @@ void frm奖金财务处理::MSFlexGrid2_Click()
         return;
     }
     highlightRow(MSFlexGrid2);
-    slips_ = std::move(slips);
-    fill(MSFlexGrid3, SlipColumns, slips_);
+    fill(slips_, SlipColumns, std::move(slips));
     for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
         MSFlexGrid3->setCellForeColor(r, ColView, ViewBlue);
 }
@@ -631,8 +632,8 @@ void frm奖金财务处理::Command12_Click()
     for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
         slips << keyOf(slips_, r);
     try {
-        detailed_ = readDetailedList(slips);
-        fill(MSFlexGrid5, DetailedColumns, *detailed_);
+        fill(detailed_, DetailedColumns, readDetailedList(slips));
+        detailedFilled_ = true;
     } catch (const Db::DbError& e) {
         MSFlexGrid5->show();
         showDbError(e);

@@ -6,6 +6,7 @@
 
 #include "payroll/BonusSlips.h"
 #include "platform/Screens.h"
+#include "platform/grid/KeptRows.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -108,7 +109,7 @@ public:
     void Command14_Click();                      // 导出
 
     // The payment list's rows with their card marks, as the grid shows them.
-    const std::vector<Payroll::BonusRow>& listRows() const { return rows_; }
+    const std::vector<Payroll::BonusRow>& listRows() const { return rows_.rows(); }
 
     // Writes the sheets "清单" and "详细清单"; false after the message.
     bool 导出清单(const QString& filename);
@@ -126,12 +127,15 @@ private:
     void showSlipEmployees();
     QString chooseWorkbook();
 
-    std::vector<Payroll::BonusRow> rows_;
+    // The payment list's rows beside its grid's.
+    Forms::KeptRows<Payroll::BonusRow> rows_;
     QStringList listSlips_; // the slips the list was built from
-    // The history lists' rows as read, in their grids' order; the detailed
-    // list is unset until first filled.
-    std::vector<Payroll::PaidBatch> batches_;
-    std::vector<Payroll::PaidSlip> slips_;
-    std::optional<std::vector<Payroll::PaidEmployee>> detailed_;
+    // The history lists' rows as read, beside their grids' rows (each grid's
+    // first empty row keeps an empty one); the detailed list counts as
+    // unfilled until first filled.
+    Forms::KeptRows<Payroll::PaidBatch> batches_;
+    Forms::KeptRows<Payroll::PaidSlip> slips_;
+    Forms::KeptRows<Payroll::PaidEmployee> detailed_;
+    bool detailedFilled_ = false;
     bool fillingEditor_ = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/KeptRows.h"
 #include "platform/grid/ListColumns.h"
 
 #include <QColor>
@@ -27,7 +28,7 @@ enum PaymentCol { ColNumber, ColEmployee, ColName, ColAmount, ColBank, ColCard, 
 inline const Forms::ListColumns<BonusRow> PaymentColumns = {
     {QStringLiteral("序   "), flexAlignLeftCenter, Forms::WidthRule::kept(),
      [](const BonusRow&, int n) { return Forms::numberText(n); }},
-    {QStringLiteral("员工编号        "), flexAlignLeftCenter, Forms::WidthRule::kept(),
+    {QStringLiteral("员工编号        "), flexAlignLeftCenter, Forms::WidthRule::fitted(),
      [](const BonusRow& r, int) { return r.employee; }},
     {QStringLiteral("姓名         "), flexAlignLeftCenter, Forms::WidthRule::kept(),
      [](const BonusRow& r, int) { return r.name; }},
@@ -35,7 +36,7 @@ inline const Forms::ListColumns<BonusRow> PaymentColumns = {
      [](const BonusRow& r, int) { return r.amount.text(2); }},
     {QStringLiteral("银行                                   "), flexAlignLeftCenter, Forms::WidthRule::kept(),
      [](const BonusRow& r, int) { return r.bank; }},
-    {QStringLiteral("卡号                              "), flexAlignLeftCenter, Forms::WidthRule::kept(),
+    {QStringLiteral("卡号                              "), flexAlignLeftCenter, Forms::WidthRule::fitted(),
      [](const BonusRow& r, int) { return r.card; }},
     {QString(), flexAlignGeneral, Forms::WidthRule::kept(), [](const BonusRow& r, int) { return r.cards; }},
 };
@@ -133,9 +134,10 @@ inline const Forms::ListColumns<PaidEmployee> DetailedColumns = {
 // A history row's number (the batch's 发放编号, the slip's 编号: the
 // grid's column 1) from the rows the grid was filled from; none for the
 // empty row a grid shows before its first fill.
-template <class Row> QString keyOf(const std::vector<Row>& rows, int row)
+template <class Row> QString keyOf(const Forms::KeptRows<Row>& rows, int row)
 {
-    return row >= 1 && size_t(row) <= rows.size() ? rows[size_t(row) - 1].number : QString();
+    const Row* listed = rows.find(row);
+    return listed ? listed->number : QString();
 }
 
 // A list: one fixed row and column, the header centred.
@@ -172,6 +174,14 @@ template <class Row> void fill(FlexGrid* g, const Forms::ListColumns<Row>& colum
         if (g->ColWidth(c) > 0 && fit.width(c) > g->ColWidth(c))
             g->setColWidth(c, fit.width(c));
     g->show();
+}
+
+// The same for a grid whose rows are kept beside it.
+template <class Row>
+void fill(Forms::KeptRows<Row>& kept, const Forms::ListColumns<Row>& columns, std::vector<Row> rows)
+{
+    kept.setRows(std::move(rows),
+                 [&columns](FlexGrid& g, const std::vector<Row>& listed) { fill(&g, columns, listed); });
 }
 
 inline void highlightRow(FlexGrid* g)

@@ -172,8 +172,15 @@ void frm工资财务处理::fillLists(const SalaryLists& lists)
     lists_ = lists;
     MSFlexGrid1->setRows(1);
     MSFlexGrid2->setRows(1);
-    MSFlexGrid1->setRowTexts(1, listTexts(CardColumns, lists_.card, CardColAmount, lists_.cardTotal, lists_.error));
-    MSFlexGrid2->setRowTexts(1, listTexts(CashColumns, lists_.cash, CashColAmount, lists_.cashTotal, lists_.error));
+    const std::vector<QStringList> card =
+        listTexts(CardColumns, lists_.card, CardColAmount, lists_.cardTotal, lists_.error);
+    const std::vector<QStringList> cash =
+        listTexts(CashColumns, lists_.cash, CashColAmount, lists_.cashTotal, lists_.error);
+    MSFlexGrid1->setRowTexts(1, card);
+    MSFlexGrid2->setRowTexts(1, cash);
+    // A cut employee number or card number could be another person's.
+    Forms::fitColumns(*MSFlexGrid1, CardColumns, card, font());
+    Forms::fitColumns(*MSFlexGrid2, CashColumns, cash, font());
 }
 
 FlexGrid* frm工资财务处理::visibleList() const

@@ -35,18 +35,18 @@ template <class Row> QString keyCell(const Row& r, int)
 using Forms::WidthRule;
 inline const Forms::ListColumns<CardRow> CardColumns = {
     {QStringLiteral("序   "), flexAlignLeftCenter, WidthRule::kept(), numberCell<CardRow>},
-    {QStringLiteral("员工编号        "), flexAlignLeftCenter, WidthRule::kept(),
+    {QStringLiteral("员工编号        "), flexAlignLeftCenter, WidthRule::fitted(),
      [](const CardRow& r, int) { return r.employee; }},
     {QStringLiteral("姓名         "), flexAlignLeftCenter, WidthRule::kept(),
      [](const CardRow& r, int) { return r.name; }},
-    {QStringLiteral("卡号                                       "), flexAlignLeftCenter, WidthRule::kept(),
+    {QStringLiteral("卡号                                       "), flexAlignLeftCenter, WidthRule::fitted(),
      [](const CardRow& r, int) { return r.cardNumber; }},
     {QStringLiteral("金额            "), flexAlignRightCenter, WidthRule::kept(), amountCell<CardRow>},
     {QString(), flexAlignGeneral, WidthRule::kept(), keyCell<CardRow>},
 };
 inline const Forms::ListColumns<CashRow> CashColumns = {
     {QStringLiteral("序   "), flexAlignLeftCenter, WidthRule::kept(), numberCell<CashRow>},
-    {QStringLiteral("员工编号        "), flexAlignLeftCenter, WidthRule::kept(),
+    {QStringLiteral("员工编号        "), flexAlignLeftCenter, WidthRule::fitted(),
      [](const CashRow& r, int) { return r.employee; }},
     {QStringLiteral("姓名         "), flexAlignLeftCenter, WidthRule::kept(),
      [](const CashRow& r, int) { return r.name; }},

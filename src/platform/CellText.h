@@ -44,6 +44,23 @@ public:
         return latin1(p, digits + sizeof(digits) - p);
     }
 
+    // A day as "yyyy<sep>MM<sep>dd", for the years 1000 to 9999 (a list
+    // shows thousands; formatting through the calendar costs more).
+    static CellText day(int year, int month, int day, char separator)
+    {
+        const char text[] = {char('0' + year / 1000),
+                             char('0' + year / 100 % 10),
+                             char('0' + year / 10 % 10),
+                             char('0' + year % 10),
+                             separator,
+                             char('0' + month / 10),
+                             char('0' + month % 10),
+                             separator,
+                             char('0' + day / 10),
+                             char('0' + day % 10)};
+        return latin1(text, qsizetype(sizeof(text)));
+    }
+
     QStringView view() const { return size_ >= 0 ? QStringView(chars_, size_) : QStringView(text_); }
     QString toString() const& { return size_ >= 0 ? view().toString() : text_; }
     // A text made as a QString is handed on, not copied.

@@ -115,6 +115,12 @@ public:
     BoxFitter(QLineEdit* box, Need need) : Fitter(box), box_(box), need_(need)
     {
         QObject::connect(box, &QLineEdit::textChanged, this, [this] { changed(); });
+        // A text set again as it was moves the cursor to its end and says
+        // nothing of a change: the move is what tells of it.
+        QObject::connect(box, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
+            if (now != 0 && !touched_ && showsStart())
+                box_->setCursorPosition(0);
+        });
         changed();
     }
     void setNeed(Need need)
@@ -123,13 +129,37 @@ public:
         fit();
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == box_) {
+            switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                // The user moves the cursor from now on.
+                touched_ = true;
+                break;
+            case QEvent::FocusOut:
+                touched_ = false;
+                if (box_->isReadOnly())
+                    box_->setCursorPosition(0);
+                break;
+            default:
+                break;
+            }
+        }
+        return Fitter::eventFilter(watched, event);
+    }
+
 private:
+    // A text the screen puts into a box shows from its start; the cursor
+    // of a box the user types into (the text modified by the typing, or the
+    // box in use) stays where the typing puts it.
+    bool showsStart() const { return box_->isReadOnly() || (!box_->isModified() && !box_->hasFocus()); }
     void changed()
     {
-        // A text the screen puts into a box shows from its start; the
-        // cursor of a box the user types into (the text modified by the
-        // typing, or the box in use) stays where the typing puts it.
-        if (box_->isReadOnly() || (!box_->isModified() && !box_->hasFocus()))
+        if (showsStart())
             box_->setCursorPosition(0);
         fit();
     }
@@ -144,6 +174,7 @@ private:
 
     QLineEdit* box_;
     Need need_;
+    bool touched_ = false; // a key or a click in the box since it took the focus
 };
 
 class LabelFitter : public Fitter {

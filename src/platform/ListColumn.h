@@ -66,6 +66,15 @@ template <class Row> struct ListColumn {
 
 template <class Row> using ListColumns = std::vector<ListColumn<Row>>;
 
+// Whether a fill widens the column to its texts: a fitted column, and one
+// aligned right whatever its rule, for a figure cut at its start shows
+// another figure. A kept column keeps its caption's width only while its
+// figures fit.
+template <class Row> bool widens(const ListColumn<Row>& col)
+{
+    return col.width.widens() || (col.alignment >= flexAlignRightTop && col.alignment <= flexAlignRightBottom);
+}
+
 // A column from its caption as a grid's format string has it: the mark of
 // its alignment ('<' left, '^' centred, '>' right, none for the general
 // alignment), the header and the blanks that give its starting width.

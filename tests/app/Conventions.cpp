@@ -497,6 +497,59 @@ QStringList misnamedScreenFiles(const Files& files)
     return found;
 }
 
+QStringList unlistedScreens(const Files& files, const QString& listPath)
+{
+    static const QRegularExpression classHead(
+        QStringLiteral("\\b(?:class|struct)\\s+(\\w+)\\s*(?:final\\s*)?:([^{;]*)\\{"), Unicode);
+    static const QRegularExpression windowBase(QStringLiteral("(?<![\\w])(?:(?:::)?Screens::Screen|QDialog)(?!\\w)"),
+                                               Unicode);
+    QSet<QString> listed;
+    for (const Lexed::Literal& l : lex(files.value(listPath)).literals)
+        listed.insert(l.text.section(QLatin1Char('.'), 0, 0));
+    struct Declared {
+        QString path;
+        int line;
+        QString bases;
+    };
+    QMap<QString, Declared> classes;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (!isSource(it.key()))
+            continue;
+        const QString code = lex(it.value()).code;
+        for (auto m = classHead.globalMatch(code); m.hasNext();) {
+            const auto match = m.next();
+            classes.insert(match.captured(1), {it.key(), lineAt(code, match.capturedStart(1)), match.captured(2)});
+        }
+    }
+    // Screens and dialogs: classes deriving from Screens::Screen or QDialog,
+    // or from another of them.
+    QSet<QString> windows;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = classes.begin(); it != classes.end(); ++it) {
+            if (windows.contains(it.key()))
+                continue;
+            bool isWindow = it.value().bases.contains(windowBase);
+            for (const QString& w : std::as_const(windows))
+                if (it.value().bases.contains(QRegularExpression(
+                        QStringLiteral("(?<!\\w)%1(?!\\w)").arg(QRegularExpression::escape(w)), Unicode)))
+                    isWindow = true;
+            if (isWindow) {
+                windows.insert(it.key());
+                grew = true;
+            }
+        }
+    }
+    windows.remove(QStringLiteral("MDIForm1"));
+    QStringList found;
+    for (const QString& w : std::as_const(windows))
+        if (!listed.contains(w))
+            found << finding(classes[w].path, classes[w].line,
+                             QStringLiteral("screen or dialog class %1 not in %2").arg(w, listPath));
+    found.sort();
+    return found;
+}
+
 QStringList areasOf(const QString& cmakeText)
 {
     static const QRegularExpression list(QStringLiteral("set\\(KARSODEL_AREAS([^)]*)\\)"));

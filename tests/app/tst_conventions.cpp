@@ -373,6 +373,24 @@ private slots:
             QVERIFY2(got[i].startsWith(found[i]), qPrintable(got[i]));
     }
 
+    // Every screen and dialog is in the screen list; a class outside it is
+    // named, one deriving from a listed screen too.
+    void screensListed()
+    {
+        const QString list = QStringLiteral("src/app/ScreenList.cpp");
+        const Files snippet{
+            {list,
+             QStringLiteral("static const L l = {{QStringLiteral(\"frm甲\")}, {QStringLiteral(\"frm乙.Frame1\")}};\n")},
+            {QStringLiteral("src/x/AScreen.h"),
+             QStringLiteral("class frm甲 : public QWidget, public Screens::Screen {\n};\n"
+                            "class frm乙 : public QDialog {\n};\nclass frm丙 final : public frm甲 {\n};\n"
+                            "class Box : public QDialog {\n};\nclass Other : public QWidget {\n};\n")}};
+        QCOMPARE(Conventions::unlistedScreens(snippet, list),
+                 (QStringList{"src/x/AScreen.h:5: screen or dialog class frm丙 not in src/app/ScreenList.cpp",
+                              "src/x/AScreen.h:7: screen or dialog class Box not in src/app/ScreenList.cpp"}));
+        verifyNone(Conventions::unlistedScreens(tree(), list));
+    }
+
     void incompleteAreas()
     {
         const QString cmake = QStringLiteral("set(KARSODEL_AREAS\n  platform shell reports\n  bills/settings\n"

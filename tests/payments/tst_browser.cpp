@@ -381,7 +381,7 @@ private slots:
         QCOMPARE(printed[0].origin, QStringLiteral("支付确认清单"));
         QCOMPARE(printed[0].reimbursementIds, QList<qint64>{54});
         // A voucher number that finds no reimbursement: nothing.
-        s->shownLines[1].voucher = "o-none";
+        s->shownLines.at(2).voucher = "o-none";
         s->Command4->click();
         QCOMPARE(printed.size(), 1);
         // Without a voucher screen the placeholder answers.

@@ -291,7 +291,7 @@ private slots:
         for (const PendingRow& r : loadPending(Mode::Cash, {true, QString(), QDate(2024, 3, 31)})) {
             if (r.id < 5)
                 continue;
-            const QStringList cells = rowCells(Mode::Cash, r, int(rows.size()) + 1);
+            const QStringList cells = Forms::cellTexts(pendingColumns(Mode::Cash), r, int(rows.size()) + 1);
             QCOMPARE(cells.mid(ColAmount, 3),
                      r.id == 5 ? QStringList({"10.00", "1.00", "11.00"}) : QStringList({"", "0.00", ""}));
             rows.push_back(payRow(Mode::Cash, r));

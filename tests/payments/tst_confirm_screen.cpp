@@ -32,11 +32,15 @@ Q_DECLARE_METATYPE(Payments::Mode)
 
 namespace {
 
+// A click on a cell: the click's handler, then, on a data row, the row's
+// choice as the grid reports it.
 void clickCell(FlexGrid* g, int row, int col)
 {
     g->setRow(row);
     g->setCol(col);
     g->onClick();
+    if (row >= g->FixedRows() && g->onRowChosen)
+        g->onRowChosen();
 }
 
 QStringList ids(const FlexGrid& g)

@@ -128,7 +128,7 @@ private slots:
                 .replace(QStringLiteral("?"), "'" + modeInfo(mode).payMode + "'"));
         const auto rows = loadPending(mode, {true, QString(), QDate(2024, 3, 10)});
         QCOMPARE(rows.size(), size_t(1));
-        const QStringList cells = Payments::rowCells(mode, rows[0], 1);
+        const QStringList cells = Forms::cellTexts(pendingColumns(mode), rows[0], 1);
         QCOMPARE(cells.size(), modeInfo(mode).cols);
         QCOMPARE(cells, expected);
     }
@@ -138,7 +138,7 @@ private slots:
         Fixture f;
         f.exec(QString::fromUtf8(pendingFixture));
         const auto rows = loadPending(Mode::Cash, {false, "D1", QDate(2024, 3, 10)});
-        const QStringList cells = Payments::rowCells(Mode::Cash, rows[0], 1);
+        const QStringList cells = Forms::cellTexts(pendingColumns(Mode::Cash), rows[0], 1);
         QCOMPARE(cells.mid(4, 1) + cells.mid(7, 3), (QStringList{"", "0.00", "0.00", "0.00"}));
     }
 

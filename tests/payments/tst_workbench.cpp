@@ -37,11 +37,15 @@ Q_DECLARE_METATYPE(Payments::Mode)
 
 namespace {
 
+// A click on a cell: the click's handler, then, on a data row, the row's
+// choice as the grid reports it.
 void clickCell(FlexGrid* g, int row, int col)
 {
     g->setRow(row);
     g->setCol(col);
     g->onClick();
+    if (row >= g->FixedRows() && g->onRowChosen)
+        g->onRowChosen();
 }
 
 void clickNode(QTreeWidget* tree, const QString& key)
@@ -50,6 +54,14 @@ void clickNode(QTreeWidget* tree, const QString& key)
     QVERIFY2(item, qPrintable(key));
     tree->setCurrentItem(item);
     emit tree->itemClicked(item, 0);
+}
+
+// The centre of a data cell in view, in the grid's pixels.
+QPoint cellCentre(FlexGrid* g, int row, int col)
+{
+    g->setRow(row);
+    g->setCol(col);
+    return QPoint((g->CellLeft() + g->CellWidth() / 2) / 15, (g->CellTop() + g->CellHeight() / 2) / 15);
 }
 
 // The first data row with (or without) a voucher number.
@@ -317,6 +329,101 @@ private slots:
         s->Command12->click();
         QVERIFY(!s->Picture1->isVisible());
         QVERIFY(!s->Command15->isEnabled());
+    }
+
+    // The return takes the row the keys made current: click row 3, Down
+    // five times, 出纳退单: row 8's reimbursement is returned, row 3's stays.
+    // The moves tick nothing, total nothing and say nothing. After a reload
+    // no row is chosen until a key move or a click picks one.
+    void returnByKeys()
+    {
+        frm报销支付确认* s = openAll();
+        s->resize(1400, 720);
+        s->show();
+        FlexGrid* g = s->MSFlexGrid1;
+        QVERIFY(g->Rows() > 8);
+        const qint64 third = reimbursementId(*g, 3), eighth = reimbursementId(*g, 8);
+        QTest::mouseClick(g, Qt::LeftButton, {}, cellCentre(g, 3, ColVoucher));
+        QCOMPARE(s->clickedRow(Mode::Cash), 3);
+        // Along the pay ticks, where a click on a row without a voucher
+        // number says so.
+        QTest::keyClick(g, Qt::Key_Left);
+        QCOMPARE(g->Col(), int(ColPayTick));
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(g, Qt::Key_Down);
+        QCOMPARE(g->Row(), 8);
+        QCOMPARE(s->clickedRow(Mode::Cash), 8);
+        QVERIFY(payTickedRows(*g).empty() && printTickedRows(*g).empty());
+        QCOMPARE(s->Text1->text(), QStringLiteral("0.00"));
+        QVERIFY(Dialogs::shown().empty());
+        QVERIFY(!s->Picture5->isVisible());
+        s->Command14->click();
+        s->Text4->setText("退回");
+        s->Command18->click();
+        QCOMPARE(
+            column(QStringLiteral("SELECT 出纳退回 FROM 报销单表 WHERE 报销单ID IN (%1, %2) ORDER BY 报销单ID = %2")
+                       .arg(third)
+                       .arg(eighth)),
+            (QStringList{"0", "1"}));
+        QCOMPARE(reimbursementId(*g, 3), third);
+        QVERIFY(!s->Command14->isEnabled());
+        // A reload: disabled until a row is picked, by a key move here.
+        s->Command12->click();
+        QVERIFY(!s->Command14->isEnabled());
+        QCOMPARE(s->clickedRow(Mode::Cash), 0);
+        QTest::keyClick(g, Qt::Key_Up);
+        QVERIFY(s->Command14->isEnabled());
+        QCOMPARE(s->clickedRow(Mode::Cash), g->Row());
+    }
+
+    // The department tree by the keys: the moves take nothing, Escape
+    // closes it as it was, Enter takes the node, refreshes and closes it
+    // as a double click does.
+    void departmentTreeByKeys()
+    {
+        frm报销支付确认* s = open();
+        s->show();
+        QTreeWidget* tree = s->TreeView1;
+        s->Command11->click();
+        QVERIFY(tree->isVisible());
+        QTreeWidgetItem* target = DeptTree::findKey(tree, "$D0201");
+        QVERIFY(target && target->parent());
+        tree->setCurrentItem(target->parent());
+        target->parent()->setExpanded(true);
+        for (int i = 0; i < 20 && tree->currentItem() != target; ++i)
+            QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(tree->currentItem(), target);
+        QVERIFY(s->Text10->text().isEmpty() && s->Text10Tag.isEmpty());
+        QTest::keyClick(tree, Qt::Key_Escape);
+        QVERIFY(!tree->isVisible());
+        QVERIFY(s->Text10Tag.isEmpty());
+        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+        s->Command11->click();
+        tree->setCurrentItem(target);
+        QTest::keyClick(tree, Qt::Key_Return);
+        QVERIFY(!tree->isVisible());
+        QCOMPARE(s->Text10Tag, QStringLiteral("D0201"));
+        QCOMPARE(s->Text10->text(), QStringLiteral("D0201 华庭客服中心"));
+        QVERIFY(s->MSFlexGrid1->Rows() > 1);
+        QVERIFY(Dialogs::shown().empty());
+    }
+
+    // Escape closes the detail panel, and the return panel, as their close
+    // buttons do.
+    void panelsCloseByEscape()
+    {
+        frm报销支付确认* s = openAll();
+        s->show();
+        FlexGrid* g = s->MSFlexGrid1;
+        clickCell(g, 1, modeInfo(Mode::Cash).detailCol);
+        QVERIFY(s->Picture5->isVisible());
+        QTest::keyClick(s->MSFlexGrid4, Qt::Key_Escape);
+        QVERIFY(!s->Picture5->isVisible());
+        s->Command14->click();
+        QVERIFY(s->Picture1->isVisible());
+        QTest::keyClick(s->Text4, Qt::Key_Escape);
+        QVERIFY(!s->Picture1->isVisible());
+        QCOMPARE(g->Rows() - 1, int(s->rows(Mode::Cash).size()));
     }
 
     // A returned pay-ticked row whose total cannot be taken off the box:

@@ -533,6 +533,34 @@ private slots:
         QCOMPARE(g->ColSel(), 2);
     }
 
+    // A click on a row and a key moving the current row both choose it, the
+    // click after its onClick; a move within the row, a header click and
+    // setting Row choose nothing.
+    void rowChosenByClickAndKeys()
+    {
+        auto g = makeGrid(20, 3, 1, 1);
+        fill(*g);
+        g->show();
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        g->setFocus();
+        QStringList events;
+        g->onRowChosen = [&] { events << QStringLiteral("chosen %1").arg(g->Row()); };
+        g->onClick = [&] { events << QStringLiteral("click %1").arg(g->Row()); };
+        click(*g, 3, 1);
+        QTest::keyClick(g.get(), Qt::Key_Down);
+        QTest::keyClick(g.get(), Qt::Key_Right);
+        QTest::keyClick(g.get(), Qt::Key_PageDown);
+        QTest::keyClick(g.get(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(g.get(), Qt::Key_Up);
+        QTest::keyClick(g.get(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(g.get(), Qt::Key_Down);
+        QTest::keyClick(g.get(), Qt::Key_Space);
+        QTest::mouseClick(g.get(), Qt::LeftButton, {}, cellCentre(*g, 0, 1));
+        g->setRow(4);
+        QCOMPARE(events,
+                 (QStringList{"click 3", "chosen 3", "chosen 4", "chosen 9", "chosen 1", "chosen 19", "click 1"}));
+    }
+
     void keysMoveTheCurrentCell()
     {
         auto g = makeGrid(20, 4, 1, 1);

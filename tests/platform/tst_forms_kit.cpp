@@ -593,6 +593,16 @@ private slots:
         dept->setText(name);
         QCOMPARE(dept->cursorPosition(), 0);
         QCOMPARE(dept->font().pointSizeF(), 9.0);
+        // The same text again (no change to tell of), and the focus passing
+        // through the read-only box, the user moving its cursor on the way.
+        dept->setText(name);
+        QCOMPARE(dept->cursorPosition(), 0);
+        QApplication::setActiveWindow(&form);
+        dept->setFocus();
+        QTest::keyClick(dept, Qt::Key_End);
+        QCOMPARE(dept->cursorPosition(), name.size());
+        number->setFocus();
+        QCOMPARE(dept->cursorPosition(), 0);
         number->setText(QStringLiteral("SR20261213-HUATING-000001"));
         QVERIFY(number->font().pointSizeF() < 9);
         QVERIFY(QFontMetricsF(number->font()).horizontalAdvance(number->text()) < textRoom(number));

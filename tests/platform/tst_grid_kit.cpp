@@ -418,6 +418,78 @@ private slots:
         QVERIFY(kept.empty());
     }
 
+    // A fill widens a column to the figures it draws aligned right, whatever
+    // the column's width rule; a figure the column is later set too narrow
+    // for is drawn smaller, never below 5 points; names and hidden columns
+    // keep their widths.
+    void figuresWidenOrDrawSmaller()
+    {
+        const QString amount = QStringLiteral("123,456,789,012.34");
+        auto g = grid(1, 4, 300);
+        g->setGridFont(songti());
+        g->setFont(songti());
+        g->setColAlignment(1, flexAlignRightCenter);
+        g->setColAlignment(2, flexAlignLeftCenter);
+        g->setColWidth(3, 0);
+        g->setRowTexts(1, {{"1", amount, amount, "99999999999"}, {"2", "1.00", "x", "1"}});
+        QCOMPARE(g->ColWidth(1), exactTwips(amount) + 90);
+        QCOMPARE(g->ColWidth(2), 300);
+        QCOMPARE(g->ColWidth(3), 0);
+        QCOMPARE(g->cellTextPlace(1, 1).font.pointSizeF(), 9.0);
+        g->setColWidth(1, exactTwips(amount) * 2 / 3);
+        const FlexGrid::TextPlace smaller = g->cellTextPlace(1, 1);
+        QVERIFY(smaller.font.pointSizeF() < 9 && smaller.font.pointSizeF() >= 5);
+        QVERIFY(QFontMetricsF(smaller.font).horizontalAdvance(amount) <= smaller.room);
+        g->setColWidth(1, 300);
+        QCOMPARE(g->cellTextPlace(1, 1).font.pointSizeF(), 5.0);
+        // Appended rows widen too.
+        g->appendRows([n = 0](QStringList& texts) mutable {
+            texts = {"3", QStringLiteral("9,999,999,999,999.99")};
+            return n++ == 0;
+        });
+        QCOMPARE(g->ColWidth(1), exactTwips(QStringLiteral("9,999,999,999,999.99")) + 90);
+    }
+
+    // The chosen row is found by its key after a refill or a removal, and is
+    // the grid's current row again; gone or forgotten, none is chosen. A
+    // fill chooses none.
+    void keptRowsTrackTheChosenRow()
+    {
+        struct Row {
+            qint64 id;
+        };
+        const Forms::ListColumns<Row> columns = {{QStringLiteral("ID"), flexAlignRightCenter, Forms::WidthRule::kept(),
+                                                  [](const Row& r, int) { return QString::number(r.id); }}};
+        auto g = grid(1, 1);
+        Forms::setHeaders(*g, columns);
+        Forms::KeptRows<Row> kept(g.get());
+        QList<int> reported;
+        kept.trackChosen([](const Row& r) { return r.id; }, [&](int row) { reported << row; });
+        kept.setRows({{10}, {20}, {30}, {40}}, columns);
+        QCOMPARE(kept.chosenRow(), 0);
+        QVERIFY(!kept.chosen());
+        g->setRow(3);
+        g->onRowChosen(); // as a click or a key reports it
+        QCOMPARE(reported, QList<int>{3});
+        QCOMPARE(kept.chosen()->id, 30);
+        kept.removeRow(1);
+        QCOMPARE(kept.chosenRow(), 2);
+        g->setRow(1);
+        kept.setRows({{5}, {6}, {30}, {40}}, columns);
+        QCOMPARE(kept.chosenRow(), 3);
+        QCOMPARE(g->Row(), 3);
+        kept.removeRow(3);
+        QCOMPARE(kept.chosenRow(), 0);
+        kept.setRows({{30}}, columns);
+        QCOMPARE(kept.chosenRow(), 0);
+        kept.choose(1);
+        QCOMPARE(kept.chosen()->id, 30);
+        kept.forgetChosen();
+        kept.setRows({{30}}, columns);
+        QVERIFY(!kept.chosen());
+        QCOMPARE(reported, (QList<int>{3, 1}));
+    }
+
     void columnTableFillsTheGrid()
     {
         struct Row {
@@ -445,7 +517,8 @@ private slots:
         QCOMPARE(g->ColAlignment(2), int(flexAlignRightCenter));
         QCOMPARE(g->ColWidth(0), 600);
         QCOMPARE(g->ColWidth(1), exactTwips(longName) + 90);
-        QCOMPARE(g->ColWidth(2), 300);
+        // A kept column of figures widens once they need it.
+        QCOMPARE(g->ColWidth(2), std::max(300, exactTwips(QStringLiteral("12")) + 90));
     }
 
     // A name fitted within the view gives way to the columns after it: it

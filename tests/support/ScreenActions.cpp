@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QtTest>
 #include <cmath>
 
@@ -37,6 +38,8 @@ bool showsWholeText(QLineEdit* box)
     const int keep = box->cursorPosition();
     // A line edit scrolls its text to the cursor when it paints.
     auto cursorX = [box](int position) {
+        // Moved here, not by the user: the box is not told.
+        const QSignalBlocker quiet(box);
         box->setCursorPosition(position);
         (void)box->grab();
         return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();

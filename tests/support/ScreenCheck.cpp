@@ -1,17 +1,26 @@
 #include "ScreenCheck.h"
 
+#include "platform/App.h"
 #include "platform/FigureBox.h"
 #include "platform/grid/FlexGrid.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTableView>
+#include <QTreeView>
 #include <cmath>
+#include <functional>
 
 namespace TestSupport {
 
@@ -84,10 +93,50 @@ bool leftAligned(Qt::Alignment a)
     return !(a & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify));
 }
 
+// A word-wrapped cell's text must fit the lines its row shows.
+void checkWrappedGrid(const QString& where, FlexGrid* g, QStringList& faults)
+{
+    for (int r = 0; r < g->Rows(); ++r) {
+        const int height = Platform::toPixels(g->RowHeight(r));
+        if (height <= 0)
+            continue;
+        for (int c = 0; c < g->Cols(); ++c) {
+            if (g->ColWidth(c) <= 0)
+                continue;
+            const FlexGrid::Span s = g->mergedSpan(r, c);
+            if (s.firstRow != r || s.firstCol != c)
+                continue;
+            const QString text = g->TextMatrix(r, c);
+            if (text.isEmpty())
+                continue;
+            const FlexGrid::TextPlace place = g->cellTextPlace(r, c);
+            int rowsHeight = 0;
+            for (int rr = s.firstRow; rr <= s.lastRow; ++rr)
+                rowsHeight += Platform::toPixels(g->RowHeight(rr));
+            const QRect need =
+                QFontMetrics(place.font).boundingRect(QRect(0, 0, place.room, 100000), int(Qt::TextWordWrap), text);
+            // The cell draws its text one pixel below its top and keeps two
+            // at its foot.
+            if (need.width() > place.room || need.height() > rowsHeight - 3)
+                faults << QStringLiteral("%1 %2 row %3, col %4: %5 is cut (%6x%7 px in %8x%9)")
+                              .arg(where, nameOf(g))
+                              .arg(r)
+                              .arg(c)
+                              .arg(quoted(text))
+                              .arg(need.width())
+                              .arg(need.height())
+                              .arg(place.room)
+                              .arg(rowsHeight - 3);
+        }
+    }
+}
+
 void checkGrid(const QString& where, FlexGrid* g, QStringList& faults)
 {
-    if (g->WordWrap())
+    if (g->WordWrap()) {
+        checkWrappedGrid(where, g, faults);
         return;
+    }
     for (int r = 0; r < g->Rows(); ++r) {
         if (g->RowHeight(r) <= 0)
             continue;
@@ -101,7 +150,14 @@ void checkGrid(const QString& where, FlexGrid* g, QStringList& faults)
             if (text.isEmpty() || text.contains(QLatin1Char('\n')))
                 continue;
             const FlexGrid::TextPlace place = g->cellTextPlace(r, c);
-            const QString cut = cutOf(text, holdsNumber(text) ? int(text.size()) : 0, place.font, place.room,
+            // A caption (a fixed cell) is read whole, as a figure is. The
+            // grid draws a text it cannot show whole smaller; the check
+            // holds it to the grid's own font, as the grid widens the
+            // column first wherever it can.
+            const bool fixed = r < g->FixedRows() || c < g->FixedCols();
+            QFont font = g->font();
+            font.setBold(place.font.bold());
+            const QString cut = cutOf(text, fixed || holdsNumber(text) ? int(text.size()) : 0, font, place.room,
                                       leftAligned(place.alignment));
             if (!cut.isEmpty())
                 faults << QStringLiteral("%1 %2 row %3, col %4: %5").arg(where, nameOf(g)).arg(r).arg(c).arg(cut);
@@ -162,6 +218,62 @@ void checkOption(const QString& where, QAbstractButton* option, QStringList& fau
                       .arg(contents.width());
 }
 
+// The text shown in a combo box's field: up to its last digit whole.
+void checkCombo(const QString& where, QComboBox* combo, QStringList& faults)
+{
+    if (combo->isEditable())
+        return; // its line edit is checked as a box
+    const QString text = combo->currentText();
+    if (text.isEmpty())
+        return;
+    QStyleOptionComboBox o;
+    o.initFrom(combo);
+    o.editable = false;
+    o.currentText = text;
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, combo);
+    // The field's text keeps a few pixels from its edges.
+    const QString cut = cutOf(text, combo->font(), field.width() - 4, true);
+    if (!cut.isEmpty())
+        faults << QStringLiteral("%1 %2: %3").arg(where, nameOf(combo), cut);
+}
+
+// The items of a list box or a tree in view: each up to its last digit
+// whole in the room its row gives it (less its tick box and picture), or in
+// the view's width where the view scrolls sideways.
+void checkItems(const QString& where, QAbstractItemView* view, QStringList& faults)
+{
+    QAbstractItemModel* model = view->model();
+    if (!model)
+        return;
+    const QRect viewport = view->viewport()->rect();
+    const bool scrolls = view->horizontalScrollBar() && view->horizontalScrollBar()->isVisible();
+    const int box = view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) + 4;
+    std::function<void(const QModelIndex&)> visit = [&](const QModelIndex& parent) {
+        for (int r = 0; r < model->rowCount(parent); ++r) {
+            const QModelIndex index = model->index(r, 0, parent);
+            const QRect rect = view->visualRect(index);
+            if (rect.isValid() && rect.intersects(viewport) && !scrolls) {
+                const QString text = index.data(Qt::DisplayRole).toString();
+                int left = rect.left() + 3;
+                if (index.data(Qt::CheckStateRole).isValid())
+                    left += box;
+                if (!index.data(Qt::DecorationRole).isNull())
+                    left += view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
+                const int right = std::min(rect.right(), viewport.right()) - 3;
+                QFont font = view->font();
+                if (const QVariant f = index.data(Qt::FontRole); f.isValid())
+                    font = f.value<QFont>();
+                const QString cut = cutOf(text, font, right - left + 1, true);
+                if (!cut.isEmpty())
+                    faults << QStringLiteral("%1 %2 item %3: %4").arg(where, nameOf(view)).arg(r + 1).arg(cut);
+            }
+            if (auto* tree = qobject_cast<QTreeView*>(view); tree && tree->isExpanded(index))
+                visit(index);
+        }
+    };
+    visit(QModelIndex());
+}
+
 } // namespace
 
 QStringList screenFaults(QWidget* screen)
@@ -182,6 +294,11 @@ QStringList screenFaults(QWidget* screen)
             checkBox(where, box, faults);
         else if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w))
             checkOption(where, static_cast<QAbstractButton*>(w), faults);
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            checkCombo(where, combo, faults);
+        else if ((qobject_cast<QListView*>(w) || qobject_cast<QTreeView*>(w)) &&
+                 !qobject_cast<QTableView*>(w->parentWidget()) && !qobject_cast<FlexGrid*>(w->parentWidget()))
+            checkItems(where, static_cast<QAbstractItemView*>(w), faults);
     }
     return faults;
 }

@@ -132,8 +132,10 @@ Frm票据领用记录::Frm票据领用记录()
 
     Label1 = label(this, QStringLiteral("Label1"), QStringLiteral("领用记录"), {120, 90, 2000, 270});
     MSFlexGrid1 = flexGrid(this, QStringLiteral("MSFlexGrid1"), {120, 390, 7000, 5400}, screenFont);
+    records_.attach(MSFlexGrid1);
     Label2 = label(this, QStringLiteral("Label2"), QStringLiteral("领用记录明细"), {7260, 90, 2000, 270});
     MSFlexGrid2 = flexGrid(this, QStringLiteral("MSFlexGrid2"), {7260, 390, 7600, 5400}, screenFont);
+    lines_.attach(MSFlexGrid2);
     Picture2 = panel(this, QStringLiteral("Picture2"), {120, 5880, 7000, 1000}, PanelLook::Box);
     Check1 = checkBox(Picture2, QStringLiteral("Check1"), QStringLiteral("选择部门"), {90, 120, 1100, 300});
     Text1 = textBox(Picture2, QStringLiteral("Text1"), {1230, 120, 3000, 300});
@@ -176,7 +178,7 @@ Frm票据领用记录::Frm票据领用记录()
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
+    MSFlexGrid1->onRowChosen = [this] { MSFlexGrid1_Click(); };
 }
 
 Frm票据领用记录* Frm票据领用记录::handOver(int groupId)
@@ -284,25 +286,23 @@ void Frm票据领用记录::Command1_Click()
         showDbError(e);
         return;
     }
-    records_ = std::move(records);
     {
         FlexGrid::RedrawOff off(MSFlexGrid1);
-        MSFlexGrid1->setRows(1);
         // The columns before 数量 are left-aligned as their format string
         // says: no cell needs a format of its own.
-        appendListRows(*MSFlexGrid1, recordColumns(), records_, font(), 1, 110);
+        records_.setRows(std::move(records), [this](FlexGrid& g, const std::vector<IssueRecordRow>& listed) {
+            appendListRows(g, recordColumns(), listed, font(), 1, 110);
+        });
     }
-    int chosenRow = 0;
-    for (size_t i = 0; chosen_ && i < records_.size() && chosenRow == 0; ++i)
-        if (records_[i].number == chosen_->number)
-            chosenRow = int(i) + 1;
+    const int chosenRow =
+        chosen_ ? records_.rowWhere([this](const IssueRecordRow& r) { return r.number == chosen_->number; }) : -1;
     // The chosen record stays chosen while it is listed; its slip never
     // takes another row's header.
     if (chosenRow > 0) {
         MSFlexGrid1->setRow(chosenRow);
         MSFlexGrid1->setCol(1);
         MSFlexGrid1->setColSel(MSFlexGrid1->Cols() - 1);
-        chosen_ = chosenOf(cellTexts(recordColumns(), records_[size_t(chosenRow) - 1], chosenRow));
+        chosen_ = chosenOf(cellTexts(recordColumns(), records_.at(chosenRow), chosenRow));
     } else {
         dropChosen();
     }
@@ -317,7 +317,6 @@ void Frm票据领用记录::dropChosen()
 {
     chosen_.reset();
     lines_.clear();
-    MSFlexGrid2->setRows(1);
     Command2->setEnabled(false);
     Command6->setEnabled(false);
 }
@@ -329,12 +328,13 @@ void Frm票据领用记录::MSFlexGrid1_Click()
     const int row = MSFlexGrid1->Row();
     MSFlexGrid1->setCol(1);
     MSFlexGrid1->setColSel(MSFlexGrid1->Cols() - 1);
-    if (row < 1 || row > int(records_.size()))
+    const IssueRecordRow* record = records_.find(row);
+    if (!record)
         return;
     Command2->setEnabled(true);
     Command6->setEnabled(true);
-    chosen_ = chosenOf(cellTexts(recordColumns(), records_[size_t(row - 1)], row));
-    showLines(records_[size_t(row - 1)].number);
+    chosen_ = chosenOf(cellTexts(recordColumns(), *record, row));
+    showLines(record->number);
 }
 
 void Frm票据领用记录::showLines(const QString& number)
@@ -349,18 +349,18 @@ void Frm票据领用记录::showLines(const QString& number)
     {
         FlexGrid::RedrawOff off(MSFlexGrid2);
         MSFlexGrid2->hide();
-        MSFlexGrid2->setRows(1);
-        lines_ = std::move(lines);
-        std::vector<QStringList> rows;
         GridWidths::ColumnFitter widener(MSFlexGrid2, font(), 110);
-        for (const IssueLineRow& l : lines_) {
-            QStringList cells = cellTexts(lineColumns(), l, int(rows.size()) + 1);
-            for (int c = 0; c < cells.size(); ++c)
-                widener.fit(c, cells[c]);
-            rows.push_back(std::move(cells));
-        }
-        if (!rows.empty())
-            MSFlexGrid2->setRowTexts(1, rows);
+        lines_.setRows(std::move(lines), [&widener](FlexGrid& g, const std::vector<IssueLineRow>& listed) {
+            std::vector<QStringList> rows;
+            for (const IssueLineRow& l : listed) {
+                QStringList cells = cellTexts(lineColumns(), l, int(rows.size()) + 1);
+                for (int c = 0; c < cells.size(); ++c)
+                    widener.fit(c, cells[c]);
+                rows.push_back(std::move(cells));
+            }
+            if (!rows.empty())
+                g.setRowTexts(1, rows);
+        });
         for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
             for (int c = 0; c < MSFlexGrid2->Cols(); ++c)
                 if (c != ColLineCount && c != ColLineAmount)
@@ -387,7 +387,7 @@ void Frm票据领用记录::printSlip()
 {
     if (!chosen_)
         return;
-    const std::vector<SlipRow> rows = slipRows(lines_);
+    const std::vector<SlipRow> rows = slipRows(lines_.rows());
     if (!printedTotal(rows)) {
         MsgBox(QStringLiteral("金额超出范围，无法打印！"), vbExclamation);
         return;
@@ -414,7 +414,7 @@ void Frm票据领用记录::Command6_Click()
         return;
     frm打印预览* f = frm打印预览::BeginPreview();
     drawIssueSlip(*f->Picture2, browserPreviewSlip(),
-                  {chosen_->department, chosen_->person, chosen_->date, chosen_->number}, slipRows(lines_));
+                  {chosen_->department, chosen_->person, chosen_->date, chosen_->number}, slipRows(lines_.rows()));
     Screens::show<frm打印预览>();
     f->Tag = previewTag();
     f->updatePrintButton();

@@ -6,6 +6,7 @@
 #include "bills/issue/IssueRecords.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
+#include "platform/grid/KeptRows.h"
 #include "reports/PrintPreviewScreen.h"
 
 #include <QWidget>
@@ -83,10 +84,10 @@ private:
     std::optional<Chosen> chosen_;
     // The record row's texts as the grid shows them.
     static Chosen chosenOf(const QStringList& cells);
-    // The listed records, and the chosen record's lines, in the grids'
-    // order.
-    std::vector<BillsIssue::IssueRecordRow> records_;
-    std::vector<BillsIssue::IssueLineRow> lines_;
+    // The listed records, and the chosen record's lines, beside the grids'
+    // rows.
+    Forms::KeptRows<BillsIssue::IssueRecordRow> records_;
+    Forms::KeptRows<BillsIssue::IssueLineRow> lines_;
     int groupId_ = 0;
     static int nextGroup_;
 

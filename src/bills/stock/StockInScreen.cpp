@@ -215,7 +215,12 @@ void frm票据入库::wire()
     connect(Combo4, &QComboBox::activated, this, [this] { Combo4_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
-    MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
+    // A click on 查看 opens the book; a click or a key chooses the book.
+    MSFlexGrid1->onClick = [this] {
+        if (MSFlexGrid1->Rows() > 1 && MSFlexGrid1->Col() == ColView)
+            查询();
+    };
+    MSFlexGrid1->onRowChosen = [this] { MSFlexGrid1_Click(); };
     MSFlexGrid1->onLostFocus = [this] { MSFlexGrid1_LostFocus(); };
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -429,7 +434,7 @@ void frm票据入库::fillRow(int row)
     widener.fit(ColNumber, cells[ColNumber]);
     for (int c = 1; c < GridCols; ++c) {
         MSFlexGrid1->setTextMatrix(row, c, cells[c]);
-        if (columns[size_t(c)].width.widens())
+        if (Forms::widens(columns[size_t(c)]))
             widener.fit(c, cells[c]);
     }
     widener.widen();
@@ -447,8 +452,6 @@ void frm票据入库::MSFlexGrid1_Click()
     if (MSFlexGrid1->Rows() <= 1)
         return;
     const int row = MSFlexGrid1->Row();
-    if (MSFlexGrid1->Col() == ColView)
-        查询();
     if (!books_.holds(row))
         return;
     const BookRow& b = books_.at(row);

@@ -69,6 +69,7 @@ frm票据税务注销记录::frm票据税务注销记录()
     Label1[0] = label(this, QStringLiteral("Label1(0)"), QStringLiteral("注销记录"), {120, 60, 2000, 300});
     Label1[3] = label(this, QStringLiteral("Label1(3)"), QStringLiteral("注销记录明细"), {5640, 60, 2000, 300});
     MSFlexGrid1 = flexGrid(this, QStringLiteral("MSFlexGrid1"), {120, 360, 5400, 6900}, screenFont);
+    records_.attach(MSFlexGrid1);
     MSFlexGrid2 = flexGrid(this, QStringLiteral("MSFlexGrid2"), {5640, 360, 7440, 6900}, screenFont);
     Label1[1] = label(this, QStringLiteral("Label1(1)"), QStringLiteral("日期范围 从"), {120, 7440, 2000, 300});
     Label1[2] = label(this, QStringLiteral("Label1(2)"), QStringLiteral("到"), {2700, 7440, 2000, 300});
@@ -84,7 +85,7 @@ frm票据税务注销记录::frm票据税务注销记录()
     Label1[2]->setFixedWidth(Platform::toPixels(300));
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
+    MSFlexGrid1->onRowChosen = [this] { MSFlexGrid1_Click(); };
 }
 
 void frm票据税务注销记录::Form_Load()
@@ -124,19 +125,19 @@ void frm票据税务注销记录::Command1_Click()
         MsgBox(errorNumberAndText(e, QStringLiteral(" ")));
         return;
     }
-    records_ = std::move(records);
-    FlexGrid* g = MSFlexGrid1;
-    FlexGrid::RedrawOff off(g);
-    g->setRows(static_cast<int>(records_.size()) + 1);
-    for (size_t i = 0; i < records_.size(); ++i) {
-        const QStringList cells = Forms::cellTexts(recordColumns(), records_[i], int(i) + 1);
-        const int row = static_cast<int>(i) + 1;
-        for (int c = 0; c < cells.size(); ++c) {
-            g->setTextMatrix(row, c, cells[c]);
-            GridWidths::widenTo(*g, c, cells[c], font(), 150);
-            g->setCellAlignment(row, c, flexAlignCenterCenter);
+    FlexGrid::RedrawOff off(MSFlexGrid1);
+    records_.setRows(std::move(records), [this](FlexGrid& g, const std::vector<CancellationRecord>& listed) {
+        g.setRows(static_cast<int>(listed.size()) + 1);
+        for (size_t i = 0; i < listed.size(); ++i) {
+            const QStringList cells = Forms::cellTexts(recordColumns(), listed[i], int(i) + 1);
+            const int row = static_cast<int>(i) + 1;
+            for (int c = 0; c < cells.size(); ++c) {
+                g.setTextMatrix(row, c, cells[c]);
+                GridWidths::widenTo(g, c, cells[c], font(), 150);
+                g.setCellAlignment(row, c, flexAlignCenterCenter);
+            }
         }
-    }
+    });
 }
 
 void frm票据税务注销记录::MSFlexGrid1_Click()
@@ -150,7 +151,8 @@ void frm票据税务注销记录::MSFlexGrid1_Click()
     g->setRowSel(row);
     std::vector<CancelledBook> books;
     try {
-        books = cancelledBooks(row >= 1 && row <= int(records_.size()) ? records_[size_t(row - 1)].number : QString());
+        const CancellationRecord* record = records_.find(row);
+        books = cancelledBooks(record ? record->number : QString());
     } catch (const Db::DbError& e) {
         MsgBox(errorNumberAndText(e, QStringLiteral(" ")));
         return;

@@ -4,6 +4,7 @@
 
 #include "bills/writeoff/Records.h"
 #include "platform/Screens.h"
+#include "platform/grid/KeptRows.h"
 
 #include <QDialog>
 #include <vector>
@@ -36,6 +37,6 @@ public:
     void Command3_Click();    // 退出
 
 private:
-    // The listed records, in the grid's order.
-    std::vector<WriteOff::CancellationRecord> records_;
+    // The listed records beside the grid's rows.
+    Forms::KeptRows<WriteOff::CancellationRecord> records_;
 };

@@ -131,6 +131,7 @@ frm票据核销记录::frm票据核销记录()
     Picture1[1] = panel(this, QStringLiteral("Picture1(1)"), {0, 9000, 18375, 495});
     Label1[0] = label(Picture1[0], QStringLiteral("Label1(0)"), QStringLiteral("核销记录"), {60, 60, 2000, 270});
     MSFlexGrid1 = flexGrid(Picture1[0], QStringLiteral("MSFlexGrid1"), {60, 360, 4425, 7000}, screenFont);
+    records_.attach(MSFlexGrid1);
     Picture2 = panel(Picture1[0], QStringLiteral("Picture2"), {0, 7500, 4545, 840});
     Label1[1] = label(Picture2, QStringLiteral("Label1(1)"), QStringLiteral("日期范围 从"), {60, 60, 1000, 300});
     Label1[2] = label(Picture2, QStringLiteral("Label1(2)"), QStringLiteral("到"), {2490, 60, 240, 300});
@@ -144,6 +145,7 @@ frm票据核销记录::frm票据核销记录()
     place(MonthView1, 0, 4000, 3600, 3000);
     Label1[3] = label(this, QStringLiteral("Label1(3)"), QStringLiteral("核销记录明细"), {4665, 60, 2000, 270});
     MSFlexGrid2 = flexGrid(this, QStringLiteral("MSFlexGrid2"), {4665, 360, 13665, 8640}, screenFont);
+    books_.attach(MSFlexGrid2);
     Command1 = button(Picture1[1], QStringLiteral("Command1"), QStringLiteral("刷新列表"), {120, 60, 1500, 375});
     Command2 = button(Picture1[1], QStringLiteral("Command2"), QStringLiteral("核销清单预览"), {1740, 60, 1500, 375});
     Command4 = button(Picture1[1], QStringLiteral("Command4"), QStringLiteral("打印核销清单"), {3360, 60, 1500, 375});
@@ -176,7 +178,7 @@ void frm票据核销记录::wire()
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
     connect(MonthView1, &QCalendarWidget::clicked, this, [this](const QDate& d) { MonthView1_DateClick(d); });
-    MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
+    MSFlexGrid1->onRowChosen = [this] { MSFlexGrid1_Click(); };
     MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
 }
 
@@ -260,12 +262,11 @@ void frm票据核销记录::Command1_Click()
         showDbError(e);
         return;
     }
-    FlexGrid* g = MSFlexGrid1;
-    FlexGrid::RedrawOff off(g);
-    g->setRows(1);
-    records_ = std::move(records);
-    // Each text straight into the grid; each shape of text measured once.
-    Forms::appendListRows(*g, recordColumns(), records_, font(), 1, 150);
+    FlexGrid::RedrawOff off(MSFlexGrid1);
+    records_.setRows(std::move(records), [this](FlexGrid& g, const std::vector<WriteOffRecord>& listed) {
+        // Each text straight into the grid; each shape of text measured once.
+        Forms::appendListRows(g, recordColumns(), listed, font(), 1, 150);
+    });
     chooseAgain();
 }
 
@@ -296,10 +297,7 @@ int frm票据核销记录::chosenRow() const
 {
     if (chosenNumber_.isEmpty())
         return 0;
-    for (size_t i = 0; i < records_.size(); ++i)
-        if (records_[i].number == chosenNumber_)
-            return int(i) + 1;
-    return 0;
+    return std::max(0, records_.rowWhere([this](const WriteOffRecord& r) { return r.number == chosenNumber_; }));
 }
 
 void frm票据核销记录::MSFlexGrid1_Click()
@@ -311,9 +309,10 @@ void frm票据核销记录::MSFlexGrid1_Click()
     g->setCol(0);
     g->setColSel(g->Cols() - 1);
     g->setRowSel(row);
-    if (row < 1 || row > int(records_.size()))
+    const WriteOffRecord* record = records_.find(row);
+    if (!record)
         return;
-    const QString number = records_[size_t(row - 1)].number;
+    const QString number = record->number;
     Command2->setEnabled(true);
     std::vector<WriteOffRecordBook> books;
     try {
@@ -325,23 +324,22 @@ void frm票据核销记录::MSFlexGrid1_Click()
         return;
     }
     chosenNumber_ = number;
-    books_ = std::move(books);
-    FlexGrid* b = MSFlexGrid2;
-    FlexGrid::RedrawOff off(b);
-    b->setRows(1);
-    b->setRows(static_cast<int>(books_.size()) + 1);
-    GridWidths::ColumnFitter fit(b, font(), 120);
-    for (size_t i = 0; i < books_.size(); ++i) {
-        const QStringList cells = Forms::cellTexts(bookColumns(), books_[i], int(i) + 1);
-        const int r = static_cast<int>(i) + 1;
-        for (int c = 0; c < cells.size(); ++c) {
-            b->setTextMatrix(r, c, cells[c]);
-            fit.fit(c, cells[c]);
-            if (c != ColWrittenOff && c != ColVoided)
-                b->setCellAlignment(r, c, flexAlignCenterCenter);
+    FlexGrid::RedrawOff off(MSFlexGrid2);
+    books_.setRows(std::move(books), [this](FlexGrid& b, const std::vector<WriteOffRecordBook>& listed) {
+        b.setRows(static_cast<int>(listed.size()) + 1);
+        GridWidths::ColumnFitter fit(&b, font(), 120);
+        for (size_t i = 0; i < listed.size(); ++i) {
+            const QStringList cells = Forms::cellTexts(bookColumns(), listed[i], int(i) + 1);
+            const int r = static_cast<int>(i) + 1;
+            for (int c = 0; c < cells.size(); ++c) {
+                b.setTextMatrix(r, c, cells[c]);
+                fit.fit(c, cells[c]);
+                if (c != ColWrittenOff && c != ColVoided)
+                    b.setCellAlignment(r, c, flexAlignCenterCenter);
+            }
         }
-    }
-    fit.widen();
+        fit.widen();
+    });
 }
 
 void frm票据核销记录::MSFlexGrid2_Click()
@@ -350,8 +348,8 @@ void frm票据核销记录::MSFlexGrid2_Click()
     if (b->Rows() <= 1)
         return;
     const int row = b->Row();
-    if (b->Col() == ColView && row >= 1 && row <= int(books_.size()))
-        Shell::openBookViewer(books_[size_t(row - 1)].book);
+    if (const WriteOffRecordBook* book = books_.find(row); book && b->Col() == ColView)
+        Shell::openBookViewer(book->book);
     b->setCol(0);
     b->setColSel(b->Cols() - 1);
     b->setRowSel(row);
@@ -408,7 +406,7 @@ std::optional<ListData> frm票据核销记录::chosenList() const
         MsgBox(QStringLiteral("请选择核销记录！"), vbExclamation);
         return std::nullopt;
     }
-    return listOf(records_[size_t(r - 1)], r, books_);
+    return listOf(records_.at(r), r, books_.rows());
 }
 
 void frm票据核销记录::Command2_Click()

@@ -6,6 +6,7 @@
 #include "bills/writeoff/Records.h"
 #include "bills/writeoff/WriteOffList.h"
 #include "platform/Screens.h"
+#include "platform/grid/KeptRows.h"
 #include "reports/PrintPreviewScreen.h"
 
 #include <QStringList>
@@ -83,9 +84,10 @@ private:
     // The number of the record whose books the books grid shows; empty
     // when none is chosen.
     QString chosenNumber_;
-    // The listed records, and the chosen record's books, in the grids' order.
-    std::vector<WriteOff::WriteOffRecord> records_;
-    std::vector<WriteOff::WriteOffRecordBook> books_;
+    // The listed records, and the chosen record's books, beside the grids'
+    // rows.
+    Forms::KeptRows<WriteOff::WriteOffRecord> records_;
+    Forms::KeptRows<WriteOff::WriteOffRecordBook> books_;
     // The date box the calendar fills.
     enum class DateBox { From, To };
     DateBox calendarFor_ = DateBox::From;

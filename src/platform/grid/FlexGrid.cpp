@@ -1,6 +1,7 @@
 #include "platform/grid/FlexGrid.h"
 
 #include "platform/TextRow.h"
+#include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGridPrivate.h"
 
 #include <QPainter>
@@ -216,6 +217,30 @@ void FlexGrid::setRowTexts(int firstRow, const std::vector<QStringList>& rows)
         return;
     d_->resetAll([&] { model_->setRowTexts(firstRow, rows); });
     d_->afterStructureChange();
+    d_->widenToFigures(firstRow, firstRow + int(rows.size()) - 1);
+}
+
+void FlexGrid::Private::widenToFigures(int first, int last)
+{
+    first = std::max(first, FR());
+    last = std::min(last, rows() - 1);
+    if (first > last)
+        return;
+    GridWidths::ColumnFitter fit(q, q->font());
+    for (int c = 0; c < cols(); ++c) {
+        const FlexGridModel::Column& column = m->column(c);
+        // Hidden columns stay hidden; a column aligned left or centred
+        // holds no figure drawn aligned right.
+        if (column.widthTwips == 0 || column.align < flexAlignRightTop)
+            continue;
+        const bool general = column.align == flexAlignGeneral;
+        for (int r = first; r <= last; ++r) {
+            const QStringView text = m->textView(r, c);
+            if (!text.isEmpty() && (!general || flexLooksNumeric(text)))
+                fit.fit(c, text);
+        }
+    }
+    fit.widen();
 }
 
 void FlexGrid::appendRows(const std::function<bool(QStringList& texts)>& next)
@@ -253,6 +278,7 @@ void FlexGrid::writeRows(const std::function<bool(TextRow& row)>& next)
         FlexGridModel& m_;
         int col_ = 0;
     };
+    const int firstNew = Rows();
     d_->resetAll([&] {
         Row row(*model_);
         for (;;) {
@@ -265,6 +291,7 @@ void FlexGrid::writeRows(const std::function<bool(TextRow& row)>& next)
         model_->trimCapacity();
     });
     d_->afterStructureChange();
+    d_->widenToFigures(firstNew, Rows() - 1);
 }
 
 // ---- current cell and selection ----

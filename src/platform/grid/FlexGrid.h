@@ -266,6 +266,14 @@ public:
     std::function<void(int& keyAscii)> onKeyPress;
     // Key down with the Qt key and modifiers.
     std::function<void(int key, Qt::KeyboardModifiers mods)> onKeyDown;
+    // The user made a data row the current row: a click on a row below the
+    // fixed rows (reported after onClick), or a key that moved the current
+    // row (Up, Down, Page Up, Page Down, Ctrl+Home, Ctrl+End). Row() is that
+    // row. Setting Row, a fill or a removal never reports it. What a click
+    // on a row chooses (its detail, the buttons acting on it) hangs here, so
+    // the keys choose it too; what only a click does (a tick, a total, a
+    // message, a window) stays in onClick.
+    std::function<void()> onRowChosen;
     std::function<void()> onRowColChange;
     std::function<void()> onSelChange;
     std::function<void()> onEnterCell;

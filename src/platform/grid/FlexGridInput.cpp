@@ -222,12 +222,15 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
     }
     if (navigation) {
         if (lastRow >= fr && lastCol >= fc && r >= 0 && c >= 0) {
+            const int rowBefore = d_->row;
             if (shift && d_->selMode == flexSelectionFree)
                 d_->moveTo(d_->row, d_->col, r, c);
             else
                 d_->moveTo(r, c, r, c);
             if (alive)
                 d_->ensureVisible(r, c);
+            if (alive && d_->row != rowBefore && d_->row >= fr)
+                fire(onRowChosen);
         }
         e->accept();
         return;
@@ -264,6 +267,7 @@ void FlexGrid::mousePressEvent(QMouseEvent* e)
     d_->afterDoubleClick = false;
     if (e->button() == Qt::LeftButton) {
         d_->leftDown = true;
+        d_->pressRow = r;
         const int fr = FixedRows(), fc = FixedCols();
         const bool free = d_->selMode == flexSelectionFree;
         if (r >= fr && c >= fc) {
@@ -314,8 +318,13 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
         d_->leftDown = false;
     d_->afterDoubleClick = false;
     fire(onMouseUp, buttonCode(e->button()), toTwips(int(e->position().x())), toTwips(int(e->position().y())));
+    // The click first: its handler sees the cell clicked, whatever choosing
+    // the row does to the current cell.
+    const bool chosen = click && d_->pressRow >= FixedRows() && d_->pressRow == d_->row;
     if (alive && click)
         fire(onClick);
+    if (alive && chosen && d_->row >= FixedRows())
+        fire(onRowChosen);
     e->accept();
 }
 

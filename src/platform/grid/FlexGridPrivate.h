@@ -37,6 +37,12 @@ template <typename F, typename... A> void fire(const F& handler, A&&... args)
 // Sets one section's size (without a pass over all rows; see the source).
 void setSectionSize(QHeaderView* h, int index, int px);
 
+// The font a one-line text aligned right or centred is drawn in within
+// `room` pixels: the cell's font while the text fits, else the largest
+// size down to 5 points, in quarter points, at which it does (the least
+// when none does). A figure so aligned would lose its start when cut.
+QFont figureFont(const QFont& font, QStringView text, int room);
+
 } // namespace FlexGridParts
 
 using namespace FlexGridParts;
@@ -212,6 +218,7 @@ struct FlexGrid::Private {
     int mouseRow = -1, mouseCol = -1;
     int wheelAcc = 0, hWheelAcc = 0;
     bool leftDown = false;
+    int pressRow = -1; // the row under the last left press
     bool afterDoubleClick = false;
     int defaultRowPx = 18;
     QString formatString;
@@ -305,6 +312,13 @@ struct FlexGrid::Private {
     void removeRows(int at, int n);
 
     void afterStructureChange();
+
+    // A fill widens each shown column to the figures of rows first..last it
+    // draws aligned right (its alignment right, or general and the text a
+    // number), as a fitted column widens, never narrowing: a figure cut at
+    // its start reads as another. What a column cannot be widened for is
+    // drawn smaller (figureFont).
+    void widenToFigures(int first, int last);
 
     void updateViews();
 

@@ -1,5 +1,7 @@
 #include "platform/grid/FlexGridPrivate.h"
 
+#include <QFontMetricsF>
+
 // Merge rules: which neighbouring cells draw as one, and the run a cell
 // belongs to.
 
@@ -93,6 +95,16 @@ FlexGrid::Span FlexGrid::mergedSpan(int row, int col) const
     return d_->span(row, col, 0, Rows() - 1, 0, Cols() - 1);
 }
 
+QFont FlexGridParts::figureFont(const QFont& font, QStringView text, int room)
+{
+    constexpr double Least = 5;
+    QFont shown = font;
+    const auto fits = [&] { return QFontMetricsF(shown).horizontalAdvance(text.toString()) <= room; };
+    for (double size = font.pointSizeF() - 0.25; size >= Least && !fits(); size -= 0.25)
+        shown.setPointSizeF(size);
+    return shown;
+}
+
 FlexGrid::TextPlace FlexGrid::cellTextPlace(int row, int col) const
 {
     TextPlace place;
@@ -109,5 +121,8 @@ FlexGrid::TextPlace FlexGrid::cellTextPlace(int row, int col) const
         Qt::AlignHorizontal_Mask;
     if (model_->format(s.firstRow, s.firstCol).flags & FlexGridModel::Format::Bold)
         place.font.setBold(true);
+    const QStringView text = model_->textView(s.firstRow, s.firstCol);
+    if (!WordWrap() && (place.alignment & (Qt::AlignRight | Qt::AlignHCenter)) && !text.contains(QLatin1Char('\n')))
+        place.font = figureFont(place.font, text, place.room);
     return place;
 }

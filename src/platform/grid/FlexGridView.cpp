@@ -487,11 +487,16 @@ void FlexGrid::Private::paintCell(QPainter* p, FlexGridView* v, const QRect& rec
         to->setPen(fg);
         QRect textRect = at.adjusted(TextMarginLeft, 1, -TextMarginRight, -2);
         QString shown = text.toString();
-        // A left-aligned text too long for its cell says so at its end.
-        if (!wordWrap && !(a & (Qt::AlignRight | Qt::AlignHCenter)) && !shown.contains(QLatin1Char('\n'))) {
-            const QFontMetrics metrics(font);
-            if (metrics.horizontalAdvance(shown) > textRect.width())
-                shown = metrics.elidedText(shown, Qt::ElideRight, textRect.width());
+        // A left-aligned text too long for its cell says so at its end; one
+        // aligned otherwise is drawn smaller rather than lose its start.
+        if (!wordWrap && !shown.contains(QLatin1Char('\n'))) {
+            if (!(a & (Qt::AlignRight | Qt::AlignHCenter))) {
+                const QFontMetrics metrics(font);
+                if (metrics.horizontalAdvance(shown) > textRect.width())
+                    shown = metrics.elidedText(shown, Qt::ElideRight, textRect.width());
+            } else {
+                to->setFont(figureFont(font, shown, textRect.width()));
+            }
         }
         to->drawText(textRect, int(a | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine)), shown);
     };

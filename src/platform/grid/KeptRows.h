@@ -12,6 +12,15 @@
 //     books_.removeRow(row);                          // the grid row and its kept row, renumbered
 //     books_.removeRows([&](int r) { return ticks.isTicked(r); });
 //
+// The row a button acts on is the one the user chose last, by a click or by
+// the keys (FlexGrid::onRowChosen), kept by its key so a refill or a
+// removal cannot shift it onto another row:
+//
+//     books_.trackChosen([](const BookRow& b) { return b.id; },
+//                        [this](int row) { showDetail(row); Command2->setEnabled(true); });
+//     if (const BookRow* b = books_.chosen()) act(b->id);   // the row chosen, or none
+//     books_.forgetChosen();                                // a reload: none until the user picks one
+//
 // The grid's texts come from the list: a column table, or a writer that
 // adds the grid's rows as setRowTexts, appendRows or writeRows do. The grid
 // always ends with one data row per kept row.
@@ -20,6 +29,7 @@
 #include "platform/grid/ListColumns.h"
 
 #include <QString>
+#include <QVariant>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -71,7 +81,9 @@ public:
     // Writes a list's rows into the grid, which is cut back to its fixed rows
     // before: it adds a grid row per list row, in their order.
     using Writer = std::function<void(FlexGrid& grid, const std::vector<Row>& rows)>;
-    // Replaces every data row with `rows`, written by `write`.
+    // Replaces every data row with `rows`, written by `write`. A chosen row
+    // still listed stays chosen and is the grid's current row again; one no
+    // longer listed is chosen no more.
     void setRows(std::vector<Row> rows, const Writer& write)
     {
         grid_->setRows(grid_->FixedRows());
@@ -79,6 +91,7 @@ public:
         if (write)
             write(*grid_, rows_);
         grid_->setRows(first() + size());
+        showChosen();
     }
     // The same, each row's texts from the column table, numbered from 1.
     void setRows(std::vector<Row> rows, const ListColumns<Row>& columns)
@@ -95,9 +108,48 @@ public:
     {
         grid_->setRows(gridRows);
         rows_.resize(size_t(std::max(0, grid_->Rows() - first())));
+        dropGoneChosen();
     }
     // No data rows; the grid keeps its fixed rows.
     void clear() { setRows(grid_->FixedRows()); }
+
+    // From now on the row the user chooses (a click on it, or a key moving
+    // the grid's current row to it) is kept by `key`, and `chosen(gridRow)`
+    // runs with it: what a click on a row chooses (its detail, the buttons
+    // that act on it), never what only a click does (a tick, a total, a
+    // message). Nothing is chosen until the user chooses. This takes the
+    // grid's onRowChosen.
+    void trackChosen(std::function<QVariant(const Row&)> key, std::function<void(int gridRow)> chosen = {})
+    {
+        key_ = std::move(key);
+        onChosen_ = std::move(chosen);
+        chosenKey_ = QVariant();
+        grid_->onRowChosen = [this] { choose(grid_->Row()); };
+    }
+    // Makes a grid row the chosen one as the user's choice does (a screen's
+    // own key for it, such as Enter on a record); a row without a kept row
+    // chooses none.
+    void choose(int gridRow)
+    {
+        if (!holds(gridRow) || !key_) {
+            forgetChosen();
+            return;
+        }
+        chosenKey_ = key_(at(gridRow));
+        if (onChosen_)
+            onChosen_(gridRow);
+    }
+    // The grid row of the chosen row; 0 when none is chosen or it has gone.
+    int chosenRow() const
+    {
+        if (!key_ || !chosenKey_.isValid())
+            return 0;
+        return std::max(0, rowWhere([this](const Row& r) { return key_(r) == chosenKey_; }));
+    }
+    const Row* chosen() const { return find(chosenRow()); }
+    // Chooses no row (a reload, the numbering): buttons acting on one wait
+    // for the user's next choice.
+    void forgetChosen() { chosenKey_ = QVariant(); }
 
     // Adds a row at the end, its cells empty; gives its grid row.
     int append(Row row)
@@ -130,6 +182,7 @@ public:
         if (!holds(gridRow))
             return;
         rows_.erase(rows_.begin() + (gridRow - first()));
+        dropGoneChosen();
         if (rows_.empty()) {
             grid_->setRows(grid_->FixedRows());
             return;
@@ -157,6 +210,7 @@ public:
             rows_.erase(rows_.begin() + (*it - first()));
             grid_->RemoveItem(*it);
         }
+        dropGoneChosen();
         renumber(gone.front());
         return int(gone.size());
     }
@@ -173,9 +227,33 @@ public:
 private:
     int first() const { return grid_->FixedRows(); }
 
+    // A chosen row removed is chosen no more, should its key come back.
+    void dropGoneChosen()
+    {
+        if (chosenKey_.isValid() && chosenRow() == 0)
+            forgetChosen();
+    }
+    // After a refill: the chosen row, where still listed, is the grid's
+    // current row (the row shown is the row acted on); gone, none is chosen.
+    void showChosen()
+    {
+        if (!chosenKey_.isValid())
+            return;
+        const int row = chosenRow();
+        if (row == 0) {
+            forgetChosen();
+            return;
+        }
+        grid_->setRow(row);
+        grid_->setRowSel(row);
+    }
+
     FlexGrid* grid_ = nullptr;
     int numberCol_ = -1;
     std::vector<Row> rows_;
+    std::function<QVariant(const Row&)> key_;
+    std::function<void(int gridRow)> onChosen_;
+    QVariant chosenKey_;
 };
 
 } // namespace Forms

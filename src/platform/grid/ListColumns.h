@@ -70,7 +70,7 @@ std::vector<int> fitColumns(FlexGrid& grid, const ListColumns<Row>& columns, con
     GridWidths::ColumnFitter fit(&grid, font, padding, measure);
     for (const QStringList& row : texts)
         for (int c = 0; c < int(columns.size()) && c < row.size(); ++c)
-            if (columns[size_t(c)].width.widens())
+            if (widens(columns[size_t(c)]))
                 fit.fit(c, row[c]);
     widenFitted(grid, columns, fit);
     std::vector<int> needs;
@@ -97,7 +97,7 @@ void appendListRows(FlexGrid& grid, const ListColumns<Row>& columns, const std::
         for (int c = 0; c < int(columns.size()); ++c) {
             const ListColumn<Row>& col = columns[size_t(c)];
             const CellText text = col.cell ? col.cell(row, n) : CellText();
-            if (col.width.widens())
+            if (widens(col))
                 fit.fit(c, text.view());
             out.add(text.view());
         }

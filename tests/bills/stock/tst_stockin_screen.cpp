@@ -113,7 +113,9 @@ private:
             if (s->MSFlexGrid1->TextMatrix(r, 2) == number) {
                 s->MSFlexGrid1->setRow(r);
                 s->MSFlexGrid1->setCol(col);
-                s->MSFlexGrid1_Click();
+                // As the grid reports a click on the cell.
+                s->MSFlexGrid1->onClick();
+                s->MSFlexGrid1->onRowChosen();
                 return;
             }
         QFAIL(qPrintable("no row " + number));
@@ -589,8 +591,8 @@ private slots:
         QCOMPARE(column("SELECT 备注 FROM 票据入库单 WHERE 入库单编号 = 'BIG-1'"), QStringList{"旧本"});
     }
 
-    // The arrow keys move the current row without filling the panel: edit
-    // and delete act on the book the panel names, and on its own row.
+    // The arrow keys choose a book as a click does: the panel shows the
+    // book of the current row, and edit and delete act on it.
     void editAndDeleteAfterAKeyboardMove()
     {
         auto* s = open();
@@ -603,17 +605,17 @@ private slots:
         QTest::keyClick(s->MSFlexGrid1, Qt::Key_Down);
         QCOMPARE(s->MSFlexGrid1->Row(), row + 1);
         const QString other = s->MSFlexGrid1->TextMatrix(row + 1, 2);
-        QCOMPARE(s->Text1->text(), QStringLiteral("2024-00000001"));
+        QCOMPARE(s->Text1->text(), other);
+        QVERIFY(Dialogs::shownPrompts().isEmpty());
         s->Text5->setText("键盘之后");
         click(s->Command2);
-        QCOMPARE(s->MSFlexGrid1->TextMatrix(row, 2), QStringLiteral("2024-00000001"));
-        QCOMPARE(s->MSFlexGrid1->TextMatrix(row, 11), QStringLiteral("键盘之后"));
         QCOMPARE(s->MSFlexGrid1->TextMatrix(row + 1, 2), other);
-        QCOMPARE(s->MSFlexGrid1->TextMatrix(row + 1, 11), QString());
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(row + 1, 11), QStringLiteral("键盘之后"));
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(row, 11), QString());
 
         s->MSFlexGrid1->setFocus();
-        QTest::keyClick(s->MSFlexGrid1, Qt::Key_Down);
-        QVERIFY(s->MSFlexGrid1->Row() != row);
+        QTest::keyClick(s->MSFlexGrid1, Qt::Key_Up);
+        QCOMPARE(s->Text1->text(), QStringLiteral("2024-00000001"));
         Dialogs::queueAnswer(vbYes);
         click(s->Command3);
         QCOMPARE(Dialogs::shownPrompts(), QStringList{"确认是否要删除2024-00000001票据本?"});

@@ -126,6 +126,7 @@ frm票据详细::frm票据详细()
     Command1 = button(this, "Command1", "退出", {10080, 90, 1035, 375});
     Label1[1] = label(this, "Label1(1)", "票据列表", {120, 570, 1500, 300});
     MSFlexGrid3 = flexGrid(this, "MSFlexGrid3", {120, 870, 3060, 5010});
+    bills_.attach(MSFlexGrid3);
     buildLegend();
     buildPanels();
     buildFilters();
@@ -313,7 +314,6 @@ void frm票据详细::Command2_Click()
     try {
         const auto layout = readBookLayout(Text1->text());
         if (!layout) {
-            MSFlexGrid3->setRows(1);
             bills_.clear();
             MsgBox(QStringLiteral("未找到对应票据入库单"));
             return;
@@ -331,24 +331,24 @@ void frm票据详细::Command2_Click()
 void frm票据详细::fillBills(std::vector<BillRow> bills)
 {
     FlexGrid::RedrawOff off(MSFlexGrid3);
-    MSFlexGrid3->setRows(1);
-    bills_ = std::move(bills);
-    const std::vector<QStringList> texts = rowTexts(billColumns(), bills_);
-    MSFlexGrid3->setRowTexts(1, texts);
-    GridWidths::ColumnFitter widen(MSFlexGrid3, MSFlexGrid3->gridFont());
-    widen.fitRows(texts, ColNumber, ColBill);
-    widen.widen();
-    for (size_t i = 0; i < bills_.size(); ++i)
-        if (const CellColour colour = billCell(bills_[i]).colour; colour != CellColour::Plain)
-            MSFlexGrid3->setCellBackColor(static_cast<int>(i) + 1, ColBill, colourOf(colour));
+    bills_.setRows(std::move(bills), [](FlexGrid& g, const std::vector<BillRow>& listed) {
+        const std::vector<QStringList> texts = rowTexts(billColumns(), listed);
+        g.setRowTexts(1, texts);
+        GridWidths::ColumnFitter widen(&g, g.gridFont());
+        widen.fitRows(texts, ColNumber, ColBill);
+        widen.widen();
+    });
+    for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
+        if (const CellColour colour = billCell(bills_.at(r)).colour; colour != CellColour::Plain)
+            MSFlexGrid3->setCellBackColor(r, ColBill, colourOf(colour));
 }
 
 void frm票据详细::MSFlexGrid3_Click()
 {
-    const int row = MSFlexGrid3->Row();
-    if (MSFlexGrid3->Rows() <= 1 || row < 1 || row > static_cast<int>(bills_.size()))
+    const BillRow* listed = bills_.find(MSFlexGrid3->Row());
+    if (!listed)
         return;
-    const BillRow& bill = bills_[static_cast<size_t>(row - 1)];
+    const BillRow& bill = *listed;
     const QString& number = bill.number;
     if (!Picture2->isHidden()) {
         Label1[13]->setText(number);

@@ -6,6 +6,7 @@
 
 #include "bills/stock/books/BillBookViewer.h"
 #include "platform/Screens.h"
+#include "platform/grid/KeptRows.h"
 
 #include <QDialog>
 #include <map>
@@ -72,8 +73,8 @@ private:
     // The height of one line of text in the line-item grid's font.
     int lineHeight() const;
 
-    // The bills the list shows, in its order: list row r is bills_[r - 1].
-    std::vector<BillBooks::BillRow> bills_;
+    // The bills the list shows, beside its rows.
+    Forms::KeptRows<BillBooks::BillRow> bills_;
     std::vector<BillBooks::ItemColumn> columns_;
     int summaryCol_ = -1;
     int summaryMinWidth_ = 0;
