@@ -142,7 +142,8 @@ protected:
                 break;
             case QEvent::FocusOut:
                 touched_ = false;
-                if (box_->isReadOnly())
+                // A box being destroyed loses the focus as a plain widget.
+                if (qobject_cast<QLineEdit*>(watched) && box_->isReadOnly())
                     box_->setCursorPosition(0);
                 break;
             default:

@@ -80,7 +80,10 @@ void clickRecord(FlexGrid* g, int row)
 {
     g->setRow(row);
     g->setCol(1);
-    g->onClick();
+    // As the grid reports a click on a record: it chooses the record.
+    if (g->onClick)
+        g->onClick();
+    g->onRowChosen();
 }
 
 const Draw::Font Big{QStringLiteral("宋体"), 18, false};

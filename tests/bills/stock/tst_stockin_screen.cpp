@@ -607,13 +607,16 @@ private slots:
         const QString other = s->MSFlexGrid1->TextMatrix(row + 1, 2);
         QCOMPARE(s->Text1->text(), other);
         QVERIFY(Dialogs::shownPrompts().isEmpty());
+        QTest::keyClick(s->MSFlexGrid1, Qt::Key_Up);
+        QCOMPARE(s->Text1->text(), QStringLiteral("2024-00000001"));
         s->Text5->setText("键盘之后");
         click(s->Command2);
-        QCOMPARE(s->MSFlexGrid1->TextMatrix(row + 1, 2), other);
-        QCOMPARE(s->MSFlexGrid1->TextMatrix(row + 1, 11), QStringLiteral("键盘之后"));
-        QCOMPARE(s->MSFlexGrid1->TextMatrix(row, 11), QString());
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(row, 2), QStringLiteral("2024-00000001"));
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(row, 11), QStringLiteral("键盘之后"));
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(row + 1, 11), QString());
 
         s->MSFlexGrid1->setFocus();
+        QTest::keyClick(s->MSFlexGrid1, Qt::Key_Down);
         QTest::keyClick(s->MSFlexGrid1, Qt::Key_Up);
         QCOMPARE(s->Text1->text(), QStringLiteral("2024-00000001"));
         Dialogs::queueAnswer(vbYes);
