@@ -6,6 +6,7 @@
 #include "platform/App.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/FigureBox.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
@@ -209,6 +210,9 @@ void frm报销单附件::wire()
             box->setCursorPosition(cursor);
         });
     }
+    // A contract or purchase-order number is shown whole, as a figure.
+    for (int i : {4, 6})
+        Forms::showWholeFigures(qobject_cast<QLineEdit*>(Text1[i]));
     connect(qobject_cast<QLineEdit*>(Text1[4]), &QLineEdit::textChanged, this, [this] {
         if (!Picture1->isVisible())
             Command6->setEnabled(!boxText(4).isEmpty());

@@ -12,6 +12,7 @@
 
 #include <QFrame>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 using namespace Attachments;
 using namespace Attachments::ScreenParts;
@@ -48,7 +49,7 @@ const ListColumns<File>& fileColumns()
          [](const File&, int n) { return Forms::numberText(n); }},
         {QStringLiteral("附件类型  "), flexAlignLeftCenter, WidthRule::kept(),
          [](const File& f, int) { return f.type; }},
-        {QStringLiteral("附件文件              "), flexAlignLeftCenter, WidthRule::kept(),
+        {QStringLiteral("附件文件              "), flexAlignLeftCenter, WidthRule::fitted(),
          [](const File& f, int) { return f.fileName; }},
         {QStringLiteral("上传日期    "), flexAlignLeftCenter, WidthRule::kept(),
          [](const File& f, int) { return f.uploaded; }},
@@ -81,6 +82,11 @@ void frm报销单附件::buildAllocationView()
     MSFlexGrid2->setFormatString(formatString(lineColumns()));
     MSFlexGrid4->setRows(1);
     MSFlexGrid4->setFormatString(formatString(fileColumns()));
+    // Tab runs down the view to its button.
+    Text2->setTabChangesFocus(true);
+    setTabOrder(Text2, MSFlexGrid2);
+    setTabOrder(MSFlexGrid2, MSFlexGrid4);
+    setTabOrder(MSFlexGrid4, Command7);
     Frame2->hide();
 }
 
@@ -92,10 +98,16 @@ void frm报销单附件::showAllocation(const Shell::AllocationAttachments& view
         MSFlexGrid2->setTextMatrix(0, ColLineQuantity, view.quantityHeading);
         const std::vector<QStringList> lines = rowTexts(lineColumns(), view.lines);
         MSFlexGrid2->setRowTexts(1, lines);
-        // The share and the amount widen to their figures.
-        fitColumns(*MSFlexGrid2, lineColumns(), lines, font());
+        // The share and the amount widen to their figures, the share's
+        // column to its heading too.
+        std::vector<QStringList> texts = lines;
+        texts.push_back({QString(), QString(), view.quantityHeading, QString()});
+        fitColumns(*MSFlexGrid2, lineColumns(), texts, font());
     }
-    files_.setRows(std::vector<File>(view.files.begin(), view.files.end()), fileColumns());
+    const std::vector<File> files(view.files.begin(), view.files.end());
+    files_.setRows(files, fileColumns());
+    // A long file name widens its column.
+    fitColumns(*MSFlexGrid4, fileColumns(), rowTexts(fileColumns(), files), font());
     for (int r = 1; r < MSFlexGrid4->Rows(); ++r)
         MSFlexGrid4->setCellForeColor(r, ColFileAction, Qt::blue);
     // The records side goes out of reach under the view.

@@ -4,24 +4,29 @@
 // dialog or a panel, and the row a button acts on the row the keys made
 // current. A fault names the screen, the control and the row.
 
+#include "AttachmentScreenSupport.h"
 #include "LongValues.h"
 #include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "app/Areas.h"
 #include "app/ScreenList.h"
+#include "attachments/AttachmentScreen.h"
 #include "bills/issue/RecordBrowserScreen.h"
 #include "bills/stock/StockInScreen.h"
 #include "bills/writeoff/TaxCancelRecordsScreen.h"
 #include "bills/writeoff/WriteOffRecordsScreen.h"
 #include "payments/PaymentWorkbenchScreen.h"
+#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/Screens.h"
+#include "platform/db/Db.h"
 #include "platform/draw/Recorder.h"
 #include "platform/draw/Surface.h"
 #include "platform/grid/FlexGrid.h"
 #include "reports/ExportScreen.h"
 #include "reports/PrintPreviewScreen.h"
 #include "shell/AboutScreen.h"
+#include "shell/AttachmentHandOff.h"
 #include "shell/BookHandOffs.h"
 #include "shell/Commands.h"
 #include "shell/LoginRecord.h"
@@ -31,6 +36,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
@@ -123,6 +129,44 @@ const std::map<QString, Open>& openers()
              Shell::openBookViewer(TestSupport::column(QStringLiteral("SELECT 入库单编号 FROM 票据入库单")).value(0));
          }},
         {QStringLiteral("frm批量生成票据"), [] { Shell::openBatchGeneration(1); }},
+        {QStringLiteral("frm报销单附件"),
+         [] {
+             // A line's two records of 12-digit amounts and long names, the
+             // first with two stored files, each file's bytes its ID.
+             Db::execute(
+                 QStringLiteral(
+                     "INSERT INTO 报销附件 (ID, 报销单明细ID, 附件类型, 金额, 附件数量, 票据编号, 签报号, 合同编号, "
+                     "备注) VALUES (8501, 9801, '发票', 123456789012.34, 2, ?, ?, ?, ?), "
+                     "(8502, 9801, '合同', 234567890123.45, 1, ?, ?, ?, ?)"),
+                 LongValues::BillNumber, LongValues::RecordNumber, LongValues::BookNumber, LongValues::department(),
+                 LongValues::BillNumber, LongValues::RecordNumber, LongValues::BookNumber, LongValues::payee());
+             for (const char* id : {"8601", "8602"})
+                 Db::execute(
+                     QStringLiteral("INSERT INTO 报销附件图片 (ID, 附件ID, J图片, 后缀) VALUES (%1, 8501, ?, 'pdf')")
+                         .arg(QLatin1String(id)),
+                     QVariant(QByteArray(id)));
+             openAttachmentScreen(9801, true);
+         }},
+        {QStringLiteral("frm报销单附件.Frame2"),
+         [] {
+             // An allocation over two departments of long names and
+             // 12-digit amounts.
+             Shell::AllocationAttachments view;
+             view.hasLines = true;
+             view.description = LongValues::department();
+             view.quantityHeading = QStringLiteral("分摊比例");
+             view.lines = {{QStringLiteral("D0201 ") + LongValues::department(), QStringLiteral("40%"),
+                            QStringLiteral("123,456,789,012.34")},
+                           {QStringLiteral("D0202 ") + LongValues::department(), QStringLiteral("60%"),
+                            QStringLiteral("185,185,183,518.51")}};
+             view.files = {{71, QStringLiteral("合同"), LongValues::RecordNumber + QStringLiteral(".pdf"),
+                            QStringLiteral("2024-05-01"), QStringLiteral("王芳")},
+                           {72, QStringLiteral("清单"), LongValues::BookNumber + QStringLiteral(".xlsx"),
+                            QStringLiteral("2024-05-02"), QStringLiteral("王芳")}};
+             auto* s = Screens::load<frm报销单附件>();
+             s->showAllocation(view);
+             Screens::showModeless(s);
+         }},
     };
     return map;
 }
@@ -142,10 +186,6 @@ const std::map<QString, QString>& unopened()
          QStringLiteral("opened from a reimbursement the workbench prints; tst_print_screen checks it")},
         {QStringLiteral("frm收款凭证打印"),
          QStringLiteral("opened from an income voucher in the audit; tst_receipt_print checks it")},
-        {QStringLiteral("frm报销单附件"),
-         QStringLiteral("opened from a reimbursement's attachments; tst_attachment_screen checks it")},
-        {QStringLiteral("frm报销单附件.Frame2"),
-         QStringLiteral("shown for an allocated reimbursement; tst_attachment_screen checks it")},
         {QStringLiteral("frm报销支付确认.Picture1"), QStringLiteral("the return panel, opened by 出纳退单 on a row")},
         {QStringLiteral("frm报销支付确认.Picture5"), QStringLiteral("the detail panel, opened by a row's detail icon")},
     };
@@ -298,6 +338,20 @@ const std::map<QString, Writer>& writers()
                   now.removeOne(id);
               return now.join(QLatin1Char(','));
           }}},
+        {QStringLiteral("frm报销单附件"),
+         {[](QWidget*, FlexGrid* g, int entry) { return QString::number(g->ColData(entry)); },
+          [](QWidget*, const App::RowAction& a) {
+              // The file opened: its viewing copy holds its ID.
+              QString target;
+              Desktop::setRecorder([&target](const Desktop::Request& r) {
+                  target = r.target;
+                  return true;
+              });
+              auto* g = QApplication::focusWidget();
+              QTest::keyClick(g, a.action.startsWith(QLatin1String("Enter")) ? Qt::Key_Return : Qt::Key_Space);
+              QFile copy(target);
+              return copy.open(QIODevice::ReadOnly) ? QString::fromLatin1(copy.readAll()) : QStringLiteral("nothing");
+          }}},
     };
     return map;
 }
@@ -319,8 +373,11 @@ QStringList rowFaults(const QString& entry, QWidget* w, const App::RowAction& a)
     if (!g)
         return {QStringLiteral("%1 %2: no such grid").arg(entry, a.grid)};
     showPageOf(w, g);
-    const int first = g->FixedRows();
-    if (g->Rows() < first + 2)
+    // A strip of pictures lists its entries across one row: Right moves
+    // along it as Down moves down a list.
+    const bool strip = g->FixedRows() == 0 && g->Rows() == 1;
+    const int first = strip ? 0 : g->FixedRows();
+    if ((strip ? g->Cols() : g->Rows()) < first + 2)
         return {QStringLiteral("%1 %2: fewer than two rows to try").arg(entry, a.grid)};
     int col = g->FixedCols();
     while (col < g->Cols() - 1 && g->ColWidth(col) <= 0)
@@ -328,9 +385,9 @@ QStringList rowFaults(const QString& entry, QWidget* w, const App::RowAction& a)
     g->setFocus();
     if (auto writer = writers().find(entry); writer != writers().end()) {
         const QString key = writer->second.keyOf(w, g, first + 1);
-        QTest::mouseClick(g, Qt::LeftButton, {}, cellCentre(g, first, col));
+        QTest::mouseClick(g, Qt::LeftButton, {}, strip ? cellCentre(g, 0, first) : cellCentre(g, first, col));
         g->setFocus();
-        QTest::keyClick(g, Qt::Key_Down);
+        QTest::keyClick(g, strip ? Qt::Key_Right : Qt::Key_Down);
         const QString taken = writer->second.act(w, a);
         if (taken == key)
             return {};
