@@ -391,10 +391,10 @@ QStringList rowFaults(const QString& entry, QWidget* w, const App::RowAction& a)
         const QString taken = writer->second.act(w, a);
         if (taken == key)
             return {};
-        return {QStringLiteral("%1 %2 row %3 (current by Down): %4 took %5, not the row's %6")
-                    .arg(entry, a.grid)
+        return {QStringLiteral("%1 %2 %3 %4 (current by %5): %6 took %7, not its %8")
+                    .arg(entry, a.grid, strip ? QStringLiteral("entry") : QStringLiteral("row"))
                     .arg(first + 1)
-                    .arg(a.action, taken, key)};
+                    .arg(strip ? QStringLiteral("Right") : QStringLiteral("Down"), a.action, taken, key)};
     }
     QTest::mouseClick(g, Qt::LeftButton, {}, cellCentre(g, first + 1, col));
     const QString second = takenBy(w, a.action);
