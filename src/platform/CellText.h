@@ -3,6 +3,7 @@
 // number, an amount, a day) written in place, so that a long list makes
 // its figures without an allocation for each cell.
 
+#include <QDate>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -59,6 +60,16 @@ public:
                              char('0' + day / 10),
                              char('0' + day % 10)};
         return latin1(text, qsizetype(sizeof(text)));
+    }
+    // A date so; a year outside those through the calendar, a null date
+    // empty.
+    static CellText day(const QDate& d, char separator)
+    {
+        int y = 0, m = 0, dd = 0;
+        d.getDate(&y, &m, &dd);
+        if (y < 1000 || y > 9999)
+            return d.toString(QStringLiteral("yyyy%1MM%1dd").arg(QLatin1Char(separator)));
+        return day(y, m, dd, separator);
     }
 
     QStringView view() const { return size_ >= 0 ? QStringView(chars_, size_) : QStringView(text_); }

@@ -42,28 +42,6 @@ constexpr int ColLineAmount = 7;
 // 状态, the first column the slip leaves out.
 constexpr int ColLineState = 8;
 
-// The day as "yyyy/MM/dd", written from its numbers: the list shows
-// thousands, and formatting through the calendar costs more than the rest
-// of a row.
-CellText dayText(const QDate& d)
-{
-    int y = 0, m = 0, day = 0;
-    d.getDate(&y, &m, &day);
-    if (y < 1000 || y > 9999)
-        return d.toString(QStringLiteral("yyyy/MM/dd"));
-    const char16_t text[] = {char16_t(u'0' + y / 1000),
-                             char16_t(u'0' + y / 100 % 10),
-                             char16_t(u'0' + y / 10 % 10),
-                             char16_t(u'0' + y % 10),
-                             u'/',
-                             char16_t(u'0' + m / 10),
-                             char16_t(u'0' + m % 10),
-                             u'/',
-                             char16_t(u'0' + day / 10),
-                             char16_t(u'0' + day % 10)};
-    return CellText::utf16(text, 10);
-}
-
 // Widths: the format string's, then widened to the fill's texts (the
 // records' columns, so that a long number or amount shows whole); the
 // header row centred.
@@ -76,7 +54,7 @@ const ListColumns<IssueRecordRow>& recordColumns()
     static const ListColumns<IssueRecordRow> columns = {
         {QStringLiteral("序   "), Left, fitted, [](R, int n) { return numberText(n); }},
         {QStringLiteral("编号             "), Left, fitted, [](R r, int) { return r.number; }},
-        {QStringLiteral("领用日期      "), Left, fitted, [](R r, int) { return dayText(r.date); }},
+        {QStringLiteral("领用日期      "), Left, fitted, [](R r, int) { return CellText::day(r.date, '/'); }},
         {QStringLiteral("领用部门              "), Left, fitted, [](R r, int) { return r.department; }},
         {QStringLiteral("领用人   "), Left, fitted, [](R r, int) { return r.person; }},
         {QStringLiteral("数量  "), Right, fitted, [](R r, int) { return numberText(r.count); }},

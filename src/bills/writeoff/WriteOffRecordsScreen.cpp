@@ -39,28 +39,6 @@ enum RecordCol { ColNumber = 1, ColDate, ColDept, ColPerson, ColBookCount, ColAm
 // The books' columns.
 enum BookCol { ColBook = 2, ColWrittenOff = 5, ColWritten, ColVoided, ColWrittenAmount = 11, ColView };
 
-// The day as "yyyy/MM/dd", written from its numbers: the list shows
-// thousands, and formatting through the calendar costs more than the rest
-// of a row.
-CellText dayText(const QDate& d)
-{
-    int y = 0, m = 0, day = 0;
-    d.getDate(&y, &m, &day);
-    if (y < 1000 || y > 9999)
-        return d.toString(QStringLiteral("yyyy/MM/dd"));
-    const char16_t text[] = {char16_t(u'0' + y / 1000),
-                             char16_t(u'0' + y / 100 % 10),
-                             char16_t(u'0' + y / 10 % 10),
-                             char16_t(u'0' + y % 10),
-                             u'/',
-                             char16_t(u'0' + m / 10),
-                             char16_t(u'0' + m % 10),
-                             u'/',
-                             char16_t(u'0' + day / 10),
-                             char16_t(u'0' + day % 10)};
-    return CellText::utf16(text, 10);
-}
-
 // Widths: the format string's, then widened to the fill's texts (the
 // records' columns to 核销人 only, fitted); the header row centred.
 const Forms::ListColumns<WriteOffRecord>& recordColumns()
@@ -73,7 +51,7 @@ const Forms::ListColumns<WriteOffRecord>& recordColumns()
     static const Forms::ListColumns<WriteOffRecord> columns = {
         {QStringLiteral("序  "), flexAlignGeneral, fitted, [](R, int n) { return Forms::numberText(n); }},
         {QStringLiteral("编号      "), Left, fitted, [](R r, int) { return r.number; }},
-        {QStringLiteral("核销日期"), Left, fitted, [](R r, int) { return dayText(r.date); }},
+        {QStringLiteral("核销日期"), Left, fitted, [](R r, int) { return CellText::day(r.date, '/'); }},
         {QStringLiteral("核销部门"), Left, fitted, [](R r, int) { return r.deptName; }},
         {QStringLiteral("核销人"), Left, fitted, [](R r, int) { return r.userName; }},
         {QStringLiteral("核销数量"), Right, kept, [](R r, int) { return QString::number(r.books); }},
