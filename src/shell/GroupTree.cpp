@@ -38,11 +38,9 @@ QTreeWidgetItem* findDepartment(QTreeWidget* tree, const QString& code)
     return findKey(tree, departmentKey(code));
 }
 
-QTreeWidgetItem* addDepartment(QTreeWidget* tree, const QString& code, const QString& name, const QIcon& icon)
+QTreeWidgetItem* departmentNode(const QString& code, const QString& name, const QIcon& icon)
 {
-    QTreeWidgetItem* node = Forms::treeNode(code + QLatin1Char(' ') + name, KeyRole, departmentKey(code), icon);
-    tree->addTopLevelItem(node);
-    return node;
+    return Forms::treeNode(code + QLatin1Char(' ') + name, KeyRole, departmentKey(code), icon);
 }
 
 void clearTree(QTreeWidget* tree)

@@ -39,20 +39,23 @@ QString departmentName(const QString& nodeText);
 // The node of a department, or null.
 QTreeWidgetItem* findDepartment(QTreeWidget* tree, const QString& code);
 
-// Adds one top-level department node: "<code> <name>", its key, `icon`.
-QTreeWidgetItem* addDepartment(QTreeWidget* tree, const QString& code, const QString& name,
-                               const QIcon& icon = Forms::leafIcon());
+// A department node, not yet in a tree: "<code> <name>", its key, `icon`.
+QTreeWidgetItem* departmentNode(const QString& code, const QString& name, const QIcon& icon);
 // Empties a tree; leaves it with no current node.
 void clearTree(QTreeWidget* tree);
 void noCurrentNode(QTreeWidget* tree);
 // Empties the tree and lists the departments (anything with `code` and
-// `name`) in their order as top-level leaves, with no node current.
+// `name`) in their order as top-level leaves, with no node current. The
+// nodes go in at once: one by one, the tree reports each insertion.
 template <class Departments>
 void fillGroupDepartments(QTreeWidget* tree, const Departments& departments, const QIcon& icon = Forms::leafIcon())
 {
     clearTree(tree);
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(qsizetype(std::size(departments)));
     for (const auto& d : departments)
-        addDepartment(tree, d.code, d.name, icon);
+        nodes.append(departmentNode(d.code, d.name, icon));
+    tree->addTopLevelItems(nodes);
     noCurrentNode(tree);
 }
 // Empties the check tree and fills it with built department nodes:

@@ -7,13 +7,13 @@
 #include "ScreenTestCase.h"
 #include "platform/TextRow.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/FlexGridView.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTableView>
 #include <QtTest>
 #include <memory>
 

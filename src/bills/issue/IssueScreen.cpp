@@ -317,9 +317,7 @@ void frm票据领用::Combo4_Click()
         Text2->setText(QStringLiteral("0"));
         DTPicker1->setDateTime(QDateTime::currentDateTime());
         StatusBar2->showLogin();
-        DeptTree::clearTree(TreeView1);
-        for (const BillsSettings::ManagedDepartment& d : departments)
-            DeptTree::addDepartment(TreeView1, d.code, d.name);
+        DeptTree::fillGroupDepartments(TreeView1, departments);
     } catch (const Db::DbError& e) {
         showDbError(e);
     }

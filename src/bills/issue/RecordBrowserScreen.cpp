@@ -182,8 +182,7 @@ void Frm票据领用记录::Form_Load()
     DTPicker1[0]->setDate(QDate(year, 1, 1));
     DTPicker1[1]->setDate(QDate(year, 12, 31));
     try {
-        for (const BillsSettings::ManagedDepartment& d : BillsSettings::groupDepartments(groupId_))
-            DeptTree::addDepartment(TreeView1, d.code, d.name);
+        DeptTree::fillGroupDepartments(TreeView1, BillsSettings::groupDepartments(groupId_));
     } catch (const Db::DbError& e) {
         showDbError(e);
     }

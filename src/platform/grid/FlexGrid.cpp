@@ -41,7 +41,7 @@ FlexGrid::FlexGrid(QWidget* parent)
 
     const bool parts[4][2] = {{true, true}, {true, false}, {false, true}, {false, false}};
     for (int i = 0; i < 4; ++i)
-        d_->regions[i] = new FlexGridRegion(model_.get(), parts[i][0], parts[i][1], this);
+        d_->regions[size_t(i)] = new FlexGridRegion(model_.get(), parts[i][0], parts[i][1]);
 
     d_->vbar = new QScrollBar(Qt::Vertical, this);
     d_->hbar = new QScrollBar(Qt::Horizontal, this);
@@ -70,6 +70,10 @@ FlexGrid::~FlexGrid()
     for (FlexGridView*& v : d_->views) {
         delete v;
         v = nullptr;
+    }
+    for (FlexGridRegion*& r : d_->regions) {
+        delete r;
+        r = nullptr;
     }
     delete d_->vbar;
     delete d_->hbar;
@@ -169,7 +173,7 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
     }
     model_->setText(row, col, text);
     if (d_->redraw && isVisible() && d_->viewsMade())
-        d_->viewOfCell(row, col)->viewport()->update();
+        d_->viewOfCell(row, col)->update();
 }
 
 QString FlexGrid::Text() const
@@ -374,15 +378,7 @@ void FlexGrid::setColWidth(int col, int twips)
     if (col < 0 || col >= Cols())
         return;
     model_->column(col).widthTwips = twips < 0 ? -1 : twips;
-    bool fixed = col < FixedCols();
-    for (int i : fixed ? std::array<int, 2>{Corner, Left} : std::array<int, 2>{Top, Main}) {
-        if (!d_->viewsMade())
-            break;
-        QHeaderView* h = d_->views[i]->horizontalHeader();
-        int idx = col - d_->regions[i]->firstCol();
-        if (idx >= 0 && idx < h->count())
-            setSectionSize(h, idx, d_->colPx(col));
-    }
+    d_->updateViews();
     d_->layout();
 }
 
@@ -399,15 +395,7 @@ void FlexGrid::setRowHeight(int row, int twips)
     if (row < 0 || row >= Rows())
         return;
     model_->setRowHeightTwips(row, twips);
-    bool fixed = row < FixedRows();
-    for (int i : fixed ? std::array<int, 2>{Corner, Top} : std::array<int, 2>{Left, Main}) {
-        if (!d_->viewsMade())
-            break;
-        QHeaderView* h = d_->views[i]->verticalHeader();
-        int idx = row - d_->regions[i]->firstRow();
-        if (idx >= 0 && idx < h->count())
-            setSectionSize(h, idx, d_->rowPx(row));
-    }
+    d_->updateViews();
     d_->layout();
 }
 
@@ -719,7 +707,7 @@ QWidget* FlexGrid::hWnd() const
     return const_cast<FlexGrid*>(this);
 }
 
-QTableView* FlexGrid::view() const
+FlexGridView* FlexGrid::view() const
 {
     d_->makeViews();
     return d_->views[Main];

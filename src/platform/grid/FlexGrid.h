@@ -2,8 +2,8 @@
 // The grid control of every list screen: fixed rows and columns, a text
 // matrix, current cell and selection, widths and heights in twips, column
 // and fixed-cell alignments, the format string, merged runs, cell colours,
-// cell pictures, the top row and its window. Cells live in the grid's own model behind a
-// QTableView; the grid works without being shown (tests, printing) and
+// cell pictures, the top row and its window. Cells live in the grid's own model, drawn by
+// four plain views of its parts; the grid works without being shown (tests, printing) and
 // stays fast at 100,000 rows.
 
 #include "platform/FlexAlign.h"
@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-class QTableView;
+class FlexGridView;
 class TextRow;
 
 // How merge flags act (MergeCells).
@@ -256,7 +256,7 @@ public:
     // The view of the scrollable cells (the fixed rows and columns are drawn
     // by views of their own beside it); made now when the grid has not been
     // shown yet.
-    QTableView* view() const;
+    FlexGridView* view() const;
 
     // Events, each with the cell they concern (Row/Col are already set to
     // it where the control moves the current cell).
@@ -309,7 +309,7 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
-    friend class FlexGridDelegate;
+    friend class FlexGridView;
     std::unique_ptr<FlexGridModel> model_;
     struct Private;
     std::unique_ptr<Private> d_;

@@ -6,12 +6,9 @@
 #include "platform/App.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/FlexGridModel.h"
+#include "platform/grid/FlexGridView.h"
 
-#include <QAbstractItemDelegate>
-#include <QAbstractTableModel>
-#include <QHeaderView>
 #include <QScrollBar>
-#include <QTableView>
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -34,9 +31,6 @@ template <typename F, typename... A> void fire(const F& handler, A&&... args)
         copy(std::forward<A>(args)...);
 }
 
-// Sets one section's size (without a pass over all rows; see the source).
-void setSectionSize(QHeaderView* h, int index, int px);
-
 // The font a one-line text aligned right or centred is drawn in within
 // `room` pixels: the cell's font while the text fits, else the largest
 // size down to 5 points, in quarter points, at which it does (the least
@@ -48,154 +42,22 @@ QFont figureFont(const QFont& font, QStringView text, int room);
 using namespace FlexGridParts;
 
 // One part of the matrix (fixed corner, fixed rows, fixed columns or the
-// scrollable cells) as a table of its own.
-class FlexGridRegion : public QAbstractTableModel {
+// scrollable cells): where it starts and how many rows and columns it holds.
+class FlexGridRegion {
 public:
-    FlexGridRegion(FlexGridModel* m, bool fixedRowPart, bool fixedColPart, QObject* parent)
-        : QAbstractTableModel(parent), m_(m), fixedRowPart_(fixedRowPart), fixedColPart_(fixedColPart)
+    FlexGridRegion(const FlexGridModel* m, bool fixedRowPart, bool fixedColPart)
+        : m_(m), fixedRowPart_(fixedRowPart), fixedColPart_(fixedColPart)
     {
     }
     int firstRow() const { return fixedRowPart_ ? 0 : m_->fixedRows; }
     int firstCol() const { return fixedColPart_ ? 0 : m_->fixedCols; }
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : (fixedRowPart_ ? m_->fixedRows : m_->rows() - m_->fixedRows);
-    }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : (fixedColPart_ ? m_->fixedCols : m_->cols() - m_->fixedCols);
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || role != Qt::DisplayRole)
-            return QVariant();
-        return m_->text(firstRow() + index.row(), firstCol() + index.column());
-    }
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
-    }
-
-    void beginReset() { beginResetModel(); }
-    void endReset() { endResetModel(); }
-    void beginInsert(int first, int last) { beginInsertRows(QModelIndex(), first, last); }
-    void endInsert() { endInsertRows(); }
-    void beginRemove(int first, int last) { beginRemoveRows(QModelIndex(), first, last); }
-    void endRemove() { endRemoveRows(); }
+    int rowCount() const { return fixedRowPart_ ? m_->fixedRows : m_->rows() - m_->fixedRows; }
+    int columnCount() const { return fixedColPart_ ? m_->fixedCols : m_->cols() - m_->fixedCols; }
 
 private:
-    FlexGridModel* m_;
+    const FlexGridModel* m_;
     bool fixedRowPart_;
     bool fixedColPart_;
-};
-
-class FlexGridView;
-
-class FlexGridDelegate : public QAbstractItemDelegate {
-public:
-    FlexGridDelegate(FlexGrid* grid, QObject* parent) : QAbstractItemDelegate(parent), grid_(grid) {}
-    FlexGridView* view = nullptr;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // One cell of the view, at `rect`, by its row and column in the view.
-    void paintCell(QPainter* p, const QRect& rect, int row, int col) const;
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(); }
-
-private:
-    FlexGrid* grid_;
-};
-
-// A view that only draws its region. It takes no input (the grid does) and
-// scrolls only where the grid puts it: its offsets are the pixel positions
-// of the grid's top row and left column, so rows stay aligned to the top.
-class FlexGridView : public QTableView {
-public:
-    FlexGridView(FlexGridRegion* region, FlexGridDelegate* delegate, QWidget* parent)
-        : QTableView(parent), region_(region)
-    {
-        setFocusPolicy(Qt::NoFocus);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollMode(ScrollPerPixel);
-        setVerticalScrollMode(ScrollPerPixel);
-        setSelectionMode(NoSelection);
-        setEditTriggers(NoEditTriggers);
-        setAutoScroll(false);
-        setTabKeyNavigation(false);
-        setShowGrid(false);
-        setWordWrap(false);
-        setCornerButtonEnabled(false);
-        for (QHeaderView* h : {horizontalHeader(), verticalHeader()}) {
-            h->hide();
-            h->setMinimumSectionSize(0);
-            h->setSectionResizeMode(QHeaderView::Fixed);
-            h->setHighlightSections(false);
-        }
-        horizontalHeader()->setDefaultSectionSize(DefaultColPx);
-        // The grid lays out and redraws after its own resizes: the table's
-        // own reaction, a timer that redraws again, would draw every cell a
-        // second time after each fill that widens a column.
-        // (The table connects them by name.)
-        disconnect(horizontalHeader(), SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int)));
-        disconnect(verticalHeader(), SIGNAL(sectionResized(int, int, int)), this, SLOT(rowResized(int, int, int)));
-        setItemDelegate(delegate);
-        delegate->view = this;
-        setModel(region);
-        // The cells fill what they cover; paintEvent the rest.
-        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-    FlexGridRegion* region() const { return region_; }
-
-    void setOffsets(int x, int y)
-    {
-        offX_ = x;
-        offY_ = y;
-        applyOffsets();
-    }
-
-    // The grid decides what is in view.
-    void scrollTo(const QModelIndex&, ScrollHint) override {}
-    // The layout a change of the rows left for later, done now: before the
-    // view is drawn, not after, which would draw it again.
-    void layOutNow() { executeDelayedItemsLayout(); }
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-    void updateGeometries() override
-    {
-        QTableView::updateGeometries();
-        applyOffsets();
-    }
-    void scrollContentsBy(int dx, int dy) override
-    {
-        QTableView::scrollContentsBy(dx, dy);
-        // Merged runs centre their text in their visible part: redraw all.
-        viewport()->update();
-    }
-
-private:
-    void applyOffsets()
-    {
-        QScrollBar* v = verticalScrollBar();
-        if (v->maximum() < offY_)
-            v->setMaximum(offY_);
-        v->setValue(offY_);
-        if (verticalHeader()->offset() != offY_)
-            verticalHeader()->setOffset(offY_);
-        QScrollBar* h = horizontalScrollBar();
-        if (h->maximum() < offX_)
-            h->setMaximum(offX_);
-        h->setValue(offX_);
-        if (horizontalHeader()->offset() != offX_)
-            horizontalHeader()->setOffset(offX_);
-        viewport()->update();
-    }
-
-    FlexGridRegion* region_;
-    int offX_ = 0;
-    int offY_ = 0;
 };
 
 struct FlexGrid::Private {
@@ -293,18 +155,11 @@ struct FlexGrid::Private {
     void makeViews();
     FlexGridView* viewOfCell(int r, int c) const { return views[(r < FR() ? 0 : 2) + (c < FC() ? 0 : 1)]; }
 
-    void syncColumns(FlexGridView* v);
-    void syncRows(FlexGridView* v, bool defaults);
-    void syncHeaders(bool defaults);
-
+    // A change of the whole matrix: the views draw it afresh.
     template <typename F> void resetAll(F&& change)
     {
-        for (FlexGridRegion* r : regions)
-            r->beginReset();
         change();
-        for (FlexGridRegion* r : regions)
-            r->endReset();
-        syncHeaders(false);
+        updateViews();
     }
 
     void insertRows(int at, int n);

@@ -12,23 +12,6 @@
 
 // The views: geometry, scrolling, header sync and painting of the cells.
 
-// Sets one section's size. The headers are never shown; with their updates
-// held off a resize does not look up the section's position, which would
-// cost a pass over all rows after every resize.
-void FlexGridParts::setSectionSize(QHeaderView* h, int index, int px)
-{
-    bool updates = h->updatesEnabled();
-    h->setUpdatesEnabled(false);
-    if (px <= 0) {
-        h->setSectionHidden(index, true);
-    } else {
-        if (h->isSectionHidden(index))
-            h->setSectionHidden(index, false);
-        h->resizeSection(index, px);
-    }
-    h->setUpdatesEnabled(updates);
-}
-
 bool FlexGrid::Private::rowsFit(int first, int height) const
 {
     if (uniformRows())
@@ -135,71 +118,23 @@ bool FlexGrid::Private::colVisible(int c, int left, const Geometry& g) const
     return true;
 }
 
-void FlexGrid::Private::syncColumns(FlexGridView* v)
-{
-    QHeaderView* h = v->horizontalHeader();
-    int c0 = v->region()->firstCol();
-    int n = v->region()->columnCount();
-    for (int i = 0; i < n; ++i)
-        setSectionSize(h, i, colPx(c0 + i));
-}
-
-void FlexGrid::Private::syncRows(FlexGridView* v, bool defaults)
-{
-    QHeaderView* h = v->verticalHeader();
-    if (defaults)
-        h->setDefaultSectionSize(defaultRowPx);
-    if (uniformRows())
-        return;
-    int r0 = v->region()->firstRow();
-    int n = v->region()->rowCount();
-    for (int i = 0; i < n; ++i)
-        if (m->rowHeightTwips(r0 + i) >= 0)
-            setSectionSize(h, i, rowPx(r0 + i));
-}
-
 void FlexGrid::Private::makeViews()
 {
     if (viewsMade())
         return;
-    for (int i = 0; i < 4; ++i) {
-        auto* delegate = new FlexGridDelegate(q, q);
-        views[i] = new FlexGridView(regions[i], delegate, q);
-        QPalette pal = views[i]->viewport()->palette();
-        pal.setColor(QPalette::Base, QColor(0xA0, 0xA0, 0xA0));
-        pal.setColor(QPalette::Window, QColor(0xA0, 0xA0, 0xA0));
-        views[i]->viewport()->setPalette(pal);
-    }
+    for (int i = 0; i < 4; ++i)
+        views[size_t(i)] = new FlexGridView(q, regions[size_t(i)], q);
     // Under the scroll bars and anything else the grid holds.
     for (int i = 3; i >= 0; --i)
         views[size_t(i)]->lower();
-    syncHeaders(true);
     layout();
-}
-
-void FlexGrid::Private::syncHeaders(bool defaults)
-{
-    if (!viewsMade())
-        return;
-    for (FlexGridView* v : views) {
-        syncColumns(v);
-        syncRows(v, defaults);
-    }
 }
 
 void FlexGrid::Private::insertRows(int at, int n)
 {
     if (n <= 0)
         return;
-    if (at >= FR()) {
-        for (int i : {Left, Main})
-            regions[i]->beginInsert(at - FR(), at - FR() + n - 1);
-        m->insertRowsAt(at, n);
-        for (int i : {Left, Main})
-            regions[i]->endInsert();
-    } else {
-        resetAll([&] { m->insertRowsAt(at, n); });
-    }
+    resetAll([&] { m->insertRowsAt(at, n); });
     afterStructureChange();
 }
 
@@ -207,18 +142,10 @@ void FlexGrid::Private::removeRows(int at, int n)
 {
     if (n <= 0)
         return;
-    if (at >= FR()) {
-        for (int i : {Left, Main})
-            regions[i]->beginRemove(at - FR(), at - FR() + n - 1);
+    resetAll([&] {
         m->removeRowsAt(at, n);
-        for (int i : {Left, Main})
-            regions[i]->endRemove();
-    } else {
-        resetAll([&] {
-            m->removeRowsAt(at, n);
-            m->fixedRows = std::min(m->fixedRows, m->rows());
-        });
-    }
+        m->fixedRows = std::min(m->fixedRows, m->rows());
+    });
     afterStructureChange();
 }
 
@@ -237,7 +164,7 @@ void FlexGrid::Private::updateViews()
     if (!redraw || !viewsMade())
         return;
     for (FlexGridView* v : views)
-        v->viewport()->update();
+        v->update();
 }
 
 void FlexGrid::Private::layout()
@@ -273,8 +200,6 @@ void FlexGrid::Private::layout()
         hbar->setVisible(g.hbar);
     syncBars(g);
     applyScroll();
-    for (int i = 0; i < 4 && viewsMade(); ++i)
-        views[i]->layOutNow();
     q->update();
 }
 
@@ -294,16 +219,12 @@ void FlexGrid::Private::applyScroll()
 {
     if (!viewsMade())
         return;
-    FlexGridView* main = views[Main];
-    int y = 0, x = 0;
-    if (topRow > FR() && topRow - FR() < main->verticalHeader()->count())
-        y = main->verticalHeader()->sectionPosition(topRow - FR());
-    if (leftCol > FC() && leftCol - FC() < main->horizontalHeader()->count())
-        x = main->horizontalHeader()->sectionPosition(leftCol - FC());
-    views[Corner]->setOffsets(0, 0);
-    views[Top]->setOffsets(x, 0);
-    views[Left]->setOffsets(0, y);
-    views[Main]->setOffsets(x, y);
+    const int top = topRow > FR() && topRow - FR() < regions[Main]->rowCount() ? topRow - FR() : 0;
+    const int left = leftCol > FC() && leftCol - FC() < regions[Main]->columnCount() ? leftCol - FC() : 0;
+    views[Corner]->setFirst(0, 0);
+    views[Top]->setFirst(0, left);
+    views[Left]->setFirst(top, 0);
+    views[Main]->setFirst(top, left);
 }
 
 void FlexGrid::Private::scrollTo(int top, int left)
@@ -387,7 +308,7 @@ void FlexGrid::Private::updateDefaultRowHeight()
     if (px == defaultRowPx)
         return;
     defaultRowPx = px;
-    syncHeaders(true);
+    updateViews();
     layout();
 }
 
@@ -547,59 +468,124 @@ void FlexGrid::Private::paintCell(QPainter* p, FlexGridView* v, const QRect& rec
     }
 }
 
-void FlexGridDelegate::paintCell(QPainter* p, const QRect& rect, int row, int col) const
+FlexGridView::FlexGridView(FlexGrid* grid, FlexGridRegion* region, QWidget* parent)
+    : QWidget(parent), grid_(grid), region_(region)
 {
-    grid_->d_->paintCell(p, view, rect, view->region()->firstRow() + row, view->region()->firstCol() + col);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The cells and the ground beyond them fill all it covers.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void FlexGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void FlexGridView::setFirst(int row, int col)
 {
-    if (view && index.isValid())
-        paintCell(p, option.rect, index.row(), index.column());
+    firstRow_ = row;
+    firstCol_ = col;
+    update();
+}
+
+int FlexGridView::rowHeight(int row) const
+{
+    return std::max(0, grid_->d_->rowPx(region_->firstRow() + row));
+}
+
+int FlexGridView::columnWidth(int col) const
+{
+    return std::max(0, grid_->d_->colPx(region_->firstCol() + col));
+}
+
+int FlexGridView::rowViewportPosition(int row) const
+{
+    const FlexGrid::Private* d = grid_->d_.get();
+    if (d->uniformRows())
+        return (row - firstRow_) * d->defaultRowPx;
+    int y = 0;
+    for (int r = firstRow_; r < row; ++r)
+        y += rowHeight(r);
+    for (int r = row; r < firstRow_; ++r)
+        y -= rowHeight(r);
+    return y;
+}
+
+int FlexGridView::columnViewportPosition(int col) const
+{
+    int x = 0;
+    for (int c = firstCol_; c < col; ++c)
+        x += columnWidth(c);
+    for (int c = col; c < firstCol_; ++c)
+        x -= columnWidth(c);
+    return x;
+}
+
+int FlexGridView::rowAt(int y) const
+{
+    const FlexGrid::Private* d = grid_->d_.get();
+    const int n = region_->rowCount();
+    if (y < 0)
+        return -1;
+    if (d->uniformRows() && d->defaultRowPx > 0) {
+        const qint64 r = firstRow_ + qint64(y / d->defaultRowPx);
+        return r < n ? int(r) : -1;
+    }
+    qint64 end = 0;
+    for (int r = firstRow_; r < n; ++r)
+        if (y < (end += rowHeight(r)))
+            return r;
+    return -1;
+}
+
+int FlexGridView::columnAt(int x) const
+{
+    const int n = region_->columnCount();
+    if (x < 0)
+        return -1;
+    qint64 end = 0;
+    for (int c = firstCol_; c < n; ++c)
+        if (x < (end += columnWidth(c)))
+            return c;
+    return -1;
 }
 
 void FlexGridView::paintEvent(QPaintEvent* e)
 {
-    QPainter p(viewport());
+    QPainter p(this);
+    const QRegion& region = e->region();
+    const QRect area = region.boundingRect();
+    // The columns in the region, their places found once; the cells end
+    // where the last column does, or go on past the region.
+    struct Place {
+        int index, at, size;
+    };
+    std::vector<Place> columns;
+    int cellsW = 0;
+    for (int c = firstCol_, n = region_->columnCount(); c < n && cellsW <= area.right(); ++c) {
+        const int w = columnWidth(c);
+        if (w > 0 && cellsW + w > area.left())
+            columns.push_back({c, cellsW, w});
+        cellsW += w;
+    }
+    std::vector<Place> rows;
+    int cellsH = 0;
+    for (int r = firstRow_, n = region_->rowCount(); r < n && cellsH <= area.bottom(); ++r) {
+        const int h = rowHeight(r);
+        if (h > 0 && cellsH + h > area.top())
+            rows.push_back({r, cellsH, h});
+        cellsH += h;
+    }
     // The ground beyond the last row and column, once: under the cells it
     // would only be drawn over.
-    const QHeaderView* across = horizontalHeader();
-    const QHeaderView* down = verticalHeader();
-    const QRect cells(0, 0, across->length() - across->offset(), down->length() - down->offset());
-    const QRegion& region = e->region();
-    const QColor grey = viewport()->palette().color(QPalette::Base);
-    for (const QRect& r : region - cells)
+    const QColor grey(0xA0, 0xA0, 0xA0);
+    for (const QRect& r : region - QRect(0, 0, cellsW, cellsH))
         p.fillRect(r, grey);
-    // The cells in the region in one pass, their columns' places found once.
-    const QRect area = region.boundingRect() & cells;
-    if (area.isEmpty())
-        return;
-    const int top = rowAt(area.top()), left = columnAt(area.left());
-    if (top < 0 || left < 0)
-        return;
-    int bottom = rowAt(area.bottom()), right = columnAt(area.right());
-    if (bottom < 0)
-        bottom = model()->rowCount() - 1;
-    if (right < 0)
-        right = model()->columnCount() - 1;
-    std::vector<std::pair<int, int>> columns; // x and width
-    columns.reserve(size_t(right - left + 1));
-    for (int c = left; c <= right; ++c)
-        columns.emplace_back(columnViewportPosition(c), across->isSectionHidden(c) ? 0 : columnWidth(c));
     const bool oneRect = region.rectCount() == 1;
-    const auto* cellPainter = static_cast<const FlexGridDelegate*>(itemDelegate());
-    for (int r = top; r <= bottom; ++r) {
-        const int h = down->isSectionHidden(r) ? 0 : rowHeight(r);
-        if (h <= 0)
-            continue;
-        const int y = rowViewportPosition(r);
-        for (int c = left; c <= right; ++c) {
-            const auto [x, w] = columns[size_t(c - left)];
-            const QRect rect(x, y, w, h);
-            if (w > 0 && (oneRect || region.intersects(rect)))
-                cellPainter->paintCell(&p, rect, r, c);
+    const FlexGrid::Private* d = grid_->d_.get();
+    const int r0 = region_->firstRow(), c0 = region_->firstCol();
+    for (const Place& r : rows)
+        for (const Place& c : columns) {
+            const QRect rect(c.at, r.at, c.size, r.size);
+            if (oneRect || region.intersects(rect))
+                d->paintCell(&p, this, rect, r0 + r.index, c0 + c.index);
         }
-    }
 }
 
 void FlexGrid::paintEvent(QPaintEvent*)

@@ -1,0 +1,42 @@
+#pragma once
+// One of the four parts a grid draws its cells in: the fixed corner, the
+// fixed rows, the fixed columns or the scrollable cells. It only draws, from
+// the grid's own cells and sizes; the grid takes the input and says which of
+// the part's rows and columns is at its top left, so rows stay aligned to
+// the top.
+
+#include <QWidget>
+
+class FlexGrid;
+class FlexGridRegion;
+
+class FlexGridView : public QWidget {
+public:
+    FlexGridView(FlexGrid* grid, FlexGridRegion* region, QWidget* parent);
+
+    FlexGridRegion* region() const { return region_; }
+    // The part's row and column drawn at the top left.
+    void setFirst(int row, int col);
+    // What the view draws on: the view itself.
+    QWidget* viewport() { return this; }
+
+    // The part's row or column at a position of the view; -1 past the last.
+    int rowAt(int y) const;
+    int columnAt(int x) const;
+    // Where a row or column of the part starts in the view (negative above
+    // or left of the first drawn).
+    int rowViewportPosition(int row) const;
+    int columnViewportPosition(int col) const;
+    // A row's height or column's width; 0 when hidden.
+    int rowHeight(int row) const;
+    int columnWidth(int col) const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    FlexGrid* grid_;
+    FlexGridRegion* region_;
+    int firstRow_ = 0;
+    int firstCol_ = 0;
+};
