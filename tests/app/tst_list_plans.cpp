@@ -5,7 +5,9 @@
 // reads it whole anyway), and each index the lists were given is used by
 // the list it serves. The data has no optimizer statistics, as a client's
 // file before its first end, so the plans are those the indexes alone
-// give, whatever the table sizes.
+// give, whatever the table sizes; the scans are looked for again once the
+// client's end has gathered them. An automatic index on a big table reads
+// it whole as a scan does.
 
 #include "ListOpenings.h"
 #include "TestSupport.h"
@@ -15,7 +17,9 @@
 #include "shell/Commands.h"
 #include "shell/Connection.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -93,9 +97,10 @@ QStringList bigScans(const Db::TraceEvent& e, const QStringList& big)
         return {};
     QStringList scans;
     for (const QString& detail : plan) {
-        if (!detail.startsWith(QLatin1String("SCAN ")))
+        const bool scan = detail.startsWith(QLatin1String("SCAN "));
+        if (!scan && !(detail.startsWith(QLatin1String("SEARCH ")) && detail.contains(QLatin1String(" AUTOMATIC "))))
             continue;
-        const QString name = detail.mid(5).section(QLatin1Char(' '), 0, 0);
+        const QString name = detail.section(QLatin1Char(' '), 1, 1);
         const QString table = tables.value(name, name);
         if (!big.contains(table))
             continue;
@@ -143,6 +148,17 @@ private slots:
         VolumeData::create(path, TestSupport::sourceFile(QString()), Divisor,
                            VolumeData::lastDayFor(QDate::currentDate()));
         Connection::ConnString = QStringLiteral("volume");
+        // A copy as the client's end leaves it: with the optimizer's
+        // statistics.
+        analysed_ = dir_.filePath(QStringLiteral("analysed.db"));
+        QVERIFY(QFile::copy(path, analysed_));
+        useFile(analysed_);
+        Connection::endSession();
+        useFile(path);
+    }
+
+    static void useFile(const QString& path)
+    {
         auto c = std::make_shared<Db::DbConnection>();
         c->target.kind = Db::Target::SqliteFile;
         c->target.sqlitePath = path;
@@ -159,13 +175,24 @@ private slots:
     void noListScansABigTable_data()
     {
         QTest::addColumn<int>("index");
-        for (size_t i = 0; i < ListOpenings::all().size(); ++i)
-            QTest::newRow(qPrintable(ListOpenings::all()[i].id)) << int(i);
+        QTest::addColumn<bool>("statistics");
+        for (bool statistics : {false, true})
+            for (size_t i = 0; i < ListOpenings::all().size(); ++i)
+                QTest::newRow(qPrintable(ListOpenings::all()[i].id +
+                                         (statistics ? QStringLiteral(", statistics") : QString())))
+                    << int(i) << statistics;
     }
 
     void noListScansABigTable()
     {
         QFETCH(int, index);
+        QFETCH(bool, statistics);
+        if (statistics)
+            useFile(analysed_);
+        const auto back = qScopeGuard([&] {
+            if (statistics)
+                useFile(dir_.filePath(QStringLiteral("volume.db")));
+        });
         const ListOpenings::Opening& o = ListOpenings::all()[size_t(index)];
         const ListOpenings::Run r = ListOpenings::run(o);
         QVERIFY2(r.rows > 0 || !o.hasRows, qPrintable(o.name + QStringLiteral(" shows no row")));
@@ -204,6 +231,7 @@ private slots:
 
 private:
     QTemporaryDir dir_;
+    QString analysed_;
 };
 
 QTEST_MAIN(TestListPlans)

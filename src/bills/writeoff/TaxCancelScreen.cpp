@@ -177,8 +177,10 @@ void frm票据税务注销处理::刷新待注销票据()
     }
     FlexGrid* g = MSFlexGrid1;
     FlexGrid::RedrawOff off(g);
-    books_.setRows(std::move(books), bookColumns());
-    figureWidths_ = Forms::fitColumns(*g, bookColumns(), Forms::rowTexts(bookColumns(), books_.rows()), g->gridFont());
+    // Each text straight into the grid, the columns fitted as it goes.
+    books_.setRows(std::move(books), [this](FlexGrid& grid, const std::vector<CancellableBook>& listed) {
+        figureWidths_ = Forms::appendListRows(grid, bookColumns(), listed, grid.gridFont());
+    });
     layOutRest();
     g->setColWidth(ColId, 0);
     ticks_->reset();

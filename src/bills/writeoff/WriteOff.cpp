@@ -54,18 +54,23 @@ QVariant textOrNull(const QString& s)
 
 } // namespace
 
+// The department's issue records lead: the file's statistics otherwise
+// lead an embedded file from all issue lines and index the million bills
+// anew for each opening. A cross join with its condition in WHERE is an
+// inner join on the server, and keeps its left table first on SQLite.
 QString issuedBooksSql(const BookFilter& filter)
 {
     QString sql = QStringLiteral("SELECT ") + countedColumns(Db::shared().dialect()) +
                   QStringLiteral(", r.领用日期, k.起始编号, k.终止编号, t.票据类型代号, t.票据类型"
                                  " FROM 票据领用记录 r"
-                                 " INNER JOIN 票据领用清单 l ON r.票据领用记录编号 = l.领用记录编号"
+                                 " CROSS JOIN 票据领用清单 l"
                                  " INNER JOIN 票据入库单 k ON l.入库单编号 = k.入库单编号"
                                  " INNER JOIN 票据 b ON k.入库单编号 = b.入库单编号"
                                  " INNER JOIN (") +
                   BillsSettings::billTypeSourceSql() +
                   QStringLiteral(") t ON k.票据类型编号 = t.票据类型代号"
-                                 " WHERE r.领用部门代号 = ? AND k.状态 = ? AND l.归还日期 IS NULL");
+                                 " WHERE r.票据领用记录编号 = l.领用记录编号 AND r.领用部门代号 = ? AND k.状态 = ?"
+                                 " AND l.归还日期 IS NULL");
     if (!filter.typeName.isEmpty())
         sql += QStringLiteral(" AND t.票据类型 = ?");
     sql += QStringLiteral(" GROUP BY l.ID, k.入库单编号, k.份数, r.领用日期, k.起始编号, k.终止编号, t.票据类型代号,"

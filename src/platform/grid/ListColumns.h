@@ -58,6 +58,16 @@ void widenFitted(FlexGrid& grid, const ListColumns<Row>& columns, const GridWidt
             GridWidths::keepOthersInView(grid, c, before[size_t(c)]);
 }
 
+// The width each fitted column needs for the texts it was fitted to
+// (twips; 0 for the others).
+template <class Row> std::vector<int> neededWidths(const ListColumns<Row>& columns, const GridWidths::ColumnFitter& fit)
+{
+    std::vector<int> needs;
+    for (int c = 0; c < int(columns.size()); ++c)
+        needs.push_back(fit.width(c));
+    return needs;
+}
+
 // Widens the fitted columns to the widest of the texts (rows of cells as
 // cellTexts makes them), never narrowing. Returns the width each fitted
 // column needs for its texts (twips; 0 for the others), the least width a
@@ -73,17 +83,16 @@ std::vector<int> fitColumns(FlexGrid& grid, const ListColumns<Row>& columns, con
             if (widens(columns[size_t(c)]))
                 fit.fit(c, row[c]);
     widenFitted(grid, columns, fit);
-    std::vector<int> needs;
-    for (int c = 0; c < int(columns.size()); ++c)
-        needs.push_back(fit.width(c));
-    return needs;
+    return neededWidths(columns, fit);
 }
 
 // Appends the rows after the grid's last row in one pass, numbered from
 // `firstNumber`, and widens the fitted columns to their widest text.
+// Returns the widths the fitted columns need, as fitColumns does.
 template <class Row>
-void appendListRows(FlexGrid& grid, const ListColumns<Row>& columns, const std::vector<Row>& rows, const QFont& font,
-                    int firstNumber = 1, int padding = 90, GridWidths::Measure measure = GridWidths::Measure::Exact)
+std::vector<int> appendListRows(FlexGrid& grid, const ListColumns<Row>& columns, const std::vector<Row>& rows,
+                                const QFont& font, int firstNumber = 1, int padding = 90,
+                                GridWidths::Measure measure = GridWidths::Measure::Exact)
 {
     GridWidths::ColumnFitter fit(&grid, font, padding, measure);
     size_t next = 0;
@@ -104,6 +113,7 @@ void appendListRows(FlexGrid& grid, const ListColumns<Row>& columns, const std::
         return true;
     });
     widenFitted(grid, columns, fit);
+    return neededWidths(columns, fit);
 }
 
 } // namespace Forms
