@@ -3,7 +3,8 @@
 //
 // Each benchmark pairs every iteration with a bare run and reports x_raw,
 // its time over the bare run's. BM_List builds the payment list; its bare run only
-// runs and iterates the list's two queries (goal: at most 1.5). BM_Confirm
+// runs and iterates the list's two queries, its sums with their unreadable
+// amounts as the list reads them (goal: at most 1.5). BM_Confirm
 // confirms the list; its bare run writes the batch's rows with prepared
 // statements in one transaction straight on the driver (goal: at most 2).
 // BM_SheetIntoWorkbook writes 10,000 rows of "清单" into an existing
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -92,9 +94,9 @@ QString marks()
 void rawListQueries()
 {
     static const QStringList slips = slipNumbers();
-    static const QString lines =
-        QStringLiteral("SELECT 员工编号, 姓名, SUM(金额) FROM 奖金单详细 WHERE 奖金单编号 IN (") + marks() +
-        QStringLiteral(") GROUP BY 员工编号, 姓名 ORDER BY 员工编号, 姓名");
+    static const QString lines = QStringLiteral("SELECT 员工编号, 姓名, ") + Db::moneySum(QStringLiteral("金额")) +
+                                 QStringLiteral(" FROM 奖金单详细 WHERE 奖金单编号 IN (") + marks() +
+                                 QStringLiteral(") GROUP BY 员工编号, 姓名 ORDER BY 员工编号, 姓名");
     static const QString cards =
         QStringLiteral("SELECT 员工编号, 银行, 卡号, ID FROM 银行卡设置 WHERE 员工编号 IN (SELECT 员工编号"
                        " FROM 奖金单详细 WHERE 奖金单编号 IN (") +
@@ -106,8 +108,9 @@ void rawListQueries()
         for (int i = 0; i < slips.size(); ++i)
             q.bindValue(i, slips[i]);
         q.exec();
+        const int columns = q.record().count();
         while (q.next())
-            for (int c = 0; c < 3; ++c)
+            for (int c = 0; c < columns; ++c)
                 benchmark::DoNotOptimize(q.value(c));
     }
 }
