@@ -494,27 +494,33 @@ int FlexGridView::columnWidth(int col) const
     return std::max(0, grid_->d_->colPx(region_->firstCol() + col));
 }
 
+namespace {
+
+// How far section `to` starts from section `first`, the sections `size`
+// long: negative when `to` comes first.
+template <class Size> int distance(int first, int to, Size size)
+{
+    int d = 0;
+    for (int i = first; i < to; ++i)
+        d += size(i);
+    for (int i = to; i < first; ++i)
+        d -= size(i);
+    return d;
+}
+
+} // namespace
+
 int FlexGridView::rowViewportPosition(int row) const
 {
     const FlexGrid::Private* d = grid_->d_.get();
     if (d->uniformRows())
         return (row - firstRow_) * d->defaultRowPx;
-    int y = 0;
-    for (int r = firstRow_; r < row; ++r)
-        y += rowHeight(r);
-    for (int r = row; r < firstRow_; ++r)
-        y -= rowHeight(r);
-    return y;
+    return distance(firstRow_, row, [this](int r) { return rowHeight(r); });
 }
 
 int FlexGridView::columnViewportPosition(int col) const
 {
-    int x = 0;
-    for (int c = firstCol_; c < col; ++c)
-        x += columnWidth(c);
-    for (int c = col; c < firstCol_; ++c)
-        x -= columnWidth(c);
-    return x;
+    return distance(firstCol_, col, [this](int c) { return columnWidth(c); });
 }
 
 int FlexGridView::rowAt(int y) const
