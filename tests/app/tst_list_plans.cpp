@@ -178,8 +178,8 @@ private slots:
         QTest::addColumn<bool>("statistics");
         for (bool statistics : {false, true})
             for (size_t i = 0; i < ListOpenings::all().size(); ++i)
-                QTest::newRow(qPrintable(ListOpenings::all()[i].id +
-                                         (statistics ? QStringLiteral(", statistics") : QString())))
+                QTest::newRow(
+                    qPrintable(ListOpenings::all()[i].id + (statistics ? QStringLiteral(", statistics") : QString())))
                     << int(i) << statistics;
     }
 
