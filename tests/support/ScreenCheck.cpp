@@ -93,12 +93,12 @@ bool leftAligned(Qt::Alignment a)
     return !(a & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify));
 }
 
-// A word-wrapped cell's text must fit the lines its row shows.
-void checkWrappedGrid(const QString& where, FlexGrid* g, QStringList& faults)
+// Calls `check(r, c, run, text)` for each cell of a shown row and column that
+// starts its merged run and holds a text.
+template <class Check> void forEachText(FlexGrid* g, Check check)
 {
     for (int r = 0; r < g->Rows(); ++r) {
-        const int height = Platform::toPixels(g->RowHeight(r));
-        if (height <= 0)
+        if (Platform::toPixels(g->RowHeight(r)) <= 0)
             continue;
         for (int c = 0; c < g->Cols(); ++c) {
             if (g->ColWidth(c) <= 0)
@@ -107,28 +107,35 @@ void checkWrappedGrid(const QString& where, FlexGrid* g, QStringList& faults)
             if (s.firstRow != r || s.firstCol != c)
                 continue;
             const QString text = g->TextMatrix(r, c);
-            if (text.isEmpty())
-                continue;
-            const FlexGrid::TextPlace place = g->cellTextPlace(r, c);
-            int rowsHeight = 0;
-            for (int rr = s.firstRow; rr <= s.lastRow; ++rr)
-                rowsHeight += Platform::toPixels(g->RowHeight(rr));
-            const QRect need =
-                QFontMetrics(place.font).boundingRect(QRect(0, 0, place.room, 100000), int(Qt::TextWordWrap), text);
-            // The cell draws its text one pixel below its top and keeps two
-            // at its foot.
-            if (need.width() > place.room || need.height() > rowsHeight - 3)
-                faults << QStringLiteral("%1 %2 row %3, col %4: %5 is cut (%6x%7 px in %8x%9)")
-                              .arg(where, nameOf(g))
-                              .arg(r)
-                              .arg(c)
-                              .arg(quoted(text))
-                              .arg(need.width())
-                              .arg(need.height())
-                              .arg(place.room)
-                              .arg(rowsHeight - 3);
+            if (!text.isEmpty())
+                check(r, c, s, text);
         }
     }
+}
+
+// A word-wrapped cell's text must fit the lines its row shows.
+void checkWrappedGrid(const QString& where, FlexGrid* g, QStringList& faults)
+{
+    forEachText(g, [&](int r, int c, const FlexGrid::Span& s, const QString& text) {
+        const FlexGrid::TextPlace place = g->cellTextPlace(r, c);
+        int rowsHeight = 0;
+        for (int rr = s.firstRow; rr <= s.lastRow; ++rr)
+            rowsHeight += Platform::toPixels(g->RowHeight(rr));
+        const QRect need =
+            QFontMetrics(place.font).boundingRect(QRect(0, 0, place.room, 100000), int(Qt::TextWordWrap), text);
+        // The cell draws its text one pixel below its top and keeps two
+        // at its foot.
+        if (need.width() > place.room || need.height() > rowsHeight - 3)
+            faults << QStringLiteral("%1 %2 row %3, col %4: %5 is cut (%6x%7 px in %8x%9)")
+                          .arg(where, nameOf(g))
+                          .arg(r)
+                          .arg(c)
+                          .arg(quoted(text))
+                          .arg(need.width())
+                          .arg(need.height())
+                          .arg(place.room)
+                          .arg(rowsHeight - 3);
+    });
 }
 
 void checkGrid(const QString& where, FlexGrid* g, QStringList& faults)
@@ -137,32 +144,22 @@ void checkGrid(const QString& where, FlexGrid* g, QStringList& faults)
         checkWrappedGrid(where, g, faults);
         return;
     }
-    for (int r = 0; r < g->Rows(); ++r) {
-        if (g->RowHeight(r) <= 0)
-            continue;
-        for (int c = 0; c < g->Cols(); ++c) {
-            if (g->ColWidth(c) <= 0)
-                continue;
-            const FlexGrid::Span s = g->mergedSpan(r, c);
-            if (s.firstRow != r || s.firstCol != c)
-                continue;
-            const QString text = g->TextMatrix(r, c);
-            if (text.isEmpty() || text.contains(QLatin1Char('\n')))
-                continue;
-            const FlexGrid::TextPlace place = g->cellTextPlace(r, c);
-            // A caption (a fixed cell) is read whole, as a figure is. The
-            // grid draws a text it cannot show whole smaller; the check
-            // holds it to the grid's own font, as the grid widens the
-            // column first wherever it can.
-            const bool fixed = r < g->FixedRows() || c < g->FixedCols();
-            QFont font = g->font();
-            font.setBold(place.font.bold());
-            const QString cut = cutOf(text, fixed || holdsNumber(text) ? int(text.size()) : 0, font, place.room,
-                                      leftAligned(place.alignment));
-            if (!cut.isEmpty())
-                faults << QStringLiteral("%1 %2 row %3, col %4: %5").arg(where, nameOf(g)).arg(r).arg(c).arg(cut);
-        }
-    }
+    forEachText(g, [&](int r, int c, const FlexGrid::Span&, const QString& text) {
+        if (text.contains(QLatin1Char('\n')))
+            return;
+        const FlexGrid::TextPlace place = g->cellTextPlace(r, c);
+        // A caption (a fixed cell) is read whole, as a figure is. The
+        // grid draws a text it cannot show whole smaller; the check
+        // holds it to the grid's own font, as the grid widens the
+        // column first wherever it can.
+        const bool fixed = r < g->FixedRows() || c < g->FixedCols();
+        QFont font = g->font();
+        font.setBold(place.font.bold());
+        const QString cut = cutOf(text, fixed || holdsNumber(text) ? int(text.size()) : 0, font, place.room,
+                                  leftAligned(place.alignment));
+        if (!cut.isEmpty())
+            faults << QStringLiteral("%1 %2 row %3, col %4: %5").arg(where, nameOf(g)).arg(r).arg(c).arg(cut);
+    });
 }
 
 void checkLabel(const QString& where, QLabel* l, QStringList& faults)

@@ -557,27 +557,27 @@ void FlexGridView::paintEvent(QPaintEvent* e)
     QPainter p(this);
     const QRegion& region = e->region();
     const QRect area = region.boundingRect();
-    // The columns in the region, their places found once; the cells end
-    // where the last column does, or go on past the region.
+    // The columns and rows in the region, their places found once; the
+    // cells end where the last column and row do, or go on past the region.
     struct Place {
         int index, at, size;
     };
-    std::vector<Place> columns;
-    int cellsW = 0;
-    for (int c = firstCol_, n = region_->columnCount(); c < n && cellsW <= area.right(); ++c) {
-        const int w = columnWidth(c);
-        if (w > 0 && cellsW + w > area.left())
-            columns.push_back({c, cellsW, w});
-        cellsW += w;
-    }
-    std::vector<Place> rows;
-    int cellsH = 0;
-    for (int r = firstRow_, n = region_->rowCount(); r < n && cellsH <= area.bottom(); ++r) {
-        const int h = rowHeight(r);
-        if (h > 0 && cellsH + h > area.top())
-            rows.push_back({r, cellsH, h});
-        cellsH += h;
-    }
+    const auto placesIn = [](int first, int count, int from, int to, auto size, int& end) {
+        std::vector<Place> places;
+        end = 0;
+        for (int i = first; i < count && end <= to; ++i) {
+            const int px = size(i);
+            if (px > 0 && end + px > from)
+                places.push_back({i, end, px});
+            end += px;
+        }
+        return places;
+    };
+    int cellsW = 0, cellsH = 0;
+    const std::vector<Place> columns = placesIn(
+        firstCol_, region_->columnCount(), area.left(), area.right(), [this](int c) { return columnWidth(c); }, cellsW);
+    const std::vector<Place> rows = placesIn(
+        firstRow_, region_->rowCount(), area.top(), area.bottom(), [this](int r) { return rowHeight(r); }, cellsH);
     // The ground beyond the last row and column, once: under the cells it
     // would only be drawn over.
     const QColor grey(0xA0, 0xA0, 0xA0);
