@@ -6,7 +6,9 @@
 // neither always finds the caches warmed by the other.
 //
 // A benchmark using Pair is registered with UseManualTime(): its time is
-// that of the measured work alone. goal() names a ratio counter with the
+// that of the measured work alone; one whose single iteration outlasts the
+// minimum time sets an even number of Iterations(), else the order never
+// alternates. goal() names a ratio counter with the
 // operation it stands for and its goal; scripts/bench reads these from the
 // benchmark's context and prints the table of every ratio against its goal.
 //

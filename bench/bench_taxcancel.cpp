@@ -84,7 +84,10 @@ void BM_RunListQuery(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
-// Each fill of the screen's list is paired with the bare query.
+// Each fill of the screen's list is paired with the bare query. One fill
+// outlasts the minimum time, so the iterations are set: four, so that each
+// of the two runs first as often (with one, the bare query always ran
+// first, on the memory the opening had just left).
 void BM_ListIntoGrid(benchmark::State& state)
 {
     auto* s = Screens::load<frm票据税务注销处理>();
@@ -217,7 +220,7 @@ void BM_Cancel(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RunListQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListIntoGrid)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListIntoGrid)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawCancel)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cancel)->UseManualTime()->Unit(benchmark::kMillisecond);
 
