@@ -144,26 +144,17 @@ private slots:
         App::registerAreaCommands();
         VolumeData::signIn();
         QVERIFY(dir_.isValid());
-        const QString path = dir_.filePath(QStringLiteral("volume.db"));
-        VolumeData::create(path, TestSupport::sourceFile(QString()), Divisor,
+        plain_ = dir_.filePath(QStringLiteral("volume.db"));
+        VolumeData::create(plain_, TestSupport::sourceFile(QString()), Divisor,
                            VolumeData::lastDayFor(QDate::currentDate()));
         Connection::ConnString = QStringLiteral("volume");
         // A copy as the client's end leaves it: with the optimizer's
         // statistics.
         analysed_ = dir_.filePath(QStringLiteral("analysed.db"));
-        QVERIFY(QFile::copy(path, analysed_));
+        QVERIFY(QFile::copy(plain_, analysed_));
         useFile(analysed_);
         Connection::endSession();
-        useFile(path);
-    }
-
-    static void useFile(const QString& path)
-    {
-        auto c = std::make_shared<Db::DbConnection>();
-        c->target.kind = Db::Target::SqliteFile;
-        c->target.sqlitePath = path;
-        c->Open();
-        Db::setShared(c);
+        useFile(plain_);
     }
 
     void cleanupTestCase()
@@ -191,7 +182,7 @@ private slots:
             useFile(analysed_);
         const auto back = qScopeGuard([&] {
             if (statistics)
-                useFile(dir_.filePath(QStringLiteral("volume.db")));
+                useFile(plain_);
         });
         const ListOpenings::Opening& o = ListOpenings::all()[size_t(index)];
         const ListOpenings::Run r = ListOpenings::run(o);
@@ -230,7 +221,18 @@ private slots:
     }
 
 private:
+    static void useFile(const QString& path)
+    {
+        auto c = std::make_shared<Db::DbConnection>();
+        c->target.kind = Db::Target::SqliteFile;
+        c->target.sqlitePath = path;
+        c->Open();
+        Db::setShared(c);
+    }
+
     QTemporaryDir dir_;
+    // The file as made, and a copy of it analysed as the client's end does.
+    QString plain_;
     QString analysed_;
 };
 

@@ -967,7 +967,7 @@ private slots:
         g->show();
         QVERIFY(QTest::qWaitForWindowExposed(g.get()));
         QCoreApplication::processEvents();
-        TestSupport::PaintCount paints(g->view()->viewport());
+        TestSupport::PaintCount paints(g->view());
         list(40);
         TestSupport::PaintCount::settle();
         QCOMPARE(paints.count(), 1);

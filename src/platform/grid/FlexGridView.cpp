@@ -347,7 +347,7 @@ void FlexGrid::Private::paintCell(QPainter* p, FlexGridView* v, const QRect& rec
     Span s{r, r, c, c};
     if (mergingActive()) {
         // Only the part of a run in view matters for drawing.
-        int vh = v->viewport()->height(), vw = v->viewport()->width();
+        int vh = v->height(), vw = v->width();
         int rLo = v->rowAt(0), rHi = v->rowAt(vh - 1);
         int cLo = v->columnAt(0), cHi = v->columnAt(vw - 1);
         rLo = rLo < 0 ? ro : ro + rLo;

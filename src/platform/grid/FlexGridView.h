@@ -17,8 +17,6 @@ public:
     FlexGridRegion* region() const { return region_; }
     // The part's row and column drawn at the top left.
     void setFirst(int row, int col);
-    // What the view draws on: the view itself.
-    QWidget* viewport() { return this; }
 
     // The part's row or column at a position of the view; -1 past the last.
     int rowAt(int y) const;
