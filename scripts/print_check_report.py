@@ -90,7 +90,7 @@ def report(declared, ran, documents, programs, out):
         print("documents of the tests' own prints: %s" % ", ".join(others), file=out)
     faulty = [d for d in documents if d["faults"] > 0]
     if faulty:
-        print("documents with faults (their tests failed):", file=out)
+        print("documents with faults (their tests failed, or expected it):", file=out)
         for d in faulty:
             print("  %s %s: %s, %d faults" % (d["program"], d["test"], d["print"] or "(undeclared)", d["faults"]),
                   file=out)

@@ -769,6 +769,9 @@ private slots:
         s->Check5->setChecked(true);
         s->Check5_Click();
         QCOMPARE(s->Text6->text(), LongValues::BigAmountTimesThree);
+        // The total box shows it whole, readable.
+        QVERIFY(showsWholeText(s->Text6));
+        QVERIFY(s->Text6->font().pointSizeF() >= Draw::ReadableSize);
         FlexGrid* g = s->MSFlexGrid1;
         QCOMPARE(g->TextMatrix(1, 3), LongValues::billType());
         Draw::Recorder& rec = Draw::useRecorder();
@@ -810,6 +813,53 @@ private slots:
         for (const auto& page : doc.pages)
             for (const QString& number : {QStringLiteral(" 1"), QStringLiteral(" 3")})
                 QCOMPARE(Draw::Recorder::textOps(page, number).size(), size_t(1));
+    }
+
+    // A column widened on the screen past what the page holds beside the
+    // others: the columns after it continue on a page of their own, under
+    // their captions, starting where the first column does, with the lines'
+    // numbers and their totals; the title and the header print once, the
+    // footer after the last column.
+    void continuedColumns()
+    {
+        WriteOffFixture::base(*f);
+        addBook(*f, {"A", "ww", "D1", "3", "领用", "1234.5"});
+        addBook(*f, {"B", "wp", "D1", "3", "领用", "2.5"});
+        auto* s = openD1();
+        s->Check5->setChecked(true);
+        s->Check5_Click();
+        FlexGrid* g = s->MSFlexGrid1;
+        g->setColWidth(9, 12000); // 作废数
+        Draw::Recorder& rec = Draw::useRecorder();
+        s->Command1->click();
+        const auto& pages = rec.documents().at(0).pages;
+        TestSupport::keepPdf(rec.documents().at(0), "核销处理单-续页");
+        QCOMPARE(pages.size(), size_t(2));
+        const double x0 = only(pages[0], g->TextMatrix(0, 2)).x1;
+        QStringList captions[2], all;
+        for (int c = 2; c <= 13; ++c)
+            all << g->TextMatrix(0, c);
+        for (size_t p = 0; p < 2; ++p) {
+            for (int c = 2; c <= 13; ++c)
+                if (!Draw::Recorder::textOps(pages[p], g->TextMatrix(0, c)).empty())
+                    captions[p] << g->TextMatrix(0, c);
+            QCOMPARE(only(pages[p], "  序 ").x1, 0.0);
+            QCOMPARE(only(pages[p], " 2").x1, w(9, " "));
+            QCOMPARE(Draw::Recorder::lineOps(pages[p]).size(), size_t(p == 0 ? 4 : 3));
+        }
+        QCOMPARE(captions[0] + captions[1], all);
+        QCOMPARE(captions[0].last(), g->TextMatrix(0, 9));
+        // Its values, as wide as its caption, start where the first
+        // column's do, the gap before them.
+        QCOMPARE(only(pages[1], g->TextMatrix(0, 10)).x1, x0 + 45);
+        QCOMPARE(Draw::Recorder::textOps(pages[1], "票据核销清单").size(), size_t(0));
+        QCOMPARE(Draw::Recorder::textOps(pages[0], "D1 一部").size(), size_t(1));
+        // The totals under their columns: 开票金额合计 on the second page.
+        QCOMPARE(only(pages[1], s->Text6->text()).x1 + w(9, s->Text6->text()),
+                 only(pages[1], g->TextMatrix(0, 11)).x1 + w(9, g->TextMatrix(0, 11)));
+        const QString footer = "打印日期 " + Shell::shortDate(QDate::currentDate()) + QString(24, ' ') + "签字：";
+        QCOMPARE(Draw::Recorder::textOps(pages[0], footer).size(), size_t(0));
+        QCOMPARE(Draw::Recorder::textOps(pages[1], footer).size(), size_t(1));
     }
 
     void demoScreenshot()
