@@ -231,10 +231,6 @@ void paintPdf(const std::vector<PdfPage>& pages, const QString& name)
     painter.end();
 }
 
-} // namespace
-
-namespace {
-
 QStringList pageFaults(const std::vector<Draw::Op>& ops, const QSizeF& pageTwips, const QStringList& small,
                        bool wholeHoweverSmall)
 {

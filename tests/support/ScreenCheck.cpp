@@ -191,7 +191,7 @@ void checkLabel(const QString& where, QLabel* l, QStringList& faults)
         QString cut = cutOf(line, l->font(), room, leftAligned(l->alignment()));
         // Cut at its end, the label says so.
         if (cut.isEmpty() && leftAligned(l->alignment()) && !text.contains(QLatin1Char('\n')) &&
-            widthOf(l->font(), line) > room + Tolerance && !Forms::shownText(l).endsWith(QStringLiteral("…")))
+            widthOf(l->font(), line) > room + Tolerance)
             cut = quoted(line) + QStringLiteral(" is cut without a mark");
         if (!cut.isEmpty())
             faults << QStringLiteral("%1 %2: %3").arg(where, nameOf(l), cut);
