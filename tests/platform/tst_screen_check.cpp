@@ -82,8 +82,11 @@ private slots:
             << Build([=](QWidget* s) { grid(s, {QStringLiteral("凭证编号")}, {1500}, {left}, {number}); })
             << QStringList{QStringLiteral("row 1, col 0"), number, QStringLiteral("is not whole")};
         QTest::newRow("centred caption cut") << Build([=](QWidget* s) {
-            grid(s, {QStringLiteral("03 收款收据（华庭）")}, {700}, {centre}, {QStringLiteral("1")});
+            grid(s, {QStringLiteral("03 收款收据（华庭）")}, {1200}, {centre}, {QStringLiteral("1")});
         }) << QStringList{QStringLiteral("row 0, col 0"), QStringLiteral("is not whole")};
+        QTest::newRow("centred caption too long at the readable size, its code whole: clean") << Build([=](QWidget* s) {
+            grid(s, {QStringLiteral("03 ") + name}, {1200}, {centre}, {QStringLiteral("1")});
+        }) << QStringList();
         QTest::newRow("centred name cut at its end: clean") << Build([=](QWidget* s) {
             grid(s, {QStringLiteral("状态")}, {700}, {centre}, {QStringLiteral("税务注销")});
         }) << QStringList();

@@ -2,6 +2,7 @@
 
 #include "platform/App.h"
 #include "platform/FigureBox.h"
+#include "platform/draw/Fit.h"
 #include "platform/grid/FlexGrid.h"
 
 #include <QAbstractButton>
@@ -165,8 +166,15 @@ void checkGrid(const QString& where, FlexGrid* g, QStringList& faults)
         const bool fixed = r < g->FixedRows() || c < g->FixedCols();
         QFont font = g->font();
         font.setBold(place.font.bold());
-        const QString cut = cutOf(text, fixed || holdsNumber(text) ? int(text.size()) : 0, font, place.room,
-                                  gridCutsAtEnd(place.alignment));
+        int whole = fixed || holdsNumber(text) ? int(text.size()) : 0;
+        // A caption too long for its cell even at the readable size is cut
+        // at its end: its code (up to its last digit) is seen whole.
+        QFont least = font;
+        least.setPointSizeF(Draw::ReadableSize);
+        if (fixed && !holdsNumber(text) && gridCutsAtEnd(place.alignment) &&
+            widthOf(least, text) > place.room + Tolerance)
+            whole = Forms::figureEnd(text);
+        const QString cut = cutOf(text, whole, font, place.room, gridCutsAtEnd(place.alignment));
         if (!cut.isEmpty())
             faults << QStringLiteral("%1 %2 row %3, col %4: %5").arg(where, nameOf(g)).arg(r).arg(c).arg(cut);
     });

@@ -9,7 +9,8 @@
 // (right-aligned, or a box or an editable combo box's field scrolled to
 // its end) has lost its start, and a label's text cut at its end says so
 // with "…"; an option's caption is never cut, nor a grid's caption (a
-// fixed cell). A grid cuts a centred text at its end. A combo box's text,
+// fixed cell) but one too long for its cell even at the readable size,
+// which keeps its code. A grid cuts a centred text at its end. A combo box's text,
 // the items of list boxes and trees and the cells of word-wrapped grids
 // are held to the same rules. Texts are measured in the fonts the controls
 // draw them with, in the room they give them; a grid's in the grid's own
