@@ -97,6 +97,13 @@ bool Writer::open(OpenMode mode)
     struct stat existing {};
     if (::stat(QFile::encodeName(path_).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
         fileMode = existing.st_mode & 07777;
+    // A file without a name until it is complete, where the file system
+    // has them: a program killed while writing leaves nothing behind.
+    fd_ = ::open(QFile::encodeName(dir.path()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        fail(reasonOf(errno));
+        return false;
+    }
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         const QString part = dir.filePath(partName(target.fileName()));
         const int fd = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -165,6 +172,8 @@ bool Writer::finish()
         fail(QStringLiteral("文件大小不符（写入%1字节，磁盘上%2字节）").arg(written_).arg(qint64(st.st_size)));
         return false;
     }
+    if (partPath_.isEmpty() && !namePart())
+        return false;
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
@@ -199,6 +208,28 @@ Writer::Outcome Writer::commitAs(const QString& path, bool replace)
     partPath_.clear();
     QIODevice::close();
     return Outcome::Written;
+}
+
+bool Writer::namePart()
+{
+    const QFileInfo target(path_);
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString part = target.dir().filePath(partName(target.fileName()));
+        const QByteArray to = QFile::encodeName(part);
+        int rc = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW);
+        // Without /proc, the call that needs the right to find any file.
+        if (rc != 0 && errno == ENOENT)
+            rc = ::linkat(fd_, "", AT_FDCWD, to.constData(), AT_EMPTY_PATH);
+        if (rc == 0) {
+            partPath_ = part;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    fail(reasonOf(errno));
+    return false;
 }
 
 void Writer::discard()

@@ -3,12 +3,13 @@
 // opens: bank files, workbooks, PDFs, attachment viewing copies, the marker
 // the launcher reads, and the probe that finds a folder to write in.
 //
-// A file is written under a hidden part name beside its final name
-// (".name.XXXXXX"), without a buffer of its own, so a full disk shows at the
-// write that meets it and never in a last flush nobody checks. Every write
-// is checked; then the part is flushed to the disk, its size is read back
-// and compared with what was written, and only then does it take its final
-// name. A failure removes the part: nothing stands under the final name
+// A file is written without a name (or, where the file system has no such
+// files, under a hidden part name beside its final name: ".name.XXXXXX"),
+// without a buffer of its own, so a full disk shows at the write that meets
+// it and never in a last flush nobody checks. Every write is checked; then
+// the part is flushed to the disk, its size is read back and compared with
+// what was written, and only then does it take its final name. A failure,
+// or a program killed while writing, leaves nothing under the final name
 // that was not written whole, and the error says why ("写入文件失败：磁盘已满",
 // or the system's text).
 
@@ -45,7 +46,8 @@ public:
     bool writeAll(const QByteArray& bytes) { return write(bytes) == bytes.size(); }
 
     // Flushes the part to the disk and checks its size against the bytes
-    // written; the part keeps its hidden name. False with the error set.
+    // written; the part then stands under its hidden name. False with the
+    // error set.
     bool finish();
 
     enum class Outcome { Written, NameTaken, Failed };
@@ -70,6 +72,8 @@ protected:
 
 private:
     void fail(const QString& reason);
+    // Links the unnamed part under a hidden part name.
+    bool namePart();
 
     QString path_;
     QString partPath_;
