@@ -309,11 +309,6 @@ void SheetView::showNoSheet()
     refresh();
 }
 
-bool SheetView::printable() const
-{
-    return document_->printable();
-}
-
 void SheetView::clearSheet()
 {
     VoucherSheet bare(variant_);

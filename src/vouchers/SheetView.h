@@ -80,7 +80,6 @@ public:
     // No sheet to show (none, or reading the voucher was refused): the bare
     // layout, 打印 disabled.
     void showNoSheet();
-    bool printable() const;
 
     // "第 n 张 共 m 张".
     void showCounter();

@@ -309,7 +309,8 @@ void QtPrinter::EndDoc()
         outcome = file->commitAs(pdfPath_, false);
     }
     if (outcome != Files::Writer::Outcome::Written)
-        throw DrawError(pdfError(pdfPath_, file->failed() ? file->message() : Files::reasonOf(EEXIST)));
+        throw DrawError(pdfError(
+            pdfPath_, file->failed() ? file->message() : QStringLiteral("写入文件失败：") + Files::reasonOf(EEXIST)));
     Desktop::openWrittenFile(pdfPath_);
 }
 
