@@ -1,10 +1,14 @@
 #include "platform/FigureBox.h"
 
+#include "platform/draw/Fit.h"
+
+#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -39,13 +43,25 @@ bool fitsLabel(const QFont& font, const QString& text, int room)
 }
 
 // The largest size of `base`, down in quarter points, at which `fits`
-// holds for the text; the smallest tried when none does.
+// holds for the text; the readable size when none does (a font already
+// smaller keeps its size).
 template <class Fits> QFont fittedFont(const QFont& base, const QString& text, Fits fits)
 {
     QFont font = base;
-    for (double size = base.pointSizeF() - 0.25; size >= 1 && !fits(font, text); size -= 0.25)
+    for (double size = base.pointSizeF() - 0.25; size >= Draw::ReadableSize && !fits(font, text); size -= 0.25)
         font.setPointSizeF(size);
     return font;
+}
+
+const QString Ellipsis = QStringLiteral("…");
+
+// Whether a label's text is one line that it may cut at its end: plain,
+// unwrapped, with no frame.
+bool cutsAtItsEnd(const QLabel* label)
+{
+    const QString text = label->text();
+    return !text.isEmpty() && label->frameWidth() == 0 && !label->wordWrap() && label->pixmap().isNull() &&
+           (label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(text)) && !text.contains(QLatin1Char('\n'));
 }
 
 // Keeps the font of a control fitted to its text: the control's own font
@@ -182,6 +198,30 @@ class LabelFitter : public Fitter {
 public:
     explicit LabelFitter(QLabel* label) : Fitter(label), label_(label) {}
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool handled = Fitter::eventFilter(watched, event);
+        // A text the label cuts is drawn as shown, ending in "…".
+        if (watched == label_ && event->type() == QEvent::Paint && cutsAtItsEnd(label_)) {
+            const QString shown = shownText(label_);
+            if (shown != label_->text()) {
+                QPainter p(label_);
+                QRect r = label_->contentsRect().adjusted(label_->margin(), label_->margin(), -label_->margin(),
+                                                          -label_->margin());
+                if (label_->indent() > 0 && (label_->alignment() & Qt::AlignRight))
+                    r.setRight(r.right() - label_->indent());
+                else if (label_->indent() > 0 && !(label_->alignment() & (Qt::AlignHCenter | Qt::AlignJustify)))
+                    r.setLeft(r.left() + label_->indent());
+                label_->style()->drawItemText(
+                    &p, r, int(QStyle::visualAlignment(label_->layoutDirection(), label_->alignment())),
+                    label_->palette(), label_->isEnabled(), shown, label_->foregroundRole());
+                return true;
+            }
+        }
+        return handled;
+    }
+
 private:
     QFont wanted(const QFont& base) const override
     {
@@ -190,12 +230,46 @@ private:
             (label_->textFormat() != Qt::PlainText && Qt::mightBeRichText(text)) || text.contains(QLatin1Char('\n')))
             return base;
         const bool left = !(label_->alignment() & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify));
-        const QString need = left ? text.left(figureEnd(text)) : text;
+        // A left-aligned text is seen up to its last digit, and with the
+        // mark after it where more follows.
+        QString need = left ? text.left(figureEnd(text)) : text;
+        if (left && need.size() < text.size() && !need.isEmpty())
+            need += Ellipsis;
         const int room = textRoom(label_);
         return fittedFont(base, need, [room](const QFont& f, const QString& t) { return fitsLabel(f, t, room); });
     }
 
     QLabel* label_;
+};
+
+// Gives an editable combo box's field the start-of-text rule of a box.
+class ComboStart : public QObject {
+public:
+    explicit ComboStart(QComboBox* combo) : QObject(combo), combo_(combo)
+    {
+        QObject::connect(combo, &QComboBox::editTextChanged, this, [this] { attach(); });
+        QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this] { attach(); });
+        combo->installEventFilter(this);
+        attach();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Made editable: its field arrives as a child.
+        if (watched == combo_ && event->type() == QEvent::ChildPolished)
+            attach();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void attach()
+    {
+        if (QLineEdit* field = combo_->lineEdit())
+            showValues(field);
+    }
+
+    QComboBox* combo_;
 };
 
 // The fitter a control already has, if any.
@@ -227,6 +301,24 @@ void showValues(QLabel* label)
 {
     if (!fitterOf<LabelFitter>(label))
         new LabelFitter(label);
+}
+
+void showValues(QComboBox* combo)
+{
+    if (!fitterOf<ComboStart>(combo))
+        new ComboStart(combo);
+}
+
+QString shownText(const QLabel* label)
+{
+    const QString text = label->text();
+    if (!cutsAtItsEnd(label) || !fitterOf<LabelFitter>(const_cast<QLabel*>(label)))
+        return text;
+    const int room = textRoom(label);
+    const QFontMetrics metrics(label->font());
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    return metrics.elidedText(text, Qt::ElideRight, room);
 }
 
 QRect textArea(const QLineEdit* box)

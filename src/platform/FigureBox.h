@@ -7,13 +7,16 @@
 //     Text2 = textBox(Frame1, "Text2", {6780, 660, 1300, 300});
 //     Forms::showWholeFigures(Text2);   // an amount box: its whole text
 //
-// Every box and label the screen kit makes already shows its values so
-// (showValues): a box shows the start of a text the screen gives it, and
-// in a read-only box or a label no digit is ever cut off; a name longer
-// than its room is cut at its end, never at its start.
+// Every box, combo box and label the screen kit makes already shows its
+// values so (showValues): a box and an editable combo box show the start of
+// a text the screen gives them, and in a read-only box or a label no digit
+// is ever cut off; a name longer than its room is cut at its end, never at
+// its start, and a label says so with "…". No figure is drawn below the
+// readable size (Draw::ReadableSize): a layout makes room for it.
 
 #include <QRect>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QString;
@@ -31,8 +34,16 @@ void showWholeFigures(QLineEdit* box);
 void showValues(QLineEdit* box);
 // The label's text is fitted up to its last digit; a label that does not
 // align its text to the left fits the whole text, as its start would be
-// cut off otherwise.
+// cut off otherwise. A one-line text still too long (a name, or a text too
+// long at the readable size) shows its start and ends with "…".
 void showValues(QLabel* label);
+// An editable combo box shows each text it is given from its start, as a
+// box does (its field is such a box, also when it becomes editable later).
+void showValues(QComboBox* combo);
+
+// What a label shows of its text: the text, or where a label of the kit
+// (showValues) cuts it, its start ending with "…".
+QString shownText(const QLabel* label);
 
 // The place the box gives its text, in pixels of the box: what lies
 // between its frame and margins.

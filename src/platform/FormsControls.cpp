@@ -163,7 +163,9 @@ QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& twips, con
 
 QComboBox* comboBox(QWidget* parent, const QString& name, const QRect& twips)
 {
-    return made(new QComboBox(parent), name, twips);
+    auto* combo = made(new QComboBox(parent), name, twips);
+    showValues(combo);
+    return combo;
 }
 
 QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips, bool checked)

@@ -22,6 +22,9 @@ const QString De = QStringLiteral("的");    // heights for centring texts
 // A cell's text starts (a right-aligned one ends) this far from its rule.
 constexpr double CellInset = 45;
 
+// A grid report prints every cell whole, however small it must print.
+const Draw::PrintKind ReportPrint{QStringLiteral("网格报表"), true};
+
 double printTitleWith(const QString& firstLine, const QString& title, const QString& subtitle, const QString& fontName,
                       float fontSize, const Draw::GridSnapshot& grid, int skipCols, float leftX)
 {
@@ -247,6 +250,7 @@ GridPrinted printGridWith(const Heading& heading, const Draw::GridSnapshot& grid
 
     Draw::Printer& prn = Draw::printer();
     Draw::runPrintJob([&] {
+        prn.declarePrint(ReportPrint);
         prn.setScaleMode(scaleMode);
         const ColumnLayout cols = layOutColumns(grid, skipCols, prn.ScaleWidth());
         if (cols.left < 0) {
@@ -311,15 +315,21 @@ void PrintFooter(float tableWidth, float leftX, bool signatureLine, int page, in
     prn.Line(leftX, tableBottomY, leftX + tableWidth, tableBottomY);
 
     const QString date = QStringLiteral("打印日期 ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    prn.setCurrentX(leftX + tableWidth - prn.TextWidth(date));
+    const QString signature =
+        QStringLiteral("审核") + QString(16, QLatin1Char(' ')) + QStringLiteral("制单") + QString(14, QLatin1Char(' '));
+    // 2.5, not 2: the signature line stands left of the centre.
+    const double signatureX = (prn.ScaleWidth() - prn.TextWidth(signature)) / 2.5;
+    // The date ends with the table; under a table narrower than the
+    // signature line it starts a gap after the line's last word instead.
+    double dateX = leftX + tableWidth - prn.TextWidth(date);
+    if (signatureLine)
+        dateX = std::max(dateX, signatureX + prn.TextWidth(signature.trimmed()) + Draw::fitGap(prn));
+    prn.setCurrentX(dateX);
     prn.setCurrentY(tableBottomY + prn.TextHeight(De));
     prn.PrintNoLineEnd(date);
 
     if (signatureLine) {
-        const QString signature = QStringLiteral("审核") + QString(16, QLatin1Char(' ')) + QStringLiteral("制单") +
-                                  QString(14, QLatin1Char(' '));
-        // 2.5, not 2: the signature line stands left of the centre.
-        prn.setCurrentX((prn.ScaleWidth() - prn.TextWidth(signature)) / 2.5);
+        prn.setCurrentX(signatureX);
         prn.setCurrentY(tableBottomY + prn.TextHeight(De));
         prn.Print(signature);
     }

@@ -364,6 +364,11 @@ void VoucherSheet::renderTextCells(Draw::Surface& s) const
 
 void VoucherSheet::render(Draw::Surface& s) const
 {
+    // The layout's sizes are the users' own: its values are kept whole
+    // however small they must print.
+    static const Draw::PrintKind Reimbursement{QStringLiteral("付款凭证"), true};
+    static const Draw::PrintKind Receipt{QStringLiteral("收款凭证"), true};
+    s.declarePrint(variant_ == Variant::Receipt ? Receipt : Reimbursement);
     s.setScaleMode(Draw::vbMillimeters);
     // The layout's own texts print as drawn; the values are fitted.
     for (const PageLabel& l : fixedTexts)

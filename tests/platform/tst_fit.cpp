@@ -1,8 +1,9 @@
 // The fitting rule of printed values: what fits keeps its size and its gap,
 // a number shrinks and is never cut, a name shrinks to two-thirds and is
-// then cut with "…", reports that cut nothing shrink names too, one column
-// on one page prints at one size, two columns share a span, and no value
-// passes the page's edge.
+// then cut with "…", reports that cut nothing shrink names too, no value
+// shrinks below the readable size but on a print that keeps its values
+// whole however small, one column on one page prints at one size, two
+// columns share a span, and no value passes the page's edge.
 
 #include "platform/draw/Fit.h"
 #include "platform/draw/Recorder.h"
@@ -44,20 +45,30 @@ private slots:
     {
         QTest::addColumn<Fit>("fit");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("room");    // in widths of the text at 10.5 points
-        QTest::addColumn<QString>("expect"); // same, smaller, smallest, two-thirds, cut
+        QTest::addColumn<double>("room"); // in widths of the text at 10.5 points
+        // Whether the print keeps every value whole however small.
+        QTest::addColumn<bool>("wholeHoweverSmall");
+        QTest::addColumn<QString>("expect"); // same, smaller, readable, smallest, cut
 
-        QTest::newRow("a number that fits with its gap") << Fit::Number << "2024-00000003" << 1.5 << "same";
-        QTest::newRow("a number that just fills its room") << Fit::Number << "2024-00000003" << 1.0 << "smaller";
-        QTest::newRow("a number too wide") << Fit::Number << "740740734075.00" << 0.6 << "smaller";
-        QTest::newRow("a number in a hair's room, below a point")
-            << Fit::Number << "LY20261213-HUATING-000001" << 0.08 << "smaller";
+        QTest::newRow("a number that fits with its gap") << Fit::Number << "2024-00000003" << 1.5 << false << "same";
+        QTest::newRow("a number that just fills its room")
+            << Fit::Number << "2024-00000003" << 1.0 << false << "smaller";
+        QTest::newRow("a number too wide") << Fit::Number << "740740734075.00" << 0.6 << false << "smaller";
+        QTest::newRow("a number too wide at the readable size")
+            << Fit::Number << "LY20261213-HUATING-000001" << 0.08 << false << "readable";
         QTest::newRow("a number in no room at all")
-            << Fit::Number << "LY20261213-HUATING-000001" << 0.001 << "smallest";
-        QTest::newRow("a name a little too wide") << Fit::Name << LongName << 0.8 << "smaller";
-        QTest::newRow("a name too wide at two-thirds") << Fit::Name << LongName << 0.4 << "cut";
-        QTest::newRow("a report's name shrinks instead") << Fit::Whole << LongName << 0.4 << "smaller";
-        QTest::newRow("a report's value in no room") << Fit::Whole << LongName << 0.0 << "smallest";
+            << Fit::Number << "LY20261213-HUATING-000001" << 0.001 << false << "readable";
+        QTest::newRow("a name a little too wide") << Fit::Name << LongName << 0.8 << false << "smaller";
+        QTest::newRow("a name too wide at two-thirds") << Fit::Name << LongName << 0.4 << false << "cut";
+        QTest::newRow("a name shrinks whole instead") << Fit::Whole << LongName << 0.6 << false << "smaller";
+        QTest::newRow("a name whole at the readable size") << Fit::Whole << LongName << 0.4 << false << "readable";
+        QTest::newRow("a report's number in a hair's room, below a point")
+            << Fit::Number << "LY20261213-HUATING-000001" << 0.08 << true << "smaller";
+        QTest::newRow("a report's number in no room at all")
+            << Fit::Number << "LY20261213-HUATING-000001" << 0.001 << true << "smallest";
+        QTest::newRow("a report's name shrinks below the readable size")
+            << Fit::Whole << LongName << 0.4 << true << "smaller";
+        QTest::newRow("a report's value in no room") << Fit::Whole << LongName << 0.0 << true << "smallest";
     }
 
     void oneValue()
@@ -65,8 +76,11 @@ private slots:
         QFETCH(Fit, fit);
         QFETCH(QString, text);
         QFETCH(double, room);
+        QFETCH(bool, wholeHoweverSmall);
         QFETCH(QString, expect);
         Page p;
+        p.r.declarePrint({QStringLiteral("报表"), wholeHoweverSmall});
+        QCOMPARE(leastFitSize(p.r), wholeHoweverSmall ? SmallestFitSize : ReadableSize);
         const double full = widthAt(text, 10.5);
         const double gap = 10.5 * 20 / 4;
         QCOMPARE(fitGap(p.r), gap);
@@ -78,11 +92,16 @@ private slots:
         } else if (expect == "smaller") {
             QCOMPARE(v.text, text);
             QVERIFY(v.size < 10.5);
-            QVERIFY(v.size >= SmallestFitSize);
+            QVERIFY(v.size >= (wholeHoweverSmall ? SmallestFitSize : ReadableSize));
             QVERIFY2(printed <= room * full - gap, qPrintable(QString::number(v.size)));
             // No more than a step smaller than it needs: a quarter point,
             // below a point a hundredth.
             QVERIFY(widthAt(text, v.size + (v.size >= 1 ? 0.25 : 0.01)) > room * full - gap);
+        } else if (expect == "readable") {
+            // Whole, as small as a value prints: wider than its room.
+            QCOMPARE(v.text, text);
+            QCOMPARE(v.size, ReadableSize);
+            QVERIFY(printed > room * full - gap);
         } else if (expect == "smallest") {
             QCOMPARE(v.text, text);
             QCOMPARE(v.size, SmallestFitSize);
@@ -131,6 +150,9 @@ private slots:
         QCOMPARE(fitValue(p.r, names[0], nameRoom, Fit::Name, nameSize).text, names[0]);
         QVERIFY(fitValue(p.r, names[1], nameRoom, Fit::Name, nameSize).text.endsWith(QStringLiteral("…")));
         QVERIFY(columnSize(p.r, names, nameRoom, Fit::Whole) < 7.0);
+        // A font already below the readable size keeps its size.
+        p.r.setFontSize(4);
+        QCOMPARE(columnSize(p.r, numbers, 10, Fit::Number), 4.0);
     }
 
     // Printed: a smaller text keeps the line's baseline; right-aligned it
@@ -184,7 +206,7 @@ private slots:
         const double gap = fitGap(p.r);
         printWithin(p.r, W - 1000, 0, "740740734075.00", 5000, Fit::Number);
         printWithin(p.r, W + 800, 400, "0.00", 2000, Fit::Number, Align::Right);
-        Column c{W - 300, W + 3000};
+        Column c{W - 700, W + 3000};
         fitColumn(p.r, c, {"12", "370370369.97"});
         printInColumn(p.r, c, 800, "370370369.97");
         Column right{W + 500, W - 3000, Align::Right};

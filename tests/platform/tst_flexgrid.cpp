@@ -13,8 +13,10 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QtTest>
+#include <map>
 #include <memory>
 
 namespace {
@@ -55,6 +57,66 @@ QImage render(FlexGrid& g)
     g.render(&img);
     return img;
 }
+
+// The texts a widget draws, as a paint device that keeps them sees them:
+// the runs drawn on one line joined (a text comes in runs of one font).
+class TextsDrawn : public QPaintDevice {
+public:
+    explicit TextsDrawn(QSize size) : size_(size) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    QStringList texts() const
+    {
+        std::map<std::pair<double, double>, QString> runs(engine_.runs.begin(), engine_.runs.end());
+        std::map<double, QString> lines;
+        for (const auto& [at, text] : runs)
+            lines[at.first] += text;
+        QStringList texts;
+        for (const auto& [y, text] : lines)
+            texts << text;
+        return texts;
+    }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        std::vector<std::pair<std::pair<double, double>, QString>> runs; // (y, x) and text
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override
+        {
+            runs.push_back({{at.y() + state->transform().dy(), at.x() + state->transform().dx()}, item.text()});
+        }
+        Type type() const override { return User; }
+    };
+    QSize size_;
+    mutable Engine engine_;
+};
 
 // The bounding box of dark pixels inside a rectangle.
 QRect ink(const QImage& img, const QRect& area)
@@ -422,6 +484,30 @@ private slots:
         QVERIFY(!box.isEmpty());
         QVERIFY(box.height() < 20);
         QVERIFY(qAbs(box.center().y() - (21 + 40)) <= 4);
+    }
+
+    // A centred text too long for its cell even at the least size keeps
+    // its start (a caption's code) and ends with "…"; a right-aligned
+    // figure is drawn whole, smaller.
+    void centredTextKeepsItsStart()
+    {
+        auto g = makeGrid(2, 2);
+        g->setColWidth(0, 900);
+        const QString caption = QStringLiteral("03 收款收据（华庭物业管理处地下停车场车位临时收费专用联）");
+        g->setTextMatrix(0, 0, caption);
+        g->setFixedAlignment(0, flexAlignCenterCenter);
+        g->setTextMatrix(1, 1, QStringLiteral("3703703670370.20"));
+        g->setColAlignment(1, flexAlignRightCenter);
+        TextsDrawn device(g->size());
+        g->render(&device);
+        QStringList cut;
+        for (const QString& t : device.texts())
+            if (t.endsWith(QStringLiteral("…")))
+                cut << t;
+        QCOMPARE(cut.size(), 1);
+        QVERIFY2(cut[0].startsWith(QStringLiteral("03 收")) && caption.startsWith(cut[0].chopped(1)),
+                 qPrintable(cut[0]));
+        QVERIFY(device.texts().contains(QStringLiteral("3703703670370.20")));
     }
 
     void topRowAndRowVisibility_data()

@@ -8,6 +8,7 @@
 #include "platform/Fonts.h"
 #include "platform/Forms.h"
 #include "platform/Screens.h"
+#include "platform/draw/Fit.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
 
@@ -528,27 +529,32 @@ private slots:
 
     // The kit's labels and boxes show their values: a number too wide for
     // its label is drawn smaller, whole; a name is cut at its end in the
-    // label's own font; a label aligned otherwise than left fits its whole
-    // text. The label's text stays as the screen set it.
+    // label's own font, ending with "…"; a label aligned otherwise than left
+    // fits its whole text, down to the readable size, and past it shows its
+    // start with the mark. The label's text stays as the screen set it.
     void valueLabels_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("alignment");
         QTest::addColumn<bool>("smaller");
+        QTest::addColumn<bool>("cut");
         const QString name = QString(36, QChar(0x534E)) + QStringLiteral("物业公司");
-        QTest::newRow("voucher number") << QStringLiteral("SR20261213-HUATING-000001") << int(Qt::AlignLeft) << true;
+        QTest::newRow("voucher number") << QStringLiteral("SR20261213-HUATING-000001") << int(Qt::AlignLeft) << true
+                                        << false;
         QTest::newRow("caption and amount")
-            << QStringLiteral("借方总计：3196296296419.59元") << int(Qt::AlignLeft) << true;
-        QTest::newRow("code and name") << QStringLiteral("0101 ") + name << int(Qt::AlignLeft) << false;
-        QTest::newRow("name") << name << int(Qt::AlignLeft) << false;
-        QTest::newRow("name, right-aligned") << name << int(Qt::AlignRight) << true;
-        QTest::newRow("fits") << QStringLiteral("HX00001") << int(Qt::AlignLeft) << false;
+            << QStringLiteral("借方总计：3196296296419.59元") << int(Qt::AlignLeft) << true << false;
+        QTest::newRow("code and name") << QStringLiteral("0101 ") + name << int(Qt::AlignLeft) << false << true;
+        QTest::newRow("name") << name << int(Qt::AlignLeft) << false << true;
+        QTest::newRow("short name, right-aligned") << name.right(12) << int(Qt::AlignRight) << true << false;
+        QTest::newRow("name, right-aligned") << name << int(Qt::AlignRight) << true << true;
+        QTest::newRow("fits") << QStringLiteral("HX00001") << int(Qt::AlignLeft) << false << false;
     }
     void valueLabels()
     {
         QFETCH(QString, text);
         QFETCH(int, alignment);
         QFETCH(bool, smaller);
+        QFETCH(bool, cut);
         Platform::installFonts();
         QWidget form;
         QFont screenFont(QStringLiteral("宋体"));
@@ -562,9 +568,17 @@ private slots:
         (void)form.grab();
         QCOMPARE(value->text(), text);
         QCOMPARE(value->font().pointSizeF() < 9, smaller);
+        QVERIFY(value->font().pointSizeF() >= Draw::ReadableSize);
         const bool left = alignment == Qt::AlignLeft;
         const QString whole = left ? text.left(figureEnd(text)) : text;
-        QVERIFY(QFontMetricsF(value->font()).horizontalAdvance(whole) <= textRoom(value) + 0.5);
+        const QString shown = shownText(value);
+        QCOMPARE(shown != text, cut);
+        if (cut) {
+            QVERIFY2(shown.endsWith(QStringLiteral("…")) && text.startsWith(shown.chopped(1)), qPrintable(shown));
+            QVERIFY(QFontMetricsF(value->font()).horizontalAdvance(shown) <= textRoom(value) + 0.5);
+        } else {
+            QVERIFY(QFontMetricsF(value->font()).horizontalAdvance(whole) <= textRoom(value) + 0.5);
+        }
         // Back to the form's font once the text fits.
         value->setText(QStringLiteral("1"));
         (void)form.grab();

@@ -1,7 +1,9 @@
-// The check the print tests run over their pages: texts over each other or
-// within the gap of each other, texts across or beside a rule, texts past
-// the page or below the readable size, one column at two sizes, ink in a
-// text's gap on a picture box, and clean pages that pass.
+// The check of printed pages: texts over each other or within the gap of
+// each other, texts across or beside a rule, texts past the page or below
+// the readable size (but a print's that keeps its values whole however
+// small), one column at two sizes, ink in a text's gap on a picture box,
+// and clean pages that pass; and every document a recorder ends checked,
+// failing the test that printed it.
 
 #include "PrintCheck.h"
 #include "platform/draw/PictureBox.h"
@@ -120,22 +122,51 @@ private slots:
         }
     }
 
-    // Texts a case names may print below the readable size, and are
-    // listed with their pages; the others are faults.
-    void namedSmallTexts()
+    // Texts below the readable size are faults, but on a print that keeps
+    // every value whole however small; they are listed with their pages.
+    void smallTexts()
+    {
+        for (const bool wholeHoweverSmall : {false, true}) {
+            Recorder r;
+            r.drawFaultyOnPurpose();
+            r.declarePrint({QStringLiteral("小字"), wholeHoweverSmall});
+            r.setFont(Font{QStringLiteral("宋体"), 3, false});
+            r.Print(QStringLiteral("华华华华物业公司"));
+            r.Print(QStringLiteral("LY20261213-HUATING-000001"));
+            r.EndDoc();
+            const auto& doc = r.documents().at(0);
+            QCOMPARE(doc.print.name, QStringLiteral("小字"));
+            QCOMPARE(TestSupport::printFaults(doc).size(), wholeHoweverSmall ? 0 : 2);
+            QCOMPARE(TestSupport::smallTexts(doc),
+                     (QStringList{QStringLiteral("page 1: \"华华华华物业公司\" at 3 pt"),
+                                  QStringLiteral("page 1: \"LY20261213-HUATING-000001\" at 3 pt")}));
+            // The declaration ends with its document.
+            QCOMPARE(r.declaredPrint().name, QString());
+        }
+    }
+
+    // Every document a recorder ends is checked: a fault fails the test
+    // that printed it, naming the print, the page and the text.
+    void everyRecordedDocument()
     {
         Recorder r;
-        r.setFont(Font{QStringLiteral("宋体"), 3, false});
-        r.Print(QStringLiteral("华华华华物业公司"));
-        r.Print(QStringLiteral("LY20261213-HUATING-000001"));
+        r.declarePrint({QStringLiteral("核对打印")});
+        r.setFontName(QStringLiteral("宋体"));
+        r.setFontSize(10.5);
+        r.Print(QStringLiteral("第一页"));
+        r.NewPage();
+        r.setFontSize(3);
+        r.Print(QStringLiteral("HX00001"));
+        QEXPECT_FAIL("", "a faulty page fails the test that printed it", Continue);
         r.EndDoc();
-        const auto& doc = r.documents().at(0);
-        const QStringList faults = TestSupport::printFaults(doc, {QStringLiteral("华华华华物业公司")});
-        QCOMPARE(faults.size(), 1);
-        QVERIFY2(faults[0].contains(QStringLiteral("LY20261213-HUATING-000001")), qPrintable(faults[0]));
-        QCOMPARE(TestSupport::smallTexts(doc),
-                 (QStringList{QStringLiteral("page 1: \"华华华华物业公司\" at 3 pt"),
-                              QStringLiteral("page 1: \"LY20261213-HUATING-000001\" at 3 pt")}));
+        // Drawn faulty on purpose, a document is left to its test.
+        r.drawFaultyOnPurpose();
+        r.Print(QStringLiteral("HX00002"));
+        r.EndDoc();
+        QCOMPARE(r.documents().size(), size_t(2));
+        QVERIFY(r.documents().back().faultyOnPurpose);
+        QCOMPARE(TestSupport::recordedFaults(r.documents().front()),
+                 QStringList{QStringLiteral("print \"核对打印\", page 2: \"HX00001\" prints at 3 pt, below 5 pt")});
     }
 
     // One column on one page at one size: texts that start, or end, at one
@@ -216,6 +247,7 @@ private slots:
     void documentPages()
     {
         Recorder r;
+        r.drawFaultyOnPurpose();
         r.setFontName(QStringLiteral("宋体"));
         r.setFontSize(10.5);
         r.setCurrentX(0);

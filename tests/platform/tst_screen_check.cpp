@@ -1,6 +1,8 @@
 // The check the screen tests run over their screens: a number cut in a
-// grid cell, a label or a box, a text that lost its start, a caption cut,
-// and clean screens, the screen kit's own controls among them.
+// grid cell, a label or a box, a text that lost its start (a box's or an
+// editable combo box's field showing its end), a label cut without a mark,
+// a caption cut, and clean screens, the screen kit's own controls among
+// them.
 
 #include "ScreenCheck.h"
 #include "platform/Fonts.h"
@@ -8,6 +10,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -78,9 +81,15 @@ private slots:
         QTest::newRow("cut number, left-aligned")
             << Build([=](QWidget* s) { grid(s, {QStringLiteral("凭证编号")}, {1500}, {left}, {number}); })
             << QStringList{QStringLiteral("row 1, col 0"), number, QStringLiteral("is not whole")};
-        QTest::newRow("fixed text cut on both sides") << Build([=](QWidget* s) {
+        QTest::newRow("centred caption cut") << Build([=](QWidget* s) {
+            grid(s, {QStringLiteral("03 收款收据（华庭）")}, {1200}, {centre}, {QStringLiteral("1")});
+        }) << QStringList{QStringLiteral("row 0, col 0"), QStringLiteral("is not whole")};
+        QTest::newRow("centred caption too long at the readable size, its code whole: clean") << Build([=](QWidget* s) {
+            grid(s, {QStringLiteral("03 ") + name}, {1200}, {centre}, {QStringLiteral("1")});
+        }) << QStringList();
+        QTest::newRow("centred name cut at its end: clean") << Build([=](QWidget* s) {
             grid(s, {QStringLiteral("状态")}, {700}, {centre}, {QStringLiteral("税务注销")});
-        }) << QStringList{QStringLiteral("税务注销"), QStringLiteral("loses its start")};
+        }) << QStringList();
         QTest::newRow("name cut at its end: clean") << Build([=](QWidget* s) {
             grid(s, {QStringLiteral("部门"), QStringLiteral("金额")}, {1500, 1500}, {left, right},
                  {name, QStringLiteral("1234.50")});
@@ -101,6 +110,14 @@ private slots:
             label(s, QStringLiteral("Label5(0)"), number, {120, 120, 2100, 270});
             label(s, QStringLiteral("Label5(2)"), name, {120, 420, 2100, 270});
         }) << QStringList();
+        QTest::newRow("label cut without a mark") << Build([=](QWidget* s) {
+            auto* l = new QLabel(QStringLiteral("查询票据类型：03 ") + name, s);
+            l->setObjectName(QStringLiteral("Label1(16)"));
+            place(l, 120, 120, 2800, 270);
+        }) << QStringList{QStringLiteral("Label1(16)"), QStringLiteral("is cut without a mark")};
+        QTest::newRow("the kit's label cut with a mark: clean") << Build([=](QWidget* s) {
+            label(s, QStringLiteral("Label1(16)"), QStringLiteral("查询票据类型：03 ") + name, {120, 120, 2800, 270});
+        }) << QStringList();
         QTest::newRow("right-aligned label cut") << Build([=](QWidget* s) {
             auto* l = new QLabel(name, s);
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -118,6 +135,26 @@ private slots:
                 box->setReadOnly(true);
                 box->setText(i ? name : number);
             }
+        }) << QStringList();
+
+        QTest::newRow("editable combo box showing the end") << Build([=](QWidget* s) {
+            // A plain combo box, not the kit's: its field shows the end of
+            // a text it is given.
+            auto* combo = new QComboBox(s);
+            combo->setObjectName(QStringLiteral("Combo1"));
+            place(combo, 120, 120, 2880, 330);
+            combo->setEditable(true);
+            combo->addItem(name);
+            combo->setCurrentIndex(0);
+        }) << QStringList{QStringLiteral("Combo1"), QStringLiteral("shows its end")};
+        QTest::newRow("the kit's editable combo box: clean") << Build([=](QWidget* s) {
+            QComboBox* combo = comboBox(s, QStringLiteral("Combo1"), {120, 120, 2880, 330});
+            combo->setEditable(true);
+            combo->addItem(name);
+            combo->setCurrentIndex(0);
+            QComboBox* renamed = comboBox(s, QStringLiteral("Combo2"), {120, 600, 2880, 330});
+            renamed->setEditable(true);
+            renamed->setEditText(name);
         }) << QStringList();
 
         QTest::newRow("option caption cut") << Build([](QWidget* s) {

@@ -20,6 +20,14 @@ inline QString department()
 inline const QString RecordNumber = QStringLiteral("LY20261213-HUATING-000001");
 // A 12-digit amount.
 inline const QString Amount = QStringLiteral("740740734075.00");
+// A 13-digit amount, and three of them added up.
+inline const QString BigAmount = QStringLiteral("1234567890123.40");
+inline const QString BigAmountTimesThree = QStringLiteral("3703703670370.20");
+// A 27-character bill type name (票据类型名称).
+inline QString billType()
+{
+    return QStringLiteral("收款收据（华庭物业管理处地下停车场车位临时收费专用联）");
+}
 // A 25-character book number (入库单编号).
 inline const QString BookNumber = QStringLiteral("RK20261213-HUATING-000001");
 // A 20-digit bill number.
@@ -48,6 +56,20 @@ inline const QStringList VoucherLineAmounts = {QStringLiteral("123456789012.34")
                                                QStringLiteral("789012345678.90"), QStringLiteral("890123456789.01")};
 // Rows of a long list.
 constexpr int Rows = 30;
+
+// Whether a printed text holds one of the long values above: a number
+// whole, a name by its start (a name may print cut).
+inline bool holdsLongValue(const QString& text)
+{
+    for (const QString& number :
+         {RecordNumber, Amount, BigAmount, BookNumber, BillNumber, VoucherNumber, Card, Account, BigAmountTimesThree})
+        if (text.contains(number))
+            return true;
+    for (const QString& name : {department(), payee(), bank(), billType()})
+        if (text.contains(name.left(8)))
+            return true;
+    return false;
+}
 
 // Puts 30 rows of long values into a list grid under its header row, as
 // the list's own query would: right-aligned columns get 12-digit amounts,

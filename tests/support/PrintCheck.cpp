@@ -1,10 +1,15 @@
 #include "PrintCheck.h"
 
+#include "LongValues.h"
+
 #include "platform/Dialogs.h"
 #include "platform/draw/Fit.h"
 #include "platform/draw/Printer.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -173,9 +178,13 @@ QString sizeText(double size)
     return QString::number(size, 'g', 4) + QStringLiteral(" pt");
 }
 
-// Texts printed below the readable size but those named.
-void smallFaults(const std::vector<Draw::Op>& ops, const QStringList& small, QStringList& faults)
+// Texts printed below the readable size but those named; none when the
+// print keeps every value whole however small.
+void smallFaults(const std::vector<Draw::Op>& ops, const QStringList& small, bool wholeHoweverSmall,
+                 QStringList& faults)
 {
+    if (wholeHoweverSmall)
+        return;
     for (const Draw::Op& op : ops)
         if (op.kind == Draw::Op::Text && op.font.size < Draw::ReadableSize && !op.text.trimmed().isEmpty() &&
             !small.contains(op.text))
@@ -222,33 +231,130 @@ void paintPdf(const std::vector<PdfPage>& pages, const QString& name)
     painter.end();
 }
 
-} // namespace
-
-QStringList printFaults(const std::vector<Draw::Op>& ops, const QSizeF& pageTwips, const QStringList& small)
+QStringList pageFaults(const std::vector<Draw::Op>& ops, const QSizeF& pageTwips, const QStringList& small,
+                       bool wholeHoweverSmall)
 {
     QStringList faults;
     const std::vector<Box> boxes = textBoxes(ops);
     textFaults(boxes, faults);
     ruleFaults(ops, boxes, faults);
     edgeFaults(boxes, pageTwips, faults);
-    smallFaults(ops, small, faults);
+    smallFaults(ops, small, wholeHoweverSmall, faults);
     return faults;
 }
 
-QStringList printFaults(const Draw::Recorder::Document& document, const QStringList& small)
+} // namespace
+
+QStringList printFaults(const std::vector<Draw::Op>& ops, const QSizeF& pageTwips, const QStringList& small)
+{
+    return pageFaults(ops, pageTwips, small, false);
+}
+
+QStringList printFaults(const Draw::Recorder::Document& document)
 {
     QStringList faults;
     for (size_t p = 0; p < document.pages.size(); ++p) {
         const Draw::Recorder::Sheet& page = document.pages[p];
-        for (const QString& f : printFaults(page.ops, QSizeF(page.widthTwips, page.heightTwips), small))
+        for (const QString& f :
+             pageFaults(page.ops, QSizeF(page.widthTwips, page.heightTwips), {}, document.print.wholeHoweverSmall))
             faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
     }
     return faults;
 }
 
-QStringList printFaults(const Draw::PictureBox& page, const QStringList& small)
+QStringList printFaults(const Draw::PictureBox& page)
 {
-    return printFaults(page.ops(), QSizeF(page.widthTwips(), page.heightTwips()), small);
+    return pageFaults(page.ops(), QSizeF(page.widthTwips(), page.heightTwips()), {},
+                      page.declaredPrint().wholeHoweverSmall);
+}
+
+namespace {
+
+// The print a document came from, as its faults name it.
+QString printOf(const Draw::Recorder::Document& document)
+{
+    QString print = document.print.name.isEmpty() ? QStringLiteral("an undeclared print")
+                                                  : QStringLiteral("print ") + quoted(document.print.name);
+    if (!document.name.isEmpty() && document.name != document.print.name)
+        print += QStringLiteral(" (document %1)").arg(quoted(document.name));
+    return print;
+}
+
+// The smallest size a document prints a text at, points; 0 when it prints
+// none.
+double smallestSize(const Draw::Recorder::Document& document)
+{
+    double smallest = 0;
+    for (const Draw::Recorder::Sheet& page : document.pages)
+        for (const Draw::Op& op : page.ops)
+            if (op.kind == Draw::Op::Text && !op.text.trimmed().isEmpty() && (smallest == 0 || op.font.size < smallest))
+                smallest = op.font.size;
+    return smallest;
+}
+
+bool holdsLongValues(const Draw::Recorder::Document& document)
+{
+    for (const Draw::Recorder::Sheet& page : document.pages)
+        for (const Draw::Op& op : page.ops)
+            if (op.kind == Draw::Op::Text && LongValues::holdsLongValue(op.text))
+                return true;
+    return false;
+}
+
+QString programName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+// The log of the documents checked, one file per test program run (in
+// KARSODEL_PRINT_LOG_DIR), one tab-separated line per record: "ran" and
+// the program when it starts; "print", the program, the test function,
+// the print's name, the document's name, its pages, the smallest size it
+// prints, whether it holds long values (1 or 0) and its faults.
+void logLine(const QStringList& fields)
+{
+    static const QString folder = qEnvironmentVariable("KARSODEL_PRINT_LOG_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QFile log(
+        QDir(folder).filePath(QStringLiteral("%1-%2.tsv").arg(programName()).arg(QCoreApplication::applicationPid())));
+    if (!log.open(QIODevice::Append | QIODevice::Text))
+        qFatal("cannot write the print log %s", qPrintable(log.fileName()));
+    QStringList clean;
+    for (QString f : fields)
+        clean << f.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    log.write((clean.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
+}
+
+} // namespace
+
+QStringList recordedFaults(const Draw::Recorder::Document& document)
+{
+    QStringList faults;
+    for (const QString& f : printFaults(document))
+        faults << printOf(document) + QStringLiteral(", ") + f;
+    return faults;
+}
+
+void checkRecorded(const Draw::Recorder::Document& document)
+{
+    const QStringList faults = recordedFaults(document);
+    const char* test = QTest::currentTestFunction();
+    logLine({QStringLiteral("print"), programName(), QString::fromUtf8(test ? test : ""), document.print.name,
+             document.name, QString::number(document.pages.size()), QString::number(smallestSize(document)),
+             holdsLongValues(document) ? QStringLiteral("1") : QStringLiteral("0"), QString::number(faults.size())});
+    if (faults.isEmpty())
+        return;
+    if (!test)
+        qFatal("a faulty page printed outside a test: %s", qPrintable(faults.join(QLatin1Char('\n'))));
+    QTest::qFail(qPrintable(faults.join(QLatin1Char('\n'))), __FILE__, __LINE__);
+}
+
+void checkEveryRecordedDocument()
+{
+    logLine({QStringLiteral("ran"), programName()});
+    Draw::Recorder::setDocumentCheck(checkRecorded);
 }
 
 QStringList smallTexts(const Draw::Recorder::Document& document)
@@ -361,7 +467,7 @@ void keepPdf(const Draw::PictureBox& page, const QString& name)
 }
 
 void checkWideReport(Draw::Recorder& recorder, const std::function<void()>& print, const QStringList& cells,
-                     const QStringList& small, const QStringList& whole, const QString& name)
+                     const QStringList& whole, const QString& name)
 {
     const size_t printed = recorder.documents().size();
     recorder.setOrientation(Draw::vbPRORPortrait);
@@ -377,7 +483,7 @@ void checkWideReport(Draw::Recorder& recorder, const std::function<void()>& prin
     QVERIFY2(Dialogs::shown().empty(), qPrintable(Dialogs::shownPrompts().join('\n')));
     QCOMPARE(recorder.documents().size(), printed + 1);
     const auto& doc = recorder.documents().back();
-    const QStringList faults = printFaults(doc, small) + columnSizeFaults(doc, cells);
+    const QStringList faults = columnSizeFaults(doc, cells);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     keepPdf(doc, name);
     const QStringList texts = Draw::Recorder::texts(doc.pages.front());

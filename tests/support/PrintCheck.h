@@ -3,9 +3,14 @@
 // line than the gap a printed value keeps (a quarter of the em), no text
 // across a ruled line or within that gap of a vertical one (a cell's text
 // passing its cell), no text past the page's edges, and no text below the
-// readable size (Draw::ReadableSize) but those a case names as printing
-// smaller on purpose. Texts are placed by the drawing model's measures, so
-// what overlaps here overlaps on paper.
+// readable size (Draw::ReadableSize) unless its print keeps every value
+// whole however small (Draw::PrintKind). Texts are placed by the drawing
+// model's measures, so what overlaps here overlaps on paper.
+//
+// The test build checks every document a recorder ends so, in every test
+// (checkRecorded, installed in every test program): a fault fails the test
+// that printed it. A test of the check itself draws its faulty pages with
+// Draw::Recorder::drawFaultyOnPurpose.
 
 #include "platform/draw/PictureBox.h"
 #include "platform/draw/Recorder.h"
@@ -20,14 +25,25 @@ namespace TestSupport {
 // The faults of one page's operations, each a readable line naming the
 // texts; empty when the page is clean. The edges are checked when the
 // page's printable size (twips) is given. `small` names the texts, exactly
-// as printed, that may print below the readable size (a grid report keeps
-// every cell whole however small it must print).
+// as printed, that may print below the readable size.
 QStringList printFaults(const std::vector<Draw::Op>& ops, const QSizeF& pageTwips = QSizeF(),
                         const QStringList& small = {});
 // The faults of every page of a document, each line starting with its page.
-QStringList printFaults(const Draw::Recorder::Document& document, const QStringList& small = {});
-// The faults of what a picture box shows (a preview page).
-QStringList printFaults(const Draw::PictureBox& page, const QStringList& small = {});
+QStringList printFaults(const Draw::Recorder::Document& document);
+// The faults of what a picture box shows (a preview page), as its print
+// declared itself there.
+QStringList printFaults(const Draw::PictureBox& page);
+
+// The faults of a document as the check of every recorded document names
+// them: each line names the print, the page and the text.
+QStringList recordedFaults(const Draw::Recorder::Document& document);
+// The check of every recorded document: its faults fail the running test.
+// With KARSODEL_PRINT_LOG_DIR naming a folder, each document checked is
+// also noted there (its print, the smallest size it prints, whether it
+// holds a clerk's long values) for the suite's list of prints.
+void checkRecorded(const Draw::Recorder::Document& document);
+// Installs checkRecorded as the recorders' document check.
+void checkEveryRecordedDocument();
 
 // The texts of a document printed below the readable size, each as
 // "page N: "text" at S pt".
@@ -45,11 +61,11 @@ QStringList inkFaults(const Draw::PictureBox& page);
 
 // A grid report wider than a portrait page, printed by `print` with a
 // clerk's long values: in portrait it asks for other paper ("纸张宽度不够…")
-// and prints nothing; in landscape it prints one document with no fault
-// (`small` may print below the readable size, each column of `cells` at one
-// size on a page) whose first page holds each of `whole`, kept as `name`.
+// and prints nothing; in landscape it prints one document (checked as every
+// document is) with each column of `cells` at one size on a page, whose
+// first page holds each of `whole`, kept as `name`.
 void checkWideReport(Draw::Recorder& recorder, const std::function<void()>& print, const QStringList& cells,
-                     const QStringList& small, const QStringList& whole, const QString& name);
+                     const QStringList& whole, const QString& name);
 
 // With KARSODEL_SCREENSHOTS naming a folder, the pages are painted there
 // into "<name>.pdf" for viewing, as the printer paints them (a PDF's

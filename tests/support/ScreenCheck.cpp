@@ -2,6 +2,7 @@
 
 #include "platform/App.h"
 #include "platform/FigureBox.h"
+#include "platform/draw/Fit.h"
 #include "platform/grid/FlexGrid.h"
 
 #include <QAbstractButton>
@@ -39,6 +40,9 @@ QString nameOf(const QWidget* w)
 {
     if (!w->objectName().isEmpty())
         return w->objectName();
+    // A combo box's field goes by the combo box.
+    if (auto* combo = qobject_cast<const QComboBox*>(w->parentWidget()); combo && !combo->objectName().isEmpty())
+        return combo->objectName();
     QString name = QString::fromLatin1(w->metaObject()->className());
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
         if (!p->objectName().isEmpty())
@@ -91,6 +95,13 @@ bool holdsNumber(const QString& text)
 bool leftAligned(Qt::Alignment a)
 {
     return !(a & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify));
+}
+
+// Whether a grid cuts a text too long for its cell at its end: a
+// left-aligned or a centred one (a right-aligned one loses its start).
+bool gridCutsAtEnd(Qt::Alignment a)
+{
+    return !(a & (Qt::AlignRight | Qt::AlignJustify));
 }
 
 // Calls `check(r, c, run, text)` for each cell of a shown row and column that
@@ -155,8 +166,15 @@ void checkGrid(const QString& where, FlexGrid* g, QStringList& faults)
         const bool fixed = r < g->FixedRows() || c < g->FixedCols();
         QFont font = g->font();
         font.setBold(place.font.bold());
-        const QString cut = cutOf(text, fixed || holdsNumber(text) ? int(text.size()) : 0, font, place.room,
-                                  leftAligned(place.alignment));
+        int whole = fixed || holdsNumber(text) ? int(text.size()) : 0;
+        // A caption too long for its cell even at the readable size is cut
+        // at its end: its code (up to its last digit) is seen whole.
+        QFont least = font;
+        least.setPointSizeF(Draw::ReadableSize);
+        if (fixed && !holdsNumber(text) && gridCutsAtEnd(place.alignment) &&
+            widthOf(least, text) > place.room + Tolerance)
+            whole = Forms::figureEnd(text);
+        const QString cut = cutOf(text, whole, font, place.room, gridCutsAtEnd(place.alignment));
         if (!cut.isEmpty())
             faults << QStringLiteral("%1 %2 row %3, col %4: %5").arg(where, nameOf(g)).arg(r).arg(c).arg(cut);
     });
@@ -168,8 +186,21 @@ void checkLabel(const QString& where, QLabel* l, QStringList& faults)
     if (text.isEmpty() || l->wordWrap() || !l->pixmap().isNull() ||
         (l->textFormat() != Qt::PlainText && Qt::mightBeRichText(text)))
         return;
+    const int room = Forms::textRoom(l);
+    // Cut by the kit, it shows its start with a mark: up to its last digit
+    // whole.
+    if (const QString shown = Forms::shownText(l); shown != text) {
+        if (shown.size() - 1 < Forms::figureEnd(text))
+            faults << QStringLiteral("%1 %2: %3 is not whole (shows %4)")
+                          .arg(where, nameOf(l), quoted(text), quoted(shown));
+        return;
+    }
     for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QString cut = cutOf(line, l->font(), Forms::textRoom(l), leftAligned(l->alignment()));
+        QString cut = cutOf(line, l->font(), room, leftAligned(l->alignment()));
+        // Cut at its end, the label says so.
+        if (cut.isEmpty() && leftAligned(l->alignment()) && !text.contains(QLatin1Char('\n')) &&
+            widthOf(l->font(), line) > room + Tolerance)
+            cut = quoted(line) + QStringLiteral(" is cut without a mark");
         if (!cut.isEmpty())
             faults << QStringLiteral("%1 %2: %3").arg(where, nameOf(l), cut);
     }

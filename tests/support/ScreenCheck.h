@@ -5,14 +5,17 @@
 //
 // A number in a grid cell (a digit and no Chinese word: an amount, a
 // count, a date, a code) must be seen whole, and a label's or a box's
-// value up to its last digit; a text cut anywhere but at its end (centred
-// or right-aligned, or a box scrolled to its end) has lost its start; an
-// option's caption is never cut, nor a grid's caption (a fixed cell). A
-// combo box's text, the items of list boxes and trees and the cells of
-// word-wrapped grids are held to the same rules. Texts are measured in the
-// fonts the controls draw them with, in the room they give them; a grid's
-// in the grid's own font, as the grid widens a column to its figures and
-// draws one smaller only where it cannot widen.
+// value up to its last digit; a text cut anywhere but at its end
+// (right-aligned, or a box or an editable combo box's field scrolled to
+// its end) has lost its start, and a label's text cut at its end says so
+// with "…"; an option's caption is never cut, nor a grid's caption (a
+// fixed cell) but one too long for its cell even at the readable size,
+// which keeps its code. A grid cuts a centred text at its end. A combo box's text,
+// the items of list boxes and trees and the cells of word-wrapped grids
+// are held to the same rules. Texts are measured in the fonts the controls
+// draw them with, in the room they give them; a grid's in the grid's own
+// font, as the grid widens a column to its figures and draws one smaller
+// only where it cannot widen.
 
 #include <QStringList>
 

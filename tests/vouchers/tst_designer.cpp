@@ -453,6 +453,8 @@ private slots:
         VoucherSheet sheet(Variant::Reimbursement);
         sheet.load(*readFirstLayout(Children::All));
         Draw::Recorder& rec = Draw::useRecorder();
+        // The new fields lie where the designer puts them, over each other.
+        rec.drawFaultyOnPurpose();
         sheet.render(rec);
         rec.EndDoc();
         const Draw::Recorder::Sheet& page = rec.documents().back().pages.front();

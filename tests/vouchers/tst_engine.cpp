@@ -173,8 +173,6 @@ private slots:
             rowTop + (s.geometry.Y(3) - rowTop - 2 * em) / 2 + 0.88 * em - Draw::ascentTwips(f9) / TwipsPerMm;
         QVERIFY(qAbs(first->y1 - firstTop) < 1e-9);
         QVERIFY(qAbs(rest->y1 - (firstTop + em)) < 1e-9);
-        const QStringList faults = TestSupport::printFaults(printedPage().ops);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QCOMPARE(first->font, f9);
     }
 
@@ -191,8 +189,6 @@ private slots:
         QVERIFY(s.cell(SummaryCol, 1)->twoLine);
         s.render(*recorder);
         recorder->EndDoc();
-        const QStringList faults = TestSupport::printFaults(printedPage().ops);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         for (int row = 1; row <= 2; ++row) {
             const double top = s.geometry.Y(row + 1), bottom = s.geometry.Y(row + 2);
             const double right = s.geometry.X(SummaryCol) + s.geometry.W(SummaryCol);
@@ -231,7 +227,7 @@ private slots:
         Layout l = gridLayout(ExampleXs, ExampleYs);
         l.texts = {{1, 1, QStringLiteral("固定文字"), 5, 2, QStringLiteral("宋体"), 9, false},
                    {2, 1, QStringLiteral("隐藏文字"), 50, 2, QStringLiteral("宋体"), 9, false}};
-        l.fields = {{1, 1, QStringLiteral("报销人"), 5, 5, 30, 1, QStringLiteral("宋体"), 9, false}};
+        l.fields = {{1, 1, QStringLiteral("报销人"), 25, 2, 30, 1, QStringLiteral("宋体"), 9, false}};
         s.load(l);
         s.fixedTexts[1].visible = false;
         s.approval[0].text = QStringLiteral("审批:甲");
@@ -348,7 +344,7 @@ class TestEngineView : public QObject {
     {
         f->exec(QStringLiteral("INSERT INTO 凭证自定义格式 (ID, 格式代号, 高, 宽) VALUES (1, 'CWPZ', %1, %2);"
                                "INSERT INTO 凭证自定义格式文字 (格式ID, 内容, L, T, 字体, 字号, 粗体) VALUES "
-                               "(1, '甲', 5, 5, '宋体', 9, 0), (2, '乙', 5, 9, '宋体', 9, 2);")
+                               "(1, '甲', 5, 5, '宋体', 9, 0), (2, '乙', 25, 5, '宋体', 9, 2);")
                     .arg(height)
                     .arg(width));
         for (double x : ExampleXs)

@@ -12,6 +12,9 @@ namespace BillsIssue {
 namespace {
 
 const QString Title = QStringLiteral("票据领用清单");
+// The issue screen's print, and the record browser's print and preview.
+const Draw::PrintKind IssuePrint{QStringLiteral("领用清单（领用打印）")};
+const Draw::PrintKind RecordPrint{QStringLiteral("领用清单（记录打印）")};
 const QString LabelLine =
     QStringLiteral("领用部门：                                领用人：         领用日期：               编号：");
 const QString PersonLabelEnd = QStringLiteral("领用部门：                                领用人：");
@@ -74,13 +77,18 @@ Columns pageColumns(const Draw::Surface& s, const std::vector<double>& m, const 
         for (int c = 0; c < 8; ++c)
             texts[size_t(c)] << cellText(rows[i], c);
     const double gap = Draw::fitGap(s);
+    // The book numbers, too wide for their room even at the least size,
+    // take room from 票据类型 before them: a name, which gives way down to
+    // its heading's width (and is then cut).
+    const double bookNeed = Draw::widestText(s, texts[2]) * Draw::leastFitSize(s) / s.FontSize() + gap;
+    const double bookStart = std::min(m[1], std::max(m[2] - bookNeed, m[0] + s.TextWidth(HeadingWords[1]) + gap));
     const double countStart =
         Draw::sharedBoundary(m[3], m[4], Draw::widestText(s, texts[4]), Draw::widestText(s, texts[5]), gap);
     const double amountStart =
         Draw::sharedBoundary(m[5], m[6], Draw::widestText(s, texts[6]), Draw::widestText(s, texts[7]), gap);
     Columns cols{{{0, m[0]},
-                  {m[0], m[1], Align::Left, Fit::Name},
-                  {m[1], m[2]},
+                  {m[0], bookStart, Align::Left, Fit::Name},
+                  {bookStart, m[2]},
                   {m[2], m[3]},
                   {m[3], countStart},
                   {m[4], countStart, Align::Right},
@@ -95,17 +103,22 @@ Columns pageColumns(const Draw::Surface& s, const std::vector<double>& m, const 
 
 SlipLayout issueScreenSlip()
 {
-    return printLayout(10, {2, 7, 3, 3, 12, 2, 11});
+    SlipLayout l = printLayout(10, {2, 7, 3, 3, 12, 2, 11});
+    l.print = IssuePrint.name;
+    return l;
 }
 
 SlipLayout browserPrintSlip()
 {
-    return printLayout(500, {2, 7, 8, 5, 12, 2, 8});
+    SlipLayout l = printLayout(500, {2, 7, 8, 5, 12, 2, 8});
+    l.print = RecordPrint.name;
+    return l;
 }
 
 SlipLayout browserPreviewSlip()
 {
     SlipLayout l;
+    l.print = RecordPrint.name;
     l.titleTop = 0;
     l.heading = spaced(HeadingWords, {2, 7, 6, 6, 9, 5, 8});
     const SlipLayout print = issueScreenSlip();
@@ -148,6 +161,7 @@ void drawIssueSlip(Draw::Surface& s, const SlipLayout& layout, const SlipHeader&
     };
     auto rule = [&](double y) { s.Line(0, y, w, y); };
 
+    s.declarePrint({layout.print});
     s.setFontName(QStringLiteral("宋体"));
     s.setFontSize(18);
     at((w - s.TextWidth(Title)) / 2, layout.titleTop, Title);

@@ -30,6 +30,7 @@ struct SlipHeader {
 // texts M1 to M7 (columns 1 to 4 and 6 start at theirs, 份数 and 金额 end at
 // M5 and M7) and the one the totals line ends at.
 struct SlipLayout {
+    QString print; // the print it is (Draw::PrintKind)
     double titleTop = 0;
     QString heading;
     QStringList measures; // M1 .. M7

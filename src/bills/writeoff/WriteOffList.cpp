@@ -36,12 +36,16 @@ constexpr int LinesPerPage = 50;
 // 票据类型 is a name; every other value of a book line a number or a date.
 using Draw::Fit;
 
+// The record browser's print of a record, and its preview.
+const Draw::PrintKind ListPrint{QStringLiteral("核销记录清单")};
+
 class ListWriter {
 public:
     ListWriter(Draw::Surface& s, Draw::Printer* printer, const ListData& d) : s_(s), printer_(printer), d_(d) {}
 
     void run()
     {
+        s_.declarePrint(ListPrint);
         s_.setFontName(QStringLiteral("宋体"));
         s_.setFontSize(18);
         const QString title = printer_ ? QStringLiteral("票据核销清单") : QStringLiteral("票据核销记录");
@@ -146,8 +150,8 @@ private:
     {
         const double W = s_.ScaleWidth();
         auto readable = [&](const QString& labels) {
-            const double numberX = x + s_.TextWidth(labels);
-            return Draw::fitValue(s_, d_.number, W - numberX, Fit::Number).size >= Draw::ReadableSize;
+            const double room = W - (x + s_.TextWidth(labels));
+            return Draw::fittedWidth(s_, Draw::fitValue(s_, d_.number, room, Fit::Number)) <= room - Draw::fitGap(s_);
         };
         if (readable(LabelLine))
             return LabelLine;

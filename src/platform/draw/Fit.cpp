@@ -77,6 +77,13 @@ double fitGap(const Surface& s)
     return s.FontSize() * 20 / 4 / unitOf(s);
 }
 
+double leastFitSize(const Surface& s)
+{
+    if (s.declaredPrint().wholeHoweverSmall)
+        return SmallestFitSize;
+    return std::min(s.FontSize(), ReadableSize);
+}
+
 double columnSize(const Surface& s, const QStringList& texts, double room, Fit fit)
 {
     const double size = s.FontSize();
@@ -87,7 +94,7 @@ double columnSize(const Surface& s, const QStringList& texts, double room, Fit f
             smallest = std::min(smallest, sizeFor(s.TextWidth(t), size, free));
     if (fit == Fit::Name)
         smallest = std::max(smallest, size * 2 / 3);
-    return smallest;
+    return std::max(smallest, leastFitSize(s));
 }
 
 Fitted fitValue(const Surface& s, const QString& text, double room, Fit fit, double size)

@@ -4,28 +4,34 @@
 // never past the page's printable edge, and the value keeps a gap of a
 // quarter of its font's em free before that. A value that does not fit prints smaller, always on its one line:
 // numbers (record, book, bill, voucher and card numbers, amounts, dates)
-// stay whole however small they must print; a name shrinks to two-thirds
-// of its size and is then cut, ending in "…". Reports that cut nothing
-// (grid reports, the write-off sheet) shrink every value as far as it
-// needs. The values of one column on one page print at one size, the size
-// its widest value needs.
+// stay whole; a name shrinks to two-thirds of its size and is then cut,
+// ending in "…". No value prints below the readable size: a layout makes
+// room for its values first. Only a print whose layout keeps every value
+// whole however small (it declares so, PrintKind: the grid reports, the
+// voucher sheets) shrinks them as far as they need. The values of one
+// column on one page print at one size, the size its widest value needs.
 
 #include "platform/draw/Surface.h"
 
 namespace Draw {
 
 enum class Fit {
-    Number, // whole, as small as it needs
+    Number, // whole, as small as it needs down to the least size
     Name,   // down to two-thirds of its size, then cut with "…"
-    Whole,  // any value, whole, as small as it needs
+    Whole,  // any value, a name too, whole, down to the least size
 };
 
-// The smallest size a value shrinks to, points: a value as wide as this
-// still does not fit a room of (almost) nothing.
+// The smallest size a value of a print that keeps its values whole however
+// small shrinks to, points: a value as wide as this still does not fit a
+// room of (almost) nothing.
 constexpr double SmallestFitSize = 0.01;
-// Below this size, points, a printed value is hard to read: a layout that
-// can make room for a value does so before it prints smaller.
+// Below this size, points, a printed value is hard to read: no fitted value
+// prints smaller (a font already smaller keeps its size), unless its print
+// keeps every value whole however small.
 constexpr double ReadableSize = 5;
+
+// The least size a value fitted on the surface prints at, points.
+double leastFitSize(const Surface& s);
 
 // The gap a value keeps before what follows: a quarter of the em of the
 // surface's current font, in the surface's units.
@@ -33,13 +39,14 @@ double fitGap(const Surface& s);
 
 // The size at which every one of a column's texts fits `room` less the
 // gap, starting from the surface's current font (its size when all fit),
-// in whole quarter points (below a point, in hundredths); a name column
-// stops at two-thirds of the size.
+// in whole quarter points (below a point, in hundredths), never below the
+// least size; a name column stops at two-thirds of the size.
 double columnSize(const Surface& s, const QStringList& texts, double room, Fit fit);
 
 // A value as it prints.
 struct Fitted {
     QString text;    // whole; only a name too wide at its size is cut
+                     // (a value too wide at the least size passes its room)
     double size = 0; // points
 };
 

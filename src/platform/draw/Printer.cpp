@@ -113,6 +113,12 @@ double Printer::Height() const
     return sheetTwips().height();
 }
 
+void Printer::documentClosed()
+{
+    setDocumentName(QString());
+    declarePrint({});
+}
+
 Printer& printer()
 {
     ensureCleanup();

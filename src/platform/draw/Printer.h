@@ -74,6 +74,9 @@ public:
 protected:
     // Called after orientation or paper changed.
     virtual void pageSetupChanged() {}
+    // The document has ended or was abandoned: its name and its print's
+    // declaration are forgotten.
+    void documentClosed();
     // The sheet in twips, as oriented.
     QSizeF sheetTwips() const;
 

@@ -280,7 +280,7 @@ void QtPrinter::closeDocument()
     open_ = false;
     page_ = 0;
     configured_ = false;
-    setDocumentName(QString());
+    documentClosed();
     resetPosition();
 }
 

@@ -6,6 +6,21 @@
 
 namespace Draw {
 
+namespace {
+
+Recorder::DocumentCheck& documentCheck()
+{
+    static Recorder::DocumentCheck check;
+    return check;
+}
+
+} // namespace
+
+void Recorder::setDocumentCheck(DocumentCheck check)
+{
+    documentCheck() = std::move(check);
+}
+
 double Recorder::printableWidthTwips() const
 {
     return Width() - 2 * PdfMarginTwips;
@@ -46,10 +61,13 @@ void Recorder::NewPage()
 
 void Recorder::finish()
 {
+    current_.print = declaredPrint();
+    current_.faultyOnPurpose = faultyOnPurpose_;
+    faultyOnPurpose_ = false;
     documents_.push_back(std::move(current_));
     current_ = Document();
     open_ = false;
-    setDocumentName(QString());
+    documentClosed();
     resetPosition();
 }
 
@@ -59,6 +77,9 @@ void Recorder::EndDoc()
         return;
     current_.ended = true;
     finish();
+    const Document& ended = documents_.back();
+    if (documentCheck() && !ended.faultyOnPurpose)
+        documentCheck()(ended);
 }
 
 void Recorder::KillDoc()
@@ -80,6 +101,7 @@ void Recorder::clear()
     documents_.clear();
     current_ = Document();
     open_ = false;
+    faultyOnPurpose_ = false;
 }
 
 void Recorder::failAtOperation(int n, const QString& message)

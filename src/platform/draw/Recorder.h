@@ -6,6 +6,7 @@
 #include "platform/draw/Printer.h"
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace Draw {
@@ -21,10 +22,17 @@ public:
     };
     struct Document {
         QString name;
+        PrintKind print; // as the print declared itself
         std::vector<Sheet> pages;
         bool ended = false;  // EndDoc
         bool killed = false; // KillDoc
+        bool faultyOnPurpose = false;
     };
+
+    // Called with every document a recorder ends (EndDoc), but one drawn
+    // faulty on purpose: the test build checks each printed page there.
+    using DocumentCheck = std::function<void(const Document&)>;
+    static void setDocumentCheck(DocumentCheck check);
 
     void NewPage() override;
     void EndDoc() override;
@@ -38,6 +46,10 @@ public:
     // The document being drawn (empty when none is open).
     const Document& openDocument() const { return current_; }
     void clear();
+
+    // The open or the next document is drawn faulty on purpose (a test of
+    // the page check itself, which then checks it itself).
+    void drawFaultyOnPurpose() { faultyOnPurpose_ = true; }
 
     // Makes the n-th operation (from 1) of the next document fail with a
     // DrawError carrying `message`, as a printer fault would.
@@ -61,6 +73,7 @@ private:
     bool open_ = false;
     Document current_;
     std::vector<Document> documents_;
+    bool faultyOnPurpose_ = false;
     int failAt_ = 0;
     int opsDrawn_ = 0;
     QString failMessage_;

@@ -86,6 +86,17 @@ struct Op {
 // The texts of the operations, in drawing order.
 QStringList textsOf(const std::vector<Op>& ops);
 
+// What a print declares of itself on the surface it draws on, before it
+// draws: its name, by which the checks of printed pages name it, and
+// whether its layout keeps every value whole however small it must print
+// (a grid report's cells, a voucher sheet's fields). Only such a print has
+// values fitted below the readable size (Fit.h). A printer forgets the
+// declaration when its document ends.
+struct PrintKind {
+    QString name;
+    bool wholeHoweverSmall = false;
+};
+
 class Surface {
 public:
     Surface();
@@ -142,6 +153,10 @@ public:
     // A straight line; the current position moves to its end.
     void Line(double x1, double y1, double x2, double y2);
 
+    // The print drawing on the surface (PrintKind).
+    void declarePrint(const PrintKind& print) { print_ = print; }
+    const PrintKind& declaredPrint() const { return print_; }
+
 protected:
     // The printable area in twips.
     virtual double printableWidthTwips() const = 0;
@@ -160,6 +175,7 @@ private:
     double x_ = 0, y_ = 0;
     int drawWidth_ = 1;
     double lineWidthTwips_ = 0;
+    PrintKind print_;
 };
 
 } // namespace Draw

@@ -409,14 +409,19 @@ void FlexGrid::Private::paintCell(QPainter* p, FlexGridView* v, const QRect& rec
         QRect textRect = at.adjusted(TextMarginLeft, 1, -TextMarginRight, -2);
         QString shown = text.toString();
         // A left-aligned text too long for its cell says so at its end; one
-        // aligned otherwise is drawn smaller rather than lose its start.
+        // aligned otherwise is drawn smaller rather than lose its start, and
+        // a centred one too long even so (a caption) keeps its start too.
         if (!wordWrap && !shown.contains(QLatin1Char('\n'))) {
             if (!(a & (Qt::AlignRight | Qt::AlignHCenter))) {
                 const QFontMetrics metrics(font);
                 if (metrics.horizontalAdvance(shown) > textRect.width())
                     shown = metrics.elidedText(shown, Qt::ElideRight, textRect.width());
             } else {
-                to->setFont(figureFont(font, shown, textRect.width()));
+                const QFont smaller = figureFont(font, shown, textRect.width());
+                to->setFont(smaller);
+                const QFontMetrics metrics(smaller);
+                if ((a & Qt::AlignHCenter) && metrics.horizontalAdvance(shown) > textRect.width())
+                    shown = metrics.elidedText(shown, Qt::ElideRight, textRect.width());
             }
         }
         to->drawText(textRect, int(a | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine)), shown);

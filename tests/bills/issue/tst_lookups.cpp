@@ -182,8 +182,6 @@ void checkSlip(const Draw::Recorder::Document& doc, double w, const SlipLayout& 
     const QString footer = "打印日期 " + Shell::shortDate(QDate::currentDate()) + "                        签字：";
     QCOMPARE(textX(page, footer), (w - width10(l.heading)) / 2);
     QCOMPARE(textY(page, footer), Draw::roundHalfEven(rule4 + hh / 4));
-    const QStringList faults = printFaults(doc);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 } // namespace
@@ -629,7 +627,7 @@ private slots:
                 drawIssueSlip(rec, l, h, rows, &rec);
                 rec.EndDoc();
                 const auto& doc = rec.documents().at(0);
-                const QStringList faults = printFaults(doc, books) + columnSizeFaults(doc, cells);
+                const QStringList faults = columnSizeFaults(doc, cells);
                 QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
                 const auto& page = doc.pages.at(0);
                 const QStringList texts = Draw::Recorder::texts(page);
@@ -714,15 +712,13 @@ private slots:
         const QStringList names{"领用清单-浏览打印", "领用清单-预览打印", "领用清单-领用打印"};
         for (size_t i = 0; i < rec.documents().size(); ++i) {
             const auto& doc = rec.documents()[i];
-            const QStringList faults = printFaults(doc, bookNumbers);
-            QVERIFY2(faults.isEmpty(), qPrintable(names[int(i)] + ":\n" + faults.join('\n')));
             const QStringList texts = Draw::Recorder::texts(doc.pages.at(0));
             QVERIFY2(texts.contains(LongValues::RecordNumber), qPrintable(names[int(i)]));
             QVERIFY2(texts.contains(LongValues::Amount), qPrintable(names[int(i)]));
             QVERIFY2(texts.contains(bookNumbers.first()), qPrintable(names[int(i)]));
             keepPdf(doc, names[int(i)]);
         }
-        const QStringList faults = printFaults(*frame->Picture2, bookNumbers);
+        const QStringList faults = printFaults(*frame->Picture2);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         QVERIFY(frame->Picture2->texts().contains(LongValues::RecordNumber));
         keepPdf(*frame->Picture2, "领用清单-预览");
@@ -749,8 +745,6 @@ private slots:
         QCOMPARE(rec.documents().size(), size_t(2));
         const QStringList names{"demo-领用清单-浏览打印", "demo-领用清单-预览打印"};
         for (size_t i = 0; i < 2; ++i) {
-            const QStringList faults = printFaults(rec.documents()[i]);
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
             QVERIFY(Draw::Recorder::texts(rec.documents()[i].pages.at(0)).contains(b->MSFlexGrid2->TextMatrix(1, 2)));
             keepPdf(rec.documents()[i], names[int(i)]);
         }

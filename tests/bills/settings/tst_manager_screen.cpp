@@ -143,14 +143,19 @@ private slots:
     }
 
     // A clerk's long values: the group's departments of 40-character
-    // names. Each row keeps its number and code, the name its start.
+    // names, and the group's own long name. Each row keeps its number and
+    // code, the name its start; the group's box shows the start of the
+    // group's name.
     void longValues()
     {
+        const QString group = TestSupport::LongValues::department() + QStringLiteral("票据组");
         f->exec(QStringLiteral("UPDATE 职能部门new SET 职能部门名称 = '%1' WHERE 职能部门编号 IN"
-                               " (SELECT 部门 FROM 票据管理人管理部门 WHERE 管理人ID = 1);")
-                    .arg(TestSupport::LongValues::department()));
+                               " (SELECT 部门 FROM 票据管理人管理部门 WHERE 管理人ID = 1);"
+                               "UPDATE 票据管理人组 SET 名称 = '%2' WHERE 管理人ID = 1;")
+                    .arg(TestSupport::LongValues::department(), group));
         auto* s = open();
         chooseGroup(s, 1);
+        QCOMPARE(s->Combo1->currentText(), group);
         QVERIFY(s->MSFlexGrid1->Rows() > 1);
         const QStringList faults = screenFaults(s);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));

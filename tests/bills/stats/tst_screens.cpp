@@ -2,6 +2,8 @@
 // commands, over the demo data. With KARSODEL_SCREENSHOTS naming a folder,
 // each screen is saved there after a count or lookup.
 
+#include "LongValues.h"
+#include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "bills/stats/BillStats.h"
 #include "bills/stats/HeldBooksScreen.h"
@@ -261,6 +263,23 @@ private slots:
         s->Command4->click();
         QCOMPARE(s->StatusBar1->panelText(7), QString());
         QCOMPARE(rows(s->MSFlexGrid1, 1).size(), 3);
+    }
+
+    // A bill type of 27 characters in a type column shared out with the
+    // others: its caption keeps its code, cut at its end; every count and
+    // name shows as it must.
+    void summaryLongType()
+    {
+        f->exec(QStringLiteral("UPDATE 票据类型 SET 票据类型 = '%1' WHERE 票据类型代号 = '03';")
+                    .arg(LongValues::billType()));
+        auto* s = open<frm部门票据领用汇总>(QStringLiteral("部门票据领用汇总"));
+        clickBox(s->Check1);
+        clickBox(s->Check2);
+        s->Command4->click();
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(0, 4), QStringLiteral("03 ") + LongValues::billType());
+        const QStringList faults = screenFaults(s);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        saveShot(s, "frm部门票据领用汇总-长类型");
     }
 
     void summaryLoadError()

@@ -10,6 +10,7 @@
 #include "bills/stock/StockInScreen.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/FigureBox.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
 #include "reports/ExportScreen.h"
@@ -759,8 +760,9 @@ private slots:
     }
 
     // A clerk's long values: 25-character book numbers, 20-digit bill
-    // numbers, books cancelled with the tax office, 40-character remarks.
-    // The numbers, dates and states show whole.
+    // numbers, books cancelled with the tax office, 40-character remarks, a
+    // 27-character bill type. The numbers, dates and states show whole; the
+    // query panel names the type by its code, cut at its end with "…".
     void longValues()
     {
         namespace Long = TestSupport::LongValues;
@@ -774,11 +776,18 @@ private slots:
                          Long::BillNumber.left(18) + "50", i == 3 ? QStringLiteral("在库") : QStringLiteral("核销"))
                     .arg(100 + i)
                     .arg(Long::department(), i == 3 ? QStringLiteral("NULL") : QStringLiteral("'2026-12-14'"));
+        sql += QStringLiteral("UPDATE 票据类型 SET 票据类型 = '%1' WHERE 票据类型代号 = '03';").arg(Long::billType());
         f->exec(sql);
         auto* s = open();
         s->resize(1900, 540);
         chooseType(s, "03");
-        query(s);
+        query(s, [&] {
+            const QStringList faults = screenFaults(s);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            const QString shown = Forms::shownText(s->Label1[16]);
+            QVERIFY2(shown.startsWith(QStringLiteral("查询票据类型：03 ")) && shown.endsWith(QStringLiteral("…")),
+                     qPrintable(shown));
+        });
         FlexGrid* g = s->MSFlexGrid1;
         int cancelled = 0;
         for (int r = 1; r < g->Rows(); ++r)
