@@ -414,7 +414,8 @@ private slots:
             list->hide();
         });
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         list->hide();
         popUp(list);
         QVERIFY(list->isVisible() && list->hasFocus());

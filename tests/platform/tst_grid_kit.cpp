@@ -580,7 +580,8 @@ private slots:
         g->setActiveColumns({2});
         QObject::connect(g, &FlexGrid::cellActivated, &editor, [&] { editor.open(); });
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
 
         // Clicked: over row 1's cell, showing its text.
         g->setRow(1);
