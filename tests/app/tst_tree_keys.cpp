@@ -1,7 +1,8 @@
 // Every screen tree whose click changes what the screen shows or enables:
 // a node reached with the keys leaves the screen as a click on it does. In
-// the drop-down pickers the keys only move, and Enter takes the node as a
-// click does (a double-click, in the picker that takes a node so).
+// the drop-down pickers, and in a tree whose choice empties the list beside
+// it, the keys only move, and Enter takes the node as a click does (a
+// double-click, in the picker that takes a node so).
 
 #include "ScreenActions.h"
 #include "ScreenTestCase.h"
@@ -337,7 +338,7 @@ private slots:
         QTreeWidgetItem* reached = tree->currentItem();
         QVERIFY(reached && reached != start);
         const QString target = reached->text(0);
-        if (tree->dropDown()) {
+        if (tree->keysOnlyMove()) {
             QCOMPARE(shown(s, tree), before); // the keys only move
             QTest::keyClick(tree, Qt::Key_Return);
         }

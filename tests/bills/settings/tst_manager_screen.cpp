@@ -11,6 +11,7 @@
 #include "bills/settings/BillsSettings.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/grid/CellEditor.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Commands.h"
 #include "shell/DeptTree.h"
@@ -596,6 +597,97 @@ private slots:
         click(s->Command11, Check::EnabledAndVisible);
         QCOMPARE(Dialogs::shownPrompts(),
                  QStringList({"确认要删除 D02 华庭物业管理处 这个部门", "确认要删除03 收款收据 这个票据类型"}));
+    }
+
+    // The editor stands over the row a pick writes and a delete removes:
+    // clicked on row 1, Down in the grid hides it (a pick used to replace
+    // row 2 while the editor showed row 1, and 删除部门 asked about row 2);
+    // Enter opens it over row 2, where both then act.
+    void editorFollowsTheRowByKeys()
+    {
+        auto* s = open();
+        chooseGroup(s, 3);
+        FlexGrid* g = s->MSFlexGrid1;
+        clickGridRow(g, 1);
+        QVERIFY(s->Text2->isVisible());
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Down);
+        QCOMPARE(g->Row(), 2);
+        QVERIFY(!s->Text2->isVisible() && !s->Command2->isVisible());
+        QVERIFY(!s->Command7->isEnabled());
+        QTest::keyClick(g, Qt::Key_Return);
+        QVERIFY(s->Text2->isVisible());
+        QCOMPARE(s->editorOf(frm票据管理人员设置::DeptSide)->row(), 2);
+        QCOMPARE(s->Text2->geometry().top(), g->geometry().top() + Platform::toPixels(g->CellTop()));
+        QCOMPARE(s->Text2->text(), QStringLiteral("D0301 翠湖收费中心"));
+        Dialogs::queueAnswer(vbNo);
+        click(s->Command7, Check::EnabledAndVisible);
+        QCOMPARE(Dialogs::shownPrompts().last(), QStringLiteral("确认要删除 D0301 翠湖收费中心 这个部门"));
+        click(s->Command2, Check::EnabledAndVisible);
+        clickNode(s->TreeView1, "$D04");
+        QCOMPARE(gridRows(g).join(';'), QStringLiteral("1|D03 翠湖物业管理处|id;2|D04 东城物业管理处|id;||new"));
+        // Escape leaves the editor, the cell as it was.
+        QTest::keyClick(s->Text2, Qt::Key_Escape);
+        QVERIFY(!s->Text2->isVisible());
+        QCOMPARE(gridRows(g).join(';'), QStringLiteral("1|D03 翠湖物业管理处|id;2|D04 东城物业管理处|id;||new"));
+    }
+
+    // The pick lists drop down: the arrows move through them without taking
+    // (the first arrow used to take the next item and close the list, and
+    // the next Down switched the group), Enter or Space takes, Escape closes
+    // without taking.
+    void pickListsByKeys()
+    {
+        auto* s = open();
+        chooseGroup(s, 3);
+        clickGridRow(s->MSFlexGrid2, 1);
+        click(s->Command12, Check::EnabledAndVisible);
+        QVERIFY(s->List3->isVisible());
+        QTest::keyClick(s->List3, Qt::Key_Down);
+        QTest::keyClick(s->List3, Qt::Key_Down);
+        QVERIFY(s->List3->isVisible());
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 1), QStringLiteral("03 收款收据"));
+        QTest::keyClick(s->List3, Qt::Key_Escape);
+        QVERIFY(!s->List3->isVisible());
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 1), QStringLiteral("03 收款收据"));
+        click(s->Command12, Check::EnabledAndVisible);
+        QTest::keyClick(s->List3, Qt::Key_Down);
+        QTest::keyClick(s->List3, Qt::Key_Down);
+        const QString item = s->List3->currentItem()->text();
+        QTest::keyClick(s->List3, Qt::Key_Return);
+        QVERIFY(!s->List3->isVisible());
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 1), item);
+        QCOMPARE(s->chosenGroup(), 3);
+
+        // The posts of a member: the same.
+        chooseGroup(s, 2);
+        clickItem(s->List1, "华庭物业管理处 收费员");
+        QVERIFY(s->List2->count() > 1);
+        const QString post = s->Text3->text();
+        click(s->Command9, Check::EnabledAndVisible);
+        QVERIFY(s->List2->isVisible());
+        QTest::keyClick(s->List2, Qt::Key_Down);
+        QVERIFY(s->List2->isVisible());
+        QCOMPARE(s->Text3->text(), post);
+        const QString next = s->List2->currentItem()->text();
+        QTest::keyClick(s->List2, Qt::Key_Space);
+        QVERIFY(!s->List2->isVisible());
+        QCOMPARE(s->Text3->text(), next);
+    }
+
+    // Escape closes the group panel by its 关闭, never by 新增/取消, which
+    // switches the panel's mode.
+    void groupPanelClosesByEscape()
+    {
+        auto* s = open();
+        chooseGroup(s, 3);
+        click(s->Command13, Check::EnabledAndVisible);
+        QVERIFY(s->Picture1->isVisible());
+        click(s->Command16, Check::EnabledAndVisible);
+        QCOMPARE(s->Command16->text(), QStringLiteral("取消"));
+        QTest::keyClick(s->Text5, Qt::Key_Escape);
+        QVERIFY(!s->Picture1->isVisible());
+        QCOMPARE(s->Command16->text(), QStringLiteral("取消"));
     }
 
     void editorLiesOverTheCell()

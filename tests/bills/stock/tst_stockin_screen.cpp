@@ -11,6 +11,7 @@
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/FigureBox.h"
+#include "platform/FocusMark.h"
 #include "platform/Forms.h"
 #include "platform/grid/FlexGrid.h"
 #include "reports/ExportScreen.h"
@@ -112,11 +113,7 @@ private:
     {
         for (int r = 1; r < s->MSFlexGrid1->Rows(); ++r)
             if (s->MSFlexGrid1->TextMatrix(r, 2) == number) {
-                s->MSFlexGrid1->setRow(r);
-                s->MSFlexGrid1->setCol(col);
-                // As the grid reports a click on the cell.
-                s->MSFlexGrid1->onClick();
-                s->MSFlexGrid1->onRowChosen();
+                TestSupport::clickGridCell(s->MSFlexGrid1, r, col);
                 return;
             }
         QFAIL(qPrintable("no row " + number));
@@ -348,7 +345,9 @@ private slots:
         QCOMPARE(s->Text4->text(), s->MSFlexGrid1->TextMatrix(row, 15));
         QCOMPARE(s->dtDate->date().toString("yyyy/M/d"), s->MSFlexGrid1->TextMatrix(row, 6));
         QCOMPARE(s->StatusBar2->panelText(1), s->MSFlexGrid1->TextMatrix(row, 12));
-        QCOMPARE(s->MSFlexGrid1->ColSel(), 12);
+        // The book is the chosen row, highlighted whole.
+        QCOMPARE(s->MSFlexGrid1->chosenRow(), row);
+        QVERIFY(s->MSFlexGrid1->choosesRows());
     }
 
     // A book whose machine is no longer offered can be deleted, not edited;
@@ -630,6 +629,97 @@ private slots:
         QCOMPARE(listed.size(), rows - 2);
         QVERIFY(!listed.contains("2024-00000001"));
         QVERIFY(listed.contains(other));
+    }
+
+    // A search that lists one book (the usual way a clerk finds one): the
+    // first key on the list chooses it, as a click does: its entry panel
+    // filled, 确定 and 删除 enabled (no key used to, the current row not
+    // moving).
+    void oneBookChosenByTheKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0;
+        QTest::newRow("Up") << int(Qt::Key_Up) << 0;
+        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << int(Qt::ControlModifier);
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0;
+        QTest::newRow("Space") << int(Qt::Key_Space) << 0;
+    }
+    void oneBookChosenByTheKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        auto* s = open();
+        chooseType(s, "03");
+        query(s, [s] {
+            s->Check2[2]->setChecked(true);
+            s->Text6->setText("00000001");
+            s->Text7->setText("00000050");
+        });
+        QCOMPARE(listed(s->MSFlexGrid1), QStringList{"收款收据|2024-00000001|||在库"});
+        QVERIFY(s->Text1->text().isEmpty() && !s->Command3->isEnabled());
+        s->MSFlexGrid1->setFocus();
+        QTest::keyClick(s->MSFlexGrid1, Qt::Key(key), Qt::KeyboardModifiers(mods));
+        QCOMPARE(s->Text1->text(), QStringLiteral("2024-00000001"));
+        QVERIFY(s->Command2->isEnabled() && s->Command3->isEnabled());
+        QVERIFY(Dialogs::shownPrompts().isEmpty());
+        // 删除 acts on the book chosen.
+        Dialogs::queueAnswer(vbNo);
+        click(s->Command3);
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"确认是否要删除2024-00000001票据本?"});
+    }
+
+    // 查看 opens the book by Enter as by a click; the key that moves to it
+    // only chooses the book.
+    void viewerCellByEnter()
+    {
+        auto* s = open();
+        chooseType(s, "03");
+        query(s);
+        s->MSFlexGrid1->setFocus();
+        QTest::keyClick(s->MSFlexGrid1, Qt::Key_Down);
+        s->MSFlexGrid1->setCol(10);
+        QVERIFY(Dialogs::shownPrompts().isEmpty());
+        QTest::keyClick(s->MSFlexGrid1, Qt::Key_Return);
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"该功能尚未安装"});
+        QCOMPARE(s->Text1->text(), s->MSFlexGrid1->TextMatrix(s->MSFlexGrid1->Row(), 2));
+    }
+
+    // The type tree by keys: Tab reaches it with the focus shown, an arrow
+    // moves through it without choosing (it used to choose the next type and
+    // empty the list), Enter chooses as a click does.
+    void typeTreeByKeys()
+    {
+        auto* s = open();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        chooseType(s, "03");
+        query(s);
+        const QStringList books = listed(s->MSFlexGrid1);
+        QVERIFY(books.size() > 1);
+        s->MSFlexGrid1->setFocus();
+        QTest::keyClick(s->MSFlexGrid1, Qt::Key_Down);
+        QTest::keyClick(s->MSFlexGrid1, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), s->TreeView1);
+        QCOMPARE(Forms::markedFocus(), s->TreeView1);
+        QTreeWidgetItem* type = s->TreeView1->currentItem();
+        QTest::keyClick(s->TreeView1, Qt::Key_Down);
+        QVERIFY(s->TreeView1->currentItem() != type);
+        QCOMPARE(listed(s->MSFlexGrid1), books);
+        QTest::keyClick(s->TreeView1, Qt::Key_Return);
+        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+        QCOMPARE(s->Label1[16]->text(), QStringLiteral("查询票据类型：") + s->TreeView1->currentItem()->text(0));
+    }
+
+    // The query panel closes by Escape through its 关闭.
+    void queryPanelClosesByEscape()
+    {
+        auto* s = open();
+        chooseType(s, "03");
+        click(s->Command7);
+        QVERIFY(s->Picture1->isVisible());
+        QTest::keyClick(s->Check2[0], Qt::Key_Escape);
+        QVERIFY(!s->Picture1->isVisible());
+        QVERIFY(Screens::existing<frm票据入库>());
     }
 
     // Too small a window: each measure that fails is skipped, and the
