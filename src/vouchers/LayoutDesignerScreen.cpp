@@ -33,11 +33,11 @@ namespace Vouchers {
 void DesignerPage::paintEvent(QPaintEvent* e)
 {
     Draw::PictureBox::paintEvent(e);
-    if (!lines || lines->size() < 2)
+    if (!model || model->count(ItemKind::Line) == 0)
         return;
     QPainter p(this);
-    for (size_t i = 1; i < lines->size(); ++i) {
-        const DesignLine& l = (*lines)[i];
+    for (int row = 1; row <= model->count(ItemKind::Line); ++row) {
+        const DesignLine l = model->drawnLine(row);
         p.setPen(QPen(Qt::black, l.width <= 1 ? 0 : l.width));
         p.drawLine(QPointF(l.x1 * PixelsPerMm, l.y1 * PixelsPerMm), QPointF(l.x2 * PixelsPerMm, l.y2 * PixelsPerMm));
     }
@@ -68,7 +68,8 @@ frm自定义凭证格式::frm自定义凭证格式()
     buildViewport();
     buildButtonBar();
     model = std::make_unique<DesignerModel>(MSFlexGrid1, MSFlexGrid2, MSFlexGrid3);
-    Picture4->lines = &model->lines;
+    model->onChanged = [this](ItemKind kind, int row) { showOnPage(kind, row); };
+    Picture4->model = model.get();
 
     auto& rules = resizeRules(this);
     rules.dockBottom(StatusBar1);
@@ -252,8 +253,8 @@ void frm自定义凭证格式::Form_Load()
         Frame5->raise();
         Text3->setText(QStringLiteral("290"));
         Text4->setText(QStringLiteral("210"));
+        // The grids go with the page: they list its items.
         清除格式();
-        model->clearGrids();
         纸张尺寸调整();
     }
     填充内容列表();
@@ -283,7 +284,7 @@ void frm自定义凭证格式::Command13_Click()
     const double width = leadingNumber(Text4->text());
     SavedLayout saved;
     try {
-        saved = saveLayout(当前格式, height, width, model->layout);
+        saved = saveLayout(当前格式, height, width, model->layout());
     } catch (const Db::DbError& e) {
         MsgBox(QStringLiteral("格式保存失败，格式没有保存！\r\n") + Db::userMessage(e), vbCritical, SystemTitle);
         return;
@@ -314,8 +315,8 @@ void frm自定义凭证格式::Command13_Click()
         MsgBox(QStringLiteral("格式已被其他用户修改，格式没有保存！"), vbExclamation, SystemTitle);
         return;
     }
+    // Shown again as stored, every item with its ID.
     当前格式.stored = saved.stored;
-    model->setIds(saved.lineIds, saved.textIds, saved.fieldIds);
     当前格式.height = height;
     当前格式.width = width;
     当前格式.code = QStringLiteral("CWPZ");

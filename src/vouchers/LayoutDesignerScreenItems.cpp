@@ -29,29 +29,17 @@ using Forms::place;
 
 void frm自定义凭证格式::加载线()
 {
-    const std::vector<LayoutLine> rows = readLines(std::nullopt);
-    model->clearKind(ItemKind::Line);
-    const FlexGrid::RedrawOff off(MSFlexGrid1);
-    for (const LayoutLine& l : rows)
-        model->appendLine(l);
+    model->load(readLines(std::nullopt));
 }
 
 void frm自定义凭证格式::加载文字()
 {
-    const std::vector<LayoutText> rows = readTexts(std::nullopt);
-    model->clearKind(ItemKind::Text);
-    const FlexGrid::RedrawOff off(MSFlexGrid2);
-    for (const LayoutText& t : rows)
-        model->appendText(t);
+    model->load(readTexts(std::nullopt));
 }
 
 void frm自定义凭证格式::加载内容()
 {
-    const std::vector<LayoutField> rows = readFields(std::nullopt);
-    model->clearKind(ItemKind::Field);
-    const FlexGrid::RedrawOff off(MSFlexGrid3);
-    for (const LayoutField& f : rows)
-        model->appendField(f);
+    model->load(readFields(std::nullopt));
 }
 
 void frm自定义凭证格式::填充内容列表()
@@ -85,7 +73,7 @@ void frm自定义凭证格式::MSFlexGrid1_Click()
     Text1->hide();
     const int r = MSFlexGrid1->Row();
     const int c = MSFlexGrid1->Col();
-    if (r < 1 || r >= static_cast<int>(model->lines.size()))
+    if (!model->holds(ItemKind::Line, r))
         return;
     model->placeHandles(r);
     placeHandles();
@@ -110,10 +98,9 @@ void frm自定义凭证格式::MSFlexGrid2_Click()
         return;
     const int r = MSFlexGrid2->Row();
     const int c = MSFlexGrid2->Col();
-    if (r < 1 || r >= static_cast<int>(model->texts.size()))
+    if (!model->holds(ItemKind::Text, r))
         return;
-    model->texts[static_cast<size_t>(r)].border = true;
-    placeLabel(Label2[static_cast<size_t>(r)], model->texts[static_cast<size_t>(r)], false);
+    model->mark(ItemKind::Text, r);
     if (designColumn(ItemKind::Text, c).typed()) {
         coverCell(MSFlexGrid2, Text2);
         Text2->setText(model->cell(ItemKind::Text, r, c));
@@ -133,10 +120,9 @@ void frm自定义凭证格式::MSFlexGrid3_Click()
         return;
     const int r = MSFlexGrid3->Row();
     const int c = MSFlexGrid3->Col();
-    if (r < 1 || r >= static_cast<int>(model->fields.size()))
+    if (!model->holds(ItemKind::Field, r))
         return;
-    model->fields[static_cast<size_t>(r)].border = true;
-    placeLabel(Label4[static_cast<size_t>(r)], model->fields[static_cast<size_t>(r)], true);
+    model->mark(ItemKind::Field, r);
     if (designColumn(ItemKind::Field, c).typed()) {
         coverCell(MSFlexGrid3, Text8);
         Text8->setText(model->cell(ItemKind::Field, r, c));
@@ -150,8 +136,7 @@ void frm自定义凭证格式::MSFlexGrid3_Click()
 
 void frm自定义凭证格式::Command1_Click()
 {
-    model->addLine();
-    syncPage();
+    model->add(ItemKind::Line);
     MSFlexGrid1_Click();
 }
 
@@ -162,8 +147,7 @@ void frm自定义凭证格式::Command2_Click()
 
 void frm自定义凭证格式::Command3_Click()
 {
-    model->addText();
-    syncPage();
+    model->add(ItemKind::Text);
     MSFlexGrid2_Click();
 }
 
@@ -174,9 +158,8 @@ void frm自定义凭证格式::Command4_Click()
 
 void frm自定义凭证格式::Command5_Click()
 {
-    model->addField();
-    syncPage();
-    MSFlexGrid3->setCol(FieldContent);
+    model->add(ItemKind::Field);
+    MSFlexGrid3->setCol(columnOf(ItemKind::Field, ItemPart::Content));
     MSFlexGrid3_Click();
 }
 
@@ -187,27 +170,25 @@ void frm自定义凭证格式::Command6_Click()
 
 void frm自定义凭证格式::deleteCurrent(ItemKind kind)
 {
-    FlexGrid* g = model->grid(kind);
-    if (g->Rows() <= 1)
+    const int r = model->grid(kind)->Row();
+    if (!model->holds(kind, r))
         return;
-    const int r = g->Row();
-    if (r < 1)
-        return;
+    const QString content = model->cell(kind, r, columnOf(kind, ItemPart::Content));
     QString prompt;
     switch (kind) {
     case ItemKind::Line:
         prompt = QStringLiteral("确认要删除第【%1】条线段？").arg(r);
         break;
     case ItemKind::Text:
-        prompt = QStringLiteral("确认要删除【%1】这段文字吗？").arg(model->cell(kind, r, TextContent));
+        prompt = QStringLiteral("确认要删除【%1】这段文字吗？").arg(content);
         break;
     case ItemKind::Field:
-        prompt = QStringLiteral("确认要删除【%1】这个凭证内容吗？").arg(model->cell(kind, r, FieldContent));
+        prompt = QStringLiteral("确认要删除【%1】这个凭证内容吗？").arg(content);
         break;
     }
     if (MsgBox(prompt, vbYesNo + vbQuestion, SystemTitle) != vbYes)
         return;
-    if (const qint64 id = model->layout.id(kind, r - 1)) {
+    if (const qint64 id = model->id(kind, r)) {
         ImmediateWrite deleted;
         try {
             deleted = deleteItem(kind, id, 当前格式.stored);
@@ -220,9 +201,8 @@ void frm自定义凭证格式::deleteCurrent(ItemKind kind)
             return;
         }
     }
-    const bool only = g->Rows() == 2;
+    const bool only = model->count(kind) == 1;
     model->remove(kind, r);
-    syncPage();
     if (only) {
         if (kind == ItemKind::Line)
             Text1->hide();
@@ -235,39 +215,27 @@ void frm自定义凭证格式::deleteCurrent(ItemKind kind)
 
 void frm自定义凭证格式::chooseFont(ItemKind kind)
 {
-    const bool text = kind == ItemKind::Text;
-    FlexGrid* g = model->grid(kind);
-    const int r = g->Row();
-    if (r < 1 || r >= g->Rows())
+    const int r = model->grid(kind)->Row();
+    if (!model->holds(kind, r))
         return;
-    const int nameCol = text ? TextFont : FieldFont;
-    const int sizeCol = text ? TextSize : FieldSize;
-    const int boldCol = text ? TextBold : FieldBold;
     // The dialog opens on the stored name, size and bold; what the user
     // leaves alone comes back as stored.
-    const DesignedFont& stored = model->layout.font(kind, r - 1);
+    const DesignedFont& stored = model->font(kind, r);
     QFont initial;
     initial.setFamily(stored.name);
     if (stored.size.value > 0)
         initial.setPointSizeF(stored.size.value);
     initial.setBold(stored.bold);
-    if (const std::optional<QFont> chosen = Dialogs::chooseFont(this, initial)) {
-        const QString name = chosen->family();
-        const double points = chosen->pointSizeF();
-        model->enter(kind, r, nameCol, name);
-        model->enter(kind, r, sizeCol, shortestNumber(points));
-        model->enter(kind, r, boldCol, boldCell(chosen->bold()));
-        DesignLabel& l = model->labels(kind)[static_cast<size_t>(r)];
-        l.font = Draw::Font{name, points, chosen->bold()};
-    }
-    if (!text) {
+    if (const std::optional<QFont> chosen = Dialogs::chooseFont(this, initial))
+        model->enter(kind, r,
+                     {{ItemPart::FontName, chosen->family()},
+                      {ItemPart::FontSize, shortestNumber(chosen->pointSizeF())},
+                      {ItemPart::Bold, boldCell(chosen->bold())}});
+    if (kind == ItemKind::Field) {
         // The field is sized to its caption once, chosen or not.
-        DesignLabel& l = model->fields[static_cast<size_t>(r)];
-        l.width = captionWidth(l.font, l.caption);
-        l.autoSize = false;
-        model->enter(kind, r, FieldW, twoDecimals(l.width));
+        const DesignLabel l = model->drawnLabel(kind, r);
+        model->enter(kind, r, {{ItemPart::Width, twoDecimals(captionWidth(l.font, l.caption))}});
     }
-    syncPage();
 }
 
 void frm自定义凭证格式::Command15_Click()
@@ -277,7 +245,7 @@ void frm自定义凭证格式::Command15_Click()
 
 void frm自定义凭证格式::Command16_Click()
 {
-    if (MSFlexGrid3->Col() == FieldContent) {
+    if (designColumn(ItemKind::Field, MSFlexGrid3->Col()).part == ItemPart::Content) {
         const QRect g = Forms::twipsRect(MSFlexGrid3);
         const int left = g.x() + MSFlexGrid3->CellLeft();
         const int cellTop = g.y() + MSFlexGrid3->CellTop();
@@ -299,12 +267,7 @@ void frm自定义凭证格式::List1_Click()
     QListWidgetItem* item = List1->currentItem();
     if (!item)
         return;
-    const int r = MSFlexGrid3->Row();
-    if (r >= 1 && r < static_cast<int>(model->fields.size())) {
-        model->enter(ItemKind::Field, r, MSFlexGrid3->Col(), item->text());
-        model->fields[static_cast<size_t>(r)].caption = item->text();
-        placeLabel(Label4[static_cast<size_t>(r)], model->fields[static_cast<size_t>(r)], true);
-    }
+    model->enter(ItemKind::Field, MSFlexGrid3->Row(), MSFlexGrid3->Col(), item->text());
     List1->hide();
 }
 
@@ -332,7 +295,7 @@ void frm自定义凭证格式::commitEditor(ItemKind kind, QLineEdit* editor, in
     FlexGrid* g = model->grid(kind);
     const int r = g->Row();
     const int c = g->Col();
-    if (r < 1 || r >= g->Rows())
+    if (!model->holds(kind, r))
         return;
     // A value the page cannot take is refused; the editor stays open.
     if (designColumn(kind, c).entry == CellEntry::TypedNumber && !isNumber(editor->text())) {
@@ -341,14 +304,6 @@ void frm自定义凭证格式::commitEditor(ItemKind kind, QLineEdit* editor, in
         return;
     }
     model->enter(kind, r, c, editor->text());
-    model->applyEditedRow(kind, r);
-    if (kind == ItemKind::Line) {
-        Picture4->update();
-    } else {
-        std::vector<QLabel*>& controls = kind == ItemKind::Text ? Label2 : Label4;
-        placeLabel(controls[static_cast<size_t>(r)], model->labels(kind)[static_cast<size_t>(r)],
-                   kind == ItemKind::Field);
-    }
     if (c < lastColumn) {
         g->setCol(c + 1);
         if (kind == ItemKind::Line)

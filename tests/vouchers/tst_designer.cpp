@@ -216,13 +216,13 @@ private slots:
             QCOMPARE(s->Text4->text(), QStringLiteral("200"));
             QCOMPARE(s->当前格式.id, qint64(8));
             QCOMPARE(rowsOf(s->MSFlexGrid1), QStringList({"1|1|2|3|2|1"}));
-            QCOMPARE(s->model->lines.size(), size_t(2));
+            QCOMPARE(s->model->count(ItemKind::Line), 1);
         } else {
             QCOMPARE(s->TabStrip1->currentIndex(), 4);
             QCOMPARE(s->Text3->text(), QStringLiteral("290"));
             QCOMPARE(s->Text4->text(), QStringLiteral("210"));
             QCOMPARE(s->MSFlexGrid1->Rows(), 1);
-            QCOMPARE(s->model->lines.size(), size_t(1));
+            QCOMPARE(s->model->count(ItemKind::Line), 0);
             QCOMPARE(s->Label2.size(), size_t(1));
         }
         QVERIFY(Dialogs::shown().empty());
@@ -332,7 +332,7 @@ private slots:
         clickCell(s, ItemKind::Text, 1, TextFont);
         s->Command15->click();
         QCOMPARE(rowsOf(s->MSFlexGrid2).first(), QStringLiteral("1|文字|3|4|宋体|10.5|是"));
-        QCOMPARE(s->model->texts[1].font.bold, true);
+        QCOMPARE(s->model->drawnLabel(ItemKind::Text, 1).font.bold, true);
         answer({{"sizes", "12"}, {"styles", "常规"}}, "ok");
         s->Command15->click();
         QCOMPARE(rowsOf(s->MSFlexGrid2).first(), QStringLiteral("1|文字|3|4|宋体|12|否"));
@@ -435,9 +435,10 @@ private slots:
         QVERIFY(sameRows(rowsOf(s->MSFlexGrid1), lines));
         QVERIFY(sameRows(rowsOf(s->MSFlexGrid2), texts));
         QVERIFY(sameRows(rowsOf(s->MSFlexGrid3), fields));
-        QCOMPARE(s->model->fields.size(), size_t(23));
+        QCOMPARE(s->model->count(ItemKind::Field), 22);
         QCOMPARE(s->Label4[22]->text(), fieldPlaceholder());
-        QCOMPARE(s->model->texts[2].font, (Draw::Font{QStringLiteral("Noto Sans CJK SC"), 10.5, true}));
+        QCOMPARE(s->model->drawnLabel(ItemKind::Text, 2).font,
+                 (Draw::Font{QStringLiteral("Noto Sans CJK SC"), 10.5, true}));
         const QStringList stored = column(TextsDump);
         QCOMPARE(stored.first(), QStringLiteral("50|7|旧文字|3|4|楷体_GB2312|12.5|1"));
         QCOMPARE(stored.last().section('|', 1), QStringLiteral("7|O'Neil's 付款|12.3|40|Noto Sans CJK SC|10.5|1"));
@@ -485,8 +486,8 @@ private slots:
         QCOMPARE(column("SELECT ID FROM 凭证自定义格式线 ORDER BY ID"), QStringList({"11", "13"}));
         QCOMPARE(rowsOf(s->MSFlexGrid1), QStringList({"1|1|10|90|10|1", "2|5|30|80|30|3"}));
         QCOMPARE(s->MSFlexGrid1->TextMatrix(2, LineId), QStringLiteral("13"));
-        QCOMPARE(s->model->lines.size(), size_t(3));
-        QCOMPARE(s->model->lines[2].width, 3);
+        QCOMPARE(s->model->count(ItemKind::Line), 2);
+        QCOMPARE(s->model->drawnLine(2).width, 3);
         QVERIFY(!s->Command2->isEnabled());
         // An unsaved line: no statement.
         s->Command1->click();
@@ -574,7 +575,7 @@ private slots:
         QCOMPARE(allTables(), before);
         QCOMPARE(rowsOf(s->MSFlexGrid1), grid);
         QVERIFY(s->MSFlexGrid1->TextMatrix(19, LineId).isEmpty());
-        QCOMPARE(s->model->fields.size(), size_t(23));
+        QCOMPARE(s->model->count(ItemKind::Field), 22);
     }
 
     void newLayoutSaved()
@@ -626,7 +627,7 @@ private slots:
         clickCell(s, ItemKind::Line, 1, LineX1);
         Dialogs::queueAnswer(vbYes);
         s->Command2->click();
-        QCOMPARE(s->model->lines.size(), size_t(3));
+        QCOMPARE(s->model->count(ItemKind::Line), 2);
         s->Command13->click();
         QCOMPARE(Dialogs::shownPrompts(),
                  QStringList({"格式已被其他用户修改，页面大小没有保存！", "确认要删除第【1】条线段？",
@@ -737,24 +738,24 @@ private slots:
         s->show();
         const ItemKind k = ItemKind(kind);
         const int row = 1;
-        const std::vector<DesignLabel> labelsBefore = k == ItemKind::Line ? s->model->texts : s->model->labels(k);
+        const DesignLabel before = k == ItemKind::Line ? DesignLabel{} : s->model->drawnLabel(k, row);
         enter(s, k, row, startCol, "4");
         FlexGrid* g = s->model->grid(k);
         QCOMPARE(g->TextMatrix(row, startCol), QStringLiteral("4"));
         QCOMPARE(g->Col(), endCol);
         QCOMPARE(editorOf(s, k)->isVisible(), editorShown);
         if (k == ItemKind::Line) {
-            const DesignLine& l = s->model->lines[1];
+            const DesignLine l = s->model->drawnLine(1);
             QCOMPARE(startCol == LineX1 ? l.x1 : double(l.width), 4.0);
         } else if (k == ItemKind::Text) {
-            QCOMPARE(s->model->texts[1].top, 4.0);
+            QCOMPARE(s->model->drawnLabel(k, 1).top, 4.0);
             QVERIFY(s->Command15->isVisible());
         } else if (startCol == FieldRows) {
             // 行 is kept in the grid only.
-            QCOMPARE(s->model->fields[1].left, labelsBefore[1].left);
+            QCOMPARE(s->model->drawnLabel(k, 1).left, before.left);
             QVERIFY(s->Command16->isVisible());
         } else {
-            QCOMPARE(s->model->fields[1].left, 4.0);
+            QCOMPARE(s->model->drawnLabel(k, 1).left, 4.0);
         }
     }
 
@@ -794,10 +795,10 @@ private slots:
         FlexGrid lines, texts, fields;
         DesignerModel m(&lines, &texts, &fields);
         m.setUpGrids();
-        m.addText();
+        m.add(ItemKind::Text);
         m.startLabelDrag(ItemKind::Text, 1, 0, 0);
         QVERIFY(m.dragLabel(486, 0));
-        QVERIFY(std::abs(m.texts[1].left - 16.09) < 1e-9);
+        QVERIFY(std::abs(m.drawnLabel(ItemKind::Text, 1).left - 16.09) < 1e-9);
         QCOMPARE(texts.TextMatrix(1, TextL), QStringLiteral("16.09"));
         QCOMPARE(texts.TextMatrix(1, TextT), QStringLiteral("4.23"));
         m.endDrag();
