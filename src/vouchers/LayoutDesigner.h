@@ -3,9 +3,9 @@
 // the designer edits it (every line, text and field with its numbers as
 // they were entered, parsed once), the page objects drawn from it, the
 // numbers in its cells, the check before a save, and the reads and writes
-// of the layout tables. The designer's grids show and edit this model
-// (DesignerModel, LayoutDesignerScreen.h). Database functions run on the
-// shared connection and throw Db::DbError.
+// of the layout tables. The designer keeps these items with its grids'
+// rows (DesignerModel, LayoutDesignerModel.h). Database functions run on
+// the shared connection and throw Db::DbError.
 
 #include "platform/draw/Surface.h"
 #include "vouchers/Layouts.h"
