@@ -174,6 +174,9 @@ void frm报销支付确认::buildPanels()
     Image5_0->setAutoRaise(true);
     Image5_0->setToolTip(QStringLiteral("关闭"));
     Picture5->installEventFilter(this);
+    // Escape closes each panel by its 关闭.
+    Forms::setCloseButton(Picture1, Command19);
+    Forms::setCloseButton(Picture5, Command24);
     for (QWidget* w : {Picture1, Picture5, Picture6})
         w->hide();
 }

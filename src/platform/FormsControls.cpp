@@ -3,10 +3,12 @@
 #include "platform/FigureBox.h"
 #include "platform/Forms.h"
 #include "platform/KeptPictures.h"
+#include "platform/Screens.h"
 #include "platform/TreeView.h"
 #include "platform/grid/ColumnWidths.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -19,9 +21,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <utility>
@@ -224,70 +228,276 @@ TreeView* treeView(QWidget* parent, const QString& name, const QRect& twips)
 }
 
 namespace {
+
+bool plainKey(const QKeyEvent* e)
+{
+    return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 // A list box whose item reached by a key (arrows, pages, Home, End, a
-// letter) is clicked, as a list box's click follows the keyboard.
+// letter) is clicked, as a list box's click follows the keyboard; or, as a
+// drop-down, one whose keys only move until Enter or Space takes the item.
 class ListBox : public QListWidget {
 public:
-    using QListWidget::QListWidget;
+    explicit ListBox(QWidget* parent, bool dropDown) : QListWidget(parent), dropDown_(dropDown)
+    {
+        // A click takes the item: nothing to put back.
+        connect(this, &QListWidget::itemClicked, this, [this] { moved_ = false; });
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         QListWidgetItem* before = currentItem();
+        if (!dropDown_) {
+            QListWidget::keyPressEvent(e);
+            if (currentItem() && currentItem() != before)
+                emit itemClicked(currentItem());
+            return;
+        }
+        const bool take = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+        if (plainKey(e) && take && currentItem()) {
+            e->accept();
+            moved_ = false;
+            if (!e->isAutoRepeat())
+                emit itemClicked(currentItem());
+            return;
+        }
+        if (plainKey(e) && e->key() == Qt::Key_Escape) {
+            e->accept();
+            hide();
+            return;
+        }
         QListWidget::keyPressEvent(e);
-        if (currentItem() && currentItem() != before)
-            emit itemClicked(currentItem());
+        if (currentItem() != before && !moved_) {
+            moved_ = true;
+            untaken_ = before ? row(before) : -1;
+        }
     }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        // Another window coming to the front leaves the moves as they are.
+        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+            restoreUntaken();
+        QListWidget::focusOutEvent(e);
+    }
+    void hideEvent(QHideEvent* e) override
+    {
+        restoreUntaken();
+        QListWidget::hideEvent(e);
+    }
+
+private:
+    void restoreUntaken()
+    {
+        if (!moved_)
+            return;
+        moved_ = false;
+        if (untaken_ >= 0 && untaken_ < count()) {
+            setCurrentRow(untaken_);
+        } else {
+            setCurrentItem(nullptr);
+            clearSelection();
+        }
+    }
+
+    bool dropDown_;
+    bool moved_ = false; // moved by the keys since it last took an item
+    int untaken_ = -1;   // the row current before the first move
 };
+
 } // namespace
 
 QListWidget* listBox(QWidget* parent, const QString& name, const QRect& twips)
 {
-    auto* list = made(new ListBox(parent), name, twips);
+    auto* list = made(new ListBox(parent, false), name, twips);
     list->setItemDelegate(new ShapeSizes(list));
     return list;
+}
+
+QListWidget* dropDownList(QWidget* parent, const QString& name, const QRect& twips)
+{
+    auto* list = made(new ListBox(parent, true), name, twips);
+    list->setItemDelegate(new ShapeSizes(list));
+    return list;
+}
+
+void popUp(QWidget* dropDown)
+{
+    if (auto* tree = dynamic_cast<TreeView*>(dropDown)) {
+        tree->popUp();
+        if (QTreeWidgetItem* current = tree->currentItem())
+            tree->scrollToItem(current);
+        return;
+    }
+    dropDown->show();
+    dropDown->raise();
+    dropDown->setFocus(Qt::OtherFocusReason);
+    if (auto* list = qobject_cast<QListWidget*>(dropDown); list && list->currentItem()) {
+        list->currentItem()->setSelected(true);
+        list->scrollToItem(list->currentItem());
+    }
 }
 
 namespace {
 
 // A push or tool button of the screen's own (not a check or option box, nor
-// a part of a Qt control such as a calendar's month arrows).
+// a part of a Qt control such as a calendar's month arrows or a tab strip's
+// scroll arrows).
 bool isOwnButton(const QAbstractButton* b)
 {
+    const QWidget* parent = b->parentWidget();
     return (qobject_cast<const QPushButton*>(b) || qobject_cast<const QToolButton*>(b)) &&
-           !b->objectName().startsWith(QLatin1String("qt_"));
+           !b->objectName().startsWith(QLatin1String("qt_")) && !qobject_cast<const QTabBar*>(parent) &&
+           !qobject_cast<const QAbstractSpinBox*>(parent);
 }
 
-// A close button: captioned or tipped 关闭, its blanks aside.
-bool isCloseButton(const QAbstractButton* b)
-{
-    static const QString close = QStringLiteral("关闭");
-    return isOwnButton(b) && b->isVisible() && b->isEnabled() &&
-           (b->text().remove(QLatin1Char(' ')) == close || b->toolTip() == close);
-}
+// What the screen named to close a panel shown over it, kept with the panel.
+class PanelClose : public QObject {
+public:
+    explicit PanelClose(QWidget* panel) : QObject(panel) {}
+    bool named = false;
+    QPointer<QAbstractButton> button;
+};
 
-// The visible close button among a panel's own controls, or null.
-QAbstractButton* closeButtonOf(const QWidget* panel)
+PanelClose* panelCloseOf(const QWidget* panel)
 {
-    for (QAbstractButton* b : panel->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
-        if (isCloseButton(b))
-            return b;
+    for (QObject* child : panel->children())
+        if (auto* c = dynamic_cast<PanelClose*>(child))
+            return c;
     return nullptr;
+}
+
+// The close button of a panel shown over its screen, when it can be
+// pressed now; null otherwise.
+QAbstractButton* pressableClose(const QWidget* panel)
+{
+    const PanelClose* c = panelCloseOf(panel);
+    QAbstractButton* b = c ? c->button.data() : nullptr;
+    return b && b->isVisible() && b->isEnabled() ? b : nullptr;
+}
+
+// A line edit that is part of another control (a combo box's, a date
+// box's).
+bool isInnerBox(const QLineEdit* box)
+{
+    const QWidget* parent = box->parentWidget();
+    return box->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<const QComboBox*>(parent) ||
+           qobject_cast<const QAbstractSpinBox*>(parent);
+}
+
+// A read-only box only shows a value: no Tab stop, until it takes input
+// again.
+void readOnlyNoStop(QLineEdit* box)
+{
+    static const char* const kept = "kitTabFocusPolicy";
+    const QVariant was = box->property(kept);
+    if (box->isReadOnly()) {
+        if (!was.isValid() && (box->focusPolicy() & Qt::TabFocus)) {
+            box->setProperty(kept, int(box->focusPolicy()));
+            box->setFocusPolicy(Qt::ClickFocus);
+        }
+    } else if (was.isValid()) {
+        box->setFocusPolicy(Qt::FocusPolicy(was.toInt()));
+        box->setProperty(kept, QVariant());
+    }
 }
 
 } // namespace
 
-void giveButtonsKeys(QWidget* root)
+QFrame* overlayPanel(QWidget* parent, const QString& name, const QRect& twips, PanelLook look)
 {
-    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+    QFrame* f = panel(parent, name, twips, look, true);
+    new PanelClose(f);
+    f->hide();
+    Screens::recordPanel(f);
+    return f;
+}
+
+void setCloseButton(QWidget* panel, QAbstractButton* close)
+{
+    PanelClose* c = panelCloseOf(panel);
+    if (!c)
+        c = new PanelClose(panel);
+    c->named = true;
+    c->button = close;
+    Screens::recordPanel(panel);
+}
+
+CloseButton closeButtonOf(const QWidget* panel)
+{
+    const PanelClose* c = panelCloseOf(panel);
+    return c ? CloseButton{c->named, c->button.data()} : CloseButton{};
+}
+
+bool isOverlayPanel(const QWidget* panel)
+{
+    return panelCloseOf(panel) != nullptr;
+}
+
+QToolButton* clickableLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& twips)
+{
+    auto* b = made(new QToolButton(parent), name, twips);
+    b->setText(caption);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->installEventFilter(enterPressesButton());
+    return b;
+}
+
+QToolButton* pictureButton(QWidget* parent, const QString& name, const QIcon& picture, const QRect& twips,
+                           const QString& tip)
+{
+    auto* b = made(new QToolButton(parent), name, twips);
+    b->setIcon(picture);
+    b->setIconSize(b->size());
+    b->setToolTip(tip);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->installEventFilter(enterPressesButton());
+    return b;
+}
+
+void giveDefaults(QWidget* control)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(control)) {
         if (!isOwnButton(b))
-            continue;
+            return;
         // A toolbar's picture buttons take no focus of their own: Tab
         // reaches them, a click leaves the focus where it was.
         if (!(b->focusPolicy() & Qt::TabFocus))
             b->setFocusPolicy(Qt::TabFocus);
         b->installEventFilter(enterPressesButton());
+    } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
+        if (isInnerBox(box))
+            return;
+        showValues(box);
+        readOnlyNoStop(box);
+    } else if (auto* l = qobject_cast<QLabel*>(control)) {
+        if (!l->objectName().startsWith(QLatin1String("qt_")))
+            showValues(l);
     }
+}
+
+void giveButtonsKeys(QWidget* root)
+{
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
+        giveDefaults(b);
+}
+
+void openOnCurrentEntry(QWidget* shownWindow)
+{
+    auto* combo = qobject_cast<QComboBox*>(shownWindow->parentWidget());
+    if (!combo || !combo->view())
+        return;
+    const QModelIndex current =
+        combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
+    if (!current.isValid())
+        return;
+    QAbstractItemView* view = combo->view();
+    view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    view->scrollTo(current);
 }
 
 bool closeByEscape(QWidget* screen)
@@ -302,18 +512,19 @@ bool closeByEscape(QWidget* screen)
     QWidget* focus = QApplication::focusWidget();
     if (focus && screen->isAncestorOf(focus))
         for (QWidget* w = focus; w && w != screen; w = w->parentWidget())
-            if (QAbstractButton* close = closeButtonOf(w)) {
-                close->click();
-                return true;
-            }
-    // A panel shown over the screen (it fills its ground) while the focus
-    // stayed in the list it was opened from: the one on top.
+            if (isOverlayPanel(w) && w->isVisible())
+                if (QAbstractButton* close = pressableClose(w)) {
+                    close->click();
+                    return true;
+                }
+    // A panel shown over the screen while the focus stayed in the list it
+    // was opened from: the one on top.
     const auto panels = screen->findChildren<QWidget*>();
     for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
         QWidget* f = *it;
-        if (!f->autoFillBackground() || !f->isVisible() || f->isWindow())
+        if (!f->isVisible() || f->isWindow() || !isOverlayPanel(f))
             continue;
-        if (QAbstractButton* close = closeButtonOf(f)) {
+        if (QAbstractButton* close = pressableClose(f)) {
             close->click();
             return true;
         }

@@ -18,9 +18,11 @@
 
 #include <QDate>
 #include <QFrame>
+#include <QIcon>
 #include <QRect>
 #include <QString>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -30,6 +32,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
 class QWidget;
 
 namespace Forms {
@@ -64,6 +67,38 @@ enum class PanelLook { Flat, Box, Raised };
 QFrame* panel(QWidget* parent, const QString& name, const QRect& twips, PanelLook look = PanelLook::Flat,
               bool filled = false);
 
+// A panel shown over a screen when the screen opens it (a query panel, a
+// list's detail, a question): raised, filling its ground, hidden until the
+// screen shows it. The screen names its close button once the button is
+// made; Escape, while the panel shows, clicks that button and no other:
+//
+//     Picture1 = overlayPanel(this, "Picture1", {4000, 1200, 6900, 4500});
+//     Command8 = button(Picture1, "Command8", "关闭", {5100, 3900, 1300, 375});
+//     setCloseButton(Picture1, Command8);   // 关闭, 取消, or nullptr: none
+//
+// The screens' registry records each panel with its close button
+// (Screens::records).
+QFrame* overlayPanel(QWidget* parent, const QString& name, const QRect& twips, PanelLook look = PanelLook::Raised);
+// Names the button that closes `panel` (null: the panel has none); a panel
+// made otherwise becomes a panel shown over its screen by this call.
+void setCloseButton(QWidget* panel, QAbstractButton* close);
+// What setCloseButton named for a panel.
+struct CloseButton {
+    bool named = false;                // the screen named it (or named none)
+    QAbstractButton* button = nullptr; // null: none
+};
+CloseButton closeButtonOf(const QWidget* panel);
+// Whether the panel is one shown over its screen (overlayPanel,
+// setCloseButton).
+bool isOverlayPanel(const QWidget* panel);
+
+// A caption or a picture that opens something when clicked (添加图片, an
+// attachment icon): a flat button, so Tab reaches it and Enter or Space
+// clicks it as the mouse does. Connect its clicked signal.
+QToolButton* clickableLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
+QToolButton* pictureButton(QWidget* parent, const QString& name, const QIcon& picture, const QRect& twips,
+                           const QString& tip = QString());
+
 // A date box with a calendar drop-down, showing `format` ("yyyy-MM-dd" as
 // most screens; an empty format keeps the locale's short date) and holding
 // `date` (an invalid date keeps the box's own starting date).
@@ -76,14 +111,32 @@ TreeView* treeView(QWidget* parent, const QString& name, const QRect& twips);
 // once (thousands of numbered items at a time), and an item reached by a
 // key is clicked, as a mouse click would.
 QListWidget* listBox(QWidget* parent, const QString& name, const QRect& twips);
+// A list that drops down under a box and gives it an item (a post, a bill
+// type): the arrow keys, page keys, Home and End move through it without
+// taking anything; a click, Enter or Space takes the item (its
+// itemClicked); Escape hides it. Left without taking, its current item is
+// again the one it had. popUp shows it on its current item with the keys.
+QListWidget* dropDownList(QWidget* parent, const QString& name, const QRect& twips);
+// Shows a drop-down (a list or a tree) in front with the focus, its
+// current entry in view and marked.
+void popUp(QWidget* dropDown);
 
-// The keys every screen gets (the screens' registry gives them as a screen
-// loads): each push and tool button under `root` takes Tab focus, toolbar
-// buttons included, and Enter presses the one that has the focus.
+// What every control of a screen gets, whoever made it and whenever it
+// appears (the screens' registry gives it as each control shows): a push
+// or tool button (toolbar buttons included) takes Tab focus and Enter
+// presses it; a box shows the texts the screen gives it from their start
+// and its figures whole, and is no Tab stop while it is read-only (it only
+// shows a value); a label shows its figures whole.
+void giveDefaults(QWidget* control);
+// The same for every control under `root`.
 void giveButtonsKeys(QWidget* root);
+// A drop-down list that opens (a combo box's) opens on its current entry:
+// Down then Enter takes the entry after it.
+void openOnCurrentEntry(QWidget* shownWindow);
 // Escape that no control of `screen` took: a calendar dropped down in it
-// closes, else the panel the focus is in, else the panel shown on top over
-// the screen, by its close button (关闭). False when none is open.
+// closes, else the panel shown over the screen that the focus is in, else
+// the one on top, by the close button the screen named for it
+// (setCloseButton). False when no such panel is open.
 bool closeByEscape(QWidget* screen);
 
 // Repainting of a widget held off for the guard's life (a list filled

@@ -1,7 +1,10 @@
 #include "platform/Screens.h"
 
+#include "platform/FocusMark.h"
 #include "platform/FormsControls.h"
+#include "platform/grid/FlexGrid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -9,7 +12,11 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSet>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <map>
+#include <memory>
 
 namespace Screens {
 
@@ -94,8 +101,22 @@ struct Entry {
     bool placed = false;
 };
 
+// Watches the whole application: the windows it shows, and the controls
+// that appear in a screen, which get the kit's defaults whoever made them.
+struct Watch : QObject {
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+};
+
 struct Registry : QObject {
     std::map<std::type_index, Entry> entries;
+    // What the kit recorded, per screen class in the order first recorded.
+    std::map<std::type_index, size_t> recordIndex;
+    std::vector<ScreenRecord> recordList;
+    // The classes of window the program records, and the windows shown.
+    QSet<QString> windowClasses;
+    std::vector<ShownWindow> shown;
+    QPointer<QCoreApplication> watched;
+    std::unique_ptr<Watch> watch;
     QPointer<QMdiArea> area;
     Screen* lastActive = nullptr;
     // Log-off: closing screens hands nothing back to their openers.
@@ -105,6 +126,48 @@ struct Registry : QObject {
     {
         static Registry* r = new Registry();
         return *r;
+    }
+
+    // The application-wide watch, once per application.
+    void ensureWatching()
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || watched == app)
+            return;
+        watched = app;
+        watch = std::make_unique<Watch>();
+        app->installEventFilter(watch.get());
+        if (auto* gui = qobject_cast<QApplication*>(app))
+            QObject::connect(gui, &QApplication::focusChanged, watch.get(),
+                             [](QWidget*, QWidget* now) { Forms::markFocus(now && screenOf(now) ? now : nullptr); });
+    }
+
+    ScreenRecord& recordFor(Screen* s)
+    {
+        const std::type_index type(typeid(*s));
+        auto it = recordIndex.find(type);
+        if (it == recordIndex.end()) {
+            it = recordIndex.emplace(type, recordList.size()).first;
+            recordList.push_back({classNameOf(s->widget()), {}, {}});
+        }
+        return recordList[it->second];
+    }
+
+    // The record of a grid of the screen, by its name (a screen has one
+    // control of a name) or, unnamed, by itself.
+    GridRecord* gridRecord(QWidget* grid)
+    {
+        Screen* s = screenOf(grid);
+        if (!s)
+            return nullptr;
+        ScreenRecord& r = recordFor(s);
+        for (GridRecord& g : r.grids)
+            if (g.grid == grid || (!grid->objectName().isEmpty() && g.name == grid->objectName())) {
+                g.grid = grid;
+                return &g;
+            }
+        r.grids.push_back({grid->objectName(), grid, false, false, {}, {}, {}, {}});
+        return &r.grids.back();
     }
 
     Entry* entryOf(Screen* s)
@@ -266,6 +329,7 @@ void setMdiArea(QMdiArea* area)
 {
     auto& r = Registry::get();
     r.area = area;
+    r.ensureWatching();
     if (area) {
         // Each child keeps its own state: activating one never maximises or
         // restores another. Closing one goes back to the one used before.
@@ -325,6 +389,9 @@ Screen* loadWith(std::type_index type, const std::function<Screen*()>& make)
         r.entries[type].sub = sub;
     }
     w->setAttribute(Qt::WA_DeleteOnClose, true);
+    r.ensureWatching();
+    r.windowClasses.insert(classNameOf(w));
+    r.recordFor(s);
     s->Form_Load();
     // Its controls stand: every button takes Tab and Enter.
     if (Entry* live = r.entryOf(s); live && live->widget)
@@ -511,6 +578,152 @@ std::vector<Screen*> loaded()
     for (auto& [t, e] : Registry::get().entries)
         v.push_back(e.screen);
     return v;
+}
+
+Screen* screenOf(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        if (auto* s = dynamic_cast<Screen*>(const_cast<QWidget*>(p)))
+            return s;
+        // A window of its own (a box over the screen) is not the screen's.
+        if (p->isWindow())
+            return nullptr;
+    }
+    return nullptr;
+}
+
+QString classNameOf(const QObject* object)
+{
+    if (!object)
+        return QString();
+    const char* mangled = typeid(*object).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    const QString name = QString::fromUtf8(status == 0 && plain ? plain : mangled);
+    std::free(plain);
+    return name;
+}
+
+namespace {
+
+// A grid's and a panel's record as they stand now, where they are loaded.
+void readLive(GridRecord& g)
+{
+    if (const auto* grid = qobject_cast<const FlexGrid*>(g.grid.data())) {
+        g.name = grid->objectName();
+        g.choosesRows = grid->choosesRows();
+        g.activatesRows = grid->activatesRows();
+        g.activeColumns = grid->activeColumns();
+        g.tickColumns = grid->tickColumns();
+    }
+}
+
+void readLive(PanelRecord& p)
+{
+    if (!p.panel)
+        return;
+    p.name = p.panel->objectName();
+    const Forms::CloseButton close = Forms::closeButtonOf(p.panel);
+    p.closeNamed = close.named;
+    p.close = close.button;
+    p.closeButton = close.button ? close.button->objectName() : QString();
+}
+
+} // namespace
+
+std::vector<ScreenRecord> records()
+{
+    auto& r = Registry::get();
+    for (ScreenRecord& s : r.recordList) {
+        for (GridRecord& g : s.grids)
+            readLive(g);
+        for (PanelRecord& p : s.panels)
+            readLive(p);
+    }
+    return r.recordList;
+}
+
+std::optional<ScreenRecord> recordOf(const QString& screenClass)
+{
+    for (const ScreenRecord& s : records())
+        if (s.screen == screenClass)
+            return s;
+    return std::nullopt;
+}
+
+void recordGrid(QWidget* grid)
+{
+    if (GridRecord* g = Registry::get().gridRecord(grid))
+        readLive(*g);
+}
+
+void recordPanel(QWidget* panel)
+{
+    Screen* s = screenOf(panel);
+    if (!s)
+        return;
+    ScreenRecord& r = Registry::get().recordFor(s);
+    for (PanelRecord& p : r.panels)
+        if (p.panel == panel || (!panel->objectName().isEmpty() && p.name == panel->objectName())) {
+            p.panel = panel;
+            readLive(p);
+            return;
+        }
+    r.panels.push_back({panel->objectName(), panel, false, QString(), nullptr});
+    readLive(r.panels.back());
+}
+
+void recordRowButton(QWidget* grid, QAbstractButton* button)
+{
+    if (GridRecord* g = Registry::get().gridRecord(grid))
+        if (!g->rowButtons.contains(button->objectName()))
+            g->rowButtons << button->objectName();
+}
+
+void recordCellEditor(QWidget* grid, QWidget* editor)
+{
+    if (GridRecord* g = Registry::get().gridRecord(grid))
+        if (!g->editors.contains(editor->objectName()))
+            g->editors << editor->objectName();
+}
+
+std::vector<ShownWindow> shownWindows()
+{
+    return Registry::get().shown;
+}
+
+void clearShownWindows()
+{
+    Registry::get().shown.clear();
+}
+
+void recordWindowClass(const QString& className)
+{
+    auto& r = Registry::get();
+    r.ensureWatching();
+    r.windowClasses.insert(className);
+}
+
+bool Watch::eventFilter(QObject* obj, QEvent* ev)
+{
+    const QEvent::Type type = ev->type();
+    if ((type != QEvent::Show && type != QEvent::ReadOnlyChange) || !obj->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(obj);
+    if (type == QEvent::Show && w->isWindow()) {
+        // Windows of their own: not menus, drop-downs, tips or the like.
+        const Qt::WindowType kind = w->windowType();
+        if ((kind == Qt::Window || kind == Qt::Dialog) && !ev->spontaneous()) {
+            auto& r = Registry::get();
+            const QString name = classNameOf(w);
+            r.shown.push_back({name, w->objectName(), w->windowTitle(), r.windowClasses.contains(name)});
+        }
+        Forms::openOnCurrentEntry(w);
+        return false;
+    }
+    if (screenOf(w))
+        Forms::giveDefaults(w);
+    return false;
 }
 
 } // namespace Screens

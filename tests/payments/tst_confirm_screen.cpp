@@ -3,6 +3,7 @@
 // With KARSODEL_SCREENSHOTS naming a folder, the online tab is saved there
 // after numbering and confirming.
 
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "ShownCells.h"
 #include "payments/ListGrid.h"
@@ -36,11 +37,7 @@ namespace {
 // choice as the grid reports it.
 void clickCell(FlexGrid* g, int row, int col)
 {
-    g->setRow(row);
-    g->setCol(col);
-    g->onClick();
-    if (row >= g->FixedRows() && g->onRowChosen)
-        g->onRowChosen();
+    TestSupport::clickGridCell(g, row, col);
 }
 
 QStringList ids(const FlexGrid& g)

@@ -4,6 +4,7 @@
 // wheel hook and the Excel export. With KARSODEL_SCREENSHOTS naming a
 // folder, the screen is saved there.
 
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "ShownCells.h"
 #include "payments/ListGrid.h"
@@ -41,11 +42,7 @@ namespace {
 // choice as the grid reports it.
 void clickCell(FlexGrid* g, int row, int col)
 {
-    g->setRow(row);
-    g->setCol(col);
-    g->onClick();
-    if (row >= g->FixedRows() && g->onRowChosen)
-        g->onRowChosen();
+    TestSupport::clickGridCell(g, row, col);
 }
 
 void clickNode(QTreeWidget* tree, const QString& key)

@@ -544,7 +544,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(g.get()));
         g->setFocus();
         QStringList events;
-        g->onRowChosen = [&] { events << QStringLiteral("chosen %1").arg(g->Row()); };
+        QObject::connect(g.get(), &FlexGrid::rowChosen, [&](int row) {
+            QCOMPARE(row, g->Row());
+            events << QStringLiteral("chosen %1").arg(row);
+        });
         g->onClick = [&] { events << QStringLiteral("click %1").arg(g->Row()); };
         click(*g, 3, 1);
         QTest::keyClick(g.get(), Qt::Key_Down);

@@ -69,11 +69,14 @@ public:
         exportAction = bar->addAction(QStringLiteral("输出"));
         picture = named(new QToolButton(this), QStringLiteral("Command1"));
         place(picture, 3300, 600, 300, 300);
-        Picture1 = panel(this, "Picture1", {120, 1200, 5000, 2000}, PanelLook::Box, true);
+        Picture1 = overlayPanel(this, "Picture1", {120, 1200, 5000, 2000}, PanelLook::Box);
         inner = textBox(Picture1, "Text2", {120, 120, 1500, 300});
-        closeButton = button(Picture1, "Command2", "关闭", {120, 600, 1000, 375});
+        // A button captioned 关闭 that closes nothing, and the close button.
+        modeButton = button(Picture1, "Command3", "关闭", {1200, 600, 1000, 375});
+        closeButton = button(Picture1, "Command2", "取消", {120, 600, 1000, 375});
+        setCloseButton(Picture1, closeButton);
         QObject::connect(closeButton, &QPushButton::clicked, Picture1, &QWidget::hide);
-        Picture1->hide();
+        QObject::connect(modeButton, &QPushButton::clicked, [this] { ++modeClicks; });
     }
     void Form_Unload() override { ++unloads; }
 
@@ -84,6 +87,8 @@ public:
     QFrame* Picture1;
     QLineEdit* inner;
     QPushButton* closeButton;
+    QPushButton* modeButton;
+    int modeClicks = 0;
     static inline int unloads = 0;
 };
 
@@ -190,7 +195,8 @@ private slots:
 
     // What every screen gets from the registry: Tab reaches a toolbar's
     // picture buttons and Enter presses them, as any picture button;
-    // Escape closes the panel open over the screen by its close button,
+    // Escape closes the panel open over the screen by the close button the
+    // screen named (取消 here, never a button found by its caption),
     // wherever the focus is, and then the dialog as its close box does.
     void screensGetTheKeys()
     {
@@ -230,6 +236,7 @@ private slots:
         QVERIFY(!d->Picture1->isVisible());
         QCOMPARE(Screens::existing<KeyedDialog>(), d);
         QCOMPARE(KeyedDialog::unloads, 0);
+        QCOMPARE(d->modeClicks, 0);
 
         QTest::keyClick(d->box, Qt::Key_Escape);
         QVERIFY(!Screens::existing<KeyedDialog>());

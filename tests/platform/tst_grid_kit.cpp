@@ -469,7 +469,7 @@ private slots:
         QCOMPARE(kept.chosenRow(), 0);
         QVERIFY(!kept.chosen());
         g->setRow(3);
-        g->onRowChosen(); // as a click or a key reports it
+        emit g->rowChosen(3); // as a click or a key reports it
         QCOMPARE(reported, QList<int>{3});
         QCOMPARE(kept.chosen()->id, 30);
         kept.removeRow(1);

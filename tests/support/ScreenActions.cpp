@@ -1,8 +1,11 @@
 #include "ScreenActions.h"
 
+#include "platform/grid/FlexGrid.h"
+
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QtTest>
@@ -31,6 +34,39 @@ void chooseCombo(QComboBox* combo, const QString& textStart)
             return;
         }
     QFAIL(qPrintable("no item " + textStart));
+}
+
+void clickGridCell(FlexGrid* grid, int row, int col)
+{
+    QVERIFY2(row >= 0 && row < grid->Rows() && col >= 0 && col < grid->Cols(),
+             qPrintable(QStringLiteral("%1: no cell %2,%3").arg(grid->objectName()).arg(row).arg(col)));
+    if (grid->isVisible()) {
+        // Brought into view as the current cell's place is read.
+        grid->setRow(row);
+        grid->setCol(col);
+        const QPoint centre((grid->CellLeft() + grid->CellWidth() / 2) / 15,
+                            (grid->CellTop() + grid->CellHeight() / 2) / 15);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, centre);
+        return;
+    }
+    grid->setRow(row);
+    grid->setCol(col);
+    QPointer<FlexGrid> alive(grid);
+    if (auto click = grid->onClick)
+        click();
+    if (alive && row >= grid->FixedRows())
+        emit grid->rowChosen(row);
+    if (alive && row >= grid->FixedRows())
+        grid->activateCell(row, col);
+}
+
+void gridKey(FlexGrid* grid, int key, Qt::KeyboardModifiers modifiers)
+{
+    if (grid->isVisible()) {
+        grid->activateWindow();
+        grid->setFocus();
+    }
+    QTest::keyClick(grid, Qt::Key(key), modifiers);
 }
 
 bool showsWholeText(QLineEdit* box)

@@ -4,7 +4,9 @@
 // that defines its own click or chooseCombo still builds.
 
 #include <QString>
+#include <Qt>
 
+class FlexGrid;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -23,6 +25,13 @@ void click(QPushButton* button, Check check = Check::Enabled, By by = By::Mouse)
 // becomes current and the box reports it activated. The test fails when
 // there is none.
 void chooseCombo(QComboBox* combo, const QString& textStart);
+// Clicks a grid's cell as the user does: a real click where the grid is
+// shown (the cell brought into view first); otherwise what the grid gives
+// for a click there: its raw click, then on a data row the row's choice
+// and, where its column is active, the cell's activation.
+void clickGridCell(FlexGrid* grid, int row, int col);
+// A key pressed on a grid (with the focus in its window where it is shown).
+void gridKey(FlexGrid* grid, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Whether the box, as painted, shows the whole of its text: with the cursor
 // at either end, nothing of the text is scrolled out of the box.
 bool showsWholeText(QLineEdit* box);

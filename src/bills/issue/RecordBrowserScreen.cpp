@@ -156,7 +156,7 @@ Frm票据领用记录::Frm票据领用记录()
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    MSFlexGrid1->onRowChosen = [this] { MSFlexGrid1_Click(); };
+    connect(MSFlexGrid1, &FlexGrid::rowChosen, this, [this] { MSFlexGrid1_Click(); });
 }
 
 Frm票据领用记录* Frm票据领用记录::handOver(int groupId)

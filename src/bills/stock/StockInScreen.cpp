@@ -220,7 +220,7 @@ void frm票据入库::wire()
         if (MSFlexGrid1->Rows() > 1 && MSFlexGrid1->Col() == ColView)
             查询();
     };
-    MSFlexGrid1->onRowChosen = [this] { MSFlexGrid1_Click(); };
+    connect(MSFlexGrid1, &FlexGrid::rowChosen, this, [this] { MSFlexGrid1_Click(); });
     MSFlexGrid1->onLostFocus = [this] { MSFlexGrid1_LostFocus(); };
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });

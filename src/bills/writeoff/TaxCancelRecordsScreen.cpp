@@ -85,7 +85,7 @@ frm票据税务注销记录::frm票据税务注销记录()
     Label1[2]->setFixedWidth(Platform::toPixels(300));
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    MSFlexGrid1->onRowChosen = [this] { MSFlexGrid1_Click(); };
+    connect(MSFlexGrid1, &FlexGrid::rowChosen, this, [this] { MSFlexGrid1_Click(); });
 }
 
 void frm票据税务注销记录::Form_Load()

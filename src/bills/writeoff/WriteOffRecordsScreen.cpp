@@ -156,7 +156,7 @@ void frm票据核销记录::wire()
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
     connect(MonthView1, &QCalendarWidget::clicked, this, [this](const QDate& d) { MonthView1_DateClick(d); });
-    MSFlexGrid1->onRowChosen = [this] { MSFlexGrid1_Click(); };
+    connect(MSFlexGrid1, &FlexGrid::rowChosen, this, [this] { MSFlexGrid1_Click(); });
     MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
 }
 

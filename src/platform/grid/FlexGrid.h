@@ -258,22 +258,76 @@ public:
     // shown yet.
     FlexGridView* view() const;
 
-    // Events, each with the cell they concern (Row/Col are already set to
-    // it where the control moves the current cell).
+    // ---- What the user does with rows and cells ----
+    //
+    // A screen says what choosing a row does and what activating a cell
+    // does; the grid gives both alike for the mouse and the keys:
+    //
+    //     MSFlexGrid1->setActiveColumns({ColView});
+    //     connect(MSFlexGrid1, &FlexGrid::rowChosen, this, [this](int row) { showBook(row); });
+    //     connect(MSFlexGrid1, &FlexGrid::cellActivated, this, [this](int row, int) { openBook(row); });
+    //
+    // A row is chosen by a click on it and by every key that moves the
+    // current row (Up, Down, Page Up, Page Down, Ctrl+Home, Ctrl+End). While
+    // the current row was never chosen (a list just filled, or one row
+    // that no key can move from), the first navigation key chooses it, and
+    // Enter or Space chooses it before it activates. Setting Row, a fill or
+    // a removal chooses nothing. A key move never activates: it only
+    // chooses. While something hangs on the choice, the current row is drawn
+    // highlighted whole, whichever of its cells is current.
+    //
+    // A cell is activated by a click on it and by Enter or Space with it
+    // current, in the columns the screen makes active; in a grid with tick
+    // columns Space on any cell of a row activates the row's first tick
+    // cell. A double click on a data row, and Enter on a cell that
+    // activates nothing, activate the row. The current cell is the cell
+    // activated while the handlers run.
+    //
+    // Each takes any number of connections. Handlers may refill the grid,
+    // hide or close its screen.
+
+    // Every column: setActiveColumns({FlexGrid::EveryColumn}).
+    static constexpr int EveryColumn = -1;
+    // The columns whose data cells a click, Enter or Space activates
+    // (cellActivated); none until set.
+    void setActiveColumns(std::vector<int> columns);
+    std::vector<int> activeColumns() const;
+    bool isActiveColumn(int col) const;
+    // The columns of tick cells: Space on any other cell of a data row
+    // activates the row's cell in the first of them that is not fixed
+    // (the current cell is that one while the handlers run, then comes
+    // back). They are active columns too.
+    void setTickColumns(std::vector<int> columns);
+    std::vector<int> tickColumns() const;
+    // Activates a data cell as a click on it does, when its column is
+    // active: the screen's own key for it (F2 on an editor's cell). False
+    // when nothing was activated.
+    bool activateCell(int row, int col);
+    // Whether anything hangs on choosing a row / activating a row (a
+    // connection to rowChosen / rowActivated).
+    bool choosesRows() const;
+    bool activatesRows() const;
+    // The row the user chose last, while the current row is that row; -1
+    // when the current row was never chosen.
+    int chosenRow() const;
+
+Q_SIGNALS:
+    void rowChosen(int row);
+    void cellActivated(int row, int col);
+    void rowActivated(int row);
+
+public:
+    // The control's own events, each with the cell they concern (Row/Col
+    // are already set to it where the control moves the current cell).
+    // onClick and onDblClick are the raw mouse: screens say what a row's
+    // choice and a cell's activation do instead (above); the few screens
+    // not yet moved to them still hook these.
     std::function<void()> onClick;
     std::function<void()> onDblClick;
     // Key press with the character code; setting it to 0 swallows the key.
     std::function<void(int& keyAscii)> onKeyPress;
     // Key down with the Qt key and modifiers.
     std::function<void(int key, Qt::KeyboardModifiers mods)> onKeyDown;
-    // The user made a data row the current row: a click on a row below the
-    // fixed rows (reported after onClick), or a key that moved the current
-    // row (Up, Down, Page Up, Page Down, Ctrl+Home, Ctrl+End). Row() is that
-    // row. Setting Row, a fill or a removal never reports it. What a click
-    // on a row chooses (its detail, the buttons acting on it) hangs here, so
-    // the keys choose it too; what only a click does (a tick, a total, a
-    // message, a window) stays in onClick.
-    std::function<void()> onRowChosen;
     std::function<void()> onRowColChange;
     std::function<void()> onSelChange;
     std::function<void()> onEnterCell;
@@ -307,8 +361,14 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void connectNotify(const QMetaMethod& signal) override;
 
 private:
+    // The user's choice of the current row, and the activation of a cell
+    // (row, col), as the mouse and the keys give them; false when the
+    // grid went away in a handler.
+    bool chooseCurrentRow();
+    bool activate(int row, int col, bool comeBack = false);
     friend class FlexGridView;
     std::unique_ptr<FlexGridModel> model_;
     struct Private;

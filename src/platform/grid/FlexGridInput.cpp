@@ -1,8 +1,10 @@
+#include "platform/Screens.h"
 #include "platform/grid/FlexGridPrivate.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWheelEvent>
@@ -57,7 +59,9 @@ void FlexGrid::Private::selection(int& r0, int& r1, int& c0, int& c1) const
     r1 = std::max(row, rowSel);
     c0 = std::min(col, colSel);
     c1 = std::max(col, colSel);
-    if (selMode == flexSelectionByRow) {
+    // A row whose choice shows something is highlighted whole while its
+    // cells are gone through.
+    if (selMode == flexSelectionByRow || (highlightChosen && row >= FR() && rowSel == row)) {
         c0 = 0;
         c1 = cols() - 1;
     } else if (selMode == flexSelectionByColumn) {
@@ -222,15 +226,17 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
     }
     if (navigation) {
         if (lastRow >= fr && lastCol >= fc && r >= 0 && c >= 0) {
-            const int rowBefore = d_->row;
             if (shift && d_->selMode == flexSelectionFree)
                 d_->moveTo(d_->row, d_->col, r, c);
             else
                 d_->moveTo(r, c, r, c);
             if (alive)
                 d_->ensureVisible(r, c);
-            if (alive && d_->row != rowBefore && d_->row >= fr)
-                fire(onRowChosen);
+            // The row the key leaves current is chosen, unless it is
+            // the one chosen already: a row that was never chosen (a
+            // one-row list) is chosen by the first key.
+            if (alive && d_->row >= fr && d_->row != d_->chosenRow)
+                chooseCurrentRow();
         }
         e->accept();
         return;
@@ -244,13 +250,53 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
     fire(onKeyPress, keyAscii);
     if (!alive)
         return;
-    // Enter on a row does what a double click on it does (opens it).
-    if (keyAscii == 13 && onDblClick && Row() >= FixedRows() && Row() < Rows()) {
+    // Enter and Space choose the current row where it was never chosen,
+    // then activate its cell: the cell itself where its column is active,
+    // the row's tick cell (Space), or the row (Enter).
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if ((keyAscii == 13 || keyAscii == ' ') && plain && Row() >= FixedRows() && Row() < Rows()) {
+        const bool enter = keyAscii == 13;
+        const bool once = !e->isAutoRepeat();
         keyAscii = 0;
-        if (!e->isAutoRepeat())
-            fire(onDblClick);
-        if (!alive)
-            return;
+        if (d_->row != d_->chosenRow && choosesRows()) {
+            if (!chooseCurrentRow())
+                return;
+        } else if (!choosesRows()) {
+            keyAscii = enter ? 13 : ' ';
+        }
+        const int row = Row(), col = Col();
+        int tick = -1;
+        if (!enter)
+            for (int t : d_->tickCols)
+                if (t >= FixedCols() && t < Cols()) {
+                    tick = t;
+                    break;
+                }
+        if (row < FixedRows() || row >= Rows()) {
+            // The choice emptied the list.
+        } else if (isActiveColumn(col)) {
+            keyAscii = 0;
+            if (once && !activate(row, col))
+                return;
+        } else if (tick >= 0) {
+            keyAscii = 0;
+            if (once && !activate(row, tick, true))
+                return;
+        } else if (enter && activatesRows()) {
+            keyAscii = 0;
+            if (once) {
+                emit rowActivated(row);
+                if (!alive)
+                    return;
+            }
+        } else if (enter && onDblClick) {
+            // Enter on a row does what a double click on it does (opens it).
+            keyAscii = 0;
+            if (once)
+                fire(onDblClick);
+            if (!alive)
+                return;
+        }
     }
     // A key the handler swallowed goes no further; others reach the form
     // (Enter for its default button, Esc for its cancel button).
@@ -268,6 +314,7 @@ void FlexGrid::mousePressEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton) {
         d_->leftDown = true;
         d_->pressRow = r;
+        d_->pressCol = c;
         const int fr = FixedRows(), fc = FixedCols();
         const bool free = d_->selMode == flexSelectionFree;
         if (r >= fr && c >= fc) {
@@ -319,24 +366,33 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
     d_->afterDoubleClick = false;
     fire(onMouseUp, buttonCode(e->button()), toTwips(int(e->position().x())), toTwips(int(e->position().y())));
     // The click first: its handler sees the cell clicked, whatever choosing
-    // the row does to the current cell.
-    const bool chosen = click && d_->pressRow >= FixedRows() && d_->pressRow == d_->row;
+    // the row does to the current cell. Then the row's choice, then the
+    // cell's activation, on the cell pressed.
+    const int row = d_->pressRow, col = d_->pressCol;
+    const bool onRow = click && row >= FixedRows() && row == d_->row;
     if (alive && click)
         fire(onClick);
-    if (alive && chosen && d_->row >= FixedRows())
-        fire(onRowChosen);
-    e->accept();
+    if (alive && onRow && row < Rows() && !chooseCurrentRow())
+        return;
+    if (alive && onRow && row < Rows() && col >= 0 && col < Cols() && isActiveColumn(col) && !activate(row, col))
+        return;
+    if (alive)
+        e->accept();
 }
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    d_->trackMouse(e->position());
+    QPointer<FlexGrid> alive(this);
+    const auto [r, c] = d_->trackMouse(e->position());
     if (e->button() == Qt::LeftButton) {
         d_->leftDown = true;
         d_->afterDoubleClick = true;
         fire(onDblClick);
+        if (alive && r >= FixedRows() && r < Rows() && c >= 0)
+            emit rowActivated(r);
     }
-    e->accept();
+    if (alive)
+        e->accept();
 }
 
 void FlexGrid::wheelEvent(QWheelEvent* e)
@@ -361,4 +417,108 @@ void FlexGrid::focusOutEvent(QFocusEvent* e)
     QWidget::focusOutEvent(e);
     d_->updateViews();
     fire(onLostFocus);
+}
+
+// ---- rows chosen and cells activated ----
+
+void FlexGrid::setActiveColumns(std::vector<int> columns)
+{
+    d_->everyColActive = std::find(columns.begin(), columns.end(), EveryColumn) != columns.end();
+    std::erase(columns, EveryColumn);
+    d_->activeCols = std::move(columns);
+    Screens::recordGrid(this);
+}
+
+std::vector<int> FlexGrid::activeColumns() const
+{
+    std::vector<int> columns = d_->activeCols;
+    for (int t : d_->tickCols)
+        if (std::find(columns.begin(), columns.end(), t) == columns.end())
+            columns.push_back(t);
+    if (d_->everyColActive)
+        columns.insert(columns.begin(), EveryColumn);
+    return columns;
+}
+
+bool FlexGrid::isActiveColumn(int col) const
+{
+    return col >= 0 && col < Cols() &&
+           (d_->everyColActive ||
+            std::find(d_->activeCols.begin(), d_->activeCols.end(), col) != d_->activeCols.end() ||
+            std::find(d_->tickCols.begin(), d_->tickCols.end(), col) != d_->tickCols.end());
+}
+
+void FlexGrid::setTickColumns(std::vector<int> columns)
+{
+    d_->tickCols = std::move(columns);
+    Screens::recordGrid(this);
+}
+
+std::vector<int> FlexGrid::tickColumns() const
+{
+    return d_->tickCols;
+}
+
+bool FlexGrid::activateCell(int row, int col)
+{
+    if (row < FixedRows() || row >= Rows() || !isActiveColumn(col))
+        return false;
+    activate(row, col);
+    return true;
+}
+
+bool FlexGrid::choosesRows() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&FlexGrid::rowChosen));
+}
+
+bool FlexGrid::activatesRows() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&FlexGrid::rowActivated));
+}
+
+int FlexGrid::chosenRow() const
+{
+    return d_->chosenRow == d_->row ? d_->chosenRow : -1;
+}
+
+bool FlexGrid::chooseCurrentRow()
+{
+    QPointer<FlexGrid> alive(this);
+    d_->chosenRow = d_->row;
+    emit rowChosen(d_->row);
+    return alive;
+}
+
+bool FlexGrid::activate(int row, int col, bool comeBack)
+{
+    QPointer<FlexGrid> alive(this);
+    const int r = d_->row, c = d_->col, rSel = d_->rowSel, cSel = d_->colSel;
+    // The handlers see the cell activated as the current cell.
+    if (row != r || col != c)
+        d_->moveTo(row, col, row, col);
+    if (!alive)
+        return false;
+    emit cellActivated(row, col);
+    if (!alive)
+        return false;
+    // A key that activated another cell of the row leaves the current cell
+    // where the keys had it, unless the handler moved it or the rows went.
+    if (comeBack && d_->row == row && d_->col == col && r < Rows() && c < Cols() && rSel < Rows() && cSel < Cols() &&
+        (r != row || c != col))
+        d_->moveTo(r, c, rSel, cSel);
+    return alive;
+}
+
+void FlexGrid::connectNotify(const QMetaMethod& signal)
+{
+    QWidget::connectNotify(signal);
+    if (signal == QMetaMethod::fromSignal(&FlexGrid::rowChosen) && d_ && !d_->highlightChosen) {
+        d_->highlightChosen = true;
+        d_->updateViews();
+    }
+    if (signal == QMetaMethod::fromSignal(&FlexGrid::rowChosen) ||
+        signal == QMetaMethod::fromSignal(&FlexGrid::cellActivated) ||
+        signal == QMetaMethod::fromSignal(&FlexGrid::rowActivated))
+        Screens::recordGrid(this);
 }

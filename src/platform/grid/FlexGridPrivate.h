@@ -81,7 +81,16 @@ struct FlexGrid::Private {
     int wheelAcc = 0, hWheelAcc = 0;
     bool leftDown = false;
     int pressRow = -1; // the row under the last left press
+    int pressCol = -1; // and its column
     bool afterDoubleClick = false;
+    // What the user does with rows and cells (FlexGridInput.cpp): the row
+    // chosen last (-1 after any change of the rows), the active and tick
+    // columns, and whether a choice is drawn as a highlighted row.
+    int chosenRow = -1;
+    std::vector<int> activeCols;
+    std::vector<int> tickCols;
+    bool everyColActive = false;
+    bool highlightChosen = false;
     int defaultRowPx = 18;
     QString formatString;
 

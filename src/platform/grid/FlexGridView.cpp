@@ -156,6 +156,8 @@ void FlexGrid::Private::afterStructureChange()
     clampTo(rowSel, rows());
     clampTo(col, cols());
     clampTo(colSel, cols());
+    // Other rows stand where the chosen one stood: none is chosen.
+    chosenRow = -1;
     layout();
 }
 

@@ -13,11 +13,14 @@
 //     books_.removeRows([&](int r) { return ticks.isTicked(r); });
 //
 // The row a button acts on is the one the user chose last, by a click or by
-// the keys (FlexGrid::onRowChosen), kept by its key so a refill or a
-// removal cannot shift it onto another row:
+// the keys (FlexGrid::rowChosen), kept by its key so a refill or a removal
+// cannot shift it onto another row. A button that acts on it is enabled
+// while a row is chosen and disabled when a fill or a removal leaves none:
 //
 //     books_.trackChosen([](const BookRow& b) { return b.id; },
-//                        [this](int row) { showDetail(row); Command2->setEnabled(true); });
+//                        [this](int row) { showDetail(row); });
+//     books_.enableWhenChosen(Command2);                     // 删除: on any chosen row
+//     books_.enableWhenChosen(Command3, [](const BookRow& b) { return untouched(b); });
 //     if (const BookRow* b = books_.chosen()) act(b->id);   // the row chosen, or none
 //     books_.forgetChosen();                                // a reload: none until the user picks one
 //
@@ -25,13 +28,17 @@
 // adds the grid's rows as setRowTexts, appendRows or writeRows do. The grid
 // always ends with one data row per kept row.
 
+#include "platform/Screens.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/ListColumns.h"
 
+#include <QAbstractButton>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -41,6 +48,30 @@ template <class Row> class KeptRows {
 public:
     KeptRows() = default;
     explicit KeptRows(FlexGrid* grid, int numberCol = -1) { attach(grid, numberCol); }
+    ~KeptRows() { untrack(); }
+    KeptRows(const KeptRows&) = delete;
+    KeptRows& operator=(const KeptRows&) = delete;
+    // Moved (a screen's table of grids set up by assignment): the choice
+    // is tracked for the new owner.
+    KeptRows(KeptRows&& other) noexcept { *this = std::move(other); }
+    KeptRows& operator=(KeptRows&& other) noexcept
+    {
+        if (this == &other)
+            return *this;
+        untrack();
+        grid_ = other.grid_;
+        numberCol_ = other.numberCol_;
+        rows_ = std::move(other.rows_);
+        key_ = std::move(other.key_);
+        onChosen_ = std::move(other.onChosen_);
+        chosenKey_ = std::move(other.chosenKey_);
+        buttons_ = std::move(other.buttons_);
+        link_ = std::move(other.link_);
+        connection_ = std::move(other.connection_);
+        if (link_)
+            link_->owner = this;
+        return *this;
+    }
 
     // The grid the rows are kept for, and the column that numbers its rows
     // 1, 2, ... (-1: none); nothing is kept yet.
@@ -117,15 +148,36 @@ public:
     // the grid's current row to it) is kept by `key`, and `chosen(gridRow)`
     // runs with it: what a click on a row chooses (its detail, the buttons
     // that act on it), never what only a click does (a tick, a total, a
-    // message). Nothing is chosen until the user chooses. This takes the
-    // grid's onRowChosen.
+    // message). Nothing is chosen until the user chooses. One connection of
+    // the grid's rowChosen among any others the screen makes; called again,
+    // it replaces its own.
     void trackChosen(std::function<QVariant(const Row&)> key, std::function<void(int gridRow)> chosen = {})
     {
+        untrack();
         key_ = std::move(key);
         onChosen_ = std::move(chosen);
         chosenKey_ = QVariant();
-        grid_->onRowChosen = [this] { choose(grid_->Row()); };
+        link_ = std::make_shared<Link>(Link{this});
+        connection_ = QObject::connect(grid_, &FlexGrid::rowChosen, grid_, [link = link_](int row) {
+            if (link->owner)
+                link->owner->choose(row);
+        });
+        updateButtons();
     }
+    // `button` acts on the chosen row (trackChosen first): it is enabled
+    // when the user chooses a row that `can` accepts (any row without it),
+    // and disabled when a fill, a removal or forgetChosen leaves no row
+    // chosen, or the chosen row no longer passes after refreshChosen. The
+    // screen may still disable it meanwhile (a mode that forbids it).
+    void enableWhenChosen(QAbstractButton* button, std::function<bool(const Row&)> can = {})
+    {
+        Q_ASSERT_X(bool(key_), "KeptRows::enableWhenChosen", "the chosen row is not tracked (trackChosen)");
+        buttons_.push_back({button, std::move(can)});
+        Screens::recordRowButton(grid_, button);
+        updateButtons();
+    }
+    // The buttons again, after the chosen row itself changed (a save).
+    void refreshChosen() { updateButtons(); }
     // Makes a grid row the chosen one as the user's choice does (a screen's
     // own key for it, such as Enter on a record); a row without a kept row
     // chooses none.
@@ -136,8 +188,10 @@ public:
             return;
         }
         chosenKey_ = key_(at(gridRow));
-        if (onChosen_)
-            onChosen_(gridRow);
+        updateButtons();
+        // The handler may refill the list; a copy stays valid.
+        if (auto chosen = onChosen_)
+            chosen(gridRow);
     }
     // The grid row of the chosen row; 0 when none is chosen or it has gone.
     int chosenRow() const
@@ -149,7 +203,11 @@ public:
     const Row* chosen() const { return find(chosenRow()); }
     // Chooses no row (a reload, the numbering): buttons acting on one wait
     // for the user's next choice.
-    void forgetChosen() { chosenKey_ = QVariant(); }
+    void forgetChosen()
+    {
+        chosenKey_ = QVariant();
+        updateButtons();
+    }
 
     // Adds a row at the end, its cells empty; gives its grid row.
     int append(Row row)
@@ -233,12 +291,28 @@ private:
         if (chosenKey_.isValid() && chosenRow() == 0)
             forgetChosen();
     }
+    void updateButtons()
+    {
+        const Row* row = chosen();
+        for (const RowButton& b : buttons_)
+            if (b.button)
+                b.button->setEnabled(row && (!b.can || b.can(*row)));
+    }
+    void untrack()
+    {
+        if (link_)
+            link_->owner = nullptr;
+        QObject::disconnect(connection_);
+        link_.reset();
+    }
     // After a refill: the chosen row, where still listed, is the grid's
     // current row (the row shown is the row acted on); gone, none is chosen.
     void showChosen()
     {
-        if (!chosenKey_.isValid())
+        if (!chosenKey_.isValid()) {
+            updateButtons();
             return;
+        }
         const int row = chosenRow();
         if (row == 0) {
             forgetChosen();
@@ -246,6 +320,7 @@ private:
         }
         grid_->setRow(row);
         grid_->setRowSel(row);
+        updateButtons();
     }
 
     FlexGrid* grid_ = nullptr;
@@ -254,6 +329,18 @@ private:
     std::function<QVariant(const Row&)> key_;
     std::function<void(int gridRow)> onChosen_;
     QVariant chosenKey_;
+    struct RowButton {
+        QPointer<QAbstractButton> button;
+        std::function<bool(const Row&)> can;
+    };
+    std::vector<RowButton> buttons_;
+    // The grid's connection reaches the rows through the link, which
+    // follows a move and is cut when the rows go.
+    struct Link {
+        KeptRows* owner;
+    };
+    std::shared_ptr<Link> link_;
+    QMetaObject::Connection connection_;
 };
 
 } // namespace Forms

@@ -78,12 +78,8 @@ QStringList gridRows(FlexGrid* g, const QList<int>& cols)
 
 void clickRecord(FlexGrid* g, int row)
 {
-    g->setRow(row);
-    g->setCol(1);
     // As the grid reports a click on a record: it chooses the record.
-    if (g->onClick)
-        g->onClick();
-    g->onRowChosen();
+    TestSupport::clickGridCell(g, row, 1);
 }
 
 const Draw::Font Big{QStringLiteral("宋体"), 18, false};

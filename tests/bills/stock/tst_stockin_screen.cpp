@@ -111,11 +111,7 @@ private:
     {
         for (int r = 1; r < s->MSFlexGrid1->Rows(); ++r)
             if (s->MSFlexGrid1->TextMatrix(r, 2) == number) {
-                s->MSFlexGrid1->setRow(r);
-                s->MSFlexGrid1->setCol(col);
-                // As the grid reports a click on the cell.
-                s->MSFlexGrid1->onClick();
-                s->MSFlexGrid1->onRowChosen();
+                TestSupport::clickGridCell(s->MSFlexGrid1, r, col);
                 return;
             }
         QFAIL(qPrintable("no row " + number));
