@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/ResizeRules.h"
+#include "platform/grid/CellEditor.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
 #include "shell/Helpers.h"
@@ -199,9 +200,28 @@ void frm自定义凭证格式::buildButtonBar()
 void frm自定义凭证格式::wire()
 {
     connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
-    MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
-    MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
-    MSFlexGrid3->onClick = [this] { MSFlexGrid3_Click(); };
+    // Each grid's rows are chosen and its cells edited by the keys as by
+    // the mouse; an editor or "…" button stands over the cell it writes,
+    // and leaving its row takes it away with nothing entered.
+    using Forms::CellEditor;
+    const std::array<QLineEdit*, 3> editors = {Text1, Text2, Text8};
+    const std::array<QPushButton*, 3> buttons = {nullptr, Command15, Command16};
+    for (ItemKind kind : {ItemKind::Line, ItemKind::Text, ItemKind::Field}) {
+        const auto k = static_cast<size_t>(kind);
+        FlexGrid* g = model->grid(kind);
+        std::vector<int> active;
+        for (int c = 0; c < columnCount(kind); ++c)
+            if (designColumn(kind, c).entry != CellEntry::None)
+                active.push_back(c);
+        g->setActiveColumns(active);
+        cellEditors_[k] = new CellEditor(g, editors[k], CellEditor::RowLeft::DropEdit);
+        if (buttons[k])
+            cellButtons_[k] = new CellEditor(g, buttons[k], CellEditor::RowLeft::DropEdit);
+        connect(g, &FlexGrid::rowChosen, this, [this, kind](int row) { itemChosen(kind, row); });
+        connect(g, &FlexGrid::cellActivated, this, [this, kind](int row, int col) { cellActivated(kind, row, col); });
+    }
+    // The field names belong to the button they were opened from.
+    connect(cellButtons_[static_cast<size_t>(ItemKind::Field)], &CellEditor::closed, List1, &QWidget::hide);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -298,12 +318,7 @@ void frm自定义凭证格式::Command13_Click()
         FlexGrid* g = model->grid(bad->kind);
         g->setRow(bad->row);
         g->setCol(bad->column);
-        if (bad->kind == ItemKind::Line)
-            MSFlexGrid1_Click();
-        else if (bad->kind == ItemKind::Text)
-            MSFlexGrid2_Click();
-        else
-            MSFlexGrid3_Click();
+        clickCurrentCell(bad->kind);
         MsgBox(QStringLiteral("【%1】第%2行【%3】不是有效的数字，格式没有保存！")
                    .arg(tabName(bad->kind))
                    .arg(bad->row)

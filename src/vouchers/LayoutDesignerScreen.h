@@ -8,6 +8,7 @@
 #include "platform/draw/PictureBox.h"
 #include "vouchers/LayoutDesignerModel.h"
 
+#include <QRect>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -16,6 +17,9 @@
 #include <vector>
 
 class FlexGrid;
+namespace Forms {
+class CellEditor;
+}
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -122,27 +126,31 @@ public:
     void 填充内容列表();
 
     void Form_Resize();
-    void Picture3_Resize();   // viewport
-    void HScroll1_Change();   // across the page
-    void VScroll1_Change();   // down the page
-    void TabStrip1_Click();   // 画线, 文字, 凭证内容, 图片, 页面大小
-    void MSFlexGrid1_Click(); // lines
-    void MSFlexGrid2_Click(); // texts
-    void MSFlexGrid3_Click(); // fields
-    void Picture4_Click();    // the page
-    void Command1_Click();    // 画线
-    void Command2_Click();    // 删除线
-    void Command3_Click();    // 添加 (texts)
-    void Command4_Click();    // 删除 (texts)
-    void Command5_Click();    // 添加 (fields)
-    void Command6_Click();    // 删除 (fields)
-    void Command10_Click();   // 确定
-    void Command13_Click();   // 保存格式
-    void Command14_Click();   // 退出
-    void Command15_Click();   // … (font of the text grid)
-    void Command16_Click();   // … (font of the field grid)
-    void Check1_Click();      // 显示网格
-    void List1_Click();       // field names
+    void Picture3_Resize(); // viewport
+    void HScroll1_Change(); // across the page
+    void VScroll1_Change(); // down the page
+    void TabStrip1_Click(); // 画线, 文字, 凭证内容, 图片, 页面大小
+    // A grid's row chosen (a click on it, a key moving to it): its item is
+    // selected (a line's handles, a label's border) and its delete button
+    // enabled.
+    void itemChosen(Vouchers::ItemKind kind, int row);
+    // A grid's cell activated (a click on it, Enter, F2): the editor or
+    // the "…" button over it.
+    void cellActivated(Vouchers::ItemKind kind, int row, int col);
+    void Picture4_Click();  // the page
+    void Command1_Click();  // 画线
+    void Command2_Click();  // 删除线
+    void Command3_Click();  // 添加 (texts)
+    void Command4_Click();  // 删除 (texts)
+    void Command5_Click();  // 添加 (fields)
+    void Command6_Click();  // 删除 (fields)
+    void Command10_Click(); // 确定
+    void Command13_Click(); // 保存格式
+    void Command14_Click(); // 退出
+    void Command15_Click(); // … (font of the text grid)
+    void Command16_Click(); // … (font of the field grid)
+    void Check1_Click();    // 显示网格
+    void List1_Click();     // field names
     // The cell editors' key press: the key is set to 0 when refused.
     void Text1_KeyPress(int& keyAscii); // line cell editor
     void Text2_KeyPress(int& keyAscii); // text cell editor
@@ -181,17 +189,28 @@ private:
     void placeLabel(QLabel* label, const Vouchers::DesignLabel& l, bool field);
     void placeHandles();
     void movePage();
-    // Lays an editor or a button over the current cell of a grid.
-    void coverCell(FlexGrid* grid, QWidget* w);
-    void buttonInCell(FlexGrid* grid, QPushButton* button);
-    // Enter in a cell editor: checks, writes the cell, applies the row and
-    // moves on while the column is before `lastColumn`.
-    void commitEditor(Vouchers::ItemKind kind, QLineEdit* editor, int lastColumn);
+    // The grid's current row chosen and its cell activated, as a click
+    // on the cell does (a new item, a cell a save refused).
+    void clickCurrentCell(Vouchers::ItemKind kind);
+    // The editor of a kind's grid (Text1, Text2, Text8), and its "…"
+    // button (Command15, Command16; none for lines).
+    Forms::CellEditor* editorOf(Vouchers::ItemKind kind) const;
+    Forms::CellEditor* buttonOf(Vouchers::ItemKind kind) const;
+    void closeCellEditors();
+    // An open editor shows its cell again (its item moved or changed).
+    void refreshEditor(Vouchers::ItemKind kind);
+    // Enter in a cell editor: checks, enters the cell it stands over and
+    // goes on to the next cell while it is before the last two.
+    void commitEditor(Vouchers::ItemKind kind);
     // Deletes the current row of a kind after asking.
     void deleteCurrent(Vouchers::ItemKind kind);
     void chooseFont(Vouchers::ItemKind kind);
     int keyAsciiOf(QKeyEvent* key) const;
 
+    std::array<Forms::CellEditor*, 3> cellEditors_{};
+    std::array<Forms::CellEditor*, 3> cellButtons_{};
+    // The cell the field grid's "…" button was opened in, in Frame3.
+    QRect fieldCell_;
     double pageLeft_ = 0;
     double pageTop_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Forms.h"
+#include "platform/grid/CellEditor.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Helpers.h"
 #include "vouchers/LayoutDesignerScreenParts.h"
@@ -49,95 +50,80 @@ void frm自定义凭证格式::填充内容列表()
         List1->addItem(name);
 }
 
-void frm自定义凭证格式::coverCell(FlexGrid* grid, QWidget* w)
+Forms::CellEditor* frm自定义凭证格式::editorOf(ItemKind kind) const
 {
-    const QRect g = Forms::twipsRect(grid);
-    place(w, g.x() + grid->CellLeft(), g.y() + grid->CellTop(), grid->CellWidth(), grid->CellHeight());
-    w->raise();
+    return cellEditors_[static_cast<size_t>(kind)];
 }
 
-void frm自定义凭证格式::buttonInCell(FlexGrid* grid, QPushButton* button)
+Forms::CellEditor* frm自定义凭证格式::buttonOf(ItemKind kind) const
 {
-    const QRect g = Forms::twipsRect(grid);
-    const int width = Platform::toTwips(button->width());
-    place(button, g.x() + grid->CellLeft() + grid->CellWidth() - width, g.y() + grid->CellTop(), width,
-          grid->CellHeight());
-    button->show();
-    button->raise();
+    return cellButtons_[static_cast<size_t>(kind)];
 }
 
-void frm自定义凭证格式::MSFlexGrid1_Click()
+void frm自定义凭证格式::itemChosen(ItemKind kind, int row)
 {
-    if (MSFlexGrid1->Rows() <= 1)
+    if (!model->holds(kind, row))
         return;
-    Text1->hide();
-    const int r = MSFlexGrid1->Row();
-    const int c = MSFlexGrid1->Col();
-    if (!model->holds(ItemKind::Line, r))
-        return;
-    model->placeHandles(r);
-    placeHandles();
-    Picture5[0]->show();
-    Picture5[1]->show();
-    Picture5[0]->raise();
-    Picture5[1]->raise();
-    if (designColumn(ItemKind::Line, c).typed()) {
-        coverCell(MSFlexGrid1, Text1);
-        Text1->setText(model->cell(ItemKind::Line, r, c));
-        Text1->show();
-        Text1->setFocus();
+    switch (kind) {
+    case ItemKind::Line:
+        model->placeHandles(row);
+        placeHandles();
+        for (QFrame* h : Picture5) {
+            h->show();
+            h->raise();
+        }
+        Command2->setEnabled(true);
+        break;
+    case ItemKind::Text:
+        model->mark(kind, row);
+        Command4->setEnabled(true);
+        break;
+    case ItemKind::Field:
+        model->mark(kind, row);
+        Command6->setEnabled(true);
+        break;
     }
-    Command2->setEnabled(true);
 }
 
-void frm自定义凭证格式::MSFlexGrid2_Click()
+void frm自定义凭证格式::cellActivated(ItemKind kind, int row, int col)
 {
-    Text2->hide();
-    Command15->hide();
-    if (MSFlexGrid2->Rows() <= 1)
+    if (!model->holds(kind, row))
         return;
-    const int r = MSFlexGrid2->Row();
-    const int c = MSFlexGrid2->Col();
-    if (!model->holds(ItemKind::Text, r))
+    Forms::CellEditor* editor = editorOf(kind);
+    Forms::CellEditor* button = buttonOf(kind);
+    if (designColumn(kind, col).typed()) {
+        if (button)
+            button->close();
+        editor->open();
         return;
-    model->mark(ItemKind::Text, r);
-    if (designColumn(ItemKind::Text, c).typed()) {
-        coverCell(MSFlexGrid2, Text2);
-        Text2->setText(model->cell(ItemKind::Text, r, c));
-        Text2->show();
-        Text2->setFocus();
-    } else {
-        buttonInCell(MSFlexGrid2, Command15);
     }
-    Command4->setEnabled(true);
+    editor->close();
+    if (!button)
+        return;
+    // The "…" button keeps its width, at the right end of the cell.
+    button->open();
+    const QRect cell = button->editor()->geometry();
+    if (kind == ItemKind::Field)
+        fieldCell_ = cell;
+    const int width = Platform::toPixels(CellButtonTwips);
+    button->editor()->setGeometry(cell.x() + cell.width() - width, cell.y(), width, cell.height());
 }
 
-void frm自定义凭证格式::MSFlexGrid3_Click()
+void frm自定义凭证格式::clickCurrentCell(ItemKind kind)
 {
-    Text8->hide();
-    Command16->hide();
-    if (MSFlexGrid3->Rows() <= 1)
-        return;
-    const int r = MSFlexGrid3->Row();
-    const int c = MSFlexGrid3->Col();
-    if (!model->holds(ItemKind::Field, r))
-        return;
-    model->mark(ItemKind::Field, r);
-    if (designColumn(ItemKind::Field, c).typed()) {
-        coverCell(MSFlexGrid3, Text8);
-        Text8->setText(model->cell(ItemKind::Field, r, c));
-        Text8->show();
-        Text8->setFocus();
-    } else {
-        buttonInCell(MSFlexGrid3, Command16);
+    FlexGrid* g = model->grid(kind);
+    itemChosen(kind, g->Row());
+    if (!g->activateCell(g->Row(), g->Col())) {
+        editorOf(kind)->close();
+        if (Forms::CellEditor* button = buttonOf(kind))
+            button->close();
     }
-    Command6->setEnabled(true);
 }
 
 void frm自定义凭证格式::Command1_Click()
 {
     model->add(ItemKind::Line);
-    MSFlexGrid1_Click();
+    clickCurrentCell(ItemKind::Line);
 }
 
 void frm自定义凭证格式::Command2_Click()
@@ -148,7 +134,7 @@ void frm自定义凭证格式::Command2_Click()
 void frm自定义凭证格式::Command3_Click()
 {
     model->add(ItemKind::Text);
-    MSFlexGrid2_Click();
+    clickCurrentCell(ItemKind::Text);
 }
 
 void frm自定义凭证格式::Command4_Click()
@@ -160,7 +146,7 @@ void frm自定义凭证格式::Command5_Click()
 {
     model->add(ItemKind::Field);
     MSFlexGrid3->setCol(columnOf(ItemKind::Field, ItemPart::Content));
-    MSFlexGrid3_Click();
+    clickCurrentCell(ItemKind::Field);
 }
 
 void frm自定义凭证格式::Command6_Click()
@@ -205,7 +191,7 @@ void frm自定义凭证格式::deleteCurrent(ItemKind kind)
     model->remove(kind, r);
     if (only) {
         if (kind == ItemKind::Line)
-            Text1->hide();
+            editorOf(kind)->close();
         else if (kind == ItemKind::Text)
             Command4->setEnabled(false);
         return;
@@ -215,7 +201,8 @@ void frm自定义凭证格式::deleteCurrent(ItemKind kind)
 
 void frm自定义凭证格式::chooseFont(ItemKind kind)
 {
-    const int r = model->grid(kind)->Row();
+    // The row of the cell the button stands in.
+    const int r = buttonOf(kind)->row();
     if (!model->holds(kind, r))
         return;
     // The dialog opens on the stored name, size and bold; what the user
@@ -245,12 +232,15 @@ void frm自定义凭证格式::Command15_Click()
 
 void frm自定义凭证格式::Command16_Click()
 {
-    if (designColumn(ItemKind::Field, MSFlexGrid3->Col()).part == ItemPart::Content) {
-        const QRect g = Forms::twipsRect(MSFlexGrid3);
-        const int left = g.x() + MSFlexGrid3->CellLeft();
-        const int cellTop = g.y() + MSFlexGrid3->CellTop();
+    const Forms::CellEditor* button = buttonOf(ItemKind::Field);
+    if (!button->isOpen())
+        return;
+    if (designColumn(ItemKind::Field, button->col()).part == ItemPart::Content) {
+        // Under the button's cell, or over it where the frame ends first.
+        const int left = Platform::toTwips(fieldCell_.x());
+        const int cellTop = Platform::toTwips(fieldCell_.y());
         const int listH = Platform::toTwips(List1->height());
-        const int below = cellTop + MSFlexGrid3->CellHeight();
+        const int below = cellTop + Platform::toTwips(fieldCell_.height());
         const int frameBottom = Platform::toTwips(Frame3->height());
         const int top = below + listH <= frameBottom - 30 ? below : cellTop - listH;
         List1->move(Platform::toPixels(left), Platform::toPixels(top));
@@ -265,9 +255,11 @@ void frm自定义凭证格式::Command16_Click()
 void frm自定义凭证格式::List1_Click()
 {
     QListWidgetItem* item = List1->currentItem();
-    if (!item)
+    const Forms::CellEditor* button = buttonOf(ItemKind::Field);
+    if (!item || !button->isOpen())
         return;
-    model->enter(ItemKind::Field, MSFlexGrid3->Row(), MSFlexGrid3->Col(), item->text());
+    // Into the cell the list was opened from.
+    model->enter(ItemKind::Field, button->row(), button->col(), item->text());
     List1->hide();
 }
 
@@ -290,35 +282,30 @@ int frm自定义凭证格式::keyAsciiOf(QKeyEvent* key) const
     return t[0].unicode();
 }
 
-void frm自定义凭证格式::commitEditor(ItemKind kind, QLineEdit* editor, int lastColumn)
+void frm自定义凭证格式::commitEditor(ItemKind kind)
 {
-    FlexGrid* g = model->grid(kind);
-    const int r = g->Row();
-    const int c = g->Col();
+    Forms::CellEditor* editor = editorOf(kind);
+    const int r = editor->row();
+    const int c = editor->col();
     if (!model->holds(kind, r))
         return;
+    const QString text = static_cast<QLineEdit*>(editor->editor())->text();
     // A value the page cannot take is refused; the editor stays open.
-    if (designColumn(kind, c).entry == CellEntry::TypedNumber && !isNumber(editor->text())) {
+    if (designColumn(kind, c).entry == CellEntry::TypedNumber && !isNumber(text)) {
         MsgBox(QStringLiteral("只能输入数字和小数点"), vbOKOnly);
-        editor->setFocus();
+        editor->editor()->setFocus();
         return;
     }
-    model->enter(kind, r, c, editor->text());
-    if (c < lastColumn) {
-        g->setCol(c + 1);
-        if (kind == ItemKind::Line)
-            MSFlexGrid1_Click();
-        else if (kind == ItemKind::Text)
-            MSFlexGrid2_Click();
-        else
-            MSFlexGrid3_Click();
-    }
+    model->enter(kind, r, c, text);
+    // On to the next cell before the last two, as a click on it goes.
+    if (c < columnCount(kind) - 2)
+        model->grid(kind)->activateCell(r, c + 1);
 }
 
 void frm自定义凭证格式::Text1_KeyPress(int& keyAscii)
 {
     if (keyAscii == 13) {
-        commitEditor(ItemKind::Line, Text1, MSFlexGrid1->Cols() - 2);
+        commitEditor(ItemKind::Line);
         return;
     }
     if (keyAscii == 3 || keyAscii == 22)
@@ -329,11 +316,11 @@ void frm自定义凭证格式::Text1_KeyPress(int& keyAscii)
 void frm自定义凭证格式::Text2_KeyPress(int& keyAscii)
 {
     if (keyAscii == 13) {
-        commitEditor(ItemKind::Text, Text2, MSFlexGrid2->Cols() - 2);
+        commitEditor(ItemKind::Text);
         return;
     }
     if (keyAscii == 3 || keyAscii == 22 ||
-        designColumn(ItemKind::Text, MSFlexGrid2->Col()).entry != CellEntry::TypedNumber)
+        designColumn(ItemKind::Text, editorOf(ItemKind::Text)->col()).entry != CellEntry::TypedNumber)
         return;
     keyAscii = Connection::NumKeyFilter(keyAscii, Text2);
 }
@@ -341,7 +328,7 @@ void frm自定义凭证格式::Text2_KeyPress(int& keyAscii)
 void frm自定义凭证格式::Text8_KeyPress(int& keyAscii)
 {
     if (keyAscii == 13) {
-        commitEditor(ItemKind::Field, Text8, MSFlexGrid3->Cols() - 2);
+        commitEditor(ItemKind::Field);
         return;
     }
     if (keyAscii == 3 || keyAscii == 22)

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Forms.h"
+#include "platform/grid/CellEditor.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Helpers.h"
 #include "vouchers/LayoutDesignerScreenParts.h"
@@ -29,7 +30,8 @@ using Forms::place;
 
 void frm自定义凭证格式::显示格式()
 {
-    Forms::hideAll({Picture5[0], Picture5[1], List1, Command15, Command16, Text8, Text1, Text2, Text7});
+    Forms::hideAll({Picture5[0], Picture5[1], Text7});
+    closeCellEditors();
     Text3->setText(shortestNumber(当前格式.height));
     Text4->setText(shortestNumber(当前格式.width));
     纸张尺寸调整();
@@ -160,23 +162,41 @@ void frm自定义凭证格式::Picture4_Click()
 {
     Forms::hideAll({Picture5[0], Picture5[1], Text7});
     model->unmarkAll();
-    Forms::hideAll({Command15, Command16, List1, Text1, Text2, Text8});
+    closeCellEditors();
     Forms::enableAll({Command2, Command4, Command6}, false);
+}
+
+void frm自定义凭证格式::closeCellEditors()
+{
+    for (Forms::CellEditor* e : cellEditors_)
+        e->close();
+    for (Forms::CellEditor* e : cellButtons_)
+        if (e)
+            e->close();
+}
+
+void frm自定义凭证格式::refreshEditor(ItemKind kind)
+{
+    const Forms::CellEditor* e = editorOf(kind);
+    if (!e->isOpen())
+        return;
+    static_cast<QLineEdit*>(e->editor())->setText(model->cell(kind, e->row(), e->col()));
 }
 
 void frm自定义凭证格式::Label_MouseDown(ItemKind kind, int index, QPoint pixels)
 {
+    // The label's row becomes the grid's current row: an editor over
+    // another row of it goes, as a click on the grid would take it.
+    for (Forms::CellEditor* e : {editorOf(kind), buttonOf(kind)})
+        if (e->isOpen() && e->row() != index)
+            e->cancel();
     model->startLabelDrag(kind, index, Platform::toTwips(pixels.x()), Platform::toTwips(pixels.y()));
 }
 
 void frm自定义凭证格式::Label_MouseMove(ItemKind kind, int, QPoint pixels)
 {
-    if (!model->dragLabel(Platform::toTwips(pixels.x()), Platform::toTwips(pixels.y())))
-        return;
-    FlexGrid* g = model->grid(kind);
-    const QString cell = model->cell(kind, g->Row(), g->Col());
-    QLineEdit* editor = kind == ItemKind::Text ? Text2 : Text8;
-    editor->setText(isNumber(cell) ? twoDecimals(cell.trimmed().toDouble()) : cell);
+    if (model->dragLabel(Platform::toTwips(pixels.x()), Platform::toTwips(pixels.y())))
+        refreshEditor(kind);
 }
 
 void frm自定义凭证格式::Label_MouseUp()
@@ -194,8 +214,7 @@ void frm自定义凭证格式::Picture5_MouseMove(int, QPoint pixels)
     if (!model->dragHandle(mmOf(pixels.x()), mmOf(pixels.y())))
         return;
     placeHandles();
-    const QString cell = model->cell(ItemKind::Line, MSFlexGrid1->Row(), MSFlexGrid1->Col());
-    Text1->setText(isNumber(cell) ? twoDecimals(cell.trimmed().toDouble()) : cell);
+    refreshEditor(ItemKind::Line);
 }
 
 void frm自定义凭证格式::Picture5_MouseUp()
@@ -226,7 +245,7 @@ void frm自定义凭证格式::Text7_Change()
         return;
     model->enter(ItemKind::Text, r, {{ItemPart::Content, Text7->text()}});
     Text7->resize(px(model->drawnLabel(ItemKind::Text, r).shownWidth() + 3), Text7->height());
-    Text2->setText(model->cell(ItemKind::Text, r, MSFlexGrid2->Col()));
+    refreshEditor(ItemKind::Text);
 }
 
 void frm自定义凭证格式::Text7_KeyPress(int& keyAscii)

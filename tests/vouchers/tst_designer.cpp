@@ -4,6 +4,7 @@
 // folder the designer is also saved there.
 
 #include "LayoutTables.h"
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -114,18 +115,18 @@ private:
 
     void close(frm自定义凭证格式* s) { s->Command14->click(); }
 
-    // Clicks a cell of a grid and returns its editor (or null for a button).
+    // The designer shown and active, so the keys reach it.
+    static void showActive(frm自定义凭证格式* s)
+    {
+        s->show();
+        s->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+    }
+
+    // Clicks a cell of a grid as the user does.
     static void clickCell(frm自定义凭证格式* s, ItemKind kind, int row, int col)
     {
-        FlexGrid* g = s->model->grid(kind);
-        g->setRow(row);
-        g->setCol(col);
-        if (kind == ItemKind::Line)
-            s->MSFlexGrid1_Click();
-        else if (kind == ItemKind::Text)
-            s->MSFlexGrid2_Click();
-        else
-            s->MSFlexGrid3_Click();
+        clickGridCell(s->model->grid(kind), row, col);
     }
 
     static QLineEdit* editorOf(frm自定义凭证格式* s, ItemKind kind)
@@ -902,6 +903,102 @@ private slots:
         s->TabStrip1->setCurrentIndex(2);
         QVERIFY(!s->Picture5[0]->isVisible());
         QVERIFY(s->Command2->isEnabled());
+    }
+
+    // The grids by the keys: Enter or F2 opens the editor on the current
+    // cell as a click does, Enter enters it and goes on, Escape leaves it
+    // with the cell as it was, and a key that moves to another row takes
+    // it away as a click does, choosing that row.
+    void gridsByKeys()
+    {
+        auto* s = open();
+        showActive(s);
+        FlexGrid* g = s->MSFlexGrid1;
+        const QString x1 = g->TextMatrix(1, LineX1);
+        clickCell(s, ItemKind::Line, 1, LineX1);
+        QTest::keyClicks(s->Text1, "99");
+        QTest::keyClick(s->Text1, Qt::Key_Escape);
+        QVERIFY(!s->Text1->isVisible());
+        QVERIFY(g->hasFocus());
+        QCOMPARE(g->TextMatrix(1, LineX1), x1);
+        QCOMPARE(s->model->cell(ItemKind::Line, 1, LineX1), x1);
+
+        gridKey(g, Qt::Key_Down);
+        QCOMPARE(g->Row(), 2);
+        QVERIFY(!s->Text1->isVisible());
+        QCOMPARE(s->model->handleLeft[0], s->model->drawnLine(2).x1 - HandleMm / 2);
+        gridKey(g, Qt::Key_F2);
+        QVERIFY(s->Text1->isVisible());
+        QCOMPARE(s->Text1->text(), g->TextMatrix(2, LineX1));
+        gridKey(g, Qt::Key_Up);
+        QVERIFY(!s->Text1->isVisible());
+        QCOMPARE(s->model->handleLeft[0], s->model->drawnLine(1).x1 - HandleMm / 2);
+
+        gridKey(g, Qt::Key_Return);
+        QVERIFY(s->Text1->isVisible());
+        QTest::keyClicks(s->Text1, "7");
+        QTest::keyClick(s->Text1, Qt::Key_Return);
+        QCOMPARE(g->TextMatrix(1, LineX1), QStringLiteral("7"));
+        QCOMPARE(s->model->drawnLine(1).x1, 7.0);
+        QCOMPARE(g->Col(), int(LineY1));
+        QCOMPARE(s->Text1->text(), g->TextMatrix(1, LineY1));
+
+        // The "…" button of a text's font cell: Escape takes it away; Space
+        // presses it.
+        s->TabStrip1->setCurrentIndex(1);
+        FlexGrid* texts = s->MSFlexGrid2;
+        clickCell(s, ItemKind::Text, 1, TextBold);
+        gridKey(texts, Qt::Key_Left);
+        gridKey(texts, Qt::Key_Return);
+        QVERIFY(s->Command15->isVisible());
+        QVERIFY(!s->Text2->isVisible());
+        QTest::keyClick(s->Command15, Qt::Key_Escape);
+        QVERIFY(!s->Command15->isVisible());
+        gridKey(texts, Qt::Key_F2);
+        QVERIFY(s->Command15->hasFocus());
+        QFont chosen(QStringLiteral("宋体"));
+        chosen.setPointSizeF(12);
+        Dialogs::queueFont(chosen);
+        QTest::keyClick(s->Command15, Qt::Key_Space);
+        QCOMPARE(texts->TextMatrix(1, TextSize), QStringLiteral("12"));
+        saveShot(s, QStringLiteral("layout_designer_by_keys"));
+    }
+
+    // An editor writes only the row it stands over: pressing another
+    // row's label takes it away; the field names go into the cell the list
+    // was opened from, wherever the current cell has gone meanwhile.
+    void editorsStayOverTheirRow()
+    {
+        auto* s = open();
+        showActive(s);
+        s->TabStrip1->setCurrentIndex(1);
+        const QString left = s->MSFlexGrid2->TextMatrix(1, TextL);
+        clickCell(s, ItemKind::Text, 1, TextL);
+        QVERIFY(s->Text2->isVisible());
+        send(s->Label2[2], QEvent::MouseButtonPress, QPoint(0, 0));
+        QVERIFY(!s->Text2->isVisible());
+        send(s->Label2[2], QEvent::MouseMove, QPoint(30, 0));
+        send(s->Label2[2], QEvent::MouseButtonRelease, QPoint(30, 0));
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, TextL), left);
+
+        s->TabStrip1->setCurrentIndex(2);
+        FlexGrid* fields = s->MSFlexGrid3;
+        const QString fieldLeft = fields->TextMatrix(1, FieldL);
+        clickCell(s, ItemKind::Field, 1, FieldContent);
+        s->Command16->click();
+        QVERIFY(s->List1->isVisible());
+        gridKey(fields, Qt::Key_Right);
+        QCOMPARE(fields->Col(), int(FieldL));
+        s->List1->setCurrentRow(7);
+        s->List1_Click();
+        QCOMPARE(fields->TextMatrix(1, FieldContent), QStringLiteral("摘要"));
+        QCOMPARE(fields->TextMatrix(1, FieldL), fieldLeft);
+        // Leaving the row takes the list with its button.
+        s->Command16->click();
+        QVERIFY(s->List1->isVisible());
+        gridKey(fields, Qt::Key_Down);
+        QVERIFY(!s->Command16->isVisible());
+        QVERIFY(!s->List1->isVisible());
     }
 };
 
