@@ -8,8 +8,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/ResizeRules.h"
+#include "platform/grid/CellEditor.h"
 #include "platform/grid/FlexGrid.h"
-#include "platform/grid/TickColumn.h"
 #include "reports/ExportScreen.h"
 #include "reports/PrintGrid.h"
 #include "shell/Connection.h"
@@ -178,14 +178,14 @@ void frm奖金财务处理::buildHistory(const QFont& screenFont)
     MSFlexGrid3 =
         listGrid(Picture4, QStringLiteral("MSFlexGrid3"), {120, 420, SlipsWidth - 120 - 45, PaneHeight - 420 - 45},
                  Forms::formatString(SlipColumns), screenFont);
-    Picture5 = panel(Picture4, QStringLiteral("Picture5"), {1500, 900, 8400, 4800}, PanelLook::Raised, true);
+    Picture5 = overlayPanel(Picture4, QStringLiteral("Picture5"), {1500, 900, 8400, 4800});
     Label1[8] = label(Picture5, QStringLiteral("Label1(8)"), QStringLiteral("奖金名单列表"), {120, 90, 2000, 270});
     Image1 = closePicture(Picture5, QStringLiteral("Image1"), {8400 - 330, 30, 270, 270});
     MSFlexGrid4 = listGrid(Picture5, QStringLiteral("MSFlexGrid4"), {120, 420, 8160, 3750},
                            Forms::formatString(EmployeeColumns), screenFont);
     Command10 = button(Picture5, QStringLiteral("Command10"), QStringLiteral("导出"), {5500, 4275, 1200, 375});
     Command11 = button(Picture5, QStringLiteral("Command11"), QStringLiteral("关闭"), {6940, 4275, 1200, 375});
-    Picture6 = panel(Picture4, QStringLiteral("Picture6"), {-10, -10, SlipsWidth, PaneHeight}, PanelLook::Raised, true);
+    Picture6 = overlayPanel(Picture4, QStringLiteral("Picture6"), {-10, -10, SlipsWidth, PaneHeight});
     Label1[9] = label(Picture6, QStringLiteral("Label1(9)"), QStringLiteral("奖金名单列表"), {120, 90, 2000, 270});
     Image2 = closePicture(Picture6, QStringLiteral("Image2"), {SlipsWidth - 270 - 45, 30, 270, 270});
     MSFlexGrid5 = listGrid(Picture6, QStringLiteral("MSFlexGrid5"), {120, 420, SlipsWidth - 120 - 45, PaneHeight - 885},
@@ -195,6 +195,8 @@ void frm奖金财务处理::buildHistory(const QFont& screenFont)
     Command13 = button(Picture6, QStringLiteral("Command13"), QStringLiteral("关闭"),
                        {SlipsWidth - 2325, PaneHeight - 420, 1200, 375});
 
+    setCloseButton(Picture5, Command11);
+    setCloseButton(Picture6, Command13);
     for (int i = 0; i < 2; ++i)
         Command7[i]->setArrowType(Qt::DownArrow);
     batches_.attach(MSFlexGrid2);
@@ -217,22 +219,34 @@ void frm奖金财务处理::wire()
     QObject::connect(Command4, &QPushButton::clicked, this, [this] { Screens::unload(this); });
     QObject::connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     QObject::connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
-    // Enter on a bank or card cell opens its editor as a click does.
-    TickColumn::clickByKeys(MSFlexGrid1, {{}, {ColBank, ColCard}},
-                            [this](TickColumn::ClickBy) { MSFlexGrid1_Click(); });
-    QObject::connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
+    // A click, Enter, Space or F2 on a bank or card cell opens the editor
+    // over it. It stands over the row it writes: a key moving to another row
+    // hides it as a click elsewhere does, the edit being in the cell
+    // already; Escape puts the cell and the row's card mark back.
+    MSFlexGrid1->setActiveColumns({ColBank, ColCard});
+    QObject::connect(MSFlexGrid1, &FlexGrid::cellActivated, this, [this] { MSFlexGrid1_Click(); });
+    cardEditor_ = new CellEditor(MSFlexGrid1, Text2, CellEditor::RowLeft::KeepEdit);
+    cardEditor_->keepAlso([this](int row) { return QVariant(rows_.at(row).cardMark); },
+                          [this](int row, const QVariant& mark) {
+                              if (BonusRow* r = rows_.find(row))
+                                  r->cardMark = mark.toBool();
+                          });
+    QObject::connect(cardEditor_, &CellEditor::edited, this,
+                     [this](int row, int col, const QString& text) { Text2_Change(row, col, text); });
     QObject::connect(Text2, &QLineEdit::returnPressed, this, [this] { Text2_KeyPress(13); });
     for (int i = 0; i < 2; ++i)
         QObject::connect(Command7[i], &QToolButton::clicked, this, [this, i] { Command7_Click(i); });
     QObject::connect(MonthView1, &QCalendarWidget::clicked, this, [this](const QDate& d) { MonthView1_DateClick(d); });
     QObject::connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     QObject::connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
-    MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
-    MSFlexGrid3->onClick = [this] { MSFlexGrid3_Click(); };
-    MSFlexGrid3->onDblClick = [this] { MSFlexGrid3_DblClick(); };
-    // Enter on 查看 shows the slip's employees as a click does.
-    TickColumn::clickByKeys(MSFlexGrid3, {{}, {ColView}}, [this](TickColumn::ClickBy) { MSFlexGrid3_Click(); });
+    // Choosing a batch, by a click or a key, lists its slips.
+    batches_.trackChosen([](const PaidBatch& b) { return QVariant(b.number); }, [this](int) { MSFlexGrid2_Click(); });
+    // A slip chosen is highlighted; its 查看 (a click, Enter or Space) and
+    // the slip itself (a double click, Enter elsewhere) show its employees.
+    slips_.trackChosen([](const PaidSlip& s) { return QVariant(s.number); });
+    MSFlexGrid3->setActiveColumns({ColView});
+    QObject::connect(MSFlexGrid3, &FlexGrid::cellActivated, this, [this](int row) { MSFlexGrid3_Click(row); });
+    QObject::connect(MSFlexGrid3, &FlexGrid::rowActivated, this, [this](int row) { MSFlexGrid3_DblClick(row); });
     QObject::connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
     QObject::connect(Command11, &QPushButton::clicked, Picture5, &QWidget::hide);
     QObject::connect(Image1, &QToolButton::clicked, Picture5, &QWidget::hide);
@@ -342,51 +356,32 @@ void frm奖金财务处理::Command1_Click()
     Label2->setText(QStringLiteral("支付合计：") + total.text());
 }
 
-void frm奖金财务处理::openEditor()
-{
-    MSFlexGrid1->setRowSel(MSFlexGrid1->Row());
-    MSFlexGrid1->setColSel(MSFlexGrid1->Col());
-    const QRect g = twipsRect(MSFlexGrid1);
-    const int left = g.x() + MSFlexGrid1->CellLeft();
-    const int top = g.y() + MSFlexGrid1->CellTop();
-    // The editor opens on the row's bank or card.
-    const int row = MSFlexGrid1->Row();
-    const BonusRow* listed = rows_.find(row);
-    Text2->setText(listed ? PaymentColumns[size_t(MSFlexGrid1->Col())].cell(*listed, row).toString() : QString());
-    place(Text2, left, top, MSFlexGrid1->CellWidth(), MSFlexGrid1->CellHeight());
-    Text2->show();
-    Text2->raise();
-    Text2->selectAll();
-    Text2->setFocus();
-}
-
 void frm奖金财务处理::MSFlexGrid1_Click()
 {
-    Text2->hide();
     if (MSFlexGrid1->Rows() <= 1)
         return;
-    if (MSFlexGrid1->Col() >= ColBank && MSFlexGrid1->Col() <= ColCard)
-        openEditor();
+    const int col = MSFlexGrid1->Col();
+    if (col == ColBank || col == ColCard)
+        cardEditor_->open();
 }
 
-void frm奖金财务处理::Text2_Change()
+void frm奖金财务处理::Text2_Change(int row, int col, const QString& text)
 {
-    BonusRow* listed = rows_.find(MSFlexGrid1->Row());
+    BonusRow* listed = rows_.find(row);
     if (!listed)
         return;
-    MSFlexGrid1->setText(Text2->text());
-    BonusRow& r = *listed;
-    (MSFlexGrid1->Col() == ColBank ? r.bank : r.card) = Text2->text();
-    r.cardMark = false;
+    MSFlexGrid1->setTextMatrix(row, col, text);
+    (col == ColBank ? listed->bank : listed->card) = text;
+    listed->cardMark = false;
 }
 
 void frm奖金财务处理::Text2_KeyPress(int keyAscii)
 {
-    if (keyAscii != 13)
+    if (keyAscii != 13 || !cardEditor_->isOpen())
         return;
-    if (MSFlexGrid1->Col() == ColBank) {
+    if (cardEditor_->col() == ColBank) {
         MSFlexGrid1->setCol(ColCard);
-        openEditor();
+        cardEditor_->open();
     } else {
         Text2->hide();
     }
@@ -579,9 +574,10 @@ void frm奖金财务处理::Command8_Click()
 
 void frm奖金财务处理::MSFlexGrid2_Click()
 {
-    if (MSFlexGrid2->Rows() <= 1)
+    const PaidBatch* chosen = batches_.chosen();
+    if (!chosen)
         return;
-    const QString batch = keyOf(batches_, MSFlexGrid2->Row());
+    const QString batch = chosen->number;
     std::vector<PaidSlip> slips;
     try {
         slips = readBatchSlips(batch);
@@ -589,16 +585,18 @@ void frm奖金财务处理::MSFlexGrid2_Click()
         showDbError(e);
         return;
     }
-    highlightRow(MSFlexGrid2);
     fill(slips_, SlipColumns, std::move(slips));
     for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
         MSFlexGrid3->setCellForeColor(r, ColView, ViewBlue);
 }
 
-void frm奖金财务处理::showSlipEmployees()
+void frm奖金财务处理::showSlipEmployees(int row)
 {
+    const QString slip = keyOf(slips_, row);
+    if (slip.isEmpty())
+        return;
     try {
-        fill(MSFlexGrid4, EmployeeColumns, readSlipEmployees(keyOf(slips_, MSFlexGrid3->Row())));
+        fill(MSFlexGrid4, EmployeeColumns, readSlipEmployees(slip));
     } catch (const Db::DbError& e) {
         MSFlexGrid4->show();
         showDbError(e);
@@ -608,20 +606,14 @@ void frm奖金财务处理::showSlipEmployees()
     Picture5->raise();
 }
 
-void frm奖金财务处理::MSFlexGrid3_Click()
+void frm奖金财务处理::MSFlexGrid3_Click(int row)
 {
-    if (MSFlexGrid3->Rows() <= 1)
-        return;
-    if (MSFlexGrid3->Col() == ColView)
-        showSlipEmployees();
-    highlightRow(MSFlexGrid3);
+    showSlipEmployees(row);
 }
 
-void frm奖金财务处理::MSFlexGrid3_DblClick()
+void frm奖金财务处理::MSFlexGrid3_DblClick(int row)
 {
-    if (MSFlexGrid3->Rows() <= 1)
-        return;
-    showSlipEmployees();
+    showSlipEmployees(row);
 }
 
 void frm奖金财务处理::Command12_Click()

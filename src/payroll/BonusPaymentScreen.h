@@ -28,6 +28,10 @@ class QPushButton;
 class QStatusBar;
 class QToolButton;
 
+namespace Forms {
+class CellEditor;
+} // namespace Forms
+
 class frm奖金财务处理 : public QWidget, public Screens::Screen {
 public:
     frm奖金财务处理();
@@ -88,28 +92,30 @@ public:
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     void 获取未支付奖金单();
-    void Check1_Click();                         // 全选
-    void TreeView1_NodeCheck();                  // a slip's tick
-    void Command1_Click();                       // 支付清单列表
-    void MSFlexGrid1_Click();                    // a payment list cell
-    void Text2_Change();                         // the in-grid editor
-    void Text2_KeyPress(int keyAscii);           // the in-grid editor
-    void Command3_Click();                       // 支付确认
-    void Command5_Click();                       // 打印清单
-    void Command6_Click();                       // 导出清单
-    void Command2_Click();                       // 已支付情况
-    void Command9_Click();                       // 返回
-    void Command7_Click(int index);              // ▼ (the calendar)
-    void MonthView1_DateClick(const QDate& day); // a day of the calendar
-    void Command8_Click();                       // 确定
-    void MSFlexGrid2_Click();                    // a batch
-    void MSFlexGrid3_Click();                    // a slip's 查看 cell
-    void MSFlexGrid3_DblClick();                 // a slip
-    void Command12_Click();                      // 查看详细
-    void Command14_Click();                      // 导出
+    void Check1_Click();                                      // 全选
+    void TreeView1_NodeCheck();                               // a slip's tick
+    void Command1_Click();                                    // 支付清单列表
+    void MSFlexGrid1_Click();                                 // a payment list cell: a 银行 or 卡号 cell activated
+    void Text2_Change(int row, int col, const QString& text); // the in-grid editor over (row, col)
+    void Text2_KeyPress(int keyAscii);                        // the in-grid editor
+    void Command3_Click();                                    // 支付确认
+    void Command5_Click();                                    // 打印清单
+    void Command6_Click();                                    // 导出清单
+    void Command2_Click();                                    // 已支付情况
+    void Command9_Click();                                    // 返回
+    void Command7_Click(int index);                           // ▼ (the calendar)
+    void MonthView1_DateClick(const QDate& day);              // a day of the calendar
+    void Command8_Click();                                    // 确定
+    void MSFlexGrid2_Click();                                 // a batch chosen
+    void MSFlexGrid3_Click(int row);                          // a slip's 查看 cell activated
+    void MSFlexGrid3_DblClick(int row);                       // a slip activated
+    void Command12_Click();                                   // 查看详细
+    void Command14_Click();                                   // 导出
 
     // The payment list's rows with their card marks, as the grid shows them.
     const std::vector<Payroll::BonusRow>& listRows() const { return rows_.rows(); }
+    // The in-grid editor over the payment list's 银行 and 卡号 cells.
+    Forms::CellEditor* cardEditor() const { return cardEditor_; }
 
     // Writes the sheets "清单" and "详细清单"; false after the message.
     bool 导出清单(const QString& filename);
@@ -123,8 +129,7 @@ private:
     void fullReset();
     void partialReset();
     void setReady(bool ready);
-    void openEditor();
-    void showSlipEmployees();
+    void showSlipEmployees(int row);
     QString chooseWorkbook();
 
     // The payment list's rows beside its grid's.
@@ -137,5 +142,5 @@ private:
     Forms::KeptRows<Payroll::PaidSlip> slips_;
     Forms::KeptRows<Payroll::PaidEmployee> detailed_;
     bool detailedFilled_ = false;
-    bool fillingEditor_ = false;
+    Forms::CellEditor* cardEditor_ = nullptr;
 };

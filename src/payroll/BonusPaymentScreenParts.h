@@ -184,20 +184,11 @@ void fill(Forms::KeptRows<Row>& kept, const Forms::ListColumns<Row>& columns, st
                  [&columns](FlexGrid& g, const std::vector<Row>& listed) { fill(&g, columns, listed); });
 }
 
-inline void highlightRow(FlexGrid* g)
-{
-    g->setCol(0);
-    g->setColSel(g->Cols() - 1);
-}
-
 // The close icon of a panel.
 inline QToolButton* closePicture(QWidget* parent, const QString& name, const QRect& twips)
 {
-    auto* b = Forms::named(new QToolButton(parent), name);
-    b->setIcon(parent->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    b->setAutoRaise(true);
-    Forms::place(b, twips);
-    return b;
+    return Forms::pictureButton(parent, name, parent->style()->standardIcon(QStyle::SP_TitleBarCloseButton), twips,
+                                QStringLiteral("关闭"));
 }
 
 } // namespace Payroll::BonusParts

@@ -451,7 +451,6 @@ QToolButton* pictureButton(QWidget* parent, const QString& name, const QIcon& pi
 {
     auto* b = made(new QToolButton(parent), name, twips);
     b->setIcon(picture);
-    b->setIconSize(b->size());
     b->setToolTip(tip);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::StrongFocus);

@@ -62,7 +62,7 @@ template <class Handling> void TreeView::followKeys(Handling handling)
     QTreeWidgetItem* after = currentItem();
     if (!after || after == before)
         return;
-    if (!dropDown_) {
+    if (!keysOnlyMove()) {
         choose(after);
     } else if (!moved_) {
         moved_ = true;
@@ -85,7 +85,7 @@ void TreeView::restoreUntaken()
 
 void TreeView::keyPressEvent(QKeyEvent* event)
 {
-    if (dropDown_ && currentItem() && takesNode(event)) {
+    if (keysOnlyMove() && currentItem() && takesNode(event)) {
         event->accept();
         choose(currentItem());
         return;

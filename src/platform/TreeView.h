@@ -14,7 +14,13 @@
 // the one it took. A picker that takes a node by a double-click (a click
 // only marks it) tells onNodeClick of the double-click and of Enter or Space.
 //
+// A tree whose choice empties or refills what lies beside it (a list of
+// hundreds of rows) is moved through by the keys the same way, without
+// choosing, until Enter or Space chooses the current node; it stays where
+// it is (Escape does not hide it).
+//
 //     TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
+//     TreeView1->setKeysOnlyMove(true);
 //     TreeView2->setDropDown(true);
 //     connect(Command1, &QPushButton::clicked, this, [this] { TreeView2->togglePopUp(); });
 //     TreeView3->setDropDown(true, Forms::TreeView::TakenBy::DoubleClick);
@@ -41,6 +47,9 @@ public:
         takenBy_ = takenBy;
     }
     bool dropDown() const { return dropDown_; }
+    // The keys move without choosing; Enter or Space chooses.
+    void setKeysOnlyMove(bool on) { keysOnlyMove_ = on; }
+    bool keysOnlyMove() const { return keysOnlyMove_ || dropDown_; }
     TakenBy takenBy() const { return takenBy_; }
     // The button of a tree that pops up (a drop-down, a picker under a
     // box): the tree shown in front with the focus, so the keys move in
@@ -62,6 +71,7 @@ private:
     void restoreUntaken();
 
     bool dropDown_ = false;
+    bool keysOnlyMove_ = false;
     TakenBy takenBy_ = TakenBy::Click;
     // A drop-down moved by the keys since it last took a node, and the node
     // current before the first move.

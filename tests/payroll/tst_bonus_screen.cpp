@@ -4,6 +4,7 @@
 
 #include "LongValues.h"
 #include "PrintCheck.h"
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "XlsxReader.h"
 #include "payroll/BonusPaymentScreen.h"
@@ -82,9 +83,7 @@ frm奖金财务处理* open()
 
 void clickCell(FlexGrid* g, int row, int col)
 {
-    g->setRow(row);
-    g->setCol(col);
-    g->onClick();
+    TestSupport::clickGridCell(g, row, col);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -40,24 +41,24 @@ void clickGridCell(FlexGrid* grid, int row, int col)
 {
     QVERIFY2(row >= 0 && row < grid->Rows() && col >= 0 && col < grid->Cols(),
              qPrintable(QStringLiteral("%1: no cell %2,%3").arg(grid->objectName()).arg(row).arg(col)));
+    // Brought into view as the current cell's place is read.
+    grid->setRow(row);
+    grid->setCol(col);
+    const QPoint centre((grid->CellLeft() + grid->CellWidth() / 2) / 15,
+                        (grid->CellTop() + grid->CellHeight() / 2) / 15);
     if (grid->isVisible()) {
-        // Brought into view as the current cell's place is read.
-        grid->setRow(row);
-        grid->setCol(col);
-        const QPoint centre((grid->CellLeft() + grid->CellWidth() / 2) / 15,
-                            (grid->CellTop() + grid->CellHeight() / 2) / 15);
         QTest::mouseClick(grid, Qt::LeftButton, {}, centre);
         return;
     }
-    grid->setRow(row);
-    grid->setCol(col);
+    // A grid not shown takes the press and the release as they come.
     QPointer<FlexGrid> alive(grid);
-    if (auto click = grid->onClick)
-        click();
-    if (alive && row >= grid->FixedRows())
-        emit grid->rowChosen(row);
-    if (alive && row >= grid->FixedRows())
-        grid->activateCell(row, col);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        if (!alive)
+            return;
+        QMouseEvent e(type, QPointF(centre), QPointF(grid->mapToGlobal(centre)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &e);
+    }
 }
 
 void gridKey(FlexGrid* grid, int key, Qt::KeyboardModifiers modifiers)

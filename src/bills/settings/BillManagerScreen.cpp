@@ -4,6 +4,7 @@
 #include "bills/settings/ManagerGroups.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/grid/CellEditor.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
 #include "shell/Connection.h"
@@ -97,16 +98,20 @@ frm票据管理人员设置::frm票据管理人员设置()
     Command2 = arrowButton(this, "Command2", {0, 0, 285, 285});
     Command12 = arrowButton(this, "Command12", {0, 0, 285, 285});
     TreeView1 = treeView(this, "TreeView1", {});
-    List2 = listBox(this, "List2", {6300, 945, 3900, 2400});
-    List3 = listBox(this, "List3", {});
+    // The two pick lists drop down: the arrows move, Enter, Space or a
+    // click takes.
+    List2 = dropDownList(this, "List2", {6300, 945, 3900, 2400});
+    List3 = dropDownList(this, "List3", {});
     // The group panel opens over the top of the member list.
-    Picture1 = panel(this, "Picture1", {120, 555, 4980, 1080}, PanelLook::Raised, true);
+    Picture1 = overlayPanel(this, "Picture1", {120, 555, 4980, 1080});
     Label1[6] = label(Picture1, "Label1(6)", "管理组", {120, 165, 600, 255});
     Text5 = textBox(Picture1, "Text5", {780, 135, 4020, 300});
     Command16 = button(Picture1, "Command16", "新增", {780, 570, 900, 375});
     Command15 = button(Picture1, "Command15", "保存", {1800, 570, 900, 375});
     Command14 = button(Picture1, "Command14", "删除", {2820, 570, 900, 375});
     Command17 = button(Picture1, "Command17", "关闭", {3840, 570, 900, 375});
+    // 新增 / 取消 switches the panel's mode; 关闭 closes it.
+    setCloseButton(Picture1, Command17);
     StatusBar1 = Shell::plainStatusBar(this, "StatusBar1");
     place(StatusBar1, 0, 7530, 13305, 330);
 
@@ -117,8 +122,14 @@ frm票据管理人员设置::frm票据管理人员设置()
     hideAll({Text2, Text4, Command2, Command12, TreeView1, List2, List3, Command1, Picture1});
     sides_[DeptSide] = {MSFlexGrid1, Text2, Command2, Command4, Command18, Command7};
     sides_[TypeSide] = {MSFlexGrid2, Text4, Command12, Command10, Command19, Command11};
-    for (GridSide& s : sides_)
+    for (GridSide& s : sides_) {
         s.rows.attach(s.grid, ManagerParts::ColNumber);
+        // A key moving to another row hides the editor as a click
+        // elsewhere does: a pick or a delete never lands on a row the
+        // editor is not over. Its picker goes with it.
+        s.cellEditor = new CellEditor(s.grid, s.editor, CellEditor::RowLeft::KeepEdit);
+        s.cellEditor->addCompanion(s.picker);
+    }
     wire();
 }
 
@@ -142,8 +153,20 @@ void frm票据管理人员设置::wire()
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-    MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
-    MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
+    // A click on any cell, Enter, Space or F2 opens a side's editor.
+    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
+        g->setActiveColumns({FlexGrid::EveryColumn});
+    connect(MSFlexGrid1, &FlexGrid::cellActivated, this, [this] { MSFlexGrid1_Click(); });
+    connect(MSFlexGrid2, &FlexGrid::cellActivated, this, [this] { MSFlexGrid2_Click(); });
+    for (int which : {DeptSide, TypeSide})
+        connect(sides_[size_t(which)].cellEditor, &CellEditor::closed, this, [this, which] {
+            // Nothing to pick for or delete without the editor.
+            sides_[size_t(which)].remove->setEnabled(false);
+            if (which == TypeSide)
+                List3->hide();
+            else if (treeServes == TreeServes::Grid)
+                TreeView1->hide();
+        });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -413,8 +436,10 @@ void frm票据管理人员设置::TreeView1_NodeClick(QTreeWidgetItem* node)
         }
         return;
     }
-    Text2->setText(node->text(0));
     TreeView1->hide();
+    if (!sides_[DeptSide].cellEditor->isOpen())
+        return;
+    Text2->setText(node->text(0));
     pick(DeptSide, Text2->text());
 }
 
@@ -426,8 +451,10 @@ void frm票据管理人员设置::岗位列表()
 
 void frm票据管理人员设置::Command9_Click()
 {
-    List2->setVisible(!List2->isVisible());
-    List2->raise();
+    if (List2->isVisible())
+        List2->hide();
+    else
+        popUp(List2);
 }
 
 void frm票据管理人员设置::List2_Click()

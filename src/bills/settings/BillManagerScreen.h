@@ -13,6 +13,9 @@
 #include <optional>
 
 class FlexGrid;
+namespace Forms {
+class CellEditor;
+} // namespace Forms
 class QCheckBox;
 class QListWidgetItem;
 class QComboBox;
@@ -99,8 +102,8 @@ public:
     void Command5_Click();                           // 保存
     void Command6_Click();                           // 删除人员
     void Command8_Click();                           // 退出
-    void MSFlexGrid1_Click();                        // 所管理部门
-    void MSFlexGrid2_Click();                        // 所管理票据类型
+    void MSFlexGrid1_Click();                        // 所管理部门: a cell activated
+    void MSFlexGrid2_Click();                        // 所管理票据类型: a cell activated
     void Command4_Click();                           // 添加部门
     void Command10_Click();                          // 添加票据
     void Command2_Click();                           // ▼ (department cell)
@@ -118,6 +121,9 @@ public:
     // The two grids with their editors and buttons.
     static constexpr int DeptSide = 0;
     static constexpr int TypeSide = 1;
+    // A side's cell editor, always over the row a pick writes and a delete
+    // removes.
+    Forms::CellEditor* editorOf(int which) const { return sides_[static_cast<size_t>(which)].cellEditor; }
 
 private:
     struct GridSide {
@@ -130,6 +136,7 @@ private:
         Forms::ListColumns<BillsSettings::GridRow> columns{};
         // The grid's data rows, beside its rows.
         Forms::KeptRows<BillsSettings::GridRow> rows{};
+        Forms::CellEditor* cellEditor = nullptr;
     };
     std::array<GridSide, 2> sides_{};
     void wire();

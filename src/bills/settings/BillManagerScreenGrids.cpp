@@ -7,6 +7,7 @@
 #include "bills/settings/ManagerGroups.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/grid/CellEditor.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Connection.h"
@@ -98,6 +99,7 @@ void frm票据管理人员设置::loadGrid(int which, int group)
 void frm票据管理人员设置::cutGrids()
 {
     for (GridSide& s : sides_) {
+        s.cellEditor->close();
         s.rows.clear();
         s.editor->hide();
         s.picker->hide();
@@ -114,20 +116,13 @@ void frm票据管理人员设置::openEditor(int which)
     if (g->Rows() <= 1)
         return;
     g->setCol(ColText);
-    QRect grid = twipsRect(g);
-    QRect cell(g->CellLeft(), g->CellTop(), g->CellWidth(), g->CellHeight());
-    place(s.editor, QRect(grid.left() + cell.left(), grid.top() + cell.top(), cell.width(), cell.height()));
-    const GridRow* shown = s.rows.find(g->Row());
-    s.editor->setText(shown ? shown->text : QString());
+    TreeView1->hide();
+    List2->hide();
+    // The editor over the cell, showing its text; the picker beside it.
+    s.cellEditor->open();
     QRect editor = twipsRect(s.editor);
     place(s.picker, editor.left() + editor.width() + 30, editor.top() + 30, toTwips(s.picker->width()),
           toTwips(s.picker->height()));
-    TreeView1->hide();
-    List2->hide();
-    s.editor->show();
-    s.picker->show();
-    s.editor->raise();
-    s.picker->raise();
     s.remove->setEnabled(!s.editor->text().isEmpty());
 }
 
@@ -189,8 +184,7 @@ void frm票据管理人员设置::togglePicker(int which)
         int frame = toTwips(2 * List3->frameWidth());
         int height = grid.height() - (grid.height() - frame) % rowHeight;
         place(List3, grid.left(), grid.top() + (grid.height() - height) / 2, width, height);
-        List3->show();
-        List3->raise();
+        popUp(List3);
     }
 }
 
@@ -208,12 +202,14 @@ void frm票据管理人员设置::pick(int which, const QString& text)
 {
     GridSide& s = sides_[static_cast<size_t>(which)];
     FlexGrid* g = s.grid;
-    GridRow* shown = s.rows.find(g->Row());
+    // The row the editor stands over.
+    const int at = s.cellEditor->row();
+    GridRow* shown = s.rows.find(at);
     if (!shown)
         return;
     GridRow& row = *shown;
     row.text = text;
-    g->setTextMatrix(g->Row(), ColText, s.columns[ColText].cell(row, g->Row()));
+    g->setTextMatrix(at, ColText, s.columns[ColText].cell(row, at));
     addRow(which);
 }
 
@@ -221,7 +217,7 @@ void frm票据管理人员设置::List3_Click()
 {
     QListWidgetItem* item = List3->currentItem();
     List3->hide();
-    if (!item)
+    if (!item || !sides_[TypeSide].cellEditor->isOpen())
         return;
     Text4->setText(item->text());
     pick(TypeSide, Text4->text());
@@ -230,8 +226,8 @@ void frm票据管理人员设置::List3_Click()
 void frm票据管理人员设置::deleteRow(int which)
 {
     GridSide& s = sides_[static_cast<size_t>(which)];
-    FlexGrid* g = s.grid;
-    const int row = g->Row();
+    // The row the editor stands over.
+    const int row = s.cellEditor->row();
     if (!s.rows.holds(row))
         return;
     const GridRow shown = s.rows.at(row);

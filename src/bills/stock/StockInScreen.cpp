@@ -158,7 +158,7 @@ frm票据入库::frm票据入库()
 void frm票据入库::buildQueryPanel(const QFont& panelFont)
 {
     const Qt::Alignment right = Qt::AlignRight;
-    Picture1 = panel(this, "Picture1", {4000, 1200, 6900, 4500}, PanelLook::Raised, true);
+    Picture1 = overlayPanel(this, "Picture1", {4000, 1200, 6900, 4500});
     Picture1->setFont(panelFont);
     Frame2 = groupBox(Picture1, "Frame2", "票据查询条件", {90, 60, 6720, 2520});
     Check2[0] = checkBox(Frame2, "Check2(0)", "按入库时间", {120, 300, 1650, 300});
@@ -192,7 +192,7 @@ void frm票据入库::buildQueryPanel(const QFont& panelFont)
     Combo3->addItems(
         {QStringLiteral("在库"), QStringLiteral("领用"), QStringLiteral("核销"), QStringLiteral("税务注销")});
     Combo3->setCurrentIndex(-1);
-    Picture1->hide();
+    setCloseButton(Picture1, Command8);
 }
 
 void frm票据入库::setUpResizeRules()
@@ -214,13 +214,16 @@ void frm票据入库::wire()
 {
     connect(Combo4, &QComboBox::activated, this, [this] { Combo4_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    // A type empties the list: the keys only move through the tree until
+    // Enter or Space chooses one.
+    TreeView1->setKeysOnlyMove(true);
     TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
-    // A click on 查看 opens the book; a click or a key chooses the book.
-    MSFlexGrid1->onClick = [this] {
-        if (MSFlexGrid1->Rows() > 1 && MSFlexGrid1->Col() == ColView)
-            查询();
-    };
-    connect(MSFlexGrid1, &FlexGrid::rowChosen, this, [this] { MSFlexGrid1_Click(); });
+    // A click or a key chooses a book: the entry panel shows it, 删除 acts
+    // on it. A click, Enter or Space on 查看 opens it.
+    books_.trackChosen([](const BookRow& b) { return QVariant(b.id); }, [this](int) { MSFlexGrid1_Click(); });
+    books_.enableWhenChosen(Command3, untouched);
+    MSFlexGrid1->setActiveColumns({ColView});
+    connect(MSFlexGrid1, &FlexGrid::cellActivated, this, [this] { 查询(); });
     MSFlexGrid1->onLostFocus = [this] { MSFlexGrid1_LostFocus(); };
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -413,6 +416,8 @@ void frm票据入库::票据本列表()
     }
     {
         FlexGrid::RedrawOff off(MSFlexGrid1);
+        // A new list: no book is chosen until the user picks one.
+        books_.forgetChosen();
         // One pass: each book's row goes into the grid as it is made.
         books_.setRows(std::move(books), [this](FlexGrid& g, const std::vector<BookRow>& listed) {
             Forms::appendListRows(g, bookColumns(), listed, font());
@@ -446,15 +451,12 @@ void frm票据入库::fillRow(int row)
 
 void frm票据入库::MSFlexGrid1_Click()
 {
-    Command3->setEnabled(false);
     Command2->setEnabled(false);
     Command1->setText(QStringLiteral("新增"));
-    if (MSFlexGrid1->Rows() <= 1)
+    const BookRow* chosen = books_.chosen();
+    if (!chosen)
         return;
-    const int row = MSFlexGrid1->Row();
-    if (!books_.holds(row))
-        return;
-    const BookRow& b = books_.at(row);
+    const BookRow& b = *chosen;
     Text1->setText(b.number);
     Text1->setReadOnly(true);
 
@@ -489,12 +491,8 @@ void frm票据入库::MSFlexGrid1_Click()
     Text5->setText(b.remark);
     StatusBar2->setPanelText(1, shownState(b));
 
-    Command3->setEnabled(true);
     Command2->setEnabled(untouched(b) && editable);
-    Command3->setEnabled(untouched(b));
 
-    MSFlexGrid1->setCol(ColNumber);
-    MSFlexGrid1->setColSel(ColState);
     if (!wheelHooked_) {
         WYGL1::HookWheel(MSFlexGrid1->hWnd());
         wheelHooked_ = true;
@@ -504,8 +502,7 @@ void frm票据入库::MSFlexGrid1_Click()
 
 void frm票据入库::查询()
 {
-    const int row = MSFlexGrid1->Row();
-    const BookRow* b = books_.find(row);
+    const BookRow* b = books_.chosen();
     if (!b || b->number.isEmpty())
         return;
     Shell::openBookViewer(b->number);

@@ -323,11 +323,12 @@ void frm票据入库::saveNew()
     const int r = books_.append(row);
     MSFlexGrid1->setTextMatrix(r, ColNumber, QString::number(r));
     fillRow(r);
+    // The new book is the one the panel shows and 删除 acts on.
+    books_.choose(r);
     StatusBar2->setPanelText(1, QStringLiteral("正在生成票据..."));
     Command1->setText(QStringLiteral("新增"));
     Command2->setEnabled(false);
     Command1->setEnabled(true);
-    Command3->setEnabled(true);
     if (!t.taxControlled)
         return;
     Platform::Hourglass::suspend normal;
@@ -358,12 +359,12 @@ void frm票据入库::saveEdit()
             MsgBox(QStringLiteral("票据本%1已被领用、使用或删除，不能修改").arg(e.number));
             return;
         }
-        // The book's own row: the arrow keys move the current row without
-        // filling the panel.
+        // The book's own row, the one chosen.
         const int row = bookRow(e.number);
         if (auto stored = readBook(e.number); stored && row > 0) {
             books_.at(row) = *stored;
             fillRow(row);
+            books_.refreshChosen();
         }
     } catch (const Db::DbError& err) {
         Platform::Hourglass::suspend normal;
@@ -373,15 +374,12 @@ void frm票据入库::saveEdit()
 
 void frm票据入库::Command3_Click()
 {
-    if (MSFlexGrid1->Rows() <= 1)
-        return;
-    // The book named in the panel and its own row, wherever the arrow keys
-    // have moved the current row.
-    const QString number = Text1->text();
-    const int row = bookRow(number);
+    // The book chosen last, the one the panel shows.
+    const int row = books_.chosenRow();
     if (row < 1)
         return;
     const BookRow& b = books_.at(row);
+    const QString number = b.number;
     if (!untouched(b)) {
         const QString issued = bookColumns()[ColIssued].cell(b, row);
         MsgBox(QStringLiteral("已经") + issued + QStringLiteral("或者已经使用，不能删除"), vbExclamation);
@@ -402,11 +400,12 @@ void frm票据入库::Command3_Click()
     if (books_.empty()) {
         Command1->setText(QStringLiteral("取消新增"));
         Command1->setEnabled(false);
-        Command3->setEnabled(false);
         return;
     }
-    MSFlexGrid1->setRow(qMin(row, MSFlexGrid1->Rows() - 1));
-    MSFlexGrid1_Click();
+    // The book after it, or the last, is chosen in its place.
+    const int next = qMin(row, MSFlexGrid1->Rows() - 1);
+    MSFlexGrid1->setRow(next);
+    books_.choose(next);
 }
 
 void frm票据入库::领用处理()
@@ -431,6 +430,7 @@ void frm票据入库::领用处理()
         BookRow& b = books_.at(row);
         b.state = QStringLiteral("领用");
         MSFlexGrid1->setTextMatrix(row, ColState, bookColumns()[ColState].cell(b, row));
+        books_.refreshChosen();
     }
     MsgBox(QStringLiteral("直接领用处理完成"));
 }

@@ -343,7 +343,9 @@ private slots:
         QCOMPARE(s->Text4->text(), s->MSFlexGrid1->TextMatrix(row, 15));
         QCOMPARE(s->dtDate->date().toString("yyyy/M/d"), s->MSFlexGrid1->TextMatrix(row, 6));
         QCOMPARE(s->StatusBar2->panelText(1), s->MSFlexGrid1->TextMatrix(row, 12));
-        QCOMPARE(s->MSFlexGrid1->ColSel(), 12);
+        // The book is the chosen row, highlighted whole.
+        QCOMPARE(s->MSFlexGrid1->chosenRow(), row);
+        QVERIFY(s->MSFlexGrid1->choosesRows());
     }
 
     // A book whose machine is no longer offered can be deleted, not edited;
