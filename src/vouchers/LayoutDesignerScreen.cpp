@@ -130,7 +130,7 @@ void frm自定义凭证格式::buildPanel()
     Command16 = button(Frame3, "Command16", "…", {0, 0, CellButtonTwips, 450});
     Command15->hide();
     Command16->hide();
-    List1 = listBox(Frame3, "List1", {0, 0, 1800, 3000});
+    List1 = dropDownList(Frame3, "List1", {0, 0, 1800, 3000});
     List1->hide();
 
     label(Frame5, QString(), "高", {300, 480, 300, 300});

@@ -189,10 +189,12 @@ void frm自定义凭证格式::deleteCurrent(ItemKind kind)
     }
     const bool only = model->count(kind) == 1;
     model->remove(kind, r);
+    // Its grid's editors stood over rows that moved up or went.
+    editorOf(kind)->close();
+    if (Forms::CellEditor* button = buttonOf(kind))
+        button->close();
     if (only) {
-        if (kind == ItemKind::Line)
-            editorOf(kind)->close();
-        else if (kind == ItemKind::Text)
+        if (kind == ItemKind::Text)
             Command4->setEnabled(false);
         return;
     }
@@ -244,9 +246,16 @@ void frm自定义凭证格式::Command16_Click()
         const int frameBottom = Platform::toTwips(Frame3->height());
         const int top = below + listH <= frameBottom - 30 ? below : cellTop - listH;
         List1->move(Platform::toPixels(left), Platform::toPixels(top));
-        List1->setVisible(!List1->isVisible());
-        if (List1->isVisible())
-            List1->raise();
+        if (List1->isVisible()) {
+            List1->hide();
+            return;
+        }
+        // On the field's name, where it is one of the list's.
+        const QList<QListWidgetItem*> name =
+            List1->findItems(model->cell(ItemKind::Field, button->row(), button->col()), Qt::MatchExactly);
+        if (!name.isEmpty())
+            List1->setCurrentItem(name.front());
+        Forms::popUp(List1);
         return;
     }
     chooseFont(ItemKind::Field);
@@ -261,6 +270,7 @@ void frm自定义凭证格式::List1_Click()
     // Into the cell the list was opened from.
     model->enter(ItemKind::Field, button->row(), button->col(), item->text());
     List1->hide();
+    button->editor()->setFocus();
 }
 
 int frm自定义凭证格式::keyAsciiOf(QKeyEvent* key) const
@@ -319,8 +329,9 @@ void frm自定义凭证格式::Text2_KeyPress(int& keyAscii)
         commitEditor(ItemKind::Text);
         return;
     }
-    if (keyAscii == 3 || keyAscii == 22 ||
-        designColumn(ItemKind::Text, editorOf(ItemKind::Text)->col()).entry != CellEntry::TypedNumber)
+    // Any key in the text's own cell.
+    const int col = editorOf(ItemKind::Text)->col();
+    if (keyAscii == 3 || keyAscii == 22 || col < 0 || designColumn(ItemKind::Text, col).entry != CellEntry::TypedNumber)
         return;
     keyAscii = Connection::NumKeyFilter(keyAscii, Text2);
 }

@@ -962,6 +962,26 @@ private slots:
         QTest::keyClick(s->Command15, Qt::Key_Space);
         QCOMPARE(texts->TextMatrix(1, TextSize), QStringLiteral("12"));
         saveShot(s, QStringLiteral("layout_designer_by_keys"));
+
+        // A field's name from the list: it opens on the field's name, the
+        // arrows move, Enter takes.
+        s->TabStrip1->setCurrentIndex(2);
+        FlexGrid* fields = s->MSFlexGrid3;
+        clickCell(s, ItemKind::Field, 1, FieldL);
+        QTest::keyClick(s->Text8, Qt::Key_Escape);
+        gridKey(fields, Qt::Key_Left);
+        gridKey(fields, Qt::Key_Return);
+        QTest::keyClick(s->Command16, Qt::Key_Space);
+        QVERIFY(s->List1->hasFocus());
+        QCOMPARE(s->List1->currentItem()->text(), fields->TextMatrix(1, FieldContent));
+        QTest::keyClick(s->List1, Qt::Key_Down);
+        QTest::keyClick(s->List1, Qt::Key_Down);
+        QCOMPARE(fields->TextMatrix(1, FieldContent), QStringLiteral("凭证类型"));
+        QTest::keyClick(s->List1, Qt::Key_Return);
+        QVERIFY(!s->List1->isVisible());
+        QCOMPARE(fields->TextMatrix(1, FieldContent), QStringLiteral("凭证编号"));
+        QCOMPARE(s->Label4[1]->text(), QStringLiteral("凭证编号"));
+        QVERIFY(s->Command16->hasFocus());
     }
 
     // An editor writes only the row it stands over: pressing another
