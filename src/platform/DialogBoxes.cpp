@@ -72,6 +72,7 @@ int messageBox(const QString& prompt, int buttons, const QString& t)
         if (set[i].result == vbCancel || set.size() == 1)
             box.setEscapeButton(pushed[i]);
     Platform::Hourglass::suspend pause;
+    Screens::recordWindowClass(Screens::classNameOf(&box));
     box.exec();
     for (size_t i = 0; i < pushed.size(); ++i)
         if (box.clickedButton() == pushed[i])
@@ -112,6 +113,7 @@ bool printerBox(QWidget* parent, QPrinter& printer)
 {
     QPrintDialog dlg(&printer, ownerOr(parent));
     Platform::Hourglass::suspend pause;
+    Screens::recordWindowClass(Screens::classNameOf(&dlg));
     return dlg.exec() == QDialog::Accepted;
 }
 
@@ -121,6 +123,9 @@ namespace Dialogs {
 
 void useScreenBoxes()
 {
+    // The windows the boxes below show themselves.
+    for (const char* name : {"QMessageBox", "QInputDialog", "QFileDialog", "QPrintDialog"})
+        Screens::recordWindowClass(QString::fromLatin1(name));
     setBoxes({messageBox, inputBox, openFileBox, saveFileBox, fontBox, printerBox});
 }
 

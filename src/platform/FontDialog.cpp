@@ -1,6 +1,7 @@
 #include "platform/FontDialog.h"
 
 #include "platform/Fonts.h"
+#include "platform/Screens.h"
 
 #include <QDialog>
 #include <QDoubleValidator>
@@ -180,6 +181,7 @@ QFont FontDialog::chosen() const
 std::optional<QFont> showFontDialog(QWidget* parent, const QFont& initial)
 {
     FontDialog dialog(parent, initial);
+    Screens::recordWindowClass(Screens::classNameOf(&dialog));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosen();

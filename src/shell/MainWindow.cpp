@@ -22,7 +22,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QResizeEvent>
+#include <QStyleOptionMenuItem>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -92,6 +94,28 @@ const MenuEntry* entryOf(const QString& name)
             return &e;
     return nullptr;
 }
+
+// The menu bar's look, with the title that holds the keys lit: after F10
+// or Alt and Escape from its menu the bar keeps the keys, and the style
+// would draw the title as any other.
+class MenuBarStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuBarItem && widget && widget->hasFocus() && (option->state & State_Selected)) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem lit = *item;
+                lit.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &lit, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 
 } // namespace
 
@@ -180,6 +204,9 @@ MDIForm1::MDIForm1()
     Screens::setMdiArea(mdiArea);
 
     buildMenus();
+    auto* barStyle = new MenuBarStyle(QApplication::style()->name());
+    barStyle->setParent(menuBar());
+    menuBar()->setStyle(barStyle);
     bindWindowKeys();
     resize(1024, 700);
 }
@@ -234,19 +261,40 @@ bool MDIForm1::windowKey(QObject* obj, QEvent* e)
     if ((e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) || !obj->isWidgetType())
         return false;
     auto* k = static_cast<QKeyEvent*>(e);
-    if (k->modifiers() != Qt::ControlModifier || (k->key() != Qt::Key_F4 && k->key() != Qt::Key_F6) ||
-        static_cast<QWidget*>(obj)->window() != this)
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    const bool shift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    const bool close = mods == Qt::ControlModifier && k->key() == Qt::Key_F4;
+    // Ctrl+Tab and Ctrl+F6 the next open screen, with Shift the one before.
+    const bool next = (mods == Qt::ControlModifier && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_F6)) ||
+                      (shift && (k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Tab || k->key() == Qt::Key_F6));
+    if ((!close && !next) || static_cast<QWidget*>(obj)->window() != this)
         return false;
     e->accept();
     if (e->type() == QEvent::KeyPress && !k->isAutoRepeat()) {
         // Through the frame's close, so the screen is asked and unloaded
         // as by its close box.
-        if (k->key() == Qt::Key_F4)
+        if (close)
             mdiArea->closeActiveSubWindow();
         else
-            mdiArea->activateNextSubWindow();
+            goRoundScreens(shift ? -1 : 1);
     }
     return true;
+}
+
+void MDIForm1::goRoundScreens(int step)
+{
+    // In the order they were opened, round every one shown: never only
+    // between the last two used.
+    QList<QMdiSubWindow*> open;
+    for (QMdiSubWindow* sub : mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (!sub->isHidden())
+            open << sub;
+    if (open.isEmpty())
+        return;
+    const qsizetype at = open.indexOf(mdiArea->activeSubWindow());
+    const qsizetype n = open.size();
+    const qsizetype to = at < 0 ? 0 : ((at + step) % n + n) % n;
+    mdiArea->setActiveSubWindow(open[to]);
 }
 
 void MDIForm1::buildMenus()

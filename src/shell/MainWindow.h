@@ -89,10 +89,13 @@ protected:
 
 private:
     void buildMenus();
-    // Ctrl+F4 closes the active screen, Ctrl+F6 activates the next one, on
-    // every platform (Ctrl+W and Ctrl+Tab stay as the platform has them).
+    // Ctrl+F4 closes the active screen; Ctrl+Tab and Ctrl+F6 activate the
+    // next one, round every open screen, with Shift the one before, on every
+    // platform (Ctrl+W stays as the platform has it).
     void bindWindowKeys();
     bool windowKey(QObject* obj, QEvent* e);
+    // Activates the screen `step` places on in the order they were opened.
+    void goRoundScreens(int step);
     // F10, or Alt pressed and released alone, opens the menu bar; the
     // arrows move through it, Enter chooses and Escape leaves it.
     bool menuKey(QObject* obj, QEvent* e);

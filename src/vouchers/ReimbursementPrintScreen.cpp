@@ -107,6 +107,7 @@ frm财务凭证打印::frm财务凭证打印()
     Label5 = label(Picture6, "Label5", "报销单审批内容", {120, 90, 4000, 300});
     MSFlexGrid1 = flexGrid(Picture6, "MSFlexGrid1", {120, 450, 9360, 3120});
     Command6 = button(Picture6, "Command6", "关闭", {8280, 3660, 1200, 420});
+    setCloseButton(Picture6, Command6);
     Picture6->hide();
 
     StatusBar1 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar1"),

@@ -74,6 +74,12 @@ QStringList gridTextReads(const Files& files, const QSet<QString>& allowed);
 // which remove the grid row and its typed row together.
 QStringList gridRowRemovals(const Files& files);
 
+// A screens-library file (src/ outside src/platform) that hooks a grid's
+// raw click: onClick or onDblClick set on a FlexGrid, where the screen is to
+// say what choosing a row and activating a cell do (FlexGrid::rowChosen,
+// cellActivated, rowActivated). Files of `notYetMoved` are passed over.
+QStringList rawGridClicks(const Files& files, const QSet<QString>& notYetMoved);
+
 // The areas src/CMakeLists.txt names, from its text.
 QStringList areasOf(const QString& cmakeText);
 

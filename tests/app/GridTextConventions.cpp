@@ -1,6 +1,6 @@
 // Values read back from a grid's text: a TextMatrix read outside the grid's
 // own code and the functions allowed to read it; grid rows removed apart from
-// the rows kept beside them.
+// the rows kept beside them; a grid's raw click hooked by a screen.
 
 #include "Conventions.h"
 
@@ -82,6 +82,42 @@ QStringList gridRowRemovals(const Files& files)
                          .arg(path)
                          .arg(lineOf(code, m.next().capturedStart()));
     });
+    return found;
+}
+
+QStringList rawGridClicks(const Files& files, const QSet<QString>& notYetMoved)
+{
+    // The names grids go by anywhere: members, locals, parameters and
+    // arrays of FlexGrid pointers.
+    static const QRegularExpression declared(
+        QStringLiteral("\\bFlexGrid\\s*\\*\\s*(?:const\\s+)?(\\w+)|array\\s*<\\s*FlexGrid\\s*\\*[^>]*>\\s*(\\w+)"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression hook(
+        QStringLiteral("(\\w+)(?:\\[[^\\]]*\\])?\\s*(?:->|\\.)\\s*(onClick|onDblClick)\\s*=(?!=)"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    QSet<QString> grids;
+    for (auto it = files.begin(); it != files.end(); ++it)
+        for (auto m = declared.globalMatch(lex(it.value()).code); m.hasNext();) {
+            const auto match = m.next();
+            grids.insert(match.captured(1).isEmpty() ? match.captured(2) : match.captured(1));
+        }
+    QStringList found;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString& path = it.key();
+        if (!path.startsWith(QLatin1String("src/")) || path.startsWith(QLatin1String("src/platform/")) ||
+            !(path.endsWith(QLatin1String(".cpp")) || path.endsWith(QLatin1String(".h"))) || notYetMoved.contains(path))
+            continue;
+        const QString code = lex(it.value()).code;
+        for (auto m = hook.globalMatch(code); m.hasNext();) {
+            const auto match = m.next();
+            if (grids.contains(match.captured(1)))
+                found << QStringLiteral("%1:%2: a grid's raw click hooked (%3 of %4): say what choosing a row and "
+                                        "activating a cell do instead")
+                             .arg(path)
+                             .arg(lineOf(code, match.capturedStart()))
+                             .arg(match.captured(2), match.captured(1));
+        }
+    }
     return found;
 }
 

@@ -68,6 +68,27 @@ QSet<QString> gridTextReaders()
     return QSet<QString>(readers.keyBegin(), readers.keyEnd());
 }
 
+// The screens' files that still hook a grid's raw click, each moving to
+// the kit's row choice and cell activation. Temporary: the list shrinks as
+// each screen moves, and goes once it is empty.
+QSet<QString> notYetOnTheKit()
+{
+    return {
+        QStringLiteral("src/attachments/AttachmentScreen.cpp"),
+        QStringLiteral("src/bills/issue/IssueScreen.cpp"),
+        QStringLiteral("src/bills/stock/books/BillBookViewerScreen.cpp"),
+        QStringLiteral("src/bills/writeoff/TaxCancelScreen.cpp"),
+        QStringLiteral("src/bills/writeoff/WriteOffRecordsScreen.cpp"),
+        QStringLiteral("src/bills/writeoff/WriteOffScreen.cpp"),
+        QStringLiteral("src/income/IncomeAuditScreenLayout.cpp"),
+        QStringLiteral("src/payments/ConfirmationBrowserScreen.cpp"),
+        QStringLiteral("src/payments/PaymentWorkbenchScreenLayout.cpp"),
+        QStringLiteral("src/payroll/SalaryPaymentScreen.cpp"),
+        QStringLiteral("src/reports/ExportScreen.cpp"),
+        QStringLiteral("src/vouchers/LayoutDesignerScreen.cpp"),
+    };
+}
+
 } // namespace
 
 class TestConventions : public QObject {
@@ -450,6 +471,30 @@ private slots:
                  QStringList{QStringLiteral("src/pay/ListScreen.cpp:4: grid row removed by hand")});
     }
 
+    void rawGridClicks()
+    {
+        const Files files = {
+            {QStringLiteral("src/pay/ListScreen.h"),
+             QStringLiteral("class frm支付 {\n    FlexGrid* MSFlexGrid1;\n    std::array<FlexGrid*, 2> Grids;\n"
+                            "    PictureLabel* Image1;\n};\n")},
+            {QStringLiteral("src/pay/ListScreen.cpp"),
+             QStringLiteral("void frm支付::wire()\n{\n    MSFlexGrid1->onClick = [this] { f(); };\n"
+                            "    Grids[1]->onDblClick = [this] { g(); };\n"
+                            "    // MSFlexGrid1->onClick = nothing in a comment\n"
+                            "    Image1->onClick = [this] { h(); };\n"
+                            "    if (MSFlexGrid1->onClick == nullptr)\n        return;\n"
+                            "    connect(MSFlexGrid1, &FlexGrid::rowChosen, this, [this] { f(); });\n}\n")},
+            {QStringLiteral("src/pay/OldScreen.cpp"),
+             QStringLiteral("void x()\n{\n    MSFlexGrid1->onClick = {};\n}\n")},
+            {QStringLiteral("src/platform/grid/TickColumn.cpp"),
+             QStringLiteral("void t(FlexGrid* g)\n{\n    g->onClick = {};\n}\n")},
+        };
+        QCOMPARE(Conventions::rawGridClicks(files, {QStringLiteral("src/pay/OldScreen.cpp")}).size(), 2);
+        const QStringList found = Conventions::rawGridClicks(files, {QStringLiteral("src/pay/OldScreen.cpp")});
+        QVERIFY2(found[0].startsWith(QStringLiteral("src/pay/ListScreen.cpp:3: ")), qPrintable(found[0]));
+        QVERIFY2(found[1].startsWith(QStringLiteral("src/pay/ListScreen.cpp:4: ")), qPrintable(found[1]));
+    }
+
     // The tree itself.
     void treeHasNoSqlInScreens() { verifyNone(Conventions::sqlInScreens(tree())); }
     void treeReadsRowsThroughTheDataLayer() { verifyNone(Conventions::handRowLoops(tree())); }
@@ -461,6 +506,15 @@ private slots:
     }
     void treeReadsListsFromTheirRows() { verifyNone(Conventions::gridTextReads(tree(), gridTextReaders())); }
     void treeRemovesRowsWithTheirKeptRows() { verifyNone(Conventions::gridRowRemovals(tree())); }
+    void treeHooksNoRawGridClick()
+    {
+        verifyNone(Conventions::rawGridClicks(tree(), notYetOnTheKit()));
+        // A file moved to the kit leaves the list.
+        const QStringList all = Conventions::rawGridClicks(tree(), {});
+        for (const QString& path : notYetOnTheKit())
+            QVERIFY2(std::any_of(all.begin(), all.end(), [&](const QString& f) { return f.startsWith(path + ':'); }),
+                     qPrintable(path + " hooks no raw grid click any more: take it off notYetOnTheKit()"));
+    }
     void treeKeepsScreenClassesInScreenFiles() { verifyNone(Conventions::misnamedScreenFiles(tree())); }
     void treeAreasHaveCommandsAndHeader()
     {

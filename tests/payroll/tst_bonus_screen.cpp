@@ -14,6 +14,7 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/draw/Recorder.h"
+#include "platform/grid/CellEditor.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Commands.h"
 #include "shell/LoginRecord.h"
@@ -239,6 +240,86 @@ private slots:
         QVERIFY(keyOf(s, slip(2)).isEmpty());
         QCOMPARE(s->MSFlexGrid1->Rows(), 1);
         QCOMPARE(states(s), (QList<bool>{false, false, false, false, false, false, true}));
+    }
+
+    // The card editor stands over the row it writes. Clicked on row 1's
+    // 卡号, then Down in the list: the editor is gone, and a digit typed
+    // changes no card (it used to stay over row 1 and write row 1's card plus
+    // the digit into row 2, which was then paid to it). Enter and F2 open it
+    // on the current cell; Escape puts the card and its mark back.
+    void cardEditorStaysOverItsRow()
+    {
+        auto* s = open();
+        userTick(s, slip(2));
+        s->Command1->click();
+        QCOMPARE(s->MSFlexGrid1->Rows(), 4);
+        const QStringList before = rows(s->MSFlexGrid1, 6);
+        const bool row2Mark = s->listRows()[1].cardMark;
+        clickCell(s->MSFlexGrid1, 1, 5);
+        QVERIFY(s->Text2->isVisible());
+        QCOMPARE(s->cardEditor()->row(), 1);
+        s->MSFlexGrid1->setFocus();
+        QTest::keyClick(s->MSFlexGrid1, Qt::Key_Down);
+        QCOMPARE(s->MSFlexGrid1->Row(), 2);
+        QVERIFY(!s->Text2->isVisible());
+        QTest::keyClicks(s->MSFlexGrid1, QStringLiteral("7"));
+        QCOMPARE(rows(s->MSFlexGrid1, 6), before);
+        QCOMPARE(s->listRows()[1].cardMark, row2Mark);
+
+        // Enter on row 2's 卡号: the editor over row 2, writing row 2.
+        QTest::keyClick(s->MSFlexGrid1, Qt::Key_Return);
+        QCOMPARE(s->cardEditor()->row(), 2);
+        QCOMPARE(s->Text2->geometry().top(),
+                 s->MSFlexGrid1->geometry().top() + Platform::toPixels(s->MSFlexGrid1->CellTop()));
+        QTest::keyClicks(s->Text2, QStringLiteral("9"));
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(2, 5), QStringLiteral("9"));
+        QCOMPARE(s->listRows()[1].card, QStringLiteral("9"));
+        QVERIFY(!s->listRows()[1].cardMark);
+        // Escape: the card and its mark as they were when it opened.
+        QTest::keyClick(s->Text2, Qt::Key_Escape);
+        QVERIFY(!s->Text2->isVisible());
+        QCOMPARE(rows(s->MSFlexGrid1, 6), before);
+        QCOMPARE(s->listRows()[1].cardMark, row2Mark);
+        // F2 opens it as a click does; a click on 姓名 closes it.
+        QTest::keyClick(s->MSFlexGrid1, Qt::Key_F2);
+        QCOMPARE(s->cardEditor()->row(), 2);
+        clickCell(s->MSFlexGrid1, 3, 2);
+        QVERIFY(!s->Text2->isVisible());
+    }
+
+    // The paid batches by keys: a click on batch 1 and Down lists batch 2's
+    // slips, so 查看详细 lists batch 2's employees (it listed batch 1's with
+    // the cursor on batch 2); Enter on a slip's 查看 shows its employees,
+    // and Escape closes that panel by its 关闭.
+    void historyByKeys()
+    {
+        auto* s = open();
+        s->Command2->click();
+        s->Text3[0]->setText(QDate(QDate::currentDate().year() - 1, 1, 1).toString("yyyy/M/d"));
+        s->Command8->click();
+        QCOMPARE(s->MSFlexGrid2->Rows(), 3);
+        clickCell(s->MSFlexGrid2, 2, 1);
+        const QStringList slips2 = rows(s->MSFlexGrid3, 2);
+        s->Command12->click();
+        const QStringList detailed2 = rows(s->MSFlexGrid5, 8);
+        s->Command13->click();
+
+        clickCell(s->MSFlexGrid2, 1, 1);
+        QVERIFY(rows(s->MSFlexGrid3, 2) != slips2);
+        s->MSFlexGrid2->setFocus();
+        QTest::keyClick(s->MSFlexGrid2, Qt::Key_Down);
+        QCOMPARE(rows(s->MSFlexGrid3, 2), slips2);
+        s->Command12->click();
+        QCOMPARE(rows(s->MSFlexGrid5, 8), detailed2);
+        s->Command13->click();
+
+        s->MSFlexGrid3->setFocus();
+        s->MSFlexGrid3->setCol(14);
+        QTest::keyClick(s->MSFlexGrid3, Qt::Key_Return);
+        QVERIFY(s->Picture5->isVisible());
+        QCOMPARE(s->MSFlexGrid4->Rows(), 3);
+        QTest::keyClick(s->MSFlexGrid3, Qt::Key_Escape);
+        QVERIFY(!s->Picture5->isVisible());
     }
 
     // A screen opened on New Year's Eve and paid after midnight stamps the

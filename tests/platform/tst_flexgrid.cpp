@@ -564,6 +564,155 @@ private slots:
                  (QStringList{"click 3", "chosen 3", "chosen 4", "chosen 9", "chosen 1", "chosen 19", "click 1"}));
     }
 
+    // A list whose current row was never chosen (one row, no key can move
+    // it): each key chooses it first, once; Enter and Space choose it and
+    // then activate the cell (or the row); a fill makes it unchosen again.
+    void oneRowListChosenByTheFirstKey_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<QStringList>("events");
+        const QStringList chosen{"chosen 1"};
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0 << chosen;
+        QTest::newRow("Up") << int(Qt::Key_Up) << 0 << chosen;
+        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << chosen;
+        QTest::newRow("Right") << int(Qt::Key_Right) << 0 << chosen;
+        QTest::newRow("Enter on an active cell")
+            << int(Qt::Key_Return) << 0 << QStringList{"chosen 1", "activated 1,1 (current 1,1)"};
+        QTest::newRow("Space on an active cell")
+            << int(Qt::Key_Space) << 0 << QStringList{"chosen 1", "activated 1,1 (current 1,1)"};
+    }
+    void oneRowListChosenByTheFirstKey()
+    {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(QStringList, events);
+        auto g = makeGrid(2, 3, 1, 0);
+        fill(*g);
+        g->show();
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        g->setFocus();
+        g->setActiveColumns({1});
+        g->setCol(1);
+        QStringList got;
+        QObject::connect(g.get(), &FlexGrid::rowChosen, [&](int row) { got << QStringLiteral("chosen %1").arg(row); });
+        QObject::connect(g.get(), &FlexGrid::cellActivated, [&](int row, int col) {
+            got << QStringLiteral("activated %1,%2 (current %3,%4)").arg(row).arg(col).arg(g->Row()).arg(g->Col());
+        });
+        QCOMPARE(g->chosenRow(), -1);
+        QTest::keyClick(g.get(), Qt::Key(key), Qt::KeyboardModifiers(mods));
+        QCOMPARE(got, events);
+        QCOMPARE(g->chosenRow(), 1);
+        // Chosen now: a second key chooses nothing more.
+        QTest::keyClick(g.get(), Qt::Key_Down);
+        QCOMPARE(got, events);
+        // A fill: the row is not the one chosen any more.
+        g->setRowTexts(1, {{"a", "b", "c"}});
+        QCOMPARE(g->chosenRow(), -1);
+        QTest::keyClick(g.get(), Qt::Key_Up);
+        QCOMPARE(got.size(), events.size() + 1);
+    }
+
+    // The cells a screen makes active are activated by a click, Enter and
+    // Space, after the row's choice; a key move never activates; a double
+    // click and Enter on another cell activate the row; Space on any cell of
+    // a tick grid activates the row's tick cell and leaves the current cell
+    // where the keys had it.
+    void cellsActivatedByClicksAndKeys()
+    {
+        auto g = makeGrid(6, 4, 1, 1);
+        fill(*g);
+        g->show();
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        g->setFocus();
+        g->setActiveColumns({3});
+        QStringList got;
+        QObject::connect(g.get(), &FlexGrid::rowChosen, [&](int row) { got << QStringLiteral("chosen %1").arg(row); });
+        QObject::connect(g.get(), &FlexGrid::cellActivated,
+                         [&](int row, int col) { got << QStringLiteral("cell %1,%2").arg(row).arg(col); });
+        QObject::connect(g.get(), &FlexGrid::rowActivated, [&](int row) { got << QStringLiteral("row %1").arg(row); });
+        click(*g, 2, 3);
+        click(*g, 2, 2);
+        QTest::keyClick(g.get(), Qt::Key_Down);
+        QTest::keyClick(g.get(), Qt::Key_Right);
+        QTest::keyClick(g.get(), Qt::Key_Return);
+        QTest::keyClick(g.get(), Qt::Key_Space);
+        QTest::keyClick(g.get(), Qt::Key_Left);
+        QTest::keyClick(g.get(), Qt::Key_Return);
+        QTest::keyClick(g.get(), Qt::Key_Space);
+        // A double click as the desktop delivers it.
+        QTest::mouseClick(g.get(), Qt::LeftButton, {}, cellCentre(*g, 4, 1));
+        QTest::mouseDClick(g.get(), Qt::LeftButton, {}, cellCentre(*g, 4, 1));
+        QTest::mouseRelease(g.get(), Qt::LeftButton, {}, cellCentre(*g, 4, 1));
+        QCOMPARE(got, (QStringList{"chosen 2", "cell 2,3", "chosen 2", "chosen 3", "cell 3,3", "cell 3,3", "row 3",
+                                   "chosen 4", "row 4"}));
+
+        got.clear();
+        g->setTickColumns({1});
+        g->setRow(5);
+        g->setCol(2);
+        QTest::keyClick(g.get(), Qt::Key_Space);
+        QCOMPARE(got, (QStringList{"chosen 5", "cell 5,1"}));
+        QCOMPARE(g->Row(), 5);
+        QCOMPARE(g->Col(), 2);
+        QCOMPARE(g->activeColumns(), (std::vector<int>{3, 1}));
+        // Every column active.
+        g->setActiveColumns({FlexGrid::EveryColumn});
+        QVERIFY(g->isActiveColumn(2) && g->isActiveColumn(0));
+        QVERIFY(!g->activateCell(0, 2)); // not a data row
+    }
+
+    // While a choice shows something, the current row is highlighted whole,
+    // and stays so as Left and Right move through its cells.
+    void chosenRowStaysHighlighted()
+    {
+        auto g = makeGrid(6, 4, 1, 1);
+        fill(*g);
+        g->show();
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        g->setFocus();
+        const QColor highlight = g->palette().color(QPalette::Active, QPalette::Highlight);
+        auto lit = [&](int row, int col) {
+            const QImage img = render(*g);
+            const QRect r = cellRect(*g, row, col);
+            return img.pixelColor(r.left() + 3, r.top() + 3) == highlight;
+        };
+        auto back = [&] {
+            g->setRow(2);
+            g->setCol(1);
+        };
+        click(*g, 2, 1);
+        QTest::keyClick(g.get(), Qt::Key_Right);
+        // No choice hooked: only the cell moves.
+        const bool plainLit = lit(2, 3);
+        back();
+        QObject::connect(g.get(), &FlexGrid::rowChosen, [](int) {});
+        click(*g, 2, 1);
+        QTest::keyClick(g.get(), Qt::Key_Right);
+        QTest::keyClick(g.get(), Qt::Key_Right);
+        QCOMPARE(g->Col(), 3);
+        QVERIFY(!plainLit);
+        const QImage img = render(*g);
+        const QRect other = cellRect(*g, 2, 1);
+        QCOMPARE(img.pixelColor(other.left() + 3, other.top() + 3), highlight);
+    }
+
+    // A figure written into one cell widens its column as a fill does.
+    void figureWrittenAloneWidensItsColumn()
+    {
+        auto g = makeGrid(4, 3, 1, 0);
+        g->setColAlignment(1, flexAlignRightCenter);
+        g->setColWidth(1, 300);
+        g->setColWidth(2, 300);
+        g->setTextMatrix(2, 1, QStringLiteral("123,456,789,012.34"));
+        g->setTextMatrix(2, 2, QStringLiteral("一个很长的名字一个很长的名字"));
+        QVERIFY(g->ColWidth(1) > 300);
+        QCOMPARE(g->ColWidth(2), 300);
+        const int wide = g->ColWidth(1);
+        g->setTextMatrix(3, 1, QStringLiteral("1.00"));
+        QCOMPARE(g->ColWidth(1), wide);
+    }
+
     void keysMoveTheCurrentCell()
     {
         auto g = makeGrid(20, 4, 1, 1);

@@ -3,13 +3,16 @@
 
 #include "PaintCount.h"
 #include "ScreenActions.h"
+#include "ScreenTestCase.h"
 #include "platform/App.h"
 #include "platform/FigureBox.h"
+#include "platform/FocusMark.h"
 #include "platform/Fonts.h"
 #include "platform/Forms.h"
 #include "platform/Screens.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/KeptRows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,6 +93,58 @@ public:
     QPushButton* modeButton;
     int modeClicks = 0;
     static inline int unloads = 0;
+};
+
+// A screen that makes controls as it goes, some of them outside the kit:
+// a button and a read-only box made with new, a toolbar action added when
+// it is activated, a grid acting on its chosen row and a panel.
+class GrowingScreen : public QWidget, public Screens::Screen {
+public:
+    GrowingScreen()
+    {
+        setObjectName(QStringLiteral("GrowingScreen"));
+        resize(600, 400);
+        first = button(this, "Command1", "确定", {120, 90, 1200, 375});
+        shown = new QLineEdit(this);
+        shown->setObjectName(QStringLiteral("Text9"));
+        shown->setGeometry(10, 40, 80, 22);
+        shown->setReadOnly(true);
+        bar = named(new QToolBar(this), QStringLiteral("Toolbar1"));
+        bar->setGeometry(10, 70, 300, 30);
+        grid = flexGrid(this, "MSFlexGrid1", {120, 1800, 4500, 2000});
+        Command2 = button(this, "Command2", "打印", {4800, 90, 1200, 375});
+        rows.attach(grid);
+        rows.trackChosen([](const Row& r) { return r.id; });
+        rows.enableWhenChosen(Command2);
+        grid->setActiveColumns({1});
+        Picture1 = overlayPanel(this, "Picture1", {120, 4000, 4000, 1000});
+        close = button(Picture1, "Command3", "取消", {120, 120, 1000, 375});
+        setCloseButton(Picture1, close);
+        Picture2 = overlayPanel(this, "Picture2", {4200, 4000, 2000, 1000});
+    }
+    void Form_Activate() override
+    {
+        late = new QPushButton(QStringLiteral("后来"), this);
+        late->setObjectName(QStringLiteral("Command8"));
+        late->setGeometry(200, 10, 60, 24);
+        late->show();
+        lateAction = bar->addAction(QStringLiteral("输出"));
+    }
+
+    QPushButton* first;
+    QLineEdit* shown;
+    QToolBar* bar;
+    FlexGrid* grid;
+    QPushButton* Command2;
+    struct Row {
+        int id;
+    };
+    Forms::KeptRows<Row> rows;
+    QFrame* Picture1;
+    QPushButton* close;
+    QFrame* Picture2;
+    QPushButton* late = nullptr;
+    QAction* lateAction = nullptr;
 };
 
 } // namespace
@@ -241,6 +296,168 @@ private slots:
         QTest::keyClick(d->box, Qt::Key_Escape);
         QVERIFY(!Screens::existing<KeyedDialog>());
         QCOMPARE(KeyedDialog::unloads, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Whatever a screen makes, and whenever: a button made with new after
+    // the load and a toolbar action added on activation take Tab and Enter;
+    // a read-only box made with new shows a text given twice from its start
+    // and is no Tab stop until it takes input; every Tab stop shows the
+    // focus mark.
+    void defaultsReachWhatAppearsLater()
+    {
+        auto* s = Screens::show<GrowingScreen>();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        QVERIFY(s->late);
+        QToolButton* action = qobject_cast<QToolButton*>(s->bar->widgetForAction(s->lateAction));
+        QVERIFY(action);
+        QVERIFY(s->late->focusPolicy() & Qt::TabFocus);
+        QVERIFY(action->focusPolicy() & Qt::TabFocus);
+        int lateClicks = 0, exports = 0;
+        QObject::connect(s->late, &QPushButton::clicked, [&] { ++lateClicks; });
+        QObject::connect(s->lateAction, &QAction::triggered, [&] { ++exports; });
+        s->late->setFocus();
+        QTest::keyClick(s->late, Qt::Key_Return);
+        action->setFocus();
+        QTest::keyClick(action, Qt::Key_Return);
+        QCOMPARE(lateClicks, 1);
+        QCOMPARE(exports, 1);
+
+        QVERIFY(!(s->shown->focusPolicy() & Qt::TabFocus));
+        const QString long_ = QStringLiteral("南湾物业管理处工程维修部第一班组");
+        s->shown->setText(long_);
+        s->shown->setText(long_);
+        QCOMPARE(s->shown->cursorPosition(), 0);
+        s->shown->setReadOnly(false);
+        QVERIFY(s->shown->focusPolicy() & Qt::TabFocus);
+        s->shown->setReadOnly(true);
+        QVERIFY(!(s->shown->focusPolicy() & Qt::TabFocus));
+
+        // The focus mark: the stop Tab reaches is framed; the screen's
+        // pixels differ from the same screen with the focus elsewhere.
+        s->first->setFocus(Qt::TabFocusReason);
+        QCOMPARE(markedFocus(), s->first);
+        const QImage marked = s->grab().toImage();
+        TestSupport::saveShot(s, QStringLiteral("kit-focus-mark"));
+        s->grid->setFocus(Qt::TabFocusReason);
+        QCOMPARE(markedFocus(), s->grid);
+        QVERIFY(s->grab().toImage() != marked);
+        s->shown->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(markedFocus(), nullptr);
+        Screens::unload(s, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // What the registry records of a screen as the kit builds it, and the
+    // windows shown: a screen's class is recorded, a dialog made in a
+    // function is not. Escape clicks only the named close button.
+    void registryRecordsWhatTheKitMade()
+    {
+        Screens::clearShownWindows();
+        auto* s = Screens::show<GrowingScreen>();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        const std::optional<Screens::ScreenRecord> r =
+            Screens::recordOf(QStringLiteral("(anonymous namespace)::GrowingScreen"));
+        QVERIFY(r);
+        QCOMPARE(int(r->panels.size()), 2);
+        QCOMPARE(r->panels[0].name, QStringLiteral("Picture1"));
+        QVERIFY(r->panels[0].closeNamed);
+        QCOMPARE(r->panels[0].closeButton, QStringLiteral("Command3"));
+        QCOMPARE(r->panels[1].name, QStringLiteral("Picture2"));
+        QVERIFY(!r->panels[1].closeNamed);
+        QCOMPARE(int(r->grids.size()), 1);
+        const Screens::GridRecord& g = r->grids[0];
+        QCOMPARE(g.name, QStringLiteral("MSFlexGrid1"));
+        QCOMPARE(g.grid.data(), static_cast<QWidget*>(s->grid));
+        QVERIFY(g.choosesRows);
+        QVERIFY(!g.activatesRows);
+        QCOMPARE(g.activeColumns, std::vector<int>{1});
+        QCOMPARE(g.rowButtons, QStringList{QStringLiteral("Command2")});
+
+        s->Picture1->show();
+        s->Picture2->show();
+        s->Picture2->raise();
+        int closes = 0;
+        QObject::connect(s->close, &QPushButton::clicked, [&] { ++closes; });
+        s->first->setFocus();
+        QTest::keyClick(s->first, Qt::Key_Escape);
+        QCOMPARE(closes, 1);
+
+        QDialog plain;
+        plain.setObjectName(QStringLiteral("plain"));
+        plain.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plain));
+        QStringList unrecorded, recorded;
+        for (const Screens::ShownWindow& w : Screens::shownWindows())
+            (w.recorded ? recorded : unrecorded) << w.objectName;
+        QVERIFY2(recorded.contains(QStringLiteral("GrowingScreen")), qPrintable(recorded.join(' ')));
+        QCOMPARE(unrecorded, QStringList{QStringLiteral("plain")});
+        plain.close();
+        Screens::unload(s, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Its record stays, with nothing loaded behind it.
+        QVERIFY(!Screens::recordOf(QStringLiteral("(anonymous namespace)::GrowingScreen"))->grids[0].grid);
+    }
+
+    // A list that drops down: the arrows move without taking, Enter, Space
+    // or a click take, Escape hides it and puts back the item it had.
+    void dropDownListTakesOnlyByEnterSpaceOrClick()
+    {
+        QWidget form;
+        form.resize(300, 300);
+        QListWidget* list = dropDownList(&form, "List2", {0, 0, 3000, 3000});
+        list->addItems({QStringLiteral("P01 出纳"), QStringLiteral("P02 会计"), QStringLiteral("P03 主管")});
+        list->setCurrentRow(0);
+        QStringList taken;
+        QObject::connect(list, &QListWidget::itemClicked, [&](QListWidgetItem* i) {
+            taken << i->text();
+            list->hide();
+        });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        list->hide();
+        popUp(list);
+        QVERIFY(list->isVisible() && list->hasFocus());
+        QVERIFY(list->currentItem()->isSelected());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QVERIFY(taken.isEmpty());
+        QTest::keyClick(list, Qt::Key_Escape);
+        QVERIFY(!list->isVisible());
+        QCOMPARE(list->currentRow(), 0);
+        popUp(list);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(taken, QStringList{QStringLiteral("P02 会计")});
+        popUp(list);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(taken.last(), QStringLiteral("P03 主管"));
+        popUp(list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QCOMPARE(taken.last(), QStringLiteral("P01 出纳"));
+    }
+
+    // A combo box of a screen opens on its current entry: Down then Enter
+    // takes the one after it.
+    void comboOpensOnItsCurrentEntry()
+    {
+        auto* s = Screens::show<GrowingScreen>();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        QComboBox* combo = comboBox(s, "Combo1", {120, 600, 2000, 300});
+        combo->addItems({QStringLiteral("银行卡"), QStringLiteral("现金"), QStringLiteral("支票")});
+        combo->setCurrentIndex(1);
+        combo->show();
+        combo->setFocus();
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        QCOMPARE(combo->view()->currentIndex().row(), 1);
+        QVERIFY(combo->view()->selectionModel()->isSelected(combo->view()->currentIndex()));
+        TestSupport::saveShot(combo->view()->window(), QStringLiteral("kit-combo-open"));
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QTRY_COMPARE(combo->currentIndex(), 2);
+        Screens::unload(s, false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

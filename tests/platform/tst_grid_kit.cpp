@@ -6,6 +6,7 @@
 #include "platform/App.h"
 #include "platform/CellText.h"
 #include "platform/db/Money.h"
+#include "platform/grid/CellEditor.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/KeptRows.h"
@@ -14,6 +15,8 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QtTest>
 #include <cmath>
@@ -488,6 +491,146 @@ private slots:
         kept.setRows({{30}}, columns);
         QVERIFY(!kept.chosen());
         QCOMPARE(reported, (QList<int>{3, 1}));
+    }
+
+    // A button acting on the chosen row is enabled by a choice its rule
+    // accepts and disabled by a fill or a removal that leaves none; the
+    // tracking is one connection among the screen's own, which it never
+    // takes over, and a move of the rows takes it along.
+    void buttonsActOnTheChosenRow()
+    {
+        struct Row {
+            qint64 id;
+            bool open;
+        };
+        const Forms::ListColumns<Row> columns = {{QStringLiteral("ID"), flexAlignRightCenter, Forms::WidthRule::kept(),
+                                                  [](const Row& r, int) { return QString::number(r.id); }}};
+        auto g = grid(1, 1);
+        Forms::setHeaders(*g, columns);
+        QPushButton print, remove;
+        int screens = 0;
+        QObject::connect(g.get(), &FlexGrid::rowChosen, [&](int) { ++screens; });
+        Forms::KeptRows<Row> moved(g.get());
+        moved.trackChosen([](const Row& r) { return r.id; });
+        Forms::KeptRows<Row> kept = std::move(moved);
+        kept.enableWhenChosen(&print);
+        kept.enableWhenChosen(&remove, [](const Row& r) { return r.open; });
+        QVERIFY(!print.isEnabled() && !remove.isEnabled());
+        kept.setRows({{10, true}, {20, false}, {30, true}}, columns);
+        emit g->rowChosen(2);
+        QVERIFY(print.isEnabled() && !remove.isEnabled());
+        QCOMPARE(screens, 1);
+        emit g->rowChosen(3);
+        QVERIFY(print.isEnabled() && remove.isEnabled());
+        // A refill still listing it keeps it; one without it leaves none.
+        kept.setRows({{30, false}, {40, true}}, columns);
+        QCOMPARE(kept.chosen()->id, 30);
+        QVERIFY(print.isEnabled() && !remove.isEnabled());
+        kept.at(1).open = true;
+        kept.refreshChosen();
+        QVERIFY(remove.isEnabled());
+        kept.setRows({{40, true}}, columns);
+        QVERIFY(!print.isEnabled() && !remove.isEnabled());
+        emit g->rowChosen(1);
+        QVERIFY(print.isEnabled());
+        kept.removeRow(1);
+        QVERIFY(!print.isEnabled());
+        kept.setRows({{50, true}}, columns);
+        emit g->rowChosen(1);
+        kept.forgetChosen();
+        QVERIFY(!print.isEnabled());
+        QCOMPARE(screens, 4);
+    }
+
+    // A cell editor stands over the row it writes: a key moving to another
+    // row hides it (keeping what it wrote, or putting the cell back), so a
+    // key typed then writes nowhere; Escape puts the cell and the screen's
+    // own part of the row back as they were when it opened; F2 opens it as
+    // a click does.
+    void cellEditorStaysOverItsRow_data()
+    {
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("keep the edit") << false;
+        QTest::newRow("drop the edit") << true;
+    }
+    void cellEditorStaysOverItsRow()
+    {
+        QFETCH(bool, drop);
+        QWidget form;
+        form.resize(400, 300);
+        auto* g = new FlexGrid(&form);
+        g->setGeometry(10, 10, 300, 200);
+        g->setCols(3);
+        g->setRows(4);
+        for (int r = 1; r < 4; ++r)
+            g->setTextMatrix(r, 2, QStringLiteral("card %1").arg(r));
+        std::vector<bool> marks{false, true, true, true};
+        auto* box = new QLineEdit(&form);
+        box->hide();
+        Forms::CellEditor editor(g, box,
+                                 drop ? Forms::CellEditor::RowLeft::DropEdit : Forms::CellEditor::RowLeft::KeepEdit);
+        editor.keepAlso([&](int row) { return QVariant(bool(marks[size_t(row)])); },
+                        [&](int row, const QVariant& v) { marks[size_t(row)] = v.toBool(); });
+        QStringList written;
+        QObject::connect(&editor, &Forms::CellEditor::edited, [&](int row, int col, const QString& text) {
+            written << QStringLiteral("%1,%2 %3").arg(row).arg(col).arg(text);
+            g->setTextMatrix(row, col, text);
+            marks[size_t(row)] = false;
+        });
+        g->setActiveColumns({2});
+        QObject::connect(g, &FlexGrid::cellActivated, &editor, [&] { editor.open(); });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        // Clicked: over row 1's cell, showing its text.
+        g->setRow(1);
+        g->setCol(2);
+        const QRect cell(g->CellLeft() / 15, g->CellTop() / 15, g->CellWidth() / 15, g->CellHeight() / 15);
+        QTest::mouseClick(g, Qt::LeftButton, {}, cell.center());
+        QVERIFY(editor.isOpen());
+        QCOMPARE(editor.row(), 1);
+        QCOMPARE(box->geometry(), cell.translated(g->pos()));
+        QCOMPARE(box->text(), QStringLiteral("card 1"));
+        QVERIFY(box->hasFocus());
+        QTest::keyClicks(box, QStringLiteral("9"));
+        QCOMPARE(g->TextMatrix(1, 2), QStringLiteral("9"));
+        QVERIFY(!marks[1]);
+
+        // Back to the list, Down: the editor leaves row 1; row 2 is untouched
+        // whatever is typed next.
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Down);
+        QVERIFY(!editor.isOpen());
+        QVERIFY(!box->isVisible());
+        QTest::keyClicks(g, QStringLiteral("5"));
+        QCOMPARE(g->TextMatrix(2, 2), QStringLiteral("card 2"));
+        QVERIFY(marks[2]);
+        QCOMPARE(g->TextMatrix(1, 2), drop ? QStringLiteral("card 1") : QStringLiteral("9"));
+        QCOMPARE(bool(marks[1]), drop);
+
+        // F2 opens it on row 2; Escape puts the cell and its mark back.
+        QTest::keyClick(g, Qt::Key_F2);
+        QCOMPARE(editor.row(), 2);
+        // Its text given at the opening counts as written, as the screen's
+        // own change says.
+        QCOMPARE(box->text(), QStringLiteral("card 2"));
+        QVERIFY(!marks[2]);
+        QTest::keyClicks(box, QStringLiteral("77"));
+        QCOMPARE(g->TextMatrix(2, 2), QStringLiteral("77"));
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(!editor.isOpen());
+        QCOMPARE(g->TextMatrix(2, 2), QStringLiteral("card 2"));
+        QVERIFY(marks[2]);
+        QCOMPARE(QApplication::focusWidget(), g);
+
+        // Enter opens it too; a click on another cell of the grid hides it.
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(editor.row(), 2);
+        g->setRow(3);
+        g->setCol(1);
+        const QRect other(g->CellLeft() / 15, g->CellTop() / 15, g->CellWidth() / 15, g->CellHeight() / 15);
+        QTest::mouseClick(g, Qt::LeftButton, {}, other.center());
+        QVERIFY(!editor.isOpen());
     }
 
     void columnTableFillsTheGrid()

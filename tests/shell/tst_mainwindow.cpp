@@ -533,8 +533,9 @@ private slots:
     }
 
     // The window keys, bound by the client whatever the platform binds:
-    // Ctrl+F6 goes round the screens, Ctrl+F4 closes the active one as its
-    // close box does (asking it first); Ctrl+W and Ctrl+Tab stay.
+    // Ctrl+F6 and Ctrl+Tab go round every open screen in the order they were
+    // opened (not between the last two), with Shift back; Ctrl+F4 closes the
+    // active one as its close box does (asking it first); Ctrl+W stays.
     void windowKeys()
     {
         MDIForm1* m = signInAs("E001");
@@ -552,14 +553,17 @@ private slots:
         };
 
         QCOMPARE(m->mdiArea->activeSubWindow(), frames[2]);
-        QSet<QMdiSubWindow*> reached;
-        for (int i = 0; i < 3; ++i) {
-            QMdiSubWindow* before = m->mdiArea->activeSubWindow();
-            press(Qt::Key_F6);
-            QVERIFY(m->mdiArea->activeSubWindow() != before);
-            reached << m->mdiArea->activeSubWindow();
+        for (Qt::Key key : {Qt::Key_F6, Qt::Key_Tab}) {
+            QList<QMdiSubWindow*> reached;
+            for (int i = 0; i < 4; ++i) {
+                press(key);
+                reached << m->mdiArea->activeSubWindow();
+            }
+            QCOMPARE(reached, (QList<QMdiSubWindow*>{frames[0], frames[1], frames[2], frames[0]}));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m, key,
+                            Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(m->mdiArea->activeSubWindow(), frames[2]);
         }
-        QCOMPARE(reached.size(), 3);
 
         Screens::activate(Screens::existing<AskingChild>());
         press(Qt::Key_F4);
@@ -571,11 +575,7 @@ private slots:
         QVERIFY(!Screens::existing<AskingChild>());
         QCOMPARE(m->mdiArea->subWindowList().size(), 2);
 
-        // The platform's keys are still there.
-        QMdiSubWindow* before = m->mdiArea->activeSubWindow();
-        press(Qt::Key_Tab);
-        QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : m, Qt::Key_Control);
-        QVERIFY(m->mdiArea->activeSubWindow() != before);
+        // The platform's key is still there.
         press(Qt::Key_W);
         QCOMPARE(m->mdiArea->subWindowList().size(), 1);
     }
@@ -614,10 +614,14 @@ private slots:
         QTRY_COMPARE(popup(), first);
         QTest::keyClick(first, Qt::Key_Escape);
         QTRY_VERIFY(!popup());
-        // The style may keep the menu's title lit after the first Escape.
-        if (m->menuBar()->activeAction())
-            QTest::keyClick(m->menuBar(), Qt::Key_Escape);
+        // The bar keeps the keys after the first Escape, and shows which
+        // title holds them; the second leaves it.
+        QCOMPARE(m->menuBar()->activeAction(), first->menuAction());
+        const QImage holding = m->menuBar()->grab().toImage();
+        TestSupport::saveShot(m->menuBar(), QStringLiteral("menubar-after-Escape"));
+        QTest::keyClick(m->menuBar(), Qt::Key_Escape);
         QVERIFY(!m->menuBar()->activeAction());
+        QVERIFY(m->menuBar()->grab().toImage() != holding);
         QVERIFY(ran.isEmpty());
 
         // Alt alone, then Down and Enter run the first command.

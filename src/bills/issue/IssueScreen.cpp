@@ -174,6 +174,7 @@ void frm票据领用::makeLookup()
     Label9 = label(Frame4, QStringLiteral("Label9"), QString(), {1260, 990, 4500, 300});
     Command10 = button(Frame2, QStringLiteral("Command10"), QStringLiteral("查询确定"), {12480, 420, 1300, 420});
     Command11 = button(Frame2, QStringLiteral("Command11"), QStringLiteral("关闭"), {12480, 1020, 1300, 420});
+    Forms::setCloseButton(Frame2, Command11);
     Frame2->setAutoFillBackground(true);
     Frame2->hide();
 }

@@ -86,6 +86,8 @@ frm税控机设置::frm税控机设置()
     DTPicker1 = datePicker(Frame1, "DTPicker1", {1140, 180, 2220, 300}, QString());
     Command7 = button(Frame1, "Command7", "确定", {1140, 750, 1020, 375});
     Command8 = button(Frame1, "Command8", "取消", {2280, 750, 1020, 375});
+    // Escape closes the date panel by its 取消.
+    setCloseButton(Frame1, Command8);
 
     // The department comes from the picker only; the box shows its name.
     Text2->setReadOnly(true);

@@ -118,6 +118,8 @@ frm票据核销::frm票据核销()
     Picture1 = panel(this, QStringLiteral("Picture1"), {11490, 30, 3180, 420}, PanelLook::Box, true);
     Text9 = textBox(Picture1, QStringLiteral("Text9"), {60, 45, 1980, 300});
     Command7 = button(Picture1, QStringLiteral("Command7"), QStringLiteral("确定"), {2100, 30, 1000, 360});
+    // A panel shown over the list with no close button of its own.
+    Forms::setCloseButton(Picture1, nullptr);
     Shape1 = panel(this, QStringLiteral("Shape1"), {0, 480, 15000, 300});
     // The band's colours are set before its caption exists, so the caption
     // takes the band's style as it is made.

@@ -64,11 +64,11 @@ void CellEditor::open()
     QWidget* parent = editor_->parentWidget();
     const QPoint at = parent ? parent->mapFromGlobal(grid_->mapToGlobal(QPoint(left, top))) : QPoint(left, top);
     editor_->setGeometry(at.x(), at.y(), width, height);
-    if (auto* box = qobject_cast<QLineEdit*>(editor_.data())) {
+    auto* box = qobject_cast<QLineEdit*>(editor_.data());
+    if (box) {
         box->setText(openText_);
         if (!isOpen())
             return; // the screen's writing hid it
-        box->selectAll();
     }
     editor_->show();
     editor_->raise();
@@ -78,6 +78,10 @@ void CellEditor::open()
             c->raise();
         }
     editor_->setFocus(Qt::OtherFocusReason);
+    // All of it selected, from the end back to its start: typing replaces
+    // it, and the box still shows its start.
+    if (box)
+        box->setSelection(int(box->text().size()), -int(box->text().size()));
 }
 
 void CellEditor::close()

@@ -172,6 +172,9 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
         return;
     }
     model_->setText(row, col, text);
+    // A figure written on its own widens its column as a fill does.
+    if (row >= FixedRows())
+        d_->widenToFigure(row, col);
     if (d_->redraw && isVisible() && d_->viewsMade())
         d_->viewOfCell(row, col)->update();
 }
@@ -222,6 +225,19 @@ void FlexGrid::setRowTexts(int firstRow, const std::vector<QStringList>& rows)
     d_->resetAll([&] { model_->setRowTexts(firstRow, rows); });
     d_->afterStructureChange();
     d_->widenToFigures(firstRow, firstRow + int(rows.size()) - 1);
+}
+
+void FlexGrid::Private::widenToFigure(int r, int c)
+{
+    const FlexGridModel::Column& column = m->column(c);
+    if (column.widthTwips == 0 || column.align < flexAlignRightTop)
+        return;
+    const QStringView text = m->textView(r, c);
+    if (text.isEmpty() || (column.align == flexAlignGeneral && !flexLooksNumeric(text)))
+        return;
+    GridWidths::ColumnFitter fit(q, q->font());
+    fit.fit(c, text);
+    fit.widen();
 }
 
 void FlexGrid::Private::widenToFigures(int first, int last)

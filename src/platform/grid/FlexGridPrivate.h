@@ -183,6 +183,8 @@ struct FlexGrid::Private {
     // its start reads as another. What a column cannot be widened for is
     // drawn smaller (figureFont).
     void widenToFigures(int first, int last);
+    // The same for one cell written on its own.
+    void widenToFigure(int r, int c);
 
     void updateViews();
 

@@ -156,6 +156,16 @@ void FlexGrid::Private::afterStructureChange()
     clampTo(rowSel, rows());
     clampTo(col, cols());
     clampTo(colSel, cols());
+    // The current cell is a scrollable one wherever there is one: a list
+    // cut to its header and filled again starts on its first row.
+    if (rows() > FR()) {
+        row = std::max(row, FR());
+        rowSel = std::max(rowSel, FR());
+    }
+    if (cols() > FC()) {
+        col = std::max(col, FC());
+        colSel = std::max(colSel, FC());
+    }
     // Other rows stand where the chosen one stood: none is chosen.
     chosenRow = -1;
     layout();

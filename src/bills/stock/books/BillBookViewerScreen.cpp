@@ -212,6 +212,7 @@ void frm票据详细::buildDetailPanel()
     MSFlexGrid2 = flexGrid(Picture3, "MSFlexGrid2", {60, 60, 7635, 5040});
     Command6 = button(Picture3, "Command6", "输出EXCEL", {5340, 5190, 1155, 375});
     Command4 = button(Picture3, "Command4", "关闭", {6540, 5190, 1155, 375});
+    setCloseButton(Picture3, Command4);
     setUpGrid(MSFlexGrid2, detailColumns(), 2);
     Picture3->hide();
 }
