@@ -4,29 +4,20 @@
 
 #include "platform/App.h"
 #include "platform/Dialogs.h"
-#include "platform/Fonts.h"
 #include "platform/Forms.h"
 #include "platform/grid/CellEditor.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Helpers.h"
 #include "vouchers/LayoutDesignerScreenParts.h"
 
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QStatusBar>
-#include <QTabBar>
 
 using namespace Vouchers;
 using namespace LayoutDesignerParts;
-using Forms::place;
 
 void frm自定义凭证格式::加载线()
 {

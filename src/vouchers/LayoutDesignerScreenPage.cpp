@@ -3,7 +3,6 @@
 #include "vouchers/LayoutDesignerScreen.h"
 
 #include "platform/App.h"
-#include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Forms.h"
 #include "platform/grid/CellEditor.h"
@@ -11,22 +10,16 @@
 #include "shell/Helpers.h"
 #include "vouchers/LayoutDesignerScreenParts.h"
 
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStatusBar>
-#include <QTabBar>
 
 using namespace Vouchers;
 using namespace LayoutDesignerParts;
-using Forms::place;
 
 void frm自定义凭证格式::显示格式()
 {
