@@ -94,7 +94,6 @@ public:
     // current row, entering X1..Y2 ("0.00").
     bool dragHandle(double xMm, double yMm);
     void endDrag() { dragging_ = false; }
-    bool dragging() const { return dragging_; }
 
 private:
     // Calls `f` with the kept rows of a kind (of a const model, or not).
