@@ -119,6 +119,11 @@ EnteredNumber EnteredNumber::parse(const QString& text, NumberRule rule)
     return n;
 }
 
+EnteredNumber EnteredNumber::stored(double value, NumberRule rule)
+{
+    return parse(rule == NumberRule::Whole ? QString::number(value, 'f', 0) : shortestNumber(value), rule);
+}
+
 namespace {
 
 template <class C, class M> C ownerOf(M C::*);
@@ -130,10 +135,11 @@ template <auto First, auto... Rest> struct Part {
     template <class I> static auto& of(I& item) { return ((item.*First).*....*Rest); }
 };
 
-template <class Item> DesignColumn<Item> column(const QString& caption, CellEntry entry, ColumnFit fit)
+template <class Item> DesignColumn<Item> column(const QString& caption, ItemPart part, CellEntry entry, ColumnFit fit)
 {
     DesignColumn<Item> c;
     c.caption = caption;
+    c.part = part;
     c.entry = entry;
     c.fit = fit;
     return c;
@@ -141,17 +147,18 @@ template <class Item> DesignColumn<Item> column(const QString& caption, CellEntr
 
 template <class Item> DesignColumn<Item> serialColumn(const QString& caption)
 {
-    DesignColumn<Item> c = column<Item>(caption, CellEntry::None, ColumnFit::Caption);
+    DesignColumn<Item> c = column<Item>(caption, ItemPart::Serial, CellEntry::None, ColumnFit::Caption);
     c.show = [](const Item&, int n) { return QString::number(n); };
     c.take = [](Item&, const QString&) {};
     return c;
 }
 
 template <auto... Path>
-auto numberColumn(const QString& caption, CellEntry entry, ColumnFit fit, NumberRule rule = NumberRule::Decimal)
+auto numberColumn(const QString& caption, ItemPart part, CellEntry entry, ColumnFit fit,
+                  NumberRule rule = NumberRule::Decimal)
 {
     using P = Part<Path...>;
-    auto c = column<typename P::Item>(caption, entry, fit);
+    auto c = column<typename P::Item>(caption, part, entry, fit);
     c.show = [](const auto& item, int) { return P::of(item).text; };
     c.take = [rule](auto& item, const QString& text) { P::of(item) = EnteredNumber::parse(text, rule); };
     c.number = [](const auto& item) { return &P::of(item); };
@@ -159,10 +166,11 @@ auto numberColumn(const QString& caption, CellEntry entry, ColumnFit fit, Number
 }
 
 // A text's cell is the stored text.
-template <auto... Path> auto textColumn(const QString& caption, CellEntry entry, ColumnFit fit = ColumnFit::Caption)
+template <auto... Path>
+auto textColumn(const QString& caption, ItemPart part, CellEntry entry, ColumnFit fit = ColumnFit::Caption)
 {
     using P = Part<Path...>;
-    auto c = column<typename P::Item>(caption, entry, fit);
+    auto c = column<typename P::Item>(caption, part, entry, fit);
     c.show = [](const auto& item, int) { return P::of(item); };
     c.take = [](auto& item, const QString& text) { P::of(item) = text; };
     return c;
@@ -171,7 +179,7 @@ template <auto... Path> auto textColumn(const QString& caption, CellEntry entry,
 template <auto... Path> auto boldColumn(const QString& caption)
 {
     using P = Part<Path...>;
-    auto c = column<typename P::Item>(caption, CellEntry::Chosen, ColumnFit::Caption);
+    auto c = column<typename P::Item>(caption, ItemPart::Bold, CellEntry::Chosen, ColumnFit::Caption);
     c.show = [](const auto& item, int) { return boldCell(P::of(item)); };
     c.take = [](auto& item, const QString& text) { P::of(item) = isBoldCell(text); };
     return c;
@@ -181,63 +189,79 @@ template <auto... Path> auto boldColumn(const QString& caption)
 template <auto... Path> auto idColumn()
 {
     using P = Part<Path...>;
-    auto c = column<typename P::Item>(QString(), CellEntry::None, ColumnFit::Caption);
+    auto c = column<typename P::Item>(QString(), ItemPart::Id, CellEntry::None, ColumnFit::Caption);
     c.show = [](const auto& item, int) { return P::of(item) != 0 ? QString::number(P::of(item)) : QString(); };
     c.take = [](auto& item, const QString& text) { P::of(item) = text.trimmed().toLongLong(); };
     return c;
 }
 
+// A field's width: the width it is drawn at once entered.
+DesignColumn<DesignedField> fieldWidthColumn()
+{
+    auto c = numberColumn<&DesignedField::width>(QStringLiteral("W     "), ItemPart::Width, CellEntry::TypedNumber,
+                                                 ColumnFit::Millimetres);
+    c.take = [](DesignedField& field, const QString& text) {
+        field.width = EnteredNumber::parse(text, NumberRule::Decimal);
+        field.captionWide = false;
+    };
+    return c;
+}
+
 constexpr auto Typed = CellEntry::TypedNumber;
+constexpr auto Chosen = CellEntry::Chosen;
 constexpr auto Mm = ColumnFit::Millimetres;
 constexpr auto AsCaption = ColumnFit::Caption;
 
 } // namespace
 
-const DesignColumns<DesignedLine>& lineGridColumns()
+template <> const DesignColumns<DesignedLine>& columnsOf<DesignedLine>()
 {
     using L = DesignedLine;
+    using P = ItemPart;
     static const DesignColumns<L> columns = {
         serialColumn<L>(QStringLiteral("<序")),
-        numberColumn<&L::x1>(QStringLiteral("<X1      "), Typed, Mm),
-        numberColumn<&L::y1>(QStringLiteral("<Y1      "), Typed, Mm),
-        numberColumn<&L::x2>(QStringLiteral("<X2      "), Typed, Mm),
-        numberColumn<&L::y2>(QStringLiteral("<Y2      "), Typed, Mm),
-        numberColumn<&L::width>(QStringLiteral("线宽"), Typed, AsCaption, NumberRule::Whole),
+        numberColumn<&L::x1>(QStringLiteral("<X1      "), P::X1, Typed, Mm),
+        numberColumn<&L::y1>(QStringLiteral("<Y1      "), P::Y1, Typed, Mm),
+        numberColumn<&L::x2>(QStringLiteral("<X2      "), P::X2, Typed, Mm),
+        numberColumn<&L::y2>(QStringLiteral("<Y2      "), P::Y2, Typed, Mm),
+        numberColumn<&L::width>(QStringLiteral("线宽"), P::LineWidth, Typed, AsCaption, NumberRule::Whole),
         idColumn<&L::id>(),
     };
     return columns;
 }
 
-const DesignColumns<DesignedText>& textGridColumns()
+template <> const DesignColumns<DesignedText>& columnsOf<DesignedText>()
 {
     using T = DesignedText;
     using F = DesignedFont;
+    using P = ItemPart;
     static const DesignColumns<T> columns = {
         serialColumn<T>(QStringLiteral("<序")),
-        textColumn<&T::text>(QStringLiteral("<内容                "), CellEntry::TypedText),
-        numberColumn<&T::left>(QStringLiteral("<L      "), Typed, Mm),
-        numberColumn<&T::top>(QStringLiteral("<T      "), Typed, Mm),
-        textColumn<&T::font, &F::name>(QStringLiteral("<字体 "), CellEntry::Chosen),
-        numberColumn<&T::font, &F::size>(QStringLiteral("<字号"), CellEntry::Chosen, AsCaption, NumberRule::Positive),
+        textColumn<&T::text>(QStringLiteral("<内容                "), P::Content, CellEntry::TypedText),
+        numberColumn<&T::left>(QStringLiteral("<L      "), P::Left, Typed, Mm),
+        numberColumn<&T::top>(QStringLiteral("<T      "), P::Top, Typed, Mm),
+        textColumn<&T::font, &F::name>(QStringLiteral("<字体 "), P::FontName, Chosen),
+        numberColumn<&T::font, &F::size>(QStringLiteral("<字号"), P::FontSize, Chosen, AsCaption, NumberRule::Positive),
         boldColumn<&T::font, &F::bold>(QStringLiteral("<粗体")),
         idColumn<&T::id>(),
     };
     return columns;
 }
 
-const DesignColumns<DesignedField>& fieldGridColumns()
+template <> const DesignColumns<DesignedField>& columnsOf<DesignedField>()
 {
     using D = DesignedField;
     using F = DesignedFont;
+    using P = ItemPart;
     static const DesignColumns<D> columns = {
         serialColumn<D>(QStringLiteral("序")),
-        textColumn<&D::name>(QStringLiteral("内容         "), CellEntry::Chosen, ColumnFit::FieldNames),
-        numberColumn<&D::left>(QStringLiteral("L      "), Typed, Mm),
-        numberColumn<&D::top>(QStringLiteral("T      "), Typed, Mm),
-        numberColumn<&D::width>(QStringLiteral("W     "), Typed, Mm),
-        numberColumn<&D::rows>(QStringLiteral("行"), Typed, AsCaption, NumberRule::Whole),
-        textColumn<&D::font, &F::name>(QStringLiteral("字体 "), CellEntry::Chosen),
-        numberColumn<&D::font, &F::size>(QStringLiteral("字号"), CellEntry::Chosen, AsCaption, NumberRule::Positive),
+        textColumn<&D::name>(QStringLiteral("内容         "), P::Content, Chosen, ColumnFit::FieldNames),
+        numberColumn<&D::left>(QStringLiteral("L      "), P::Left, Typed, Mm),
+        numberColumn<&D::top>(QStringLiteral("T      "), P::Top, Typed, Mm),
+        fieldWidthColumn(),
+        numberColumn<&D::rows>(QStringLiteral("行"), P::Rows, Typed, AsCaption, NumberRule::Whole),
+        textColumn<&D::font, &F::name>(QStringLiteral("字体 "), P::FontName, Chosen),
+        numberColumn<&D::font, &F::size>(QStringLiteral("字号"), P::FontSize, Chosen, AsCaption, NumberRule::Positive),
         boldColumn<&D::font, &F::bold>(QStringLiteral("粗体")),
         idColumn<&D::id>(),
     };
@@ -259,35 +283,47 @@ template <class F> decltype(auto) withColumns(ItemKind kind, F&& f)
 {
     switch (kind) {
     case ItemKind::Line:
-        return f(lineGridColumns());
+        return f(columnsOf<DesignedLine>());
     case ItemKind::Text:
-        return f(textGridColumns());
+        return f(columnsOf<DesignedText>());
     case ItemKind::Field:
         break;
     }
-    return f(fieldGridColumns());
+    return f(columnsOf<DesignedField>());
 }
 
-// The items of the columns' kind.
-template <class L> auto& itemsOf(L& layout, const DesignColumns<DesignedLine>&)
+// The first number of the items that a save cannot write, item by item,
+// left to right.
+template <class Item> std::optional<BadCell> firstBadCellOf(ItemKind kind, const std::vector<Item>& items)
 {
-    return layout.lines;
-}
-template <class L> auto& itemsOf(L& layout, const DesignColumns<DesignedText>&)
-{
-    return layout.texts;
-}
-template <class L> auto& itemsOf(L& layout, const DesignColumns<DesignedField>&)
-{
-    return layout.fields;
+    const DesignColumns<Item>& columns = columnsOf<Item>();
+    for (size_t i = 0; i < items.size(); ++i)
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (const auto& number = columns[c].number; number && !number(items[i])->savable)
+                return BadCell{kind, static_cast<int>(i) + 1, static_cast<int>(c)};
+    return std::nullopt;
 }
 
-// Calls `f` with the items of a kind and their columns; `L` is
-// DesignedLayout or const DesignedLayout.
-template <class L, class F> decltype(auto) onItems(L& layout, ItemKind kind, F&& f)
+DesignedFont designedFont(const QString& name, double size, bool bold)
 {
-    return withColumns(kind,
-                       [&](const auto& columns) -> decltype(auto) { return f(itemsOf(layout, columns), columns); });
+    return DesignedFont{name, EnteredNumber::stored(size, NumberRule::Positive), bold};
+}
+
+DesignedFont newFont()
+{
+    return DesignedFont{QStringLiteral("宋体"), EnteredNumber::parse(QStringLiteral("9"), NumberRule::Positive), false};
+}
+
+EnteredNumber position(const char* text)
+{
+    return EnteredNumber::parse(QString::fromLatin1(text), NumberRule::Decimal);
+}
+
+// A stored size of 0 or less is drawn in 9 points, as the prints draw it;
+// its cell keeps the value.
+Draw::Font drawnFont(const DesignedFont& f)
+{
+    return Draw::Font{f.name, f.size.value > 0 ? f.size.value : 9, f.bold};
 }
 
 } // namespace
@@ -304,6 +340,16 @@ const DesignColumnLook& designColumn(ItemKind kind, int column)
     });
 }
 
+int columnOf(ItemKind kind, ItemPart part)
+{
+    return withColumns(kind, [part](const auto& columns) {
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].part == part)
+                return static_cast<int>(c);
+        return -1;
+    });
+}
+
 QString designFormatString(ItemKind kind)
 {
     QStringList captions;
@@ -312,105 +358,101 @@ QString designFormatString(ItemKind kind)
     return captions.join(QLatin1Char('|'));
 }
 
-int DesignedLayout::count(ItemKind kind) const
+const ItemTemplates& itemTemplates()
 {
-    return onItems(*this, kind, [](const auto& items, const auto&) { return static_cast<int>(items.size()); });
+    static const ItemTemplates templates = [] {
+        ItemTemplates t;
+        t.line = DesignedLine{0,
+                              position("10.58"),
+                              position("5.82"),
+                              position("65.09"),
+                              position("5.82"),
+                              EnteredNumber::parse(QStringLiteral("1"), NumberRule::Whole)};
+        t.text = DesignedText{0, textPlaceholder(), position("6.09"), position("4.23"), newFont()};
+        t.field = DesignedField{0,
+                                fieldPlaceholder(),
+                                position("5.82"),
+                                position("4.23"),
+                                position("10.05"),
+                                EnteredNumber::parse(QStringLiteral("1"), NumberRule::Whole),
+                                newFont(),
+                                true};
+        return t;
+    }();
+    return templates;
 }
 
-qint64 DesignedLayout::id(ItemKind kind, int index) const
+DesignedLine designedItem(const LayoutLine& l)
 {
-    return onItems(*this, kind,
-                   [index](const auto& items, const auto&) { return items[static_cast<size_t>(index)].id; });
+    auto n = [](double v) { return EnteredNumber::stored(v, NumberRule::Decimal); };
+    return DesignedLine{l.id, n(l.x1), n(l.y1), n(l.x2), n(l.y2), EnteredNumber::stored(l.width, NumberRule::Whole)};
 }
 
-const DesignedFont& DesignedLayout::font(ItemKind kind, int index) const
+DesignedText designedItem(const LayoutText& t)
 {
-    const auto i = static_cast<size_t>(index);
-    return kind == ItemKind::Text ? texts[i].font : fields[i].font;
+    auto n = [](double v) { return EnteredNumber::stored(v, NumberRule::Decimal); };
+    return DesignedText{t.id, t.text, n(t.left), n(t.top), designedFont(t.fontName, t.fontSize, t.bold)};
 }
 
-int DesignedLayout::append(ItemKind kind, const QStringList& cells)
+DesignedField designedItem(const LayoutField& f)
 {
-    onItems(*this, kind, [](auto& items, const auto&) { items.emplace_back(); });
-    const int index = count(kind) - 1;
-    for (int c = 1; c < columnCount(kind) && c <= cells.size(); ++c)
-        enter(kind, index, c, cells[c - 1]);
-    return index;
+    auto n = [](double v) { return EnteredNumber::stored(v, NumberRule::Decimal); };
+    return DesignedField{f.id,
+                         f.name,
+                         n(f.left),
+                         n(f.top),
+                         n(f.width),
+                         EnteredNumber::stored(f.rows, NumberRule::Whole),
+                         designedFont(f.fontName, f.fontSize, f.bold),
+                         false};
 }
 
-QString DesignedLayout::cell(ItemKind kind, int index, int column) const
+DesignLine drawnItem(const DesignedLine& l)
 {
-    return onItems(*this, kind, [index, column](const auto& items, const auto& columns) {
-        if (column < 0 || column >= static_cast<int>(columns.size()))
-            return QString();
-        return columns[static_cast<size_t>(column)].show(items[static_cast<size_t>(index)], index + 1);
-    });
+    return DesignLine{l.x1.value, l.y1.value, l.x2.value, l.y2.value, static_cast<int>(std::lround(l.width.value))};
 }
 
-void DesignedLayout::enter(ItemKind kind, int index, int column, const QString& text)
+DesignLabel drawnItem(const DesignedText& t)
 {
-    onItems(*this, kind, [index, column, &text](auto& items, const auto& columns) {
-        if (column >= 0 && column < static_cast<int>(columns.size()))
-            columns[static_cast<size_t>(column)].take(items[static_cast<size_t>(index)], text);
-    });
+    DesignLabel l;
+    l.caption = t.text;
+    l.left = t.left.value;
+    l.top = t.top.value;
+    l.font = drawnFont(t.font);
+    return l;
 }
 
-void DesignedLayout::remove(ItemKind kind, int index)
+DesignLabel drawnItem(const DesignedField& f)
 {
-    onItems(*this, kind, [index](auto& items, const auto&) { items.erase(items.begin() + index); });
-}
-
-void DesignedLayout::clear(ItemKind kind)
-{
-    onItems(*this, kind, [](auto& items, const auto&) { items.clear(); });
-}
-
-QStringList storedCells(const LayoutLine& l)
-{
-    return {shortestNumber(l.x1), shortestNumber(l.y1),     shortestNumber(l.x2),
-            shortestNumber(l.y2), QString::number(l.width), QString::number(l.id)};
-}
-
-QStringList storedCells(const LayoutText& t)
-{
-    return {t.text,           shortestNumber(t.left), shortestNumber(t.top), t.fontName, shortestNumber(t.fontSize),
-            boldCell(t.bold), QString::number(t.id)};
-}
-
-QStringList storedCells(const LayoutField& f)
-{
-    return {
-        f.name,     shortestNumber(f.left),     shortestNumber(f.top), shortestNumber(f.width), QString::number(f.rows),
-        f.fontName, shortestNumber(f.fontSize), boldCell(f.bold),      QString::number(f.id)};
+    DesignLabel l;
+    l.caption = f.name;
+    l.left = f.left.value;
+    l.top = f.top.value;
+    l.font = drawnFont(f.font);
+    l.autoSize = f.captionWide;
+    l.width = f.width.value;
+    return l;
 }
 
 DesignedLayout designedLayout(const Layout& stored)
 {
     DesignedLayout d;
     for (const LayoutLine& l : stored.lines)
-        d.append(ItemKind::Line, storedCells(l));
+        d.lines.push_back(designedItem(l));
     for (const LayoutText& t : stored.texts)
-        d.append(ItemKind::Text, storedCells(t));
+        d.texts.push_back(designedItem(t));
     for (const LayoutField& f : stored.fields)
-        d.append(ItemKind::Field, storedCells(f));
+        d.fields.push_back(designedItem(f));
     return d;
 }
 
 std::optional<BadCell> firstBadCell(const DesignedLayout& layout)
 {
-    for (ItemKind kind : {ItemKind::Line, ItemKind::Text, ItemKind::Field}) {
-        const std::optional<BadCell> bad =
-            onItems(layout, kind, [kind](const auto& items, const auto& columns) -> std::optional<BadCell> {
-                for (size_t i = 0; i < items.size(); ++i)
-                    for (size_t c = 0; c < columns.size(); ++c)
-                        if (const auto& number = columns[c].number; number && !number(items[i])->savable)
-                            return BadCell{kind, static_cast<int>(i) + 1, static_cast<int>(c)};
-                return std::nullopt;
-            });
-        if (bad)
-            return bad;
-    }
-    return std::nullopt;
+    if (auto bad = firstBadCellOf(ItemKind::Line, layout.lines))
+        return bad;
+    if (auto bad = firstBadCellOf(ItemKind::Text, layout.texts))
+        return bad;
+    return firstBadCellOf(ItemKind::Field, layout.fields);
 }
 
 namespace {

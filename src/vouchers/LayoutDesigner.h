@@ -3,9 +3,9 @@
 // the designer edits it (every line, text and field with its numbers as
 // they were entered, parsed once), the page objects drawn from it, the
 // numbers in its cells, the check before a save, and the reads and writes
-// of the layout tables. The designer's grids show and edit this model
-// (DesignerModel, LayoutDesignerScreen.h). Database functions run on the
-// shared connection and throw Db::DbError.
+// of the layout tables. The designer keeps these items with its grids'
+// rows (DesignerModel, LayoutDesignerModel.h). Database functions run on
+// the shared connection and throw Db::DbError.
 
 #include "platform/draw/Surface.h"
 #include "vouchers/Layouts.h"
@@ -40,13 +40,24 @@ bool isWholeNumber(const QString& cell);
 
 enum class ItemKind { Line, Text, Field };
 
-// Places of the grid columns of the three kinds in their tables below;
-// the last one holds the row's ID.
-constexpr int LineSerial = 0, LineX1 = 1, LineY1 = 2, LineX2 = 3, LineY2 = 4, LineWidth = 5, LineId = 6;
-constexpr int TextSerial = 0, TextContent = 1, TextL = 2, TextT = 3, TextFont = 4, TextSize = 5, TextBold = 6,
-              TextId = 7;
-constexpr int FieldSerial = 0, FieldContent = 1, FieldL = 2, FieldT = 3, FieldW = 4, FieldRows = 5, FieldFont = 6,
-              FieldSize = 7, FieldBold = 8, FieldId = 9;
+// What a designer column holds of its item.
+enum class ItemPart {
+    Serial,
+    X1,
+    Y1,
+    X2,
+    Y2,
+    LineWidth,
+    Content,
+    Left,
+    Top,
+    Width,
+    Rows,
+    FontName,
+    FontSize,
+    Bold,
+    Id
+};
 
 // What a new field shows until a name is chosen; it matches no binding.
 QString fieldPlaceholder();
@@ -91,6 +102,8 @@ struct EnteredNumber {
     bool savable = true;
 
     static EnteredNumber parse(const QString& text, NumberRule rule);
+    // A stored value as its cell shows it: in its shortest form.
+    static EnteredNumber stored(double value, NumberRule rule);
     // What a save writes into a whole-number column.
     int whole() const { return static_cast<int>(value); }
 };
@@ -121,7 +134,34 @@ struct DesignedField {
     QString name;
     EnteredNumber left, top, width, rows;
     DesignedFont font;
+    // A field just added is drawn as wide as its caption until a width is
+    // entered (typed, or given by the font dialog).
+    bool captionWide = false;
 };
+
+// The items new ones are made from (the page's hidden templates): a
+// horizontal line from (10.58, 5.82) to (65.09, 5.82), a text "请输入文本"
+// at (6.09, 4.23) and a field "请选择凭证内容" at (5.82, 4.23), 10.05 wide,
+// one row, both in 宋体 9.
+struct ItemTemplates {
+    DesignedLine line;
+    DesignedText text;
+    DesignedField field;
+};
+const ItemTemplates& itemTemplates();
+
+// A stored item as the designer holds it, its numbers shown in their
+// shortest form.
+DesignedLine designedItem(const LayoutLine& l);
+DesignedText designedItem(const LayoutText& t);
+DesignedField designedItem(const LayoutField& f);
+
+// The page object drawn for an item: the numbers' values, a font size of
+// 0 or less drawn at 9 points (as the prints draw it), a line width to the
+// nearest whole pixel.
+DesignLine drawnItem(const DesignedLine& l);
+DesignLabel drawnItem(const DesignedText& t);
+DesignLabel drawnItem(const DesignedField& f);
 
 // How a designer cell is entered: typed into the editor over it (a number,
 // which takes digits only, or a text), chosen with the button in it (the
@@ -138,6 +178,7 @@ struct DesignColumnLook {
     // As the grid's format string has it: the alignment mark, the header
     // and the blanks that give the column's starting width.
     QString caption;
+    ItemPart part = ItemPart::Serial;
     CellEntry entry = CellEntry::None;
     ColumnFit fit = ColumnFit::Caption;
 
@@ -158,50 +199,51 @@ template <class Item> struct DesignColumn : DesignColumnLook {
 };
 template <class Item> using DesignColumns = std::vector<DesignColumn<Item>>;
 
-// The three grids' columns, at the places named above.
-const DesignColumns<DesignedLine>& lineGridColumns();
-const DesignColumns<DesignedText>& textGridColumns();
-const DesignColumns<DesignedField>& fieldGridColumns();
+// The columns of an item's grid, in the grid's order: lines 序 X1 Y1 X2 Y2
+// 线宽; texts 序 内容 L T 字体 字号 粗体; fields 序 内容 L T W 行 字体 字号
+// 粗体; each with the hidden ID last.
+template <class Item> const DesignColumns<Item>& columnsOf();
+template <> const DesignColumns<DesignedLine>& columnsOf<DesignedLine>();
+template <> const DesignColumns<DesignedText>& columnsOf<DesignedText>();
+template <> const DesignColumns<DesignedField>& columnsOf<DesignedField>();
+
 // A kind's columns as the screen sees them.
 int columnCount(ItemKind kind);
 const DesignColumnLook& designColumn(ItemKind kind, int column);
+// The column of a kind that holds `part`; -1 when it has none.
+int columnOf(ItemKind kind, ItemPart part);
 // A kind's grid format string, from its columns.
 QString designFormatString(ItemKind kind);
 
-// The items of the layout as the designer edits them, each kind in the
-// order of its grid: item i is grid row i + 1, and cell c of that row is
-// column c of the kind's table.
+// What cell `column` of an item shows, `n` being its row number: the
+// serial number, a number as entered, a text or font name, "是" or "否",
+// the ID or nothing.
+template <class Item> QString cellOf(const Item& item, int column, int n)
+{
+    const DesignColumns<Item>& columns = columnsOf<Item>();
+    if (column < 0 || column >= static_cast<int>(columns.size()))
+        return QString();
+    return columns[static_cast<size_t>(column)].show(item, n);
+}
+
+// Enters the text of a cell into an item: a number parsed by its column's
+// rule, a text or font name as it stands (the stored text equals the
+// cell), bold when "是", the ID. The serial column holds nothing.
+template <class Item> void enterInto(Item& item, int column, const QString& text)
+{
+    const DesignColumns<Item>& columns = columnsOf<Item>();
+    if (column >= 0 && column < static_cast<int>(columns.size()))
+        columns[static_cast<size_t>(column)].take(item, text);
+}
+
+// The items of the layout as a save writes them, each kind in the order of
+// its grid.
 struct DesignedLayout {
     std::vector<DesignedLine> lines;
     std::vector<DesignedText> texts;
     std::vector<DesignedField> fields;
-
-    int count(ItemKind kind) const;
-    // An item's ID, 0 while it is not stored.
-    qint64 id(ItemKind kind, int index) const;
-    // The font of a text or field.
-    const DesignedFont& font(ItemKind kind, int index) const;
-    // Appends an item from the texts of its cells 1 to the ID (empty for
-    // an item not yet stored), each entered as below; returns its index.
-    int append(ItemKind kind, const QStringList& cells);
-    // What cell `column` of item `index` shows: the serial number, a
-    // number as entered, a text or font name, "是" or "否", the ID or
-    // nothing.
-    QString cell(ItemKind kind, int index, int column) const;
-    // Enters the text of a cell: a number parsed by its column's rule, a
-    // text or font name as it stands (the stored text equals the cell),
-    // bold when "是", the ID. The serial column holds nothing.
-    void enter(ItemKind kind, int index, int column, const QString& text);
-    void remove(ItemKind kind, int index);
-    void clear(ItemKind kind);
 };
 
-// The cells of a stored item as the designer shows them (columns 1 to the
-// ID): lengths and sizes in their shortest form, whole numbers as they
-// are, 粗体 as "是" or "否".
-QStringList storedCells(const LayoutLine& l);
-QStringList storedCells(const LayoutText& t);
-QStringList storedCells(const LayoutField& f);
 // A stored layout's items as the designer edits them.
 DesignedLayout designedLayout(const Layout& stored);
 

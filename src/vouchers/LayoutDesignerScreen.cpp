@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/ResizeRules.h"
+#include "platform/grid/CellEditor.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
 #include "shell/Helpers.h"
@@ -33,11 +34,11 @@ namespace Vouchers {
 void DesignerPage::paintEvent(QPaintEvent* e)
 {
     Draw::PictureBox::paintEvent(e);
-    if (!lines || lines->size() < 2)
+    if (!model || model->count(ItemKind::Line) == 0)
         return;
     QPainter p(this);
-    for (size_t i = 1; i < lines->size(); ++i) {
-        const DesignLine& l = (*lines)[i];
+    for (int row = 1; row <= model->count(ItemKind::Line); ++row) {
+        const DesignLine l = model->drawnLine(row);
         p.setPen(QPen(Qt::black, l.width <= 1 ? 0 : l.width));
         p.drawLine(QPointF(l.x1 * PixelsPerMm, l.y1 * PixelsPerMm), QPointF(l.x2 * PixelsPerMm, l.y2 * PixelsPerMm));
     }
@@ -68,7 +69,8 @@ frm自定义凭证格式::frm自定义凭证格式()
     buildViewport();
     buildButtonBar();
     model = std::make_unique<DesignerModel>(MSFlexGrid1, MSFlexGrid2, MSFlexGrid3);
-    Picture4->lines = &model->lines;
+    model->onChanged = [this](ItemKind kind, int row) { showOnPage(kind, row); };
+    Picture4->model = model.get();
 
     auto& rules = resizeRules(this);
     rules.dockBottom(StatusBar1);
@@ -128,7 +130,7 @@ void frm自定义凭证格式::buildPanel()
     Command16 = button(Frame3, "Command16", "…", {0, 0, CellButtonTwips, 450});
     Command15->hide();
     Command16->hide();
-    List1 = listBox(Frame3, "List1", {0, 0, 1800, 3000});
+    List1 = dropDownList(Frame3, "List1", {0, 0, 1800, 3000});
     List1->hide();
 
     label(Frame5, QString(), "高", {300, 480, 300, 300});
@@ -198,9 +200,28 @@ void frm自定义凭证格式::buildButtonBar()
 void frm自定义凭证格式::wire()
 {
     connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
-    MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
-    MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
-    MSFlexGrid3->onClick = [this] { MSFlexGrid3_Click(); };
+    // Each grid's rows are chosen and its cells edited by the keys as by
+    // the mouse; an editor or "…" button stands over the cell it writes,
+    // and leaving its row takes it away with nothing entered.
+    using Forms::CellEditor;
+    const std::array<QLineEdit*, 3> editors = {Text1, Text2, Text8};
+    const std::array<QPushButton*, 3> buttons = {nullptr, Command15, Command16};
+    for (ItemKind kind : {ItemKind::Line, ItemKind::Text, ItemKind::Field}) {
+        const auto k = static_cast<size_t>(kind);
+        FlexGrid* g = model->grid(kind);
+        std::vector<int> active;
+        for (int c = 0; c < columnCount(kind); ++c)
+            if (designColumn(kind, c).entry != CellEntry::None)
+                active.push_back(c);
+        g->setActiveColumns(active);
+        cellEditors_[k] = new CellEditor(g, editors[k], CellEditor::RowLeft::DropEdit);
+        if (buttons[k])
+            cellButtons_[k] = new CellEditor(g, buttons[k], CellEditor::RowLeft::DropEdit);
+        connect(g, &FlexGrid::rowChosen, this, [this, kind](int row) { itemChosen(kind, row); });
+        connect(g, &FlexGrid::cellActivated, this, [this, kind](int row, int col) { cellActivated(kind, row, col); });
+    }
+    // The field names belong to the button they were opened from.
+    connect(cellButtons_[static_cast<size_t>(ItemKind::Field)], &CellEditor::closed, List1, &QWidget::hide);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -252,8 +273,8 @@ void frm自定义凭证格式::Form_Load()
         Frame5->raise();
         Text3->setText(QStringLiteral("290"));
         Text4->setText(QStringLiteral("210"));
+        // The grids go with the page: they list its items.
         清除格式();
-        model->clearGrids();
         纸张尺寸调整();
     }
     填充内容列表();
@@ -283,7 +304,7 @@ void frm自定义凭证格式::Command13_Click()
     const double width = leadingNumber(Text4->text());
     SavedLayout saved;
     try {
-        saved = saveLayout(当前格式, height, width, model->layout);
+        saved = saveLayout(当前格式, height, width, model->layout());
     } catch (const Db::DbError& e) {
         MsgBox(QStringLiteral("格式保存失败，格式没有保存！\r\n") + Db::userMessage(e), vbCritical, SystemTitle);
         return;
@@ -297,12 +318,7 @@ void frm自定义凭证格式::Command13_Click()
         FlexGrid* g = model->grid(bad->kind);
         g->setRow(bad->row);
         g->setCol(bad->column);
-        if (bad->kind == ItemKind::Line)
-            MSFlexGrid1_Click();
-        else if (bad->kind == ItemKind::Text)
-            MSFlexGrid2_Click();
-        else
-            MSFlexGrid3_Click();
+        clickCurrentCell(bad->kind);
         MsgBox(QStringLiteral("【%1】第%2行【%3】不是有效的数字，格式没有保存！")
                    .arg(tabName(bad->kind))
                    .arg(bad->row)
@@ -314,8 +330,8 @@ void frm自定义凭证格式::Command13_Click()
         MsgBox(QStringLiteral("格式已被其他用户修改，格式没有保存！"), vbExclamation, SystemTitle);
         return;
     }
+    // Shown again as stored, every item with its ID.
     当前格式.stored = saved.stored;
-    model->setIds(saved.lineIds, saved.textIds, saved.fieldIds);
     当前格式.height = height;
     当前格式.width = width;
     当前格式.code = QStringLiteral("CWPZ");

@@ -6,8 +6,9 @@
 
 #include "platform/Screens.h"
 #include "platform/draw/PictureBox.h"
-#include "vouchers/LayoutDesigner.h"
+#include "vouchers/LayoutDesignerModel.h"
 
+#include <QRect>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -16,6 +17,9 @@
 #include <vector>
 
 class FlexGrid;
+namespace Forms {
+class CellEditor;
+}
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -30,103 +34,13 @@ class QTabBar;
 
 namespace Vouchers {
 
-// The designer's grids over its model: the layout as edited (`layout`,
-// item i in grid row i + 1) shown in the three grids, and the page objects
-// drawn from it. Every cell that the user or a tool changes is entered
-// here once: shown in its grid and parsed into the layout.
-class DesignerModel {
-public:
-    DesignerModel(FlexGrid* lineGrid, FlexGrid* textGrid, FlexGrid* fieldGrid);
-
-    FlexGrid* grid(ItemKind kind) const;
-
-    DesignedLayout layout;
-    // Page objects; element 0 is the template new items are made from,
-    // element i belongs to grid row i.
-    std::vector<DesignLine> lines;
-    std::vector<DesignLabel> texts;
-    std::vector<DesignLabel> fields;
-    std::vector<DesignLabel>& labels(ItemKind kind) { return kind == ItemKind::Text ? texts : fields; }
-
-    // Header rows, centred headers, the ID column hidden.
-    void setUpGrids();
-    // Widens a column of a grid to show each of the texts whole (the field
-    // names, or "100.00" in a millimetre column).
-    static void showWhole(FlexGrid& grid, int column, const QStringList& texts);
-    // Removes every page object but the templates; the grids stay.
-    void clearObjects();
-    // Cuts every grid back to its header row, and the layout with them.
-    void clearGrids();
-    // Cuts one kind's grid, items and page objects back to none (a loader).
-    void clearKind(ItemKind kind);
-
-    // Appends one stored item to its grid and the page (the loaders).
-    void appendLine(const LayoutLine& l);
-    void appendText(const LayoutText& t);
-    void appendField(const LayoutField& f);
-    // New items from the templates; each returns its row.
-    int addLine();
-    int addText();
-    int addField();
-
-    // What a cell of grid row `row` shows, and a cell entered: shown in
-    // the grid, parsed into the layout.
-    QString cell(ItemKind kind, int row, int column) const;
-    void enter(ItemKind kind, int row, int column, const QString& text);
-
-    // Applies the edited values of a row to its object (lines: ends and
-    // width; texts: caption, left, top; fields: left, top, width with
-    // automatic sizing off).
-    void applyEditedRow(ItemKind kind, int row);
-    // Applies every value of a row to its object (after rows moved).
-    void applyWholeRow(ItemKind kind, int row);
-    // Removes row `row` and its object; later rows and objects move up.
-    void remove(ItemKind kind, int row);
-
-    // Label drags, pointer in twips from the label's corner.
-    void startLabelDrag(ItemKind kind, int index, double xTwips, double yTwips);
-    // Moves the dragged label and enters L and T ("0.00") in the current
-    // row of its grid; false while no drag is under way.
-    bool dragLabel(double xTwips, double yTwips);
-    // Handles of the selected line: left and top in mm.
-    std::array<double, 2> handleLeft{};
-    std::array<double, 2> handleTop{};
-    // Centres both handles on the ends of the line of `row`.
-    void placeHandles(int row);
-    void startHandleDrag(int handle, double xMm, double yMm);
-    // Moves the handle, the end of the line of the line grid's current row
-    // and enters X1..Y2 ("0.00") in that row.
-    bool dragHandle(double xMm, double yMm);
-    void endDrag() { dragging_ = false; }
-    bool dragging() const { return dragging_; }
-
-    // Gives the items the IDs of a save, in grid order.
-    void setIds(const std::vector<qint64>& lineIds, const std::vector<qint64>& textIds,
-                const std::vector<qint64>& fieldIds);
-
-private:
-    int appendRow(ItemKind kind, const QStringList& cells);
-    // Shows the cells of a row from the layout.
-    void showRow(ItemKind kind, int row);
-    DesignLabel labelFromRow(ItemKind kind, int row, const DesignLabel& base) const;
-
-    FlexGrid* lineGrid_;
-    FlexGrid* textGrid_;
-    FlexGrid* fieldGrid_;
-    bool dragging_ = false;
-    ItemKind dragKind_ = ItemKind::Text;
-    int dragIndex_ = 0;
-    int dragHandle_ = 0;
-    double dragX_ = 0, dragY_ = 0;
-};
-
 // The page: its drawing (origin mark, drawing grid) in the picture
-// surface, the lines drawn over it; a click on it outside its objects is
-// reported.
+// surface, the model's lines drawn over it; a click on it outside its
+// objects is reported.
 class DesignerPage : public Draw::PictureBox {
 public:
     explicit DesignerPage(QWidget* parent = nullptr) : Draw::PictureBox(parent) {}
-    const std::vector<DesignLine>* lines = nullptr;
+    const DesignerModel* model = nullptr;
     std::function<void()> onClick;
 
 protected:
@@ -212,27 +126,31 @@ public:
     void 填充内容列表();
 
     void Form_Resize();
-    void Picture3_Resize();   // viewport
-    void HScroll1_Change();   // across the page
-    void VScroll1_Change();   // down the page
-    void TabStrip1_Click();   // 画线, 文字, 凭证内容, 图片, 页面大小
-    void MSFlexGrid1_Click(); // lines
-    void MSFlexGrid2_Click(); // texts
-    void MSFlexGrid3_Click(); // fields
-    void Picture4_Click();    // the page
-    void Command1_Click();    // 画线
-    void Command2_Click();    // 删除线
-    void Command3_Click();    // 添加 (texts)
-    void Command4_Click();    // 删除 (texts)
-    void Command5_Click();    // 添加 (fields)
-    void Command6_Click();    // 删除 (fields)
-    void Command10_Click();   // 确定
-    void Command13_Click();   // 保存格式
-    void Command14_Click();   // 退出
-    void Command15_Click();   // … (font of the text grid)
-    void Command16_Click();   // … (font of the field grid)
-    void Check1_Click();      // 显示网格
-    void List1_Click();       // field names
+    void Picture3_Resize(); // viewport
+    void HScroll1_Change(); // across the page
+    void VScroll1_Change(); // down the page
+    void TabStrip1_Click(); // 画线, 文字, 凭证内容, 图片, 页面大小
+    // A grid's row chosen (a click on it, a key moving to it): its item is
+    // selected (a line's handles, a label's border) and its delete button
+    // enabled.
+    void itemChosen(Vouchers::ItemKind kind, int row);
+    // A grid's cell activated (a click on it, Enter, F2): the editor or
+    // the "…" button over it.
+    void cellActivated(Vouchers::ItemKind kind, int row, int col);
+    void Picture4_Click();  // the page
+    void Command1_Click();  // 画线
+    void Command2_Click();  // 删除线
+    void Command3_Click();  // 添加 (texts)
+    void Command4_Click();  // 删除 (texts)
+    void Command5_Click();  // 添加 (fields)
+    void Command6_Click();  // 删除 (fields)
+    void Command10_Click(); // 确定
+    void Command13_Click(); // 保存格式
+    void Command14_Click(); // 退出
+    void Command15_Click(); // … (font of the text grid)
+    void Command16_Click(); // … (font of the field grid)
+    void Check1_Click();    // 显示网格
+    void List1_Click();     // field names
     // The cell editors' key press: the key is set to 0 when refused.
     void Text1_KeyPress(int& keyAscii); // line cell editor
     void Text2_KeyPress(int& keyAscii); // text cell editor
@@ -265,22 +183,34 @@ private:
     void buildViewport();
     void buildButtonBar();
     void wire();
-    // Makes the page's label controls match the model, and redraws lines.
-    void syncPage();
+    // Draws an item of the model anew on the page; row 0: every item of
+    // the kind, as many labels as items.
+    void showOnPage(Vouchers::ItemKind kind, int row);
     void placeLabel(QLabel* label, const Vouchers::DesignLabel& l, bool field);
     void placeHandles();
     void movePage();
-    // Lays an editor or a button over the current cell of a grid.
-    void coverCell(FlexGrid* grid, QWidget* w);
-    void buttonInCell(FlexGrid* grid, QPushButton* button);
-    // Enter in a cell editor: checks, writes the cell, applies the row and
-    // moves on while the column is before `lastColumn`.
-    void commitEditor(Vouchers::ItemKind kind, QLineEdit* editor, int lastColumn);
+    // The grid's current row chosen and its cell activated, as a click
+    // on the cell does (a new item, a cell a save refused).
+    void clickCurrentCell(Vouchers::ItemKind kind);
+    // The editor of a kind's grid (Text1, Text2, Text8), and its "…"
+    // button (Command15, Command16; none for lines).
+    Forms::CellEditor* editorOf(Vouchers::ItemKind kind) const;
+    Forms::CellEditor* buttonOf(Vouchers::ItemKind kind) const;
+    void closeCellEditors();
+    // An open editor shows its cell again (its item moved or changed).
+    void refreshEditor(Vouchers::ItemKind kind);
+    // Enter in a cell editor: checks, enters the cell it stands over and
+    // goes on to the next cell while it is before the last two.
+    void commitEditor(Vouchers::ItemKind kind);
     // Deletes the current row of a kind after asking.
     void deleteCurrent(Vouchers::ItemKind kind);
     void chooseFont(Vouchers::ItemKind kind);
     int keyAsciiOf(QKeyEvent* key) const;
 
+    std::array<Forms::CellEditor*, 3> cellEditors_{};
+    std::array<Forms::CellEditor*, 3> cellButtons_{};
+    // The cell the field grid's "…" button was opened in, in Frame3.
+    QRect fieldCell_;
     double pageLeft_ = 0;
     double pageTop_ = 0;
 };

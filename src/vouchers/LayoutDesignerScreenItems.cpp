@@ -4,54 +4,34 @@
 
 #include "platform/App.h"
 #include "platform/Dialogs.h"
-#include "platform/Fonts.h"
 #include "platform/Forms.h"
+#include "platform/grid/CellEditor.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Helpers.h"
 #include "vouchers/LayoutDesignerScreenParts.h"
 
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QStatusBar>
-#include <QTabBar>
 
 using namespace Vouchers;
 using namespace LayoutDesignerParts;
-using Forms::place;
 
 void frm自定义凭证格式::加载线()
 {
-    const std::vector<LayoutLine> rows = readLines(std::nullopt);
-    model->clearKind(ItemKind::Line);
-    const FlexGrid::RedrawOff off(MSFlexGrid1);
-    for (const LayoutLine& l : rows)
-        model->appendLine(l);
+    model->load(readLines(std::nullopt));
 }
 
 void frm自定义凭证格式::加载文字()
 {
-    const std::vector<LayoutText> rows = readTexts(std::nullopt);
-    model->clearKind(ItemKind::Text);
-    const FlexGrid::RedrawOff off(MSFlexGrid2);
-    for (const LayoutText& t : rows)
-        model->appendText(t);
+    model->load(readTexts(std::nullopt));
 }
 
 void frm自定义凭证格式::加载内容()
 {
-    const std::vector<LayoutField> rows = readFields(std::nullopt);
-    model->clearKind(ItemKind::Field);
-    const FlexGrid::RedrawOff off(MSFlexGrid3);
-    for (const LayoutField& f : rows)
-        model->appendField(f);
+    model->load(readFields(std::nullopt));
 }
 
 void frm自定义凭证格式::填充内容列表()
@@ -61,98 +41,80 @@ void frm自定义凭证格式::填充内容列表()
         List1->addItem(name);
 }
 
-void frm自定义凭证格式::coverCell(FlexGrid* grid, QWidget* w)
+Forms::CellEditor* frm自定义凭证格式::editorOf(ItemKind kind) const
 {
-    const QRect g = Forms::twipsRect(grid);
-    place(w, g.x() + grid->CellLeft(), g.y() + grid->CellTop(), grid->CellWidth(), grid->CellHeight());
-    w->raise();
+    return cellEditors_[static_cast<size_t>(kind)];
 }
 
-void frm自定义凭证格式::buttonInCell(FlexGrid* grid, QPushButton* button)
+Forms::CellEditor* frm自定义凭证格式::buttonOf(ItemKind kind) const
 {
-    const QRect g = Forms::twipsRect(grid);
-    const int width = Platform::toTwips(button->width());
-    place(button, g.x() + grid->CellLeft() + grid->CellWidth() - width, g.y() + grid->CellTop(), width,
-          grid->CellHeight());
-    button->show();
-    button->raise();
+    return cellButtons_[static_cast<size_t>(kind)];
 }
 
-void frm自定义凭证格式::MSFlexGrid1_Click()
+void frm自定义凭证格式::itemChosen(ItemKind kind, int row)
 {
-    if (MSFlexGrid1->Rows() <= 1)
+    if (!model->holds(kind, row))
         return;
-    Text1->hide();
-    const int r = MSFlexGrid1->Row();
-    const int c = MSFlexGrid1->Col();
-    if (r < 1 || r >= static_cast<int>(model->lines.size()))
-        return;
-    model->placeHandles(r);
-    placeHandles();
-    Picture5[0]->show();
-    Picture5[1]->show();
-    Picture5[0]->raise();
-    Picture5[1]->raise();
-    if (designColumn(ItemKind::Line, c).typed()) {
-        coverCell(MSFlexGrid1, Text1);
-        Text1->setText(model->cell(ItemKind::Line, r, c));
-        Text1->show();
-        Text1->setFocus();
+    switch (kind) {
+    case ItemKind::Line:
+        model->placeHandles(row);
+        placeHandles();
+        for (QFrame* h : Picture5) {
+            h->show();
+            h->raise();
+        }
+        Command2->setEnabled(true);
+        break;
+    case ItemKind::Text:
+        model->mark(kind, row);
+        Command4->setEnabled(true);
+        break;
+    case ItemKind::Field:
+        model->mark(kind, row);
+        Command6->setEnabled(true);
+        break;
     }
-    Command2->setEnabled(true);
 }
 
-void frm自定义凭证格式::MSFlexGrid2_Click()
+void frm自定义凭证格式::cellActivated(ItemKind kind, int row, int col)
 {
-    Text2->hide();
-    Command15->hide();
-    if (MSFlexGrid2->Rows() <= 1)
+    if (!model->holds(kind, row))
         return;
-    const int r = MSFlexGrid2->Row();
-    const int c = MSFlexGrid2->Col();
-    if (r < 1 || r >= static_cast<int>(model->texts.size()))
+    Forms::CellEditor* editor = editorOf(kind);
+    Forms::CellEditor* button = buttonOf(kind);
+    if (designColumn(kind, col).typed()) {
+        if (button)
+            button->close();
+        editor->open();
         return;
-    model->texts[static_cast<size_t>(r)].border = true;
-    placeLabel(Label2[static_cast<size_t>(r)], model->texts[static_cast<size_t>(r)], false);
-    if (designColumn(ItemKind::Text, c).typed()) {
-        coverCell(MSFlexGrid2, Text2);
-        Text2->setText(model->cell(ItemKind::Text, r, c));
-        Text2->show();
-        Text2->setFocus();
-    } else {
-        buttonInCell(MSFlexGrid2, Command15);
     }
-    Command4->setEnabled(true);
+    editor->close();
+    if (!button)
+        return;
+    // The "…" button keeps its width, at the right end of the cell.
+    button->open();
+    const QRect cell = button->editor()->geometry();
+    if (kind == ItemKind::Field)
+        fieldCell_ = cell;
+    const int width = Platform::toPixels(CellButtonTwips);
+    button->editor()->setGeometry(cell.x() + cell.width() - width, cell.y(), width, cell.height());
 }
 
-void frm自定义凭证格式::MSFlexGrid3_Click()
+void frm自定义凭证格式::clickCurrentCell(ItemKind kind)
 {
-    Text8->hide();
-    Command16->hide();
-    if (MSFlexGrid3->Rows() <= 1)
-        return;
-    const int r = MSFlexGrid3->Row();
-    const int c = MSFlexGrid3->Col();
-    if (r < 1 || r >= static_cast<int>(model->fields.size()))
-        return;
-    model->fields[static_cast<size_t>(r)].border = true;
-    placeLabel(Label4[static_cast<size_t>(r)], model->fields[static_cast<size_t>(r)], true);
-    if (designColumn(ItemKind::Field, c).typed()) {
-        coverCell(MSFlexGrid3, Text8);
-        Text8->setText(model->cell(ItemKind::Field, r, c));
-        Text8->show();
-        Text8->setFocus();
-    } else {
-        buttonInCell(MSFlexGrid3, Command16);
+    FlexGrid* g = model->grid(kind);
+    itemChosen(kind, g->Row());
+    if (!g->activateCell(g->Row(), g->Col())) {
+        editorOf(kind)->close();
+        if (Forms::CellEditor* button = buttonOf(kind))
+            button->close();
     }
-    Command6->setEnabled(true);
 }
 
 void frm自定义凭证格式::Command1_Click()
 {
-    model->addLine();
-    syncPage();
-    MSFlexGrid1_Click();
+    model->add(ItemKind::Line);
+    clickCurrentCell(ItemKind::Line);
 }
 
 void frm自定义凭证格式::Command2_Click()
@@ -162,9 +124,8 @@ void frm自定义凭证格式::Command2_Click()
 
 void frm自定义凭证格式::Command3_Click()
 {
-    model->addText();
-    syncPage();
-    MSFlexGrid2_Click();
+    model->add(ItemKind::Text);
+    clickCurrentCell(ItemKind::Text);
 }
 
 void frm自定义凭证格式::Command4_Click()
@@ -174,10 +135,9 @@ void frm自定义凭证格式::Command4_Click()
 
 void frm自定义凭证格式::Command5_Click()
 {
-    model->addField();
-    syncPage();
-    MSFlexGrid3->setCol(FieldContent);
-    MSFlexGrid3_Click();
+    model->add(ItemKind::Field);
+    MSFlexGrid3->setCol(columnOf(ItemKind::Field, ItemPart::Content));
+    clickCurrentCell(ItemKind::Field);
 }
 
 void frm自定义凭证格式::Command6_Click()
@@ -187,27 +147,25 @@ void frm自定义凭证格式::Command6_Click()
 
 void frm自定义凭证格式::deleteCurrent(ItemKind kind)
 {
-    FlexGrid* g = model->grid(kind);
-    if (g->Rows() <= 1)
+    const int r = model->grid(kind)->Row();
+    if (!model->holds(kind, r))
         return;
-    const int r = g->Row();
-    if (r < 1)
-        return;
+    const QString content = model->cell(kind, r, columnOf(kind, ItemPart::Content));
     QString prompt;
     switch (kind) {
     case ItemKind::Line:
         prompt = QStringLiteral("确认要删除第【%1】条线段？").arg(r);
         break;
     case ItemKind::Text:
-        prompt = QStringLiteral("确认要删除【%1】这段文字吗？").arg(model->cell(kind, r, TextContent));
+        prompt = QStringLiteral("确认要删除【%1】这段文字吗？").arg(content);
         break;
     case ItemKind::Field:
-        prompt = QStringLiteral("确认要删除【%1】这个凭证内容吗？").arg(model->cell(kind, r, FieldContent));
+        prompt = QStringLiteral("确认要删除【%1】这个凭证内容吗？").arg(content);
         break;
     }
     if (MsgBox(prompt, vbYesNo + vbQuestion, SystemTitle) != vbYes)
         return;
-    if (const qint64 id = model->layout.id(kind, r - 1)) {
+    if (const qint64 id = model->id(kind, r)) {
         ImmediateWrite deleted;
         try {
             deleted = deleteItem(kind, id, 当前格式.stored);
@@ -220,13 +178,14 @@ void frm自定义凭证格式::deleteCurrent(ItemKind kind)
             return;
         }
     }
-    const bool only = g->Rows() == 2;
+    const bool only = model->count(kind) == 1;
     model->remove(kind, r);
-    syncPage();
+    // Its grid's editors stood over rows that moved up or went.
+    editorOf(kind)->close();
+    if (Forms::CellEditor* button = buttonOf(kind))
+        button->close();
     if (only) {
-        if (kind == ItemKind::Line)
-            Text1->hide();
-        else if (kind == ItemKind::Text)
+        if (kind == ItemKind::Text)
             Command4->setEnabled(false);
         return;
     }
@@ -235,39 +194,28 @@ void frm自定义凭证格式::deleteCurrent(ItemKind kind)
 
 void frm自定义凭证格式::chooseFont(ItemKind kind)
 {
-    const bool text = kind == ItemKind::Text;
-    FlexGrid* g = model->grid(kind);
-    const int r = g->Row();
-    if (r < 1 || r >= g->Rows())
+    // The row of the cell the button stands in.
+    const int r = buttonOf(kind)->row();
+    if (!model->holds(kind, r))
         return;
-    const int nameCol = text ? TextFont : FieldFont;
-    const int sizeCol = text ? TextSize : FieldSize;
-    const int boldCol = text ? TextBold : FieldBold;
     // The dialog opens on the stored name, size and bold; what the user
     // leaves alone comes back as stored.
-    const DesignedFont& stored = model->layout.font(kind, r - 1);
+    const DesignedFont& stored = model->font(kind, r);
     QFont initial;
     initial.setFamily(stored.name);
     if (stored.size.value > 0)
         initial.setPointSizeF(stored.size.value);
     initial.setBold(stored.bold);
-    if (const std::optional<QFont> chosen = Dialogs::chooseFont(this, initial)) {
-        const QString name = chosen->family();
-        const double points = chosen->pointSizeF();
-        model->enter(kind, r, nameCol, name);
-        model->enter(kind, r, sizeCol, shortestNumber(points));
-        model->enter(kind, r, boldCol, boldCell(chosen->bold()));
-        DesignLabel& l = model->labels(kind)[static_cast<size_t>(r)];
-        l.font = Draw::Font{name, points, chosen->bold()};
-    }
-    if (!text) {
+    if (const std::optional<QFont> chosen = Dialogs::chooseFont(this, initial))
+        model->enter(kind, r,
+                     {{ItemPart::FontName, chosen->family()},
+                      {ItemPart::FontSize, shortestNumber(chosen->pointSizeF())},
+                      {ItemPart::Bold, boldCell(chosen->bold())}});
+    if (kind == ItemKind::Field) {
         // The field is sized to its caption once, chosen or not.
-        DesignLabel& l = model->fields[static_cast<size_t>(r)];
-        l.width = captionWidth(l.font, l.caption);
-        l.autoSize = false;
-        model->enter(kind, r, FieldW, twoDecimals(l.width));
+        const DesignLabel l = model->drawnLabel(kind, r);
+        model->enter(kind, r, {{ItemPart::Width, twoDecimals(captionWidth(l.font, l.caption))}});
     }
-    syncPage();
 }
 
 void frm自定义凭证格式::Command15_Click()
@@ -277,18 +225,28 @@ void frm自定义凭证格式::Command15_Click()
 
 void frm自定义凭证格式::Command16_Click()
 {
-    if (MSFlexGrid3->Col() == FieldContent) {
-        const QRect g = Forms::twipsRect(MSFlexGrid3);
-        const int left = g.x() + MSFlexGrid3->CellLeft();
-        const int cellTop = g.y() + MSFlexGrid3->CellTop();
+    const Forms::CellEditor* button = buttonOf(ItemKind::Field);
+    if (!button->isOpen())
+        return;
+    if (designColumn(ItemKind::Field, button->col()).part == ItemPart::Content) {
+        // Under the button's cell, or over it where the frame ends first.
+        const int left = Platform::toTwips(fieldCell_.x());
+        const int cellTop = Platform::toTwips(fieldCell_.y());
         const int listH = Platform::toTwips(List1->height());
-        const int below = cellTop + MSFlexGrid3->CellHeight();
+        const int below = cellTop + Platform::toTwips(fieldCell_.height());
         const int frameBottom = Platform::toTwips(Frame3->height());
         const int top = below + listH <= frameBottom - 30 ? below : cellTop - listH;
         List1->move(Platform::toPixels(left), Platform::toPixels(top));
-        List1->setVisible(!List1->isVisible());
-        if (List1->isVisible())
-            List1->raise();
+        if (List1->isVisible()) {
+            List1->hide();
+            return;
+        }
+        // On the field's name, where it is one of the list's.
+        const QList<QListWidgetItem*> name =
+            List1->findItems(model->cell(ItemKind::Field, button->row(), button->col()), Qt::MatchExactly);
+        if (!name.isEmpty())
+            List1->setCurrentItem(name.front());
+        Forms::popUp(List1);
         return;
     }
     chooseFont(ItemKind::Field);
@@ -297,15 +255,13 @@ void frm自定义凭证格式::Command16_Click()
 void frm自定义凭证格式::List1_Click()
 {
     QListWidgetItem* item = List1->currentItem();
-    if (!item)
+    const Forms::CellEditor* button = buttonOf(ItemKind::Field);
+    if (!item || !button->isOpen())
         return;
-    const int r = MSFlexGrid3->Row();
-    if (r >= 1 && r < static_cast<int>(model->fields.size())) {
-        model->enter(ItemKind::Field, r, MSFlexGrid3->Col(), item->text());
-        model->fields[static_cast<size_t>(r)].caption = item->text();
-        placeLabel(Label4[static_cast<size_t>(r)], model->fields[static_cast<size_t>(r)], true);
-    }
+    // Into the cell the list was opened from.
+    model->enter(ItemKind::Field, button->row(), button->col(), item->text());
     List1->hide();
+    button->editor()->setFocus();
 }
 
 int frm自定义凭证格式::keyAsciiOf(QKeyEvent* key) const
@@ -327,43 +283,30 @@ int frm自定义凭证格式::keyAsciiOf(QKeyEvent* key) const
     return t[0].unicode();
 }
 
-void frm自定义凭证格式::commitEditor(ItemKind kind, QLineEdit* editor, int lastColumn)
+void frm自定义凭证格式::commitEditor(ItemKind kind)
 {
-    FlexGrid* g = model->grid(kind);
-    const int r = g->Row();
-    const int c = g->Col();
-    if (r < 1 || r >= g->Rows())
+    Forms::CellEditor* editor = editorOf(kind);
+    const int r = editor->row();
+    const int c = editor->col();
+    if (!model->holds(kind, r))
         return;
+    const QString text = static_cast<QLineEdit*>(editor->editor())->text();
     // A value the page cannot take is refused; the editor stays open.
-    if (designColumn(kind, c).entry == CellEntry::TypedNumber && !isNumber(editor->text())) {
+    if (designColumn(kind, c).entry == CellEntry::TypedNumber && !isNumber(text)) {
         MsgBox(QStringLiteral("只能输入数字和小数点"), vbOKOnly);
-        editor->setFocus();
+        editor->editor()->setFocus();
         return;
     }
-    model->enter(kind, r, c, editor->text());
-    model->applyEditedRow(kind, r);
-    if (kind == ItemKind::Line) {
-        Picture4->update();
-    } else {
-        std::vector<QLabel*>& controls = kind == ItemKind::Text ? Label2 : Label4;
-        placeLabel(controls[static_cast<size_t>(r)], model->labels(kind)[static_cast<size_t>(r)],
-                   kind == ItemKind::Field);
-    }
-    if (c < lastColumn) {
-        g->setCol(c + 1);
-        if (kind == ItemKind::Line)
-            MSFlexGrid1_Click();
-        else if (kind == ItemKind::Text)
-            MSFlexGrid2_Click();
-        else
-            MSFlexGrid3_Click();
-    }
+    model->enter(kind, r, c, text);
+    // On to the next cell before the last two, as a click on it goes.
+    if (c < columnCount(kind) - 2)
+        model->grid(kind)->activateCell(r, c + 1);
 }
 
 void frm自定义凭证格式::Text1_KeyPress(int& keyAscii)
 {
     if (keyAscii == 13) {
-        commitEditor(ItemKind::Line, Text1, MSFlexGrid1->Cols() - 2);
+        commitEditor(ItemKind::Line);
         return;
     }
     if (keyAscii == 3 || keyAscii == 22)
@@ -374,11 +317,12 @@ void frm自定义凭证格式::Text1_KeyPress(int& keyAscii)
 void frm自定义凭证格式::Text2_KeyPress(int& keyAscii)
 {
     if (keyAscii == 13) {
-        commitEditor(ItemKind::Text, Text2, MSFlexGrid2->Cols() - 2);
+        commitEditor(ItemKind::Text);
         return;
     }
-    if (keyAscii == 3 || keyAscii == 22 ||
-        designColumn(ItemKind::Text, MSFlexGrid2->Col()).entry != CellEntry::TypedNumber)
+    // Any key in the text's own cell.
+    const int col = editorOf(ItemKind::Text)->col();
+    if (keyAscii == 3 || keyAscii == 22 || col < 0 || designColumn(ItemKind::Text, col).entry != CellEntry::TypedNumber)
         return;
     keyAscii = Connection::NumKeyFilter(keyAscii, Text2);
 }
@@ -386,7 +330,7 @@ void frm自定义凭证格式::Text2_KeyPress(int& keyAscii)
 void frm自定义凭证格式::Text8_KeyPress(int& keyAscii)
 {
     if (keyAscii == 13) {
-        commitEditor(ItemKind::Field, Text8, MSFlexGrid3->Cols() - 2);
+        commitEditor(ItemKind::Field);
         return;
     }
     if (keyAscii == 3 || keyAscii == 22)

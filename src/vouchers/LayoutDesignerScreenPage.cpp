@@ -3,33 +3,28 @@
 #include "vouchers/LayoutDesignerScreen.h"
 
 #include "platform/App.h"
-#include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Forms.h"
+#include "platform/grid/CellEditor.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/Helpers.h"
 #include "vouchers/LayoutDesignerScreenParts.h"
 
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStatusBar>
-#include <QTabBar>
 
 using namespace Vouchers;
 using namespace LayoutDesignerParts;
-using Forms::place;
 
 void frm自定义凭证格式::显示格式()
 {
-    Forms::hideAll({Picture5[0], Picture5[1], List1, Command15, Command16, Text8, Text1, Text2, Text7});
+    Forms::hideAll({Picture5[0], Picture5[1], Text7});
+    closeCellEditors();
     Text3->setText(shortestNumber(当前格式.height));
     Text4->setText(shortestNumber(当前格式.width));
     纸张尺寸调整();
@@ -43,7 +38,6 @@ void frm自定义凭证格式::显示格式()
     } catch (const Db::DbError& e) {
         Forms::showDbError(e);
     }
-    syncPage();
     Frame1->show();
     Frame1->raise();
     Command10->setEnabled(true);
@@ -53,8 +47,8 @@ void frm自定义凭证格式::显示格式()
 
 void frm自定义凭证格式::清除格式()
 {
-    model->clearObjects();
-    syncPage();
+    // The grids list the page's items: they are emptied with it.
+    model->clear();
     Forms::enableAll({Command2, Command4, Command6}, false);
 }
 
@@ -114,36 +108,41 @@ void frm自定义凭证格式::placeLabel(QLabel* label, const DesignLabel& l, b
     }
 }
 
-void frm自定义凭证格式::syncPage()
+void frm自定义凭证格式::showOnPage(ItemKind kind, int row)
 {
-    auto sync = [this](std::vector<QLabel*>& controls, const std::vector<DesignLabel>& items, bool field) {
-        while (controls.size() > items.size()) {
-            delete controls.back();
-            controls.pop_back();
-        }
-        while (controls.size() < items.size()) {
-            auto* l = new QLabel(Picture4);
-            l->setObjectName(QStringLiteral("%1(%2)")
-                                 .arg(field ? QStringLiteral("Label4") : QStringLiteral("Label2"))
-                                 .arg(controls.size()));
-            l->setMargin(0);
-            l->setIndent(0);
-            l->setLineWidth(1);
-            l->installEventFilter(this);
-            controls.push_back(l);
-        }
-        for (size_t i = 1; i < items.size(); ++i) {
-            placeLabel(controls[i], items[i], field);
-            controls[i]->show();
-        }
-    };
-    sync(Label2, model->texts, false);
-    sync(Label4, model->fields, true);
-    placeHandles();
+    if (kind == ItemKind::Line) {
+        Picture4->update();
+        return;
+    }
+    const bool field = kind == ItemKind::Field;
+    std::vector<QLabel*>& controls = field ? Label4 : Label2;
+    if (row > 0) {
+        if (row < static_cast<int>(controls.size()))
+            placeLabel(controls[static_cast<size_t>(row)], model->drawnLabel(kind, row), field);
+        return;
+    }
+    // One label for each item, after the template.
+    const size_t labels = static_cast<size_t>(model->count(kind)) + 1;
+    while (controls.size() > labels) {
+        delete controls.back();
+        controls.pop_back();
+    }
+    while (controls.size() < labels) {
+        auto* l = new QLabel(Picture4);
+        l->setObjectName(QStringLiteral("%1(%2)").arg(field ? "Label4" : "Label2").arg(controls.size()));
+        l->setMargin(0);
+        l->setIndent(0);
+        l->setLineWidth(1);
+        l->installEventFilter(this);
+        controls.push_back(l);
+    }
+    for (size_t i = 1; i < controls.size(); ++i) {
+        placeLabel(controls[i], model->drawnLabel(kind, static_cast<int>(i)), field);
+        controls[i]->show();
+    }
     Picture5[0]->raise();
     Picture5[1]->raise();
     Text7->raise();
-    Picture4->update();
 }
 
 void frm自定义凭证格式::placeHandles()
@@ -155,34 +154,42 @@ void frm自定义凭证格式::placeHandles()
 void frm自定义凭证格式::Picture4_Click()
 {
     Forms::hideAll({Picture5[0], Picture5[1], Text7});
-    for (auto* v : {&model->texts, &model->fields})
-        for (size_t i = 1; i < v->size(); ++i)
-            (*v)[i].border = false;
-    for (size_t i = 1; i < Label2.size(); ++i)
-        Label2[i]->setFrameShape(QFrame::NoFrame);
-    for (size_t i = 1; i < Label4.size(); ++i)
-        Label4[i]->setFrameShape(QFrame::NoFrame);
-    Forms::hideAll({Command15, Command16, List1, Text1, Text2, Text8});
+    model->unmarkAll();
+    closeCellEditors();
     Forms::enableAll({Command2, Command4, Command6}, false);
+}
+
+void frm自定义凭证格式::closeCellEditors()
+{
+    for (Forms::CellEditor* e : cellEditors_)
+        e->close();
+    for (Forms::CellEditor* e : cellButtons_)
+        if (e)
+            e->close();
+}
+
+void frm自定义凭证格式::refreshEditor(ItemKind kind)
+{
+    const Forms::CellEditor* e = editorOf(kind);
+    if (!e->isOpen())
+        return;
+    static_cast<QLineEdit*>(e->editor())->setText(model->cell(kind, e->row(), e->col()));
 }
 
 void frm自定义凭证格式::Label_MouseDown(ItemKind kind, int index, QPoint pixels)
 {
+    // The label's row becomes the grid's current row: an editor over
+    // another row of it goes, as a click on the grid would take it.
+    for (Forms::CellEditor* e : {editorOf(kind), buttonOf(kind)})
+        if (e->isOpen() && e->row() != index)
+            e->cancel();
     model->startLabelDrag(kind, index, Platform::toTwips(pixels.x()), Platform::toTwips(pixels.y()));
 }
 
-void frm自定义凭证格式::Label_MouseMove(ItemKind kind, int index, QPoint pixels)
+void frm自定义凭证格式::Label_MouseMove(ItemKind kind, int, QPoint pixels)
 {
-    if (!model->dragLabel(Platform::toTwips(pixels.x()), Platform::toTwips(pixels.y())))
-        return;
-    std::vector<QLabel*>& controls = kind == ItemKind::Text ? Label2 : Label4;
-    if (index >= 1 && index < static_cast<int>(controls.size()))
-        placeLabel(controls[static_cast<size_t>(index)], model->labels(kind)[static_cast<size_t>(index)],
-                   kind == ItemKind::Field);
-    FlexGrid* g = model->grid(kind);
-    const QString cell = model->cell(kind, g->Row(), g->Col());
-    QLineEdit* editor = kind == ItemKind::Text ? Text2 : Text8;
-    editor->setText(isNumber(cell) ? twoDecimals(cell.trimmed().toDouble()) : cell);
+    if (model->dragLabel(Platform::toTwips(pixels.x()), Platform::toTwips(pixels.y())))
+        refreshEditor(kind);
 }
 
 void frm自定义凭证格式::Label_MouseUp()
@@ -200,9 +207,7 @@ void frm自定义凭证格式::Picture5_MouseMove(int, QPoint pixels)
     if (!model->dragHandle(mmOf(pixels.x()), mmOf(pixels.y())))
         return;
     placeHandles();
-    Picture4->update();
-    const QString cell = model->cell(ItemKind::Line, MSFlexGrid1->Row(), MSFlexGrid1->Col());
-    Text1->setText(isNumber(cell) ? twoDecimals(cell.trimmed().toDouble()) : cell);
+    refreshEditor(ItemKind::Line);
 }
 
 void frm自定义凭证格式::Picture5_MouseUp()
@@ -229,14 +234,11 @@ void frm自定义凭证格式::Text7_Change()
     if (!Text7->isVisible())
         return;
     const int r = MSFlexGrid2->Row();
-    if (r < 1 || r >= static_cast<int>(model->texts.size()))
+    if (!model->holds(ItemKind::Text, r))
         return;
-    DesignLabel& l = model->texts[static_cast<size_t>(r)];
-    l.caption = Text7->text();
-    placeLabel(Label2[static_cast<size_t>(r)], l, false);
-    Text7->resize(px(l.shownWidth() + 3), Text7->height());
-    model->enter(ItemKind::Text, r, TextContent, Text7->text());
-    Text2->setText(model->cell(ItemKind::Text, r, MSFlexGrid2->Col()));
+    model->enter(ItemKind::Text, r, {{ItemPart::Content, Text7->text()}});
+    Text7->resize(px(model->drawnLabel(ItemKind::Text, r).shownWidth() + 3), Text7->height());
+    refreshEditor(ItemKind::Text);
 }
 
 void frm自定义凭证格式::Text7_KeyPress(int& keyAscii)

@@ -85,7 +85,6 @@ QSet<QString> notYetOnTheKit()
         QStringLiteral("src/payments/PaymentWorkbenchScreenLayout.cpp"),
         QStringLiteral("src/payroll/SalaryPaymentScreen.cpp"),
         QStringLiteral("src/reports/ExportScreen.cpp"),
-        QStringLiteral("src/vouchers/LayoutDesignerScreen.cpp"),
     };
 }
 

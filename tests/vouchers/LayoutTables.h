@@ -1,6 +1,6 @@
 #pragma once
 // The four layout tables as text, row by row, for comparing what a save
-// stored.
+// stored, and the columns of the designer's grids that show them.
 
 #include "ScreenTestCase.h"
 
@@ -8,6 +8,13 @@
 #include <QStringList>
 
 namespace LayoutTables {
+
+// The designer's grid columns by place; the last holds the row's ID.
+constexpr int LineSerial = 0, LineX1 = 1, LineY1 = 2, LineX2 = 3, LineY2 = 4, LineWidth = 5, LineId = 6;
+constexpr int TextSerial = 0, TextContent = 1, TextL = 2, TextT = 3, TextFont = 4, TextSize = 5, TextBold = 6,
+              TextId = 7;
+constexpr int FieldSerial = 0, FieldContent = 1, FieldL = 2, FieldT = 3, FieldW = 4, FieldRows = 5, FieldFont = 6,
+              FieldSize = 7, FieldBold = 8, FieldId = 9;
 
 inline const QString LinesDump =
     QStringLiteral("SELECT ID, 格式ID, X1, Y1, X2, Y2, W FROM 凭证自定义格式线 ORDER BY ID");

@@ -4,6 +4,7 @@
 // folder the designer is also saved there.
 
 #include "LayoutTables.h"
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -114,18 +115,18 @@ private:
 
     void close(frm自定义凭证格式* s) { s->Command14->click(); }
 
-    // Clicks a cell of a grid and returns its editor (or null for a button).
+    // The designer shown and active, so the keys reach it.
+    static void showActive(frm自定义凭证格式* s)
+    {
+        s->show();
+        s->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+    }
+
+    // Clicks a cell of a grid as the user does.
     static void clickCell(frm自定义凭证格式* s, ItemKind kind, int row, int col)
     {
-        FlexGrid* g = s->model->grid(kind);
-        g->setRow(row);
-        g->setCol(col);
-        if (kind == ItemKind::Line)
-            s->MSFlexGrid1_Click();
-        else if (kind == ItemKind::Text)
-            s->MSFlexGrid2_Click();
-        else
-            s->MSFlexGrid3_Click();
+        clickGridCell(s->model->grid(kind), row, col);
     }
 
     static QLineEdit* editorOf(frm自定义凭证格式* s, ItemKind kind)
@@ -216,13 +217,13 @@ private slots:
             QCOMPARE(s->Text4->text(), QStringLiteral("200"));
             QCOMPARE(s->当前格式.id, qint64(8));
             QCOMPARE(rowsOf(s->MSFlexGrid1), QStringList({"1|1|2|3|2|1"}));
-            QCOMPARE(s->model->lines.size(), size_t(2));
+            QCOMPARE(s->model->count(ItemKind::Line), 1);
         } else {
             QCOMPARE(s->TabStrip1->currentIndex(), 4);
             QCOMPARE(s->Text3->text(), QStringLiteral("290"));
             QCOMPARE(s->Text4->text(), QStringLiteral("210"));
             QCOMPARE(s->MSFlexGrid1->Rows(), 1);
-            QCOMPARE(s->model->lines.size(), size_t(1));
+            QCOMPARE(s->model->count(ItemKind::Line), 0);
             QCOMPARE(s->Label2.size(), size_t(1));
         }
         QVERIFY(Dialogs::shown().empty());
@@ -332,7 +333,7 @@ private slots:
         clickCell(s, ItemKind::Text, 1, TextFont);
         s->Command15->click();
         QCOMPARE(rowsOf(s->MSFlexGrid2).first(), QStringLiteral("1|文字|3|4|宋体|10.5|是"));
-        QCOMPARE(s->model->texts[1].font.bold, true);
+        QCOMPARE(s->model->drawnLabel(ItemKind::Text, 1).font.bold, true);
         answer({{"sizes", "12"}, {"styles", "常规"}}, "ok");
         s->Command15->click();
         QCOMPARE(rowsOf(s->MSFlexGrid2).first(), QStringLiteral("1|文字|3|4|宋体|12|否"));
@@ -435,9 +436,10 @@ private slots:
         QVERIFY(sameRows(rowsOf(s->MSFlexGrid1), lines));
         QVERIFY(sameRows(rowsOf(s->MSFlexGrid2), texts));
         QVERIFY(sameRows(rowsOf(s->MSFlexGrid3), fields));
-        QCOMPARE(s->model->fields.size(), size_t(23));
+        QCOMPARE(s->model->count(ItemKind::Field), 22);
         QCOMPARE(s->Label4[22]->text(), fieldPlaceholder());
-        QCOMPARE(s->model->texts[2].font, (Draw::Font{QStringLiteral("Noto Sans CJK SC"), 10.5, true}));
+        QCOMPARE(s->model->drawnLabel(ItemKind::Text, 2).font,
+                 (Draw::Font{QStringLiteral("Noto Sans CJK SC"), 10.5, true}));
         const QStringList stored = column(TextsDump);
         QCOMPARE(stored.first(), QStringLiteral("50|7|旧文字|3|4|楷体_GB2312|12.5|1"));
         QCOMPARE(stored.last().section('|', 1), QStringLiteral("7|O'Neil's 付款|12.3|40|Noto Sans CJK SC|10.5|1"));
@@ -487,8 +489,8 @@ private slots:
         QCOMPARE(column("SELECT ID FROM 凭证自定义格式线 ORDER BY ID"), QStringList({"11", "13"}));
         QCOMPARE(rowsOf(s->MSFlexGrid1), QStringList({"1|1|10|90|10|1", "2|5|30|80|30|3"}));
         QCOMPARE(s->MSFlexGrid1->TextMatrix(2, LineId), QStringLiteral("13"));
-        QCOMPARE(s->model->lines.size(), size_t(3));
-        QCOMPARE(s->model->lines[2].width, 3);
+        QCOMPARE(s->model->count(ItemKind::Line), 2);
+        QCOMPARE(s->model->drawnLine(2).width, 3);
         QVERIFY(!s->Command2->isEnabled());
         // An unsaved line: no statement.
         s->Command1->click();
@@ -576,7 +578,7 @@ private slots:
         QCOMPARE(allTables(), before);
         QCOMPARE(rowsOf(s->MSFlexGrid1), grid);
         QVERIFY(s->MSFlexGrid1->TextMatrix(19, LineId).isEmpty());
-        QCOMPARE(s->model->fields.size(), size_t(23));
+        QCOMPARE(s->model->count(ItemKind::Field), 22);
     }
 
     void newLayoutSaved()
@@ -628,7 +630,7 @@ private slots:
         clickCell(s, ItemKind::Line, 1, LineX1);
         Dialogs::queueAnswer(vbYes);
         s->Command2->click();
-        QCOMPARE(s->model->lines.size(), size_t(3));
+        QCOMPARE(s->model->count(ItemKind::Line), 2);
         s->Command13->click();
         QCOMPARE(Dialogs::shownPrompts(),
                  QStringList({"格式已被其他用户修改，页面大小没有保存！", "确认要删除第【1】条线段？",
@@ -739,24 +741,24 @@ private slots:
         s->show();
         const ItemKind k = ItemKind(kind);
         const int row = 1;
-        const std::vector<DesignLabel> labelsBefore = k == ItemKind::Line ? s->model->texts : s->model->labels(k);
+        const DesignLabel before = k == ItemKind::Line ? DesignLabel{} : s->model->drawnLabel(k, row);
         enter(s, k, row, startCol, "4");
         FlexGrid* g = s->model->grid(k);
         QCOMPARE(g->TextMatrix(row, startCol), QStringLiteral("4"));
         QCOMPARE(g->Col(), endCol);
         QCOMPARE(editorOf(s, k)->isVisible(), editorShown);
         if (k == ItemKind::Line) {
-            const DesignLine& l = s->model->lines[1];
+            const DesignLine l = s->model->drawnLine(1);
             QCOMPARE(startCol == LineX1 ? l.x1 : double(l.width), 4.0);
         } else if (k == ItemKind::Text) {
-            QCOMPARE(s->model->texts[1].top, 4.0);
+            QCOMPARE(s->model->drawnLabel(k, 1).top, 4.0);
             QVERIFY(s->Command15->isVisible());
         } else if (startCol == FieldRows) {
             // 行 is kept in the grid only.
-            QCOMPARE(s->model->fields[1].left, labelsBefore[1].left);
+            QCOMPARE(s->model->drawnLabel(k, 1).left, before.left);
             QVERIFY(s->Command16->isVisible());
         } else {
-            QCOMPARE(s->model->fields[1].left, 4.0);
+            QCOMPARE(s->model->drawnLabel(k, 1).left, 4.0);
         }
     }
 
@@ -796,10 +798,10 @@ private slots:
         FlexGrid lines, texts, fields;
         DesignerModel m(&lines, &texts, &fields);
         m.setUpGrids();
-        m.addText();
+        m.add(ItemKind::Text);
         m.startLabelDrag(ItemKind::Text, 1, 0, 0);
         QVERIFY(m.dragLabel(486, 0));
-        QVERIFY(std::abs(m.texts[1].left - 16.09) < 1e-9);
+        QVERIFY(std::abs(m.drawnLabel(ItemKind::Text, 1).left - 16.09) < 1e-9);
         QCOMPARE(texts.TextMatrix(1, TextL), QStringLiteral("16.09"));
         QCOMPARE(texts.TextMatrix(1, TextT), QStringLiteral("4.23"));
         m.endDrag();
@@ -903,6 +905,122 @@ private slots:
         s->TabStrip1->setCurrentIndex(2);
         QVERIFY(!s->Picture5[0]->isVisible());
         QVERIFY(s->Command2->isEnabled());
+    }
+
+    // The grids by the keys: Enter or F2 opens the editor on the current
+    // cell as a click does, Enter enters it and goes on, Escape leaves it
+    // with the cell as it was, and a key that moves to another row takes
+    // it away as a click does, choosing that row.
+    void gridsByKeys()
+    {
+        auto* s = open();
+        showActive(s);
+        FlexGrid* g = s->MSFlexGrid1;
+        const QString x1 = g->TextMatrix(1, LineX1);
+        clickCell(s, ItemKind::Line, 1, LineX1);
+        QTest::keyClicks(s->Text1, "99");
+        QTest::keyClick(s->Text1, Qt::Key_Escape);
+        QVERIFY(!s->Text1->isVisible());
+        QVERIFY(g->hasFocus());
+        QCOMPARE(g->TextMatrix(1, LineX1), x1);
+        QCOMPARE(s->model->cell(ItemKind::Line, 1, LineX1), x1);
+
+        gridKey(g, Qt::Key_Down);
+        QCOMPARE(g->Row(), 2);
+        QVERIFY(!s->Text1->isVisible());
+        QCOMPARE(s->model->handleLeft[0], s->model->drawnLine(2).x1 - HandleMm / 2);
+        gridKey(g, Qt::Key_F2);
+        QVERIFY(s->Text1->isVisible());
+        QCOMPARE(s->Text1->text(), g->TextMatrix(2, LineX1));
+        gridKey(g, Qt::Key_Up);
+        QVERIFY(!s->Text1->isVisible());
+        QCOMPARE(s->model->handleLeft[0], s->model->drawnLine(1).x1 - HandleMm / 2);
+
+        gridKey(g, Qt::Key_Return);
+        QVERIFY(s->Text1->isVisible());
+        QTest::keyClicks(s->Text1, "7");
+        QTest::keyClick(s->Text1, Qt::Key_Return);
+        QCOMPARE(g->TextMatrix(1, LineX1), QStringLiteral("7"));
+        QCOMPARE(s->model->drawnLine(1).x1, 7.0);
+        QCOMPARE(g->Col(), int(LineY1));
+        QCOMPARE(s->Text1->text(), g->TextMatrix(1, LineY1));
+
+        // The "…" button of a text's font cell: Escape takes it away; Space
+        // presses it.
+        s->TabStrip1->setCurrentIndex(1);
+        FlexGrid* texts = s->MSFlexGrid2;
+        clickCell(s, ItemKind::Text, 1, TextBold);
+        gridKey(texts, Qt::Key_Left);
+        gridKey(texts, Qt::Key_Return);
+        QVERIFY(s->Command15->isVisible());
+        QVERIFY(!s->Text2->isVisible());
+        QTest::keyClick(s->Command15, Qt::Key_Escape);
+        QVERIFY(!s->Command15->isVisible());
+        gridKey(texts, Qt::Key_F2);
+        QVERIFY(s->Command15->hasFocus());
+        QFont chosen(QStringLiteral("宋体"));
+        chosen.setPointSizeF(12);
+        Dialogs::queueFont(chosen);
+        QTest::keyClick(s->Command15, Qt::Key_Space);
+        QCOMPARE(texts->TextMatrix(1, TextSize), QStringLiteral("12"));
+        saveShot(s, QStringLiteral("layout_designer_by_keys"));
+
+        // A field's name from the list: it opens on the field's name, the
+        // arrows move, Enter takes.
+        s->TabStrip1->setCurrentIndex(2);
+        FlexGrid* fields = s->MSFlexGrid3;
+        clickCell(s, ItemKind::Field, 1, FieldL);
+        QTest::keyClick(s->Text8, Qt::Key_Escape);
+        gridKey(fields, Qt::Key_Left);
+        gridKey(fields, Qt::Key_Return);
+        QTest::keyClick(s->Command16, Qt::Key_Space);
+        QVERIFY(s->List1->hasFocus());
+        QCOMPARE(s->List1->currentItem()->text(), fields->TextMatrix(1, FieldContent));
+        QTest::keyClick(s->List1, Qt::Key_Down);
+        QTest::keyClick(s->List1, Qt::Key_Down);
+        QCOMPARE(fields->TextMatrix(1, FieldContent), QStringLiteral("凭证类型"));
+        QTest::keyClick(s->List1, Qt::Key_Return);
+        QVERIFY(!s->List1->isVisible());
+        QCOMPARE(fields->TextMatrix(1, FieldContent), QStringLiteral("凭证编号"));
+        QCOMPARE(s->Label4[1]->text(), QStringLiteral("凭证编号"));
+        QVERIFY(s->Command16->hasFocus());
+    }
+
+    // An editor writes only the row it stands over: pressing another
+    // row's label takes it away; the field names go into the cell the list
+    // was opened from, wherever the current cell has gone meanwhile.
+    void editorsStayOverTheirRow()
+    {
+        auto* s = open();
+        showActive(s);
+        s->TabStrip1->setCurrentIndex(1);
+        const QString left = s->MSFlexGrid2->TextMatrix(1, TextL);
+        clickCell(s, ItemKind::Text, 1, TextL);
+        QVERIFY(s->Text2->isVisible());
+        send(s->Label2[2], QEvent::MouseButtonPress, QPoint(0, 0));
+        QVERIFY(!s->Text2->isVisible());
+        send(s->Label2[2], QEvent::MouseMove, QPoint(30, 0));
+        send(s->Label2[2], QEvent::MouseButtonRelease, QPoint(30, 0));
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, TextL), left);
+
+        s->TabStrip1->setCurrentIndex(2);
+        FlexGrid* fields = s->MSFlexGrid3;
+        const QString fieldLeft = fields->TextMatrix(1, FieldL);
+        clickCell(s, ItemKind::Field, 1, FieldContent);
+        s->Command16->click();
+        QVERIFY(s->List1->isVisible());
+        gridKey(fields, Qt::Key_Right);
+        QCOMPARE(fields->Col(), int(FieldL));
+        s->List1->setCurrentRow(7);
+        s->List1_Click();
+        QCOMPARE(fields->TextMatrix(1, FieldContent), QStringLiteral("摘要"));
+        QCOMPARE(fields->TextMatrix(1, FieldL), fieldLeft);
+        // Leaving the row takes the list with its button.
+        s->Command16->click();
+        QVERIFY(s->List1->isVisible());
+        gridKey(fields, Qt::Key_Down);
+        QVERIFY(!s->Command16->isVisible());
+        QVERIFY(!s->List1->isVisible());
     }
 };
 

@@ -18,10 +18,18 @@ using TestSupport::Fixture;
 Q_DECLARE_METATYPE(Vouchers::NumberRule)
 Q_DECLARE_METATYPE(Vouchers::ItemKind)
 Q_DECLARE_METATYPE(Vouchers::CellEntry)
+Q_DECLARE_METATYPE(Vouchers::ItemPart)
 
 namespace {
 
 using namespace LayoutTables;
+
+// Calls `f` with item `index` of a kind.
+template <class L, class F> decltype(auto) onItem(L& d, ItemKind kind, int index, F&& f)
+{
+    const auto i = size_t(index);
+    return kind == ItemKind::Line ? f(d.lines[i]) : kind == ItemKind::Text ? f(d.texts[i]) : f(d.fields[i]);
+}
 
 // An item's cells as its grid row shows them, joined by "|".
 QString rowOf(const DesignedLayout& d, ItemKind kind, int index)
@@ -29,8 +37,24 @@ QString rowOf(const DesignedLayout& d, ItemKind kind, int index)
     const int last = kind == ItemKind::Line ? LineId : kind == ItemKind::Text ? TextId : FieldId;
     QStringList cells;
     for (int c = 0; c <= last; ++c)
-        cells << d.cell(kind, index, c);
+        cells << onItem(d, kind, index, [&](const auto& item) { return cellOf(item, c, index + 1); });
     return cells.join(QLatin1Char('|'));
+}
+
+void enter(DesignedLayout& d, ItemKind kind, int index, int column, const QString& text)
+{
+    onItem(d, kind, index, [&](auto& item) { enterInto(item, column, text); });
+}
+
+// Appends an item typed into its cells 1 to the ID.
+void append(DesignedLayout& d, ItemKind kind, const QStringList& cells)
+{
+    auto typed = [&cells](auto& items) {
+        items.emplace_back();
+        for (int c = 0; c < cells.size(); ++c)
+            enterInto(items.back(), c + 1, cells[c]);
+    };
+    kind == ItemKind::Line ? typed(d.lines) : kind == ItemKind::Text ? typed(d.texts) : typed(d.fields);
 }
 
 // A layout of one item of a kind, every cell savable.
@@ -38,11 +62,11 @@ DesignedLayout newLayoutOf(ItemKind kind)
 {
     DesignedLayout d;
     if (kind == ItemKind::Line)
-        d.append(kind, {"1", "2", "3", "4", "1", ""});
+        append(d, kind, {"1", "2", "3", "4", "1", ""});
     else if (kind == ItemKind::Text)
-        d.append(kind, {"付款", "3", "4", "宋体", "9", "否", ""});
+        append(d, kind, {"付款", "3", "4", "宋体", "9", "否", ""});
     else
-        d.append(kind, {"摘要", "1", "2", "30", "1", "宋体", "9", "否", ""});
+        append(d, kind, {"摘要", "1", "2", "30", "1", "宋体", "9", "否", ""});
     return d;
 }
 
@@ -51,7 +75,7 @@ DesignedLayout newLines(int n)
 {
     DesignedLayout d;
     for (int i = 0; i < n; ++i)
-        d.append(ItemKind::Line, {"1", "2", "3", "4", "1", ""});
+        append(d, ItemKind::Line, {"1", "2", "3", "4", "1", ""});
     return d;
 }
 
@@ -141,35 +165,47 @@ private slots:
         QCOMPARE(n.savable, savable);
     }
 
-    // The named places are the tables' columns: each header, how its cell
-    // is entered, and the rule its number keeps.
+    // The grids' columns in their places: each header, what it holds, how
+    // its cell is entered, and the rule its number keeps.
     void columnPlaces_data()
     {
         QTest::addColumn<ItemKind>("kind");
         QTest::addColumn<int>("column");
+        QTest::addColumn<ItemPart>("part");
         QTest::addColumn<QString>("header");
         QTest::addColumn<CellEntry>("entry");
         QTest::addColumn<QString>("refused"); // a text the column's rule cannot save, if any
-        QTest::newRow("line X1") << ItemKind::Line << LineX1 << "X1" << CellEntry::TypedNumber << "x";
-        QTest::newRow("line width") << ItemKind::Line << LineWidth << "线宽" << CellEntry::TypedNumber << "1.5";
-        QTest::newRow("line ID") << ItemKind::Line << LineId << "" << CellEntry::None << "";
-        QTest::newRow("text content") << ItemKind::Text << TextContent << "内容" << CellEntry::TypedText << "";
-        QTest::newRow("text T") << ItemKind::Text << TextT << "T" << CellEntry::TypedNumber << "-";
-        QTest::newRow("text size") << ItemKind::Text << TextSize << "字号" << CellEntry::Chosen << "0";
-        QTest::newRow("text bold") << ItemKind::Text << TextBold << "粗体" << CellEntry::Chosen << "";
-        QTest::newRow("field content") << ItemKind::Field << FieldContent << "内容" << CellEntry::Chosen << "";
-        QTest::newRow("field W") << ItemKind::Field << FieldW << "W" << CellEntry::TypedNumber << "1,5";
-        QTest::newRow("field rows") << ItemKind::Field << FieldRows << "行" << CellEntry::TypedNumber << "2.5";
-        QTest::newRow("field font") << ItemKind::Field << FieldFont << "字体" << CellEntry::Chosen << "";
-        QTest::newRow("field size") << ItemKind::Field << FieldSize << "字号" << CellEntry::Chosen << "-1";
+        QTest::newRow("line X1") << ItemKind::Line << LineX1 << ItemPart::X1 << "X1" << CellEntry::TypedNumber << "x";
+        QTest::newRow("line width") << ItemKind::Line << LineWidth << ItemPart::LineWidth << "线宽"
+                                    << CellEntry::TypedNumber << "1.5";
+        QTest::newRow("line ID") << ItemKind::Line << LineId << ItemPart::Id << "" << CellEntry::None << "";
+        QTest::newRow("text content") << ItemKind::Text << TextContent << ItemPart::Content << "内容"
+                                      << CellEntry::TypedText << "";
+        QTest::newRow("text T") << ItemKind::Text << TextT << ItemPart::Top << "T" << CellEntry::TypedNumber << "-";
+        QTest::newRow("text size") << ItemKind::Text << TextSize << ItemPart::FontSize << "字号" << CellEntry::Chosen
+                                   << "0";
+        QTest::newRow("text bold") << ItemKind::Text << TextBold << ItemPart::Bold << "粗体" << CellEntry::Chosen << "";
+        QTest::newRow("field content") << ItemKind::Field << FieldContent << ItemPart::Content << "内容"
+                                       << CellEntry::Chosen << "";
+        QTest::newRow("field W") << ItemKind::Field << FieldW << ItemPart::Width << "W" << CellEntry::TypedNumber
+                                 << "1,5";
+        QTest::newRow("field rows") << ItemKind::Field << FieldRows << ItemPart::Rows << "行" << CellEntry::TypedNumber
+                                    << "2.5";
+        QTest::newRow("field font") << ItemKind::Field << FieldFont << ItemPart::FontName << "字体" << CellEntry::Chosen
+                                    << "";
+        QTest::newRow("field size") << ItemKind::Field << FieldSize << ItemPart::FontSize << "字号" << CellEntry::Chosen
+                                    << "-1";
     }
     void columnPlaces()
     {
         QFETCH(ItemKind, kind);
         QFETCH(int, column);
+        QFETCH(ItemPart, part);
         QFETCH(QString, header);
         QFETCH(CellEntry, entry);
         QFETCH(QString, refused);
+        QCOMPARE(columnOf(kind, part), column);
+        QCOMPARE(designColumn(kind, column).part, part);
         QCOMPARE(designColumn(kind, column).header(), header);
         QCOMPARE(designColumn(kind, column).entry, entry);
         QCOMPARE(column == columnCount(kind) - 1, kind == ItemKind::Line   ? column == LineId
@@ -178,9 +214,9 @@ private slots:
         if (refused.isEmpty())
             return;
         DesignedLayout d = newLayoutOf(kind);
-        d.enter(kind, 0, column, refused);
+        enter(d, kind, 0, column, refused);
         QVERIFY(firstBadCell(d) == (BadCell{kind, 1, column}));
-        QCOMPARE(d.cell(kind, 0, column), refused);
+        QCOMPARE(onItem(d, kind, 0, [column](const auto& item) { return cellOf(item, column, 1); }), refused);
     }
 
     // The check walks lines, texts and fields in turn, item by item, left
@@ -188,18 +224,18 @@ private slots:
     void checked()
     {
         DesignedLayout d;
-        d.append(ItemKind::Field, {"摘要", "1", "2", "30", "", "宋体", "9", "否", ""});
-        d.append(ItemKind::Text, {"付款", "3", "4", "宋体", "0", "否", ""});
-        d.append(ItemKind::Line, {"1", "2", "3", "4", "1", ""});
-        d.append(ItemKind::Line, {"1", "y", "3", "x", "1", ""});
+        append(d, ItemKind::Field, {"摘要", "1", "2", "30", "", "宋体", "9", "否", ""});
+        append(d, ItemKind::Text, {"付款", "3", "4", "宋体", "0", "否", ""});
+        append(d, ItemKind::Line, {"1", "2", "3", "4", "1", ""});
+        append(d, ItemKind::Line, {"1", "y", "3", "x", "1", ""});
         QVERIFY(firstBadCell(d) == (BadCell{ItemKind::Line, 2, LineY1}));
-        d.enter(ItemKind::Line, 1, LineY1, "2");
+        enter(d, ItemKind::Line, 1, LineY1, "2");
         QVERIFY(firstBadCell(d) == (BadCell{ItemKind::Line, 2, LineY2}));
-        d.remove(ItemKind::Line, 1);
+        d.lines.erase(d.lines.begin() + 1);
         QVERIFY(firstBadCell(d) == (BadCell{ItemKind::Text, 1, TextSize}));
-        d.enter(ItemKind::Text, 0, TextSize, "10.5");
+        enter(d, ItemKind::Text, 0, TextSize, "10.5");
         QVERIFY(firstBadCell(d) == (BadCell{ItemKind::Field, 1, FieldRows}));
-        d.enter(ItemKind::Field, 0, FieldRows, "2");
+        enter(d, ItemKind::Field, 0, FieldRows, "2");
         QVERIFY(!firstBadCell(d));
         QCOMPARE(rowOf(d, ItemKind::Field, 0), QStringLiteral("1|摘要|1|2|30|2|宋体|9|否|"));
     }
@@ -213,10 +249,10 @@ private slots:
         f.exec(TwoLayouts);
         CurrentLayout opened = readCurrentLayout();
         DesignedLayout d = designedLayout(readChildren(std::nullopt));
-        d.enter(ItemKind::Field, 0, FieldSize, "9");
-        d.append(ItemKind::Line, {"20.5", "30", "120.25", "30", "2", ""});
-        d.append(ItemKind::Text, {"O'Neil's 付款", "12.30", "40", "Noto Sans CJK SC", "10.5", "是", ""});
-        d.append(ItemKind::Field, {fieldPlaceholder(), "5.82", "4.23", "10.05", "1", "宋体", "9", "否", ""});
+        enter(d, ItemKind::Field, 0, FieldSize, "9");
+        append(d, ItemKind::Line, {"20.5", "30", "120.25", "30", "2", ""});
+        append(d, ItemKind::Text, {"O'Neil's 付款", "12.30", "40", "Noto Sans CJK SC", "10.5", "是", ""});
+        append(d, ItemKind::Field, {fieldPlaceholder(), "5.82", "4.23", "10.05", "1", "宋体", "9", "否", ""});
         const SavedLayout saved = saveLayout(opened, 297.5, 210, d);
         QVERIFY(!saved.badCell && !saved.changedMeanwhile && !saved.insertedLayout);
         QCOMPARE(saved.layoutId, qint64(8));
@@ -241,7 +277,7 @@ private slots:
         QCOMPARE(allTables(), stored);
 
         opened.stored = again.stored;
-        d.enter(ItemKind::Text, 1, TextL, "abc");
+        enter(d, ItemKind::Text, 1, TextL, "abc");
         const SavedLayout refused = saveLayout(opened, 100, 100, d);
         QVERIFY(refused.badCell == (BadCell{ItemKind::Text, 2, TextL}));
         QCOMPARE(allTables(), stored);
