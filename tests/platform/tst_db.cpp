@@ -1047,7 +1047,7 @@ private slots:
         QVERIFY(unportableLiterals(QStringLiteral("q(\"SELECT a FROM t WHERE b = ? ORDER BY a\");")).isEmpty());
 
         // Every source outside the dialect helper.
-        const QString dialectHelper = TestSupport::sourceFile("src/platform/db/Db.cpp");
+        const QString dialectHelper = TestSupport::sourceFile("src/platform/db/Dialect.cpp");
         const QString dialectHeader = TestSupport::sourceFile("src/platform/db/Db.h");
         QStringList found;
         QDirIterator it(TestSupport::sourceFile("src"), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
@@ -1180,7 +1180,7 @@ private slots:
                                 "SET NOCOUNT ON; INSERT INTO t (v) VALUES (?); SET NOCOUNT OFF; SELECT "
                                 "CAST(SCOPE_IDENTITY() AS BIGINT) [text]"));
         QVERIFY(!logged
-                     .filter(QRegularExpression("^Db\\.cpp:\\d+ SELECT id FROM sysobjects WHERE id = "
+                     .filter(QRegularExpression("^Dialect\\.cpp:\\d+ SELECT id FROM sysobjects WHERE id = "
                                                 "object_id\\(\\?\\)"))
                      .isEmpty());
         QVERIFY(!logged.filter(QRegularExpression("^Db\\.cpp:\\d+ SET LOCK_TIMEOUT -?\\d+$")).isEmpty());
