@@ -41,7 +41,7 @@ const char* const Tables[] = {
 };
 
 // A connection to the server, shared as the sign-in's is.
-std::shared_ptr<Db::DbConnection> connect(const TdsTestServer& server)
+std::shared_ptr<Db::DbConnection> openWithTables(const TdsTestServer& server)
 {
     auto conn = std::make_shared<Db::DbConnection>();
     conn->target = server.target();
@@ -94,7 +94,7 @@ private slots:
     {
         TestSupport::Fixture f;
         TdsTestServer server;
-        auto conn = connect(server);
+        auto conn = openWithTables(server);
         const qint64 id = reimbursement(QStringLiteral("BX24030001"), Contract, QVariant());
         Db::execute("INSERT INTO 报销单明细 (报销单ID, 金额, 税额, 摘要) VALUES (?, ?, ?, ?)", id,
                     QStringLiteral("1234.56"), QStringLiteral("0.44"), QStringLiteral("物业维修合同第二期付款"));
@@ -136,7 +136,7 @@ private slots:
     {
         TestSupport::Fixture f;
         TdsTestServer server;
-        auto conn = connect(server);
+        auto conn = openWithTables(server);
         const qint64 null = reimbursement(QStringLiteral("BX1"), QStringLiteral("日常报销"), QVariant());
         const qint64 empty = reimbursement(QStringLiteral("BX2"), QStringLiteral("日常报销"), QStringLiteral(""));
         const QDateTime now(QDate(2024, 3, 15), QTime(10, 0));

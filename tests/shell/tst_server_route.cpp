@@ -355,11 +355,13 @@ private slots:
             QSqlQuery q(bare);
             q.setForwardOnly(true);
             QVERIFY(q.exec(QStringLiteral("CREATE TABLE u (ID int IDENTITY(1,1), v nvarchar(10))")));
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO u (v) VALUES (N'甲')")));
+            // ASCII: a bare connection reads text narrow in the locale's
+            // character set.
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO u (v) VALUES (N'w')")));
             QVERIFY(q.exec(QStringLiteral("SELECT @@TEXTSIZE, \"v\" FROM u")));
             QVERIFY(q.next());
             QCOMPARE(q.value(0).toInt(), 2147483647);
-            QCOMPARE(q.value(1).toString(), QStringLiteral("甲"));
+            QCOMPARE(q.value(1).toString(), QStringLiteral("w"));
         }
         bare.close();
         bare = QSqlDatabase();

@@ -237,8 +237,12 @@ bool Query::next()
     const bool row = q_.next();
     if (!row)
         setUnread(false);
-    else if (rows_)
-        rows_->nextRow();
+    if (rows_) {
+        if (row)
+            rows_->nextRow();
+        else
+            rows_->start(nullptr);
+    }
     return row;
 }
 
@@ -273,6 +277,8 @@ bool Query::nextResult()
 void Query::finish()
 {
     q_.finish();
+    if (rows_)
+        rows_->start(nullptr);
     setUnread(false);
     drained_ = false;
 }

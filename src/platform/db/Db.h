@@ -423,7 +423,10 @@ template <typename... Ts> QVariant scalar(const Statement& sql, const Ts&... vs)
 
 // All or nothing. On SQLite the write lock is taken at the start, so record
 // numbers read inside cannot be taken by another client meanwhile. Nested
-// guards join the outer transaction.
+// guards join the outer transaction. commit() returns once the server took
+// the COMMIT (a connection that breaks after that leaves the work saved);
+// it throws a DbError of kind CommitUnknown when no answer came, and any
+// other DbError when the work was undone.
 class Transaction {
 public:
     explicit Transaction(DbConnection& conn = shared());

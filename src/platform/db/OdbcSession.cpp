@@ -136,8 +136,8 @@ Ended endTransaction(QSqlDatabase& db, bool commit, Diagnostics& failure)
 
 namespace {
 
-// The address a stream socket of the Internet is connected to; empty for
-// any other descriptor.
+// The two ends of a stream socket of the Internet, which name its
+// connection; empty for any other descriptor.
 QByteArray peerOf(int fd)
 {
     struct stat st {};
@@ -152,7 +152,12 @@ QByteArray peerOf(int fd)
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 ||
         (peer.ss_family != AF_INET && peer.ss_family != AF_INET6))
         return QByteArray();
-    return QByteArray(reinterpret_cast<const char*>(&peer), qsizetype(size));
+    sockaddr_storage local{};
+    socklen_t localSize = sizeof local;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(&peer), qsizetype(size)) +
+           QByteArray(reinterpret_cast<const char*>(&local), qsizetype(localSize));
 }
 
 } // namespace
