@@ -130,6 +130,33 @@ private slots:
         QCOMPARE(row("SELECT 报销支付单编号 FROM 报销单表 WHERE 报销单ID = ?", {id}), QStringList{done.number});
     }
 
+    // A confirmation whose COMMIT gets no answer is of unknown outcome: the
+    // workbench is told so, never "not saved".
+    void unansweredConfirmationIsUnknown()
+    {
+        TestSupport::Fixture f;
+        TdsTestServer server;
+        auto conn = openWithTables(server);
+        conn->Close();
+        conn->CommandTimeout = 2;
+        conn->Open();
+        reimbursement(QStringLiteral("BX1"), QStringLiteral("日常报销"), QVariant());
+        ListFilter all;
+        all.allDepartments = true;
+        all.cutOff = QDate(2024, 3, 31);
+        const std::vector<PendingRow> rows = loadPending(Mode::Cash, all);
+        QCOMPARE(rows.size(), size_t(1));
+        server.silence(QStringLiteral("COMMIT"));
+        const QDateTime now(QDate(2024, 3, 15), QTime(10, 0));
+        const WriteResult r = confirmPayment(Mode::Cash, {payRow(Mode::Cash, rows.front())}, {now, now, now, now},
+                                             QStringLiteral("李娜"));
+        QCOMPARE(r.kind, WriteResult::Unknown);
+        QVERIFY2(confirmationMessage(r).startsWith(Db::commitUnknownMessage()), qPrintable(confirmationMessage(r)));
+        QVERIFY(!confirmationMessage(r).contains(QStringLiteral("未保存")));
+        // The list can be read again at once.
+        QVERIFY(Db::scalar("SELECT COUNT(*) FROM 报销单表").isValid());
+    }
+
     // A reimbursement not yet numbered holds Null or the empty text: both
     // are numbered.
     void nullAndEmptyVouchersAreNumbered()

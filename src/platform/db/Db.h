@@ -115,9 +115,10 @@ public:
     void Open(); // throws DbError
     void Close();
     bool isOpen() const;
-    // True from a commit the server took after which the connection's
-    // return to autocommit failed, or whose answer never came, until it is
-    // opened again: the next statement or transaction opens it afresh.
+    // True while the server connection waits to be opened afresh by its
+    // next statement or transaction: a transaction's end left it in an
+    // unknown state (the return to autocommit after a COMMIT the server
+    // took failed, or the answer never came), or the watch broke it.
     bool reopensOnUse() const { return reopenOnUse_; }
     Dialect dialect() const { return dialect_; }
     QSqlDatabase& db() { return db_; }
