@@ -637,9 +637,10 @@ def numbered(sql):
 
 
 def bound_columns(sql):
-    """For each '?' of `sql`, in order, ([tables], column) of the column its
-    value is compared with, assigned to or inserted into, or None. An
-    unqualified column may belong to any table of the statement."""
+    """For each '?' of `sql`, in order, ([tables], column, role) of the
+    column its value is compared with (role "compared"), assigned to or
+    inserted into ("stored"), or None. An unqualified column may belong to
+    any table of the statement."""
     import sqlglot
     from sqlglot import exp
 
@@ -688,7 +689,7 @@ def bound_columns(sql):
                 for name, value in zip(names, row.expressions):
                     n = number(value)
                     if n is not None:
-                        result[n] = ([st.this.this.name], name)
+                        result[n] = ([st.this.this.name], name, "stored")
         for node in st.find_all(exp.Column):
             n = number(node)
             if n is None or result[n] is not None:
@@ -696,7 +697,13 @@ def bound_columns(sql):
             other = column_beside(node)
             if other is not None:
                 qualifier = other.table
-                result[n] = ([aliases.get(qualifier.casefold(), qualifier)] if qualifier else tables, other.name)
+                comparison = other.parent
+                while isinstance(comparison, transparent):
+                    comparison = comparison.parent
+                assigned = isinstance(comparison, exp.EQ) and isinstance(comparison.parent, exp.Update) and \
+                    comparison in comparison.parent.expressions
+                result[n] = ([aliases.get(qualifier.casefold(), qualifier)] if qualifier else tables, other.name,
+                             "stored" if assigned else "compared")
     return result
 
 
@@ -710,14 +717,107 @@ def dates_bound_as_text(sql, signatures, dates):
         if len(types) != len(columns):
             continue
         for n, (kind, column) in enumerate(zip(types, columns)):
-            if kind != "text" or column is None:
+            if kind not in ("text", "unicode") or column is None:
                 continue
-            tables, name = column
+            tables, name, _ = column
             for table in tables:
                 if name.casefold() in dates.get(table.casefold(), ()):
                     problem = "a date bound as text: %s.%s (value %d)" % (table, name, n + 1)
                     if problem not in found:
                         found.append(problem)
+    return found
+
+
+# --- Columns compared with a Chinese text -------------------------------------
+
+NVARCHAR_HEADER = "`nvarchar` column"
+
+
+def readme_nvarchar_columns(root):
+    """{(table, column)} of the README's list of columns that must be
+    nvarchar on 2000 (the table of the server database section whose first
+    heading is `nvarchar` column), casefolded."""
+    listed = set()
+    try:
+        with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
+            text = f.read()
+    except OSError:
+        return listed
+    start = text.find(SERVER_SECTION)
+    if start < 0:
+        return listed
+    end = text.find("\n## ", start + len(SERVER_SECTION))
+    header = None
+    for line in text[start:end if end > 0 else len(text)].splitlines():
+        line = line.strip()
+        if not line.startswith("|"):
+            header = None
+            continue
+        cells = [c.strip() for c in line.strip("|").split("|")]
+        if header is None:
+            header = cells
+            continue
+        if header[0] != NVARCHAR_HEADER or set(line) <= set("|-: "):
+            continue
+        table, _, column = cells[0].partition(".")
+        listed.add((table.strip().casefold(), column.strip().casefold()))
+    return listed
+
+
+SCHEMA_TABLE = re.compile(r"CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(\S+)\s*\((.*?)\n\);", re.S | re.I)
+SCHEMA_INDEX = re.compile(r"CREATE\s+(?:UNIQUE\s+)?INDEX\s+(?:IF\s+NOT\s+EXISTS\s+)?\S+\s+ON\s+(\S+)\s*\(([^)]*)\)",
+                          re.I)
+
+
+def schema_keys(root):
+    """The columns of db/schema.sql's tables, and the columns that lead an
+    index or a key: ({table: {column}}, {(table, column)}), casefolded."""
+    columns, leading = {}, set()
+    try:
+        with open(os.path.join(root, "db", "schema.sql"), encoding="utf-8") as f:
+            text = f.read()
+    except OSError:
+        return columns, leading
+    text = re.sub(r"--[^\n]*", "", text)
+    for m in SCHEMA_TABLE.finditer(text):
+        table = m.group(1).casefold()
+        names = columns.setdefault(table, set())
+        for item in m.group(2).split("\n"):
+            item = item.strip().rstrip(",")
+            if not item:
+                continue
+            key = re.match(r"(?:PRIMARY\s+KEY|UNIQUE)\s*\(\s*([^,)\s]+)", item, re.I)
+            if key:
+                leading.add((table, key.group(1).casefold()))
+                continue
+            name = item.split()[0]
+            names.add(name.casefold())
+            if re.search(r"\b(PRIMARY\s+KEY|UNIQUE)\b", item, re.I):
+                leading.add((table, name.casefold()))
+    for m in SCHEMA_INDEX.finditer(text):
+        first = m.group(2).split(",")[0].split()[0]
+        leading.add((m.group(1).casefold(), first.casefold()))
+    return columns, leading
+
+
+def compared_with_unicode(sql, signatures, columns, leading):
+    """{(table, column)} of the columns that lead an index or key and that a
+    logged run of `sql` compared with a text the server is sent as NVARCHAR."""
+    found = set()
+    if not signatures:
+        return found
+    bound = bound_columns(sql)
+    for types in signatures:
+        if len(types) != len(bound):
+            continue
+        for kind, column in zip(types, bound):
+            if kind != "unicode" or column is None or column[2] != "compared":
+                continue
+            tables, name, _ = column
+            for table in tables:
+                key = (table.casefold(), name.casefold())
+                if key in leading and name.casefold() in columns.get(key[0], ()):
+                    found.add(key)
     return found
 
 
@@ -731,6 +831,9 @@ def check(log, root, build, out=sys.stdout):
     placed, reached = place_statements(records, sites)
 
     dates = readme_date_columns(root)
+    listed = readme_nvarchar_columns(root)
+    schema_columns, leading = schema_keys(root)
+    compared = {}
     failures = []
     distinct = {}
     for record in sorted(records, key=lambda r: (r[0], r[1], r[2], r[3] or ())):
@@ -745,7 +848,13 @@ def check(log, root, build, out=sys.stdout):
             problems.append("a dialect piece in its SQLite form")
         if not error:
             problems += compile_faults(sql)
-        problems += dates_bound_as_text(sql, {r[3] for r in where if r[3] is not None}, dates)
+        signatures = {r[3] for r in where if r[3] is not None}
+        problems += dates_bound_as_text(sql, signatures, dates)
+        for key in compared_with_unicode(sql, signatures, schema_columns, leading):
+            compared.setdefault(key, []).append(where)
+            if key not in listed:
+                problems.append("a Chinese text compared with %s.%s, which leads an index or key: the README's "
+                                "list of nvarchar columns lacks it" % key)
         if problems:
             places = sorted({placed[r].name() if placed[r] else "%s:%d" % (r[0], r[1]) for r in where})
             failures.append((places, problems, sql))
@@ -753,6 +862,12 @@ def check(log, root, build, out=sys.stdout):
     for places, problems, sql in failures:
         print("FAIL %s: %s\n    %s" % (", ".join(places), "; ".join(problems), sql), file=out)
     print("server dialect: %d distinct statements of src, %d failing" % (len(distinct), len(failures)), file=out)
+    print("columns leading an index or key compared with a Chinese text: %s" %
+          (", ".join("%s.%s" % key for key in sorted(compared)) or "none"), file=out)
+    stale = sorted(listed - set(compared))
+    if stale:
+        print("listed as nvarchar, compared with no Chinese text in this run: %s" %
+              ", ".join("%s.%s" % key for key in stale), file=out)
     print("statement sites reached: %d of %d (and %d only SQLite receives)" % (len(reached), len(sites),
                                                                              len(sqlite_only)), file=out)
     unreached = [s for s in sites if s not in reached]

@@ -28,6 +28,8 @@ QString confirmationMessage(const WriteResult& r)
         return QStringLiteral("金额“%1”无法识别，本次支付确认未保存").arg(r.amount);
     case WriteResult::Failed:
         return QStringLiteral("支付确认失败，数据未保存：") + r.error;
+    case WriteResult::Unknown:
+        return r.error;
     case WriteResult::Done:
         break;
     }
@@ -184,7 +186,7 @@ WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const Confir
         result.kind = WriteResult::Taken;
         result.reimbursement = e.number;
     } catch (const Db::DbError& e) {
-        result.kind = WriteResult::Failed;
+        result.kind = e.kind() == Db::DbError::CommitUnknown ? WriteResult::Unknown : WriteResult::Failed;
         result.error = Db::userMessage(e);
     }
     return result;
@@ -200,14 +202,15 @@ WriteResult numberVouchers(const std::vector<std::pair<qint64, QString>>& rows, 
                       QStringLiteral("SELECT MAX(凭证流水号) FROM 报销单表") + Db::Sql::updateLock(conn.dialect()));
         const qint64 serial = Db::scalar(max.exec()).toLongLong();
         const QString prefix = QStringLiteral("o") + now.toString(QStringLiteral("yyyyMM"));
+        // Not yet numbered: Null or empty.
         Db::Query update(conn,
                          QStringLiteral("UPDATE 报销单表 SET 凭证编号 = ?, 凭证打印日期 = ?, 打印人 = ?, 凭证流水号 = ?"
-                                        " WHERE 报销单ID = ? AND (凭证编号 IS NULL OR 凭证编号 = ?)"));
+                                        " WHERE 报销单ID = ? AND (凭证编号 IS NULL OR 凭证编号 = '')"));
         const std::vector<Db::TakenNumber> taken = Db::takeRecordNumbersAfter(
             serial, int(rows.size()), QStringLiteral("报销单表"), QStringLiteral("凭证编号"), prefix, 6, conn);
         for (size_t i = 0; i < rows.size(); ++i) {
             const auto& [id, number] = rows[i];
-            if (update.run(taken[i].number, now, printer, taken[i].serial, id, QString()).numRowsAffected() == 0)
+            if (update.run(taken[i].number, now, printer, taken[i].serial, id).numRowsAffected() == 0)
                 throw RowTaken{number};
             result.numbers.push_back(taken[i].number);
         }
@@ -218,7 +221,7 @@ WriteResult numberVouchers(const std::vector<std::pair<qint64, QString>>& rows, 
         result.reimbursement = e.number;
     } catch (const Db::DbError& e) {
         result = WriteResult{};
-        result.kind = WriteResult::Failed;
+        result.kind = e.kind() == Db::DbError::CommitUnknown ? WriteResult::Unknown : WriteResult::Failed;
         result.error = Db::userMessage(e);
     }
     return result;

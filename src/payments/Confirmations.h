@@ -45,6 +45,7 @@ struct WriteResult {
         Failed,     // a database error
         OutOfRange, // the sum of the totals exceeds the money range
         BadAmount,  // a total is unreadable
+        Unknown,    // the commit got no answer: saved or not, nobody knows
     } kind = Done;
     QString number;               // Done (confirmation): the record's number
     std::vector<QString> numbers; // Done (numbering): one per row

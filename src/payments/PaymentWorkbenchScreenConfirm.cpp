@@ -92,6 +92,9 @@ void frm报销支付确认::Confirm(Mode m)
     const ConfirmDates dates{clock(), DTPicker1->dateTime(), DTPicker2->dateTime(), DTPicker3->dateTime()};
     const WriteResult result = confirmPayment(m, paid, dates, Module1::LoginUserName);
     if (result.kind != WriteResult::Done) {
+        // Saved or not, nobody knows: the list shows what the server holds.
+        if (result.kind == WriteResult::Unknown)
+            LoadList(m);
         showWaitPanel(false);
         MsgBox(confirmationMessage(result), vbExclamation, SystemTitle);
         return;
@@ -131,8 +134,12 @@ void frm报销支付确认::NumberAndPrint(Mode m)
         const WriteResult result =
             numberVouchers(keys, clock(), Module1::LoginUserCode + QLatin1Char(' ') + Module1::LoginUserName);
         if (result.kind != WriteResult::Done) {
+            if (result.kind == WriteResult::Unknown)
+                LoadList(m);
             MsgBox(result.kind == WriteResult::Taken
                        ? QStringLiteral("报销单") + result.reimbursement + QStringLiteral("已有凭证编号，请刷新！")
+                   : result.kind == WriteResult::Unknown
+                       ? result.error
                        : QStringLiteral("生成凭证编号失败，数据未保存：") + result.error,
                    vbExclamation, SystemTitle);
             return;

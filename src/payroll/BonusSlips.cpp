@@ -216,6 +216,8 @@ QString BonusResult::message() const
         return QStringLiteral("支付失败，本次支付未保存：") + error;
     case BadAmount:
         return QStringLiteral("金额“%1”无法识别，本次支付未保存").arg(error);
+    case Unknown:
+        return error;
     case Done:
         break;
     }
@@ -287,7 +289,7 @@ BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn)
         result.slip = e.slip;
     } catch (const Db::DbError& e) {
         result = BonusResult{};
-        result.kind = BonusResult::Failed;
+        result.kind = e.kind() == Db::DbError::CommitUnknown ? BonusResult::Unknown : BonusResult::Failed;
         result.error = Db::userMessage(e);
     }
     return result;

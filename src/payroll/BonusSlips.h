@@ -59,7 +59,8 @@ struct BonusPayment {
 QString cardDigits(const QString& text);
 
 struct BonusResult {
-    enum Kind { Done, Taken, Failed, BadCard, BadAmount } kind = Done;
+    // Unknown: the commit got no answer, saved or not.
+    enum Kind { Done, Taken, Failed, BadCard, BadAmount, Unknown } kind = Done;
     QString number;   // Done
     QString slip;     // Taken
     QString error;    // Failed; BadAmount: the amount as stored

@@ -40,6 +40,8 @@ QString PayResult::message() const
         return QStringLiteral("金额“%1”无法识别，本次支付未保存").arg(error);
     case OutOfRange:
         return QStringLiteral("金额超出范围，未保存！");
+    case Unknown:
+        return error;
     case Done:
         break;
     }
@@ -104,7 +106,7 @@ PayResult paySalaryBatch(const SalaryLists& lists, const QStringList& sheets, co
         result.sheet = e.sheet;
     } catch (const Db::DbError& e) {
         result = PayResult{};
-        result.kind = PayResult::Failed;
+        result.kind = e.kind() == Db::DbError::CommitUnknown ? PayResult::Unknown : PayResult::Failed;
         result.error = Db::userMessage(e);
     }
     return result;

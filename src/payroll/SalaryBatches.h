@@ -17,6 +17,7 @@ struct PayResult {
         Failed,     // a database error
         BadAmount,  // a row whose amount is missing or unreadable
         OutOfRange, // the total is past the money range
+        Unknown,    // the commit got no answer: saved or not, nobody knows
     } kind = Done;
     QString number;              // Done: the batch number
     std::vector<qint64> cardIds; // Done: the new rows' IDs, list order

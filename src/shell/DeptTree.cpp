@@ -57,9 +57,10 @@ QString nodeText(const Options& options, const Department& d)
 std::vector<Department> read(const Options& options)
 {
     // The parent is the smallest parent code among the department's rows
-    // that share the latest start date, so a tie still gives one row.
+    // that share the latest start date, so a tie still gives one row. An
+    // empty code is no parent, as Null is.
     QString sql = QStringLiteral("SELECT d.职能部门编号, d.职能部门名称,"
-                                 " (SELECT MIN(p.上级部门编号) FROM 上级部门new p WHERE %1"
+                                 " (SELECT MIN(NULLIF(p.上级部门编号, '')) FROM 上级部门new p WHERE %1"
                                  " AND p.起始日期 = (SELECT MAX(q.起始日期) FROM 上级部门new q WHERE %2))"
                                  " FROM 职能部门new d WHERE ")
                       .arg(parentRowCondition(QStringLiteral("p"), options.parents),

@@ -306,7 +306,10 @@ void frm自定义凭证格式::Command13_Click()
     try {
         saved = saveLayout(当前格式, height, width, model->layout());
     } catch (const Db::DbError& e) {
-        MsgBox(QStringLiteral("格式保存失败，格式没有保存！\r\n") + Db::userMessage(e), vbCritical, SystemTitle);
+        MsgBox(e.kind() == Db::DbError::CommitUnknown
+                   ? Db::userMessage(e)
+                   : QStringLiteral("格式保存失败，格式没有保存！\r\n") + Db::userMessage(e),
+               vbCritical, SystemTitle);
         return;
     }
     if (saved.negativeSize) {

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "attachments/AttachmentFiles.h"
 #include "attachments/AttachmentRecords.h"
+#include "platform/db/Db.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -44,6 +45,44 @@ private slots:
         QCOMPARE(formatAmountBox(QStringLiteral("12.5")), QStringLiteral("12.50"));
         QCOMPARE(formatAmountBox(QStringLiteral("12a")), QStringLiteral("12a"));
         QCOMPARE(formatAmountBox(QString()), QString());
+    }
+
+    // A box holding only blanks stores the empty text, an empty box Null,
+    // in each text column a save writes.
+    void blanksStoreTheEmptyText_data()
+    {
+        QTest::addColumn<QString>("column");
+        for (const char* column : {"附件类型", "票据编号", "签报号", "合同编号", "备注"})
+            QTest::newRow(column) << QString::fromUtf8(column);
+    }
+    void blanksStoreTheEmptyText()
+    {
+        QFETCH(QString, column);
+        TestSupport::Fixture f;
+        auto input = [&column](const QString& text) {
+            RecordInput in;
+            in.amount = QStringLiteral("12.50");
+            QString* boxes[] = {&in.type, &in.billNo, &in.docNo, &in.contract, &in.remark};
+            const QStringList columns = {"附件类型", "票据编号", "签报号", "合同编号", "备注"};
+            *boxes[columns.indexOf(column)] = text;
+            return in;
+        };
+        const qint64 blanks = insertRecord(7, input(QStringLiteral("   ")), QStringLiteral("E001"));
+        const qint64 empty = insertRecord(7, input(QString()), QStringLiteral("E001"));
+        const qint64 updated = insertRecord(7, input(QStringLiteral("x")), QStringLiteral("E001"));
+        QVERIFY(updateRecord(updated, input(QStringLiteral(" ")), QStringLiteral("E001")));
+        const QString stored = QStringLiteral("SELECT %1 IS NULL, %1 = '' FROM 报销附件 WHERE ID = ?").arg(column);
+        auto state = [&stored](qint64 id) {
+            return Db::readOneRow(
+                       stored, {id},
+                       [](const Db::Query& q) {
+                           return QString::fromUtf8(q.value(0).toInt() ? "Null" : q.value(1).toInt() ? "''" : "text");
+                       })
+                .value_or(QString());
+        };
+        QCOMPARE(state(blanks), QStringLiteral("''"));
+        QCOMPARE(state(updated), QStringLiteral("''"));
+        QCOMPARE(state(empty), QStringLiteral("Null"));
     }
 
     void keyRule_data()

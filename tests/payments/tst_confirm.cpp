@@ -199,7 +199,10 @@ private slots:
         QFETCH(QStringList, expected);
         Fixture f;
         f.exec(QString::fromUtf8(payFixture));
-        f.exec("UPDATE 报销单表 SET 凭证编号 = NULL WHERE 报销单ID IN (3, 4);" + stored);
+        // Not yet numbered: Null or empty alike.
+        f.exec("UPDATE 报销单表 SET 凭证编号 = NULL WHERE 报销单ID = 3;"
+               "UPDATE 报销单表 SET 凭证编号 = '' WHERE 报销单ID = 4;" +
+               stored);
         const WriteResult r = numberVouchers({{3, "BXC1"}, {4, "BXC2"}}, when, "E002 李娜");
         QCOMPARE(r.kind, WriteResult::Done);
         QCOMPARE(QStringList(r.numbers.begin(), r.numbers.end()), expected);

@@ -445,6 +445,45 @@ private slots:
             2);
     }
 
+    // One meaning of Null on both databases: what isNullValue calls Null is
+    // stored as Null on the embedded file, as the server's binder stores it;
+    // the empty text stays empty. The log names each value's type as the
+    // server is told it: ASCII text as text (VARCHAR), other text as
+    // unicode (NVARCHAR).
+    void nullAndEmptyValues_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("null");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("null text") << QVariant(QString()) << true << "null";
+        QTest::newRow("empty text") << QVariant(QStringLiteral("")) << false << "text";
+        QTest::newRow("blanks") << QVariant(QStringLiteral("  ")) << false << "text";
+        QTest::newRow("ascii") << QVariant(QStringLiteral("HX01")) << false << "text";
+        QTest::newRow("latin-1") << QVariant(QStringLiteral("café")) << false << "unicode";
+        QTest::newRow("chinese") << QVariant(QStringLiteral("现金")) << false << "unicode";
+        QTest::newRow("invalid value") << QVariant() << true << "null";
+        QTest::newRow("typed null") << QVariant(QMetaType(QMetaType::QString)) << true << "null";
+        QTest::newRow("null bytes") << QVariant(QByteArray()) << true << "null";
+        QTest::newRow("empty bytes") << QVariant(QByteArray("")) << false << "binary";
+        QTest::newRow("null date") << QVariant(QDate()) << true << "null";
+        QTest::newRow("invalid date") << QVariant(QDate(2024, 2, 30)) << true << "null";
+        QTest::newRow("date") << QVariant(QDate(2024, 2, 29)) << false << "date";
+        QTest::newRow("null moment") << QVariant(QDateTime()) << true << "null";
+        QTest::newRow("zero") << QVariant(0) << false << "int";
+    }
+    void nullAndEmptyValues()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, null);
+        QFETCH(QString, logged);
+        QCOMPARE(isNullValue(value), null);
+        QCOMPARE(boundTypeName(value), logged);
+        TestSupport::Fixture f;
+        f.exec("CREATE TABLE t (v);");
+        execute("INSERT INTO t (v) VALUES (?)", value);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM t WHERE v IS NULL").toInt(), null ? 1 : 0);
+    }
+
     // The day of a stored date as the lists read it: the plain forms read by
     // hand, the rest by Qt's parsers, a wrong day as no date.
     void storedDays_data()
@@ -1047,7 +1086,7 @@ private slots:
         QVERIFY(unportableLiterals(QStringLiteral("q(\"SELECT a FROM t WHERE b = ? ORDER BY a\");")).isEmpty());
 
         // Every source outside the dialect helper.
-        const QString dialectHelper = TestSupport::sourceFile("src/platform/db/Db.cpp");
+        const QString dialectHelper = TestSupport::sourceFile("src/platform/db/Dialect.cpp");
         const QString dialectHeader = TestSupport::sourceFile("src/platform/db/Db.h");
         QStringList found;
         QDirIterator it(TestSupport::sourceFile("src"), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
@@ -1180,7 +1219,7 @@ private slots:
                                 "SET NOCOUNT ON; INSERT INTO t (v) VALUES (?); SET NOCOUNT OFF; SELECT "
                                 "CAST(SCOPE_IDENTITY() AS BIGINT) [text]"));
         QVERIFY(!logged
-                     .filter(QRegularExpression("^Db\\.cpp:\\d+ SELECT id FROM sysobjects WHERE id = "
+                     .filter(QRegularExpression("^Dialect\\.cpp:\\d+ SELECT id FROM sysobjects WHERE id = "
                                                 "object_id\\(\\?\\)"))
                      .isEmpty());
         QVERIFY(!logged.filter(QRegularExpression("^Db\\.cpp:\\d+ SET LOCK_TIMEOUT -?\\d+$")).isEmpty());

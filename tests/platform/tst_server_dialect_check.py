@@ -221,6 +221,45 @@ class CheckTest(unittest.TestCase):
                 else:
                     self.assertEqual(status, 0, out)
 
+    def test_a_chinese_text_compared_with_a_key_must_be_listed_nvarchar(self):
+        os.makedirs(os.path.join(self.root, "db"))
+        with open(os.path.join(self.root, "db", "schema.sql"), "w", encoding="utf-8") as f:
+            f.write("CREATE TABLE 票据入库单 (\n    ID INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                    "    入库单编号 TEXT COLLATE NOCASE NOT NULL UNIQUE,\n    状态 TEXT,\n    备注 TEXT\n);\n"
+                    "CREATE INDEX ix_状态 ON 票据入库单 (状态, ID);\n"
+                    "CREATE TABLE 组 (\n    名称 TEXT,\n    说明 TEXT,\n    UNIQUE (名称, 说明)\n);\n")
+
+        def readme(*listed):
+            with open(os.path.join(self.root, "README.md"), "w", encoding="utf-8") as f:
+                f.write("# x\n\n## The firm's server database\n\n| `nvarchar` column | compared by |\n|---|---|\n" +
+                        "".join("| %s | lists |\n" % c for c in listed) + "\n## Other\n")
+
+        keyed = "SELECT ID FROM 票据入库单 WHERE 状态 = ? AND 入库单编号 LIKE ?"
+        for sql, types, listed, failure in [
+            (keyed, ["unicode", "text"], [], "票据入库单.状态"),
+            (keyed, ["unicode", "text"], ["票据入库单.状态"], None),
+            (keyed, ["text", "unicode"], ["票据入库单.状态"], "票据入库单.入库单编号"),
+            (keyed, ["text", "text"], [], None),
+            (keyed, ["null", "text"], [], None),
+            ("SELECT ID FROM 票据入库单 WHERE 备注 = ?", ["unicode"], [], None),  # leads nothing
+            ("UPDATE 票据入库单 SET 状态 = ? WHERE ID = ?", ["unicode", "int"], [], None),  # stored, not compared
+            ("INSERT INTO 组 (名称, 说明) VALUES (?, ?)", ["unicode", "unicode"], [], None),
+            ("SELECT k.ID FROM 组 g INNER JOIN 票据入库单 k ON k.ID = 1 WHERE g.名称 = ?", ["unicode"], [],
+             "组.名称"),
+        ]:
+            with self.subTest(sql=sql, types=types, listed=listed):
+                readme(*listed)
+                status, out = self.run_check([(16, sql, types)])
+                if failure:
+                    self.assertEqual(status, 1, out)
+                    self.assertIn("compared with %s, which leads an index or key" % failure, out)
+                else:
+                    self.assertEqual(status, 0, out)
+        readme("票据入库单.状态", "组.名称")
+        status, out = self.run_check([(16, keyed, ["unicode", "text"])])
+        self.assertIn("compared with a Chinese text: 票据入库单.状态", out)
+        self.assertIn("compared with no Chinese text in this run: 组.名称", out)
+
     def test_a_place_outside_the_tree_is_checked_and_placed_by_its_text(self):
         with open(os.path.join(self.log, "3-c.jsonl"), "w", encoding="utf-8") as f:
             for sql in ("DELETE FROM t WHERE a = ?", "SELECT a FROM t LIMIT 1"):

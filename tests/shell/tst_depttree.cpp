@@ -113,6 +113,14 @@ private slots:
             << "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('D04', '', '2020-01-01');"
             << Departments::Open << Parents::Latest << none << SiblingOrder::Code
             << "D01,.D0101,..D010101,..D010102,.D0102,.D02,..D0201,..D0202,.D03,..D0301,D04";
+        // A parent code Null or empty is no parent beside another row's code.
+        for (const char* missing : {"NULL", "''"})
+            QTest::newRow(qPrintable(QStringLiteral("a code beside a parent row of %1").arg(missing)))
+                << QStringLiteral("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES"
+                                  " ('D04', %1, '2020-01-01'), ('D04', 'D02', '2020-01-01');")
+                       .arg(missing)
+                << Departments::Open << Parents::Latest << none << SiblingOrder::Code
+                << "D01,.D0101,..D010101,..D010102,.D0102,.D02,..D0201,..D0202,..D04,.D03,..D0301";
         QTest::newRow("a parent circle never reaches the tree")
             << "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('D02', 'D0201', '2022-01-01');"
             << Departments::Open << Parents::Latest << none << SiblingOrder::Code

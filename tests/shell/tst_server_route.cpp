@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Screens.h"
 #include "platform/db/Db.h"
+#include "platform/db/Odbc.h"
 #include "shell/Connection.h"
 #include "shell/LoginScreen.h"
 
@@ -89,18 +90,23 @@ public:
         if (!send(0x01, utf16(batch)))
             return std::nullopt;
         const QByteArray r = reply();
-        // COLMETADATA: two unnamed columns, an int (0x26, 4) and an
-        // nvarchar (0xE7, length, collation).
-        const QByteArray head = QByteArray::fromHex("81020000000100260400") + QByteArray::fromHex("00000100e7");
-        if (!r.startsWith(head))
+        // COLMETADATA: two unnamed columns, an int (0x26, 4) and a text,
+        // nvarchar (0xE7) or varchar (0xA7), with its length and collation.
+        const QByteArray head = QByteArray::fromHex("81020000000100260400") + QByteArray::fromHex("00000100");
+        if (!r.startsWith(head) || r.size() <= head.size())
             return std::nullopt;
-        qsizetype at = head.size() + 2 + 5 + 1; // its length, collation, empty name
+        const char type = r[head.size()];
+        if (type != '\xE7' && type != '\xA7')
+            return std::nullopt;
+        qsizetype at = head.size() + 1 + 2 + 5 + 1; // its type, length, collation, empty name
         if (r.size() < at + 6 || r[at] != '\xD1' || r[at + 1] != 4)
             return std::nullopt;
         const qint32 number = qFromLittleEndian<qint32>(r.constData() + at + 2);
         at += 6;
         const quint16 bytes = qFromLittleEndian<quint16>(r.constData() + at);
-        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(r.constData() + at + 2), bytes / 2);
+        const QString text =
+            type == '\xE7' ? QString::fromUtf16(reinterpret_cast<const char16_t*>(r.constData() + at + 2), bytes / 2)
+                           : QString::fromLatin1(r.constData() + at + 2, bytes);
         return std::make_pair(number, text);
     }
 
@@ -187,6 +193,26 @@ QByteArray picture(int size)
         out[i] = static_cast<char>((i * 7 + i / 256) % 251);
     return out;
 }
+
+// `length` UTF-16 units of Chinese text in the code page (GBK), each
+// character two bytes there.
+QString chinese(int length)
+{
+    static const QString pattern = QStringLiteral("欧阳娜娜中国工商银行朝阳支行合同付款报销单据凭证");
+    QString out;
+    out.reserve(length);
+    for (int i = 0; i < length; ++i)
+        out += pattern[i % pattern.size()];
+    return out;
+}
+
+// The server's columns in one row of the sweep: a declared type and the
+// lengths of the texts stored in it (characters; in varchar and text two
+// bytes each).
+struct Declared {
+    const char* type;
+    QList<int> lengths;
+};
 
 } // namespace
 
@@ -329,11 +355,13 @@ private slots:
             QSqlQuery q(bare);
             q.setForwardOnly(true);
             QVERIFY(q.exec(QStringLiteral("CREATE TABLE u (ID int IDENTITY(1,1), v nvarchar(10))")));
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO u (v) VALUES (N'甲')")));
+            // ASCII: a bare connection reads text narrow in the locale's
+            // character set.
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO u (v) VALUES (N'w')")));
             QVERIFY(q.exec(QStringLiteral("SELECT @@TEXTSIZE, \"v\" FROM u")));
             QVERIFY(q.next());
             QCOMPARE(q.value(0).toInt(), 2147483647);
-            QCOMPARE(q.value(1).toString(), QStringLiteral("甲"));
+            QCOMPARE(q.value(1).toString(), QStringLiteral("w"));
         }
         bare.close();
         bare = QSqlDatabase();
@@ -425,6 +453,179 @@ private slots:
         QVERIFY(!Db::shared().isOpen());
         QCOMPARE(f.ended(), 1);
         QCOMPARE(Platform::Hourglass::depth(), 0);
+    }
+
+    // Text of any length comes back whole from a column of any declared
+    // width: each value is read from the statement wide, piece by piece,
+    // whatever length the driver reports. Several text columns of one row
+    // are read in their order, by index and by name. The sweep's outcome
+    // is printed.
+    void textComesBackWhole()
+    {
+        Fixture f;
+        TdsTestServer server;
+        QVERIFY(signIn(f, server));
+        const QList<Declared> sweep = {
+            {"nvarchar(10)", {1, 3, 4, 7, 10}},
+            {"nvarchar(20)", {7, 10, 20}},
+            {"nvarchar(100)", {34, 100}},
+            {"nvarchar(4000)", {1000, 4000}},
+            {"varchar(8)", {3, 4}},
+            {"varchar(10)", {4, 5}},
+            {"varchar(20)", {7, 10}},
+            {"varchar(8000)", {4000}},
+            {"nchar(10)", {10}},
+            {"char(20)", {10}},
+            {"ntext", {4001, 70000}},
+            {"text", {4001, 35000}},
+        };
+        QStringList report;
+        int n = 0;
+        for (const Declared& d : sweep) {
+            const QString table = QStringLiteral("s%1").arg(++n);
+            Db::execute(QStringLiteral("CREATE TABLE %1 (k int, v %2, w nvarchar(10))").arg(table, d.type));
+            QStringList read;
+            for (int length : d.lengths) {
+                const QString stored = chinese(length);
+                Db::execute(QStringLiteral("INSERT INTO %1 (k, v, w) VALUES (?, ?, ?)").arg(table), length, stored,
+                            chinese(10));
+                const auto row = Db::readOneRow(
+                    QStringLiteral("SELECT k, v, w FROM %1 WHERE k = ?").arg(table), {length}, [](const Db::Query& q) {
+                        return QStringList{q.text(0), q.text(1), q.text("w"), q.value("v").toString()};
+                    });
+                QVERIFY(row);
+                const QString label = QStringLiteral("%1 × %2").arg(QString::fromUtf8(d.type)).arg(length);
+                QVERIFY2((*row)[1] == stored, qPrintable(label + ": " + (*row)[1].left(40)));
+                QCOMPARE((*row)[3], stored);
+                QCOMPARE((*row)[2], chinese(10));
+                QCOMPARE((*row)[0], QString::number(length));
+                read << QString::number(length);
+            }
+            report << QStringLiteral("%1: %2 characters whole").arg(QString::fromUtf8(d.type), read.join(", "));
+        }
+        // Characters outside the BMP count two units each.
+        Db::execute("CREATE TABLE p (v nvarchar(10))");
+        const QString pairs = QStringLiteral("𠀀😀𠀀😀𠀀");
+        Db::execute("INSERT INTO p (v) VALUES (?)", pairs);
+        QCOMPARE(Db::scalar("SELECT v FROM p").toString(), pairs);
+        report << QStringLiteral("nvarchar(10): 5 characters outside the BMP whole");
+        qInfo().noquote() << "read back through the driver stack:\n  " + report.join("\n  ");
+    }
+
+    // The ASCII boundary of the narrow binding: letters of Latin-1 (é, °,
+    // µ) go as NVARCHAR, and µ, which GBK lacks, comes back unchanged.
+    void latinLettersGoWide()
+    {
+        Fixture f;
+        TdsTestServer server;
+        QVERIFY(signIn(f, server));
+        Db::execute("CREATE TABLE l (k varchar(10), v nvarchar(20))");
+        const QStringList texts = {QStringLiteral("café"), QStringLiteral("25°C"), QStringLiteral("µ")};
+        for (const QString& t : texts)
+            Db::execute("INSERT INTO l (k, v) VALUES (?, ?)", QStringLiteral("ascii"), t);
+        const QStringList read = Db::readRows("SELECT v FROM l", {}, [](const Db::Query& q) { return q.text(0); });
+        QCOMPARE(read, texts);
+        QCOMPARE(declaredFor(server, "INSERT INTO l"),
+                 QStringList(texts.size(), QStringLiteral("@P1 VARCHAR(8000),@P2 NVARCHAR(4000)")));
+    }
+
+    // Null means Null on the server as on the embedded file: a null text,
+    // byte array, date or moment and an invalid value are stored as Null,
+    // and the empty text stays empty.
+    void nullIsNullAndEmptyIsEmpty()
+    {
+        Fixture f;
+        TdsTestServer server;
+        QVERIFY(signIn(f, server));
+        Db::execute("CREATE TABLE n (k int, t nvarchar(10), d datetime, b image)");
+        const QList<std::tuple<int, QVariant, QVariant, QVariant>> rows = {
+            {1, QString(), QDate(), QByteArray()},
+            {2, QVariant(), QDateTime(), QVariant()},
+            {3, QStringLiteral(""), QDate(2024, 2, 30), QVariant(QMetaType(QMetaType::QByteArray))},
+            {4, QStringLiteral("甲"), QDate(2024, 2, 29), QByteArray("x")},
+        };
+        for (const auto& [k, t, d, b] : rows)
+            Db::execute("INSERT INTO n (k, t, d, b) VALUES (?, ?, ?, ?)", k, t, d, b);
+        const auto nulls = Db::readRows("SELECT k, t, d, b FROM n", {}, [](const Db::Query& q) {
+            return QString::number(q.value(0).toInt()) + ":" + (q.isNull(1) ? "N" : "'" + q.text(1) + "'") +
+                   (q.isNull(2) ? "N" : "d") + (q.isNull(3) ? "N" : "b");
+        });
+        QCOMPARE(nulls, QStringList({"1:NNN", "2:NNN", "3:''NN", "4:'甲'db"}));
+        QCOMPARE(Db::scalar("SELECT COUNT(*) FROM n WHERE t = ?", QStringLiteral("")).toInt(), 1);
+        QCOMPARE(Db::scalar("SELECT COUNT(*) FROM n WHERE t IS NULL").toInt(), 2);
+    }
+
+    // The server answers the COMMIT and the connection then breaks (the
+    // driver's return to autocommit fails): the work is saved and said so,
+    // and the next statement runs on a new connection.
+    void acknowledgedCommitIsSaved()
+    {
+        Fixture f;
+        TdsTestServer server;
+        QVERIFY(signIn(f, server));
+        Db::execute("CREATE TABLE c (k int, v nvarchar(10))");
+        server.closeAfterNextCommit();
+        try {
+            Db::Transaction tx;
+            Db::execute("INSERT INTO c (k, v) VALUES (?, ?)", 1, QStringLiteral("甲"));
+            tx.commit();
+        } catch (const Db::DbError& e) {
+            QFAIL(qPrintable("a commit the server took reported as failed: " + e.text()));
+        }
+        QCOMPARE(server.requests("closed").size(), 1);
+        QVERIFY(Db::shared().reopensOnUse());
+        QCOMPARE(Db::scalar("SELECT v FROM c WHERE k = ?", 1).toString(), QStringLiteral("甲"));
+        QCOMPARE(server.requests("login").size(), 2);
+        QCOMPARE(Db::shared().dialect(), Db::Dialect::SqlServer);
+    }
+
+    // A COMMIT left without an answer: its outcome is unknown and said so
+    // (never "not saved"), within the driver's time-out for the transaction's
+    // ends; the next statement runs on a new connection.
+    void unansweredCommitIsUnknown()
+    {
+        Fixture f;
+        TdsTestServer server;
+        QVERIFY(signIn(f, server));
+        Db::execute("CREATE TABLE c (k int, v nvarchar(10))");
+        Connection::Reconnect(2);
+        server.silence(QStringLiteral("COMMIT"));
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            Db::Transaction tx;
+            Db::execute("INSERT INTO c (k, v) VALUES (?, ?)", 1, QStringLiteral("甲"));
+            tx.commit();
+            QFAIL("a commit without an answer reported as saved");
+        } catch (const Db::DbError& e) {
+            QCOMPARE(e.kind(), Db::DbError::CommitUnknown);
+            QVERIFY2(Db::userMessage(e).startsWith(Db::commitUnknownMessage()), qPrintable(Db::userMessage(e)));
+            QVERIFY(!Db::userMessage(e).contains(QStringLiteral("未保存")));
+        }
+        QVERIFY2(waited.elapsed() < 2000 + 1500, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(!server.requests("unanswered").isEmpty());
+        QVERIFY(Db::scalar("SELECT COUNT(*) FROM c").isValid());
+    }
+
+    // A write the server never answers, nor its cancel: it ends after the
+    // command time-out and the bounded cancel, not after twice the time-out,
+    // and the next statement runs on a new connection.
+    void silentWriteEndsWithinItsBound()
+    {
+        Fixture f;
+        TdsTestServer server;
+        QVERIFY(signIn(f, server));
+        Db::execute("CREATE TABLE w (k int, v nvarchar(10))");
+        const int timeout = 5;
+        Connection::Reconnect(timeout);
+        server.silence(QStringLiteral("UPDATE w"));
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY_THROWS_EXCEPTION(Db::DbError, Db::execute("UPDATE w SET v = ? WHERE k = ?", QStringLiteral("乙"), 1));
+        const qint64 elapsed = waited.elapsed();
+        QVERIFY2(elapsed >= timeout * 1000 && elapsed < (timeout + Db::Odbc::CancelSeconds + 1) * 1000,
+                 qPrintable(QString::number(elapsed)));
+        QCOMPARE(Db::scalar("SELECT COUNT(*) FROM w").toInt(), 0);
     }
 
     // A lock another user holds outlasts the wait: the server's error comes

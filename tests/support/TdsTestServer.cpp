@@ -112,6 +112,27 @@ QStringList TdsTestServer::batchTexts() const
     return out;
 }
 
+void TdsTestServer::tell(const QString& command)
+{
+    process_.write(command.toUtf8() + '\n');
+    process_.waitForBytesWritten(5000);
+    while (!process_.canReadLine()) {
+        if (!process_.waitForReadyRead(10000))
+            throw std::runtime_error("the TDS test server did not take a command");
+    }
+    process_.readLine();
+}
+
+void TdsTestServer::closeAfterNextCommit()
+{
+    tell(QStringLiteral("close-after-commit"));
+}
+
+void TdsTestServer::silence(const QString& text)
+{
+    tell(QStringLiteral("silent ") + text);
+}
+
 QStringList TdsTestServer::rpcTexts() const
 {
     QStringList out;

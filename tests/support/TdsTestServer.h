@@ -36,7 +36,14 @@ public:
     QStringList batchTexts() const;
     QStringList rpcTexts() const;
 
+    // The next COMMIT is answered and its connection then closed.
+    void closeAfterNextCommit();
+    // The next request whose statement holds `text` gets no answer, nor
+    // does anything after it on that connection.
+    void silence(const QString& text);
+
 private:
+    void tell(const QString& command);
     QTemporaryDir dir_;
     QProcess process_;
     QString port_;

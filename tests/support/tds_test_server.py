@@ -3,7 +3,7 @@
 
 It answers the client's driver (FreeTDS through unixODBC) as SQL Server 2000
 (8.00.2039, announced as "Microsoft SQL Server") does at TDS 7.1, from a
-small store kept in memory:
+store kept in memory:
 
 - pre-login (no encryption) and login (TDS 7.1, whatever version the driver
   asks for);
@@ -12,14 +12,27 @@ small store kept in memory:
   cursor (it runs directly, as the server says with message 16954);
 - attention: the rest of the request's answer is dropped and the
   acknowledgement sent;
-- the statements: CREATE TABLE; INSERT ... VALUES; SELECT of columns, *,
-  COUNT(*), literals, @@TEXTSIZE and CAST(SCOPE_IDENTITY() AS BIGINT) from one
-  table with WHERE (comparisons, IS [NOT] NULL, AND) and ORDER BY; UPDATE ...
-  SET ... WHERE; DELETE; SET (TEXTSIZE, QUOTED_IDENTIFIER, LOCK_TIMEOUT,
-  NOCOUNT, DATEFORMAT, others taken without effect); the transaction
-  statements (taken without effect). Anything else is refused with an error,
-  as the server refuses what it cannot parse; an unknown function
-  (sqlite_version()) with error 195.
+- the statements: CREATE TABLE; SELECT, INSERT, UPDATE and DELETE in the
+  T-SQL the client sends (joins, subqueries, aggregates, EXISTS, IN, CASE,
+  TOP, table hints, COLLATE, LIKE with T-SQL's patterns, the functions
+  COUNT, SUM, MIN, MAX, AVG, COALESCE, NULLIF, UPPER, LOWER, LTRIM, RTRIM,
+  SUBSTRING, REPLACE, LEN, CHARINDEX, ABS, ROUND, CAST, SCOPE_IDENTITY,
+  object_id and OBJECTPROPERTY over sysobjects); SET (TEXTSIZE,
+  QUOTED_IDENTIFIER, LOCK_TIMEOUT, NOCOUNT, DATEFORMAT, others taken without
+  effect); the transaction statements (taken without effect). What T-SQL
+  does not have (LIMIT, GLOB, ||) is refused as a syntax error, and an
+  unknown function (sqlite_version()) with error 195. The statements run on
+  an SQLite database in memory, in the collation Chinese_PRC_CI_AS compares
+  with (case and trailing blanks ignored).
+
+Columns are declared and given back as the server does: nvarchar(n) as
+NVARCHAR of 2n bytes, nchar(n) as NCHAR, varchar(n) and char(n) as VARCHAR
+and CHAR of n bytes in the database's code page (936), ntext and text with
+their text pointers and four-byte lengths, image alike; a computed text as
+nvarchar or varchar as long as its longest value (ntext and text beyond
+4,000 and 8,000). A text longer than its column is refused with error 8152
+(in characters for nvarchar, in code-page bytes for varchar); values of any
+length go in and out up to the session's text size.
 
 Like the server, a SET lasts for the session only when it comes in a
 language batch: in an RPC it reverts when the call returns. A login with the
@@ -35,11 +48,19 @@ statement on a table named by --held waits for a lock another user holds:
 error 1222 after the session's LOCK_TIMEOUT, or until an attention. With
 --silent-after-login the server takes the login and then answers nothing.
 
+While it runs, lines on its standard input change what it does next (each
+is answered with "ok" on its standard output once it holds):
+    close-after-commit   the next COMMIT is answered and its connection
+                         then closed
+    silent TEXT          the next request whose statement holds TEXT gets
+                         no answer, nor does anything after it on that
+                         connection (an attention neither)
+
 Each request is appended to the --record file as one JSON line: its kind
-(prelogin, login with its ODBC flag, batch, rpc, attention, unanswered), and
-for a batch its text, for an RPC the procedure, its statement, its parameter
-declarations and the TDS type of each value passed. No password and no value
-is recorded.
+(prelogin, login with its ODBC flag, batch, rpc, attention, unanswered,
+closed), and for a batch its text, for an RPC the procedure, its statement,
+its parameter declarations and the TDS type of each value passed. No
+password and no value is recorded.
 
     tds_test_server.py --record FILE [--language us_english|british] [--held TABLE]...
                        [--silent-after-login]
@@ -56,6 +77,7 @@ import json
 import re
 import select
 import socket
+import sqlite3
 import struct
 import sys
 import threading
@@ -91,6 +113,11 @@ def ucs2(text):
     return text.encode("utf-16-le")
 
 
+def units(text):
+    """The length of a text in UTF-16 code units, as the server counts."""
+    return len(ucs2(text)) // 2
+
+
 # The database's code page (Chinese_PRC: 936). Bytes it cannot read and
 # characters it cannot hold become "?", as the server stores them: changed,
 # without an error.
@@ -103,6 +130,10 @@ def from_code_page(raw):
 
 def in_code_page(text):
     return text.encode("cp936", errors="replace").decode("cp936")
+
+
+def code_page_bytes(text):
+    return text.encode("cp936", errors="replace")
 
 
 def b_varchar(text):
@@ -125,67 +156,111 @@ class Cancelled(Exception):
     """An attention arrived while a statement waited."""
 
 
-# --- Values and types -------------------------------------------------------------
+class Silenced(Exception):
+    """The request is to get no answer."""
+
+
+# --- Types --------------------------------------------------------------------------
 
 EPOCH = datetime.datetime(1900, 1, 1)
 
+INTEGERS = {"tinyint": 1, "smallint": 2, "int": 4, "bigint": 8}
+WIDE = ("nvarchar", "nchar", "ntext")
+NARROW = ("varchar", "char", "text")
+TEXTS = WIDE + NARROW
+LONG = ("ntext", "text", "image")
+ALIASES = {"integer": "int", "numeric": "money", "decimal": "money", "smallmoney": "money", "real": "float",
+           "smalldatetime": "datetime", "varbinary": "image", "binary": "image", "sysname": "nvarchar",
+           "uniqueidentifier": "nvarchar", "timestamp": "image"}
 
-class Column:
-    def __init__(self, name, kind, identity=False):
-        self.name, self.kind, self.identity = name, kind, identity
+
+class Type:
+    """A column's declared type: its kind and, for a text, its width (in
+    characters for nvarchar and nchar, in bytes for varchar and char)."""
+
+    def __init__(self, kind, width=None):
+        self.kind, self.width = kind, width
+
+    def __repr__(self):
+        return "%s(%s)" % (self.kind, self.width) if self.width else self.kind
 
 
-def type_info(kind):
-    if kind == "int":
-        return bytes([0x26, 4])
-    if kind == "bigint":
-        return bytes([0x26, 8])
-    if kind == "nvarchar":
-        return bytes([0xE7]) + struct.pack("<H", 8000) + COLLATION
-    if kind == "datetime":
-        return bytes([0x6F, 8])
-    if kind == "money":
-        return bytes([0x6E, 8])
-    if kind == "float":
-        return bytes([0x6D, 8])
-    if kind == "bit":
+def declared_type(name, args):
+    kind = name.lower()
+    kind = ALIASES.get(kind, kind)
+    if kind in ("nvarchar", "nchar", "varchar", "char"):
+        if args and args[0].upper() == "MAX":
+            return Type("ntext" if kind in WIDE else "text")
+        width = int(args[0]) if args else (128 if name.lower() == "sysname" else 1)
+        return Type(kind, width)
+    if kind in INTEGERS or kind in ("bit", "money", "float", "datetime", "ntext", "text", "image"):
+        return Type(kind)
+    return Type("nvarchar", 4000)
+
+
+def type_info(t):
+    k = t.kind
+    if k in INTEGERS:
+        return bytes([0x26, INTEGERS[k]])
+    if k == "bit":
         return bytes([0x68, 1])
-    if kind == "image":
+    if k == "money":
+        return bytes([0x6E, 8])
+    if k == "float":
+        return bytes([0x6D, 8])
+    if k == "datetime":
+        return bytes([0x6F, 8])
+    if k in ("nvarchar", "nchar"):
+        return bytes([0xE7 if k == "nvarchar" else 0xEF]) + struct.pack("<H", 2 * t.width) + COLLATION
+    if k in ("varchar", "char"):
+        return bytes([0xA7 if k == "varchar" else 0xAF]) + struct.pack("<H", t.width) + COLLATION
+    if k == "ntext":
+        return bytes([0x63]) + struct.pack("<i", 0x7FFFFFFE) + COLLATION
+    if k == "text":
+        return bytes([0x23]) + struct.pack("<i", 0x7FFFFFFF) + COLLATION
+    if k == "image":
         return bytes([0x22]) + struct.pack("<i", 0x7FFFFFFF)
-    raise ValueError(kind)
+    raise ValueError(k)
 
 
-def encode_value(kind, value, textsize):
-    if kind in ("int", "bigint"):
+def encode_value(t, value, textsize):
+    """One value of a row, as the column's type sends it."""
+    k = t.kind
+    if k in INTEGERS:
+        size = INTEGERS[k]
+        return b"\x00" if value is None else bytes([size]) + int(value).to_bytes(size, "little", signed=True)
+    if k == "bit":
+        return b"\x00" if value is None else b"\x01" + bytes([1 if value else 0])
+    if k == "money":
         if value is None:
             return b"\x00"
-        return (b"\x04" + struct.pack("<i", value)) if kind == "int" else (b"\x08" + struct.pack("<q", value))
-    if kind == "nvarchar":
-        if value is None:
-            return b"\xff\xff"
-        data = ucs2(value)
-        return struct.pack("<H", len(data)) + data
-    if kind == "datetime":
+        n = int((decimal.Decimal(value) * 10000).to_integral_value(decimal.ROUND_HALF_EVEN))
+        return b"\x08" + struct.pack("<iI", n >> 32, n & 0xFFFFFFFF)
+    if k == "float":
+        return b"\x00" if value is None else b"\x08" + struct.pack("<d", float(value))
+    if k == "datetime":
         if value is None:
             return b"\x00"
         delta = value - EPOCH
         ticks = round((delta.seconds + delta.microseconds / 1e6) * 300)
         return b"\x08" + struct.pack("<iI", delta.days, ticks)
-    if kind == "money":
+    if k in ("nvarchar", "nchar", "varchar", "char"):
+        if value is None:
+            return b"\xff\xff"
+        if k == "nchar":
+            value += " " * max(0, t.width - units(value))
+        data = ucs2(value) if k in WIDE else code_page_bytes(value)
+        if k == "char":
+            data += b" " * max(0, t.width - len(data))
+        return struct.pack("<H", len(data)) + data
+    if k in LONG:
         if value is None:
             return b"\x00"
-        n = int(decimal.Decimal(value) * 10000)
-        return b"\x08" + struct.pack("<iI", n >> 32, n & 0xFFFFFFFF)
-    if kind == "float":
-        return b"\x00" if value is None else b"\x08" + struct.pack("<d", value)
-    if kind == "bit":
-        return b"\x00" if value is None else b"\x01" + bytes([1 if value else 0])
-    if kind == "image":
-        if value is None:
-            return b"\x00"
-        data = bytes(value)[:textsize]
+        data = ucs2(value) if k == "ntext" else code_page_bytes(value) if k == "text" else bytes(value)
+        cut = textsize - textsize % 2 if k == "ntext" else textsize
+        data = data[:cut]
         return b"\x10" + b"\x00" * 16 + b"\x00" * 8 + struct.pack("<i", len(data)) + data
-    raise ValueError(kind)
+    raise ValueError(k)
 
 
 DAY_TEXT = re.compile(r"^\s*(\d{4})([-/.]?)(\d{1,2})\2(\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3}))?)?)?\s*$")
@@ -209,58 +284,117 @@ def text_to_datetime(text, dateformat):
                             "out-of-range datetime value.")
 
 
-def convert(value, kind, session):
-    """A value stored in or compared with a column of that kind."""
+def stored_moment(value):
+    """A datetime as the store keeps it: text that sorts as the moment."""
+    return value.strftime("%Y-%m-%d %H:%M:%S.") + "%03d" % (value.microsecond // 1000)
+
+
+def read_moment(text):
+    return datetime.datetime.strptime(text, "%Y-%m-%d %H:%M:%S.%f") if "." in text else \
+        datetime.datetime.strptime(text, "%Y-%m-%d %H:%M:%S")
+
+
+def convert(value, t, session):
+    """A value stored into (or compared with) a column of type `t`, as the
+    server converts it; a text too long for its column is refused."""
     if value is None:
         return None
-    if kind in ("int", "bigint", "bit"):
+    k = t.kind
+    if k in INTEGERS or k == "bit":
         if isinstance(value, str):
             try:
                 return int(value.strip())
             except ValueError:
-                raise SqlError(245, "Conversion failed when converting the nvarchar value '%s' to data type int."
+                raise SqlError(245, "Conversion failed when converting the varchar value '%s' to data type int."
                                % value)
         return int(value)
-    if kind == "nvarchar":
-        if isinstance(value, datetime.datetime):
-            return value.strftime("%b %d %Y %I:%M%p")
-        return value if isinstance(value, str) else str(value)
-    if kind == "datetime":
+    if k == "money":
+        try:
+            return decimal.Decimal(value.strip() if isinstance(value, str) else str(value))
+        except decimal.InvalidOperation:
+            raise SqlError(235, "Cannot convert a char value to money. The char value has incorrect syntax.")
+    if k == "float":
+        return float(value)
+    if k == "datetime":
         if isinstance(value, str):
             return text_to_datetime(value, session.dateformat)
         return value
-    if kind == "money":
-        return decimal.Decimal(str(value)) if not isinstance(value, decimal.Decimal) else value
-    if kind == "float":
-        return float(value)
-    if kind == "image":
+    if k in TEXTS:
+        if isinstance(value, datetime.datetime):
+            value = value.strftime("%b %d %Y %I:%M%p")
+        elif isinstance(value, (bytes, bytearray)):
+            raise SqlError(257, "Implicit conversion from data type varbinary to %s is not allowed." % k)
+        elif not isinstance(value, str):
+            value = str(value)
+        if k in NARROW:
+            value = in_code_page(value)
+        if t.width is not None:
+            length = units(value) if k in WIDE else len(code_page_bytes(value))
+            if length > t.width:
+                raise SqlError(8152, "String or binary data would be truncated.")
+        return value
+    if k == "image":
         if isinstance(value, str):
             raise SqlError(257, "Implicit conversion from data type nvarchar to image is not allowed.")
         return bytes(value)
     return value
 
 
-def compare_key(value):
-    """Texts compare as the case-insensitive collation does."""
-    if isinstance(value, str):
-        return value.rstrip(" ").casefold()
+def to_store(value):
+    """A Python value as SQLite keeps it."""
+    if isinstance(value, datetime.datetime):
+        return stored_moment(value)
+    if isinstance(value, decimal.Decimal):
+        return float(value)
+    if isinstance(value, bool):
+        return int(value)
     return value
 
 
-def kind_of_literal(value):
-    if isinstance(value, bool):
-        return "bit"
-    if isinstance(value, int):
-        return "int" if -2 ** 31 <= value < 2 ** 31 else "bigint"
-    if isinstance(value, decimal.Decimal):
-        return "money"
-    if isinstance(value, float):
-        return "float"
-    if isinstance(value, datetime.datetime):
-        return "datetime"
-    if isinstance(value, (bytes, bytearray)):
-        return "image"
-    return "nvarchar"
+def from_store(value, t):
+    """A value SQLite gave, as the column's type holds it."""
+    if value is None:
+        return None
+    k = t.kind
+    if k == "datetime":
+        return read_moment(value) if isinstance(value, str) else value
+    if k == "money":
+        return decimal.Decimal(repr(value)).quantize(decimal.Decimal("0.0001")) \
+            if isinstance(value, float) else decimal.Decimal(value)
+    if k in INTEGERS or k == "bit":
+        return int(value) if not isinstance(value, str) or value.strip().lstrip("-").isdigit() else value
+    if k == "float":
+        return float(value)
+    if k in TEXTS:
+        if isinstance(value, float) and value.is_integer():
+            value = int(value)
+        return value if isinstance(value, str) else str(value)
+    return value
+
+
+def type_of_values(values):
+    """The type of a computed column, from its values."""
+    present = [v for v in values if v is not None]
+    if not present:
+        return Type("int")
+    if all(isinstance(v, int) for v in present):
+        return Type("int" if all(-2 ** 31 <= v < 2 ** 31 for v in present) else "bigint")
+    if all(isinstance(v, (int, float)) for v in present):
+        return Type("float")
+    if all(isinstance(v, (bytes, bytearray)) for v in present):
+        return Type("image")
+    return Type("nvarchar", max(units(str(v)) for v in present) or 1)
+
+
+def fitted(t, values):
+    """A computed text's type as long as its longest value."""
+    if t.kind not in ("nvarchar", "varchar"):
+        return t
+    longest = max([units(v) if t.kind == "nvarchar" else len(code_page_bytes(v))
+                   for v in values if isinstance(v, str)] + [t.width or 1, 1])
+    if t.kind == "nvarchar":
+        return Type("ntext") if longest > 4000 else Type("nvarchar", longest)
+    return Type("text") if longest > 8000 else Type("varchar", longest)
 
 
 # --- Statements -------------------------------------------------------------------
@@ -270,9 +404,13 @@ TOKEN = re.compile(r"""(?P<space>\s+|--[^\n]*|/\*.*?\*/)
     |(?P<str>'(?:[^']|'')*')
     |(?P<dq>"(?:[^"]|"")*")
     |(?P<var>@@?[\w#$]+)
-    |(?P<name>\[[^\]]*\]|[^\W\d][\w#$]*)
-    |(?P<num>\d+(?:\.\d+)?)
-    |(?P<op><>|<=|>=|!=|[=<>(),;*.+-])""", re.S | re.X)
+    |(?P<bracket>\[[^\]]*\])
+    |(?P<word>[^\W\d][\w#$]*)
+    |(?P<num>\d+(?:\.\d*)?(?:[eE][-+]?\d+)?)
+    |(?P<op>\|\||<>|<=|>=|!=|[=<>(),;*.+\-/%])""", re.S | re.X)
+
+# Kinds of tokens: word (a bare name or keyword), name (a quoted name), nstr,
+# str (a text in the code page), num, var, op.
 
 
 def tokenize(sql, quoted_identifier):
@@ -285,316 +423,730 @@ def tokenize(sql, quoted_identifier):
         if not m:
             raise SqlError(102, "Incorrect syntax near '%s'." % sql[pos:pos + 10])
         pos = m.end()
-        if m.lastgroup == "dq":
-            out.append(("name" if quoted_identifier else "dqstr", m.group(0)))
-        elif m.lastgroup != "space":
-            out.append((m.lastgroup, m.group(0)))
+        kind, text = m.lastgroup, m.group(0)
+        if kind == "space":
+            continue
+        if kind == "dq":
+            body = text[1:-1].replace('""', '"')
+            out.append(("name", body) if quoted_identifier else ("str", body))
+        elif kind == "bracket":
+            out.append(("name", text[1:-1]))
+        elif kind == "nstr":
+            out.append(("nstr", text[2:-1].replace("''", "'")))
+        elif kind == "str":
+            out.append(("str", text[1:-1].replace("''", "'")))
+        else:
+            out.append((kind, text))
     return out
 
 
-class Parser:
-    def __init__(self, sql, quoted_identifier):
-        self.toks = tokenize(sql, quoted_identifier)
-        self.i = 0
-
-    def peek(self, ahead=0):
-        j = self.i + ahead
-        return self.toks[j] if j < len(self.toks) else ("end", "")
-
-    def word(self, ahead=0):
-        kind, text = self.peek(ahead)
-        return text.upper() if kind == "name" else None
-
-    def next(self):
-        tok = self.peek()
-        self.i += 1
-        return tok
-
-    def accept(self, *words):
-        if self.word() in words or self.peek()[1] in words:
-            return self.next()[1]
-        return None
-
-    def expect(self, text):
-        if self.accept(text) is None:
-            raise SqlError(102, "Incorrect syntax near '%s'." % self.peek()[1])
-
-    def name(self):
-        kind, text = self.next()
-        if kind != "name":
-            raise SqlError(102, "Incorrect syntax near '%s'." % text)
-        if text.startswith('"'):
-            return text[1:-1].replace('""', '"')
-        return text[1:-1] if text.startswith("[") else text
-
-    def dotted(self):
-        """A possibly qualified name: its last part."""
-        n = self.name()
-        while self.peek()[1] == ".":
-            self.next()
-            n = self.name()
-        return n
-
-    def at_end(self):
-        return self.peek()[0] == "end"
-
-
-def parse_literal(kind, text):
-    if kind == "nstr":
-        return text[2:-1].replace("''", "'")
-    if kind == "str":
-        # Text without N is in the database's code page.
-        return in_code_page(text[1:-1].replace("''", "'"))
-    if kind == "dqstr":
-        return in_code_page(text[1:-1].replace('""', '"'))
-    if kind == "num":
-        return decimal.Decimal(text) if "." in text else int(text)
-    return None
-
-
-def parse_value(p):
-    """A value: ('lit', v), ('param', name), ('col', name), ('cast', value,
-    type), ('identity',) or ('count',)."""
-    kind, text = p.peek()
-    if kind in ("nstr", "str", "dqstr", "num"):
-        p.next()
-        return ("lit", parse_literal(kind, text))
-    if text == "-" and p.peek(1)[0] == "num":
-        p.next()
-        return ("lit", -parse_literal("num", p.next()[1]))
-    if kind == "var":
-        p.next()
-        return ("param", text)
-    if p.word() == "NULL":
-        p.next()
-        return ("lit", None)
-    if p.word() == "CAST":
-        p.next()
-        p.expect("(")
-        inner = parse_value(p)
-        p.expect("AS")
-        target = p.name().lower()
-        p.expect(")")
-        return ("cast", inner, target)
-    if kind == "name" and p.peek(1)[1] == "(":
-        fn = p.word()
-        p.next()
-        p.next()
-        if fn == "SCOPE_IDENTITY":
-            p.expect(")")
-            return ("identity",)
-        if fn == "COUNT":
-            p.expect("*")
-            p.expect(")")
-            return ("count",)
-        raise SqlError(195, "'%s' is not a recognized built-in function name." % text)
-    if kind == "name":
-        return ("col", p.dotted())
-    raise SqlError(102, "Incorrect syntax near '%s'." % text)
-
-
-def parse_condition(p):
-    preds = []
-    while True:
-        if p.accept("("):
-            preds += parse_condition(p)
-            p.expect(")")
-        else:
-            left = parse_value(p)
-            if p.accept("IS"):
-                negated = p.accept("NOT") is not None
-                p.expect("NULL")
-                preds.append(("notnull" if negated else "null", left))
-            else:
-                op = p.next()[1]
-                if op not in ("=", "<>", "!=", "<", ">", "<=", ">="):
-                    raise SqlError(102, "Incorrect syntax near '%s'." % op)
-                preds.append((op, left, parse_value(p)))
-        if not p.accept("AND"):
-            return preds
+def upper(tok):
+    return tok[1].upper() if tok[0] == "word" else None
 
 
 STATEMENT_WORDS = ("SELECT", "INSERT", "UPDATE", "DELETE", "SET", "CREATE", "BEGIN", "COMMIT", "ROLLBACK", "IF",
                    "SAVE", "USE")
+# Words that may stand before "(" without calling a function.
+NOT_FUNCTIONS = {"IN", "EXISTS", "VALUES", "AND", "OR", "NOT", "ON", "WHERE", "WHEN", "THEN", "ELSE", "SELECT",
+                 "FROM", "JOIN", "AS", "BY", "HAVING", "UNION", "ALL", "DISTINCT", "CASE", "END", "IS", "LIKE",
+                 "BETWEEN", "TOP", "SET", "INTO", "TABLE", "WITH", "OUTPUT", "RETURN"}
+# The server's functions the store answers, and their SQLite names.
+FUNCTIONS = {"COUNT": "COUNT", "SUM": "SUM", "MIN": "MIN", "MAX": "MAX", "AVG": "AVG", "COALESCE": "COALESCE",
+             "NULLIF": "NULLIF", "UPPER": "tsql_upper", "LOWER": "tsql_lower", "LTRIM": "LTRIM", "RTRIM": "RTRIM",
+             "SUBSTRING": "SUBSTR", "REPLACE": "REPLACE", "LEN": "tsql_len", "CHARINDEX": "tsql_charindex",
+             "ABS": "ABS", "ROUND": "ROUND", "CAST": "CAST", "SCOPE_IDENTITY": "tsql_scope_identity",
+             "OBJECT_ID": "tsql_object_id", "OBJECTPROPERTY": "tsql_objectproperty", "ISNULL": "IFNULL",
+             "YEAR": "tsql_year", "MONTH": "tsql_month", "DAY": "tsql_day"}
+# What SQLite reads and the server does not.
+NOT_TSQL = {"LIMIT", "GLOB", "OFFSET", "RETURNING", "PRAGMA", "AUTOINCREMENT"}
+COMPARISONS = ("=", "<>", "!=", "<", ">", "<=", ">=")
 
 
-def parse_statement(p):
-    w = p.word()
-    if w == "SELECT":
-        p.next()
-        top = None
-        if p.accept("TOP"):
-            top = int(p.next()[1])
-        items = []
-        while True:
-            if p.accept("*"):
-                items.append(("star",))
-            else:
-                value = parse_value(p)
-                alias = ""
-                if p.accept("AS"):
-                    alias = p.name()
-                elif p.peek()[0] == "name" and p.word() not in ("FROM", "WHERE", "ORDER") and \
-                        p.word() not in STATEMENT_WORDS:
-                    alias = p.name()
-                items.append((value, alias))
-            if not p.accept(","):
-                break
-        table = None
-        where = []
-        order = []
-        if p.accept("FROM"):
-            table = p.dotted()
-            if p.peek()[0] == "name" and p.word() not in ("WITH", "WHERE", "ORDER") + STATEMENT_WORDS:
-                p.next()  # alias
-            skip_hints(p)
-        if p.accept("WHERE"):
-            where = parse_condition(p)
-        if p.accept("ORDER"):
-            p.expect("BY")
-            while True:
-                value = parse_value(p)
-                descending = p.accept("DESC") is not None
-                p.accept("ASC")
-                order.append((value, descending))
-                if not p.accept(","):
-                    break
-        return ("select", top, items, table, where, order)
-    if w == "INSERT":
-        p.next()
-        p.accept("INTO")
-        table = p.dotted()
-        p.expect("(")
-        cols = [p.name()]
-        while p.accept(","):
-            cols.append(p.name())
-        p.expect(")")
-        p.expect("VALUES")
-        p.expect("(")
-        values = [parse_value(p)]
-        while p.accept(","):
-            values.append(parse_value(p))
-        p.expect(")")
-        return ("insert", table, cols, values)
-    if w == "UPDATE":
-        p.next()
-        table = p.dotted()
-        skip_hints(p)
-        p.expect("SET")
-        sets = []
-        while True:
-            col = p.dotted()
-            p.expect("=")
-            sets.append((col, parse_value(p)))
-            if not p.accept(","):
-                break
-        where = parse_condition(p) if p.accept("WHERE") else []
-        return ("update", table, sets, where)
-    if w == "DELETE":
-        p.next()
-        p.accept("FROM")
-        table = p.dotted()
-        where = parse_condition(p) if p.accept("WHERE") else []
-        return ("delete", table, where)
-    if w == "SET":
-        p.next()
-        option = p.name().upper()
-        args = []
-        while not p.at_end() and p.peek()[1] != ";" and p.word() not in STATEMENT_WORDS:
-            args.append(p.next()[1])
-        return ("set", option, args)
-    if w == "CREATE":
-        p.next()
-        p.expect("TABLE")
-        table = p.dotted()
-        p.expect("(")
-        cols = []
-        while True:
-            name = p.name()
-            kind = p.name().lower()
-            if p.accept("("):
-                while p.next()[1] != ")":
-                    pass
-            identity = False
-            while p.peek()[1] not in (",", ")"):
-                identity |= p.word() == "IDENTITY"
-                p.next()
-                if p.peek()[1] == "(" and identity:
-                    while p.next()[1] != ")":
-                        pass
-            cols.append(Column(name, column_kind(kind), identity))
-            if not p.accept(","):
-                break
-        p.expect(")")
-        return ("create", table, cols)
-    if w in ("BEGIN", "COMMIT", "ROLLBACK", "SAVE"):
-        p.next()
-        if p.word() in ("TRAN", "TRANSACTION", "WORK"):
-            p.next()
-        return ("transaction", w)
-    if w == "IF":
-        # IF @@TRANCOUNT > 0 COMMIT ...: the driver's transaction ends.
-        p.next()
-        while not p.at_end() and p.word() not in STATEMENT_WORDS:
-            p.next()
-        return ("noop",)
-    if w == "USE":
-        p.next()
-        p.name()
-        return ("noop",)
-    raise SqlError(156, "Incorrect syntax near '%s'." % p.peek()[1])
+def closing(toks, i):
+    """The index of the parenthesis closing the one at `i`."""
+    depth = 0
+    for j in range(i, len(toks)):
+        if toks[j] == ("op", "("):
+            depth += 1
+        elif toks[j] == ("op", ")"):
+            depth -= 1
+            if depth == 0:
+                return j
+    raise SqlError(102, "Incorrect syntax near ')'.")
 
 
-def skip_hints(p):
-    if p.word() == "WITH" and p.peek(1)[1] == "(":
-        p.next()
-        p.next()
-        while p.next()[1] != ")":
-            pass
+def split_top(toks, separator=","):
+    """`toks` split at the separators outside parentheses."""
+    parts, depth, current = [], 0, []
+    for t in toks:
+        if t == ("op", "("):
+            depth += 1
+        elif t == ("op", ")"):
+            depth -= 1
+        if depth == 0 and t == ("op", separator):
+            parts.append(current)
+            current = []
+        else:
+            current.append(t)
+    parts.append(current)
+    return parts
 
 
-def column_kind(kind):
-    return {"int": "int", "integer": "int", "smallint": "int", "tinyint": "int", "bigint": "bigint",
-            "nvarchar": "nvarchar", "varchar": "nvarchar", "nchar": "nvarchar", "char": "nvarchar",
-            "ntext": "nvarchar", "text": "nvarchar", "datetime": "datetime", "smalldatetime": "datetime",
-            "money": "money", "decimal": "money", "numeric": "money", "float": "float", "real": "float",
-            "bit": "bit", "image": "image", "varbinary": "image"}.get(kind, "nvarchar")
-
-
-def parse_batch(sql, quoted_identifier):
-    p = Parser(sql, quoted_identifier)
-    statements = []
-    while not p.at_end():
-        if p.accept(";"):
+def split_batch(toks):
+    """The statements of a batch: (kind, tokens), kind one of set, tran, noop,
+    create, dml."""
+    out = []
+    i, n = 0, len(toks)
+    while i < n:
+        t = toks[i]
+        w = upper(t)
+        if t == ("op", ";"):
+            i += 1
             continue
-        statements.append(parse_statement(p))
-    return statements
+        if w == "SET":
+            j = i + 1
+            while j < n and toks[j] != ("op", ";") and upper(toks[j]) not in STATEMENT_WORDS:
+                j += 1
+            out.append(("set", toks[i:j]))
+        elif w in ("BEGIN", "COMMIT", "ROLLBACK", "SAVE"):
+            j = i + 1
+            if j < n and upper(toks[j]) in ("TRAN", "TRANSACTION", "WORK"):
+                j += 1
+            out.append(("tran", [t]))
+        elif w == "IF":
+            # IF @@TRANCOUNT > 0 COMMIT ...: the driver's transaction ends.
+            j = i + 1
+            while j < n and upper(toks[j]) not in STATEMENT_WORDS:
+                j += 1
+            out.append(("noop", toks[i:j]))
+        elif w == "USE":
+            j = i + 2
+            out.append(("noop", toks[i:j]))
+        else:
+            j, depth = i, 0
+            while j < n and not (depth == 0 and toks[j] == ("op", ";")):
+                if toks[j] == ("op", "("):
+                    depth += 1
+                elif toks[j] == ("op", ")"):
+                    depth -= 1
+                j += 1
+            out.append(("create" if w == "CREATE" else "dml", toks[i:j]))
+        i = j
+    return out
+
+
+def parse_create(toks):
+    """CREATE TABLE name (column type [(n)] [IDENTITY (1, 1)] ..., ...)."""
+    if len(toks) < 4 or upper(toks[1]) != "TABLE":
+        raise SqlError(156, "Incorrect syntax near '%s'." % (toks[1][1] if len(toks) > 1 else "CREATE"))
+    i = 2
+    while i + 1 < len(toks) and toks[i + 1] == ("op", "."):
+        i += 2
+    name = toks[i][1]
+    open_at = i + 1
+    if toks[open_at] != ("op", "("):
+        raise SqlError(102, "Incorrect syntax near '%s'." % toks[open_at][1])
+    body = toks[open_at + 1:closing(toks, open_at)]
+    columns = []
+    for item in split_top(body):
+        if not item or upper(item[0]) in ("CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK"):
+            continue
+        cname = item[0][1]
+        tname = item[1][1] if len(item) > 1 else "nvarchar"
+        args, j = [], 2
+        if j < len(item) and item[j] == ("op", "("):
+            end = closing(item, j)
+            args = [t[1] for t in item[j + 1:end] if t != ("op", ",")]
+            j = end + 1
+        identity = any(upper(t) == "IDENTITY" for t in item[j:])
+        columns.append(Column(cname, declared_type(tname, args), identity))
+    return name, columns
+
+
+class Column:
+    def __init__(self, name, type_, identity=False):
+        self.name, self.type, self.identity = name, type_, identity
+
+
+def affinity(t):
+    if t.kind in INTEGERS or t.kind == "bit":
+        return "INTEGER"
+    if t.kind in ("money", "float"):
+        return "REAL"
+    if t.kind == "image":
+        return "BLOB"
+    return "TEXT"
+
+
+def quoted(name):
+    return '"' + name.replace('"', '""') + '"'
+
+
+def literal(text):
+    return "'" + text.replace("'", "''") + "'"
+
+
+class Statement:
+    """A SELECT, INSERT, UPDATE or DELETE: its tables, and its text for the
+    store with the values it binds."""
+
+    def __init__(self, toks, session, store, params):
+        self.toks = list(toks)
+        self.session, self.store, self.params = session, store, dict(params)
+        self.verb = upper(self.toks[0])
+        self.aliases = self.table_names()
+
+    def table_names(self):
+        """{alias or name, casefolded: table} of the tables the statement names."""
+        aliases = {}
+        toks = self.toks
+        for i, t in enumerate(toks):
+            w = upper(t)
+            if w not in ("FROM", "JOIN", "INTO", "UPDATE") and not (w == "DELETE" and i == 0):
+                continue
+            j = i + 1
+            if w == "DELETE" and j < len(toks) and upper(toks[j]) == "FROM":
+                j += 1
+            if j >= len(toks) or toks[j][0] not in ("word", "name") or toks[j] == ("op", "("):
+                continue
+            while j + 2 < len(toks) and toks[j + 1] == ("op", "."):
+                j += 2
+            name = toks[j][1]
+            table = self.store.tables.get(name.casefold())
+            if table is None:
+                if name.casefold() == "sysobjects":
+                    continue
+                raise SqlError(208, "Invalid object name '%s'." % name)
+            aliases.setdefault(name.casefold(), table)
+            k = j + 1
+            if k < len(toks) and upper(toks[k]) == "AS":
+                k += 1
+            if k < len(toks) and toks[k][0] in ("word", "name") and upper(toks[k]) not in \
+                    NOT_FUNCTIONS | {"INNER", "LEFT", "RIGHT", "OUTER", "CROSS", "FULL", "ORDER", "GROUP"}:
+                aliases[toks[k][1].casefold()] = table
+        return aliases
+
+    def tables(self):
+        seen = []
+        for t in self.aliases.values():
+            if t not in seen:
+                seen.append(t)
+        return seen
+
+    def column_at(self, i):
+        """The column a reference at token `i` names ((column, end) or None):
+        name or alias.name."""
+        toks = self.toks
+        if toks[i][0] not in ("word", "name"):
+            return None
+        if i + 2 < len(toks) and toks[i + 1] == ("op", ".") and toks[i + 2][0] in ("word", "name"):
+            table = self.aliases.get(toks[i][1].casefold())
+            column = table.column(toks[i + 2][1]) if table else None
+            return (column, i + 3) if column else None
+        if i > 0 and toks[i - 1] == ("op", "."):
+            return None
+        for table in self.tables():
+            column = table.column(toks[i][1])
+            if column:
+                return column, i + 1
+        return None
+
+    # Values converted as the server converts them
+
+    def convert_at(self, i, t):
+        """The value token at `i` (a parameter or a literal) converted to type `t`."""
+        kind, text = self.toks[i]
+        if kind == "var" and not text.startswith("@@"):
+            key = text.casefold()
+            if key in self.params:
+                self.params[key] = convert(self.params[key], t, self.session)
+        elif kind in ("str", "nstr"):
+            value = convert(in_code_page(text) if kind == "str" else text, t, self.session)
+            self.toks[i] = ("value", value)
+        elif kind == "num":
+            self.toks[i] = ("value", convert(decimal.Decimal(text) if "." in text else int(text), t, self.session))
+
+    def value_token(self, i, end):
+        return end == i + 1 and self.toks[i][0] in ("var", "str", "nstr", "num")
+
+    def convert_values(self):
+        """Values stored into a column or compared with a datetime column
+        become that column's type first."""
+        toks = self.toks
+        # Comparisons with a datetime column: a text is read by the date format.
+        for i in range(len(toks)):
+            if toks[i][0] != "op" or toks[i][1] not in COMPARISONS:
+                continue
+            for col_at, value_at in ((i - 1, i + 1), (i + 1, i - 1)):
+                if not (0 <= value_at < len(toks)) or not self.value_token(value_at, value_at + 1):
+                    continue
+                start = col_at - 2 if col_at >= 2 and toks[col_at - 1] == ("op", ".") else col_at
+                found = self.column_at(start) if 0 <= start < len(toks) else None
+                if found and found[0].type.kind == "datetime":
+                    self.convert_at(value_at, found[0].type)
+        if self.verb == "INSERT":
+            into = self.table_names_in_order()
+            table = into[0] if into else None
+            open_at = next((k for k, t in enumerate(toks) if t == ("op", "(")), None)
+            if table is None or open_at is None:
+                return
+            end = closing(toks, open_at)
+            names = [p[-1][1] for p in split_top(toks[open_at + 1:end]) if p]
+            rest = end + 1
+            if rest < len(toks) and upper(toks[rest]) == "VALUES":
+                v_open = rest + 1
+                items = self.items_between(v_open + 1, closing(toks, v_open))
+            elif rest < len(toks) and upper(toks[rest]) == "SELECT":
+                stop = next((k for k in range(rest + 1, len(toks)) if upper(toks[k]) in ("FROM", "WHERE")),
+                            len(toks))
+                items = self.items_between(rest + 1, stop)
+            else:
+                return
+            for name, (start, stop) in zip(names, items):
+                column = table.column(name)
+                if column is None:
+                    raise SqlError(207, "Invalid column name '%s'." % name)
+                if self.value_token(start, stop):
+                    self.convert_at(start, column.type)
+        elif self.verb == "UPDATE":
+            set_at = next((k for k, t in enumerate(toks) if upper(t) == "SET"), None)
+            if set_at is None:
+                return
+            stop = next((k for k in range(set_at + 1, len(toks)) if upper(toks[k]) in ("WHERE", "FROM")),
+                        len(toks))
+            for start, end in self.items_between(set_at + 1, stop):
+                found = self.column_at(start)
+                if found and found[1] < end and toks[found[1]] == ("op", "="):
+                    if self.value_token(found[1] + 1, end):
+                        self.convert_at(found[1] + 1, found[0].type)
+
+    def table_names_in_order(self):
+        toks = self.toks
+        for i, t in enumerate(toks):
+            if upper(t) == "INTO" and i + 1 < len(toks):
+                j = i + 1
+                while j + 2 < len(toks) and toks[j + 1] == ("op", "."):
+                    j += 2
+                table = self.store.tables.get(toks[j][1].casefold())
+                return [table] if table else []
+        return []
+
+    def items_between(self, start, stop):
+        """(start, stop) of each comma-separated item of toks[start:stop]."""
+        out, depth, begin = [], 0, start
+        for k in range(start, stop):
+            t = self.toks[k]
+            if t == ("op", "("):
+                depth += 1
+            elif t == ("op", ")"):
+                depth -= 1
+            elif t == ("op", ",") and depth == 0:
+                out.append((begin, k))
+                begin = k + 1
+        out.append((begin, stop))
+        return out
+
+    # The text for the store
+
+    def text(self):
+        toks = self.toks
+        out = []
+        depth = 0
+        limits = {}
+        casts = []
+        i, n = 0, len(toks)
+        while i < n:
+            kind, text = toks[i]
+            w = upper(toks[i])
+            nxt = toks[i + 1] if i + 1 < n else ("end", "")
+            if kind == "op":
+                if text == "||":
+                    raise SqlError(102, "Incorrect syntax near '|'.")
+                if text == "(":
+                    depth += 1
+                elif text == ")":
+                    if depth in limits:
+                        out.append("LIMIT %d" % limits.pop(depth))
+                    if casts and casts[-1] == depth:
+                        casts.pop()
+                    depth -= 1
+                out.append(text)
+            elif kind == "value":
+                out.append(self.bind_literal(text))
+            elif kind == "nstr":
+                out.append(literal(text))
+            elif kind == "str":
+                out.append(literal(in_code_page(text)))
+            elif kind == "num":
+                out.append(text)
+            elif kind == "var":
+                upper_var = text.upper()
+                if upper_var == "@@TEXTSIZE":
+                    out.append(str(self.session.textsize))
+                elif upper_var == "@@TRANCOUNT":
+                    out.append("0")
+                elif upper_var in ("@@IDENTITY",):
+                    out.append("tsql_scope_identity()")
+                elif text.startswith("@@"):
+                    raise SqlError(137, "Must declare the scalar variable \"%s\"." % text)
+                else:
+                    key = text.casefold()
+                    if key not in self.params:
+                        raise SqlError(137, "Must declare the scalar variable \"%s\"." % text)
+                    out.append(":" + key[1:])
+            elif kind == "name":
+                out.append(quoted(text))
+            elif w in NOT_TSQL:
+                raise SqlError(156, "Incorrect syntax near the keyword '%s'." % text)
+            elif w == "DBO" and nxt == ("op", "."):
+                i += 2
+                continue
+            elif w == "SELECT":
+                out.append(text)
+                j = i + 1
+                if j < n and upper(toks[j]) in ("DISTINCT", "ALL"):
+                    out.append(toks[j][1])
+                    j += 1
+                if j + 1 < n and upper(toks[j]) == "TOP":
+                    limits[depth] = int(toks[j + 1][1])
+                    j += 2
+                    if j < n and upper(toks[j]) == "DISTINCT":
+                        out.append(toks[j][1])
+                        j += 1
+                i = j
+                continue
+            elif w == "WITH" and nxt == ("op", "("):
+                # A table hint: the store has no locks.
+                i = closing(toks, i + 1) + 1
+                continue
+            elif w == "COLLATE" and i + 1 < n:
+                out.append("COLLATE " + ("BINARY" if "BIN" in toks[i + 1][1].upper() else "CI"))
+                i += 2
+                continue
+            elif w == "AS" and casts and casts[-1] == depth and i + 1 < n:
+                tname = toks[i + 1][1]
+                j = i + 2
+                if j < n and toks[j] == ("op", "("):
+                    j = closing(toks, j) + 1
+                out.append("AS " + affinity(declared_type(tname, [])))
+                i = j
+                continue
+            elif nxt == ("op", "(") and kind == "word" and w not in NOT_FUNCTIONS and \
+                    not (i > 0 and (upper(toks[i - 1]) in ("INTO", "TABLE") or toks[i - 1] == ("op", "."))):
+                if w not in FUNCTIONS:
+                    raise SqlError(195, "'%s' is not a recognized built-in function name." % text)
+                if w == "CAST":
+                    casts.append(depth + 1)
+                out.append(FUNCTIONS[w])
+            else:
+                out.append(text)
+            i += 1
+        if 0 in limits:
+            out.append("LIMIT %d" % limits.pop(0))
+        return " ".join(out)
+
+    @staticmethod
+    def bind_literal(value):
+        value = to_store(value)
+        if value is None:
+            return "NULL"
+        if isinstance(value, (int, float)):
+            return repr(value)
+        if isinstance(value, (bytes, bytearray)):
+            return "X'" + bytes(value).hex() + "'"
+        return literal(value)
+
+    def bound(self):
+        return {k[1:]: to_store(v) for k, v in self.params.items()}
+
+    # The types of a SELECT's columns
+
+    def select_columns(self, values):
+        """(name, type) of each column of the result, the types of computed
+        columns from `values` (the result's columns)."""
+        toks = self.toks
+        i = 1
+        if i < len(toks) and upper(toks[i]) in ("DISTINCT", "ALL"):
+            i += 1
+        if i + 1 < len(toks) and upper(toks[i]) == "TOP":
+            i += 2
+        if i < len(toks) and upper(toks[i]) == "DISTINCT":
+            i += 1
+        stop, depth = i, 0
+        while stop < len(toks):
+            t = toks[stop]
+            if t == ("op", "("):
+                depth += 1
+            elif t == ("op", ")"):
+                depth -= 1
+            elif depth == 0 and upper(t) in ("FROM", "WHERE", "ORDER", "GROUP", "HAVING", "UNION", "INTO"):
+                break
+            stop += 1
+        columns = []
+        for start, end in self.items_between(i, stop):
+            item = toks[start:end]
+            if item == [("op", "*")]:
+                for table in self.tables():
+                    columns += [(c.name, c.type) for c in table.columns]
+                continue
+            if len(item) == 3 and item[1:] == [("op", "."), ("op", "*")]:
+                table = self.aliases.get(item[0][1].casefold())
+                columns += [(c.name, c.type) for c in table.columns] if table else []
+                continue
+            alias = ""
+            if len(item) >= 3 and upper(item[-2]) == "AS":
+                alias, item = item[-1][1], item[:-2]
+            elif len(item) >= 2 and item[-1][0] in ("word", "name") and item[-2] != ("op", ".") and \
+                    (item[-2] == ("op", ")") or item[-2][0] in ("nstr", "str", "num", "name") or
+                     (item[-2][0] == "word" and (upper(item[-2]) == "END" or upper(item[-2]) not in NOT_FUNCTIONS))):
+                alias, item = item[-1][1], item[:-1]
+            name = alias
+            if not name and item and item[-1][0] in ("word", "name") and \
+                    (len(item) == 1 or (len(item) == 3 and item[1] == ("op", "."))):
+                name = item[-1][1]
+            columns.append((name, self.infer(item)))
+        out = []
+        for n, (name, t) in enumerate(columns):
+            column_values = [row[n] for row in values] if values and n < len(values[0]) else []
+            if t is None:
+                t = type_of_values(column_values)
+            out.append((name, t))
+        return out
+
+    def infer(self, item, scope=None):
+        """The type of an expression of the select list, or None when only its
+        values tell."""
+        scope = scope or self
+        while len(item) >= 2 and item[0] == ("op", "(") and closing(item, 0) == len(item) - 1:
+            if upper(item[1]) == "SELECT":
+                inner = Statement(item[1:-1], self.session, self.store, self.params)
+                for key, table in scope.aliases.items():
+                    inner.aliases.setdefault(key, table)
+                first = inner.first_item()
+                return inner.infer(first, inner) if first else None
+            item = item[1:-1]
+        if not item:
+            return None
+        kind, text = item[0]
+        if len(item) == 1:
+            if kind in ("word", "name"):
+                if upper(item[0]) == "NULL":
+                    return Type("int")
+                found = scope.column_at_tokens(item)
+                return found.type if found else None
+            if kind == "nstr":
+                return Type("nvarchar", max(units(text), 1))
+            if kind == "str":
+                return Type("varchar", max(len(code_page_bytes(text)), 1))
+            if kind == "num":
+                return Type("money") if "." in text else Type("int")
+            if kind == "var":
+                if text.upper() == "@@TEXTSIZE" or text.upper() == "@@TRANCOUNT":
+                    return Type("int")
+                value = self.params.get(text.casefold())
+                if isinstance(value, str):
+                    return Type("nvarchar", max(units(value), 1))
+                return None
+            return None
+        if len(item) == 3 and item[1] == ("op", "."):
+            found = scope.column_at_tokens(item)
+            return found.type if found else None
+        w = upper(item[0])
+        if len(item) >= 3 and item[1] == ("op", "(") and closing(item, 1) == len(item) - 1:
+            args = split_top(item[2:-1])
+            if w in ("COUNT", "LEN", "CHARINDEX", "YEAR", "MONTH", "DAY"):
+                return Type("int")
+            if w == "CAST":
+                inner = args[0]
+                at = next((k for k in range(len(inner) - 1, -1, -1) if upper(inner[k]) == "AS"), None)
+                if at is None:
+                    return None
+                targs = [t[1] for t in inner[at + 3:-1] if t != ("op", ",")] if len(inner) > at + 2 else []
+                return declared_type(inner[at + 1][1], targs)
+            if w in ("SUM", "MIN", "MAX", "AVG", "ABS", "ROUND", "COALESCE", "ISNULL", "NULLIF", "UPPER", "LOWER",
+                     "RTRIM", "LTRIM", "SUBSTRING", "REPLACE"):
+                t = self.infer(args[0], scope) if args and args[0] else None
+                if t is not None and w in ("SUM", "AVG") and (t.kind in ("bit", "tinyint", "smallint")):
+                    return Type("int")
+                return t
+            return None
+        if w == "CASE":
+            depth = 0
+            for k, t in enumerate(item):
+                if t == ("op", "("):
+                    depth += 1
+                elif t == ("op", ")"):
+                    depth -= 1
+                elif depth == 0 and upper(t) == "THEN":
+                    end = next((m for m in range(k + 1, len(item))
+                                if upper(item[m]) in ("WHEN", "ELSE", "END")), len(item))
+                    return self.infer(item[k + 1:end], scope)
+        return None
+
+    def column_at_tokens(self, item):
+        if len(item) == 3:
+            table = self.aliases.get(item[0][1].casefold())
+            return table.column(item[2][1]) if table else None
+        for table in self.tables():
+            column = table.column(item[0][1])
+            if column:
+                return column
+        return None
+
+    def first_item(self):
+        toks = self.toks
+        i = 1
+        if i < len(toks) and upper(toks[i]) in ("DISTINCT", "ALL"):
+            i += 1
+        if i + 1 < len(toks) and upper(toks[i]) == "TOP":
+            i += 2
+        start, stop = self.items_between(i, self.select_list_end(i))[0]
+        item = toks[start:stop]
+        if len(item) >= 3 and upper(item[-2]) == "AS":
+            item = item[:-2]
+        return item
+
+    def select_list_end(self, i):
+        depth = 0
+        for k in range(i, len(self.toks)):
+            t = self.toks[k]
+            if t == ("op", "("):
+                depth += 1
+            elif t == ("op", ")"):
+                depth -= 1
+            elif depth == 0 and upper(t) in ("FROM", "WHERE", "ORDER", "GROUP", "HAVING", "UNION"):
+                return k
+        return len(self.toks)
 
 
 # --- The store ----------------------------------------------------------------------
 
 class Table:
-    def __init__(self, name, columns):
-        self.name, self.columns, self.rows, self.next_id = name, columns, [], 1
+    def __init__(self, name, columns, number):
+        self.name, self.columns, self.number = name, columns, number
 
     def column(self, name):
         for c in self.columns:
             if c.name.casefold() == name.casefold():
                 return c
-        raise SqlError(207, "Invalid column name '%s'." % name)
+        return None
+
+
+def ci_compare(a, b):
+    """Chinese_PRC_CI_AS as far as the tests need it: case and trailing
+    blanks ignored."""
+    x, y = a.rstrip(" ").casefold(), b.rstrip(" ").casefold()
+    return (x > y) - (x < y)
+
+
+def like_pattern(pattern, escape=None):
+    """A T-SQL LIKE pattern as a regular expression: % _ [abc] [a-z] [^...]."""
+    out, i = [], 0
+    while i < len(pattern):
+        c = pattern[i]
+        if escape and c == escape and i + 1 < len(pattern):
+            out.append(re.escape(pattern[i + 1]))
+            i += 2
+            continue
+        if c == "%":
+            out.append(".*")
+        elif c == "_":
+            out.append(".")
+        elif c == "[":
+            end = pattern.find("]", i + 1)
+            if end < 0:
+                out.append(re.escape(c))
+            else:
+                body = pattern[i + 1:end]
+                negated = body.startswith("^")
+                body = body[1:] if negated else body
+                out.append("[" + ("^" if negated else "") + body.replace("\\", "\\\\") + "]")
+                i = end
+        else:
+            out.append(re.escape(c))
+        i += 1
+    return "".join(out)
+
+
+def tsql_like(pattern, value, escape=None):
+    if pattern is None or value is None:
+        return None
+    regex = like_pattern(str(pattern), escape)
+    return 1 if re.fullmatch(regex, str(value).rstrip(" ") if not str(pattern).endswith(" ") else str(value),
+                             re.S | re.I) else 0
 
 
 class Store:
     def __init__(self, held):
-        self.lock = threading.Lock()
+        self.lock = threading.RLock()
         self.tables = {}
         self.held = {h.casefold() for h in held}
+        self.identity = None
+        self.db = sqlite3.connect(":memory:", check_same_thread=False, isolation_level=None)
+        db = self.db
+        db.create_collation("CI", ci_compare)
+        db.create_function("like", 2, tsql_like)
+        db.create_function("like", 3, lambda p, v, e: tsql_like(p, v, e))
+        db.create_function("tsql_upper", 1, lambda v: v.upper() if isinstance(v, str) else v)
+        db.create_function("tsql_lower", 1, lambda v: v.lower() if isinstance(v, str) else v)
+        db.create_function("tsql_len", 1, lambda v: None if v is None else units(str(v).rstrip(" ")))
+        db.create_function("tsql_charindex", 2, lambda a, b: None if a is None or b is None else
+                           0 if a == "" else str(b).casefold().find(str(a).casefold()) + 1)
+        db.create_function("tsql_scope_identity", 0, lambda: self.identity)
+        db.create_function("tsql_object_id", 1, self.object_id)
+        db.create_function("tsql_objectproperty", 2, lambda n, p: 1 if n is not None else None)
+        for n, part in ((4, "year"), (5, "month"), (6, "day")):
+            db.create_function("tsql_" + part, 1, lambda v, part=part: None if v is None else
+                               getattr(read_moment(v) if isinstance(v, str) else v, part))
+        db.execute("CREATE TABLE sysobjects (id INTEGER, name TEXT COLLATE CI)")
+
+    def object_id(self, name):
+        if name is None:
+            return None
+        parts = [p.strip("[]") for p in re.split(r"\]?\.\[?", str(name))]
+        table = self.tables.get(parts[-1].casefold())
+        return table.number if table else None
 
     def table(self, name):
         t = self.tables.get(name.casefold())
         if t is None:
             raise SqlError(208, "Invalid object name '%s'." % name)
         return t
+
+    def create(self, name, columns):
+        if name.casefold() in self.tables:
+            raise SqlError(2714, "There is already an object named '%s' in the database." % name)
+        number = 1000 + len(self.tables)
+        defs = []
+        for c in columns:
+            d = quoted(c.name) + " " + affinity(c.type)
+            if c.identity:
+                d = quoted(c.name) + " INTEGER PRIMARY KEY AUTOINCREMENT"
+            elif c.type.kind in TEXTS:
+                d += " COLLATE CI"
+            defs.append(d)
+        with self.lock:
+            self.db.execute("CREATE TABLE %s (%s)" % (quoted(name), ", ".join(defs)))
+            self.db.execute("INSERT INTO sysobjects (id, name) VALUES (?, ?)", (number, name))
+            self.tables[name.casefold()] = Table(name, columns, number)
+
+
+def store_error(e):
+    text = str(e)
+    m = re.match(r"no such table: (.*)", text)
+    if m:
+        return SqlError(208, "Invalid object name '%s'." % m.group(1))
+    m = re.match(r"no such column: (.*)", text)
+    if m:
+        return SqlError(207, "Invalid column name '%s'." % m.group(1).split(".")[-1])
+    m = re.match(r'near "(.*)": syntax error', text)
+    if m:
+        return SqlError(102, "Incorrect syntax near '%s'." % m.group(1))
+    if "UNIQUE constraint failed" in text:
+        return SqlError(2627, "Violation of UNIQUE KEY constraint. Cannot insert duplicate key.", 14)
+    if "ambiguous column name" in text:
+        return SqlError(209, "Ambiguous column name '%s'." % text.split(":")[-1].strip())
+    return SqlError(50000, text)
 
 
 class Session:
@@ -629,6 +1181,7 @@ class Connection:
         self.next_handle = 1
         self.number = server.new_session_number()
         self.pending = b""
+        self.committed = False
 
     # Packets
 
@@ -717,17 +1270,28 @@ class Connection:
                     self.record(kind="unknown packet %d" % kind)
                     self.send(self.message(TOKEN_ERROR, 50000, "unknown packet", 16, 1) +
                               self.done(TOKEN_DONE, DONE_ERROR))
-        except (EOFError, ConnectionError, OSError):
+                if self.committed and self.server.take("close_after_commit"):
+                    # The COMMIT was answered; the connection then breaks.
+                    self.record(kind="closed")
+                    self.sock.shutdown(socket.SHUT_RDWR)
+                    break
+                self.committed = False
+        except (EOFError, ConnectionError, OSError, Silenced):
             pass
         finally:
             self.sock.close()
 
     def answer_nothing(self):
-        """A server that took the login and then hangs: what arrives is
-        recorded and never answered, an attention neither."""
+        """A server that hangs: what arrives is recorded and never answered,
+        an attention neither."""
         while True:
             kind, _ = self.read_message()
             self.record(kind="unanswered", packet=kind)
+
+    def silence_if_asked(self, text):
+        if text and self.server.take("silent", text):
+            self.record(kind="unanswered", text=text)
+            self.answer_nothing()
 
     def prelogin(self):
         options = [(0x00, PRODUCT_VERSION + bytes([0, 0])), (0x01, b"\x02"), (0x02, b"\x00"), (0x03, b""),
@@ -762,6 +1326,7 @@ class Connection:
     def batch(self, data):
         text = data.decode("utf-16-le")
         self.record(kind="batch", text=text)
+        self.silence_if_asked(text)
         try:
             self.send(self.run(text, {}, in_proc=False))
         except Cancelled:
@@ -804,11 +1369,13 @@ class Connection:
             if name == "sp_executesql":
                 entry.update(text=values[0], declared=values[1] if len(values) > 1 else None)
                 self.record(**entry)
+                self.silence_if_asked(values[0])
                 return self.run(values[0], self.bind(values[1] if len(values) > 1 else None, params[2:]),
                                 in_proc=True) + self.proc_end()
             if name in ("sp_prepexec", "sp_prepare"):
                 entry.update(text=values[2], declared=values[1])
                 self.record(**entry)
+                self.silence_if_asked(values[2])
                 handle = self.next_handle
                 self.next_handle += 1
                 self.prepared[handle] = (values[2], values[1])
@@ -822,6 +1389,7 @@ class Connection:
                 self.record(**entry)
                 if stmt is None:
                     raise SqlError(8179, "Could not find prepared statement with handle %s." % values[0])
+                self.silence_if_asked(stmt)
                 return self.run(stmt, self.bind(declared, params[1:]), in_proc=True) + self.proc_end()
             if name == "sp_unprepare":
                 self.record(**entry)
@@ -830,8 +1398,9 @@ class Connection:
             if name == "sp_cursoropen":
                 entry.update(text=values[1], declared=values[5] if len(values) > 5 else None)
                 self.record(**entry)
-                statements = parse_batch(values[1], self.session.quoted_identifier)
-                if any(s[0] == "select" for s in statements):
+                self.silence_if_asked(values[1])
+                statements = split_batch(tokenize(values[1], self.session.quoted_identifier))
+                if any(k == "dml" and upper(t[0]) == "SELECT" for k, t in statements):
                     raise SqlError(16937, "The test server opens no server cursor.")
                 # Not a SELECT: no cursor, the statement runs directly.
                 out = self.message(TOKEN_INFO, 16954, "Executing SQL directly; no cursor.", 10, 1)
@@ -858,7 +1427,7 @@ class Connection:
         out = bytes([TOKEN_RETURNSTATUS]) + struct.pack("<i", 0)
         for n, (param, value) in enumerate(outputs):
             body = struct.pack("<H", n) + b_varchar(param["name"]) + b"\x01" + struct.pack("<HH", 0, 0) + \
-                type_info("int") + encode_value("int", value, 0)
+                type_info(Type("int")) + encode_value(Type("int"), value, 0)
             out += bytes([TOKEN_RETURNVALUE]) + body
         return out + self.done(TOKEN_DONEPROC, 0)
 
@@ -869,12 +1438,12 @@ class Connection:
         without MORE. In a procedure the statements end in DONEINPROC and
         the session's options come back afterwards."""
         saved = self.session.options()
-        scope = {"identity": None}
         token = TOKEN_DONEINPROC if in_proc else TOKEN_DONE
         parts = []
+        identity = [None]
         try:
-            for statement in parse_batch(sql, self.session.quoted_identifier):
-                parts.append(self.execute(statement, params, scope, token))
+            for kind, toks in split_batch(tokenize(sql, self.session.quoted_identifier)):
+                parts.append(self.execute(kind, toks, params, identity, token))
         except SqlError as e:
             parts.append(self.message(TOKEN_ERROR, e.number, e.text, e.severity, e.state) +
                          self.done(token, DONE_ERROR))
@@ -895,52 +1464,8 @@ class Connection:
         status = struct.unpack("<H", done[1:3])[0] | DONE_MORE
         return done[:1] + struct.pack("<H", status) + done[3:]
 
-    def value(self, expr, params, row=None, table=None, scope=None):
-        kind = expr[0]
-        if kind == "lit":
-            return expr[1]
-        if kind == "param" and expr[1].startswith("@@"):
-            if expr[1].upper() == "@@TEXTSIZE":
-                return self.session.textsize
-            raise SqlError(137, "Must declare the scalar variable \"%s\"." % expr[1])
-        if kind == "param":
-            key = expr[1].casefold()
-            if key not in params:
-                raise SqlError(137, "Must declare the scalar variable \"%s\"." % expr[1])
-            return params[key]
-        if kind == "col":
-            if table is None or row is None:
-                raise SqlError(207, "Invalid column name '%s'." % expr[1])
-            return row[table.columns.index(table.column(expr[1]))]
-        if kind == "identity":
-            return scope["identity"]
-        if kind == "cast":
-            v = self.value(expr[1], params, row, table, scope)
-            return None if v is None else convert(v, column_kind(expr[2]), self.session)
-        raise SqlError(102, "Incorrect syntax.")
-
-    def matches(self, where, params, row, table):
-        for pred in where:
-            left = self.value(pred[1], params, row, table)
-            if pred[0] == "null":
-                ok = left is None
-            elif pred[0] == "notnull":
-                ok = left is not None
-            else:
-                right = self.value(pred[2], params, row, table)
-                if pred[1][0] == "col":
-                    right = convert(right, table.column(pred[1][1]).kind, self.session)
-                if left is None or right is None:
-                    return False
-                a, b = compare_key(left), compare_key(right)
-                ok = {"=": a == b, "<>": a != b, "!=": a != b, "<": a < b, ">": a > b, "<=": a <= b,
-                      ">=": a >= b}[pred[0]]
-            if not ok:
-                return False
-        return True
-
-    def wait_for_held(self, table):
-        if table.name.casefold() not in self.server.store.held:
+    def wait_for_held(self, tables):
+        if not any(t.name.casefold() in self.server.store.held for t in tables):
             return
         timeout = self.session.lock_timeout
         deadline = None if timeout < 0 else time.monotonic() + timeout / 1000
@@ -955,61 +1480,68 @@ class Connection:
         status = 0 if self.session.nocount else DONE_COUNT
         return self.done(token, status, count, command)
 
-    def execute(self, st, params, scope, token):
-        kind = st[0]
+    def execute(self, kind, toks, params, identity, token):
         store = self.server.store
         if kind == "set":
-            self.set_option(st[1], st[2])
+            self.set_option(toks[1][1].upper(), [t[1] for t in toks[2:]])
             return b""
-        if kind in ("transaction", "noop"):
+        if kind == "tran":
+            if upper(toks[0]) == "COMMIT":
+                self.committed = True
+            return b""
+        if kind == "noop":
             return b""
         if kind == "create":
-            with store.lock:
-                store.tables[st[1].casefold()] = Table(st[1], st[2])
+            name, columns = parse_create(toks)
+            store.create(name, columns)
             return b""
-        if kind == "insert":
-            _, name, cols, exprs = st
-            table = store.table(name)
-            self.wait_for_held(table)
-            with store.lock:
-                row = [None] * len(table.columns)
-                for col, expr in zip(cols, exprs):
-                    c = table.column(col)
-                    row[table.columns.index(c)] = convert(self.value(expr, params, scope=scope), c.kind,
-                                                          self.session)
-                for n, c in enumerate(table.columns):
-                    if c.identity:
-                        row[n] = table.next_id
-                        scope["identity"] = table.next_id
-                        table.next_id += 1
-                table.rows.append(row)
-            return self.count_done(token, 1, 0xC3)
-        if kind == "update":
-            _, name, sets, where = st
-            table = store.table(name)
-            self.wait_for_held(table)
-            with store.lock:
-                changed = 0
-                for row in table.rows:
-                    if self.matches(where, params, row, table):
-                        for col, expr in sets:
-                            c = table.column(col)
-                            row[table.columns.index(c)] = convert(self.value(expr, params, row, table), c.kind,
-                                                                  self.session)
-                        changed += 1
-            return self.count_done(token, changed, 0xC5)
-        if kind == "delete":
-            _, name, where = st
-            table = store.table(name)
-            self.wait_for_held(table)
-            with store.lock:
-                kept = [r for r in table.rows if not self.matches(where, params, r, table)]
-                changed = len(table.rows) - len(kept)
-                table.rows = kept
-            return self.count_done(token, changed, 0xC4)
-        if kind == "select":
-            return self.select(st, params, scope, token)
-        raise SqlError(156, "Incorrect syntax.")
+        st = Statement(toks, self.session, store, params)
+        if st.verb not in ("SELECT", "INSERT", "UPDATE", "DELETE"):
+            raise SqlError(156, "Incorrect syntax near the keyword '%s'." % toks[0][1])
+        self.wait_for_held(st.tables())
+        with store.lock:
+            st.convert_values()
+            store.identity = identity[0]
+            try:
+                cursor = store.db.execute(st.text(), st.bound())
+                rows = cursor.fetchall() if st.verb == "SELECT" else None
+                count = len(cursor.description or ())
+            except sqlite3.Error as e:
+                raise store_error(e)
+            if st.verb == "INSERT":
+                into = st.table_names_in_order()
+                if into and any(c.identity for c in into[0].columns) and cursor.rowcount > 0:
+                    identity[0] = cursor.lastrowid
+            if st.verb != "SELECT":
+                command = {"INSERT": 0xC3, "UPDATE": 0xC5, "DELETE": 0xC4}[st.verb]
+                return self.count_done(token, max(cursor.rowcount, 0), command)
+        return self.result(st, rows, count, token)
+
+    def result(self, st, rows, count, token):
+        columns = st.select_columns(rows)
+        if len(columns) != count:
+            columns = [("", None)] * count
+        typed = []
+        for n, (name, t) in enumerate(columns):
+            values = [row[n] for row in rows]
+            if t is None:
+                t = type_of_values(values)
+            converted = [from_store(v, t) for v in values]
+            # A declared column's values fit it; a computed text gets the
+            # length of its longest value.
+            typed.append((name, fitted(t, converted), converted))
+        meta = bytes([TOKEN_COLMETADATA]) + struct.pack("<H", len(typed))
+        for name, t, _ in typed:
+            meta += struct.pack("<HH", 0, 0x0001) + type_info(t)
+            if t.kind in LONG:
+                meta += us_varchar("")
+            meta += b_varchar(name)
+        body = bytearray()
+        for r in range(len(rows)):
+            body += bytes([TOKEN_ROW])
+            for _, t, values in typed:
+                body += encode_value(t, values[r], self.session.textsize)
+        return meta + bytes(body) + self.count_done(token, len(rows), 0xC1)
 
     def set_option(self, option, args):
         arg = " ".join(args).upper()
@@ -1024,58 +1556,6 @@ class Connection:
             self.session.nocount = arg == "ON"
         elif option == "DATEFORMAT":
             self.session.dateformat = arg.lower()
-
-    def select(self, st, params, scope, token):
-        _, top, items, name, where, order = st
-        table = self.server.store.table(name) if name else None
-        if table:
-            self.wait_for_held(table)
-            with self.server.store.lock:
-                rows = [list(r) for r in table.rows if self.matches(where, params, r, table)]
-        else:
-            rows = [None]
-        counting = any(i[0] == ("count",) for i in items if i[0] != "star")
-        columns = []  # (name, kind, getter)
-        for item in items:
-            if item[0] == "star":
-                for n, c in enumerate(table.columns):
-                    columns.append((c.name, c.kind, lambda r, n=n: r[n]))
-                continue
-            expr, alias = item
-            if expr[0] == "col":
-                c = table.column(expr[1]) if table else None
-                if c is None:
-                    raise SqlError(207, "Invalid column name '%s'." % expr[1])
-                n = table.columns.index(c)
-                columns.append((alias or c.name, c.kind, lambda r, n=n: r[n]))
-            elif expr[0] == "count":
-                columns.append((alias, "int", None))
-            else:
-                sample = self.value(expr, params, scope=scope)
-                kind = column_kind(expr[2]) if expr[0] == "cast" else \
-                    ("bigint" if expr[0] == "identity" else kind_of_literal(sample))
-                columns.append((alias, kind, lambda r, v=sample: v))
-        if counting:
-            out_rows = [[len(rows) if g is None else g(None) for _, _, g in columns]]
-        else:
-            for expr, descending in reversed(order):
-                rows.sort(key=lambda r: (self.value(expr, params, r, table) is not None,
-                                         compare_key(self.value(expr, params, r, table))), reverse=descending)
-            if top is not None:
-                rows = rows[:top]
-            out_rows = [[g(r) for _, _, g in columns] for r in rows]
-        meta = bytes([TOKEN_COLMETADATA]) + struct.pack("<H", len(columns))
-        for cname, kind, _ in columns:
-            meta += struct.pack("<HH", 0, 0x0001) + type_info(kind)
-            if kind == "image":
-                meta += us_varchar(name or "")
-            meta += b_varchar(cname)
-        body = b""
-        for r in out_rows:
-            body += bytes([TOKEN_ROW])
-            for (cname, kind, _), v in zip(columns, r):
-                body += encode_value(kind, convert(v, kind, self.session), self.session.textsize)
-        return meta + body + self.count_done(token, len(out_rows), 0xC1)
 
 
 # --- RPC parameters -------------------------------------------------------------------
@@ -1197,6 +1677,7 @@ class Server:
         self.store = Store(held)
         self.lock = threading.Lock()
         self.sessions = 0
+        self.asked = {}
 
     def new_session_number(self):
         with self.lock:
@@ -1206,6 +1687,20 @@ class Server:
     def record(self, entry):
         with self.lock, open(self.record_path, "a", encoding="utf-8") as f:
             f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+
+    def ask(self, what, argument=True):
+        with self.lock:
+            self.asked[what] = argument
+
+    def take(self, what, text=None):
+        """True once for what was asked (for "silent", a text holding its argument)."""
+        with self.lock:
+            if what not in self.asked:
+                return False
+            if text is not None and self.asked[what] not in text:
+                return False
+            del self.asked[what]
+            return True
 
 
 def main(argv):
@@ -1230,7 +1725,13 @@ def main(argv):
     threading.Thread(target=accept, daemon=True).start()
     print(listener.getsockname()[1], flush=True)
     # Ends with its starter: the tests close its input, or die.
-    sys.stdin.read()
+    for line in sys.stdin:
+        command = line.strip()
+        if command == "close-after-commit":
+            server.ask("close_after_commit")
+        elif command.startswith("silent "):
+            server.ask("silent", command[len("silent "):])
+        print("ok", flush=True)
     return 0
 
 

@@ -195,6 +195,11 @@ CancelResult cancel(const Cancellation& c, Db::DbConnection& conn)
         }
         tx.commit();
     } catch (const Db::DbError& e) {
+        if (e.kind() == Db::DbError::CommitUnknown) {
+            r.status = CancelResult::Unknown;
+            r.error = Db::userMessage(e);
+            return r;
+        }
         r.status = CancelResult::Failed;
         // "<number> <description>", as the screens show a database error.
         r.error = Db::errorNumberAndText(e, QStringLiteral(" "));

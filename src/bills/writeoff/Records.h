@@ -102,6 +102,7 @@ struct CancelResult {
         Taken,    // the number is already stored
         Changed,  // a book no longer awaits cancellation
         Failed,
+        Unknown, // the commit got no answer: saved or not, nobody knows
     };
     Status status = Done;
     QString number;

@@ -249,6 +249,9 @@ void frm票据税务注销处理::Command2_Click()
     case CancelResult::Failed:
         MsgBox(r.error + QStringLiteral("\n注销未完成，未保存任何数据。"));
         return;
+    case CancelResult::Unknown:
+        MsgBox(r.error);
+        return;
     case CancelResult::Done:
         break;
     }

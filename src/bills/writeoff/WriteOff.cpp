@@ -293,7 +293,7 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
         }
         tx.commit();
     } catch (const Db::DbError& e) {
-        r.status = ConfirmResult::Failed;
+        r.status = e.kind() == Db::DbError::CommitUnknown ? ConfirmResult::Unknown : ConfirmResult::Failed;
         r.error = Db::userMessage(e);
     }
     return r;

@@ -102,6 +102,7 @@ struct ConfirmResult {
         Changed,   // a book was written off, returned or changed meanwhile
         Failed,    // a database error; nothing written
         BadAmount, // a ticked book's amount is unreadable; nothing written
+        Unknown,   // the commit got no answer: saved or not, nobody knows
     };
     Status status = Done;
     QString number; // Done: the number stored

@@ -506,7 +506,7 @@ void frm票据核销::Command2_Click()
             Connection::Reconnect(0);
             r = confirm(c);
         } catch (const Db::DbError& e) {
-            r.status = ConfirmResult::Failed;
+            r.status = e.kind() == Db::DbError::CommitUnknown ? ConfirmResult::Unknown : ConfirmResult::Failed;
             r.error = Db::userMessage(e);
         }
     }
@@ -520,6 +520,7 @@ void frm票据核销::Command2_Click()
         MsgBox(r.error + QStringLiteral("\n") + notSaved);
         return;
     case ConfirmResult::BadAmount:
+    case ConfirmResult::Unknown:
         MsgBox(r.error);
         return;
     case ConfirmResult::Done:

@@ -1,21 +1,19 @@
 #include "platform/db/Db.h"
 
+#include "platform/db/Errors.h"
+#include "platform/db/Odbc.h"
 #include "platform/db/ServerCollation.h"
 #include "platform/db/ServerForm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QSqlResult>
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <sql.h>
-#include <sqlext.h>
 #include <sqlite3.h>
 
 namespace Db {
@@ -42,265 +40,11 @@ sqlite3* sqliteHandle(QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
-QString errorText(const QSqlError& e)
-{
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
-    if (t.isEmpty())
-        t = QStringLiteral("数据库错误");
-    return t;
-}
-
-// SQL Server's error for a function it does not know.
-constexpr int UnknownFunction = 195;
-
-int errorNumber(const QSqlError& e)
-{
-    // Some drivers give several codes; the first is the error's own.
-    QString code = e.nativeErrorCode().section(QLatin1Char(';'), 0, 0).trimmed();
-    bool ok = false;
-    int n = code.toInt(&ok);
-    return ok ? n : -1;
-}
-
-} // namespace
-
-DbError::Kind errorKind(int number, const QString& text, Dialect d)
-{
-    if (d == Dialect::Sqlite) {
-        // SQLITE_BUSY / SQLITE_LOCKED and their extended codes.
-        int primary = number & 0xff;
-        if (number >= 0 && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED))
-            return DbError::LockTimeout;
-        if (text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive))
-            return DbError::LockTimeout;
-        return DbError::Other;
-    }
-    switch (number) {
-    case 1222: // lock request time out period exceeded
-    case 1205: // chosen as deadlock victim
-        return DbError::LockTimeout;
-    case 8152: // string or binary data would be truncated
-    case 2628:
-        return DbError::TooLong;
-    default:
-        return DbError::Other;
-    }
-}
-
-namespace {
-
-DbError makeError(const QSqlError& e, Dialect d)
-{
-    int n = errorNumber(e);
-    QString t = errorText(e);
-    return DbError(t, n, errorKind(n, t, d));
-}
-
-// The ODBC statement handle of a prepared query; null for another driver.
-SQLHANDLE statementHandle(QSqlQuery& q)
-{
-    if (!q.result())
-        return nullptr;
-    QVariant h = q.result()->handle();
-    // The ODBC driver gives its statement handle as a plain pointer.
-    if (!h.isValid() || h.typeId() != QMetaType::VoidStar)
-        return nullptr;
-    return *static_cast<SQLHANDLE const*>(h.constData());
-}
-
-// The statement time-out of an ODBC statement, set on its handle (the
-// driver layer offers no setting for it).
-void setStatementTimeout(QSqlQuery& q, int seconds)
-{
-    if (SQLHANDLE stmt = statementHandle(q))
-        SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
-}
-
-// The DRIVER an ODBC connection text names.
-QString odbcDriver(const QString& odbcConnection)
-{
-    static const QRegularExpression driver(QStringLiteral("(?:^|;)\\s*DRIVER\\s*=\\s*\\{?([^};]*)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return driver.match(odbcConnection).captured(1);
-}
-
-bool isFreeTds(const QString& odbcConnection)
-{
-    return odbcDriver(odbcConnection).contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive);
-}
-
-// What FreeTDS is told besides the connection text. The driver hands text
-// it reads to Qt's driver narrow, which reads it as UTF-8, so UTF-8 it is,
-// whatever the machine's locale. Its Timeout bounds the statements that
-// carry no time-out of their own: those Qt's driver sends while it opens the
-// connection, the dialect probe and the session setup (plain batches, which
-// take no statement attribute through Qt), and the transaction's ends. On a
-// server that stops answering the driver waits that long, cancels, and
-// waits as long again for the cancel to be taken: half the command
-// time-out each, so such a statement ends within the command time-out.
-QString freeTdsOptions(const QString& odbcConnection, int commandTimeoutSeconds)
-{
-    if (!isFreeTds(odbcConnection))
-        return QString();
-    const bool closed = odbcConnection.trimmed().endsWith(QLatin1Char(';'));
-    QString out = (closed ? QString() : QStringLiteral(";")) + QStringLiteral("ClientCharset=UTF-8;");
-    if (commandTimeoutSeconds > 0)
-        out += QStringLiteral("Timeout=%1;").arg((commandTimeoutSeconds + 1) / 2);
-    return out;
-}
-
-// One value as the server receives it, bound on the statement by hand:
-// Qt's driver binds text narrow through FreeTDS (it turns Unicode off for
-// that driver), so that a character outside the database's code page would
-// be stored changed. Text goes as UTF-16 and is declared NVARCHAR; text of
-// ASCII characters alone, which every code page holds alike, is declared
-// VARCHAR, so that comparing it with a varchar column keeps that column's
-// index seek on 2000 (which converts the column, not the value, to compare
-// it with an NVARCHAR value). The declared lengths are fixed (8,000 and
-// 4,000, the longest before text and ntext), so a statement prepared once
-// keeps its declaration whatever the values. The other types go as Qt's
-// driver binds them.
-struct ServerValue {
-    QByteArray data;
-    SQLLEN indicator = 0;
-};
-
-bool asciiOnly(const QString& s)
-{
-    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-template <typename T> T* valueBuffer(ServerValue& b)
-{
-    b.data = QByteArray(sizeof(T), '\0');
-    return reinterpret_cast<T*>(b.data.data());
-}
-
-SQLRETURN bindServerValue(SQLHANDLE stmt, SQLUSMALLINT n, const QVariant& v, ServerValue& b)
-{
-    const bool null = !v.isValid() || v.isNull();
-    b.indicator = null ? SQL_NULL_DATA : 0;
-    auto bind = [&](SQLSMALLINT cType, SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits, SQLLEN length) {
-        return SQLBindParameter(stmt, n, SQL_PARAM_INPUT, cType, sqlType, size, digits, b.data.data(), length,
-                                &b.indicator);
-    };
-    auto fixed = [&](auto value, SQLSMALLINT cType, SQLSMALLINT sqlType) {
-        *valueBuffer<decltype(value)>(b) = value;
-        return bind(cType, sqlType, 0, 0, 0);
-    };
-    switch (v.typeId()) {
-    case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        DATE_STRUCT* s = valueBuffer<DATE_STRUCT>(b);
-        s->year = SQLSMALLINT(d.year());
-        s->month = SQLUSMALLINT(d.month());
-        s->day = SQLUSMALLINT(d.day());
-        return bind(SQL_C_DATE, SQL_DATE, 0, 0, 0);
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime t = v.toDateTime();
-        TIMESTAMP_STRUCT* s = valueBuffer<TIMESTAMP_STRUCT>(b);
-        s->year = SQLSMALLINT(t.date().year());
-        s->month = SQLUSMALLINT(t.date().month());
-        s->day = SQLUSMALLINT(t.date().day());
-        s->hour = SQLUSMALLINT(t.time().hour());
-        s->minute = SQLUSMALLINT(t.time().minute());
-        s->second = SQLUSMALLINT(t.time().second());
-        s->fraction = SQLUINTEGER(t.time().msec()) * 1000000;
-        // datetime: "yyyy-mm-dd hh:mm:ss.fff"
-        return bind(SQL_C_TIMESTAMP, SQL_TIMESTAMP, 23, 3, 0);
-    }
-    case QMetaType::Int:
-    case QMetaType::Bool:
-        return fixed(SQLINTEGER(v.toInt()), SQL_C_SLONG, SQL_INTEGER);
-    case QMetaType::Short:
-        return fixed(SQLSMALLINT(v.toInt()), SQL_C_SSHORT, SQL_SMALLINT);
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return fixed(SQLBIGINT(v.toLongLong()), SQL_C_SBIGINT, SQL_BIGINT);
-    case QMetaType::Double:
-        return fixed(SQLDOUBLE(v.toDouble()), SQL_C_DOUBLE, SQL_DOUBLE);
-    case QMetaType::Float:
-        return fixed(SQLREAL(v.toFloat()), SQL_C_FLOAT, SQL_REAL);
-    case QMetaType::QByteArray: {
-        b.data = v.toByteArray();
-        if (!null)
-            b.indicator = b.data.size();
-        return bind(SQL_C_BINARY, SQL_LONGVARBINARY, SQLULEN(std::max<qsizetype>(b.data.size(), 1)), 0, b.data.size());
-    }
-    default: {
-        // Text, and anything else as its text.
-        const QString s = v.toString();
-        b.data = QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * qsizetype(sizeof(char16_t)));
-        if (!null)
-            b.indicator = b.data.size();
-        const SQLULEN units = SQLULEN(s.size());
-        SQLSMALLINT type;
-        SQLULEN size;
-        if (null || asciiOnly(s)) {
-            type = units > 8000 ? SQL_LONGVARCHAR : SQL_VARCHAR;
-            size = std::max<SQLULEN>(units, 8000);
-        } else {
-            type = units > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
-            size = std::max<SQLULEN>(units, 4000);
-        }
-        return bind(SQL_C_WCHAR, type, size, 0, b.data.size());
-    }
-    }
-}
-
 } // namespace
 
 void setTraceRecorder(std::function<void(const TraceEvent&)> recorder)
 {
     traceRecorder() = std::move(recorder);
-}
-
-QString sqliteDriverLockWait(const QString& odbcConnection, int commandTimeoutSeconds)
-{
-    if (!odbcDriver(odbcConnection).contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
-        return QString();
-    // The driver waits its Timeout for a lock, then runs the statement again
-    // and waits once more: each wait gets half the command time-out, so the
-    // whole wait ends after it. 0 stands for the driver's longest wait.
-    const int ms = commandTimeoutSeconds <= 0 ? 1000000 : std::max(1, commandTimeoutSeconds * 500);
-    const bool closed = odbcConnection.trimmed().isEmpty() || odbcConnection.trimmed().endsWith(QLatin1Char(';'));
-    return (closed ? QString() : QStringLiteral(";")) + QStringLiteral("Timeout=%1;").arg(ms);
-}
-
-QString errorNumberAndText(const DbError& e, const QString& separator)
-{
-    if (e.number() < 0)
-        return userMessage(e);
-    return QString::number(e.number()) + separator + userMessage(e);
-}
-
-QString userMessage(const DbError& e)
-{
-    switch (e.kind()) {
-    case DbError::LockTimeout:
-        return QStringLiteral("数据库正被其他用户使用，请稍后再试\n") + e.text();
-    case DbError::TooLong:
-        return QStringLiteral("输入的内容过长\n") + e.text();
-    default:
-        return e.text();
-    }
-}
-
-QStringList serverSessionSetup(int commandTimeoutSeconds)
-{
-    // The lock wait ends half a second before the command time-out, so that
-    // the server's lock error, which the screens name as such, arrives before
-    // the driver gives up on the statement with a bare time-out.
-    const qint64 s = commandTimeoutSeconds;
-    const qint64 ms = s <= 0 ? -1 : std::max(s * 1000 - 500, s * 500);
-    // The login's ODBC flag gives the longest text size, but the driver's
-    // configuration may set a smaller one at login, which would cut pictures
-    // and files short.
-    return {QStringLiteral("SET LOCK_TIMEOUT %1").arg(ms), QStringLiteral("SET TEXTSIZE 2147483647")};
 }
 
 DbConnection::DbConnection() : name_(QStringLiteral("karsodel-%1").arg(++connectionCounter)) {}
@@ -309,6 +53,7 @@ DbConnection::~DbConnection()
 {
     drainUnread();
     kept_.clear();
+    watch_.reset();
     // A connection that was never opened has not touched the driver layer
     // (the shared object of a program that ends is one).
     if (!added_)
@@ -357,8 +102,9 @@ void DbConnection::Open()
             added_ = true;
         }
         db_.setDatabaseName(target.odbcConnection + sqliteDriverLockWait(target.odbcConnection, CommandTimeout) +
-                            freeTdsOptions(target.odbcConnection, CommandTimeout));
+                            Odbc::freeTdsOptions(target.odbcConnection, CommandTimeout));
         db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(ConnectionTimeout));
+        const std::vector<int> socketsBefore = Odbc::Watch::serverSockets();
         if (!db_.open())
             throw makeError(db_.lastError(), Dialect::SqlServer);
         const auto refuse = [this](const QSqlQuery& q) {
@@ -385,10 +131,14 @@ void DbConnection::Open()
             for (const QString& sql : serverSessionSetup(CommandTimeout))
                 if (!probe.exec(sql))
                     refuse(probe);
+            if (!watch_)
+                watch_ = std::make_unique<Odbc::Watch>();
+            watch_->follow(socketsBefore);
         }
         break;
     }
     }
+    reopenOnUse_ = false;
     ++generation_;
     if (traceRecorder())
         traceRecorder()({TraceEvent::Opened, QString(), {}});
@@ -398,8 +148,25 @@ void DbConnection::Close()
 {
     drainUnread();
     kept_.clear();
+    if (watch_)
+        watch_->stop();
     if (db_.isValid())
         db_.close();
+    reopenOnUse_ = false;
+}
+
+void DbConnection::reopenLater()
+{
+    Close();
+    reopenOnUse_ = true;
+}
+
+void DbConnection::ensureOpen()
+{
+    if (reopenOnUse_)
+        Open();
+    else if (!isOpen())
+        throw DbError(QStringLiteral("数据库连接未打开"));
 }
 
 bool DbConnection::isOpen() const
@@ -438,6 +205,7 @@ Query::Query(DbConnection& conn, const Statement& sql)
 
 Query::~Query()
 {
+    rows_.reset();
     setUnread(false);
     if (keep_ && prepared_ && conn_.isOpen() && conn_.dialect() == Dialect::Sqlite && !conn_.kept_.contains(sql_)) {
         q_.finish();
@@ -469,12 +237,48 @@ bool Query::next()
     const bool row = q_.next();
     if (!row)
         setUnread(false);
+    if (rows_) {
+        if (row)
+            rows_->nextRow();
+        else
+            rows_->start(nullptr);
+    }
     return row;
+}
+
+QVariant Query::value(int i) const
+{
+    return rows_ && rows_->active() ? rows_->value(i) : q_.value(i);
+}
+
+QVariant Query::value(const QString& name) const
+{
+    return rows_ && rows_->active() ? rows_->value(rows_->indexOf(name)) : q_.value(name);
+}
+
+bool Query::isNull(int i) const
+{
+    return rows_ && rows_->active() ? rows_->value(i).isNull() : q_.isNull(i);
+}
+
+bool Query::isNull(const QString& name) const
+{
+    return rows_ && rows_->active() ? rows_->value(rows_->indexOf(name)).isNull() : q_.isNull(name);
+}
+
+bool Query::nextResult()
+{
+    const bool more = q_.nextResult();
+    if (rows_)
+        rows_->start(more && q_.isSelect() ? Odbc::statementHandle(q_) : nullptr);
+    return more;
 }
 
 void Query::finish()
 {
     q_.finish();
+    if (rows_)
+        rows_->start(nullptr);
     setUnread(false);
     drained_ = false;
 }
@@ -495,8 +299,12 @@ Query& Query::bind(const Money& m)
 
 Query& Query::exec()
 {
-    if (!conn_.isOpen())
-        throw DbError(QStringLiteral("数据库连接未打开"));
+    conn_.ensureOpen();
+    if (prepared_ && preparedOn_ != conn_.generation()) {
+        // The connection was opened again since: the statement died with it.
+        prepared_ = false;
+        rows_.reset();
+    }
     conn_.checkNothingUnread(sql_, this);
     QElapsedTimer timer;
     timer.start();
@@ -518,6 +326,7 @@ Query& Query::exec()
             q_ = std::move(*kept);
             conn_.kept_.erase(kept);
             prepared_ = true;
+            preparedOn_ = conn_.generation();
         }
     }
     if (!prepared_) {
@@ -525,21 +334,22 @@ Query& Query::exec()
         q_.setForwardOnly(true);
         if (!q_.prepare(sql_))
             fail();
-        setStatementTimeout(q_, conn_.CommandTimeout);
+        Odbc::setStatementTimeout(q_, conn_.CommandTimeout);
         prepared_ = true;
+        preparedOn_ = conn_.generation();
     } else {
         q_.finish();
     }
     setUnread(false);
     drained_ = false;
     // On the server the values are bound on the statement itself (see
-    // ServerValue); they must live until it has run.
-    const SQLHANDLE serverStatement = conn_.dialect() == Dialect::SqlServer ? statementHandle(q_) : nullptr;
-    std::vector<ServerValue> serverValues(serverStatement ? values_.size() : 0);
+    // Odbc::bindValue); they must live until it has run.
+    const SQLHANDLE serverStatement = conn_.dialect() == Dialect::SqlServer ? Odbc::statementHandle(q_) : nullptr;
+    std::vector<Odbc::BoundValue> serverValues(serverStatement ? values_.size() : 0);
     if (serverStatement) {
         SQLFreeStmt(serverStatement, SQL_RESET_PARAMS);
         for (size_t i = 0; i < values_.size(); ++i)
-            if (!SQL_SUCCEEDED(bindServerValue(serverStatement, SQLUSMALLINT(i + 1),
+            if (!SQL_SUCCEEDED(Odbc::bindValue(serverStatement, SQLUSMALLINT(i + 1),
                                                bindValue(values_[i], conn_.dialect()), serverValues[i])))
                 throw DbError(QStringLiteral("第%1个值无法传给数据库").arg(i + 1));
     } else {
@@ -551,24 +361,46 @@ Query& Query::exec()
     if (traceRecorder())
         traceRecorder()({TraceEvent::Statement, sql_, values_});
     values_.clear();
-    bool ok = q_.exec();
+    bool ok, cutOff = false;
+    {
+        std::optional<Odbc::Watch::Guard> guard;
+        if (conn_.watch_)
+            guard.emplace(*conn_.watch_, conn_.CommandTimeout);
+        ok = q_.exec();
+        cutOff = guard && guard->fired();
+    }
     if (serverStatement)
         SQLFreeStmt(serverStatement, SQL_RESET_PARAMS);
     qCDebug(sqlTrace).noquote() << QStringLiteral("%1 ms").arg(timer.nsecsElapsed() / 1e6, 0, 'f', 3) << sql_;
     if (!ok)
-        fail();
+        fail(cutOff);
+    if (serverStatement) {
+        if (!rows_)
+            rows_ = std::make_unique<Odbc::Rows>();
+        rows_->start(q_.isSelect() ? serverStatement : nullptr);
+    }
     if (q_.isSelect())
         setUnread(true);
     return *this;
 }
 
-void Query::fail()
+void Query::fail(bool connectionCut)
 {
     DbError e = makeError(q_.lastError(), conn_.dialect());
     // A lock wait that ran out leaves the whole transaction to be undone,
     // even if a caller goes on after it.
     if (e.kind() == DbError::LockTimeout && conn_.inTransaction())
         conn_.txBroken_ = true;
+    if (connectionCut) {
+        // The server never answered, not even the cancel: the connection
+        // is broken, and opened afresh for the next statement.
+        if (conn_.inTransaction())
+            conn_.txBroken_ = true;
+        conn_.reopenLater();
+        e = DbError(QStringLiteral("服务器在%1秒内没有回应，操作已中止，连接已断开\n").arg(conn_.CommandTimeout) +
+                        e.text(),
+                    e.number(), e.kind());
+    }
     throw e;
 }
 
@@ -600,21 +432,21 @@ QList<QVariantList> ValueRecorder::valuesOf(const QString& text) const
 
 int Query::columnCount() const
 {
-    return q_.record().count();
+    return rows_ && rows_->active() ? rows_->columnCount() : q_.record().count();
 }
 
 Transaction::Transaction(DbConnection& conn) : conn_(conn), outer_(conn.txDepth_ == 0)
 {
     if (outer_) {
-        if (!conn_.isOpen())
-            throw DbError(QStringLiteral("数据库连接未打开"));
+        conn_.ensureOpen();
         conn_.checkNothingUnread(QStringLiteral("BEGIN TRANSACTION"));
+        Odbc::Diagnostics failure;
         if (conn_.dialect() == Dialect::Sqlite) {
             QSqlQuery q(conn_.db());
             if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
                 throw makeError(q.lastError(), conn_.dialect());
-        } else if (!conn_.db().transaction()) {
-            throw makeError(conn_.db().lastError(), conn_.dialect());
+        } else if (!Odbc::beginTransaction(conn_.db(), failure)) {
+            throw failure.error(conn_.dialect());
         }
         conn_.txBroken_ = false;
     }
@@ -627,10 +459,16 @@ void DbConnection::rollbackNow()
     drainUnread();
     if (!isOpen())
         return;
-    if (dialect_ == Dialect::Sqlite)
+    if (dialect_ == Dialect::Sqlite) {
         QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
-    else
-        db_.rollback();
+        return;
+    }
+    Odbc::Diagnostics failure;
+    const Odbc::Ended ended = Odbc::endTransaction(db_, false, failure);
+    // Whatever the server did, a connection left in an unknown state is
+    // opened afresh for the next statement.
+    if (ended == Odbc::Ended::NoAnswer || ended == Odbc::Ended::DoneButUnsettled)
+        reopenLater();
 }
 
 void Transaction::commit()
@@ -647,19 +485,31 @@ void Transaction::commit()
         throw DbError(QStringLiteral("事务中途失败，已全部撤销"));
     }
     conn_.drainUnread();
-    QSqlError e;
-    bool ok;
     if (conn_.dialect() == Dialect::Sqlite) {
         QSqlQuery q(conn_.db());
-        ok = q.exec(QStringLiteral("COMMIT"));
-        e = q.lastError();
-    } else {
-        ok = conn_.db().commit();
-        e = conn_.db().lastError();
+        if (!q.exec(QStringLiteral("COMMIT"))) {
+            conn_.rollbackNow();
+            throw makeError(q.lastError(), conn_.dialect());
+        }
+        return;
     }
-    if (!ok) {
+    // The commit is told as it happened: the server took it (a return to
+    // autocommit that failed after it leaves the work saved, and the
+    // connection is opened afresh for the next statement), refused it, or
+    // left it without an answer, when nobody knows.
+    Odbc::Diagnostics failure;
+    switch (Odbc::endTransaction(conn_.db(), true, failure)) {
+    case Odbc::Ended::Done:
+        return;
+    case Odbc::Ended::DoneButUnsettled:
+        conn_.reopenLater();
+        return;
+    case Odbc::Ended::NoAnswer:
+        conn_.reopenLater();
+        throw DbError(failure.text, failure.number, DbError::CommitUnknown);
+    case Odbc::Ended::Refused:
         conn_.rollbackNow();
-        throw makeError(e, conn_.dialect());
+        throw failure.error(conn_.dialect());
     }
 }
 
@@ -678,95 +528,6 @@ Transaction::~Transaction()
         // than landing on their own.
         conn_.txBroken_ = true;
     }
-}
-
-namespace {
-// The server's text, or SQLite's carrying the server's for the log.
-QString rendered(Dialect d, const QString& sqlite, const QString& server)
-{
-    return d == Dialect::SqlServer ? server : withServerForm(sqlite, server);
-}
-} // namespace
-
-QString Sql::top(int n, Dialect d)
-{
-    return rendered(d, QString(), QStringLiteral("TOP %1 ").arg(n));
-}
-
-QString Sql::limit(int n, Dialect d)
-{
-    return rendered(d, QStringLiteral(" LIMIT %1").arg(n), QString());
-}
-
-QString Sql::updateLock(Dialect d)
-{
-    // Part of every record number taken: rendered once.
-    static const QString server = QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)");
-    static const QString sqlite = rendered(Dialect::Sqlite, QString(), server);
-    return d == Dialect::SqlServer ? server : sqlite;
-}
-
-bool Sql::tableExists(const QString& table, DbConnection& conn)
-{
-    const QString server = QStringLiteral("SELECT id FROM sysobjects WHERE id = object_id(?) AND "
-                                          "OBJECTPROPERTY(id, N'IsUserTable') = 1");
-    if (conn.dialect() == Dialect::SqlServer) {
-        Query q(conn, server);
-        q.bind(QStringLiteral("[dbo].[%1]").arg(QString(table).replace(QLatin1Char(']'), QStringLiteral("]]"))));
-        q.exec();
-        return q.next();
-    }
-    Statement sqlite(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"));
-    sqlite.serverText = server;
-    Query q(conn, sqlite);
-    q.bind(table);
-    q.exec();
-    return q.next();
-}
-
-QString Sql::len(const QString& expr, Dialect d)
-{
-    return rendered(d, QStringLiteral("LENGTH(RTRIM(%1))").arg(expr), QStringLiteral("LEN(%1)").arg(expr));
-}
-
-QString Sql::position(const QString& needle, const QString& haystack, Dialect d)
-{
-    // INSTR finds an empty needle at 1, CHARINDEX at 0.
-    return rendered(d, QStringLiteral("(CASE WHEN %1 = '' THEN 0 ELSE INSTR(%2, %1) END)").arg(needle, haystack),
-                    QStringLiteral("CHARINDEX(%1, %2)").arg(needle, haystack));
-}
-
-QString Sql::toNumber(const QString& expr, Dialect d)
-{
-    return rendered(d, QStringLiteral("CAST(%1 AS REAL)").arg(expr), QStringLiteral("CAST(%1 AS FLOAT)").arg(expr));
-}
-
-QString Sql::digitsOnly(const QString& expr, Dialect d)
-{
-    // In the server's width-insensitive collations "１" matches [0-9]; in a
-    // binary one only "0" to "9" do, as in GLOB.
-    return rendered(d, QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(expr),
-                    QStringLiteral("(%1 <> '' AND %1 COLLATE Chinese_PRC_BIN NOT LIKE '%[^0-9]%')").arg(expr));
-}
-
-QString Sql::unicode(const QString& fixedText, Dialect d)
-{
-    const QString quoted =
-        QLatin1Char('\'') + QString(fixedText).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-    return rendered(d, quoted, QLatin1Char('N') + quoted);
-}
-
-QString serverInsertBatch(const QString& insertSql)
-{
-    // NOCOUNT keeps the insert's row count from coming before the ID; it is
-    // set back before the ID is read (it would stay on for the session and
-    // later statements would report no changed rows), so the ID's result is
-    // the batch's last and reading it needs nothing after it to run.
-    QString insert = insertSql.trimmed();
-    while (insert.endsWith(QLatin1Char(';')))
-        insert = insert.chopped(1).trimmed();
-    return QStringLiteral("SET NOCOUNT ON; ") + insert +
-           QStringLiteral("; SET NOCOUNT OFF; SELECT CAST(SCOPE_IDENTITY() AS BIGINT)");
 }
 
 namespace {
@@ -833,12 +594,12 @@ qint64 IdInsert::newId()
     }
     QVariant id;
     do {
-        if (insert_.raw().isSelect() && insert_.next()) {
+        if (insert_.isSelect() && insert_.next()) {
             // Null: the insert added no row.
             id = insert_.value(0);
             break;
         }
-    } while (insert_.raw().nextResult());
+    } while (insert_.nextResult());
     insert_.finish();
     if (!id.isValid() || id.isNull())
         throw noNewId();

@@ -28,6 +28,11 @@ namespace Db {
 
 enum class Dialect { Sqlite, SqlServer };
 
+namespace Odbc {
+class Rows;
+class Watch;
+} // namespace Odbc
+
 // The statement trace: each statement's text and its time in
 // milliseconds, at debug level, off unless enabled (QT_LOGGING_RULES=
 // "karsodel.sql.debug=true"). Bound values and connection texts are never
@@ -43,6 +48,9 @@ public:
         LockTimeout, // another user's lock outlasted the wait (busy, 1222, 1205)
         TooLong,     // text longer than its column (8152)
         BadText,     // text that cannot be stored unchanged (lone surrogate)
+        // The server's answer to the COMMIT never came: the work may or may
+        // not be saved, and the screen says so rather than "not saved".
+        CommitUnknown,
     };
     explicit DbError(const QString& text, int number = -1, Kind kind = Other)
         : std::runtime_error(text.toStdString()), text_(text), number_(number), kind_(kind)
@@ -62,9 +70,12 @@ private:
 DbError::Kind errorKind(int number, const QString& text, Dialect d);
 
 // The text a screen shows for an error: the system's own words for a lock
-// wait that ran out or a text too long, followed by the driver's text;
-// otherwise the driver's text alone.
+// wait that ran out, a text too long or a commit whose outcome is unknown,
+// followed by the driver's text; otherwise the driver's text alone.
 QString userMessage(const DbError& e);
+// What a screen says of a commit whose outcome is unknown: the work may be
+// saved; the clerk refreshes before trying again.
+QString commitUnknownMessage();
 // "<number><separator><description>", the number left out when the driver
 // gives none.
 QString errorNumberAndText(const DbError& e, const QString& separator = QString());
@@ -104,6 +115,11 @@ public:
     void Open(); // throws DbError
     void Close();
     bool isOpen() const;
+    // True while the server connection waits to be opened afresh by its
+    // next statement or transaction: a transaction's end left it in an
+    // unknown state (the return to autocommit after a COMMIT the server
+    // took failed, or the answer never came), or the watch broke it.
+    bool reopensOnUse() const { return reopenOnUse_; }
     Dialect dialect() const { return dialect_; }
     QSqlDatabase& db() { return db_; }
     const QString& name() const { return name_; }
@@ -121,6 +137,10 @@ private:
     friend class Query;
     friend void executeScript(DbConnection& conn, const QString& script);
     void rollbackNow();
+    // Open, or opened again when a commit left it to be; throws DbError.
+    void ensureOpen();
+    // Closed now, opened again on its next use.
+    void reopenLater();
     // Throws where the server's driver would refuse `sql` (another query's
     // result unread); `self` is the query about to run, if any.
     void checkNothingUnread(const QString& sql, const Query* self = nullptr) const;
@@ -136,7 +156,10 @@ private:
     int txDepth_ = 0;
     bool txBroken_ = false;
     bool added_ = false;
+    bool reopenOnUse_ = false;
     int generation_ = 0;
+    // Server connections: ends a call that outlasts its time-out.
+    std::unique_ptr<Odbc::Watch> watch_;
 };
 
 // The shared connection every screen's queries run on (replaced at every
@@ -174,7 +197,12 @@ struct TraceEvent {
 // Sets the recorder (null: none).
 void setTraceRecorder(std::function<void(const TraceEvent&)> recorder);
 
-// Binding helpers: dates go to SQLite as sortable text.
+// Null on both databases: an invalid or null QVariant, a null QString or
+// QByteArray, an invalid QDate, QDateTime or QTime. The empty text is no
+// Null: '' stays ''.
+bool isNullValue(const QVariant& v);
+// Binding helpers: dates go to SQLite as sortable text; a value
+// isNullValue calls Null goes as Null.
 QVariant bindValue(const QVariant& v, Dialect d);
 
 // Reading helpers for column values of either backend.
@@ -268,33 +296,40 @@ public:
     // Ends the reading of the result (its rows are no longer wanted), so
     // that other statements can run on the connection.
     void finish();
-    QVariant value(int i) const { return q_.value(i); }
-    QVariant value(const QString& name) const { return q_.value(name); }
-    QString text(int i) const { return toText(q_.value(i)); }
-    QString text(const QString& name) const { return toText(q_.value(name)); }
+    // The current row's values. On the server the data layer reads them
+    // from the statement itself (Odbc::Rows): text wide and whole.
+    QVariant value(int i) const;
+    QVariant value(const QString& name) const;
+    QString text(int i) const { return toText(value(i)); }
+    QString text(const QString& name) const { return toText(value(name)); }
     // An amount: Null reads 0, a value that is no amount is unreadable.
-    StoredMoney money(int i) const { return Money::fromVariant(q_.value(i), conn_.dialect()); }
-    StoredMoney money(const QString& name) const { return Money::fromVariant(q_.value(name), conn_.dialect()); }
+    StoredMoney money(int i) const { return Money::fromVariant(value(i), conn_.dialect()); }
+    StoredMoney money(const QString& name) const { return Money::fromVariant(value(name), conn_.dialect()); }
     // A sum of amounts read with its unreadable value (Db::moneySum):
     // unreadable, naming that value, when there is one.
     StoredMoney moneySum(int sum, int unreadable) const
     {
-        const QVariant found = q_.value(unreadable);
+        const QVariant found = value(unreadable);
         return found.isNull() ? money(sum) : StoredMoney::unreadable(toText(found));
     }
-    QDate dateAt(int i) const { return toDate(q_.value(i)); }
-    QDateTime dateTimeAt(int i) const { return toDateTime(q_.value(i)); }
-    bool isNull(int i) const { return q_.isNull(i); }
-    bool isNull(const QString& name) const { return q_.isNull(name); }
+    QDate dateAt(int i) const { return toDate(value(i)); }
+    QDateTime dateTimeAt(int i) const { return toDateTime(value(i)); }
+    bool isNull(int i) const;
+    bool isNull(const QString& name) const;
     int columnCount() const;
     int numRowsAffected() const { return q_.numRowsAffected(); }
+    // The batch's next result (an insert batch's ID after its row count).
+    bool nextResult();
+    bool isSelect() const { return q_.isSelect(); }
+    // Qt's query under it: its rows are read through this object only.
     QSqlQuery& raw() { return q_; }
 
     const QString& sql() const { return sql_; }
 
 private:
     friend class DbConnection;
-    [[noreturn]] void fail();
+    // Throws the statement's error; `connectionCut`: the watch ended it.
+    [[noreturn]] void fail(bool connectionCut = false);
     void setUnread(bool unread);
     DbConnection& conn_;
     QString sql_;
@@ -304,8 +339,11 @@ private:
     // is written again for each other combination).
     std::optional<QStringList> loggedTypes_;
     QSqlQuery q_;
+    // The server's rows, read by hand (null on SQLite).
+    std::unique_ptr<Odbc::Rows> rows_;
     std::vector<QVariant> values_;
     bool prepared_ = false;
+    int preparedOn_ = 0; // the connection's generation it was prepared on
     bool keep_ = false;
     bool unread_ = false;  // the connection's unread query is this one
     bool drained_ = false; // its rest was drained by a commit or rollback
@@ -386,7 +424,10 @@ template <typename... Ts> QVariant scalar(const Statement& sql, const Ts&... vs)
 
 // All or nothing. On SQLite the write lock is taken at the start, so record
 // numbers read inside cannot be taken by another client meanwhile. Nested
-// guards join the outer transaction.
+// guards join the outer transaction. commit() returns once the server took
+// the COMMIT (a connection that breaks after that leaves the work saved);
+// it throws a DbError of kind CommitUnknown when no answer came, and any
+// other DbError when the work was undone.
 class Transaction {
 public:
     explicit Transaction(DbConnection& conn = shared());

@@ -1,5 +1,7 @@
 #include "platform/db/ServerForm.h"
 
+#include "platform/db/Db.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 namespace Db {
 
@@ -67,13 +70,19 @@ bool serverLogOn()
     return !logFolder().isEmpty();
 }
 
+bool goesNarrow(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 QString boundTypeName(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull())
+    if (isNullValue(v))
         return QStringLiteral("null");
     switch (v.typeId()) {
     case QMetaType::QString:
-        return QStringLiteral("text");
+        return goesNarrow(*static_cast<const QString*>(v.constData())) ? QStringLiteral("text")
+                                                                       : QStringLiteral("unicode");
     case QMetaType::QDate:
         return QStringLiteral("date");
     case QMetaType::QDateTime:

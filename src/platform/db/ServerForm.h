@@ -26,8 +26,13 @@ QString serverForm(const QString& text);
 // True when the environment names a folder for the log.
 bool serverLogOn();
 
-// The type of a bound value as the log names it: "text", "date",
-// "datetime", "int", "float", "binary", or "null" for a null value.
+// True for a text the server is sent as VARCHAR: ASCII characters alone,
+// which every code page holds alike. Other text goes as NVARCHAR.
+bool goesNarrow(const QString& text);
+
+// The type of a bound value as the log names it: "text" (sent as VARCHAR),
+// "unicode" (a text sent as NVARCHAR), "date", "datetime", "int", "float",
+// "binary", or "null" for a value bound as Null (isNullValue).
 QString boundTypeName(const QVariant& v);
 
 // Writes one statement's server form, its place and the types of the values

@@ -6,24 +6,46 @@
 
 namespace Db {
 
+bool isNullValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDate:
+        return !static_cast<const QDate*>(v.constData())->isValid();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime*>(v.constData())->isValid();
+    case QMetaType::QTime:
+        return !static_cast<const QTime*>(v.constData())->isValid();
+    default:
+        return false;
+    }
+}
+
 QVariant bindValue(const QVariant& v, Dialect d)
 {
+    if (isNullValue(v)) {
+        // Null alike on both databases; on the server it keeps its type,
+        // which its declaration names.
+        if (d == Dialect::SqlServer && v.isValid())
+            return v;
+        return QVariant(QMetaType(v.typeId() == QMetaType::QByteArray ? QMetaType::QByteArray : QMetaType::QString));
+    }
     switch (v.typeId()) {
     case QMetaType::QDate:
         if (d == Dialect::Sqlite)
-            return v.isNull() || !v.toDate().isValid() ? QVariant(QMetaType(QMetaType::QString))
-                                                       : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+            return QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
         return v;
     case QMetaType::QDateTime:
         if (d == Dialect::Sqlite)
-            return v.isNull() || !v.toDateTime().isValid()
-                       ? QVariant(QMetaType(QMetaType::QString))
-                       : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            return QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         return v;
     case QMetaType::Bool:
         return QVariant(v.toBool() ? 1 : 0);
-    case QMetaType::UnknownType:
-        return QVariant(QMetaType(QMetaType::QString));
     default:
         return v;
     }

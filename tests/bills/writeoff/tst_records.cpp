@@ -888,9 +888,10 @@ private slots:
         QCOMPARE(column("SELECT * FROM 票据入库单") + column("SELECT * FROM 票据税务注销记录") +
                      column("SELECT * FROM 票据税务注销清单"),
                  untouched);
-        r = cancel(cancellation({"K1"}, "00002"));
+        // A clerk's prefix may be Chinese.
+        r = cancel(cancellation({"K1"}, QStringLiteral("注销00002")));
         QCOMPARE(r.status, CancelResult::Done);
-        QCOMPARE(r.number, QStringLiteral("00002"));
+        QCOMPARE(r.number, QStringLiteral("注销00002"));
         // A book no longer awaiting: all rolls back.
         r = cancel(cancellation({"K2", "K1"}, "00003"));
         QCOMPARE(r.status, CancelResult::Changed);

@@ -311,6 +311,9 @@ private slots:
         QTest::newRow("empty prefix") << "00007"
                                       << ""
                                       << "00007|7|NULL";
+        QTest::newRow("Chinese prefix") << "核销00007"
+                                        << "核销"
+                                        << "核销00007|7|核销";
     }
     void numbering()
     {

@@ -259,7 +259,7 @@ GenerateResult generateBatch(const Batch& b, const BatchTarget& t, const Generat
         }
         tx.commit();
     } catch (const Db::DbError& e) {
-        result.outcome = GenerateResult::Failed;
+        result.outcome = e.kind() == Db::DbError::CommitUnknown ? GenerateResult::Unknown : GenerateResult::Failed;
         result.duplicates.clear();
         result.errorText = Db::userMessage(e);
     }

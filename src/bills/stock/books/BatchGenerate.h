@@ -119,7 +119,8 @@ struct BatchTarget {
 };
 
 struct GenerateResult {
-    enum Outcome { Generated, Duplicates, Failed } outcome = Generated;
+    // Unknown: the commit got no answer, saved or not.
+    enum Outcome { Generated, Duplicates, Failed, Unknown } outcome = Generated;
     QStringList duplicates; // Duplicates: the numbers stored elsewhere
     QString errorText;      // Failed: the database's text
 };

@@ -252,6 +252,9 @@ void frm批量生成票据::Command2_Click()
         MsgBox(QStringLiteral("票据生成失败，未生成任何票据本！\r\n") + result.errorText, vbInformation,
                Platform::exeBaseName());
         break;
+    case GenerateResult::Unknown:
+        MsgBox(result.errorText, vbInformation, Platform::exeBaseName());
+        break;
     }
 }
 
