@@ -59,7 +59,7 @@ struct BonusPayment {
 QString cardDigits(const QString& text);
 
 struct BonusResult {
-    enum Kind { Done, Taken, Failed, BadCard, BadAmount } kind = Done;
+    enum Kind { Done, Taken, Failed, BadCard, BadAmount, OutOfRange } kind = Done;
     QString number;   // Done
     QString slip;     // Taken
     QString error;    // Failed; BadAmount: the amount as stored
@@ -70,7 +70,8 @@ struct BonusResult {
 // The refusal of a list row (from 1) whose card is not digits only.
 BonusResult badCard(const BonusRow& r, int row);
 // Cards (when asked), the batch, per slip its detail row and stamp, per row
-// its line: all or nothing; nothing when a row's amount is unreadable.
+// its line: all or nothing; nothing when a row's amount is unreadable or
+// past the money range.
 BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn = Db::shared());
 
 // The label of a slip's budget source; Null flags count as false.
@@ -90,7 +91,7 @@ struct PaidSlip {
     QString title, department;
     QDateTime madeOn;
     std::optional<Money> total;
-    std::optional<qint64> people;
+    std::optional<StoredCount> people;
     QString item;
     QString budget; // the budget source's label
     std::optional<Money> quota, base;

@@ -450,6 +450,34 @@ private slots:
                  QStringList{QStringLiteral("src/pay/ListScreen.cpp:4: grid row removed by hand")});
     }
 
+    // An amount or a count becomes a number only through a call that says
+    // what a value without one does; a sum only through the data layer.
+    void silentAmounts()
+    {
+        const Files files = {
+            {QStringLiteral("src/pay/Totals.cpp"),
+             QStringLiteral("Money f(const StoredMoney& m)\n{\n    return m.amount().value_or(Money());\n}\n"
+                            "Money g(const QString& t) { return Money::fromText(t); }\n"
+                            "auto h(const QString& t) { return Money::parseLeading(t); }\n"
+                            "Money k(const Row& r) { return *r.total.amount(); }\n"
+                            "int n(const Row& r) { return *r.count.number(); }\n"
+                            "const QString sql = QStringLiteral(\"SELECT SUM(金额) FROM t\");\n"
+                            "// value_or(Money()) in a comment, and in a text:\n"
+                            "const QString t = QStringLiteral(\"value_or(Money())\");\n"
+                            "DecimalText d = parseLeadingDecimal(t);\n"
+                            "Money ok(const StoredMoney& m) { return m.orRefuse(); }\n")},
+            {QStringLiteral("src/platform/db/Money.h"),
+             QStringLiteral("Money f(const QString& t) { return parse(t).value_or(Money()); }\n")},
+        };
+        QCOMPARE(Conventions::silentAmounts(files),
+                 (QStringList{QStringLiteral("src/pay/Totals.cpp:3: value_or(Money…)"),
+                              QStringLiteral("src/pay/Totals.cpp:5: Money::fromText"),
+                              QStringLiteral("src/pay/Totals.cpp:6: parseLeading"),
+                              QStringLiteral("src/pay/Totals.cpp:7: a figure taken unchecked"),
+                              QStringLiteral("src/pay/Totals.cpp:8: a figure taken unchecked"),
+                              QStringLiteral("src/pay/Totals.cpp:9: SUM in a statement (Db::moneySum)")}));
+    }
+
     // The tree itself.
     void treeHasNoSqlInScreens() { verifyNone(Conventions::sqlInScreens(tree())); }
     void treeReadsRowsThroughTheDataLayer() { verifyNone(Conventions::handRowLoops(tree())); }
@@ -461,6 +489,7 @@ private slots:
     }
     void treeReadsListsFromTheirRows() { verifyNone(Conventions::gridTextReads(tree(), gridTextReaders())); }
     void treeRemovesRowsWithTheirKeptRows() { verifyNone(Conventions::gridRowRemovals(tree())); }
+    void treeReadsNoAmountSilently() { verifyNone(Conventions::silentAmounts(tree())); }
     void treeKeepsScreenClassesInScreenFiles() { verifyNone(Conventions::misnamedScreenFiles(tree())); }
     void treeAreasHaveCommandsAndHeader()
     {

@@ -242,7 +242,7 @@ private slots:
         } else {
             QVERIFY(lists.error.isEmpty());
             QCOMPARE(lists.cash.size(), size_t(1));
-            QCOMPARE(storedTotalText(lists.cashTotal), total);
+            QCOMPARE(lists.cashTotal.shown(), total);
             const Payroll::PayResult batch = Payroll::paySalaryBatch(lists, sheets, QDate(2026, 3, 15), "李娜");
             QCOMPARE(batch.kind, unreadable ? Payroll::PayResult::BadAmount : Payroll::PayResult::Done);
             QCOMPARE(count("工资支付表"), unreadable ? 0 : 1);
@@ -321,7 +321,7 @@ private slots:
         QCOMPARE(text(lists.card[0].amount), QStringLiteral("878.0100"));
         QCOMPARE(lists.cash.size(), size_t(1));
         QCOMPARE(text(lists.cash[0].amount), QStringLiteral("unreadable"));
-        QCOMPARE(storedTotalText(lists.cashTotal), QStringLiteral("金额无法识别"));
+        QCOMPARE(lists.cashTotal.shown(), QStringLiteral("金额无法识别"));
         const Payroll::PayResult batch = Payroll::paySalaryBatch(lists, {"S1"}, QDate(2026, 3, 15), "李娜");
         QCOMPARE(batch.kind, Payroll::PayResult::BadAmount);
         QCOMPARE(count("工资支付表") + count("工资支付入卡表") + count("工资支付现金表"), 0);

@@ -668,10 +668,13 @@ void frm票据领用::Command1_Click()
     SlipHeader header{Text5->text().isEmpty() ? QString() : Text5->text().mid(blank < 0 ? 0 : blank),
                       Combo3->currentText(), DTPicker1->date().toString(QStringLiteral("yyyy-MM-dd")), Text3->text()};
     std::vector<SlipRow> rows;
-    for (int i = 0; i < issueList.size(); ++i)
-        rows.push_back(cellTexts(issueColumns(), issueList.rows()[size_t(i)], i + 1).mid(0, IssueFixed));
-    if (!printedTotal(rows)) {
-        MsgBox(QStringLiteral("金额超出范围，无法打印！"), vbExclamation);
+    for (int i = 0; i < issueList.size(); ++i) {
+        const BookRow& listed = issueList.rows()[size_t(i)];
+        rows.push_back(
+            {cellTexts(issueColumns(), listed, i + 1).mid(0, IssueFixed - 1), Db::roundedToCents(listed.book.amount)});
+    }
+    if (const QString refusal = printedTotal(rows).refusal(); !refusal.isEmpty()) {
+        MsgBox(refusal + QStringLiteral("，无法打印！"), vbExclamation);
         return;
     }
     Draw::runPrintJob([&] {

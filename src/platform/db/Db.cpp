@@ -271,6 +271,13 @@ QString sqliteDriverLockWait(const QString& odbcConnection, int commandTimeoutSe
     return (closed ? QString() : QStringLiteral(";")) + QStringLiteral("Timeout=%1;").arg(ms);
 }
 
+QString sqliteDriverWholeNumbers(const QString& odbcConnection)
+{
+    return odbcDriver(odbcConnection).contains(QLatin1String("SQLite"), Qt::CaseInsensitive)
+               ? QStringLiteral("BigInt=1;")
+               : QString();
+}
+
 QString errorNumberAndText(const DbError& e, const QString& separator)
 {
     if (e.number() < 0)
@@ -357,6 +364,7 @@ void DbConnection::Open()
             added_ = true;
         }
         db_.setDatabaseName(target.odbcConnection + sqliteDriverLockWait(target.odbcConnection, CommandTimeout) +
+                            sqliteDriverWholeNumbers(target.odbcConnection) +
                             freeTdsOptions(target.odbcConnection, CommandTimeout));
         db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(ConnectionTimeout));
         if (!db_.open())
@@ -381,6 +389,11 @@ void DbConnection::Open()
         else
             refuse(probe);
         probe.finish();
+        // An SQLite file's numbers come as decimal text, exact whatever
+        // the driver reports: as doubles a stored text would read as its
+        // leading digits (Money::fromVariant reads either).
+        if (dialect_ == Dialect::Sqlite)
+            db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (dialect_ == Dialect::SqlServer) {
             for (const QString& sql : serverSessionSetup(CommandTimeout))
                 if (!probe.exec(sql))
