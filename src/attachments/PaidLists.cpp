@@ -48,7 +48,7 @@ QString dayText(const QVariant& v)
 QString lineSum()
 {
     return QStringLiteral("(SELECT %1 FROM 报销单明细 d WHERE d.报销单ID = f.报销单ID)")
-        .arg(Db::exactSum(QStringLiteral("d.金额")));
+        .arg(Db::exactSum(QStringLiteral("COALESCE(d.金额, 0)")));
 }
 QString lineUnreadable()
 {

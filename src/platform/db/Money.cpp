@@ -21,10 +21,11 @@ std::optional<Money> toMoney(const DecimalText& d)
         v *= 10;
     if (roundUp)
         ++v;
-    if (v > static_cast<unsigned long long>(std::numeric_limits<int64_t>::max()))
+    // The range is one unit longer below zero.
+    const unsigned long long largest = static_cast<unsigned long long>(std::numeric_limits<int64_t>::max());
+    if (v > largest + (d.negative ? 1 : 0))
         return std::nullopt;
-    int64_t units = static_cast<int64_t>(v);
-    return Money::fromUnits(d.negative ? -units : units);
+    return Money::fromUnits(d.negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v));
 }
 
 bool isBlank(QChar c)
