@@ -224,7 +224,8 @@ void frm报销支付确认::Grid_Click(Mode m, Forms::TickColumn::ClickBy by)
             return;
         }
         const bool ticked = isPayTicked(*g, row);
-        const std::optional<QString> total = tickedTotal([&] { return payTickedTotals(m, row, !ticked); });
+        const std::optional<QString> total = tickedTotal(c.total->text(), listed.listedTotal(), !ticked,
+                                                         [&] { return payTickedTotals(m, row, !ticked); });
         if (!total) {
             MsgBox(QStringLiteral("金额超出范围！"), vbInformation | vbOKOnly, SystemTitle);
             return;
@@ -474,8 +475,9 @@ void frm报销支付确认::Command18_Click()
     // The ticked total no longer holds a row that has left the list; one
     // that cannot be worked out says so rather than keep a stale figure.
     if (isPayTicked(*c.grid, row))
-        c.total->setText(
-            tickedTotal([&] { return payTickedTotals(m, row, false); }).value_or(outOfRangeText(FigureWord::Amount)));
+        c.total->setText(tickedTotal(c.total->text(), listed.listedTotal(), false, [&] {
+                             return payTickedTotals(m, row, false);
+                         }).value_or(outOfRangeText(FigureWord::Amount)));
     rows(m).removeRow(row);
     forgetClickedRow(m);
     Picture1->hide();

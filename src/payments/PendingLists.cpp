@@ -282,12 +282,28 @@ QString unpaidLabel(const MoneyTotal& total)
     return QStringLiteral("合计未支付金额：") + total.text();
 }
 
-std::optional<QString> tickedTotal(const std::function<std::vector<StoredMoney>()>& tickedAfter)
+std::optional<QString> tickedTotal(const QString& box, const StoredMoney& rowTotal, bool add,
+                                   const std::function<std::vector<StoredMoney>()>& tickedAfter)
 {
+    const std::optional<Money>& row = rowTotal.amount();
+    if (!row || box == unreadableTotalText()) {
+        MoneyTotal sum;
+        for (const StoredMoney& t : tickedAfter())
+            sum += t;
+        if (sum.readable() && !sum.inRange())
+            return std::nullopt;
+        return sum.text();
+    }
+    const std::optional<Money> typed = Money::typedValue(box);
+    if (!typed)
+        return std::nullopt;
     MoneyTotal sum;
-    for (const StoredMoney& t : tickedAfter())
-        sum += t;
-    if (sum.readable() && !sum.inRange())
+    sum += *typed;
+    if (add)
+        sum += *row;
+    else
+        sum -= *row;
+    if (!sum.inRange())
         return std::nullopt;
     return sum.text();
 }

@@ -115,11 +115,15 @@ MoneyTotal unpaidTotal(const std::vector<PendingRow>& rows);
 // over an unreadable amount).
 QString unpaidLabel(const MoneyTotal& total);
 
-// The pay-tick total box after a tick or an untick: the sum of
-// `tickedAfter()`, the totals of the rows ticked after the click, "0.00";
-// "金额无法识别" while one of them is unreadable; nullopt past the money
-// range.
-std::optional<QString> tickedTotal(const std::function<std::vector<StoredMoney>()>& tickedAfter);
+// The pay-tick total box after a tick (add) or untick: the box's typed
+// number (Money::typedValue, 0 when it has none) plus or minus the row
+// total as shown, "0.00"; nullopt when the box or the result is beyond the
+// money range. While a ticked row's total has no figure the box says so
+// ("金额无法识别"); once that changes (such a row ticked or unticked, or the
+// box showing it) the box is the total (a MoneyTotal) of `tickedAfter()`,
+// the totals of the rows ticked after the click.
+std::optional<QString> tickedTotal(const QString& box, const StoredMoney& rowTotal, bool add,
+                                   const std::function<std::vector<StoredMoney>()>& tickedAfter);
 
 // The workbench's department tree: departments not ended, each under the
 // parent of its latest start date, in display order.

@@ -142,28 +142,49 @@ private slots:
         QCOMPARE(cells.mid(4, 1) + cells.mid(7, 3), (QStringList{"", "0.00", "0.00", "0.00"}));
     }
 
-    // The pay-tick box is the sum of the ticked rows' totals as shown.
     void tickedTotals_data()
     {
-        QTest::addColumn<QStringList>("ticked");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("add");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("none") << QStringList{} << "0.00";
-        QTest::newRow("one") << QStringList{"100.00"} << "100.00";
-        QTest::newRow("two") << QStringList{"100.00", "23.45"} << "123.45";
-        QTest::newRow("exact in fixed point") << QStringList{"0.1", "0.2"} << "0.30";
+        QTest::newRow("first tick") << "0.00"
+                                    << "100.00" << true << "100.00";
+        QTest::newRow("second tick") << "100.00"
+                                     << "23.45" << true << "123.45";
+        QTest::newRow("untick first") << "123.45"
+                                      << "100.00" << false << "23.45";
+        QTest::newRow("untick both") << "23.45"
+                                     << "23.45" << false << "0.00";
+        QTest::newRow("load value 0") << "0"
+                                      << "5.5" << true << "5.50";
+        QTest::newRow("typed box") << "1000"
+                                   << "0.01" << true << "1000.01";
+        QTest::newRow("leading number") << "12.5元"
+                                        << "1" << true << "13.50";
+        QTest::newRow("not a number") << "abc"
+                                      << "7.25" << true << "7.25";
+        QTest::newRow("exact in fixed point") << "0.1"
+                                              << "0.2" << true << "0.30";
         // Beyond the money range: refused, never a wrapped negative figure.
-        QTest::newRow("sum beyond the range") << QStringList{"922337203685477", "100.00"} << "refused";
-        QTest::newRow("difference beyond the range") << QStringList{"-922337203685477", "-100.00"} << "refused";
-        QTest::newRow("up to the largest amount") << QStringList{"922337203685477", "0.58"} << "922337203685477.58";
+        QTest::newRow("sum beyond the range") << "922337203685477"
+                                              << "100.00" << true << "refused";
+        QTest::newRow("difference beyond the range") << "-922337203685477"
+                                                     << "100.00" << false << "refused";
+        QTest::newRow("box beyond the range") << "99999999999999999999"
+                                              << "1" << true << "refused";
+        QTest::newRow("up to the largest amount") << "922337203685477"
+                                                  << "0.58" << true << "922337203685477.58";
     }
     void tickedTotals()
     {
-        QFETCH(QStringList, ticked);
+        QFETCH(QString, box);
+        QFETCH(QString, row);
+        QFETCH(bool, add);
         QFETCH(QString, expected);
-        std::vector<StoredMoney> totals;
-        for (const QString& t : ticked)
-            totals.push_back(Money::parse(t).value());
-        QCOMPARE(tickedTotal([&] { return totals; }).value_or("refused"), expected);
+        QCOMPARE(
+            tickedTotal(box, Money::parse(row).value(), add, [] { return std::vector<StoredMoney>(); }).value_or("refused"),
+            expected);
     }
 
     // While a ticked row's total is unreadable the box says so, never a
@@ -173,22 +194,30 @@ private slots:
     {
         const StoredMoney bad = StoredMoney::unreadable(QStringLiteral("12,3a"));
         const Money first = Money::parse("10.25").value(), second = Money::parse("1").value();
-        QCOMPARE(tickedTotal([&] {
-                     return std::vector<StoredMoney>{first, bad};
-                 }).value_or("none"),
+        QCOMPARE(tickedTotal("10.25", bad, true,
+                             [&] {
+                                 return std::vector<StoredMoney>{first, bad};
+                             })
+                     .value_or("none"),
                  QStringLiteral("金额无法识别"));
-        QCOMPARE(tickedTotal([&] {
-                     return std::vector<StoredMoney>{first, bad, second};
-                 }).value_or("none"),
+        QCOMPARE(tickedTotal("金额无法识别", second, true,
+                             [&] {
+                                 return std::vector<StoredMoney>{first, bad, second};
+                             })
+                     .value_or("none"),
                  QStringLiteral("金额无法识别"));
-        QCOMPARE(tickedTotal([&] {
-                     return std::vector<StoredMoney>{first, second};
-                 }).value_or("none"),
+        QCOMPARE(tickedTotal("金额无法识别", bad, false,
+                             [&] {
+                                 return std::vector<StoredMoney>{first, second};
+                             })
+                     .value_or("none"),
                  QStringLiteral("11.25"));
         const StoredMoney far = StoredMoney::outOfRange(QStringLiteral("9000000000000000"));
-        QCOMPARE(tickedTotal([&] {
-                     return std::vector<StoredMoney>{first, far};
-                 }).value_or("refused"),
+        QCOMPARE(tickedTotal("10.25", far, true,
+                             [&] {
+                                 return std::vector<StoredMoney>{first, far};
+                             })
+                     .value_or("refused"),
                  QStringLiteral("refused"));
         MoneyTotal unpaid;
         unpaid += bad;

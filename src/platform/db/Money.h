@@ -39,10 +39,14 @@ public:
     // one decimal point; more than four decimals are rounded half away from
     // zero. Empty text is 0. Anything else (or out of range) gives nullopt.
     static std::optional<Money> parse(const QString& text);
-    // Lenient leading-number parse of a typed text: takes the longest
-    // leading number (blanks ignored, sign, digits, point, exponent); no
-    // number gives 0. Out of range gives nullopt. Never for a stored value.
+    // Lenient leading-number parse: takes the longest leading number
+    // (blanks ignored, sign, digits, point, exponent); no number gives 0.
+    // Out of range gives nullopt. Never for a stored value.
     static std::optional<Money> parseLeading(const QString& text);
+    // A box the user types into, read as the number its text starts with
+    // (parseLeading): the screens' rule for a typed total. A stored value
+    // is read through fromVariant, never so.
+    static std::optional<Money> typedValue(const QString& boxText) { return parseLeading(boxText); }
     // A column value as `d` gives it. Null reads 0 (the one value that
     // does). On SQLite an amount is what the file holds as a number (its
     // numeric columns turn every well-formed number written to them into
