@@ -18,6 +18,11 @@ Record toRecord(const Db::Query& q)
     Record r;
     for (int i = 0; i < 15; ++i)
         r.texts << q.text(i);
+    // The numbers as stored; one that is no number named as its refusal
+    // names it (a BLOB as its literal, never its bytes as a figure).
+    for (int i : {5, 6, 7, 8})
+        if (const StoredMoney m = q.money(i); !m.readable())
+            r.texts[i] = m.storedText();
     r.billCount = q.money(8);
     r.id = q.value(15).toLongLong();
     return r;
@@ -115,10 +120,12 @@ QString newRecordCaption()
 
 QString formatAmountBox(const QString& text)
 {
-    auto m = Money::parse(text);
-    if (!m || text.trimmed().isEmpty())
+    // Only what the keys let in is a number: a stored text shown in the box
+    // stays as it is.
+    if (text.isEmpty() || typableText(text) != text)
         return text;
-    return m->toString(2);
+    const std::optional<Money> m = Money::parse(text);
+    return m ? m->toString(2) : text;
 }
 
 KeyOutcome keyRule(int box, QChar key, const QString& boxText)

@@ -84,7 +84,11 @@ std::pair<StoredMoney, StoredMoney> shownAmounts(const AttachedRow& row)
             const std::optional<Money>& figure = m.amount();
             return figure ? StoredMoney(-*figure) : m;
         };
-        if (row.listAmount.amount() && !row.listAmount.amount()->isZero())
+        // Which figures show hangs on the list amount: without one, neither
+        // shows.
+        if (!row.listAmount.readable())
+            return {row.listAmount, row.listAmount};
+        if (!row.listAmount.orRefuse().isZero())
             return {negated(row.amount), negated(row.tax)};
         return {row.listAmount, row.listTax};
     }

@@ -53,6 +53,9 @@ private slots:
         QCOMPARE(typedNumber(QStringLiteral("12,3a")), std::optional<Money>());
         QCOMPARE(formatAmountBox(QStringLiteral("12.5")), QStringLiteral("12.50"));
         QCOMPARE(formatAmountBox(QStringLiteral("12a")), QStringLiteral("12a"));
+        // A stored text shown in the box is no typed number.
+        QCOMPARE(formatAmountBox(QStringLiteral("\u30005")), QStringLiteral("\u30005"));
+        QCOMPARE(formatAmountBox(QStringLiteral("X'3132'")), QStringLiteral("X'3132'"));
         QCOMPARE(formatAmountBox(QString()), QString());
     }
 

@@ -999,6 +999,10 @@ private slots:
         QCOMPARE(sqliteDriverLockWait("Database=a.db; driver = sqlite3", 30), QStringLiteral(";Timeout=15000;"));
         QCOMPARE(sqliteDriverLockWait("DRIVER={SQLite3};DATABASE=a.db;", 0), QStringLiteral("Timeout=1000000;"));
         QCOMPARE(sqliteDriverLockWait("DRIVER={FreeTDS};SERVER=db1;DATABASE=SQLite;", 3), QString());
+        // The SQLite driver gives whole numbers at 64 bits; other drivers
+        // are left as they are.
+        QCOMPARE(sqliteDriverWholeNumbers("DRIVER={SQLite3};DATABASE=a.db;"), QStringLiteral("BigInt=1;"));
+        QCOMPARE(sqliteDriverWholeNumbers("DRIVER={FreeTDS};SERVER=db1;DATABASE=SQLite;"), QString());
         QCOMPARE(serverInsertBatch(" INSERT INTO t (v) VALUES (?); "),
                  QStringLiteral("SET NOCOUNT ON; INSERT INTO t (v) VALUES (?); SET NOCOUNT OFF; SELECT "
                                 "CAST(SCOPE_IDENTITY() AS BIGINT)"));

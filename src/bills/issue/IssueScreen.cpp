@@ -280,7 +280,7 @@ void frm票据领用::获取管理人ID()
     Combo4->setCurrentIndex(-1);
 }
 
-QString frm票据领用::获取票据类型(const QString& code, double& faceValue) const
+QString frm票据领用::获取票据类型(const QString& code, StoredMoney& faceValue) const
 {
     for (int i = 0; i < static_cast<int>(types_.size()); ++i)
         if (types_[i].code == code) {
@@ -303,10 +303,10 @@ void frm票据领用::Combo4_Click()
         types_.clear();
         for (const BillsSettings::BillType& t : billTypes) {
             Combo1->addItem(t.name);
-            types_.push_back({t.code, t.taxControlled, t.faceValue.plainText().toDouble()});
+            types_.push_back({t.code, t.taxControlled, t.faceValue});
         }
         Combo1->addItem(AllTypes);
-        types_.push_back({QStringLiteral("all"), false, 0});
+        types_.push_back({QStringLiteral("all"), false, Money()});
         Combo1->setCurrentIndex(-1);
         Combo2->clear();
         for (const BillsSettings::TaxMachine& m : machines)
@@ -412,7 +412,7 @@ void frm票据领用::发票本列表()
         for (AvailableBook& b : books) {
             if (inIssueList.contains(b.number))
                 continue;
-            double faceValue = 0;
+            StoredMoney faceValue;
             // The lists hold the amount to the cent, as they show it.
             b.amount = Db::roundedToCents(b.amount);
             listed.push_back({获取票据类型(b.typeCode, faceValue), std::move(b)});
