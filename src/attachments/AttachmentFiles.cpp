@@ -1,12 +1,12 @@
 #include "attachments/AttachmentFiles.h"
 
 #include "platform/App.h"
+#include "platform/FileWriter.h"
 #include "platform/db/Db.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QPainter>
-#include <QSaveFile>
 #include <cmath>
 
 namespace Attachments {
@@ -234,12 +234,9 @@ WriteResult writeViewingCopy(const QString& folder, const QString& name, const Q
         r.error = QStringLiteral("无法创建文件夹");
         return r;
     }
-    QSaveFile f(r.path);
-    // Another program may still hold the previous copy open; the rename
-    // then fails and says so.
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        r.error = f.errorString();
+    Files::Writer f(r.path);
+    if (!f.open() || !f.writeAll(bytes) || !f.commit())
+        r.error = f.message();
     return r;
 }
 

@@ -90,9 +90,9 @@ std::optional<QByteArray> readAllocationFile(qint64 fileId);
 // the folder). Empty when nothing is left.
 QString safeFileName(const QString& name);
 
-// Writes a viewing copy: creates `folder` when missing, writes to a
-// temporary name and renames it over `name`. Returns the path written, or
-// the error text for "无法写入文件：" (path and reason).
+// Writes a viewing copy through the file layer: creates `folder` when
+// missing, writes to a hidden part name and renames it over `name`. Returns
+// the path written, or the error text for "无法写入文件：" (path and reason).
 struct WriteResult {
     QString path;
     QString error; // empty on success

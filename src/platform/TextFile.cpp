@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 
-#include <QSaveFile>
+#include "platform/FileWriter.h"
+
 #include <cerrno>
 #include <iconv.h>
 
@@ -78,13 +79,7 @@ bool writeGbkLines(const QString& path, const QStringList& lines, QString* error
         bytes += *gbk;
         bytes += "\r\n";
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("无法写入文件“%1”：%2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
+    return Files::writeFile(path, bytes, error);
 }
 
 } // namespace TextFile

@@ -14,9 +14,9 @@ namespace TextFile {
 std::optional<QByteArray> toGbk(const QString& text, QString* badChar = nullptr);
 QString fromGbk(const QByteArray& bytes);
 
-// Writes the lines, each followed by CR LF, replacing the file. On failure
-// returns false and sets `error` to a Chinese message; a file is never left
-// half written.
+// Writes the lines, each followed by CR LF, replacing the file, through the
+// file layer (FileWriter.h). On failure returns false and sets `error` to a
+// Chinese message; nothing is then left under the name.
 bool writeGbkLines(const QString& path, const QStringList& lines, QString* error);
 
 } // namespace TextFile

@@ -1,28 +1,14 @@
 #include "shell/WrittenFiles.h"
 
 #include "platform/App.h"
+#include "platform/FileWriter.h"
 #include "platform/Settings.h"
 #include "platform/draw/QtPrinter.h"
 
 #include <QDir>
 #include <QStringList>
-#include <QTemporaryFile>
 
 namespace Shell {
-
-namespace {
-
-// Writable means a file can be created there; the folder's permission bits
-// do not say so for every user (root, read-only mounts).
-bool canWrite(const QString& folder)
-{
-    if (!QDir().mkpath(folder))
-        return false;
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-probe-XXXXXX")));
-    return probe.open();
-}
-
-} // namespace
 
 QString writableFolder(const QString& sub)
 {
@@ -33,8 +19,11 @@ QString writableFolder(const QString& sub)
     if (!output.isEmpty())
         bases << QDir(Platform::settingsFolder()).absoluteFilePath(output);
     bases << Draw::QtPrinter::defaultPdfFolder();
+    // Writable means a file can be written there whole: the folder's
+    // permission bits do not say so for every user (root, read-only mounts),
+    // nor does creating an empty file on a full disk.
     for (const QString& base : bases)
-        if (canWrite(inside(base)))
+        if (Files::canWriteIn(inside(base)))
             return inside(base);
     return inside(bases.front());
 }

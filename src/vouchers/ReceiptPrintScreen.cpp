@@ -62,18 +62,23 @@ void frm收款凭证打印::open()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
         sheets = Vouchers::receiptSheets(Vouchers::readReceiptLines(request.voucherId));
-        engine->currentSheet = 1;
-        engine->sheetCount = static_cast<int>(sheets.size());
-        engine->showCounter();
-        for (QPushButton* b : engine->Command4)
-            b->setEnabled(sheets.size() > 1);
-        凭证内容填写(1);
-        engine->refresh();
-        已显示 = true;
     } catch (const std::exception& e) {
-        engine->refresh();
+        // A refused voucher leaves the bare layout, with nothing to print
+        // or page through.
+        sheets.clear();
+        for (QPushButton* b : engine->Command4)
+            b->setEnabled(false);
+        engine->showNoSheet();
         Vouchers::showErrorBox(e);
+        return;
     }
+    engine->currentSheet = 1;
+    engine->sheetCount = static_cast<int>(sheets.size());
+    engine->showCounter();
+    for (QPushButton* b : engine->Command4)
+        b->setEnabled(sheets.size() > 1);
+    if (engine->showSheet(1))
+        已显示 = true;
 }
 
 void frm收款凭证打印::凭证内容填写(int sheet)

@@ -154,58 +154,49 @@ void frm财务凭证打印::open()
     // The maximised window and the page are painted before the queries;
     // the user's clicks wait until the sheet is there.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    try {
-        报销单ID列表.clear();
-        if (request.origin == QStringLiteral("支付确认清单")) {
-            engine->currentSheet = 1;
-            for (QPushButton* b : engine->Command4)
-                b->setEnabled(false);
-            engine->sheetCount = 1;
-            engine->Label1->hide();
-            if (!request.reimbursementIds.isEmpty())
-                报销单ID列表 << request.reimbursementIds.front();
-        } else {
-            报销单ID列表 = request.reimbursementIds;
-            if (报销单ID列表.isEmpty()) {
-                engine->Command1->setEnabled(false);
-                engine->currentSheet = 0;
-                engine->sheetCount = 0;
-                engine->showCounter();
-                return;
-            }
-            engine->currentSheet = 1;
-            engine->sheetCount = static_cast<int>(报销单ID列表.size());
+    报销单ID列表.clear();
+    if (request.origin == QStringLiteral("支付确认清单")) {
+        engine->currentSheet = 1;
+        for (QPushButton* b : engine->Command4)
+            b->setEnabled(false);
+        engine->sheetCount = 1;
+        engine->Label1->hide();
+        if (!request.reimbursementIds.isEmpty())
+            报销单ID列表 << request.reimbursementIds.front();
+    } else {
+        报销单ID列表 = request.reimbursementIds;
+        if (报销单ID列表.isEmpty()) {
+            engine->currentSheet = 0;
+            engine->sheetCount = 0;
             engine->showCounter();
+            engine->showNoSheet();
+            return;
         }
-        凭证内容填写(engine->currentSheet);
-        engine->refresh();
-        已显示 = true;
-    } catch (const std::exception& e) {
-        engine->refresh();
-        Vouchers::showErrorBox(e);
+        engine->currentSheet = 1;
+        engine->sheetCount = static_cast<int>(报销单ID列表.size());
+        engine->showCounter();
     }
+    if (engine->showSheet(engine->currentSheet))
+        已显示 = true;
 }
 
 void frm财务凭证打印::凭证内容填写(int sheet)
 {
-    if (sheet < 1 || sheet > 报销单ID列表.size()) {
-        engine->Command1->setEnabled(false);
+    // Nothing of the voucher shown before stays: its attachments and
+    // approvals go with its sheet.
+    Picture4Tag = 0;
+    MSFlexGrid1->setRows(1);
+    if (sheet < 1 || sheet > 报销单ID列表.size())
         throw Vouchers::VoucherError(QStringLiteral("没有第 %1 张凭证").arg(sheet));
-    }
     const qint64 id = 报销单ID列表[sheet - 1];
-    // A refused voucher leaves the bare layout on the page: nothing to
-    // print until a voucher is shown.
-    engine->Command1->setEnabled(false);
     const Vouchers::SheetData data = Vouchers::readSheetData(id, QDate::currentDate());
     const Vouchers::BindOutcome out = Vouchers::bindReimbursement(engine->sheet, data);
     Picture4Tag = out.attachmentLineId;
-    MSFlexGrid1->setRows(1);
     MSFlexGrid1->setRowTexts(1, Forms::rowTexts(approvalColumns(), out.approvalRows));
     engine->sheet.rowsBelowFont =
         Draw::Font{MSFlexGrid1->gridFont().family(),
                    MSFlexGrid1->gridFont().pointSizeF() > 0 ? MSFlexGrid1->gridFont().pointSizeF() : 9,
                    MSFlexGrid1->gridFont().bold()};
-    engine->Command1->setEnabled(true);
     if (out.cellsLeftOff)
         MsgBox(QStringLiteral("凭证格式的表格线不够，部分明细未显示！"), vbInformation, QStringLiteral("系统提示"));
 }

@@ -3,6 +3,7 @@
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/PrintableDocument.h"
 #include "platform/db/Db.h"
 #include "platform/draw/Printer.h"
 #include "vouchers/VoucherError.h"
@@ -104,7 +105,10 @@ SheetView::SheetView(QWidget* form, Variant variant) : sheet(variant), form_(for
     Command3 = Forms::button(Picture3, "Command3", "退出", {3180, 90, 1200, 420});
     QObject::connect(Command2, &QPushButton::clicked, form, [this] { Command2_Click(); });
     QObject::connect(Command1, &QPushButton::clicked, form, [this] { 打印当前凭证(); });
+    document_ = std::make_unique<Forms::PrintableDocument>(QList<QAbstractButton*>{Command1}, [this] { clearSheet(); });
 }
+
+SheetView::~SheetView() = default;
 
 bool SheetView::读取格式()
 {
@@ -121,7 +125,8 @@ bool SheetView::读取格式()
             readFirstLayout(variant_ == Variant::Receipt ? Children::OfLayout : Children::All);
         if (!layout)
             return fail(QStringLiteral("您还没有设置凭证自定义格式!\r\n请先进行凭证自定义格式设置!"));
-        sheet.load(*layout);
+        layout_ = *layout;
+        sheet.load(layout_);
         Picture2->setSizeTwips(layout->width * 1440 / 25.4, layout->height * 1440 / 25.4);
         placePage(false);
         refresh();
@@ -278,14 +283,38 @@ void SheetView::Command4_Click(int index)
         return;
     }
     showCounter();
-    sheet.clearCells();
-    try {
-        if (bind)
-            bind(currentSheet);
-    } catch (const std::exception& e) {
-        showErrorBox(e);
-    }
+    showSheet(currentSheet);
+}
+
+bool SheetView::showSheet(int number)
+{
+    const bool shown = document_->show(
+        [this, number] {
+            if (bind)
+                bind(number);
+        },
+        [this](const std::exception& e) {
+            // The bare page stands behind the box.
+            refresh();
+            showErrorBox(e);
+        });
+    if (shown)
+        refresh();
+    return shown;
+}
+
+void SheetView::showNoSheet()
+{
+    document_->showNothing();
     refresh();
+}
+
+void SheetView::clearSheet()
+{
+    VoucherSheet bare(variant_);
+    if (sheet.loaded())
+        bare.load(layout_);
+    sheet = std::move(bare);
 }
 
 void SheetView::Command2_Click()
@@ -304,6 +333,8 @@ void SheetView::Command2_Click()
 
 bool SheetView::打印当前凭证()
 {
+    if (!document_->printable())
+        return false;
     if (sheet.amountOutOfRange) {
         MsgBox(QStringLiteral("金额超出范围，无法打印！"), vbExclamation, SystemTitle);
         return false;

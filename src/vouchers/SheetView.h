@@ -3,7 +3,8 @@
 // the viewport with the page and its scroll bars, the paging strip under
 // the page, the button bar, the loading of the layout onto the page, the
 // printer set-up and the print walk of the sheet shown. The screen binds
-// its own voucher into `sheet` through `bind`, which paging calls.
+// its own voucher into `sheet` through `bind`, which showing a sheet (and
+// paging) calls; 打印 follows the print screens' rule (PrintableDocument.h).
 
 #include "platform/draw/PictureBox.h"
 #include "vouchers/Sheet.h"
@@ -13,12 +14,16 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollBar;
 class QWidget;
+namespace Forms {
+class PrintableDocument;
+}
 
 namespace Vouchers {
 
@@ -32,6 +37,7 @@ class SheetView {
 public:
     // Builds the controls on `form`.
     SheetView(QWidget* form, Variant variant);
+    ~SheetView();
 
     VoucherSheet sheet;
 
@@ -66,6 +72,15 @@ public:
     // failure is shown and the page stays as far as it was built (true).
     bool 读取格式();
 
+    // Shows sheet `number`: the page is cleared to the bare layout and 打印
+    // disabled, then `bind` fills it; only a binding that completes enables
+    // 打印. A refused sheet leaves the bare layout, and its refusal is shown.
+    // True when the sheet shown is printable.
+    bool showSheet(int number);
+    // No sheet to show (none, or reading the voucher was refused): the bare
+    // layout, 打印 disabled.
+    void showNoSheet();
+
     // "第 n 张 共 m 张".
     void showCounter();
     // Draws the page anew from the sheet.
@@ -78,7 +93,8 @@ public:
     void Command4_Click(int index); // <, >, |<, >|
     void Command2_Click();          // 打印机设置
     // The print walk of the sheet shown as one printer document; a failure
-    // abandons the document and is shown. False then.
+    // abandons the document and is shown. False then, and when the sheet
+    // shown is not printable (nothing is printed).
     bool 打印当前凭证();
 
     // Millimetres of the viewport's inside.
@@ -94,9 +110,13 @@ private:
     void placePage(bool resized);
     void placeStrip();
     void movePage();
+    // The sheet as the layout alone makes it.
+    void clearSheet();
 
     QWidget* form_;
     Variant variant_;
+    Layout layout_;
+    std::unique_ptr<Forms::PrintableDocument> document_;
     double pageLeft_ = 0;
     double pageTop_ = 0;
 };

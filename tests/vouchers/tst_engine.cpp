@@ -465,6 +465,12 @@ private slots:
         QWidget form;
         SheetView v(&form, Variant::Reimbursement);
         QVERIFY(v.读取格式());
+        // Nothing prints until a sheet is shown.
+        QVERIFY(!v.Command1->isEnabled());
+        QVERIFY(!v.打印当前凭证());
+        QVERIFY(recorder->documents().empty());
+        QVERIFY(v.showSheet(1));
+        QVERIFY(v.Command1->isEnabled());
         recorder->failAtOperation(3, QStringLiteral("打印机缺纸"));
         QVERIFY(!v.打印当前凭证());
         QVERIFY(recorder->documents().back().killed);

@@ -87,6 +87,15 @@ ApprovalStep step(int n, const QString& dept, const QString& holder)
     return s;
 }
 
+// The texts a sheet prints, in order.
+QStringList printedTexts(const VoucherSheet& sheet)
+{
+    Draw::Recorder r;
+    sheet.render(r);
+    r.EndDoc();
+    return Draw::Recorder::texts(r.documents().back().pages.front());
+}
+
 Money money(const char* text)
 {
     return *Money::parse(QString::fromLatin1(text));
@@ -557,23 +566,37 @@ private slots:
     }
 
     // A voucher refused for an unreadable amount leaves only the bare
-    // layout: 打印 stays disabled, and prints nothing, until a voucher is
-    // shown.
+    // layout, nothing of the voucher shown before it (header, totals,
+    // capitals, approvals, attachment icon): 打印 stays disabled, and prints
+    // nothing, until a voucher is shown.
     void refusedVoucherPrintsNothing()
     {
-        f->exec("UPDATE 报销单明细 SET 税额 = '1,000.00' WHERE 报销单ID = 4");
+        f->exec("UPDATE 报销单明细 SET 税额 = '12,3a' WHERE 报销单ID = 4");
+        const QStringList bare = printedTexts(demoSheet());
         Draw::Recorder& rec = Draw::useRecorder();
         handOff({QStringLiteral("报销支付确认"), QStringLiteral("现金"), {4, 1}}, [&](frm财务凭证打印* s) {
             QVERIFY(!s->engine->Command1->isEnabled());
+            QCOMPARE(printedTexts(s->engine->sheet), bare);
             s->engine->Command1->click();
+            QVERIFY(!s->engine->打印当前凭证());
             QVERIFY(rec.documents().empty());
             QTest::mouseClick(s->engine->Command4[1], Qt::LeftButton);
             QVERIFY(s->engine->Command1->isEnabled());
+            QVERIFY(printedTexts(s->engine->sheet) != bare);
+            QVERIFY(s->Image1->isVisibleTo(s));
+            QCOMPARE(s->MSFlexGrid1->Rows(), 3);
             QTest::mouseClick(s->engine->Command4[0], Qt::LeftButton);
+            QCOMPARE(s->engine->Label1->text(), QStringLiteral("第 1 张 共 2 张"));
             QVERIFY(!s->engine->Command1->isEnabled());
+            QCOMPARE(printedTexts(s->engine->sheet), bare);
+            QVERIFY(!s->Image1->isVisibleTo(s));
+            QCOMPARE(s->Picture4Tag, qint64(0));
+            QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+            saveShot(s, QStringLiteral("frm财务凭证打印-拒绝"));
+            QVERIFY(!s->engine->打印当前凭证());
         });
-        QCOMPARE(Dialogs::shownPrompts().size(), 2);
-        QVERIFY(Dialogs::shownPrompts().first().contains(QStringLiteral("金额“1,000.00”无法识别，凭证未打印")));
+        QCOMPARE(Dialogs::shownPrompts(),
+                 QStringList(2, QStringLiteral("错误号:0 错误描述: 金额“12,3a”无法识别，凭证未打印")));
         QVERIFY(rec.documents().empty());
     }
 

@@ -54,6 +54,15 @@ Shell::ReceiptPrintRequest request(qint64 id, const QString& number)
     return r;
 }
 
+// The texts a sheet prints, in order.
+QStringList printedTexts(const VoucherSheet& sheet)
+{
+    Draw::Recorder r;
+    sheet.render(r);
+    r.EndDoc();
+    return Draw::Recorder::texts(r.documents().back().pages.front());
+}
+
 } // namespace
 
 class TestReceiptPrint : public ScreenTestCase {
@@ -235,6 +244,28 @@ private slots:
         } catch (const Vouchers::VoucherError& e) {
             QCOMPARE(e.description(), QStringLiteral("金额“abc”无法识别，凭证未打印"));
         }
+    }
+
+    // A refused voucher shows the bare layout and prints nothing: 打印 is
+    // disabled, and a print asked for anyway prints no blank voucher.
+    void refusedVoucherPrintsNothing()
+    {
+        const qint64 id = voucher(8);
+        f->exec("UPDATE 收入凭证明细 SET 借方金额 = '12,3a' WHERE 摘要 = '第8行'");
+        VoucherSheet bareSheet(Variant::Receipt);
+        bareSheet.load(*readFirstLayout(Children::OfLayout));
+        const QStringList bare = printedTexts(bareSheet);
+        Draw::Recorder& rec = Draw::useRecorder();
+        handOff(request(id, QStringLiteral("SR-R")), [&](frm收款凭证打印* s) {
+            QVERIFY(!s->engine->Command1->isEnabled());
+            QCOMPARE(printedTexts(s->engine->sheet), bare);
+            saveShot(s, QStringLiteral("frm收款凭证打印-拒绝"));
+            QTest::mouseClick(s->engine->Command1, Qt::LeftButton);
+            QVERIFY(!s->engine->打印当前凭证());
+        });
+        QVERIFY(rec.documents().empty());
+        QCOMPARE(Dialogs::shownPrompts(),
+                 QStringList{QStringLiteral("错误号:0 错误描述: 金额“12,3a”无法识别，凭证未打印")});
     }
 
     // Seven and fourteen lines fill whole sheets; a voucher without lines

@@ -2,6 +2,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/FileWriter.h"
 #include "platform/Settings.h"
 
 #include <QDateTime>
@@ -10,10 +11,11 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPdfWriter>
 #include <QPrinterInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <cerrno>
 
 namespace Draw {
 
@@ -46,8 +48,8 @@ QString settingsPdfFolder()
     return folder.isEmpty() ? QString() : QDir(Platform::settingsFolder()).absoluteFilePath(folder);
 }
 
-// The part file of a PDF: "." + the PDF's name + "." + six letters or
-// digits.
+// The part file a PDF is written under (the file layer's): "." + the PDF's
+// name + "." + six letters or digits.
 const QRegularExpression& partName()
 {
     static const QRegularExpression re(QStringLiteral("^\\..+\\.pdf\\.[A-Za-z0-9]{6}$"),
@@ -55,23 +57,9 @@ const QRegularExpression& partName()
     return re;
 }
 
-// Creates the part file of `pdfName` in `dir` as a new file, so it gets the
-// mode every written file gets (0666 less the umask), which the PDF keeps.
-QString createPartFile(const QDir& dir, const QString& pdfName)
+QString pdfError(const QString& path, const QString& why)
 {
-    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QString suffix;
-        for (int i = 0; i < 6; ++i)
-            suffix += letters.at(QRandomGenerator::global()->bounded(int(letters.size())));
-        QFile part(dir.filePath(QLatin1Char('.') + pdfName + QLatin1Char('.') + suffix));
-        if (part.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return part.fileName();
-        // Only a name already taken is worth another try.
-        if (!part.exists())
-            break;
-    }
-    return QString();
+    return QStringLiteral("无法写入打印文件：%1\r\n%2").arg(QDir::toNativeSeparators(path), why);
 }
 
 int vbPaperOf(const QPageSize& size)
@@ -211,29 +199,42 @@ double QtPrinter::printableHeightTwips() const
 void QtPrinter::begin()
 {
     configure();
+    const QString docName = documentName().isEmpty() ? QStringLiteral("打印") : documentName();
+    printer_->setDocName(docName);
+    QPaintDevice* device = printer_.get();
     if (pdf_) {
         if (!QDir().mkpath(pdfFolder_))
             throw DrawError(QStringLiteral("无法建立打印输出文件夹：%1").arg(QDir::toNativeSeparators(pdfFolder_)));
         pdfPath_ = nextPdfPath();
-        // Written under a hidden name beside it and renamed when complete:
-        // a print that is killed midway leaves no half file under the name.
-        pdfPartPath_ = createPartFile(QDir(pdfFolder_), QFileInfo(pdfPath_).fileName());
-        if (pdfPartPath_.isEmpty())
-            throw DrawError(QStringLiteral("无法写入打印文件：%1").arg(QDir::toNativeSeparators(pdfPath_)));
-        printer_->setOutputFileName(pdfPartPath_);
+        // Written through the file layer under a hidden name beside it and
+        // named when written whole: a full disk or a print killed midway
+        // leaves no file under the name.
+        pdfFile_ = std::make_unique<Files::Writer>(pdfPath_);
+        if (!pdfFile_->open()) {
+            const QString why = pdfFile_->message();
+            pdfFile_.reset();
+            throw DrawError(pdfError(pdfPath_, why));
+        }
+        // The printer's PDF engine, drawing into the file layer's device.
+        pdfWriter_ = std::make_unique<QPdfWriter>(pdfFile_.get());
+        pdfWriter_->setResolution(printer_->resolution());
+        pdfWriter_->setPageLayout(printer_->pageLayout());
+        pdfWriter_->setTitle(docName);
+        pdfWriter_->setCreator(printer_->creator());
+        device = pdfWriter_.get();
     }
-    printer_->setDocName(documentName().isEmpty() ? QStringLiteral("打印") : documentName());
-    if (!painter_.begin(printer_.get())) {
+    if (!painter_.begin(device)) {
         configured_ = false;
         if (pdf_) {
-            QFile::remove(pdfPartPath_);
-            throw DrawError(QStringLiteral("无法写入打印文件：%1").arg(QDir::toNativeSeparators(pdfPath_)));
+            pdfWriter_.reset();
+            pdfFile_.reset();
+            throw DrawError(pdfError(pdfPath_, QStringLiteral("无法开始PDF文档")));
         }
         throw DrawError(QStringLiteral("无法开始打印，请检查打印机“%1”").arg(printer_->printerName()));
     }
     open_ = true;
     page_ = 1;
-    dotsPerTwip_ = printer_->resolution() / 1440.0;
+    dotsPerTwip_ = (pdfWriter_ ? pdfWriter_->resolution() : printer_->resolution()) / 1440.0;
     painterFontSet_ = false;
     penWidth_ = -1;
 }
@@ -268,7 +269,7 @@ void QtPrinter::NewPage()
 {
     if (!open_)
         begin();
-    if (!printer_->newPage())
+    if (!(pdfWriter_ ? pdfWriter_->newPage() : printer_->newPage()))
         throw DrawError(QStringLiteral("打印机不能开始新的一页"));
     ++page_;
     resetPosition();
@@ -287,42 +288,42 @@ void QtPrinter::EndDoc()
 {
     if (!open_)
         return;
-    bool ok = painter_.end();
-    bool failed = !ok || printer_->printerState() == QPrinter::Error;
-    bool pdf = pdf_;
+    const bool ended = painter_.end();
+    const bool pdf = pdf_;
     closeDocument();
-    if (pdf && !failed) {
-        // Another print of the same second may have taken the name meanwhile.
-        const QString stem = pdfPath_.chopped(4);
-        for (int n = 2; !QFile::rename(pdfPartPath_, pdfPath_); ++n) {
-            if (!QFile::exists(pdfPath_) || n > 999) {
-                failed = true;
-                break;
-            }
-            pdfPath_ = stem + QStringLiteral("_%1.pdf").arg(n);
-        }
+    if (!pdf) {
+        if (!ended || printer_->printerState() == QPrinter::Error)
+            throw DrawError(QStringLiteral("打印机“%1”打印失败").arg(printer_->printerName()));
+        return;
     }
-    if (failed) {
-        if (pdf)
-            QFile::remove(pdfPartPath_);
-        throw DrawError(pdf ? QStringLiteral("无法写入打印文件：%1").arg(QDir::toNativeSeparators(pdfPath_))
-                            : QStringLiteral("打印机“%1”打印失败").arg(printer_->printerName()));
+    pdfWriter_.reset();
+    // Dropped at the end, the file leaves nothing behind unless it was named.
+    const std::unique_ptr<Files::Writer> file = std::move(pdfFile_);
+    if (!ended)
+        throw DrawError(pdfError(pdfPath_, QStringLiteral("PDF文档未能结束")));
+    // Another print of the same second may have taken the name meanwhile.
+    const QString stem = pdfPath_.chopped(4);
+    Files::Writer::Outcome outcome = file->commitAs(pdfPath_, false);
+    for (int n = 2; outcome == Files::Writer::Outcome::NameTaken && n <= 999; ++n) {
+        pdfPath_ = stem + QStringLiteral("_%1.pdf").arg(n);
+        outcome = file->commitAs(pdfPath_, false);
     }
-    if (pdf)
-        Desktop::openWrittenFile(pdfPath_);
+    if (outcome != Files::Writer::Outcome::Written)
+        throw DrawError(pdfError(
+            pdfPath_, file->failed() ? file->message() : QStringLiteral("写入文件失败：") + Files::reasonOf(EEXIST)));
+    Desktop::openWrittenFile(pdfPath_);
 }
 
 void QtPrinter::KillDoc()
 {
     if (!open_)
         return;
-    bool pdf = pdf_;
-    if (!pdf)
+    if (!pdf_)
         printer_->abort();
     if (painter_.isActive())
         painter_.end();
-    if (pdf)
-        QFile::remove(pdfPartPath_);
+    pdfWriter_.reset();
+    pdfFile_.reset();
     closeDocument();
 }
 

@@ -2,7 +2,8 @@
 // The system printer through QPrinter. The output is a PDF file instead when
 // the settings name an output folder ("Printer/OutputFolder", relative to
 // the settings file's folder) or when no printer is installed (then in the
-// documents folder's "Karsodel2011"); an ended PDF is opened with its
+// documents folder's "Karsodel2011"), written through the file layer
+// (FileWriter.h); an ended PDF that was written whole is opened with its
 // program, as a printed page would be picked up.
 
 #include "platform/draw/Printer.h"
@@ -10,6 +11,11 @@
 #include <QPainter>
 #include <QPrinter>
 #include <memory>
+
+class QPdfWriter;
+namespace Files {
+class Writer;
+}
 
 namespace Draw {
 
@@ -57,14 +63,16 @@ private:
     void applyPageLayout() const;
     void closeDocument();
 
+    // The printer, and the page layout and set-up dialog of a PDF too.
     std::unique_ptr<QPrinter> printer_;
+    // A PDF document's file and the PDF drawn into it.
+    std::unique_ptr<Files::Writer> pdfFile_;
+    std::unique_ptr<QPdfWriter> pdfWriter_;
     QPainter painter_;
     mutable bool configured_ = false;
     mutable bool pdf_ = false;
     mutable QString pdfFolder_;
     QString pdfPath_;
-    // The file being written; it takes the final name once complete.
-    QString pdfPartPath_;
     bool open_ = false;
     int page_ = 0;
     double dotsPerTwip_ = 1;

@@ -1,5 +1,6 @@
 #include "platform/xlsx/Workbook.h"
 
+#include "platform/FileWriter.h"
 #include "platform/xlsx/Package.h"
 #include "platform/xlsx/Zip.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -115,24 +115,30 @@ QString describe(lxw_error err)
     }
 }
 
-// Copies the finished file to its place through a file saved beside it: a
-// file there is replaced only by a complete new one, and a program killed
-// midway leaves nothing there.
+// Copies the finished file to its place through the file layer: a file
+// there is replaced only by a complete new one, and a full disk or a killed
+// program leaves nothing there.
 void place(const QString& from, const QString& to)
 {
     QFile src(from);
     if (!src.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("无法使用临时文件"));
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("无法写入文件：%1").arg(out.errorString()));
+    Files::Writer out(to);
+    if (!out.open())
+        throw Error(out.message());
+    qint64 copied = 0;
     while (!src.atEnd()) {
-        QByteArray chunk = src.read(1 << 20);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
-            throw Error(QStringLiteral("写入文件失败"));
+        const QByteArray chunk = src.read(1 << 20);
+        if (chunk.isEmpty())
+            throw Error(QStringLiteral("无法使用临时文件"));
+        if (!out.writeAll(chunk))
+            throw Error(out.message());
+        copied += chunk.size();
     }
+    if (copied != src.size())
+        throw Error(QStringLiteral("无法使用临时文件"));
     if (!out.commit())
-        throw Error(QStringLiteral("无法写入文件：%1").arg(out.errorString()));
+        throw Error(out.message());
 }
 
 QString workRoot()
