@@ -76,8 +76,8 @@ std::vector<PayRow> batchRows()
         QStringLiteral(
             "SELECT 报销单ID, 报销单编号, 报销单类型, 凭证编号 FROM 报销单表 WHERE 报销单ID <= ? ORDER BY 报销单ID"),
         {Batch}, [](const Db::Query& q) {
-            return PayRow{q.value(0).toLongLong(),    q.text(1), q.text(2), q.text(3),
-                          Money::fromText("1234.56"), "员工",    "工行",    "6222"};
+            return PayRow{q.value(0).toLongLong(),         q.text(1), q.text(2), q.text(3),
+                          Money::parse("1234.56").value(), "员工",    "工行",    "6222"};
         });
 }
 

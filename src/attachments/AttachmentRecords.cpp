@@ -18,7 +18,12 @@ Record toRecord(const Db::Query& q)
     Record r;
     for (int i = 0; i < 15; ++i)
         r.texts << q.text(i);
-    r.billCount = numericValue(r.text(ColBillCount));
+    // The numbers as stored; one that is no number named as its refusal
+    // names it (a BLOB as its literal, never its bytes as a figure).
+    for (int i : {5, 6, 7, 8})
+        if (const StoredMoney m = q.money(i); !m.readable())
+            r.texts[i] = m.storedText();
+    r.billCount = q.money(8);
     r.id = q.value(15).toLongLong();
     return r;
 }
@@ -37,14 +42,8 @@ QVariant numberValue(const Money& m)
 
 QVariantList writtenValues(const RecordInput& in, const QString& userCode)
 {
-    return {textOrNull(in.type),
-            textOrNull(in.docNo),
-            numericValue(in.amount).toSqlText(),
-            numberValue(in.billCount),
-            textOrNull(in.billNo),
-            textOrNull(in.contract),
-            textOrNull(in.remark),
-            userCode,
+    return {textOrNull(in.type),         textOrNull(in.docNo),    in.amount.toSqlText(), numberValue(in.billCount),
+            textOrNull(in.billNo),       textOrNull(in.contract), textOrNull(in.remark), userCode,
             QDateTime::currentDateTime()};
 }
 
@@ -71,13 +70,6 @@ QStringList recordHeaders()
             QString()};
 }
 
-void Record::setText(RecordCol col, const QString& text)
-{
-    texts[col - 1] = text;
-    if (col == ColBillCount)
-        billCount = numericValue(text);
-}
-
 std::vector<Record> readRecords(qint64 lineId)
 {
     return Db::readVector(RecordSelect + QStringLiteral(" WHERE 报销单明细ID = ? ORDER BY ID"), {lineId}, toRecord);
@@ -91,32 +83,19 @@ std::optional<Record> readRecord(qint64 id)
     return rows.first();
 }
 
-Money numericValue(const QString& text)
-{
-    return Money::parseLeading(text).value_or(Money());
-}
-
-Money billCountOf(const QString& boxText)
+std::optional<Money> typedNumber(const QString& boxText)
 {
     const bool digit = std::any_of(boxText.begin(), boxText.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    return digit ? numericValue(boxText) : Money();
+    return digit ? Money::parse(boxText) : std::optional<Money>(Money());
 }
 
-QString billTotal(const QStringList& counts)
+QString billTotalOf(const std::vector<StoredMoney>& counts)
 {
-    std::vector<Money> values;
-    values.reserve(size_t(counts.size()));
-    for (const QString& c : counts)
-        values.push_back(numericValue(c));
-    return billTotalOf(values);
-}
-
-QString billTotalOf(const std::vector<Money>& counts)
-{
-    MoneyTotal sum;
-    for (const Money& c : counts)
+    MoneyTotal sum(FigureWord::Count);
+    for (const StoredMoney& c : counts)
         sum += c;
-    return sum.inRange() ? sum.value()->toPlainString() : sum.text();
+    const std::optional<Money> total = sum.value();
+    return total ? total->toPlainString() : sum.text();
 }
 
 QString recordCaption(int n, int m, const QString& total)
@@ -141,10 +120,12 @@ QString newRecordCaption()
 
 QString formatAmountBox(const QString& text)
 {
-    auto m = Money::parse(text);
-    if (!m || text.trimmed().isEmpty())
+    // Only what the keys let in is a number: a stored text shown in the box
+    // stays as it is.
+    if (text.isEmpty() || typableText(text) != text)
         return text;
-    return m->toString(2);
+    const std::optional<Money> m = Money::parse(text);
+    return m ? m->toString(2) : text;
 }
 
 KeyOutcome keyRule(int box, QChar key, const QString& boxText)

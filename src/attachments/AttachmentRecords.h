@@ -37,13 +37,13 @@ QStringList recordHeaders();
 // One record: texts of columns 1 to 15 (Null as empty), its bill count
 // and its ID.
 struct Record {
-    QStringList texts; // 15 texts, list columns 1..15
-    Money billCount;   // column 9's text as numericValue reads it
+    QStringList texts;     // 15 texts, list columns 1..15
+    StoredMoney billCount; // 附件数量 as read (Null: 0; a number that may have decimals)
     qint64 id = 0;
     // The text of a list column (1..15).
     QString text(RecordCol col) const { return texts.value(col - 1); }
-    // Sets the text of a list column (1..15), and the bill count with it.
-    void setText(RecordCol col, const QString& text);
+    // Sets the text of a list column (1..15).
+    void setText(RecordCol col, const QString& text) { texts[col - 1] = text; }
 };
 
 // The line's records, by ID.
@@ -51,14 +51,15 @@ std::vector<Record> readRecords(qint64 lineId);
 // One record by its ID; nullopt when it is gone.
 std::optional<Record> readRecord(qint64 id);
 
-// The leading number of a text, blanks ignored, 0 when there is none.
-Money numericValue(const QString& text);
-// The number of bills the count box holds: its numeric value; 0, as for an
-// empty box, when it holds no digit (".").
-Money billCountOf(const QString& boxText);
-// The sum of the bill counts' numeric values, as its shortest text ("3.5").
-QString billTotal(const QStringList& counts);
-QString billTotalOf(const std::vector<Money>& counts);
+// The number an amount or count box holds (digits and one point, as the
+// keys let in): 0, as for an empty box, when it holds no digit ("."); nothing
+// past the money range, or for a text that is no number (a record's stored
+// text shown in the box).
+std::optional<Money> typedNumber(const QString& boxText);
+// The sum of the records' bill counts, as its shortest text ("3.5"); a
+// count that is no number leaves it without a figure: "数量无法识别" (as
+// the voucher print refuses it).
+QString billTotalOf(const std::vector<StoredMoney>& counts);
 
 // The four forms of the status caption.
 QString recordCaption(int n, int m, const QString& total); // "第 n 份  共 m 份  票据张数合计：total"
@@ -86,11 +87,11 @@ KeyOutcome keyRule(int box, QChar key, const QString& boxText);
 // "."). `cursor`, a position in `text`, moves with the characters kept.
 QString typableText(const QString& text, int* cursor = nullptr);
 
-// The values a save writes, as the boxes hold them (untrimmed), the count
-// as billCountOf reads its box.
+// The values a save writes, as the boxes hold them (untrimmed), the amount
+// and the count as typedNumber reads their boxes.
 struct RecordInput {
     QString type;     // 附件类型 (combo)
-    QString amount;   // Text1(0)
+    Money amount;     // Text1(0)
     Money billCount;  // Text1(1)
     QString billNo;   // Text1(2)
     QString docNo;    // Text1(3)

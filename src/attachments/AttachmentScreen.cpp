@@ -322,7 +322,7 @@ void frm报销单附件::Text1_LostFocus(int index)
 
 qint64 frm报销单附件::lineKey() const
 {
-    return numericValue(Command1Tag).units() / Money::Scale;
+    return Command1Tag.trimmed().toLongLong();
 }
 
 int frm报销单附件::recordCount() const
@@ -386,7 +386,7 @@ void frm报销单附件::showRecordRow(int row)
 
 void frm报销单附件::recomputeTotal()
 {
-    std::vector<Money> counts;
+    std::vector<StoredMoney> counts;
     counts.reserve(records_.size());
     for (const Record& r : records_)
         counts.push_back(r.billCount);
@@ -438,12 +438,12 @@ bool frm报销单附件::offerToSave()
         return true;
     if (MsgBox(QStringLiteral("是否要保存修改后的数据？"), vbYesNo + vbExclamation) == vbNo)
         return true;
-    if (numericValue(boxText(0)).isZero()) {
+    if (typedNumber(boxText(0)) == Money()) {
         MsgBox(QStringLiteral("必须输入金额"));
         Text1[0]->setFocus();
         return false;
     }
-    if (numericValue(boxText(1)).isZero()) {
+    if (typedNumber(boxText(1)) == Money()) {
         MsgBox(QStringLiteral("必须输入票据张数"));
         Text1[1]->setFocus();
         return false;
@@ -502,13 +502,23 @@ void frm报销单附件::Command3_Click()
 
 bool frm报销单附件::saveShown()
 {
-    if (numericValue(boxText(0)).isZero()) {
+    const std::optional<Money> amount = typedNumber(boxText(0)), count = typedNumber(boxText(1));
+    if (amount == Money()) {
         MsgBox(QStringLiteral("必须输入金额"));
         Text1[0]->setFocus();
         return false;
     }
-    RecordInput in{
-        Combo1->currentText(), boxText(0), billCountOf(boxText(1)), boxText(2), boxText(3), boxText(4), boxText(5)};
+    if (!amount || !count) {
+        const int box = amount ? 1 : 0;
+        const QString text = boxText(box);
+        MsgBox(typableText(text) == text.trimmed()
+                   ? QStringLiteral("金额超出范围，未保存！")
+                   : QStringLiteral("%1“%2”无法识别，未保存")
+                         .arg(box == 0 ? QStringLiteral("金额") : QStringLiteral("数量"), text));
+        Text1[box]->setFocus();
+        return false;
+    }
+    RecordInput in{Combo1->currentText(), *amount, *count, boxText(2), boxText(3), boxText(4), boxText(5)};
     const int m = recordCount();
     try {
         if (n > m) {
@@ -516,7 +526,7 @@ bool frm报销单附件::saveShown()
             Label1[1]->setEnabled(true);
             rememberBoxes();
             auto stored = readRecord(id);
-            Record added = stored ? *stored : Record{QStringList(ColPurchaseLine, QString()), Money(), id};
+            Record added = stored ? *stored : Record{QStringList(ColPurchaseLine, QString()), *count, id};
             if (stored && added.text(ColBillCount).isEmpty())
                 added.setText(ColBillCount, QStringLiteral("0"));
             const int row = records_.append(std::move(added));
@@ -541,6 +551,7 @@ bool frm报销单附件::saveShown()
             Record& shown = records_.at(row);
             for (int c = ColType; c <= ColIssuer; ++c)
                 shown.setText(RecordCol(c), stored->text(RecordCol(c)));
+            shown.billCount = stored->billCount;
             showRecordRow(row);
         }
         recomputeTotal();

@@ -45,8 +45,11 @@ QString dayText(const QVariant& v)
 
 // Sum of the form's line amounts (Null when it has no line), and its
 // unreadable amount, read with it (Db::moneySum).
-const QString LineSum =
-    QStringLiteral("(SELECT SUM(COALESCE(d.金额, 0)) FROM 报销单明细 d WHERE d.报销单ID = f.报销单ID)");
+QString lineSum()
+{
+    return QStringLiteral("(SELECT %1 FROM 报销单明细 d WHERE d.报销单ID = f.报销单ID)")
+        .arg(Db::exactSum(QStringLiteral("COALESCE(d.金额, 0)")));
+}
 QString lineUnreadable()
 {
     return QStringLiteral("(SELECT %1 FROM 报销单明细 d WHERE d.报销单ID = f.报销单ID)")
@@ -87,7 +90,7 @@ QString nameOfPersonItem(const QString& text)
 
 QString cashSql()
 {
-    return QStringLiteral("SELECT f.报销单ID, f.凭证编号, ") + LineSum +
+    return QStringLiteral("SELECT f.报销单ID, f.凭证编号, ") + lineSum() +
            QStringLiteral(", f.制单人, f.报销日期, (SELECT d.摘要 FROM 报销单明细 d WHERE d.ID ="
                           " (SELECT MIN(d2.ID) FROM 报销单明细 d2 WHERE d2.报销单ID = f.报销单ID)),"
                           " f.财务支付确认日期, f.报销人, f.银行卡号, ") +
@@ -97,7 +100,7 @@ QString cashSql()
 
 QString bankFormsSql()
 {
-    return QStringLiteral("SELECT f.报销单ID, f.凭证编号, f.对方单位名称, ") + LineSum +
+    return QStringLiteral("SELECT f.报销单ID, f.凭证编号, f.对方单位名称, ") + lineSum() +
            QStringLiteral(", f.制单人, f.财务支付确认日期, ") + lineUnreadable() +
            QStringLiteral(" FROM 报销单表 f WHERE ") + paidFormsCondition() +
            QStringLiteral(" ORDER BY f.报销日期, f.报销单ID");

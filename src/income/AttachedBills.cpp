@@ -80,14 +80,30 @@ std::vector<AttachedRow> readAttachedRows(qint64 voucherId)
 std::pair<StoredMoney, StoredMoney> shownAmounts(const AttachedRow& row)
 {
     if (row.bill.contains(QStringLiteral("换票")) || row.bill.contains(QStringLiteral("退票"))) {
-        auto negated = [](const StoredMoney& m) { return m.amount() ? StoredMoney(-*m.amount()) : m; };
-        if (row.listAmount.amount() && !row.listAmount.amount()->isZero())
+        auto negated = [](const StoredMoney& m) {
+            const std::optional<Money>& figure = m.amount();
+            return figure ? StoredMoney(-*figure) : m;
+        };
+        // Which figures show hangs on the list amount: without one, neither
+        // shows.
+        if (!row.listAmount.readable())
+            return {row.listAmount, row.listAmount};
+        if (!row.listAmount.orRefuse().isZero())
             return {negated(row.amount), negated(row.tax)};
         return {row.listAmount, row.listTax};
     }
     if (row.bill.contains(QStringLiteral("预开")))
         return {Money(), Money()};
     return {row.amount, row.tax};
+}
+
+StoredMoney shownIncome(const AttachedRow& row)
+{
+    const auto [amount, tax] = shownAmounts(row);
+    MoneyTotal income;
+    income += amount;
+    income -= tax;
+    return income.stored();
 }
 
 qint64 billCount(const QString& bill)
@@ -198,13 +214,14 @@ std::vector<BillItem> billItems(const QString& book, const QString& bill)
     const QString length = Db::Sql::len(stripped);
     const QString from = withoutLeadingZeros(a), to = withoutLeadingZeros(b);
     return Db::readVector(
-        QStringLiteral("SELECT 项目, 摘要, 单位, COUNT(ID), 金额, SUM(金额), SUM(税额), 科目代号, %1, %2"
+        QStringLiteral("SELECT 项目, 摘要, 单位, COUNT(ID), 金额, %6, %7, 科目代号, %1, %2"
                        " FROM 票据开票数据"
                        " WHERE 入库单编号 = ? AND %3 AND (%4 > ? OR (%4 = ? AND %5 >= ?))"
                        " AND (%4 < ? OR (%4 = ? AND %5 <= ?))"
                        " GROUP BY 项目, 摘要, 单位, 金额, 科目代号 ORDER BY 项目, 摘要, 单位, 金额, 科目代号")
             .arg(Db::unreadableAmount(QStringLiteral("金额")), Db::unreadableAmount(QStringLiteral("税额")),
-                 Db::Sql::digitsOnly(QStringLiteral("票据编号")), length, stripped),
+                 Db::Sql::digitsOnly(QStringLiteral("票据编号")), length, stripped,
+                 Db::exactSum(QStringLiteral("金额")), Db::exactSum(QStringLiteral("税额"))),
         {book, int(from.size()), int(from.size()), from, int(to.size()), int(to.size()), to}, map(true));
 }
 

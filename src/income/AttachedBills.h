@@ -37,9 +37,12 @@ std::vector<AttachedRow> readAttachedRows(qint64 voucherId);
 
 // The amount and tax a row shows: negated for an exchanged or refunded
 // bill with a list amount (else the list's own), 0 for a bill issued in
-// advance, otherwise as read. An unreadable list amount is not known to be
-// 0: the list's own are shown (it empty).
+// advance, otherwise as read. Without a list amount (unreadable or out of
+// range) neither figure is known: both have none.
 std::pair<StoredMoney, StoredMoney> shownAmounts(const AttachedRow& row);
+// The row's income as shown: its shown amount less its shown tax, without a
+// figure when either has none or past the money range.
+StoredMoney shownIncome(const AttachedRow& row);
 
 // The bills an attached row stands for: 1 for a single bill, b - a + 1
 // for a range a-b (each bound read as the number it begins with).

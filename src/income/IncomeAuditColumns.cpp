@@ -36,10 +36,8 @@ const Forms::ListColumns<Income::AttachedRow>& billColumns()
          [](const Row& r, int) { return Income::shownAmounts(r).second.text(2); }},
         {QStringLiteral("收入       "), right, fitted,
          [](const Row& r, int) {
-             const auto [amount, tax] = Income::shownAmounts(r);
-             if (!amount.readable() || !tax.readable())
-                 return QString();
-             return shownTotal(amount.amount()->checkedSub(*tax.amount()));
+             const StoredMoney income = Income::shownIncome(r);
+             return income.isOutOfRange() ? income.shown() : income.text(2);
          }},
         {QStringLiteral("开票人"), left, fitted, [](const Row& r, int) { return r.issuer; }},
         {QStringLiteral("收款人"), left, fitted, [](const Row& r, int) { return r.payee; }},

@@ -588,10 +588,7 @@ void frm收入凭证审核::ShouNotesNew()
         const auto [shownAmount, shownTax] = Income::shownAmounts(r);
         sum7 += shownAmount;
         sum8 += shownTax;
-        if (shownAmount.readable() && shownTax.readable())
-            sum9 += shownAmount.amount()->checkedSub(*shownTax.amount());
-        else
-            sum9 += shownAmount.readable() ? shownTax : shownAmount;
+        sum9 += Income::shownIncome(r);
         // Each attached row counts once, however many lines it lists.
         if (!counted.contains(r.id)) {
             counted.insert(r.id);

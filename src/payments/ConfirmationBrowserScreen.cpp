@@ -258,7 +258,7 @@ void frm报销支付确认单::showRecord(const RecordHeader& h)
     Label2[1]->setText(headerText(h.paidOn, true));
     Label2[2]->setText(h.mode);
     Label2[3]->setText(h.user);
-    Label2[4]->setText(headerText(h.amount, false));
+    Label2[4]->setText(h.amount ? h.amount->shown(2) : QString());
     const int g = gridOfMode(h.mode);
     for (int i = 0; i < 3; ++i)
         lineGrid(i)->setVisible(i == g);

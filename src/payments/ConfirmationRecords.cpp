@@ -116,7 +116,8 @@ std::optional<RecordHeader> readHeader(qint64 id)
     q.bind(id).exec();
     if (!q.next())
         return std::nullopt;
-    return RecordHeader{q.text(0), q.value(1), q.text(2), q.text(3), q.value(4)};
+    return RecordHeader{q.text(0), q.value(1), q.text(2), q.text(3),
+                        q.isNull(4) ? std::nullopt : std::optional<StoredMoney>(q.money(4))};
 }
 
 std::vector<RecordLine> readRecordLines(const QString& number)
@@ -129,8 +130,9 @@ std::vector<RecordLine> readRecordLines(const QString& number)
             " INNER JOIN 职能部门new d ON b.部门代号 = d.职能部门编号"
             " WHERE l.报销支付单编号 = ? ORDER BY l.ID"),
         {number}, [](const Db::Query& r) {
-            return RecordLine{r.text(0), r.text(2), r.text(3), r.text(4),
-                              r.text(5), r.text(6), r.text(7), r.isNull(8) ? std::nullopt : r.money(8).amount()};
+            return RecordLine{
+                r.text(0), r.text(2), r.text(3), r.text(4),
+                r.text(5), r.text(6), r.text(7), r.isNull(8) ? std::nullopt : std::optional<StoredMoney>(r.money(8))};
         });
 }
 
@@ -159,7 +161,7 @@ const Forms::ListColumns<RecordLine>& lineColumns(int grid)
     using L = const RecordLine&;
     static const auto number = [](L, int n) { return Forms::numberText(n); };
     static const auto voucher = [](L l, int) { return l.voucher; };
-    static const auto amount = [](L l, int) { return l.amount ? l.amount->toCell(2) : CellText(); };
+    static const auto amount = [](L l, int) { return l.amount ? l.amount->cell(2) : CellText(); };
     static const auto dept = [](L l, int) { return l.deptName; };
     const auto col = [](const QString& caption, auto cell) { return Forms::captioned<RecordLine>(caption, cell); };
     static const Forms::ListColumns<RecordLine> cash = {

@@ -56,7 +56,7 @@ struct RecordHeader {
     QVariant paidOn;
     QString mode; // 支付方式
     QString user;
-    QVariant amount;
+    std::optional<StoredMoney> amount; // none when not stored
 };
 // Nothing when the record is gone.
 std::optional<RecordHeader> readHeader(qint64 id);
@@ -66,7 +66,7 @@ std::optional<RecordHeader> readHeader(qint64 id);
 struct RecordLine {
     QString deptName;
     QString voucher, bank, card, name, unit, purpose;
-    std::optional<Money> amount; // none when not stored or unreadable
+    std::optional<StoredMoney> amount; // none when not stored; an unreadable one shows empty
 };
 std::vector<RecordLine> readRecordLines(const QString& number);
 

@@ -110,21 +110,21 @@ WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const Confir
                            Db::DbConnection& conn)
 {
     WriteResult result;
-    // The amounts and their sum are checked before anything is written.
-    Money sum;
-    for (const PayRow& r : rows) {
-        if (!r.total.readable()) {
-            result.kind = WriteResult::BadAmount;
-            result.amount = r.total.storedText();
-            return result;
-        }
-        const std::optional<Money> s = sum.checkedAdd(*r.total.amount());
-        if (!s) {
-            result.kind = WriteResult::OutOfRange;
-            return result;
-        }
-        sum = *s;
+    // The amounts and their sum are checked before anything is written: an
+    // unreadable amount is named, one past the range refused as the sum.
+    MoneyTotal total;
+    for (const PayRow& r : rows)
+        total += r.total;
+    if (!total.readable()) {
+        result.kind = WriteResult::BadAmount;
+        result.amount = total.stored().storedText();
+        return result;
     }
+    if (!total.inRange()) {
+        result.kind = WriteResult::OutOfRange;
+        return result;
+    }
+    const Money sum = total.orRefuse();
     try {
         Db::Transaction t(conn);
         const QString word = confirmationMode(m);
@@ -173,7 +173,7 @@ WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const Confir
                            r.payee);
                 break;
             }
-            line.bind(*r.total.amount()).exec();
+            line.bind(r.total.orRefuse()).exec();
             if (r.type == QStringLiteral("合同付款"))
                 contract.run(taken.number, r.number);
             if (pay.run(taken.number, today, r.id).numRowsAffected() == 0)

@@ -71,10 +71,24 @@ QString paymentFilePath(FileKind k, const QString& stamp)
     return QDir(Shell::writableFolder()).filePath(filePrefix(k) + stamp + QStringLiteral(".TXT"));
 }
 
+namespace {
+
+// A file refused over an amount without a figure: unreadable, naming it,
+// or out of range.
+void refuse(FileContent& c, const StoredMoney& m)
+{
+    if (m.isOutOfRange())
+        c.outOfRange = true;
+    else
+        c.unreadable = m.storedText();
+}
+
+} // namespace
+
 QString cashLine(const FileGroup& g)
 {
-    return g.amount.text(2) + QLatin1Char('|') + orStars(g.account, 20) + QLatin1Char('|') + orStars(g.card, 19) +
-           QLatin1Char('|') + text(g.name) + QStringLiteral("|上海分行|GRHH00310");
+    return g.amount.orRefuse().toString(2) + QLatin1Char('|') + orStars(g.account, 20) + QLatin1Char('|') +
+           orStars(g.card, 19) + QLatin1Char('|') + text(g.name) + QStringLiteral("|上海分行|GRHH00310");
 }
 
 // The amount in fen, exact: the decimal point moved two places right, also
@@ -102,8 +116,7 @@ QString transferLine(const FileGroup& g)
 {
     return QStringLiteral("001|") + text(g.deptName) + QLatin1Char('|') + orStars(g.account, 20) +
            QStringLiteral("|310000000|") + text(g.card) + QLatin1Char('|') + text(g.unit) + QStringLiteral("||") +
-           text(g.bank) + QStringLiteral("|||0|") + fenText(g.amount.amount().value_or(Money())) +
-           QStringLiteral("|01|********");
+           text(g.bank) + QStringLiteral("|||0|") + fenText(g.amount.orRefuse()) + QStringLiteral("|01|********");
 }
 
 QStringList chequeList(const QString& number, const std::vector<ChequeLine>& lines)
@@ -164,7 +177,9 @@ StoredMoney recordTotal(const QString& number)
     Db::Query q(QStringLiteral("SELECT ") + Db::moneySum(QStringLiteral("金额")) +
                 QStringLiteral(" FROM 报销支付确认清单 WHERE 报销支付单编号 = ?"));
     q.bind(number).exec();
-    return Db::readOneRow(q, [](const Db::Query& r) { return r.moneySum(0, 1); }).value_or(Money());
+    // An aggregate gives its one row.
+    const std::optional<StoredMoney> sum = Db::readOneRow(q, [](const Db::Query& r) { return r.moneySum(0, 1); });
+    return sum ? *sum : StoredMoney();
 }
 
 FileContent paymentFileContent(FileKind k, const QString& number)
@@ -174,7 +189,7 @@ FileContent paymentFileContent(FileKind k, const QString& number)
         const std::vector<ChequeLine> lines = readChequeLines(number);
         for (const ChequeLine& l : lines)
             if (!l.amount.readable()) {
-                c.unreadable = l.amount.storedText();
+                refuse(c, l.amount);
                 return c;
             }
         c.lines = chequeList(number, lines);
@@ -183,23 +198,23 @@ FileContent paymentFileContent(FileKind k, const QString& number)
     MoneyTotal fileTotal;
     for (const FileGroup& g : readGroups(number, k == FileKind::Transfer)) {
         if (!g.amount.readable()) {
-            c.unreadable = g.amount.storedText();
+            refuse(c, g.amount);
             return c;
         }
         c.lines << (k == FileKind::Cash ? cashLine(g) : transferLine(g));
-        fileTotal += *g.amount.amount();
+        fileTotal += g.amount;
     }
     if (!fileTotal.inRange()) {
         c.outOfRange = true;
         return c;
     }
-    c.fileTotal = *fileTotal.value();
+    c.fileTotal = fileTotal.orRefuse();
     const StoredMoney record = recordTotal(number);
     if (!record.readable()) {
-        c.unreadable = record.storedText();
+        refuse(c, record);
         return c;
     }
-    c.recordTotal = *record.amount();
+    c.recordTotal = record.orRefuse();
     c.totalsDiffer = c.fileTotal != c.recordTotal;
     return c;
 }

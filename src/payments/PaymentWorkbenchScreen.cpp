@@ -477,7 +477,7 @@ void frm报销支付确认::Command18_Click()
     if (isPayTicked(*c.grid, row))
         c.total->setText(tickedTotal(c.total->text(), listed.listedTotal(), false, [&] {
                              return payTickedTotals(m, row, false);
-                         }).value_or(shownTotal(std::nullopt)));
+                         }).value_or(outOfRangeText(FigureWord::Amount)));
     rows(m).removeRow(row);
     forgetClickedRow(m);
     Picture1->hide();

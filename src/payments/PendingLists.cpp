@@ -224,14 +224,15 @@ QString pendingSql(Mode m, const ListFilter& f)
     return QStringLiteral(
                "SELECT b.报销单ID, b.报销单编号, b.报销单类型, b.凭证编号, b.报销日期, b.审批日期, d.职能部门名称,"
                " b.报销人, b.发卡银行, b.银行卡种类, b.银行卡号, b.对方单位名称, b.对方银行, b.对方帐号,"
-               " (SELECT SUM(s.金额) FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID),"
-               " (SELECT SUM(s.税额) FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID),"
+               " (SELECT %3 FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID),"
+               " (SELECT %4 FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID),"
                " (SELECT f.摘要 FROM 报销单明细 f WHERE f.ID ="
                " (SELECT MIN(g.ID) FROM 报销单明细 g WHERE g.报销单ID = b.报销单ID)),"
                " (SELECT %1 FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID),"
                " (SELECT %2 FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID)"
                " FROM 报销单表 b INNER JOIN 职能部门new d ON b.部门代号 = d.职能部门编号 WHERE ")
-               .arg(Db::unreadableAmount(QStringLiteral("s.金额")), Db::unreadableAmount(QStringLiteral("s.税额"))) +
+               .arg(Db::unreadableAmount(QStringLiteral("s.金额")), Db::unreadableAmount(QStringLiteral("s.税额")),
+                    Db::exactSum(QStringLiteral("s.金额")), Db::exactSum(QStringLiteral("s.税额"))) +
            pendingCondition(m, f) + QStringLiteral(" ORDER BY b.报销日期, b.报销单ID");
 }
 
@@ -268,40 +269,43 @@ std::vector<PendingRow> loadPending(Mode m, const ListFilter& f)
     return Db::readVector(pendingSql(m, f), pendingValues(m, f), pendingAt);
 }
 
-std::optional<StoredMoney> unpaidTotal(const std::vector<PendingRow>& rows)
+MoneyTotal unpaidTotal(const std::vector<PendingRow>& rows)
 {
     MoneyTotal total;
     for (const PendingRow& r : rows)
         total += r.total();
-    return total.stored();
+    return total;
 }
 
-QString unpaidLabel(const std::optional<StoredMoney>& total)
+QString unpaidLabel(const MoneyTotal& total)
 {
-    return QStringLiteral("合计未支付金额：") + storedTotalText(total);
+    return QStringLiteral("合计未支付金额：") + total.text();
 }
 
-std::optional<QString> tickedTotal(const QString& box, const StoredMoney& total, bool add,
+std::optional<QString> tickedTotal(const QString& box, const StoredMoney& rowTotal, bool add,
                                    const std::function<std::vector<StoredMoney>()>& tickedAfter)
 {
-    if (!total.readable() || box == unreadableTotalText()) {
+    const std::optional<Money>& row = rowTotal.amount();
+    if (!row || box == unreadableTotalText()) {
         MoneyTotal sum;
         for (const StoredMoney& t : tickedAfter())
             sum += t;
-        if (!sum.readable())
-            return unreadableTotalText();
-        if (!sum.value())
+        if (sum.readable() && !sum.inRange())
             return std::nullopt;
-        return sum.value()->toString(2);
+        return sum.text();
     }
-    const Money rowTotal = *total.amount();
-    const std::optional<Money> current = Money::parseLeading(box);
-    if (!current)
+    const std::optional<Money> typed = Money::typedValue(box);
+    if (!typed)
         return std::nullopt;
-    const std::optional<Money> sum = add ? current->checkedAdd(rowTotal) : current->checkedSub(rowTotal);
-    if (!sum)
+    MoneyTotal sum;
+    sum += *typed;
+    if (add)
+        sum += *row;
+    else
+        sum -= *row;
+    if (!sum.inRange())
         return std::nullopt;
-    return sum->toString(2);
+    return sum.text();
 }
 
 DeptTree::Options workbenchTreeOptions()

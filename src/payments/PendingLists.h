@@ -63,14 +63,14 @@ struct PendingRow {
     QString person, cardBank, cardKind, cardNo;
     // cheque and online
     QString payee, payeeBank, payeeAccount;
-    // Past the money range it stays at the range's end (no wrapped figure);
-    // unreadable when the amount or the tax is.
+    // The amount and the tax added: unreadable when either is, out of range
+    // when either is or their sum leaves the range (never the range's end).
     StoredMoney total() const
     {
-        if (!amount.readable() || !tax.readable())
-            return amount.readable() ? tax : amount;
-        const Money t = *tax.amount();
-        return amount.amount()->checkedAdd(t).value_or(Money::fromUnits(t.isNegative() ? INT64_MIN : INT64_MAX));
+        MoneyTotal t;
+        t += amount;
+        t += tax;
+        return t.stored();
     }
     // The total as the list shows it, to the cent (halves away from zero):
     // what the ticked totals add and a confirmation stores.
@@ -108,20 +108,20 @@ enum Column : int {
     ColCardNumber = 14,
 };
 
-// The sum of the rows' totals as shown: unreadable when one of them is;
-// nullopt past the money range.
-std::optional<StoredMoney> unpaidTotal(const std::vector<PendingRow>& rows);
+// The sum of the rows' totals as shown: unreadable when one of them is, out
+// of range past the money range.
+MoneyTotal unpaidTotal(const std::vector<PendingRow>& rows);
 // "合计未支付金额：" + the total (or that it left the money range or is
 // over an unreadable amount).
-QString unpaidLabel(const std::optional<StoredMoney>& total);
+QString unpaidLabel(const MoneyTotal& total);
 
-// The pay-tick total box after a tick (add) or untick: the box's leading
-// number (0 when it has none) plus or minus the row total as shown,
-// "0.00"; nullopt when the box or the result is beyond the money range.
-// While a ticked row's total is unreadable the box shows "金额无法识别";
-// once that changes (such a row ticked or unticked, or the box showing
-// it) the box is the sum of `tickedAfter()`, the totals of the rows ticked
-// after the click.
+// The pay-tick total box after a tick (add) or untick: the box's typed
+// number (Money::typedValue, 0 when it has none) plus or minus the row
+// total as shown, "0.00"; nullopt when the box or the result is beyond the
+// money range. While a ticked row's total has no figure the box says so
+// ("金额无法识别"); once that changes (such a row ticked or unticked, or the
+// box showing it) the box is the total (a MoneyTotal) of `tickedAfter()`,
+// the totals of the rows ticked after the click.
 std::optional<QString> tickedTotal(const QString& box, const StoredMoney& rowTotal, bool add,
                                    const std::function<std::vector<StoredMoney>()>& tickedAfter);
 

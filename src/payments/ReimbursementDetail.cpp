@@ -6,37 +6,41 @@ namespace Payments {
 
 namespace {
 
-// An amount as the panel shows it, to the cent; none when not stored or
-// unreadable.
-std::optional<Money> centsOrNone(const Db::Query& q, int i)
+// An amount as the panel shows it, to the cent; none when not stored.
+std::optional<StoredMoney> centsOrNone(const Db::Query& q, int i)
 {
-    return q.isNull(i) ? std::nullopt : Db::roundedToCents(q.money(i)).amount();
+    if (q.isNull(i))
+        return std::nullopt;
+    return Db::roundedToCents(q.money(i));
 }
 
 } // namespace
 
-std::optional<Money> DetailLine::total() const
+StoredMoney DetailLine::total() const
 {
-    return amount.value_or(Money()).checkedAdd(tax.value_or(Money()));
+    MoneyTotal t;
+    if (amount)
+        t += *amount;
+    if (tax)
+        t += *tax;
+    return t.stored();
 }
 
 DetailLines loadDetailLines(qint64 reimbursementId)
 {
     DetailLines out;
-    MoneyTotal amounts, taxes, totals;
     Db::forEachRow(
         QStringLiteral("SELECT m.摘要, m.金额, m.税额, m.ID FROM 报销单明细 m"
                        " LEFT JOIN 财务科目 k ON m.科目代号 = k.科目代号 WHERE m.报销单ID = ? ORDER BY m.ID"),
         {reimbursementId}, [&](const Db::Query& q) {
             DetailLine l{q.value(3).toLongLong(), q.text(0), centsOrNone(q, 1), centsOrNone(q, 2)};
-            amounts += l.amount.value_or(Money());
-            taxes += l.tax.value_or(Money());
-            totals += l.total();
+            if (l.amount)
+                out.amounts += *l.amount;
+            if (l.tax)
+                out.taxes += *l.tax;
+            out.totals += l.total();
             out.lines.push_back(std::move(l));
         });
-    out.amounts = amounts.value();
-    out.taxes = taxes.value();
-    out.totals = totals.value();
     return out;
 }
 
@@ -57,12 +61,12 @@ const Forms::ListColumns<DetailCells>& detailColumns()
         col(QStringLiteral("<摘要                                          "), [](C c, int) { return c.line.summary; }),
         col(
             QStringLiteral(">报销金额          "),
-            [](C c, int) { return c.line.amount ? c.line.amount->toString(2) : QString(); }, figures),
+            [](C c, int) { return c.line.amount ? c.line.amount->shown(2) : QString(); }, figures),
         col(
-            QStringLiteral(">税额            "),
-            [](C c, int) { return c.line.tax ? c.line.tax->toString(2) : QString(); }, figures),
+            QStringLiteral(">税额            "), [](C c, int) { return c.line.tax ? c.line.tax->shown(2) : QString(); },
+            figures),
         col(
-            QStringLiteral(">合计金额          "), [](C c, int) { return shownTotal(c.line.total()); }, figures),
+            QStringLiteral(">合计金额          "), [](C c, int) { return c.line.total().shown(2); }, figures),
         col(QStringLiteral(">附件"), [](C, int) { return QString(); }),
         col(QString(), [](C c, int) { return QString::number(c.line.id); }),
     };
@@ -80,8 +84,8 @@ std::vector<QStringList> detailRows(const DetailLines& d, const DetailHeading& h
     rows.reserve(d.lines.size() + 1);
     for (const DetailLine& l : d.lines)
         rows.push_back(Forms::cellTexts(detailColumns(), DetailCells{heading, l}, int(rows.size()) + 1));
-    rows.push_back({QString(), QStringLiteral("合计"), QString(), QString(), QString(), shownTotal(d.amounts),
-                    shownTotal(d.taxes), shownTotal(d.totals), QString(), QString()});
+    rows.push_back({QString(), QStringLiteral("合计"), QString(), QString(), QString(), d.amounts.text(),
+                    d.taxes.text(), d.totals.text(), QString(), QString()});
     return rows;
 }
 

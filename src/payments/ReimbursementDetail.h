@@ -20,20 +20,20 @@ struct DetailHeading {
     QString dept, person, date;
 };
 
-// One line of a reimbursement; its amounts to the cent as shown, none when
-// not stored or unreadable (counted 0 in the line's total and in the sums).
+// One line of a reimbursement; its amounts to the cent as read, none when
+// not stored (Null: shown empty, adding nothing). An unreadable amount
+// shows "金额无法识别", and so do the line's total and the sums over it.
 struct DetailLine {
     qint64 id = 0;
     QString summary;
-    std::optional<Money> amount, tax;
-    // None past the money range.
-    std::optional<Money> total() const;
+    std::optional<StoredMoney> amount, tax;
+    // The amount and the tax added.
+    StoredMoney total() const;
 };
 struct DetailLines {
     std::vector<DetailLine> lines;
-    // The sums of the lines' amounts, taxes and totals; none past the money
-    // range.
-    std::optional<Money> amounts, taxes, totals;
+    // The sums of the lines' amounts, taxes and totals.
+    MoneyTotal amounts, taxes, totals;
 };
 // Every line, by line ID (one without a 财务科目 row too).
 DetailLines loadDetailLines(qint64 reimbursementId);

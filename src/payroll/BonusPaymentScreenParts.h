@@ -84,7 +84,7 @@ inline const Forms::ListColumns<PaidSlip> SlipColumns = {
     historyColumn<PaidSlip>(QStringLiteral("总金额       "), flexAlignRightCenter,
                             [](const PaidSlip& s, int) { return historyAmount(s.total); }),
     historyColumn<PaidSlip>(QStringLiteral("总人数"), flexAlignRightCenter,
-                            [](const PaidSlip& s, int) { return s.people ? QString::number(*s.people) : QString(); }),
+                            [](const PaidSlip& s, int) { return s.people ? s.people->text() : QString(); }),
     historyColumn<PaidSlip>(QStringLiteral("奖金项目    "), flexAlignGeneral,
                             [](const PaidSlip& s, int) { return s.item; }),
     historyColumn<PaidSlip>(QStringLiteral("经费渠道        "), flexAlignLeftCenter,

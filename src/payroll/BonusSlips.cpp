@@ -100,16 +100,11 @@ std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection
                 }
                 const auto at = rowOf.constFind({employee, name});
                 if (at != rowOf.constEnd()) {
-                    // Past the range a sum stays at the range's end, as a
-                    // stored sum past it reads; an unreadable one stays.
-                    StoredMoney& sum = rows[*at].amount;
-                    if (sum.readable() && !amount.readable())
-                        sum = amount;
-                    else if (sum.readable()) {
-                        const Money part = *amount.amount();
-                        sum = sum.amount()->checkedAdd(part).value_or(
-                            Money::fromUnits(part.isNegative() ? INT64_MIN : INT64_MAX));
-                    }
+                    // The slices' sums added as one total.
+                    MoneyTotal sum;
+                    sum += rows[*at].amount;
+                    sum += amount;
+                    rows[*at].amount = sum.stored();
                     return;
                 }
                 rowOf.insert({employee, name}, rows.size());
@@ -218,6 +213,8 @@ QString BonusResult::message() const
         return QStringLiteral("金额“%1”无法识别，本次支付未保存").arg(error);
     case Unknown:
         return error;
+    case OutOfRange:
+        return QStringLiteral("金额超出范围，未保存！");
     case Done:
         break;
     }
@@ -229,7 +226,7 @@ BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn)
     BonusResult result;
     for (const BonusRow& r : p.rows)
         if (!r.amount.readable()) {
-            result.kind = BonusResult::BadAmount;
+            result.kind = r.amount.isOutOfRange() ? BonusResult::OutOfRange : BonusResult::BadAmount;
             result.error = r.amount.storedText();
             return result;
         }
@@ -279,7 +276,7 @@ BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn)
         Db::Query line(conn, QStringLiteral("INSERT INTO 奖金出纳记录清单 (发放编号, 员工编号, 姓名, 金额, 银行, 卡号)"
                                             " VALUES (?, ?, ?, ?, ?, ?)"));
         for (const BonusRow& r : p.rows)
-            line.run(taken.number, r.employee, r.name, Db::roundedToCents(*r.amount.amount()), textOrNull(r.bank),
+            line.run(taken.number, r.employee, r.name, Db::roundedToCents(r.amount.orRefuse()), textOrNull(r.bank),
                      textOrNull(r.card));
         t.commit();
         result.number = taken.number;
@@ -360,7 +357,7 @@ std::vector<PaidSlip> readBatchSlips(const QString& batch, Db::DbConnection& con
             s.madeOn = q.dateTimeAt(3);
             s.total = amountAt(q, 4);
             if (!q.isNull(5))
-                s.people = q.value(5).toLongLong();
+                s.people = q.count(5);
             s.item = q.text(6);
             s.budget = budgetLabel(q.value(7), q.value(8), q.value(9));
             s.quota = amountAt(q, 10);

@@ -60,7 +60,7 @@ QString cardDigits(const QString& text);
 
 struct BonusResult {
     // Unknown: the commit got no answer, saved or not.
-    enum Kind { Done, Taken, Failed, BadCard, BadAmount, Unknown } kind = Done;
+    enum Kind { Done, Taken, Failed, BadCard, BadAmount, OutOfRange, Unknown } kind = Done;
     QString number;   // Done
     QString slip;     // Taken
     QString error;    // Failed; BadAmount: the amount as stored
@@ -71,7 +71,8 @@ struct BonusResult {
 // The refusal of a list row (from 1) whose card is not digits only.
 BonusResult badCard(const BonusRow& r, int row);
 // Cards (when asked), the batch, per slip its detail row and stamp, per row
-// its line: all or nothing; nothing when a row's amount is unreadable.
+// its line: all or nothing; nothing when a row's amount is unreadable or
+// past the money range.
 BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn = Db::shared());
 
 // The label of a slip's budget source; Null flags count as false.
@@ -91,7 +92,7 @@ struct PaidSlip {
     QString title, department;
     QDateTime madeOn;
     std::optional<Money> total;
-    std::optional<qint64> people;
+    std::optional<StoredCount> people;
     QString item;
     QString budget; // the budget source's label
     std::optional<Money> quota, base;

@@ -17,9 +17,11 @@ struct OutOfRange {};
 
 Money amountOf(const StoredMoney& amount)
 {
+    if (amount.isOutOfRange())
+        throw OutOfRange{};
     if (!amount.readable())
         throw BadAmount{amount.storedText()};
-    return *amount.amount();
+    return amount.orRefuse();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "payroll/SalaryLists.h"
 
+#include "platform/db/MoneyRounding.h"
 #include "shell/Formats.h"
 
 #include <QHash>
@@ -10,21 +11,6 @@ namespace Payroll {
 
 namespace {
 
-// A list cell's amount as the list keeps it: two decimals, rounded half
-// away from zero; nothing when that leaves the money range.
-std::optional<Money> shown(Money m)
-{
-    const int64_t units = m.units();
-    if (units == std::numeric_limits<int64_t>::min())
-        return std::nullopt;
-    const int64_t magnitude = units < 0 ? -units : units;
-    const int64_t rest = magnitude % 100;
-    int64_t cents = magnitude - rest;
-    if (rest >= 50 && __builtin_add_overflow(cents, 100, &cents))
-        return std::nullopt;
-    return Money::fromUnits(units < 0 ? -cents : cents);
-}
-
 SalaryLists outOfRange(const QString& message = QStringLiteral("金额超出范围，未保存！"))
 {
     SalaryLists refused;
@@ -33,19 +19,19 @@ SalaryLists outOfRange(const QString& message = QStringLiteral("金额超出范�
 }
 
 // A list row's amount after adding a line's part (no row yet: the part
-// alone), to the cent; unreadable once a part is, with the first one's
-// text; nothing past the money range.
+// alone), to the cent as the list keeps it; unreadable once a part is,
+// with the first one's text; nothing past the money range.
 std::optional<StoredMoney> addedTo(const std::optional<StoredMoney>& row, const StoredMoney& part)
 {
-    if (row && !row->readable())
-        return row;
-    if (!part.readable())
-        return part;
-    const std::optional<Money> sum = row ? row->amount()->checkedAdd(*part.amount()) : part.amount();
-    const std::optional<Money> amount = sum ? shown(*sum) : std::nullopt;
-    if (!amount)
+    MoneyTotal sum;
+    if (row)
+        sum += *row;
+    sum += part;
+    if (!sum.readable())
+        return sum.stored();
+    if (!sum.inRange())
         return std::nullopt;
-    return StoredMoney(*amount);
+    return StoredMoney(Db::roundedToCents(sum.orRefuse()));
 }
 
 bool isZero(const StoredMoney& m)
@@ -53,24 +39,24 @@ bool isZero(const StoredMoney& m)
     return m.amount() && m.amount()->isZero();
 }
 
-// Unreadable when an amount is; nothing past the money range.
-template <class Row> std::optional<StoredMoney> listSum(const std::vector<Row>& rows)
+template <class Row> MoneyTotal listSum(const std::vector<Row>& rows)
 {
     MoneyTotal sum;
     for (const Row& r : rows)
         sum += r.amount;
-    return sum.stored();
+    return sum;
 }
 
-// False when a total is past the money range.
+// False when a total is past the money range; a total over an unreadable
+// amount says so.
 bool setTotals(SalaryLists& lists)
 {
-    const std::optional<StoredMoney> card = listSum(lists.card);
-    const std::optional<StoredMoney> cash = listSum(lists.cash);
-    if (!card || !cash)
+    const MoneyTotal card = listSum(lists.card);
+    const MoneyTotal cash = listSum(lists.cash);
+    if ((card.readable() && !card.inRange()) || (cash.readable() && !cash.inRange()))
         return false;
-    lists.cardTotal = *card;
-    lists.cashTotal = *cash;
+    lists.cardTotal = card.stored();
+    lists.cashTotal = cash.stored();
     return true;
 }
 
@@ -178,13 +164,12 @@ SalaryLists splitSalaryLines(const std::deque<SalaryLine>& lines)
         const StoredMoney cardAmount = !hasCard ? Money() : l.allToCard ? *l.net : *l.card;
         StoredMoney remainder = Money();
         if (!l.allToCard) {
-            if (!l.net->readable() || !cardAmount.readable()) {
-                remainder = l.net->readable() ? cardAmount : *l.net;
-            } else if (const std::optional<Money> r = l.net->amount()->checkedSub(*cardAmount.amount())) {
-                remainder = *r;
-            } else {
+            MoneyTotal rest;
+            rest += *l.net;
+            rest -= cardAmount;
+            if (rest.readable() && !rest.inRange())
                 return outOfRange();
-            }
+            remainder = rest.stored();
         }
         if (hasCard) {
             // Only the last card row is compared: cards X, Y, X give three rows.
@@ -225,9 +210,7 @@ SalaryLists splitSalaryLines(const std::deque<SalaryLine>& lines)
 
 QString listAmountText(const StoredMoney& amount, bool stored)
 {
-    if (!amount.readable())
-        return QString();
-    return stored ? amount.amount()->toPlainString() : amount.amount()->toString(2);
+    return stored ? amount.plainText() : amount.text(2);
 }
 
 QString batchNodeText(const QString& number, const QDate& created, const QDate& paid)

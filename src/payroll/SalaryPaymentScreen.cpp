@@ -159,7 +159,7 @@ std::vector<QStringList> listTexts(const Forms::ListColumns<Row>& columns, const
     std::vector<QStringList> texts = Forms::rowTexts(columns, rows);
     QStringList totals;
     for (int c = 0; c < int(columns.size()); ++c)
-        totals << (c == amountCol ? storedTotalText(total) : c == amountCol - 1 ? QStringLiteral("合计") : QString());
+        totals << (c == amountCol ? total.shown() : c == amountCol - 1 ? QStringLiteral("合计") : QString());
     texts.push_back(totals);
     return texts;
 }

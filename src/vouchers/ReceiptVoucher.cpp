@@ -85,10 +85,10 @@ bool wholeTotalsInRange(const std::vector<Shell::IncomeVoucherSheet>& sheets)
     MoneyTotal credit, debit;
     for (const Shell::IncomeVoucherSheet& s : sheets)
         for (const Shell::IncomeVoucherLine& l : s) {
-            credit += l.credit.amount().value_or(Money());
-            debit += l.debit.amount().value_or(Money());
+            credit += l.credit;
+            debit += l.debit;
         }
-    return credit.inRange() && debit.inRange();
+    return credit.value() && debit.value();
 }
 
 bool bindReceipt(VoucherSheet& sheet, const Shell::ReceiptPrintRequest& request, const Shell::IncomeVoucherSheet& lines,
@@ -120,9 +120,9 @@ bool bindReceipt(VoucherSheet& sheet, const Shell::ReceiptPrintRequest& request,
         // A row without a line shows empty amounts; its 合计 reads 0.00.
         amount(debit, DebitCol, has ? line.debit.text(2) : QString());
         amount(credit, CreditCol, has ? line.credit.text(2) : QString());
-        amount(total, TotalCol, line.credit.amount().value_or(Money()).toString(2));
-        c += line.credit.amount().value_or(Money());
-        d += line.debit.amount().value_or(Money());
+        amount(total, TotalCol, line.credit.shown(2));
+        c += line.credit;
+        d += line.debit;
     }
     for (PageLabel& f : sheet.fields) {
         if (f.tag != QStringLiteral("合计(大写)"))
@@ -133,7 +133,7 @@ bool bindReceipt(VoucherSheet& sheet, const Shell::ReceiptPrintRequest& request,
             if (!sheet.placeTotal(i, values[i], f.top, f.font.size))
                 complete = false;
     }
-    sheet.amountOutOfRange = !c.inRange() || !d.inRange();
+    sheet.amountOutOfRange = !c.value() || !d.value();
     return complete;
 }
 

@@ -18,8 +18,8 @@ std::vector<Shell::IncomeVoucherLine> readReceiptLines(qint64 voucherId);
 // voucher without lines.
 std::vector<Shell::IncomeVoucherSheet> receiptSheets(const std::vector<Shell::IncomeVoucherLine>& lines);
 
-// Whether the voucher's whole totals, over the lines of every sheet, stay
-// inside the money range.
+// Whether the voucher's whole totals, over the lines of every sheet, have
+// a figure (inside the money range, over readable amounts).
 bool wholeTotalsInRange(const std::vector<Shell::IncomeVoucherSheet>& sheets);
 
 // Puts sheet `number` (from 1) on the page: the header fields, seven table

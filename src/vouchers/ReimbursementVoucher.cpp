@@ -1,6 +1,7 @@
 #include "vouchers/ReimbursementVoucher.h"
 
 #include "platform/db/Db.h"
+#include "platform/db/MoneyRounding.h"
 #include "shell/Formats.h"
 #include "vouchers/VoucherError.h"
 
@@ -157,12 +158,14 @@ Totals bindLines(VoucherSheet& sheet, const std::vector<VoucherLine>& lines, Bin
         text(code, line.accountCode);
         text(name, line.accountName);
         // Every figure adds what is printed, so each total equals its column.
-        const Money a = shownAmount(line.amount);
-        const Money b = shownAmount(line.tax);
-        const std::optional<Money> c = a.checkedAdd(b);
+        const Money a = Db::roundedToCents(line.amount);
+        const Money b = Db::roundedToCents(line.tax);
+        MoneyTotal c;
+        c += a;
+        c += b;
         amount(debit, a);
         amount(tax, b);
-        amount(total, c);
+        amount(total, c.value());
         t.debit += a;
         t.tax += b;
         t.total += c;
@@ -195,11 +198,6 @@ void bindApprovals(VoucherSheet& sheet, const std::vector<ApprovalStep>& approva
 
 } // namespace
 
-Money shownAmount(const Money& m)
-{
-    return Money::parse(m.toString(2)).value_or(Money());
-}
-
 std::optional<VoucherHeader> readHeader(qint64 reimbursementId)
 {
     std::optional<VoucherHeader> header = Db::readOneRow(
@@ -229,19 +227,23 @@ std::optional<VoucherHeader> readHeader(qint64 reimbursementId)
     if (!header)
         return std::nullopt;
     VoucherHeader& h = *header;
+    MoneyTotal count(FigureWord::Count);
+    bool any = false;
 
     Db::forEachRow(QStringLiteral("SELECT 报销单明细.ID, ") + Db::moneySum(QStringLiteral("报销附件.附件数量")) +
                        QStringLiteral(" FROM 报销附件 "
                                       "INNER JOIN 报销单明细 ON 报销附件.报销单明细ID = 报销单明细.ID "
                                       "WHERE 报销单明细.报销单ID = ? GROUP BY 报销单明细.ID ORDER BY 报销单明细.ID"),
-                   {reimbursementId}, [&h](const Db::Query& a) {
-                       const Money count = voucherAmount(a.moneySum(1, 2));
-                       // A count past the range shows as the range's end.
-                       h.attachmentCount =
-                           h.attachmentCount.value_or(Money()).checkedAdd(count).value_or(Money::fromUnits(INT64_MAX));
-                       if (h.attachmentLineId == 0 && !count.isZero())
+                   {reimbursementId}, [&](const Db::Query& a) {
+                       const StoredMoney lineCount = a.moneySum(1, 2);
+                       count += lineCount;
+                       any = true;
+                       if (h.attachmentLineId == 0 && lineCount.amount() && !lineCount.amount()->isZero())
                            h.attachmentLineId = a.value(0).toLongLong();
                    });
+    // A count without a figure stops the print, named as a count.
+    if (any)
+        h.attachmentCount = voucherCount(count);
     return header;
 }
 
@@ -359,7 +361,7 @@ BindOutcome bindReimbursement(VoucherSheet& sheet, const SheetData& data)
             if (!sheet.placeTotal(i, standardAmount(values[i]->value()), f.top, f.font.size))
                 out.cellsLeftOff = true;
     }
-    sheet.amountOutOfRange = !t.debit.inRange() || !t.tax.inRange() || !t.total.inRange();
+    sheet.amountOutOfRange = !t.debit.value() || !t.tax.value() || !t.total.value();
     bindApprovals(sheet, data.approvals);
     out.approvalRows = approvalRows(data.approvals);
     sheet.rowsBelow = out.approvalRows;

@@ -100,7 +100,4 @@ struct BindOutcome {
 // totals with the capitals, and the approval labels.
 BindOutcome bindReimbursement(VoucherSheet& sheet, const SheetData& data);
 
-// The amount of a line as printed (two decimals) and the sum of two such.
-Money shownAmount(const Money& m);
-
 } // namespace Vouchers

@@ -84,8 +84,9 @@ public:
         double left = 0, top = 0;
         bool visible = false;
     } icon;
-    // A total or a line's sum of the bound voucher left the money range:
-    // the sheet shows "金额超出范围" there and is not printed.
+    // A total or a line's sum of the bound voucher has no figure (it left
+    // the money range, or an amount is unreadable): the sheet says so
+    // there and is not printed.
     bool amountOutOfRange = false;
     // Rows printed below the page (the approvals pane's grid rows).
     std::vector<QStringList> rowsBelow;

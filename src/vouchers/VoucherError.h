@@ -29,8 +29,17 @@ private:
 inline Money voucherAmount(const StoredMoney& m)
 {
     if (!m.readable())
-        throw VoucherError(QStringLiteral("金额“%1”无法识别，凭证未打印").arg(m.storedText()));
-    return *m.amount();
+        throw VoucherError(m.refusal() + QStringLiteral("，凭证未打印"));
+    return m.orRefuse();
+}
+
+// A total of counts a voucher prints; one without a figure stops the print
+// too, named as a count.
+inline Money voucherCount(const MoneyTotal& count)
+{
+    if (!count.value())
+        throw VoucherError(count.refusal() + QStringLiteral("，凭证未打印"));
+    return count.orRefuse();
 }
 
 } // namespace Vouchers

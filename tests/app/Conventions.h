@@ -80,6 +80,13 @@ QStringList gridRowRemovals(const Files& files);
 // cellActivated, rowActivated). Files of `notYetMoved` are passed over.
 QStringList rawGridClicks(const Files& files, const QSet<QString>& notYetMoved);
 
+// Amounts and counts read into numbers silently outside src/platform/db: a
+// default of zero (value_or(Money…)), the lenient text readers
+// (Money::fromText, parseLeading), a figure taken unchecked
+// (*x.amount(), *x.number()), and a SUM or TOTAL written in a statement
+// (a sum goes through Db::moneySum or Db::exactSum).
+QStringList silentAmounts(const Files& files);
+
 // The areas src/CMakeLists.txt names, from its text.
 QStringList areasOf(const QString& cmakeText);
 

@@ -494,6 +494,34 @@ private slots:
         QVERIFY2(found[1].startsWith(QStringLiteral("src/pay/ListScreen.cpp:4: ")), qPrintable(found[1]));
     }
 
+    // An amount or a count becomes a number only through a call that says
+    // what a value without one does; a sum only through the data layer.
+    void silentAmounts()
+    {
+        const Files files = {
+            {QStringLiteral("src/pay/Totals.cpp"),
+             QStringLiteral("Money f(const StoredMoney& m)\n{\n    return m.amount().value_or(Money());\n}\n"
+                            "Money g(const QString& t) { return Money::fromText(t); }\n"
+                            "auto h(const QString& t) { return Money::parseLeading(t); }\n"
+                            "Money k(const Row& r) { return *r.total.amount(); }\n"
+                            "int n(const Row& r) { return *r.count.number(); }\n"
+                            "const QString sql = QStringLiteral(\"SELECT SUM(金额) FROM t\");\n"
+                            "// value_or(Money()) in a comment, and in a text:\n"
+                            "const QString t = QStringLiteral(\"value_or(Money())\");\n"
+                            "DecimalText d = parseLeadingDecimal(t);\n"
+                            "Money ok(const StoredMoney& m) { return m.orRefuse(); }\n")},
+            {QStringLiteral("src/platform/db/Money.h"),
+             QStringLiteral("Money f(const QString& t) { return parse(t).value_or(Money()); }\n")},
+        };
+        QCOMPARE(Conventions::silentAmounts(files),
+                 (QStringList{QStringLiteral("src/pay/Totals.cpp:3: value_or(Money…)"),
+                              QStringLiteral("src/pay/Totals.cpp:5: Money::fromText"),
+                              QStringLiteral("src/pay/Totals.cpp:6: parseLeading"),
+                              QStringLiteral("src/pay/Totals.cpp:7: a figure taken unchecked"),
+                              QStringLiteral("src/pay/Totals.cpp:8: a figure taken unchecked"),
+                              QStringLiteral("src/pay/Totals.cpp:9: SUM in a statement (Db::moneySum)")}));
+    }
+
     // The tree itself.
     void treeHasNoSqlInScreens() { verifyNone(Conventions::sqlInScreens(tree())); }
     void treeReadsRowsThroughTheDataLayer() { verifyNone(Conventions::handRowLoops(tree())); }
@@ -514,6 +542,7 @@ private slots:
             QVERIFY2(std::any_of(all.begin(), all.end(), [&](const QString& f) { return f.startsWith(path + ':'); }),
                      qPrintable(path + " hooks no raw grid click any more: take it off notYetOnTheKit()"));
     }
+    void treeReadsNoAmountSilently() { verifyNone(Conventions::silentAmounts(tree())); }
     void treeKeepsScreenClassesInScreenFiles() { verifyNone(Conventions::misnamedScreenFiles(tree())); }
     void treeAreasHaveCommandsAndHeader()
     {

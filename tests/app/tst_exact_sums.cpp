@@ -61,29 +61,67 @@ void sums()
 
 // Stored values as another program could plant them in an amount column of
 // the embedded file (SQL literals: a text, a BLOB, Null, a number), and
-// their sum as read, "-" when unreadable.
+// their sum as read, "-" when unreadable, "R" when past the money range;
+// each on the embedded file and through the ODBC route (the SQLite ODBC
+// driver, which gives a sum of whole numbers as a 32-bit integer).
 void plantedValues()
 {
+    QTest::addColumn<bool>("odbc");
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QString>("sum");
-    QTest::newRow("ideographic space, a text, a number") << QStringList{"'\u30005'", "'12,3a'", "2.75"} << "-";
-    QTest::newRow("a BLOB and a text") << QStringList{"X'3132'", "'12,3a'"} << "-";
-    QTest::newRow("no-break space and a text") << QStringList{"'\u00a07'", "'abc'"} << "-";
-    QTest::newRow("ideographic space alone") << QStringList{"'\u30005'"} << "-";
-    QTest::newRow("empty") << QStringList{"''"} << "-";
-    QTest::newRow("blank") << QStringList{"'   '"} << "-";
-    QTest::newRow("Null") << QStringList{"NULL"} << "0.0000";
-    QTest::newRow("a number and a text") << QStringList{"5", "'12,3a'"} << "-";
-    QTest::newRow("numbers, one written as text") << QStringList{"'5.25'", "2.75", "12"} << "20.0000";
+    for (const bool odbc : {false, true}) {
+        const auto row = [odbc](const char* name, const QStringList& values, const char* sum) {
+            QTest::newRow(qPrintable(QString::fromUtf8(name) + (odbc ? QStringLiteral(", ODBC") : QString())))
+                << odbc << values << QString::fromUtf8(sum);
+        };
+        row("ideographic space, a text, a number", {"'\u30005'", "'12,3a'", "2.75"}, "-");
+        row("a BLOB and a text", {"X'3132'", "'12,3a'"}, "-");
+        row("a BLOB alone", {"X'3132'"}, "-");
+        row("no-break space and a text", {"'\u00a07'", "'abc'"}, "-");
+        row("ideographic space alone", {"'\u30005'"}, "-");
+        row("empty", {"''"}, "-");
+        row("blank", {"'   '"}, "-");
+        row("Null", {"NULL"}, "0.0000");
+        row("a number and a text", {"5", "'12,3a'"}, "-");
+        row("numbers, one written as text", {"'5.25'", "2.75", "12"}, "20.0000");
+        row("+Inf with -Inf", {"9e999", "-9e999"}, "-");
+        row("+Inf alone", {"9e999"}, "-");
+        row("9e15", {"9e15"}, "R");
+        row("-9e15", {"-9e15"}, "R");
+        row("int64 max with 1", {"9223372036854775807", "1"}, "R");
+        row("three whole amounts above 2^31", {"3000000000", "3000000000", "3000000000"}, "9000000000.0000");
+        row("a tax of 3e9 and a half", {"3000000000", "0.5"}, "3000000000.5000");
+    }
 }
 
-// What a planted literal holds as text: a quoted text unquoted, a BLOB's
-// bytes.
+// What a planted literal is named as in a refusal: a quoted text unquoted,
+// a BLOB as its literal, a non-finite REAL as "Inf".
 QString plantedText(const QString& literal)
 {
-    if (literal.startsWith(QLatin1String("X'")))
-        return QString::fromLatin1(QByteArray::fromHex(literal.mid(2, literal.size() - 3).toLatin1()));
+    if (literal == QLatin1String("9e999"))
+        return QStringLiteral("Inf");
+    if (literal == QLatin1String("-9e999"))
+        return QStringLiteral("-Inf");
     return literal.startsWith(QLatin1Char('\'')) ? literal.mid(1, literal.size() - 2) : literal;
+}
+
+// A value as read: its figure to the ten-thousandth, "-" when unreadable,
+// "R" when out of range.
+QString read(const StoredMoney& m)
+{
+    return m.readable() ? m.text(4) : m.isOutOfRange() ? QStringLiteral("R") : QStringLiteral("-");
+}
+
+// The fixture's file through the ODBC route (the SQLite ODBC driver) as
+// the shared connection, as the Driver setting makes it.
+void useOdbc(Fixture& f)
+{
+    auto c = std::make_shared<Db::DbConnection>();
+    c->target.kind = Db::Target::Odbc;
+    c->target.odbcConnection = QStringLiteral("DRIVER={SQLite3};Database=%1;").arg(f.dbPath());
+    c->Open();
+    QCOMPARE(c->dialect(), Db::Dialect::Sqlite);
+    Db::setShared(c);
 }
 
 Payroll::SalaryLists salaryLists(const QStringList& sheets)
@@ -110,68 +148,34 @@ class TestExactSums : public QObject {
     Q_OBJECT
 
 private slots:
-    // Stored values as each database gives them: on the embedded file an
-    // amount is what it holds as a number, and a sum is unreadable exactly
-    // when one of its values is read alone as unreadable (naming one of
-    // them), else the sum of those reads; the server's money columns come
-    // as decimal text, which stays readable there.
-    void storedValues_data()
-    {
-        QTest::addColumn<Db::Dialect>("dialect");
-        QTest::addColumn<QStringList>("values");
-        QTest::addColumn<QString>("sum");
-        const auto sqlite = [](const char* name, const QStringList& values, const char* sum) {
-            QTest::newRow(qPrintable(QStringLiteral("SQLite: ") + QString::fromUtf8(name)))
-                << Db::Dialect::Sqlite << values << QString::fromUtf8(sum);
-        };
-        sqlite("ideographic space, a text, a number", {"'\u30005'", "'12,3a'", "2.75"}, "-");
-        sqlite("a BLOB and a text", {"X'3132'", "'12,3a'"}, "-");
-        sqlite("no-break space and a text", {"'\u00a07'", "'abc'"}, "-");
-        sqlite("ideographic space alone", {"'\u30005'"}, "-");
-        sqlite("empty", {"''"}, "-");
-        sqlite("blank", {"'   '"}, "-");
-        sqlite("Null", {"NULL"}, "0.0000");
-        sqlite("a number and a text", {"5", "'12,3a'"}, "-");
-        sqlite("numbers, one written as text", {"'5.25'", "2.75", "12"}, "20.0000");
-        const auto server = [](const char* name, const QStringList& values, const char* sum) {
-            QTest::newRow(qPrintable(QStringLiteral("SQL Server: ") + QString::fromUtf8(name)))
-                << Db::Dialect::SqlServer << values << QString::fromUtf8(sum);
-        };
-        server("decimal texts", {"5.2500", "2.7500", "12.0000"}, "20.0000");
-        server("Null", {"NULL"}, "0.0000");
-        server("empty", {""}, "-");
-        server("blank", {"   "}, "-");
-        server("full-width digits", {"\uff11\uff12"}, "-");
-    }
+    // Stored values as each route gives them: on the embedded file an amount
+    // is what it holds as a finite number within the money range, and a sum
+    // is unreadable exactly when one of its values is read alone as
+    // unreadable (naming one of them), out of range when one is or the sum
+    // is, else the exact sum of those reads; through the ODBC route the
+    // same, whatever type its driver reports for the sum.
+    void storedValues_data() { plantedValues(); }
     void storedValues()
     {
-        QFETCH(Db::Dialect, dialect);
+        QFETCH(bool, odbc);
         QFETCH(QStringList, values);
         QFETCH(QString, sum);
-        auto shown = [](const MoneyTotal& t) { return t.readable() ? t.value()->toString(4) : QStringLiteral("-"); };
-        if (dialect == Db::Dialect::SqlServer) {
-            MoneyTotal total;
-            for (const QString& v : values)
-                total +=
-                    Money::fromVariant(v == "NULL" ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v), dialect);
-            QCOMPARE(shown(total), sum);
-            return;
-        }
         Fixture f;
         f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, 金额 NUMERIC);"
                "INSERT INTO t (金额) VALUES (" +
                values.join("), (") + ");");
+        if (odbc)
+            useOdbc(f);
         Db::Query q(QStringLiteral("SELECT ") + Db::moneySum(QStringLiteral("金额")) + QStringLiteral(" FROM t"));
         q.exec();
         QVERIFY(q.next());
         const StoredMoney summed = q.moneySum(0, 1);
         q.finish();
-        QCOMPARE(summed.readable() ? summed.text(4) : QStringLiteral("-"), sum);
+        QCOMPARE(read(summed), sum);
         MoneyTotal alone;
-        Db::forEachRow("SELECT 金额 FROM t ORDER BY id", {},
-                       [&](const Db::Query& r) { alone += Money::fromVariant(r.value(0), dialect); });
-        QCOMPARE(shown(alone), sum);
-        if (!summed.readable()) {
+        Db::forEachRow("SELECT 金额 FROM t ORDER BY id", {}, [&](const Db::Query& r) { alone += r.money(0); });
+        QCOMPARE(read(alone.stored()), sum);
+        if (sum == "-") {
             QStringList planted;
             for (const QString& v : values)
                 planted << plantedText(v);
@@ -179,15 +183,141 @@ private slots:
         }
     }
 
-    // A payment, a salary batch, an issue and a write-off over each planted
-    // value: the lists and their totals say 金额无法识别 where a value is
-    // unreadable, and each write stores nothing then, else the exact sum.
-    void writesOverStoredValues_data() { plantedValues(); }
-    void writesOverStoredValues()
+    // The server's driver gives its money columns as numbers or decimal
+    // text: a decimal text is exact, any other text is unreadable, a value
+    // past the range out of range.
+    void serverForms_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("decimal texts") << QStringList{"5.2500", "2.7500", "12.0000"} << "20.0000";
+        QTest::newRow("Null") << QStringList{"NULL"} << "0.0000";
+        QTest::newRow("empty") << QStringList{""} << "-";
+        QTest::newRow("blank") << QStringList{"   "} << "-";
+        QTest::newRow("full-width digits") << QStringList{"\uff11\uff12"} << "-";
+        QTest::newRow("ideographic space") << QStringList{"\u30005"} << "-";
+        QTest::newRow("no-break space") << QStringList{"\u00a07"} << "-";
+        QTest::newRow("Inf") << QStringList{"Inf", "-Inf"} << "-";
+        QTest::newRow("9e15") << QStringList{"9000000000000000.0000"} << "R";
+        QTest::newRow("-9e15") << QStringList{"-9e15"} << "R";
+        QTest::newRow("whole amounts above 2^31") << QStringList{"3000000000", "3000000000.0000"} << "6000000000.0000";
+    }
+    void serverForms()
     {
         QFETCH(QStringList, values);
         QFETCH(QString, sum);
-        const bool unreadable = sum == "-";
+        MoneyTotal total;
+        for (const QString& v : values)
+            total += Money::fromVariant(v == "NULL" ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v),
+                                        Db::Dialect::SqlServer);
+        QCOMPARE(read(total.stored()), sum);
+        // A sum as the server gives it (decimal text) and its marker (none).
+        QCOMPARE(read(Db::readMoneySum(QVariant(QStringLiteral("12.3400")), QVariant(), Db::Dialect::SqlServer)),
+                 QStringLiteral("12.3400"));
+        QCOMPARE(read(Db::readMoneySum(QVariant(QStringLiteral("9000000000000000.0000")), QVariant(),
+                                       Db::Dialect::SqlServer)),
+                 QStringLiteral("R"));
+    }
+
+    // A sum past SQLite's integer range made of amounts each within the
+    // money range: the statement runs (SQLite's own SUM would fail it with
+    // "integer overflow"), and the sum is out of range; a sum within the
+    // range beside it stays exact.
+    void sumPastSqliteIntegerRange_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("ODBC") << true;
+    }
+    void sumPastSqliteIntegerRange()
+    {
+        QFETCH(bool, odbc);
+        Fixture f;
+        f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, g INTEGER, 金额 NUMERIC);"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10001)"
+               " INSERT INTO t (g, 金额) SELECT 1, 922337203685477 FROM n;"
+               "INSERT INTO t (g, 金额) VALUES (2, 9007199254740993), (2, 1), (2, 0.25),"
+               " (3, 900000000000000), (3, 1), (3, 0.25), (3, 22337203685476);");
+        if (odbc)
+            useOdbc(f);
+        QStringList sums;
+        Db::forEachRow(QStringLiteral("SELECT g, ") + Db::moneySum(QStringLiteral("金额")) +
+                           QStringLiteral(" FROM t GROUP BY g ORDER BY g"),
+                       {}, [&](const Db::Query& q) { sums << read(q.moneySum(1, 2)); });
+        // The first group is out of range by its sum, the second by a value
+        // (9007199254740993 is past the range as an amount); the third is
+        // the range's largest whole amount and a quarter.
+        QCOMPARE(sums, (QStringList{"R", "R", "922337203685477.2500"}));
+    }
+
+    // Counts as each route gives them: a whole number within the server's
+    // int; past it out of range, never wrapped at 32 bits; on the embedded
+    // file a text or BLOB is unreadable, never its leading digits.
+    void storedCounts_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("count"); // "-": unreadable, "R": out of range
+        for (const bool odbc : {false, true}) {
+            const QString route = odbc ? QStringLiteral(", ODBC") : QString();
+            QTest::newRow(qPrintable("whole" + route)) << odbc << "50"
+                                                       << "50";
+            QTest::newRow(qPrintable("Null" + route)) << odbc << "NULL"
+                                                      << "0";
+            QTest::newRow(qPrintable("3e9" + route)) << odbc << "3000000000"
+                                                     << "R";
+            QTest::newRow(qPrintable("9e15" + route)) << odbc << "9e15"
+                                                      << "R";
+            QTest::newRow(qPrintable("-9e15" + route)) << odbc << "-9e15"
+                                                       << "R";
+            QTest::newRow(qPrintable("int64 max" + route)) << odbc << "9223372036854775807"
+                                                           << "R";
+        }
+        // The SQLite ODBC driver turns these into their leading digits
+        // before the client reads them.
+        QTest::newRow("a text") << false << "'12,3a'"
+                                << "-";
+        QTest::newRow("ideographic space") << false << "'\u30005'"
+                                           << "-";
+        QTest::newRow("a BLOB") << false << "X'3132'"
+                                << "-";
+        QTest::newRow("a fraction") << false << "2.5"
+                                    << "-";
+        QTest::newRow("Inf") << false << "9e999"
+                             << "-";
+    }
+    void storedCounts()
+    {
+        QFETCH(bool, odbc);
+        QFETCH(QString, value);
+        QFETCH(QString, count);
+        Fixture f;
+        f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, 份数 INTEGER); INSERT INTO t (份数) VALUES (" + value + ");");
+        if (odbc)
+            useOdbc(f);
+        Db::Query q(QStringLiteral("SELECT 份数 FROM t"));
+        q.exec();
+        QVERIFY(q.next());
+        const StoredCount c = q.count(0);
+        q.finish();
+        QCOMPARE(c.readable() ? c.text() : c.isOutOfRange() ? QStringLiteral("R") : QStringLiteral("-"), count);
+        MoneyTotal total(FigureWord::Count);
+        total += c;
+        QCOMPARE(total.text(0), c.readable() ? c.text() : c.shown());
+    }
+
+    // A payment, a salary batch, an issue and a write-off over each planted
+    // value, on each route: the lists and their totals say 金额无法识别 where
+    // a value is unreadable and 金额超出范围 where it or the sum is past the
+    // money range, and each write stores nothing then (never a partial sum,
+    // never the range's end), else the exact sum.
+    void writesOverStoredValues_data() { plantedValues(); }
+    void writesOverStoredValues()
+    {
+        QFETCH(bool, odbc);
+        QFETCH(QStringList, values);
+        QFETCH(QString, sum);
+        const bool unreadable = sum == "-", far = sum == "R", written = !unreadable && !far;
         Fixture f;
         f.exec(
             "INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '一部');"
@@ -215,34 +345,49 @@ private slots:
             ";"
             "INSERT INTO 票据领用记录 (票据领用记录编号, 领用日期, 领用部门代号) VALUES ('R1', '2026-01-02', 'D1');"
             "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('R1', 'B2');");
-        const QString total = unreadable ? QStringLiteral("金额无法识别") : Money::parse(sum)->toString(2);
+        if (odbc)
+            useOdbc(f);
+        const QString total = unreadable ? QStringLiteral("金额无法识别")
+                              : far      ? QStringLiteral("金额超出范围")
+                                         : Money::parse(sum)->toString(2);
 
         // The payment workbench's list and its confirmation.
         const std::vector<Payments::PendingRow> pending =
             Payments::loadPending(Payments::Mode::Cash, {true, QString(), QDate(2026, 3, 31)});
         QCOMPARE(pending.size(), size_t(1));
-        QCOMPARE(text(pending[0].amount), unreadable ? QStringLiteral("unreadable") : sum);
+        QCOMPARE(read(pending[0].amount), sum);
         QCOMPARE(Payments::unpaidLabel(Payments::unpaidTotal(pending)), QStringLiteral("合计未支付金额：") + total);
         const QDateTime now(QDate(2026, 3, 15), QTime(10, 0));
         const Payments::WriteResult paid = Payments::confirmPayment(
             Payments::Mode::Cash, {Payments::payRow(Payments::Mode::Cash, pending[0])}, {now, now, now, now}, "李娜");
-        QCOMPARE(paid.kind, unreadable ? Payments::WriteResult::BadAmount : Payments::WriteResult::Done);
-        QCOMPARE(count("报销支付确认单"), unreadable ? 0 : 1);
-        if (!unreadable)
+        QCOMPARE(paid.kind, unreadable ? Payments::WriteResult::BadAmount
+                            : far      ? Payments::WriteResult::OutOfRange
+                                       : Payments::WriteResult::Done);
+        QCOMPARE(count("报销支付确认单"), written ? 1 : 0);
+        if (written) {
             QCOMPARE(storedAmount("SELECT 金额 FROM 报销支付确认单"), sum);
+            QCOMPARE(storedAmount("SELECT 金额 FROM 报销支付确认清单"), sum);
+            // The payment file's amount and its check against the record.
+            const Payments::FileContent c = Payments::paymentFileContent(Payments::FileKind::Cash, paid.number);
+            QVERIFY(!c.outOfRange && !c.unreadable && !c.totalsDiffer);
+            QCOMPARE(c.fileTotal.toString(4), sum);
+            QCOMPARE(c.lines.value(0).section(QLatin1Char('|'), 0, 0), Money::parse(sum)->toString(2));
+        }
 
         // The salary lists of the sheets and their batch: a Null net pay is
-        // refused as before.
+        // refused as before, a net pay past the range as the lists are.
         QStringList sheets;
         for (int i = 1; i <= values.size(); ++i)
             sheets << QStringLiteral("S%1").arg(i);
         const Payroll::SalaryLists lists = salaryLists(sheets);
         if (values.contains("NULL")) {
             QVERIFY(!lists.error.isEmpty());
+        } else if (far) {
+            QCOMPARE(lists.error, QStringLiteral("金额超出范围，未保存！"));
         } else {
             QVERIFY(lists.error.isEmpty());
             QCOMPARE(lists.cash.size(), size_t(1));
-            QCOMPARE(storedTotalText(lists.cashTotal), total);
+            QCOMPARE(lists.cashTotal.shown(), total);
             const Payroll::PayResult batch = Payroll::paySalaryBatch(lists, sheets, QDate(2026, 3, 15), "李娜");
             QCOMPARE(batch.kind, unreadable ? Payroll::PayResult::BadAmount : Payroll::PayResult::Done);
             QCOMPARE(count("工资支付表"), unreadable ? 0 : 1);
@@ -256,7 +401,7 @@ private slots:
         // The issued book and its write-off.
         const std::vector<WriteOff::IssuedBook> books = WriteOff::issuedBooks({"D1", QString(), false});
         QCOMPARE(books.size(), size_t(1));
-        QCOMPARE(text(books[0].writtenAmount), unreadable ? QStringLiteral("unreadable") : sum);
+        QCOMPARE(read(books[0].writtenAmount), sum);
         WriteOff::TickedBook t;
         t.lineId = books[0].lineId;
         t.book = books[0].book;
@@ -277,10 +422,14 @@ private slots:
         w.serial = 1;
         w.prefix = "HX";
         w.books = {t};
-        const WriteOff::ConfirmResult written = WriteOff::confirm(w);
-        QCOMPARE(written.status, unreadable ? WriteOff::ConfirmResult::BadAmount : WriteOff::ConfirmResult::Done);
-        QCOMPARE(count("票据核销记录"), unreadable ? 0 : 1);
-        if (!unreadable) {
+        const WriteOff::ConfirmResult writtenOff = WriteOff::confirm(w);
+        QCOMPARE(writtenOff.status, unreadable ? WriteOff::ConfirmResult::BadAmount
+                                    : far      ? WriteOff::ConfirmResult::Failed
+                                               : WriteOff::ConfirmResult::Done);
+        if (far)
+            QCOMPARE(writtenOff.error, QStringLiteral("金额超出范围，未保存！"));
+        QCOMPARE(count("票据核销记录"), written ? 1 : 0);
+        if (written) {
             QCOMPARE(storedAmount("SELECT 开票金额 FROM 票据核销记录"), sum);
             QCOMPARE(storedAmount("SELECT 开票金额合计 FROM 票据核销"), sum);
         }
@@ -288,7 +437,7 @@ private slots:
         const std::vector<BillsIssue::AvailableBook> available =
             BillsIssue::availableBooks({9, std::nullopt, std::nullopt});
         QCOMPARE(available.size(), size_t(1));
-        QCOMPARE(text(available[0].amount), unreadable ? QStringLiteral("unreadable") : sum);
+        QCOMPARE(read(available[0].amount), sum);
         const BillsIssue::AvailableBook& b = available[0];
         BillsIssue::Confirmation issue;
         issue.groupId = 9;
@@ -297,9 +446,11 @@ private slots:
         issue.person = "E1";
         issue.books = {{"普通", b.number, b.remaining, b.firstRemaining, b.amount, b.fixedValue}};
         const BillsStock::IssueResult issued = BillsIssue::confirmIssue(issue, now);
-        QCOMPARE(issued.outcome, unreadable ? BillsStock::IssueResult::BadAmount : BillsStock::IssueResult::Written);
-        QCOMPARE(count("票据领用记录"), unreadable ? 1 : 2);
-        if (!unreadable) {
+        QCOMPARE(issued.outcome, unreadable ? BillsStock::IssueResult::BadAmount
+                                 : far      ? BillsStock::IssueResult::OutOfRange
+                                            : BillsStock::IssueResult::Written);
+        QCOMPARE(count("票据领用记录"), written ? 2 : 1);
+        if (written) {
             QCOMPARE(storedAmount("SELECT 领用票面金额合计 FROM 票据领用记录 WHERE 票据领用记录编号 <> 'R1'"), sum);
             QCOMPARE(storedAmount("SELECT 金额 FROM 票据领用清单 WHERE 入库单编号 = 'B1'"), sum);
         }
@@ -321,7 +472,7 @@ private slots:
         QCOMPARE(text(lists.card[0].amount), QStringLiteral("878.0100"));
         QCOMPARE(lists.cash.size(), size_t(1));
         QCOMPARE(text(lists.cash[0].amount), QStringLiteral("unreadable"));
-        QCOMPARE(storedTotalText(lists.cashTotal), QStringLiteral("金额无法识别"));
+        QCOMPARE(lists.cashTotal.shown(), QStringLiteral("金额无法识别"));
         const Payroll::PayResult batch = Payroll::paySalaryBatch(lists, {"S1"}, QDate(2026, 3, 15), "李娜");
         QCOMPARE(batch.kind, Payroll::PayResult::BadAmount);
         QCOMPARE(count("工资支付表") + count("工资支付入卡表") + count("工资支付现金表"), 0);

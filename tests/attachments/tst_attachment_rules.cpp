@@ -39,11 +39,24 @@ private slots:
 
     void billTotals()
     {
-        QCOMPARE(billTotal({QStringLiteral("2"), QString(), QStringLiteral("1.5")}), QStringLiteral("3.5"));
-        QCOMPARE(billTotal({}), QStringLiteral("0"));
-        QCOMPARE(billTotal({QStringLiteral(" 1 2abc"), QStringLiteral("x")}), QStringLiteral("12"));
+        // The stored counts: a Null one reads 0; one that is no number
+        // leaves the total without a figure, never its leading digits.
+        QCOMPARE(billTotalOf({Money::fromInt(2), StoredMoney(), Money::parse("1.5").value()}), QStringLiteral("3.5"));
+        QCOMPARE(billTotalOf({}), QStringLiteral("0"));
+        QCOMPARE(billTotalOf({Money::fromInt(3), StoredMoney::unreadable(QStringLiteral(" 1 2abc"))}),
+                 QStringLiteral("数量无法识别"));
+        QCOMPARE(billTotalOf({Money::fromInt(3), StoredMoney::outOfRange(QStringLiteral("9000000000000000"))}),
+                 QStringLiteral("数量超出范围"));
+        // A box holds digits and a point: "." alone reads 0, a stored text
+        // shown in it nothing.
+        QCOMPARE(typedNumber(QStringLiteral("12.5")), std::optional<Money>(Money::parse("12.5").value()));
+        QCOMPARE(typedNumber(QStringLiteral(".")), std::optional<Money>(Money()));
+        QCOMPARE(typedNumber(QStringLiteral("12,3a")), std::optional<Money>());
         QCOMPARE(formatAmountBox(QStringLiteral("12.5")), QStringLiteral("12.50"));
         QCOMPARE(formatAmountBox(QStringLiteral("12a")), QStringLiteral("12a"));
+        // A stored text shown in the box is no typed number.
+        QCOMPARE(formatAmountBox(QStringLiteral("\u30005")), QStringLiteral("\u30005"));
+        QCOMPARE(formatAmountBox(QStringLiteral("X'3132'")), QStringLiteral("X'3132'"));
         QCOMPARE(formatAmountBox(QString()), QString());
     }
 
@@ -61,7 +74,7 @@ private slots:
         TestSupport::Fixture f;
         auto input = [&column](const QString& text) {
             RecordInput in;
-            in.amount = QStringLiteral("12.50");
+            in.amount = Money::parse("12.50").value();
             QString* boxes[] = {&in.type, &in.billNo, &in.docNo, &in.contract, &in.remark};
             const QStringList columns = {"附件类型", "票据编号", "签报号", "合同编号", "备注"};
             *boxes[columns.indexOf(column)] = text;

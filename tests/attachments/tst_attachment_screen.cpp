@@ -143,6 +143,40 @@ private slots:
         QVERIFY(Dialogs::shown().empty());
     }
 
+    // A stored count that is no number (only another program writes one)
+    // leaves 票据张数合计 without a figure, as the voucher print refuses the
+    // line: never the leading digits of the texts added up.
+    void unreadableStoredCount_data()
+    {
+        QTest::addColumn<QString>("third");
+        QTest::addColumn<QString>("fourth");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("texts") << "'12,3a'"
+                               << "'\u30005'"
+                               << "数量无法识别";
+        QTest::newRow("a BLOB") << "X'3132'"
+                                << "5"
+                                << "数量无法识别";
+        QTest::newRow("past the range") << "9e15"
+                                        << "5"
+                                        << "数量超出范围";
+        QTest::newRow("numbers") << "12"
+                                 << "5.5"
+                                 << "22.5";
+    }
+    void unreadableStoredCount()
+    {
+        QFETCH(QString, third);
+        QFETCH(QString, fourth);
+        QFETCH(QString, total);
+        Db::execute(QStringLiteral("INSERT INTO 报销附件 (ID, 报销单明细ID, 附件类型, 金额, 附件数量) VALUES"
+                                   " (511, 9001, '发票', 1, 3), (512, 9001, '发票', 1, 2), (513, 9001, '发票', 1, %1),"
+                                   " (514, 9001, '发票', 1, %2)")
+                        .arg(third, fourth));
+        auto* s = openAttachmentScreen(Line, false);
+        QCOMPARE(s->labCount->text(), QStringLiteral("第 1 份  共 4 份  票据张数合计：") + total);
+    }
+
     void reviewWithoutRecords()
     {
         auto* s = openAttachmentScreen(Line, false);

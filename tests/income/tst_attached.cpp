@@ -194,6 +194,20 @@ private slots:
         QVERIFY(Dialogs::shown().empty());
     }
 
+    // A refund whose list amount is unreadable: which figures show is not
+    // known, so neither does, and the 合计 says so; never the list's own tax
+    // counted in place of the negated one.
+    void refundOverAnUnreadableListAmount()
+    {
+        rangeLines(*f);
+        voucherWith(*f, {QStringLiteral("B1,00000123,230,10"), QStringLiteral("B1,00000123(退票),'12.3a',6")});
+        auto* s = openVoucher(QStringLiteral("华庭客服中心"), QStringLiteral("SR-T"));
+        FlexGrid* g = s->MSFlexGrid1;
+        QCOMPARE(rowTexts(g, 3, {7, 8, 9}), (QStringList{"", "", ""}));
+        QCOMPARE(rowTexts(g, g->Rows() - 1, {1, 7, 8, 9}),
+                 (QStringList{"合计", "金额无法识别", "金额无法识别", "金额无法识别"}));
+    }
+
     // Totals past the money range: the 合计 row says so and the list is not
     // printed.
     void totalsPastTheRange()

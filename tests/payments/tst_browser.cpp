@@ -252,6 +252,31 @@ private slots:
         QCOMPARE(entries(s->List1), (QStringList{online(2), online(1)}));
     }
 
+    // A stored header amount that is no amount, or one past the range, says
+    // so: never the value as stored.
+    void headerAmountWithoutAFigure_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a text") << "'12,3a'"
+                                << "金额无法识别";
+        QTest::newRow("a BLOB") << "X'3132'"
+                                << "金额无法识别";
+        QTest::newRow("past the range") << "9e15"
+                                        << "金额超出范围";
+        QTest::newRow("Null") << "NULL"
+                              << "";
+    }
+    void headerAmountWithoutAFigure()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        f->exec("UPDATE 报销支付确认单 SET 金额 = " + stored);
+        auto* s = openAll();
+        choose(s, cash(1));
+        QCOMPARE(s->Label2[4]->text(), shown);
+    }
+
     void display()
     {
         auto* s = openAll();
@@ -260,7 +285,8 @@ private slots:
         QCOMPARE(s->Label2[0]->text(), cash(1));
         QCOMPARE(s->Label2[2]->text(), QStringLiteral("现金"));
         QCOMPARE(s->Label2[3]->text(), QStringLiteral("李娜"));
-        QCOMPARE(s->Label2[4]->text(), QStringLiteral("596.5"));
+        // The header's amount as an amount, not the value as stored.
+        QCOMPARE(s->Label2[4]->text(), QStringLiteral("596.50"));
         QVERIFY(s->Label2[1]->text().startsWith(QDate::currentDate().addDays(-14).toString("yyyy/M/d ")));
         FlexGrid* g = s->MSFlexGrid1;
         QCOMPARE(g->Rows(), 4);
@@ -463,7 +489,7 @@ private slots:
         s->resize(1200, 640);
         for (const QString& record : {cash(1), online(1), cheque(1)}) {
             choose(s, record);
-            QCOMPARE(s->Label2[4]->text(), Long::Amount.left(12));
+            QCOMPARE(s->Label2[4]->text(), Long::Amount);
             const QStringList faults = screenFaults(s);
             QVERIFY2(faults.isEmpty(), qPrintable(record + '\n' + faults.join('\n')));
             saveShot(s, QStringLiteral("payments_record_browser_long_") + record.left(record.indexOf('-')));

@@ -54,15 +54,21 @@ INSERT INTO 分摊单明细表 (分摊单编号, 部门编号, 分摊比例, 分
 // The first row's card (cash) or account (online) as the mode's list shows it.
 std::vector<PayRow> twoRows(Mode m = Mode::Cash)
 {
-    return {{1, "BXA", "合同付款", "oA", Money::fromText("100.00"), "X11", "工行", m == Mode::Online ? "3101" : "6222"},
-            {2, "BXB", "分摊", "oB", Money::fromText("23.45"), "", "", ""}};
+    return {{1, "BXA", "合同付款", "oA", Money::parse("100.00").value(), "X11", "工行",
+             m == Mode::Online ? "3101" : "6222"},
+            {2, "BXB", "分摊", "oB", Money::parse("23.45").value(), "", "", ""}};
 }
 
 PayRow plainRow(qint64 id)
 {
-    return {
-        id, QStringLiteral("BX%1").arg(id), "日常", QStringLiteral("o%1").arg(id), Money::fromText("1.00"), "某", "",
-        ""};
+    return {id,
+            QStringLiteral("BX%1").arg(id),
+            "日常",
+            QStringLiteral("o%1").arg(id),
+            Money::parse("1.00").value(),
+            "某",
+            "",
+            ""};
 }
 
 std::unique_ptr<Db::DbConnection> sqliteConnection(const QString& path)
@@ -270,8 +276,8 @@ private slots:
         Fixture f;
         f.exec(QString::fromUtf8(payFixture));
         std::vector<PayRow> rows{plainRow(5), plainRow(6)};
-        rows[0].total = Money::fromText("900000000000000");
-        rows[1].total = Money::fromText("900000000000000");
+        rows[0].total = Money::parse("900000000000000").value();
+        rows[1].total = Money::parse("900000000000000").value();
         const QStringList before = column("SELECT * FROM 报销单表 ORDER BY 报销单ID");
         const WriteResult r = confirmPayment(Mode::Online, rows, dates, "李娜");
         QCOMPARE(r.kind, WriteResult::OutOfRange);
@@ -400,8 +406,8 @@ private slots:
                         " AND 财务支付确认日期 IS NULL ORDER BY 报销单ID",
                         {a, b},
                         [](const Db::Query& q) {
-                            return PayRow{q.value(0).toLongLong(), q.text(1), "日常", q.text(2),
-                                          Money::fromText("1.25"), "某",      "",     ""};
+                            return PayRow{q.value(0).toLongLong(),      q.text(1), "日常", q.text(2),
+                                          Money::parse("1.25").value(), "某",      "",     ""};
                         },
                         *conn);
                     if (rows.empty())

@@ -112,7 +112,7 @@ private slots:
         const QString number = s->confirmationNumber(mode);
         QVERIFY(number.startsWith(mode == Mode::Online ? "网上银行-" : mode == Mode::Cheque ? "支票-" : "现金-"));
         QCOMPARE(column("SELECT 金额 FROM 报销支付确认单 WHERE 报销支付单编号 = '" + number + "'"),
-                 QStringList{Money::fromText(total).toPlainString()});
+                 QStringList{Money::parse(total).value().toPlainString()});
         QCOMPARE(column("SELECT COUNT(*) FROM 报销单表 WHERE 报销支付单编号 = '" + number + "' AND 报销单ID IN (" +
                         ticked.join(",") + ")"),
                  QStringList{"2"});
@@ -156,7 +156,7 @@ private slots:
         FlexGrid* g = s->MSFlexGrid3;
         const std::vector<int> rows = payTickedRows(*g);
         PendingRow& second = s->rows(Mode::Online).at(rows.back());
-        second.amount = Money::fromText("12.3456");
+        second.amount = Money::parse("12.3456").value();
         second.tax = Money();
         g->setTextMatrix(rows.back(), ColTotal, QStringLiteral("12元"));
         const Money first = *s->rows(Mode::Online).at(rows.front()).listedTotal().amount();
@@ -165,7 +165,7 @@ private slots:
         const QString number = s->confirmationNumber(Mode::Online);
         QVERIFY(!number.isEmpty());
         QCOMPARE(column("SELECT 金额 FROM 报销支付确认单 WHERE 报销支付单编号 = '" + number + "'"),
-                 QStringList{first.checkedAdd(Money::fromText("12.35"))->toPlainString()});
+                 QStringList{first.checkedAdd(Money::parse("12.35").value())->toPlainString()});
         QVERIFY(!s->Picture6->isVisible());
     }
 

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
+#include <QLabel>
 #include <QtTest>
 
 using namespace Payments;
@@ -166,6 +167,47 @@ private slots:
         QCOMPARE(g->Row(), 5);
         QCOMPARE(g->Col(), DetailIconCol);
         QCOMPARE(s->Picture5Tag, QStringLiteral("分摊"));
+    }
+
+    // An unreadable line amount or tax shows 金额无法识别 in its cell, in its
+    // line's total and in the 合计 over it, as the list beside it says;
+    // never a figure of 0.00 or a partial sum. A tax past the range is
+    // said so the same way.
+    void unreadableLines_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("line");  // the changed line's amount, tax and total
+        QTest::addColumn<QStringList>("total"); // the 合计 row's three sums
+        QTest::newRow("amount") << "UPDATE 报销单明细 SET 金额 = '12,3a' WHERE 报销单ID = 57 AND 税额 IS NULL"
+                                << QStringList{"金额无法识别", "", "金额无法识别"}
+                                << QStringList{"金额无法识别", "108.00", "金额无法识别"};
+        QTest::newRow("tax") << "UPDATE 报销单明细 SET 税额 = '12,3a' WHERE 报销单ID = 57 AND 税额 IS NULL"
+                             << QStringList{"300.00", "金额无法识别", "金额无法识别"}
+                             << QStringList{"2100.00", "金额无法识别", "金额无法识别"};
+        QTest::newRow("a BLOB") << "UPDATE 报销单明细 SET 金额 = X'3132' WHERE 报销单ID = 57 AND 税额 IS NULL"
+                                << QStringList{"金额无法识别", "", "金额无法识别"}
+                                << QStringList{"金额无法识别", "108.00", "金额无法识别"};
+        QTest::newRow("past the range") << "UPDATE 报销单明细 SET 税额 = 9e15 WHERE 报销单ID = 57 AND 税额 IS NULL"
+                                        << QStringList{"300.00", "金额超出范围", "金额超出范围"}
+                                        << QStringList{"2100.00", "金额超出范围", "金额超出范围"};
+    }
+    void unreadableLines()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, line);
+        QFETCH(QStringList, total);
+        f->exec(change);
+        auto* s = openAll();
+        showDetail(s, Mode::Cheque, 57);
+        FlexGrid* g = s->MSFlexGrid4;
+        QCOMPARE(g->Rows(), 4);
+        QCOMPARE(rowTexts(*g, 1).mid(5, 3), (QStringList{"1800.00", "108.00", "1908.00"}));
+        QCOMPARE(rowTexts(*g, 2).mid(5, 3), line);
+        QCOMPARE(rowTexts(*g, 3).mid(5, 3), total);
+        // The list row beside it: no figure, its label saying so.
+        const int r = rowOf(*s->grid(Mode::Cheque), 57);
+        QCOMPARE(s->grid(Mode::Cheque)->TextMatrix(r, ColTotal), QString());
+        QVERIFY(s->controls(Mode::Cheque).unpaid->text().endsWith(total[2]));
     }
 
     void withoutLines()

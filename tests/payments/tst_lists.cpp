@@ -183,16 +183,17 @@ private slots:
         QFETCH(bool, add);
         QFETCH(QString, expected);
         QCOMPARE(
-            tickedTotal(box, Money::fromText(row), add, [] { return std::vector<StoredMoney>(); }).value_or("refused"),
+            tickedTotal(box, Money::parse(row).value(), add, [] { return std::vector<StoredMoney>(); }).value_or("refused"),
             expected);
     }
 
     // While a ticked row's total is unreadable the box says so, never a
     // partial sum; once that row is unticked it shows the ticked rows' sum.
+    // A row past the range is refused, never counted at the range's end.
     void tickedTotalOverAnUnreadableRow()
     {
         const StoredMoney bad = StoredMoney::unreadable(QStringLiteral("12,3a"));
-        const Money first = Money::fromText("10.25"), second = Money::fromText("1");
+        const Money first = Money::parse("10.25").value(), second = Money::parse("1").value();
         QCOMPARE(tickedTotal("10.25", bad, true,
                              [&] {
                                  return std::vector<StoredMoney>{first, bad};
@@ -211,7 +212,16 @@ private slots:
                              })
                      .value_or("none"),
                  QStringLiteral("11.25"));
-        QCOMPARE(unpaidLabel(StoredMoney(bad)), QStringLiteral("合计未支付金额：金额无法识别"));
+        const StoredMoney far = StoredMoney::outOfRange(QStringLiteral("9000000000000000"));
+        QCOMPARE(tickedTotal("10.25", far, true,
+                             [&] {
+                                 return std::vector<StoredMoney>{first, far};
+                             })
+                     .value_or("refused"),
+                 QStringLiteral("refused"));
+        MoneyTotal unpaid;
+        unpaid += bad;
+        QCOMPARE(unpaidLabel(unpaid), QStringLiteral("合计未支付金额：金额无法识别"));
     }
 
     // Totals shown on the screens never wrap: past the money range they
@@ -229,7 +239,9 @@ private slots:
         QCOMPARE(d.front()[7], QStringLiteral("900000000000000.00"));
         const auto rows = loadPending(Mode::Cash, {false, "D1", QDate(2024, 3, 10)});
         QCOMPARE(unpaidLabel(unpaidTotal(rows)), QStringLiteral("合计未支付金额：金额超出范围"));
-        QCOMPARE(unpaidLabel(Money::fromText("12.5")), QStringLiteral("合计未支付金额：12.50"));
+        MoneyTotal shown;
+        shown += Money::parse("12.5").value();
+        QCOMPARE(unpaidLabel(shown), QStringLiteral("合计未支付金额：12.50"));
         QCOMPARE(shownTotal(Money::fromInt(1).checkedMul(std::numeric_limits<int64_t>::max())),
                  QStringLiteral("金额超出范围"));
     }

@@ -153,13 +153,13 @@ private slots:
             MoneyTotal total;
             for (int r = 1; r < g->Rows(); ++r) {
                 got << QString::number(reimbursementId(*g, r));
-                total += Money::fromText(rowTotal(*g, r));
+                total += Money::parse(rowTotal(*g, r)).value();
                 QVERIFY(!isPayTicked(*g, r) && !isPrintTicked(*g, r));
                 QCOMPARE(g->CellPicture(r, ColPayTick), Draw::Picture::EmptyBox);
             }
             QVERIFY(!ids.isEmpty());
             QCOMPARE(got, ids);
-            QCOMPARE(s->controls(m).unpaid->text(), unpaidLabel(total.value()));
+            QCOMPARE(s->controls(m).unpaid->text(), unpaidLabel(total));
             // Stripes on odd rows from the voucher column to 查看.
             QCOMPARE(g->CellBackColor(1, ColVoucher), QColor(208, 248, 255));
             QCOMPARE(g->CellBackColor(1, modeInfo(m).detailCol), QColor(208, 248, 255));
@@ -205,7 +205,7 @@ private slots:
         const int b = rowWithVoucher(g, true, a + 1);
         for (auto [row, total] : {std::pair{a, "100.00"}, std::pair{b, "23.45"}}) {
             PendingRow& listed = s->rows(Mode::Cash).at(row);
-            listed.amount = Money::fromText(total);
+            listed.amount = Money::parse(total).value();
             listed.tax = Money();
         }
         struct Step {
@@ -474,8 +474,8 @@ private slots:
         const int a = rowWithVoucher(g, true);
         const int b = rowWithVoucher(g, true, a + 1);
         QVERIFY(a >= 1 && b > a);
-        s->rows(Mode::Cash).at(a).amount = Money::fromText("100.00");
-        s->rows(Mode::Cash).at(b).amount = Money::fromText("23.45");
+        s->rows(Mode::Cash).at(a).amount = Money::parse("100.00").value();
+        s->rows(Mode::Cash).at(b).amount = Money::parse("23.45").value();
         s->rows(Mode::Cash).at(a).tax = s->rows(Mode::Cash).at(b).tax = Money();
         g->setFocus();
         QTRY_VERIFY(g->hasFocus());

@@ -434,9 +434,8 @@ private slots:
             QStringList out;
             for (const PaidSlip& s : rows)
                 out << join({s.number, s.title, s.department, historyDate(s.madeOn), historyAmount(s.total),
-                             s.people ? QString::number(*s.people) : QString(), s.item, s.budget,
-                             historyAmount(s.quota), historyAmount(s.base), s.taxMode, historyDate(s.approvedOn),
-                             s.account});
+                             s.people ? s.people->text() : QString(), s.item, s.budget, historyAmount(s.quota),
+                             historyAmount(s.base), s.taxMode, historyDate(s.approvedOn), s.account});
             return out;
         };
         auto employees = [&](const std::vector<PaidEmployee>& rows, bool detailed) {

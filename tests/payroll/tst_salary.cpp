@@ -54,7 +54,7 @@ QStringList joined(const std::vector<CardRow>& rows, const StoredMoney& total, b
             cells << (r.id == 0 ? QString() : QString::number(r.id));
         out << cells.join('|');
     }
-    out << QStringLiteral("|||合计|") + storedTotalText(total) + (keys ? "|" : "");
+    out << QStringLiteral("|||合计|") + total.shown() + (keys ? "|" : "");
     return out;
 }
 
@@ -68,7 +68,7 @@ QStringList joined(const std::vector<CashRow>& rows, const StoredMoney& total, b
             cells << (r.id == 0 ? QString() : QString::number(r.id));
         out << cells.join('|');
     }
-    out << QStringLiteral("||合计|") + storedTotalText(total) + (keys ? "|" : "");
+    out << QStringLiteral("||合计|") + total.shown() + (keys ? "|" : "");
     return out;
 }
 

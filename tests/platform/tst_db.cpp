@@ -171,33 +171,36 @@ private slots:
         // 0.1 + 0.2 in doubles is not 0.3; in money it is.
         MoneyTotal sum;
         for (int i = 0; i < 10; ++i)
-            sum += Money::fromText(QStringLiteral("0.1"));
+            sum += Money::parse(QStringLiteral("0.1")).value();
         QCOMPARE(sum.value(), std::optional<Money>(Money::fromInt(1)));
-        QCOMPARE(Money::fromText("1234.5").toString(2), QStringLiteral("1234.50"));
-        QCOMPARE(Money::fromText("-0.005").toString(2), QStringLiteral("-0.01"));
-        QCOMPARE(Money::fromText("-0.004").toString(2), QStringLiteral("0.00"));
-        QCOMPARE(Money::fromText("-2.5").toString(0), QStringLiteral("-3"));
-        QCOMPARE(Money::fromText("0.0601").toString(4), QStringLiteral("0.0601"));
-        QCOMPARE(Money::fromText("-1234567.891").toString(1), QStringLiteral("-1234567.9"));
+        QCOMPARE(Money::parse("1234.5").value().toString(2), QStringLiteral("1234.50"));
+        QCOMPARE(Money::parse("-0.005").value().toString(2), QStringLiteral("-0.01"));
+        QCOMPARE(Money::parse("-0.004").value().toString(2), QStringLiteral("0.00"));
+        QCOMPARE(Money::parse("-2.5").value().toString(0), QStringLiteral("-3"));
+        QCOMPARE(Money::parse("0.0601").value().toString(4), QStringLiteral("0.0601"));
+        QCOMPARE(Money::parse("-1234567.891").value().toString(1), QStringLiteral("-1234567.9"));
         QCOMPARE(Money::fromUnits(std::numeric_limits<qint64>::max()).toString(2),
                  QStringLiteral("922337203685477.58"));
         QCOMPARE(Money::fromUnits(std::numeric_limits<qint64>::min()).toString(4),
                  QStringLiteral("-922337203685477.5808"));
-        QCOMPARE(Money::fromText("12.3400").toPlainString(), QStringLiteral("12.34"));
+        QCOMPARE(Money::parse("12.3400").value().toPlainString(), QStringLiteral("12.34"));
         auto units = [](const QVariant& v) {
             return Money::fromVariant(v, Dialect::SqlServer).amount().value().units();
         };
         QCOMPARE(units(QVariant(19.99)), 199900LL);
         QCOMPARE(units(QVariant(QStringLiteral("7.25"))), 72500LL);
         QCOMPARE(units(QVariant()), 0LL);
-        // A column value past the range (a database sum) stays at its end.
-        const qint64 max = std::numeric_limits<qint64>::max(), min = std::numeric_limits<qint64>::min();
-        QCOMPARE(units(QVariant(qlonglong(1800000000000000))), max);
-        QCOMPARE(units(QVariant(qlonglong(-1800000000000000))), min);
-        QCOMPARE(units(QVariant(1.8e15)), max);
-        QCOMPARE(units(QVariant(-1.8e15)), min);
+        // A column value past the range is out of range, never the range's
+        // end, and keeps its text.
+        for (const QVariant& v : {QVariant(qlonglong(1800000000000000)), QVariant(qlonglong(-1800000000000000)),
+                                  QVariant(1.8e15), QVariant(-1.8e15), QVariant(qulonglong(18000000000000000000ULL))}) {
+            const StoredMoney m = Money::fromVariant(v, Dialect::Sqlite);
+            QVERIFY2(!m.readable() && m.isOutOfRange(), qPrintable(v.toString()));
+            QCOMPARE(m.shown(), QStringLiteral("金额超出范围"));
+            QCOMPARE(m.refusal(), QStringLiteral("金额超出范围"));
+        }
+        QCOMPARE(Money::fromVariant(QVariant(1.8e15), Dialect::Sqlite).storedText(), QStringLiteral("1.8e+15"));
         QCOMPARE(units(QVariant(qlonglong(900000000000000))), 9000000000000000000LL);
-        QVERIFY(!Money::fromVariant(QVariant(1.8e15), Dialect::Sqlite).amount()->checkedAdd(Money::fromInt(1)));
     }
 
     // A value read as an amount, as the server's driver gives it: a double
@@ -386,39 +389,51 @@ private slots:
         QCOMPARE(down.text(4), QStringLiteral("金额超出范围"));
     }
 
-    // A column value past the range reads as the range's end, its sign
-    // kept, whether the driver gives a number or decimal text, and through
-    // both readers of a query.
+    // A column value past the range is out of range, whether the driver
+    // gives a number or decimal text, and through both readers of a query.
     void moneyColumnPastTheRange_data()
     {
         QTest::addColumn<QVariant>("value");
-        QTest::addColumn<QString>("money");
-        const QString max = QStringLiteral("922337203685477.5807"), min = QStringLiteral("-922337203685477.5808");
-        QTest::newRow("text") << QVariant(QStringLiteral("1800000000000000.00")) << max;
-        QTest::newRow("negative text") << QVariant(QStringLiteral("-1800000000000000.00")) << min;
-        QTest::newRow("text just past") << QVariant(QStringLiteral("922337203685477.5808")) << max;
-        QTest::newRow("text at the end") << QVariant(max) << max;
-        QTest::newRow("exponent text") << QVariant(QStringLiteral("1.8E+15")) << max;
-        QTest::newRow("exponent in range") << QVariant(QStringLiteral("1.25e2")) << "125.0000";
-        QTest::newRow("bytes") << QVariant(QByteArray("-99999999999999999999")) << min;
-        QTest::newRow("double") << QVariant(-1.8e15) << min;
+        QTest::addColumn<QString>("money");    // as the server's driver gives it; "-": out of range
+        QTest::addColumn<QString>("embedded"); // as the embedded file holds it ("?": a BLOB, unreadable)
+        const QString max = QStringLiteral("922337203685477.5807");
+        QTest::newRow("text") << QVariant(QStringLiteral("1800000000000000.00")) << "-"
+                              << "-";
+        QTest::newRow("negative text") << QVariant(QStringLiteral("-1800000000000000.00")) << "-"
+                                       << "-";
+        QTest::newRow("text just past") << QVariant(QStringLiteral("922337203685477.5808")) << "-"
+                                        << "-";
+        // The file holds it as a REAL: at its 15 digits past the range.
+        QTest::newRow("text at the end") << QVariant(max) << max << "-";
+        QTest::newRow("exponent text") << QVariant(QStringLiteral("1.8E+15")) << "-"
+                                       << "-";
+        QTest::newRow("exponent in range") << QVariant(QStringLiteral("1.25e2")) << "125.0000"
+                                           << "125.0000";
+        QTest::newRow("bytes") << QVariant(QByteArray("-99999999999999999999")) << "-"
+                               << "?";
+        QTest::newRow("double") << QVariant(-1.8e15) << "-"
+                                << "-";
     }
     void moneyColumnPastTheRange()
     {
         QFETCH(QVariant, value);
         QFETCH(QString, money);
-        QCOMPARE(Money::fromVariant(value, Dialect::SqlServer).text(4), money);
-        // The embedded file's amount column makes a number of each text; a
-        // BLOB stays one, which is no amount there.
-        const QString embedded = value.typeId() == QMetaType::QByteArray ? QString() : money;
+        QFETCH(QString, embedded);
+        const StoredMoney server = Money::fromVariant(value, Dialect::SqlServer);
+        QCOMPARE(server.readable() ? server.text(4) : QStringLiteral("-"), money);
+        QCOMPARE(server.isOutOfRange(), money == "-");
         TestSupport::Fixture f;
         f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, 金额 NUMERIC);");
         execute("INSERT INTO t (金额) VALUES (?)", value);
         Query q("SELECT 金额 FROM t");
         q.exec();
         QVERIFY(q.next());
-        QCOMPARE(q.money(0).text(4), embedded);
-        QCOMPARE(q.money(QStringLiteral("金额")).text(4), embedded);
+        for (const StoredMoney& m : {q.money(0), q.money(QStringLiteral("金额"))}) {
+            const QString read = m.readable()       ? m.text(4)
+                                 : m.isOutOfRange() ? QStringLiteral("-")
+                                                    : QStringLiteral("?");
+            QCOMPARE(read, embedded);
+        }
     }
 
     void roundTripThroughDatabase()
@@ -427,7 +442,7 @@ private slots:
         f.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, 金额 NUMERIC, 日期 TEXT, 名称 TEXT COLLATE NOCASE);");
         Money big = *Money::parse(QStringLiteral("98765432109.1234"));
         execute("INSERT INTO t (金额, 日期, 名称) VALUES (?, ?, ?)", big, QDate(2024, 5, 3), QStringLiteral("O'Brien"));
-        execute("INSERT INTO t (金额, 日期, 名称) VALUES (?, ?, ?)", Money::fromText("0.1"),
+        execute("INSERT INTO t (金额, 日期, 名称) VALUES (?, ?, ?)", Money::parse("0.1").value(),
                 QDateTime(QDate(2024, 5, 3), QTime(23, 59, 59)), QStringLiteral("ab"));
         Query q("SELECT 金额, 日期, 名称 FROM t ORDER BY id");
         q.exec();
@@ -436,7 +451,7 @@ private slots:
         QCOMPARE(q.dateAt(1), QDate(2024, 5, 3));
         QCOMPARE(q.text(2), QStringLiteral("O'Brien"));
         QVERIFY(q.next());
-        QCOMPARE(q.money(0), StoredMoney(Money::fromText("0.1")));
+        QCOMPARE(q.money(0), StoredMoney(Money::parse("0.1").value()));
         QCOMPARE(q.dateTimeAt(1), QDateTime(QDate(2024, 5, 3), QTime(23, 59, 59)));
         QVERIFY(!q.next());
         // A day is selected as >= day and < next day, times included.
@@ -1023,6 +1038,10 @@ private slots:
         QCOMPARE(sqliteDriverLockWait("Database=a.db; driver = sqlite3", 30), QStringLiteral(";Timeout=15000;"));
         QCOMPARE(sqliteDriverLockWait("DRIVER={SQLite3};DATABASE=a.db;", 0), QStringLiteral("Timeout=1000000;"));
         QCOMPARE(sqliteDriverLockWait("DRIVER={FreeTDS};SERVER=db1;DATABASE=SQLite;", 3), QString());
+        // The SQLite driver gives whole numbers at 64 bits; other drivers
+        // are left as they are.
+        QCOMPARE(sqliteDriverWholeNumbers("DRIVER={SQLite3};DATABASE=a.db;"), QStringLiteral("BigInt=1;"));
+        QCOMPARE(sqliteDriverWholeNumbers("DRIVER={FreeTDS};SERVER=db1;DATABASE=SQLite;"), QString());
         QCOMPARE(serverInsertBatch(" INSERT INTO t (v) VALUES (?); "),
                  QStringLiteral("SET NOCOUNT ON; INSERT INTO t (v) VALUES (?); SET NOCOUNT OFF; SELECT "
                                 "CAST(SCOPE_IDENTITY() AS BIGINT)"));

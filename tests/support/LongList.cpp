@@ -16,13 +16,14 @@ void create(Db::DbConnection& c, int rows)
     Db::Query insert(c, "INSERT INTO 报销清单 VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
     const QDate start(2024, 1, 1);
     for (int i = 1; i <= rows; ++i) {
-        insert.run(i, QStringLiteral("BX%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("财务部%1").arg(i % 23),
-                   QStringLiteral("员工%1").arg(i % 997), QStringLiteral("差旅费报销"), start.addDays(i % 365),
-                   Money::fromText(QStringLiteral("%1.%2").arg(i * 7 % 50000).arg(i % 100, 2, 10, QLatin1Char('0'))),
-                   Money::fromText(QStringLiteral("%1.06").arg(i % 900)),
-                   Money::fromText(QStringLiteral("%1.50").arg(i * 7 % 50000 + i % 900)), i % 12 + 1,
-                   i % 5 ? QStringLiteral("已确认") : QStringLiteral("未确认"),
-                   i % 3 ? QString() : QStringLiteral("附件%1张").arg(i % 9));
+        insert.run(
+            i, QStringLiteral("BX%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("财务部%1").arg(i % 23),
+            QStringLiteral("员工%1").arg(i % 997), QStringLiteral("差旅费报销"), start.addDays(i % 365),
+            Money::parse(QStringLiteral("%1.%2").arg(i * 7 % 50000).arg(i % 100, 2, 10, QLatin1Char('0'))).value(),
+            Money::parse(QStringLiteral("%1.06").arg(i % 900)).value(),
+            Money::parse(QStringLiteral("%1.50").arg(i * 7 % 50000 + i % 900)).value(), i % 12 + 1,
+            i % 5 ? QStringLiteral("已确认") : QStringLiteral("未确认"),
+            i % 3 ? QString() : QStringLiteral("附件%1张").arg(i % 9));
     }
     tx.commit();
 }

@@ -526,9 +526,10 @@ private slots:
         QCOMPARE(s.totals[2].text, QStringLiteral("2,169.49"));
     }
 
-    // A line amount or attachment count that is no amount (only another
-    // program writes one into the embedded file) stops the voucher, which
-    // would print a wrong figure and total.
+    // A line amount that is no amount or an attachment count that is no
+    // number (only another program writes one into the embedded file)
+    // stops the voucher, which would print a wrong figure and total; the
+    // refusal names a count as a count, and a value past the range as such.
     void unreadableAmountStopsTheVoucher_data()
     {
         QTest::addColumn<qint64>("reimbursement");
@@ -539,7 +540,14 @@ private slots:
         QTest::newRow("attachment count") << qint64(1)
                                           << "UPDATE 报销附件 SET 附件数量 = 'abc' WHERE 报销单明细ID IN (SELECT ID "
                                              "FROM 报销单明细 WHERE 报销单ID = 1)"
-                                          << "金额“abc”无法识别，凭证未打印";
+                                          << "数量“abc”无法识别，凭证未打印";
+        QTest::newRow("attachment count past the range") << qint64(1)
+                                                         << "UPDATE 报销附件 SET 附件数量 = 9e15 WHERE 报销单明细ID IN "
+                                                            "(SELECT ID FROM 报销单明细 WHERE 报销单ID = 1)"
+                                                         << "数量超出范围，凭证未打印";
+        QTest::newRow("line amount past the range")
+            << qint64(4) << "UPDATE 报销单明细 SET 金额 = -9e15 WHERE 报销单ID = 4"
+            << "金额超出范围，凭证未打印";
     }
     void unreadableAmountStopsTheVoucher()
     {

@@ -54,7 +54,7 @@ Statement availableBooksStatement(const AvailableQuery& q)
             " (SELECT MIN(x.票据编号) FROM 票据 x WHERE x.入库单编号 = b.入库单编号 AND %1 AND %2 = r.最短)"
             " AS 最小编号, r.无法识别面值"
             " FROM 票据入库单 b"
-            " INNER JOIN (SELECT y.入库单编号, COUNT(*) AS 剩余份数, SUM(y.金额) AS 票面值, MIN(%3) AS 最短,"
+            " INNER JOIN (SELECT y.入库单编号, COUNT(*) AS 剩余份数, %8 AS 票面值, MIN(%3) AS 最短,"
             " %7 AS 无法识别面值"
             " FROM 票据 y WHERE %4 AND y.入库单编号 IN (SELECT b.入库单编号 FROM 票据入库单 b WHERE %5)"
             " GROUP BY y.入库单编号) r ON r.入库单编号 = b.入库单编号"
@@ -62,7 +62,7 @@ Statement availableBooksStatement(const AvailableQuery& q)
             " WHERE %5 ORDER BY %6")
             .arg(remainingBill(QStringLiteral("x")), Db::Sql::len(QStringLiteral("x.票据编号")),
                  Db::Sql::len(QStringLiteral("y.票据编号")), remainingBill(QStringLiteral("y")), filter, order,
-                 Db::unreadableAmount(QStringLiteral("y.金额")));
+                 Db::unreadableAmount(QStringLiteral("y.金额")), Db::exactSum(QStringLiteral("y.金额")));
     return {sql, filterValues + filterValues};
 }
 
@@ -122,7 +122,8 @@ BillsStock::IssueResult confirmIssue(const Confirmation& c, const QDateTime& now
     for (const ListedBook& b : c.books)
         if (!b.typeName.isEmpty() && !b.amount.readable()) {
             BillsStock::IssueResult refused;
-            refused.outcome = BillsStock::IssueResult::BadAmount;
+            refused.outcome =
+                b.amount.isOutOfRange() ? BillsStock::IssueResult::OutOfRange : BillsStock::IssueResult::BadAmount;
             refused.amount = b.amount.storedText();
             return refused;
         }

@@ -34,7 +34,7 @@ std::vector<IssueRecordRow> issueRecords(const RecordQuery& query)
                               row.date = r.dateAt(1);
                               row.department = r.text(2);
                               row.person = r.isNull(3) ? r.text(4) : r.text(3);
-                              row.count = r.value(5).toInt();
+                              row.count = r.count(5);
                               row.amount = r.money(6);
                               return row;
                           });
@@ -59,7 +59,7 @@ std::vector<IssueLineRow> recordLines(const QString& recordNumber)
                                                                : Shell::shortDateTime(stocked);
             line.first = r.text(3);
             line.last = r.text(4);
-            line.count = r.value(5).toInt();
+            line.count = r.count(5);
             line.firstIssued = r.text(6);
             line.amount = r.money(7);
             line.open = r.isNull(8) && r.isNull(9);

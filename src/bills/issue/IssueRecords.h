@@ -26,7 +26,7 @@ struct IssueRecordRow {
     QDate date;         // the day it was issued
     QString department; // name
     QString person;     // name, or the code when no employee has it
-    int count = 0;
+    StoredCount count;
     StoredMoney amount;
 };
 
@@ -43,7 +43,7 @@ struct IssueLineRow {
     QString stockInDate; // as the list shows it
     QString first;
     QString last;
-    int count = 0;
+    StoredCount count;
     QString firstIssued;
     StoredMoney amount; // 0 when Null
     bool open = false;  // write-off and return dates both Null

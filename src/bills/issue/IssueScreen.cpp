@@ -281,7 +281,7 @@ void frm票据领用::获取管理人ID()
     Combo4->setCurrentIndex(-1);
 }
 
-QString frm票据领用::获取票据类型(const QString& code, double& faceValue) const
+QString frm票据领用::获取票据类型(const QString& code, StoredMoney& faceValue) const
 {
     for (int i = 0; i < static_cast<int>(types_.size()); ++i)
         if (types_[i].code == code) {
@@ -304,10 +304,10 @@ void frm票据领用::Combo4_Click()
         types_.clear();
         for (const BillsSettings::BillType& t : billTypes) {
             Combo1->addItem(t.name);
-            types_.push_back({t.code, t.taxControlled, t.faceValue.plainText().toDouble()});
+            types_.push_back({t.code, t.taxControlled, t.faceValue});
         }
         Combo1->addItem(AllTypes);
-        types_.push_back({QStringLiteral("all"), false, 0});
+        types_.push_back({QStringLiteral("all"), false, Money()});
         Combo1->setCurrentIndex(-1);
         Combo2->clear();
         for (const BillsSettings::TaxMachine& m : machines)
@@ -413,7 +413,7 @@ void frm票据领用::发票本列表()
         for (AvailableBook& b : books) {
             if (inIssueList.contains(b.number))
                 continue;
-            double faceValue = 0;
+            StoredMoney faceValue;
             // The lists hold the amount to the cent, as they show it.
             b.amount = Db::roundedToCents(b.amount);
             listed.push_back({获取票据类型(b.typeCode, faceValue), std::move(b)});
@@ -669,10 +669,13 @@ void frm票据领用::Command1_Click()
     SlipHeader header{Text5->text().isEmpty() ? QString() : Text5->text().mid(blank < 0 ? 0 : blank),
                       Combo3->currentText(), DTPicker1->date().toString(QStringLiteral("yyyy-MM-dd")), Text3->text()};
     std::vector<SlipRow> rows;
-    for (int i = 0; i < issueList.size(); ++i)
-        rows.push_back(cellTexts(issueColumns(), issueList.rows()[size_t(i)], i + 1).mid(0, IssueFixed));
-    if (!printedTotal(rows)) {
-        MsgBox(QStringLiteral("金额超出范围，无法打印！"), vbExclamation);
+    for (int i = 0; i < issueList.size(); ++i) {
+        const BookRow& listed = issueList.rows()[size_t(i)];
+        rows.push_back(
+            {cellTexts(issueColumns(), listed, i + 1).mid(0, IssueFixed - 1), Db::roundedToCents(listed.book.amount)});
+    }
+    if (const QString refusal = printedTotal(rows).refusal(); !refusal.isEmpty()) {
+        MsgBox(refusal + QStringLiteral("，无法打印！"), vbExclamation);
         return;
     }
     Draw::runPrintJob([&] {

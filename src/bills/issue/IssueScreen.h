@@ -92,7 +92,7 @@ public:
     void 获取管理人ID();
     // The name of the listed type with that code (and its face value), or
     // empty.
-    QString 获取票据类型(const QString& code, double& faceValue) const;
+    QString 获取票据类型(const QString& code, StoredMoney& faceValue) const;
     void 发票本列表();
 
     void Combo4_Click();                             // 票据管理组
@@ -138,7 +138,7 @@ private:
     struct TypeItem {
         QString code;
         bool taxControlled = false;
-        double faceValue = 0;
+        StoredMoney faceValue;
     };
     std::vector<TypeItem> types_; // parallel to Combo1
     bool wheelHooked_ = false;

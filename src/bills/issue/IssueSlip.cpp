@@ -60,11 +60,6 @@ using Draw::Align;
 using Draw::Fit;
 using Columns = std::array<Draw::Column, 8>;
 
-QString cellText(const SlipRow& r, int c)
-{
-    return c == 7 ? printedAmount(r.value(7)) : r.value(c);
-}
-
 // The columns of the rows [first, end) on one page, each at one size:
 // columns start at their measures, 份数 and 金额 end at theirs, and a left
 // column shares the span up to its measure with the right-aligned one
@@ -75,7 +70,7 @@ Columns pageColumns(const Draw::Surface& s, const std::vector<double>& m, const 
     std::array<QStringList, 8> texts;
     for (size_t i = first; i < end; ++i)
         for (int c = 0; c < 8; ++c)
-            texts[size_t(c)] << cellText(rows[i], c);
+            texts[size_t(c)] << rows[i].cell(c);
     const double gap = Draw::fitGap(s);
     // The book numbers, too wide for their room even at the least size,
     // take room from 票据类型 before them: a name, which gives way down to
@@ -136,17 +131,19 @@ SlipLayout browserPreviewSlip()
     return l;
 }
 
-QString printedAmount(const QString& cell)
+QString SlipRow::cell(int c) const
 {
-    return Money::fromText(cell).toString(2);
+    if (c == 7)
+        return amount ? amount->text(2) : QString();
+    return cells.value(c);
 }
 
-std::optional<Money> printedTotal(const std::vector<SlipRow>& rows)
+MoneyTotal printedTotal(const std::vector<SlipRow>& rows)
 {
-    std::optional<Money> total = Money();
+    MoneyTotal total;
     for (const SlipRow& r : rows)
-        if (total)
-            total = total->checkedAdd(Money::fromText(printedAmount(r.value(7))));
+        if (r.amount)
+            total += *r.amount;
     return total;
 }
 
@@ -200,7 +197,7 @@ void drawIssueSlip(Draw::Surface& s, const SlipLayout& layout, const SlipHeader&
             cols = pageColumns(s, m, rows, i, std::min(rows.size(), i + perPage));
         const double top = Draw::roundHalfEven(pen + h / 4);
         for (int c = 0; c < 8; ++c)
-            Draw::printInColumn(s, cols[size_t(c)], top, cellText(rows[i], c));
+            Draw::printInColumn(s, cols[size_t(c)], top, rows[i].cell(c));
         pen = top + h;
         if (pages && (i + 1) % RowsPerPage == 0) {
             pages->NewPage();
@@ -211,7 +208,7 @@ void drawIssueSlip(Draw::Surface& s, const SlipLayout& layout, const SlipHeader&
     const double rule3 = pen + h / 4;
     rule(rule3);
     const double totalTop = Draw::roundHalfEven(rule3 + h / 4);
-    const QString totals = QStringLiteral("合计") + blanks(13) + shownTotal(printedTotal(rows));
+    const QString totals = QStringLiteral("合计") + blanks(13) + printedTotal(rows).text();
     Draw::printWithin(s, s.TextWidth(layout.totalMeasure), totalTop, totals, s.TextWidth(layout.totalMeasure),
                       Fit::Number, Align::Right);
     const double rule4 = totalTop + h + third;

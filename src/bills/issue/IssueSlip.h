@@ -41,15 +41,21 @@ SlipLayout issueScreenSlip();
 SlipLayout browserPrintSlip();
 SlipLayout browserPreviewSlip();
 
-// A row's eight cells: 序, 票据类型, 票据本编号, 入库时间, 票据号码范围, 份数,
-// 领用票据起始号码, 金额 (as the grid holds it).
-using SlipRow = QStringList;
+// A row: its first seven cells as the grid holds them (序, 票据类型, 票据本编号,
+// 入库时间, 票据号码范围, 份数, 领用票据起始号码) and its amount to the cent,
+// as the grid shows it (none when not stored: printed empty, adding
+// nothing), so that the total agrees with the amounts printed.
+struct SlipRow {
+    QStringList cells;
+    std::optional<StoredMoney> amount;
+    // The text of column `c` as printed: an amount with two decimals, empty
+    // without a figure.
+    QString cell(int c) const;
+};
 
-// An amount cell as printed: two decimals ("12.5" prints "12.50").
-QString printedAmount(const QString& cell);
-// The total of the rows' amounts as printed, so the total agrees with them;
-// nothing past the money range.
-std::optional<Money> printedTotal(const std::vector<SlipRow>& rows);
+// The total of the rows' amounts: "金额无法识别" over an unreadable one, and
+// the print refuses then (as past the money range).
+MoneyTotal printedTotal(const std::vector<SlipRow>& rows);
 
 // Draws the slip on the surface; with a printer, a new page follows every
 // 50th row (nothing is repeated on it). Sets no scale or paper.

@@ -1,4 +1,5 @@
 #include "bills/issue/RecordBrowserScreen.h"
+#include "platform/db/MoneyRounding.h"
 
 #include "bills/issue/IssueRecords.h"
 #include "bills/issue/IssueSlip.h"
@@ -57,7 +58,7 @@ const ListColumns<IssueRecordRow>& recordColumns()
         {QStringLiteral("领用日期      "), Left, fitted, [](R r, int) { return CellText::day(r.date, '/'); }},
         {QStringLiteral("领用部门              "), Left, fitted, [](R r, int) { return r.department; }},
         {QStringLiteral("领用人   "), Left, fitted, [](R r, int) { return r.person; }},
-        {QStringLiteral("数量  "), Right, fitted, [](R r, int) { return numberText(r.count); }},
+        {QStringLiteral("数量  "), Right, fitted, [](R r, int) { return r.count.cell(); }},
         {QStringLiteral("票面金额   "), Right, fitted, [](R r, int) { return r.amount.cell(2); }},
     };
     return columns;
@@ -76,7 +77,7 @@ const ListColumns<IssueLineRow>& lineColumns()
         {QStringLiteral("入库时间   "), Left, kept, [](L l, int) { return l.stockInDate; }},
         {QStringLiteral("票据号码范围          "), Left, kept,
          [](L l, int) { return l.first + QLatin1Char('-') + l.last; }},
-        {QStringLiteral("份数  "), Right, kept, [](L l, int) { return QString::number(l.count); }},
+        {QStringLiteral("份数  "), Right, kept, [](L l, int) { return l.count.text(); }},
         {QStringLiteral("领用票据起始号码"), Left, kept, [](L l, int) { return l.firstIssued; }},
         {QStringLiteral("金额    "), Right, kept, [](L l, int) { return l.amount.plainText(); }},
         {QStringLiteral("状态  "), flexAlignCenterCenter, kept,
@@ -354,7 +355,8 @@ std::vector<SlipRow> slipRows(const std::vector<IssueLineRow>& lines)
 {
     std::vector<SlipRow> rows;
     for (size_t i = 0; i < lines.size(); ++i)
-        rows.push_back(cellTexts(lineColumns(), lines[i], int(i) + 1).mid(0, ColLineState));
+        rows.push_back({cellTexts(lineColumns(), lines[i], int(i) + 1).mid(0, ColLineAmount),
+                        Db::roundedToCents(lines[i].amount)});
     return rows;
 }
 
@@ -365,8 +367,8 @@ void Frm票据领用记录::printSlip()
     if (!chosen_)
         return;
     const std::vector<SlipRow> rows = slipRows(lines_.rows());
-    if (!printedTotal(rows)) {
-        MsgBox(QStringLiteral("金额超出范围，无法打印！"), vbExclamation);
+    if (const QString refusal = printedTotal(rows).refusal(); !refusal.isEmpty()) {
+        MsgBox(refusal + QStringLiteral("，无法打印！"), vbExclamation);
         return;
     }
     Draw::Printer& p = Draw::printer();

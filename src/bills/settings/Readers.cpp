@@ -38,7 +38,7 @@ BillType billTypeAt(const Db::Query& q)
     t.taxControlled = Db::toBool(q.value(4));
     t.fixedValue = Db::toBool(q.value(5));
     t.faceValue = q.money(6);
-    t.count = q.value(7).toInt();
+    t.count = q.count(7);
     return t;
 }
 

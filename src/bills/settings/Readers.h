@@ -44,7 +44,7 @@ struct BillType {
     bool taxControlled = false; // 税控
     bool fixedValue = false;    // 定额
     StoredMoney faceValue;      // 面值, 0 when Null
-    int count = 0;              // 份数, 0 when Null
+    StoredCount count;          // 份数, 0 when Null
 };
 
 // The group's bill types from the bill-type source, each once: the bill

@@ -44,7 +44,7 @@ const ListColumns<HeldBook>& heldColumns()
         column("票据号码范围", 10, flexAlignCenterCenter,
                [](const HeldBook& b) { return b.first + QLatin1Char('-') + b.last; }),
         column("份数", 1, flexAlignRightCenter,
-               [](const HeldBook& b) { return b.copies ? QString::number(*b.copies) : QString(); }),
+               [](const HeldBook& b) { return b.copies ? b.copies->text() : QString(); }),
         // Closes the row, hidden.
         {QString(), flexAlignGeneral, WidthRule::fixed(0), {}},
     };

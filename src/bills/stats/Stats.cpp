@@ -177,14 +177,13 @@ QList<Department> readIssuingDepartments()
 QList<HeldBook> readHeldBooks(const QString& departmentCode)
 {
     return Db::readRows(heldBooksSql(), {departmentCode, Issued}, [](const Db::Query& q) {
-        const QVariant copies = q.value(6);
         return HeldBook{q.text(0),
                         q.text(1),
                         Db::toDate(q.value(2)),
                         Db::toDate(q.value(3)),
                         q.text(4),
                         q.text(5),
-                        copies.isNull() ? std::nullopt : std::optional<qint64>(copies.toLongLong())};
+                        q.isNull(6) ? std::nullopt : std::optional<StoredCount>(q.count(6))};
     });
 }
 

@@ -5,6 +5,8 @@
 // the shared connection and throw Db::DbError. The pivots and texts are
 // pure functions of the rows read.
 
+#include "platform/db/Money.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -96,7 +98,7 @@ struct HeldBook {
     QDate stockedIn;
     QDate issued;
     QString first, last;
-    std::optional<qint64> copies;
+    std::optional<StoredCount> copies; // none when not stored
 };
 
 // The department's open issue lines of books in state "领用" and of a known

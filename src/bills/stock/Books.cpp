@@ -54,7 +54,7 @@ BookRow bookAt(const Db::Query& q)
     b.number = q.text(1);
     b.typeCode = q.text(2);
     if (!q.isNull(3))
-        b.count = q.value(3).toInt();
+        b.count = q.count(3);
     b.first = q.text(4);
     b.last = q.text(5);
     b.machine = q.text(6);
@@ -237,7 +237,7 @@ ChangeResult updateBook(const BookEntry& e)
                                       " WHERE bk.入库单编号 = ? AND %2")
                            .arg(Db::Sql::updateLock(), Untouched),
                        {e.number, InStock}, [&e](const Db::Query& stored) {
-                           return stored.text(0) != e.typeCode || stored.value(1).toInt() != e.count ||
+                           return stored.text(0) != e.typeCode || stored.count(1) != StoredCount(e.count) ||
                                   stored.text(2) != e.first || stored.text(3) != e.last;
                        });
     if (!renumbered)

@@ -31,7 +31,7 @@ struct BookRow {
     QString typeName;
     QString number;
     QString typeCode;
-    std::optional<int> count; // none when not stored
+    std::optional<StoredCount> count; // none when not stored
     QString first;
     QString last;
     QString machine;

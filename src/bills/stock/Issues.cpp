@@ -48,11 +48,12 @@ IssueResult writeIssue(const IssueRecord& rec, const std::function<void(const QS
         r.number = taken.number;
         r.serial = taken.serial;
     }
-    std::optional<Money> total = Money();
+    // A line without an amount (not stored) adds nothing.
+    MoneyTotal total;
     for (const IssueLine& line : rec.lines)
-        if (total)
-            total = total->checkedAdd(line.amount.value_or(Money()));
-    if (rec.withTotals && !total) {
+        if (line.amount)
+            total += *line.amount;
+    if (rec.withTotals && !total.inRange()) {
         r.outcome = IssueResult::OutOfRange;
         return r;
     }
@@ -60,7 +61,7 @@ IssueResult writeIssue(const IssueRecord& rec, const std::function<void(const QS
         QStringLiteral("INSERT INTO 票据领用记录 (票据领用记录编号, 管理人ID, 领用日期, 领用部门代号, 领用人代号,"
                        " 领用数量, 领用票面金额合计, 领用时核销, 流水号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         r.number, optionalValue(rec.groupId), rec.date, rec.department, rec.person, static_cast<int>(rec.lines.size()),
-        rec.withTotals ? QVariant(total->toSqlText()) : QVariant(),
+        rec.withTotals ? QVariant(total.orRefuse().toSqlText()) : QVariant(),
         rec.withTotals ? QVariant(rec.writeOffOnIssue ? 1 : 0) : QVariant(), r.serial);
     Db::Query line(QStringLiteral(
         "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 领用份数, 起始编号, 金额) VALUES (?, ?, ?, ?, ?)"));

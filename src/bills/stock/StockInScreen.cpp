@@ -69,7 +69,7 @@ const Forms::ListColumns<BookRow>& bookColumns()
         bookColumn("票据本编号", 5, flexAlignLeftCenter, fitted, [](const BookRow& b) { return b.number; }),
         bookColumn("税控机编号", 6, flexAlignLeftCenter, fitted, [](const BookRow& b) { return b.machine; }),
         bookColumn("份数", 0, flexAlignRightCenter, fitted,
-                   [](const BookRow& b) { return b.count ? QString::number(*b.count) : QString(); }),
+                   [](const BookRow& b) { return b.count ? b.count->text() : QString(); }),
         bookColumn("票据号码范围", 20, flexAlignLeftCenter, fitted,
                    [](const BookRow& b) { return b.first + QStringLiteral(" - ") + b.last; }),
         bookColumn("入库时间", 6, flexAlignLeftCenter, fitted,
@@ -483,7 +483,7 @@ void frm票据入库::MSFlexGrid1_Click()
             break;
         }
     }
-    Text2->setText(b.count ? QString::number(*b.count) : QString());
+    Text2->setText(b.count ? b.count->text() : QString());
     Text2->setReadOnly(false);
     Text3->setText(b.first);
     Text4->setText(b.last);

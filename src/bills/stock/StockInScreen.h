@@ -112,7 +112,7 @@ private:
         QString code;
         QString name;
         bool taxControlled = false;
-        int count = 0;
+        StoredCount count;
         StoredMoney faceValue;
     };
     std::vector<TypeInfo> types_;

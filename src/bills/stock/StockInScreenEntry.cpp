@@ -72,7 +72,7 @@ void frm票据入库::TreeView1_NodeClick(QTreeWidgetItem* node)
         Text1->clear();
         Text1->setReadOnly(false);
     }
-    Text2->setText(QString::number(types_[type].count));
+    Text2->setText(types_[type].count.text());
     Text3->clear();
     Text4->clear();
     Text5->clear();
@@ -121,7 +121,7 @@ void frm票据入库::Command1_Click()
         notice(QStringLiteral("请选择票据类型！"));
         return;
     }
-    Text2->setText(QString::number(types_[type].count));
+    Text2->setText(types_[type].count.text());
     showAutoNumber();
     if (Check1->isChecked()) {
         if (Combo2->isEnabled())
@@ -247,7 +247,8 @@ void frm票据入库::Command2_Click()
         return refuse(QStringLiteral("请输入整数！"), Text2);
     // The bills take the type's face value: an unreadable one stores none.
     if (const StoredMoney& face = types_[type].faceValue; !face.readable())
-        return notice(QStringLiteral("金额“%1”无法识别，本次入库未保存").arg(face.storedText()));
+        return notice(face.isOutOfRange() ? QStringLiteral("金额超出范围，本次入库未保存")
+                                          : QStringLiteral("金额“%1”无法识别，本次入库未保存").arg(face.storedText()));
 
     if (newMode())
         saveNew();
@@ -280,7 +281,7 @@ BookEntry entryOf(int groupId, const QString& code, bool tax, const Money& face,
 void frm票据入库::saveNew()
 {
     const TypeInfo& t = types_[chosenType()];
-    BookEntry e = entryOf(groupId, t.code, t.taxControlled, *t.faceValue.amount(), Text2->text(), Text3->text(),
+    BookEntry e = entryOf(groupId, t.code, t.taxControlled, t.faceValue.orRefuse(), Text2->text(), Text3->text(),
                           Text4->text(), dtDate->date(), Text5->text(), chosenMachine());
     e.automaticNumber = Check1->isChecked();
     e.number = Text1->text();
@@ -340,7 +341,7 @@ void frm票据入库::saveEdit()
 {
     const TypeInfo& t = types_[chosenType()];
     const BookEntry e = [&] {
-        BookEntry b = entryOf(groupId, t.code, t.taxControlled, *t.faceValue.amount(), Text2->text(), Text3->text(),
+        BookEntry b = entryOf(groupId, t.code, t.taxControlled, t.faceValue.orRefuse(), Text2->text(), Text3->text(),
                               Text4->text(), dtDate->date(), Text5->text(), chosenMachine());
         b.number = Text1->text();
         return b;

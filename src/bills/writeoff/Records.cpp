@@ -51,7 +51,7 @@ std::vector<WriteOffRecord> writeOffRecords(int groupId, const QString& deptCode
     }
     sql += QStringLiteral(" ORDER BY k.核销记录编号");
     return Db::readVector(sql, values, [](const Db::Query& q) {
-        return WriteOffRecord{q.text(0), q.dateAt(1), q.text(2), q.text(3), q.value(4).toInt(), q.money(5).amount()};
+        return WriteOffRecord{q.text(0), q.dateAt(1), q.text(2), q.text(3), q.count(4), q.money(5)};
     });
 }
 
@@ -72,11 +72,11 @@ std::vector<WriteOffRecordBook> writeOffRecordBooks(const QString& number)
         b.stockedIn = q.dateTimeAt(2);
         b.first = q.text(3);
         b.last = q.text(4);
-        b.writtenOff = q.value(5).toInt();
-        b.written = q.value(6).toInt();
-        b.voided = q.value(7).toInt();
-        b.unused = q.value(8).toInt();
-        b.unpaid = q.value(9).toInt();
+        b.writtenOff = q.count(5);
+        b.written = q.count(6);
+        b.voided = q.count(7);
+        b.unused = q.count(8);
+        b.unpaid = q.count(9);
         if (!q.isNull(10))
             b.unpaidAmount = q.money(10);
         if (!q.isNull(11))
@@ -135,7 +135,7 @@ std::vector<CancellableBook> cancellableBooks(const QString& typeCode, Db::DbCon
             b.typeName = q.text(2);
             b.first = q.text(3);
             b.last = q.text(4);
-            b.count = q.value(5).toInt();
+            b.count = q.count(5);
             b.stockedIn = isoDay(q.value(6));
             b.issued = isoDay(q.value(7));
             b.deptName = q.text(8);
@@ -161,6 +161,12 @@ CancelResult cancel(const Cancellation& c, Db::DbConnection& conn)
         r.status = CancelResult::NoNumber;
         return r;
     }
+    for (const Cancellation::Book& b : c.books)
+        if (!b.count.readable()) {
+            r.status = CancelResult::Failed;
+            r.error = b.count.refusal() + QStringLiteral("，本次注销未保存");
+            return r;
+        }
     try {
         Db::Transaction tx(conn);
         Db::Query exists(conn, QStringLiteral("SELECT COUNT(*) FROM 票据税务注销记录%1 WHERE 注销记录编号 = ?")
@@ -191,7 +197,7 @@ CancelResult cancel(const Cancellation& c, Db::DbConnection& conn)
                 r.book = b.book;
                 return r;
             }
-            line.run(r.number, b.book, b.count);
+            line.run(r.number, b.book, b.count.orRefuse());
         }
         tx.commit();
     } catch (const Db::DbError& e) {
@@ -213,7 +219,7 @@ std::vector<CancellationRecord> cancellationRecords(const QDate& from, const QDa
                                        " INNER JOIN 员工档案 e ON c.注销人 = e.工号 WHERE ") +
                         Db::daysWithin(QStringLiteral("c.注销日期")) + QStringLiteral(" ORDER BY c.注销记录编号");
     return Db::readVector(sql, Db::daysWithinValues(from, to), [](const Db::Query& q) {
-        return CancellationRecord{q.text(0), q.dateAt(1), q.text(2), q.value(3).toInt()};
+        return CancellationRecord{q.text(0), q.dateAt(1), q.text(2), q.count(3)};
     });
 }
 
@@ -225,7 +231,7 @@ std::vector<CancelledBook> cancelledBooks(const QString& number)
                        " INNER JOIN 票据类型 t ON k.票据类型编号 = t.票据类型代号"
                        " WHERE c.注销记录编号 = ? ORDER BY k.入库单编号"),
         {number}, [](const Db::Query& q) {
-            return CancelledBook{q.text(0), q.text(1), q.dateTimeAt(2), q.text(3), q.text(4), q.value(5).toInt()};
+            return CancelledBook{q.text(0), q.text(1), q.dateTimeAt(2), q.text(3), q.text(4), q.count(5)};
         });
 }
 

@@ -27,8 +27,8 @@ struct WriteOffRecord {
     QDate date;
     QString deptName;
     QString userName;
-    int books = 0;               // 核销数量 as stored
-    std::optional<Money> amount; // 开票金额; none when unreadable
+    StoredCount books;  // 核销数量 as stored
+    StoredMoney amount; // 开票金额
 };
 
 // The group's write-off records dated from..to (both days included), of
@@ -41,7 +41,7 @@ struct WriteOffRecordBook {
     QString book;
     QDateTime stockedIn; // 入库时间
     QString first, last;
-    int writtenOff = 0, written = 0, voided = 0, unused = 0, unpaid = 0;
+    StoredCount writtenOff, written, voided, unused, unpaid;
     // No value when the stored amount is Null.
     std::optional<StoredMoney> unpaidAmount, writtenAmount;
 };
@@ -55,7 +55,7 @@ struct CancellableBook {
     QString book;
     QString typeName;
     QString first, last;
-    int count = 0;
+    StoredCount count;
     // Days as "YYYY-MM-DD", empty when Null.
     QString stockedIn;
     QString issued;
@@ -90,7 +90,7 @@ struct Cancellation {
     QString user;
     struct Book {
         QString book;
-        int count = 0;
+        StoredCount count; // a count without a figure is refused
     };
     std::vector<Book> books;
 };
@@ -121,7 +121,7 @@ struct CancellationRecord {
     QString number;
     QDate date;
     QString userName;
-    int books = 0;
+    StoredCount books;
 };
 // Cancellation records dated from..to whose canceller is known, by number.
 std::vector<CancellationRecord> cancellationRecords(const QDate& from, const QDate& to);
@@ -131,7 +131,7 @@ struct CancelledBook {
     QString book;
     QDateTime stockedIn;
     QString first, last;
-    int count = 0;
+    StoredCount count;
 };
 std::vector<CancelledBook> cancelledBooks(const QString& number);
 

@@ -38,7 +38,7 @@ const Forms::ListColumns<CancellationRecord>& recordColumns()
         {QStringLiteral("注销日期"), flexAlignLeftCenter, kept,
          [](R r, int) { return r.date.toString(QStringLiteral("yyyy/MM/dd")); }},
         {QStringLiteral("注销人"), flexAlignLeftCenter, kept, [](R r, int) { return r.userName; }},
-        {QStringLiteral("注销数量"), flexAlignRightCenter, kept, [](R r, int) { return QString::number(r.books); }},
+        {QStringLiteral("注销数量"), flexAlignRightCenter, kept, [](R r, int) { return r.books.text(); }},
     };
     return columns;
 }
@@ -49,7 +49,7 @@ const Forms::ListColumns<CancelledBook>& bookColumns()
     static const Forms::ListColumns<CancelledBook> columns = [] {
         Forms::ListColumns<CancelledBook> c = recordBookColumns<CancelledBook>();
         c.push_back({QStringLiteral("注销份数  "), flexAlignRightCenter, Forms::WidthRule::kept(),
-                     [](const CancelledBook& b, int) { return QString::number(b.count); }});
+                     [](const CancelledBook& b, int) { return b.count.text(); }});
         return c;
     }();
     return columns;

@@ -49,7 +49,7 @@ const Forms::ListColumns<CancellableBook>& bookColumns()
         {QStringLiteral("票据类型"), Left, kept, [](B b, int) { return b.typeName; }},
         {QStringLiteral("票据起始号码"), Left, fitted, [](B b, int) { return b.first; }},
         {QStringLiteral("票据终止号码"), Left, fitted, [](B b, int) { return b.last; }},
-        {QStringLiteral("份数"), flexAlignRightCenter, fitted, [](B b, int) { return QString::number(b.count); }},
+        {QStringLiteral("份数"), flexAlignRightCenter, fitted, [](B b, int) { return b.count.text(); }},
         {QStringLiteral("入库日期"), Left, fitted, [](B b, int) { return b.stockedIn; }},
         {QStringLiteral("领用日期"), Left, fitted, [](B b, int) { return b.issued; }},
         {QStringLiteral("领用部门"), flexAlignGeneral, kept, [](B b, int) { return b.deptName; }},

@@ -47,7 +47,7 @@ std::vector<int> columnsBefore(int end)
 TickList::TickList(FlexGrid* grid, int tickCol, QLineEdit* countBox, std::vector<Sum> sums, int toggleBefore,
                    bool moveToTick)
     : grid_(grid), column_(grid, tickCol, Forms::TickColumn::Look::Text), countBox_(countBox), sums_(std::move(sums)),
-      toggleBefore_(toggleBefore), moveToTick_(moveToTick), totals_(sums_.size()), unreadable_(sums_.size())
+      toggleBefore_(toggleBefore), moveToTick_(moveToTick)
 {
     pressWatch_ = std::make_unique<PressWatch>(grid, [this](const QMouseEvent& e, bool doubleClick) {
         Press p;
@@ -136,8 +136,6 @@ void TickList::setAll(bool on)
 {
     column_.setAll(on, Forms::TickColumn::Colours::Keep);
     count_ = 0;
-    std::fill(totals_.begin(), totals_.end(), 0);
-    std::fill(unreadable_.begin(), unreadable_.end(), 0);
     if (on)
         for (int row = grid_->FixedRows(); row < grid_->Rows(); ++row)
             add(row, 1);
@@ -147,8 +145,6 @@ void TickList::setAll(bool on)
 void TickList::reset()
 {
     count_ = 0;
-    std::fill(totals_.begin(), totals_.end(), 0);
-    std::fill(unreadable_.begin(), unreadable_.end(), 0);
     skipClick_ = false;
     if (countBox_)
         countBox_->clear();
@@ -156,45 +152,34 @@ void TickList::reset()
         s.box->clear();
 }
 
-void TickList::add(int row, int sign)
+void TickList::add(int, int sign)
 {
     count_ += sign;
-    for (size_t i = 0; i < sums_.size(); ++i) {
-        const std::optional<Money> v = sums_[i].value(row);
-        if (!v)
-            unreadable_[i] += sign;
-        else
-            totals_[i] += sign > 0 ? __int128(v->units()) : -__int128(v->units());
-    }
 }
 
-namespace {
-
-bool inMoneyRange(__int128 units)
+MoneyTotal TickList::total(size_t i) const
 {
-    return units >= INT64_MIN && units <= INT64_MAX;
+    MoneyTotal t(sums_[i].amount ? FigureWord::Amount : FigureWord::Count);
+    for (int row = grid_->FixedRows(); row < grid_->Rows(); ++row)
+        if (column_.isTicked(row))
+            t += sums_[i].value(row);
+    return t;
 }
 
-} // namespace
-
-bool TickList::totalsInRange() const
+QString TickList::refusal() const
 {
-    return std::all_of(totals_.begin(), totals_.end(), inMoneyRange);
+    for (size_t i = 0; i < sums_.size(); ++i)
+        if (const QString r = total(i).refusal(); !r.isEmpty())
+            return r;
+    return QString();
 }
 
 void TickList::show()
 {
     if (countBox_)
         countBox_->setText(QString::number(count_));
-    for (size_t i = 0; i < sums_.size(); ++i) {
-        // Past the money range the box says so rather than wrap.
-        const bool fits = inMoneyRange(totals_[i]);
-        const Money total = Money::fromUnits(fits ? int64_t(totals_[i]) : 0);
-        sums_[i].box->setText(unreadable_[i] > 0 ? unreadableTotalText()
-                              : !fits            ? shownTotal(std::nullopt)
-                              : sums_[i].amount  ? total.toString(2)
-                                                 : total.toPlainString());
-    }
+    for (size_t i = 0; i < sums_.size(); ++i)
+        sums_[i].box->setText(total(i).text(sums_[i].amount ? 2 : 0));
 }
 
 } // namespace WriteOff

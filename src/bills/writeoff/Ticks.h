@@ -28,14 +28,15 @@ std::vector<int> columnsBefore(int end);
 
 class TickList {
 public:
-    // A figure of the list's rows summed into a box: counts show as plain
-    // numbers, amounts with two decimals. `value` gives a grid row's figure
-    // from the rows the list was filled from; nothing for an unreadable
-    // amount, whose ticked row leaves the box without a figure.
+    // A figure of the list's rows summed into a box (a MoneyTotal of the
+    // ticked rows): counts show as plain numbers, amounts with two decimals.
+    // `value` gives a grid row's figure from the rows the list was filled
+    // from; a ticked row's value without a figure leaves the box without
+    // one too, saying so.
     struct Sum {
         QLineEdit* box = nullptr;
         bool amount = false;
-        std::function<std::optional<Money>(int row)> value;
+        std::function<StoredMoney(int row)> value;
     };
     // `toggleBefore`: a click toggles only in a column before it (-1: in any
     // column). `moveToTick`: the current column becomes the tick column.
@@ -45,8 +46,10 @@ public:
 
     bool isTicked(int row) const { return column_.isTicked(row); }
     int tickedCount() const { return count_; }
-    // Whether every total of the ticked rows is inside the money range.
-    bool totalsInRange() const;
+    // What a print of the totals refuses over: the first total without a
+    // figure (unreadable, naming the value, or past the range); empty when
+    // every total has one.
+    QString refusal() const;
 
     // The grid's click: false when it was swallowed or not in a toggling
     // column (the caller may act on the column then).
@@ -86,11 +89,8 @@ private:
     Press press_;
     std::unique_ptr<QObject> pressWatch_;
     int count_ = 0;
-    // Units of the ticked rows' amounts, wide enough that ticking and
-    // unticking never wrap; shown only while inside the money range.
-    std::vector<__int128> totals_;
-    // The ticked rows whose figure is unreadable, per box.
-    std::vector<int> unreadable_;
+    // The total of sum `i` over the ticked rows.
+    MoneyTotal total(size_t i) const;
 };
 
 } // namespace WriteOff

@@ -19,16 +19,17 @@ QString countedColumns(Db::Dialect d)
     const QString unpaid = QStringLiteral("CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1"
                                           " AND b.收款日期 IS NULL THEN b.金额 END");
     return QStringLiteral(
-               "SUM(%1),"
+               "%1,"
                " COUNT(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL THEN 1 END),"
                " COUNT(CASE WHEN b.作废日期 IS NOT NULL THEN 1 END),"
                " COUNT(CASE WHEN b.开票日期 IS NULL AND b.作废日期 IS NULL THEN 1 END),"
                " COUNT(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1 AND b.收款日期 IS NULL"
                " THEN 1 END),"
                " COUNT(CASE WHEN b.核销日期 IS NOT NULL THEN 1 END),"
-               " SUM(%2),"
+               " %2,"
                " l.ID, k.入库单编号, k.份数, %3, %4")
-        .arg(written, unpaid, Db::unreadableAmount(written, d), Db::unreadableAmount(unpaid, d));
+        .arg(Db::exactSum(written, d), Db::exactSum(unpaid, d), Db::unreadableAmount(written, d),
+             Db::unreadableAmount(unpaid, d));
 }
 constexpr int CountedColumns = 12;
 
@@ -44,7 +45,7 @@ template <class Book> void readCounted(const Db::Query& q, int at, Book& b)
     b.unpaidAmount = q.moneySum(at + 6, at + 11);
     b.lineId = q.value(at + 7).toLongLong();
     b.book = q.text(at + 8);
-    b.count = q.value(at + 9).toInt();
+    b.count = q.count(at + 9);
 }
 
 QVariant textOrNull(const QString& s)
@@ -194,8 +195,18 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
 {
     ConfirmResult r;
     for (const TickedBook& b : c.books)
+        if (!b.count.readable()) {
+            r.status = ConfirmResult::Failed;
+            r.error = b.count.refusal() + QStringLiteral("，本次核销未保存");
+            return r;
+        }
+    for (const TickedBook& b : c.books)
         for (const StoredMoney* m : {&b.writtenAmount, &b.unpaidAmount})
-            if (!m->readable()) {
+            if (m->isOutOfRange()) {
+                r.status = ConfirmResult::Failed;
+                r.error = QStringLiteral("金额超出范围，未保存！");
+                return r;
+            } else if (!m->readable()) {
                 r.status = ConfirmResult::BadAmount;
                 r.error = QStringLiteral("金额“%1”无法识别，本次核销未保存").arg(m->storedText());
                 return r;
@@ -230,18 +241,16 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
 
         // The header carries the sums of the lines written.
         int written = 0, voided = 0, unused = 0, unpaid = 0;
-        std::optional<Money> writtenAmount = Money(), unpaidAmount = Money();
+        MoneyTotal writtenAmount, unpaidAmount;
         for (const TickedBook& b : c.books) {
             written += b.written;
             voided += b.voided;
             unused += b.unused;
             unpaid += b.unpaid;
-            if (writtenAmount && unpaidAmount) {
-                writtenAmount = writtenAmount->checkedAdd(*b.writtenAmount.amount());
-                unpaidAmount = unpaidAmount->checkedAdd(*b.unpaidAmount.amount());
-            }
+            writtenAmount += b.writtenAmount;
+            unpaidAmount += b.unpaidAmount;
         }
-        if (!writtenAmount || !unpaidAmount) {
+        if (!writtenAmount.inRange() || !unpaidAmount.inRange()) {
             r.status = ConfirmResult::Failed;
             r.error = QStringLiteral("金额超出范围，未保存！");
             return r;
@@ -252,7 +261,8 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
                                         " 空白作废, 预开作废, 核销人, 流水号, 字, 核销说明)"
                                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         header.binds(c.groupId, r.number, c.deptCode, c.date, static_cast<int>(c.books.size()), written, voided, unused,
-                     unpaid, *writtenAmount, *unpaidAmount, c.voidBlank, c.voidUnpaid, c.user, r.serial);
+                     unpaid, writtenAmount.orRefuse(), unpaidAmount.orRefuse(), c.voidBlank, c.voidUnpaid, c.user,
+                     r.serial);
         header.bind(textOrNull(c.prefix)).bind(c.reason).exec();
 
         // Earlier void dates and reasons stay; every bill voided now or
@@ -278,7 +288,7 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
                 voidBlank.run(voidReason, c.date, c.date, c.user, b.book);
             if (c.voidUnpaid && b.unpaid != 0)
                 voidUnpaid.run(voidReason, c.date, c.date, c.user, b.book);
-            if (b.writtenOff != b.count)
+            if (b.writtenOff != b.count.orRefuse())
                 markWritten.run(c.date, c.user, b.book);
             if (c.returnBooks) {
                 if (returnLine.run(c.date, c.date, b.lineId).numRowsAffected() != 1 ||
@@ -289,7 +299,7 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
                 }
             }
             line.run(r.number, b.book, writtenOffCount(b, c.voidBlank), b.written, b.voided, b.unused,
-                     *b.writtenAmount.amount(), b.unpaid, *b.unpaidAmount.amount());
+                     b.writtenAmount.orRefuse(), b.unpaid, b.unpaidAmount.orRefuse());
         }
         tx.commit();
     } catch (const Db::DbError& e) {

@@ -20,11 +20,11 @@ struct IssuedBook {
     QString book;      // 入库单编号
     QString typeCode;
     QString typeName;
-    QString issued;  // 领用日期 as "YYYY/MM/DD"
-    QString first;   // 起始编号
-    QString last;    // 终止编号
-    int count = 0;   // 份数
-    int written = 0; // written out, not voided
+    QString issued;    // 领用日期 as "YYYY/MM/DD"
+    QString first;     // 起始编号
+    QString last;      // 终止编号
+    StoredCount count; // 份数
+    int written = 0;   // written out, not voided
     int voided = 0;
     int unused = 0; // neither written out nor voided
     StoredMoney writtenAmount;
@@ -70,7 +70,7 @@ std::optional<Proposal> proposeNumber(const QString& table, const QString& dateC
 struct TickedBook {
     qint64 lineId = 0;
     QString book;
-    int count = 0;
+    StoredCount count;
     int written = 0;
     int voided = 0;
     int unused = 0;

@@ -207,10 +207,7 @@ private:
 
     using Columns = std::array<Draw::Column, 8>;
 
-    static QString cellText(const QStringList& b, int c)
-    {
-        return c == 7 ? Money::parseLeading(b.value(7)).value_or(Money()).toString(2) : b.value(c);
-    }
+    static QString cellText(const QStringList& b, int c) { return b.value(c); }
 
     // The columns of the books [first, end) on one page, each at one size.
     // 核销份数 and, on paper, the amount end at their places; a left column

@@ -16,10 +16,13 @@ namespace WriteOff {
 
 struct ListData {
     QString dept, person, date, number;
-    QString total; // the record's stored amount as the record grid shows it
+    QString total; // the record's stored amount, two decimals
     // Per book: 序, 票据类型, 票据本编号, 入库时间, 票据号码范围, 核销份数,
-    // 开票份数 and 开票金额合计 as the books grid shows them.
+    // 开票份数 and 开票金额合计 (two decimals) as the books grid shows them.
     std::vector<QStringList> books;
+    // Not empty when an amount of the list has no figure: what the print's
+    // refusal names ("金额“…”无法识别" or "金额超出范围").
+    QString refusal;
 };
 
 // The list on the preview page under "票据核销记录", in the page's own

@@ -54,9 +54,8 @@ const Forms::ListColumns<WriteOffRecord>& recordColumns()
         {QStringLiteral("核销日期"), Left, fitted, [](R r, int) { return CellText::day(r.date, '/'); }},
         {QStringLiteral("核销部门"), Left, fitted, [](R r, int) { return r.deptName; }},
         {QStringLiteral("核销人"), Left, fitted, [](R r, int) { return r.userName; }},
-        {QStringLiteral("核销数量"), Right, kept, [](R r, int) { return QString::number(r.books); }},
-        {QStringLiteral("核销票面金额"), Right, kept,
-         [](R r, int) { return r.amount ? r.amount->toString(2) : QString(); }},
+        {QStringLiteral("核销数量"), Right, kept, [](R r, int) { return r.books.text(); }},
+        {QStringLiteral("核销票面金额"), Right, kept, [](R r, int) { return r.amount.text(2); }},
     };
     return columns;
 }
@@ -79,11 +78,11 @@ const Forms::ListColumns<WriteOffRecordBook>& bookColumns()
         c.insert(
             c.end(),
             {
-                {QStringLiteral("核销份数  "), Right, kept, [](B b, int) { return QString::number(b.writtenOff); }},
-                {QStringLiteral("开票份数  "), Right, kept, [](B b, int) { return QString::number(b.written); }},
-                {QStringLiteral("作废份数  "), Right, kept, [](B b, int) { return QString::number(b.voided); }},
-                {QStringLiteral("未用份数  "), Right, kept, [](B b, int) { return QString::number(b.unused); }},
-                {QStringLiteral("预开份数  "), Right, kept, [](B b, int) { return QString::number(b.unpaid); }},
+                {QStringLiteral("核销份数  "), Right, kept, [](B b, int) { return b.writtenOff.text(); }},
+                {QStringLiteral("开票份数  "), Right, kept, [](B b, int) { return b.written.text(); }},
+                {QStringLiteral("作废份数  "), Right, kept, [](B b, int) { return b.voided.text(); }},
+                {QStringLiteral("未用份数  "), Right, kept, [](B b, int) { return b.unused.text(); }},
+                {QStringLiteral("预开份数  "), Right, kept, [](B b, int) { return b.unpaid.text(); }},
                 {QStringLiteral("预开金额合计  "), Right, kept, [](B b, int) { return storedAmount(b.unpaidAmount); }},
                 {QStringLiteral("开票金额合计"), Right, kept, [](B b, int) { return storedAmount(b.writtenAmount); }},
                 {QStringLiteral("查看"), flexAlignGeneral, kept, [](B, int) { return QStringLiteral("…"); }},
@@ -364,11 +363,17 @@ ListData listOf(const WriteOffRecord& record, int n, const std::vector<WriteOffR
     d.date = cells[ColDate];
     d.dept = cells[ColDept];
     d.person = cells[ColPerson];
-    d.total = cells[ColAmount];
+    // The amounts printed (a Null one as 0.00); the print refuses one
+    // without a figure, naming it.
+    d.refusal = record.amount.refusal();
+    d.total = record.amount.text(2);
     for (size_t i = 0; i < books.size(); ++i) {
         // The list's columns: 序 to 开票份数, and 开票金额合计.
         const QStringList row = Forms::cellTexts(bookColumns(), books[i], int(i) + 1);
-        d.books.push_back(row.mid(0, ColWritten + 1) << row[ColWrittenAmount]);
+        const StoredMoney amount = books[i].writtenAmount.value_or(StoredMoney());
+        if (d.refusal.isEmpty())
+            d.refusal = amount.refusal();
+        d.books.push_back(row.mid(0, ColWritten + 1) << amount.text(2));
     }
     return d;
 }
@@ -384,7 +389,12 @@ std::optional<ListData> frm票据核销记录::chosenList() const
         MsgBox(QStringLiteral("请选择核销记录！"), vbExclamation);
         return std::nullopt;
     }
-    return listOf(records_.at(r), r, books_.rows());
+    ListData d = listOf(records_.at(r), r, books_.rows());
+    if (!d.refusal.isEmpty()) {
+        MsgBox(d.refusal + QStringLiteral("，无法打印！"), vbExclamation);
+        return std::nullopt;
+    }
+    return d;
 }
 
 void frm票据核销记录::Command2_Click()

@@ -80,7 +80,7 @@ const Forms::ListColumns<IssuedBook>& bookColumns()
         {QStringLiteral("领用日期"), Left, kept, [](B b, int) { return b.issued; }},
         {QStringLiteral("票据起始号码"), Left, kept, [](B b, int) { return b.first; }},
         {QStringLiteral("票据终止号码"), Left, kept, [](B b, int) { return b.last; }},
-        {QStringLiteral("份数"), Right, kept, [](B b, int) { return count(b.count); }},
+        {QStringLiteral("份数"), Right, kept, [](B b, int) { return b.count.text(); }},
         {QStringLiteral("已开票数"), Right, kept, [](B b, int) { return count(b.written); }},
         {QStringLiteral("作废数"), Right, kept, [](B b, int) { return count(b.voided); }},
         {QStringLiteral("未用数"), Right, kept, [](B b, int) { return count(b.unused); }},
@@ -144,13 +144,10 @@ frm票据核销::frm票据核销()
     books_.attach(MSFlexGrid1, ColNumber);
     // The totals sum the counts, and the amounts as the list shows them.
     auto figure = [this](int IssuedBook::*field) {
-        return [this, field](int row) { return std::optional<Money>(Money::fromInt(books_.at(row).*field)); };
+        return [this, field](int row) { return StoredMoney(Money::fromInt(books_.at(row).*field)); };
     };
     auto amount = [this](StoredMoney IssuedBook::*field) {
-        return [this, field](int row) -> std::optional<Money> {
-            const StoredMoney& m = books_.at(row).*field;
-            return m.amount() ? std::optional<Money>(Db::roundedToCents(*m.amount())) : std::nullopt;
-        };
+        return [this, field](int row) { return Db::roundedToCents(books_.at(row).*field); };
     };
     ticks_ = std::make_unique<TickList>(MSFlexGrid1, ColTick, Text1,
                                         std::vector<TickList::Sum>{{Text2, false, figure(&IssuedBook::written)},
@@ -535,8 +532,8 @@ void frm票据核销::Command2_Click()
 
 void frm票据核销::Command1_Click()
 {
-    if (!ticks_->totalsInRange()) {
-        MsgBox(QStringLiteral("金额超出范围，无法打印！"), vbExclamation);
+    if (const QString refusal = ticks_->refusal(); !refusal.isEmpty()) {
+        MsgBox(refusal + QStringLiteral("，无法打印！"), vbExclamation);
         return;
     }
     const FlexGrid* g = MSFlexGrid1;

@@ -102,6 +102,7 @@ void DbConnection::Open()
             added_ = true;
         }
         db_.setDatabaseName(target.odbcConnection + sqliteDriverLockWait(target.odbcConnection, CommandTimeout) +
+                            sqliteDriverWholeNumbers(target.odbcConnection) +
                             Odbc::freeTdsOptions(target.odbcConnection, CommandTimeout));
         db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(ConnectionTimeout));
         const std::vector<int> socketsBefore = Odbc::Watch::serverSockets();
@@ -127,6 +128,11 @@ void DbConnection::Open()
         else
             refuse(probe);
         probe.finish();
+        // An SQLite file's numbers come as decimal text, exact whatever
+        // the driver reports: as doubles a stored text would read as its
+        // leading digits (Money::fromVariant reads either).
+        if (dialect_ == Dialect::Sqlite)
+            db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (dialect_ == Dialect::SqlServer) {
             for (const QString& sql : serverSessionSetup(CommandTimeout))
                 if (!probe.exec(sql))

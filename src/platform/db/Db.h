@@ -181,6 +181,12 @@ QStringList serverSessionSetup(int commandTimeoutSeconds);
 // lock waits end after the command time-out (0: its longest wait); empty
 // for other drivers, whose lock waits the session setup ends.
 QString sqliteDriverLockWait(const QString& odbcConnection, int commandTimeoutSeconds);
+// What it gets added so that whole numbers come at 64 bits ("BigInt=1;";
+// the driver gives an INTEGER column as a 32-bit integer otherwise); empty
+// for other drivers. Its numbers are read as decimal text besides (the
+// connection's numerical precision), so that a stored text is never read
+// by its leading digits.
+QString sqliteDriverWholeNumbers(const QString& odbcConnection);
 // The batch insertReturningId sends to the server for `insertSql`.
 QString serverInsertBatch(const QString& insertSql);
 
@@ -231,18 +237,26 @@ struct Statement {
     std::optional<QString> serverText;
 };
 
-// "SUM(expr), <unreadable>": a sum of amounts in a select list, read back
-// with Query::moneySum. The embedded file's SUM takes a stored value that
-// is no amount as 0 or as its leading digits; the second column looks at
-// every value of the sum and gives one that is no amount (see
-// Money::fromVariant), null when there is none. On the server its money
-// and numeric columns hold amounts only: null there. A scalar subquery asks
-// for the two in two subqueries (unreadableAmount). `expr` is fixed text.
+// "<sum>, <unreadable>": a sum of amounts in a select list, read back with
+// Query::moneySum. The sum (exactSum) comes as decimal text whatever type a
+// driver would give a number, and takes the amounts within the money range
+// alone; the second column (unreadableAmount) looks at every value of the
+// sum and gives one that is no amount (see Money::fromVariant) or one past
+// the range, null when there is none: the embedded file's own SUM takes a
+// text as 0 or its leading digits, a non-finite sum as Null, and fails
+// past its integer range. On the server its money and numeric columns hold
+// amounts only: null there. A scalar subquery asks for the two in two
+// subqueries. `expr` is fixed text.
 QString moneySum(const QString& expr, Dialect d);
 QString moneySum(const QString& expr);
+// The first column of moneySum alone (an aggregate).
+QString exactSum(const QString& expr, Dialect d);
+QString exactSum(const QString& expr);
 // The second column of moneySum alone (an aggregate).
 QString unreadableAmount(const QString& expr, Dialect d);
 QString unreadableAmount(const QString& expr);
+// A sum and its unreadable value, as the two columns give them.
+StoredMoney readMoneySum(const QVariant& sum, const QVariant& unreadable, Dialect d);
 
 // A prepared statement with positional '?' values.
 class Query {
@@ -306,12 +320,14 @@ public:
     StoredMoney money(int i) const { return Money::fromVariant(value(i), conn_.dialect()); }
     StoredMoney money(const QString& name) const { return Money::fromVariant(value(name), conn_.dialect()); }
     // A sum of amounts read with its unreadable value (Db::moneySum):
-    // unreadable, naming that value, when there is one.
+    // unreadable or out of range, naming that value, when there is one.
     StoredMoney moneySum(int sum, int unreadable) const
     {
-        const QVariant found = value(unreadable);
-        return found.isNull() ? money(sum) : StoredMoney::unreadable(toText(found));
+        return readMoneySum(value(sum), value(unreadable), conn_.dialect());
     }
+    // A count (份数, 数量): Null reads 0, a value that is no count is
+    // unreadable, one past the server's int out of range.
+    StoredCount count(int i) const { return StoredCount::fromVariant(value(i), conn_.dialect()); }
     QDate dateAt(int i) const { return toDate(value(i)); }
     QDateTime dateTimeAt(int i) const { return toDateTime(value(i)); }
     bool isNull(int i) const;

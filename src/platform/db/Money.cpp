@@ -21,10 +21,11 @@ std::optional<Money> toMoney(const DecimalText& d)
         v *= 10;
     if (roundUp)
         ++v;
-    if (v > static_cast<unsigned long long>(std::numeric_limits<int64_t>::max()))
+    // The range is one unit longer below zero.
+    const unsigned long long largest = static_cast<unsigned long long>(std::numeric_limits<int64_t>::max());
+    if (v > largest + (d.negative ? 1 : 0))
         return std::nullopt;
-    int64_t units = static_cast<int64_t>(v);
-    return Money::fromUnits(d.negative ? -units : units);
+    return Money::fromUnits(d.negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v));
 }
 
 bool isBlank(QChar c)
@@ -148,8 +149,8 @@ std::optional<Money> Money::parseLeading(const QString& text)
 namespace {
 
 // A double at the 15 significant digits it holds exactly in decimal, in
-// units of 1/10000 (half away from zero); past the range at its end.
-int64_t unitsOfDouble(double x)
+// units of 1/10000 (half away from zero); nothing past the range.
+std::optional<int64_t> unitsOfDouble(double x)
 {
     // "-d.dddddddddddddde+XX": the 15 digits and the power of ten.
     char text[40];
@@ -171,7 +172,7 @@ int64_t unitsOfDouble(double x)
     if (shift >= 0) {
         for (; shift > 0; --shift)
             if (__builtin_mul_overflow(units, int64_t(10), &units))
-                return negative ? INT64_MIN : INT64_MAX;
+                return std::nullopt;
     } else if (shift < -15) {
         units = 0;
     } else {
@@ -184,6 +185,42 @@ int64_t unitsOfDouble(double x)
     return negative ? -units : units;
 }
 
+// A stored value's text as a plain decimal number: ASCII blanks around, a
+// sign, digits with one point, an exponent; anything else (an empty or
+// blank text, full-width digits, an ideographic or no-break space, "Inf")
+// is none.
+std::optional<DecimalText> storedDecimal(const QString& text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && (text[from] == u' ' || text[from] == u'\t'))
+        ++from;
+    while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\t'))
+        --to;
+    if (from == to)
+        return std::nullopt;
+    const QString number = text.mid(from, to - from);
+    DecimalText d;
+    if (scanNumber(number, 0, true, d) != number.size())
+        return std::nullopt;
+    return d;
+}
+
+// A BLOB named as a literal, as an ODBC driver shows one: X'3132'.
+QString blobText(const QVariant& v)
+{
+    return QStringLiteral("X'") + QString::fromLatin1(v.toByteArray().toHex().toUpper()) + QLatin1Char('\'');
+}
+
+// A stored value's text as a refusal names it.
+QString storedTextOf(const QVariant& v, Db::Dialect d)
+{
+    if (v.typeId() == QMetaType::QByteArray && d == Db::Dialect::Sqlite)
+        return blobText(v);
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
 } // namespace
 
 StoredMoney Money::fromVariant(const QVariant& v, Db::Dialect d)
@@ -191,37 +228,93 @@ StoredMoney Money::fromVariant(const QVariant& v, Db::Dialect d)
     if (v.isNull() || !v.isValid())
         return Money();
     switch (v.typeId()) {
+    case QMetaType::Bool:
+        return fromInt(v.toBool() ? 1 : 0);
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort: {
+        const std::optional<Money> m = fromUnits(v.toLongLong()).checkedMul(Scale);
+        return m ? StoredMoney(*m) : StoredMoney::outOfRange(v.toString());
+    }
     case QMetaType::ULongLong: {
-        // A value past the range (a database sum) stays at its end, so that
-        // a checked total over it leaves the range too.
-        const std::optional<Money> m = fromUnits(1).checkedMul(v.toLongLong());
-        const std::optional<Money> units = m ? m->checkedMul(Scale) : std::nullopt;
-        if (v.typeId() == QMetaType::ULongLong && v.toULongLong() > uint64_t(INT64_MAX))
-            return fromUnits(INT64_MAX);
-        return units ? *units : fromUnits(v.toLongLong() < 0 ? INT64_MIN : INT64_MAX);
+        const std::optional<Money> m =
+            v.toULongLong() > uint64_t(INT64_MAX) ? std::nullopt : fromUnits(v.toLongLong()).checkedMul(Scale);
+        return m ? StoredMoney(*m) : StoredMoney::outOfRange(v.toString());
     }
     case QMetaType::Double:
     case QMetaType::Float: {
         const double x = v.toDouble();
         if (!std::isfinite(x))
-            return StoredMoney::unreadable(QString::number(x));
-        return fromUnits(unitsOfDouble(x));
+            return StoredMoney::unreadable(storedTextOf(v, d));
+        const std::optional<int64_t> units = unitsOfDouble(x);
+        return units ? StoredMoney(fromUnits(*units)) : StoredMoney::outOfRange(storedTextOf(v, d));
     }
+    case QMetaType::QByteArray:
+        // A BLOB is no amount on the embedded file; a server's driver may
+        // hand a decimal over as bytes.
+        if (d == Db::Dialect::Sqlite)
+            return StoredMoney::unreadable(blobText(v));
+        [[fallthrough]];
     default: {
-        // Decimal text (a server's money or numeric column): past the range
-        // it stays at the range's end, as a number does. SQLite would have
-        // made a number of any well-formed one.
+        // Decimal text: the server's money, or a number an ODBC driver
+        // gives as text. A text the embedded file holds is never one (its
+        // numeric columns made a number of every well-formed one).
         const QString text = v.toString();
-        if (d == Db::Dialect::Sqlite || text.trimmed().isEmpty())
-            return StoredMoney::unreadable(text);
-        const std::optional<DecimalText> decimal = parseDecimal(text, true);
+        const std::optional<DecimalText> decimal = storedDecimal(text);
         if (!decimal)
             return StoredMoney::unreadable(text);
         const std::optional<Money> m = toMoney(*decimal);
-        return m ? *m : fromUnits(decimal->negative ? INT64_MIN : INT64_MAX);
+        return m ? StoredMoney(*m) : StoredMoney::outOfRange(text);
+    }
+    }
+}
+
+StoredCount StoredCount::fromVariant(const QVariant& v, Db::Dialect d)
+{
+    if (v.isNull() || !v.isValid())
+        return StoredCount();
+    const auto inRange = [&](long double n) -> StoredCount {
+        if (n < Min || n > Max)
+            return outOfRange(storedTextOf(v, d));
+        return StoredCount(int(n));
+    };
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return StoredCount(v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return inRange(static_cast<long double>(v.toLongLong()));
+    case QMetaType::ULongLong:
+        return inRange(static_cast<long double>(v.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double x = v.toDouble();
+        if (!std::isfinite(x) || x != std::trunc(x))
+            return unreadable(storedTextOf(v, d));
+        return inRange(x);
+    }
+    case QMetaType::QByteArray:
+        if (d == Db::Dialect::Sqlite)
+            return unreadable(blobText(v));
+        [[fallthrough]];
+    default: {
+        const QString text = v.toString();
+        const std::optional<DecimalText> decimal = storedDecimal(text);
+        if (!decimal || decimal->exponent < 0)
+            return unreadable(text);
+        if (decimal->digits.size() + decimal->exponent > 10)
+            return outOfRange(text);
+        long double n = 0;
+        for (QChar c : decimal->digits)
+            n = n * 10 + (c.unicode() - u'0');
+        for (int i = 0; i < decimal->exponent; ++i)
+            n *= 10;
+        return inRange(decimal->negative ? -n : n);
     }
     }
 }
@@ -286,43 +379,139 @@ QString Money::toPlainString() const
     return s;
 }
 
+QString unreadableText(FigureWord w)
+{
+    return w == FigureWord::Count ? QStringLiteral("数量无法识别") : QStringLiteral("金额无法识别");
+}
+
+QString outOfRangeText(FigureWord w)
+{
+    return w == FigureWord::Count ? QStringLiteral("数量超出范围") : QStringLiteral("金额超出范围");
+}
+
 QString shownTotal(const std::optional<Money>& total, int decimals)
 {
-    return total ? total->toString(decimals) : QStringLiteral("金额超出范围");
+    return total ? total->toString(decimals) : outOfRangeText(FigureWord::Amount);
 }
 
 QString unreadableTotalText()
 {
-    return QStringLiteral("金额无法识别");
+    return unreadableText(FigureWord::Amount);
 }
 
-QString storedTotalText(const std::optional<StoredMoney>& total, int decimals)
+namespace {
+
+// The text in place of a figure, and the refusal of a value without one.
+QString missingFigure(FigureWord w, bool outOfRange)
 {
-    if (total && !total->readable())
-        return unreadableTotalText();
-    return shownTotal(total ? total->amount() : std::nullopt, decimals);
+    return outOfRange ? outOfRangeText(w) : unreadableText(w);
+}
+
+QString refusalOf(FigureWord w, bool outOfRange, const QString& stored)
+{
+    if (outOfRange)
+        return outOfRangeText(w);
+    return (w == FigureWord::Count ? QStringLiteral("数量“%1”无法识别") : QStringLiteral("金额“%1”无法识别"))
+        .arg(stored);
+}
+
+} // namespace
+
+QString StoredMoney::shown(int decimals) const
+{
+    return amount_ ? amount_->toString(decimals) : missingFigure(FigureWord::Amount, outOfRange_);
+}
+
+QString StoredMoney::refusal() const
+{
+    return amount_ ? QString() : refusalOf(FigureWord::Amount, outOfRange_, stored_);
+}
+
+Money StoredMoney::orRefuse() const
+{
+    if (!amount_)
+        throw Db::DbError(refusal());
+    return *amount_;
+}
+
+QString StoredCount::shown() const
+{
+    return number_ ? QString::number(*number_) : missingFigure(FigureWord::Count, outOfRange_);
+}
+
+QString StoredCount::refusal() const
+{
+    return number_ ? QString() : refusalOf(FigureWord::Count, outOfRange_, stored_);
+}
+
+int StoredCount::orRefuse() const
+{
+    if (!number_)
+        throw Db::DbError(refusal());
+    return *number_;
 }
 
 MoneyTotal& MoneyTotal::operator+=(const StoredMoney& m)
 {
     if (m.readable())
         return *this += *m.amount();
-    if (!unreadable_)
-        unreadableText_ = m.storedText();
-    unreadable_ = true;
+    if (m.isOutOfRange()) {
+        if (total_ && !unreadable_)
+            stored_ = m.storedText();
+        total_.reset();
+    } else if (!unreadable_) {
+        unreadable_ = true;
+        stored_ = m.storedText();
+    }
     return *this;
 }
 
-std::optional<StoredMoney> MoneyTotal::stored() const
+MoneyTotal& MoneyTotal::operator-=(const StoredMoney& m)
+{
+    if (m.readable())
+        return *this -= *m.amount();
+    return *this += m;
+}
+
+MoneyTotal& MoneyTotal::operator+=(const StoredCount& c)
+{
+    if (c.readable())
+        return *this += Money::fromInt(*c.number());
+    return *this +=
+           c.isOutOfRange() ? StoredMoney::outOfRange(c.storedText()) : StoredMoney::unreadable(c.storedText());
+}
+
+MoneyTotal& MoneyTotal::operator+=(const MoneyTotal& t)
+{
+    return *this += t.stored();
+}
+
+StoredMoney MoneyTotal::stored() const
 {
     if (unreadable_)
-        return StoredMoney::unreadable(unreadableText_);
+        return StoredMoney::unreadable(stored_);
     if (!total_)
-        return std::nullopt;
+        return StoredMoney::outOfRange(stored_);
     return StoredMoney(*total_);
 }
 
 QString MoneyTotal::text(int decimals) const
 {
-    return unreadable_ ? unreadableTotalText() : shownTotal(total_, decimals);
+    if (unreadable_ || !total_)
+        return missingFigure(word_, !unreadable_);
+    return total_->toString(decimals);
+}
+
+QString MoneyTotal::refusal() const
+{
+    if (unreadable_ || !total_)
+        return refusalOf(word_, !unreadable_, stored_);
+    return QString();
+}
+
+Money MoneyTotal::orRefuse() const
+{
+    if (unreadable_ || !total_)
+        throw Db::DbError(refusal());
+    return *total_;
 }

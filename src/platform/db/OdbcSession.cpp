@@ -58,6 +58,13 @@ QString sqliteDriverLockWait(const QString& odbcConnection, int commandTimeoutSe
     return (closed ? QString() : QStringLiteral(";")) + QStringLiteral("Timeout=%1;").arg(ms);
 }
 
+QString sqliteDriverWholeNumbers(const QString& odbcConnection)
+{
+    return Odbc::driverName(odbcConnection).contains(QLatin1String("SQLite"), Qt::CaseInsensitive)
+               ? QStringLiteral("BigInt=1;")
+               : QString();
+}
+
 } // namespace Db
 
 namespace Db::Odbc {

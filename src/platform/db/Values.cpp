@@ -4,6 +4,8 @@
 #include "platform/db/Db.h"
 #include "platform/db/ServerForm.h"
 
+#include <limits>
+
 namespace Db {
 
 bool isNullValue(const QVariant& v)
@@ -167,13 +169,35 @@ QString toText(const QVariant& v)
     }
 }
 
+namespace {
+
+// The money range's ends as SQL numbers: the whole numbers within it, and
+// the REALs (the nearest doubles; one just past the end is found when its
+// sum is read).
+const QLatin1String WholeLow("-922337203685477"), WholeHigh("922337203685477");
+const QLatin1String RealLow("-922337203685477.5807"), RealHigh("922337203685477.5807");
+// Whole numbers are summed in two halves, each far from SQLite's integer
+// range however many rows a sum takes.
+constexpr qint64 Half = 4294967296;
+
+} // namespace
+
 QString unreadableAmount(const QString& expr, Dialect d)
 {
-    // On SQLite only what the file holds as a number is an amount; texts
-    // sort before BLOBs, so a BLOB is named before a text. The server's
-    // form finds none, as its amount columns hold numbers only.
+    // On SQLite only what the file holds as a finite number within the
+    // money range is an amount. Any other value is marked: 'U' and the
+    // value for one that is no amount (a text, a BLOB as its literal, a
+    // non-finite REAL), 'R' and the number for one past the range; the
+    // largest is kept, so a value that is no amount is named before one
+    // out of range. The server's form finds none, as its amount columns
+    // hold amounts only.
     const QString sqlite =
-        QStringLiteral("MAX(CASE WHEN typeof(%1) IN ('integer', 'real', 'null') THEN NULL ELSE %1 END)").arg(expr);
+        QStringLiteral("MAX(CASE WHEN %1 IS NULL OR %1 BETWEEN %2 AND %3 THEN NULL"
+                       " WHEN typeof(%1) IN ('integer', 'real') AND %1 BETWEEN -1.7976931348623157e308"
+                       " AND 1.7976931348623157e308 THEN 'R' || %1"
+                       " WHEN typeof(%1) = 'blob' THEN 'UX''' || hex(%1) || ''''"
+                       " ELSE 'U' || %1 END)")
+            .arg(expr, RealLow, RealHigh);
     const QString server = QStringLiteral("MAX(CASE WHEN 1 = 0 THEN %1 END)").arg(expr);
     return d == Dialect::SqlServer ? server : withServerForm(sqlite, server);
 }
@@ -183,14 +207,101 @@ QString unreadableAmount(const QString& expr)
     return unreadableAmount(expr, shared().dialect());
 }
 
+QString exactSum(const QString& expr, Dialect d)
+{
+    // As decimal text, whatever type a driver would report for a number (an
+    // ODBC driver may give a sum of whole numbers as a 32-bit integer). On
+    // SQLite the amounts within the range alone (moneySum's second column
+    // names the others): "<whole halves' high> <low> <REALs>", the whole
+    // numbers exact and never past SQLite's integer range (whose SUM would
+    // fail the statement), the REALs as their double's text; null when
+    // there is none. On the server the decimal sum, which cannot leave its
+    // type's range as the money type's sum can.
+    const QString whole =
+        QStringLiteral("typeof(%1) = 'integer' AND %1 BETWEEN %2 AND %3").arg(expr, WholeLow, WholeHigh);
+    const QString sqlite =
+        QStringLiteral("NULLIF(COALESCE(CAST(SUM(CASE WHEN %2 THEN %1 / %5 END) AS TEXT), '') || ' ' ||"
+                       " COALESCE(CAST(SUM(CASE WHEN %2 THEN %1 % %5 END) AS TEXT), '') || ' ' ||"
+                       " COALESCE(CAST(SUM(CASE WHEN typeof(%1) = 'real' AND %1 BETWEEN %3 AND %4 THEN %1 END)"
+                       " AS TEXT), ''), '  ')")
+            .arg(expr, whole, RealLow, RealHigh, QString::number(Half));
+    const QString server = QStringLiteral("CAST(SUM(CAST(%1 AS DECIMAL(38, 4))) AS VARCHAR(48))").arg(expr);
+    return d == Dialect::SqlServer ? server : withServerForm(sqlite, server);
+}
+
+QString exactSum(const QString& expr)
+{
+    return exactSum(expr, shared().dialect());
+}
+
 QString moneySum(const QString& expr, Dialect d)
 {
-    return QStringLiteral("SUM(%1), ").arg(expr) + unreadableAmount(expr, d);
+    return exactSum(expr, d) + QStringLiteral(", ") + unreadableAmount(expr, d);
 }
 
 QString moneySum(const QString& expr)
 {
     return moneySum(expr, shared().dialect());
+}
+
+namespace {
+
+// A marked value of unreadableAmount.
+StoredMoney markedAmount(const QVariant& marked)
+{
+    const QString text = toText(marked);
+    if (text.startsWith(QLatin1Char('R')))
+        return StoredMoney::outOfRange(text.mid(1));
+    return StoredMoney::unreadable(text.startsWith(QLatin1Char('U')) ? text.mid(1) : text);
+}
+
+// A whole number's decimal text, exactly (empty: 0); none when it is no
+// such text.
+std::optional<__int128> wholeNumber(QStringView text)
+{
+    if (text.isEmpty())
+        return __int128(0);
+    const bool negative = text.front() == u'-';
+    if (negative)
+        text = text.mid(1);
+    if (text.isEmpty() || text.size() > 30)
+        return std::nullopt;
+    __int128 n = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return negative ? -n : n;
+}
+
+} // namespace
+
+StoredMoney readMoneySum(const QVariant& sum, const QVariant& unreadable, Dialect d)
+{
+    if (!unreadable.isNull())
+        return markedAmount(unreadable);
+    if (sum.isNull() || d == Dialect::SqlServer)
+        return Money::fromVariant(sum, d);
+    const QString text = toText(sum);
+    const QList<QStringView> parts = QStringView(text).split(u' ');
+    const std::optional<__int128> high = parts.size() == 3 ? wholeNumber(parts[0]) : std::nullopt;
+    const std::optional<__int128> low = parts.size() == 3 ? wholeNumber(parts[1]) : std::nullopt;
+    if (!high || !low)
+        return StoredMoney::unreadable(text);
+    const __int128 units = (*high * Half + *low) * Money::Scale;
+    if (units > std::numeric_limits<qint64>::max() || units < std::numeric_limits<qint64>::min())
+        return StoredMoney::outOfRange(text);
+    MoneyTotal total;
+    total += Money::fromUnits(qint64(units));
+    if (!parts[2].isEmpty()) {
+        // The REALs' sum read as the double it is, at its 15 significant
+        // digits as a single REAL is read.
+        bool ok = false;
+        const double real = parts[2].toDouble(&ok);
+        total += ok ? Money::fromVariant(real, d) : StoredMoney::unreadable(text);
+    }
+    return total.inRange() ? total.stored() : StoredMoney::outOfRange(text);
 }
 
 bool toBool(const QVariant& v)

@@ -382,7 +382,7 @@ private slots:
         again.book.number = "HT-10";
         again.book.remaining = 50;
         again.book.firstRemaining = "101";
-        again.book.amount = Money::fromText("250.00");
+        again.book.amount = Money::parse("250.00").value();
         again.book.fixedValue = true;
         const int added = s->availableList.append(again);
         g1->setRowTexts(added, {{"4", "", "停车费定额发票", "HT-10", "", "", "50", "101", "250.00", "1"}});

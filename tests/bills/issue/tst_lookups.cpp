@@ -142,18 +142,18 @@ void checkSlip(const Draw::Recorder::Document& doc, double w, const SlipLayout& 
         m << width10(t);
     for (const SlipRow& r : rows) {
         const double top = Draw::roundHalfEven(pen + hh / 4);
-        const QString amount = printedAmount(r[7]);
-        QList<QPair<QString, double>> cells{{r[1], m[0]},
-                                            {r[2], m[1]},
-                                            {r[3], m[2]},
-                                            {r[4], m[3]},
-                                            {r[5], m[4] - width10(r[5])},
-                                            {r[6], m[5]},
+        const QString amount = r.cell(7);
+        QList<QPair<QString, double>> cells{{r.cell(1), m[0]},
+                                            {r.cell(2), m[1]},
+                                            {r.cell(3), m[2]},
+                                            {r.cell(4), m[3]},
+                                            {r.cell(5), m[4] - width10(r.cell(5))},
+                                            {r.cell(6), m[5]},
                                             {amount, m[6] - width10(amount)}};
         bool found = false;
-        for (const auto& op : Draw::Recorder::textOps(page, r[2]))
+        for (const auto& op : Draw::Recorder::textOps(page, r.cell(2)))
             found = found || op.y1 == top;
-        QVERIFY2(found, qPrintable(r[2]));
+        QVERIFY2(found, qPrintable(r.cell(2)));
         for (const auto& [text, x] : cells) {
             bool at = false;
             for (const auto& op : Draw::Recorder::textOps(page, text))
@@ -230,8 +230,10 @@ private:
         std::vector<SlipRow> rows;
         for (int r = 1; r < g->Rows(); ++r) {
             SlipRow row;
-            for (int c = 0; c < 8; ++c)
-                row << g->TextMatrix(r, c);
+            for (int c = 0; c < 7; ++c)
+                row.cells << g->TextMatrix(r, c);
+            if (!g->TextMatrix(r, 7).isEmpty())
+                row.amount = Money::parse(g->TextMatrix(r, 7)).value();
             rows.push_back(row);
         }
         return rows;
@@ -612,9 +614,10 @@ private slots:
         QStringList books, cells;
         for (int i = 1; i <= LongValues::Rows; ++i) {
             books << LongValues::BookNumber.chopped(6) + QString("%1").arg(i, 6, 10, QChar('0'));
-            rows.push_back({QString::number(i), type, books.back(), "2024/1/10 12:34:56", range, i == 3 ? "5" : "50",
-                            LongValues::BillNumber, i == 2 ? "12.50" : LongValues::Amount});
-            cells << rows.back();
+            rows.push_back({{QString::number(i), type, books.back(), "2024/1/10 12:34:56", range, i == 3 ? "5" : "50",
+                             LongValues::BillNumber},
+                            Money::parse(i == 2 ? "12.50" : LongValues::Amount).value()});
+            cells << rows.back().cells << rows.back().cell(7);
         }
         for (const int orientation : {Draw::vbPRORPortrait, Draw::vbPRORLandscape})
             for (const SlipLayout& l : {issueScreenSlip(), browserPrintSlip(), browserPreviewSlip()}) {
@@ -690,15 +693,15 @@ private slots:
             {"序", "票据类型", "票据本编号", "入库时间", "票据号码范围", "份数", "领用票据起始号码", "金额"}};
         std::vector<BillsIssue::BookRow> books;
         for (const SlipRow& r : slipRows(b->MSFlexGrid2)) {
-            lines.push_back(r);
-            BillsIssue::BookRow row{r[1], {}};
-            row.book.number = r[2];
-            row.book.stockInDate = r[3];
-            row.book.first = r[4].section('-', 0, 0);
-            row.book.last = r[4].section('-', 1);
-            row.book.remaining = r[5].toInt();
-            row.book.firstRemaining = r[6];
-            row.book.amount = Money::fromText(r[7]);
+            lines.push_back(QStringList(r.cells) << r.cell(7));
+            BillsIssue::BookRow row{r.cells[1], {}};
+            row.book.number = r.cells[2];
+            row.book.stockInDate = r.cells[3];
+            row.book.first = r.cells[4].section('-', 0, 0);
+            row.book.last = r.cells[4].section('-', 1);
+            row.book.remaining = r.cells[5].toInt();
+            row.book.firstRemaining = r.cells[6];
+            row.book.amount = r.amount.value_or(StoredMoney());
             books.push_back(row);
         }
         s->issueList.setRows(std::move(books), [&lines](FlexGrid& g, const auto&) { g.setRowTexts(0, lines); });

@@ -62,7 +62,7 @@ QStringList listed(const AvailableQuery& q)
 ListedBook listedBook(const QString& book, int remaining, const QString& first, const char* amount, bool fixed,
                       const QString& typeName = QStringLiteral("类型"))
 {
-    return {typeName, book, remaining, first, Money::fromText(QString::fromUtf8(amount)), fixed};
+    return {typeName, book, remaining, first, Money::parse(QString::fromUtf8(amount)).value(), fixed};
 }
 
 Confirmation confirmation(std::vector<ListedBook> books, bool writeOff = false)
@@ -147,13 +147,19 @@ private slots:
     }
 
     // The printed slip's total says when the sum leaves the money range,
-    // never a wrapped figure.
+    // never a wrapped figure, and when an amount is unreadable, never a
+    // partial sum; a row without an amount adds nothing.
     void totalsPastTheRange()
     {
-        SlipRow row(8);
-        row[7] = QStringLiteral("900000000000000");
-        QVERIFY(!printedTotal({row, row}));
-        QCOMPARE(printedTotal({row}), Money::fromInt(900000000000000));
+        SlipRow row{QStringList(7), StoredMoney(Money::fromInt(900000000000000))};
+        QCOMPARE(printedTotal({row, row}).text(), QStringLiteral("金额超出范围"));
+        QCOMPARE(printedTotal({row}).value(), std::optional<Money>(Money::fromInt(900000000000000)));
+        const SlipRow none{QStringList(7), std::nullopt};
+        QCOMPARE(printedTotal({row, none}).value(), std::optional<Money>(Money::fromInt(900000000000000)));
+        const SlipRow bad{QStringList(7), StoredMoney::unreadable(QStringLiteral("12,3a"))};
+        QCOMPARE(printedTotal({row, bad}).text(), QStringLiteral("金额无法识别"));
+        QCOMPARE(printedTotal({row, bad}).refusal(), QStringLiteral("金额“12,3a”无法识别"));
+        QCOMPARE(bad.cell(7), QString());
     }
 
     void staff()

@@ -156,7 +156,7 @@ private slots:
                                 b.issued.toString(Qt::ISODate),
                                 b.first,
                                 b.last,
-                                QString::number(b.copies.value_or(-1))}
+                                b.copies ? b.copies->text() : QStringLiteral("-1")}
                         .join(QLatin1Char('|'));
         QCOMPARE(rows, QStringList({"类型10|K5|2024-03-01|2024-02-02|0001|0050|50",
                                     "类型2|K1|2024-01-10|2024-04-01|0001|0050|50"}));

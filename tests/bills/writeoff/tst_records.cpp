@@ -108,10 +108,10 @@ double w(double size, const QString& text)
 
 ListData listWith(int books)
 {
-    ListData d{"一部", "核销员", "2024/03/01", "HX00001", "99.00", {}};
+    ListData d{"一部", "核销员", "2024/03/01", "HX00001", "99.00", {}, {}};
     for (int i = 1; i <= books; ++i)
         d.books.push_back(
-            {QString::number(i), "收据", "B" + QString::number(i), "2024/1/1", "0001-0010", "10", "8", "12.5"});
+            {QString::number(i), "收据", "B" + QString::number(i), "2024/1/1", "0001-0010", "10", "8", "12.50"});
     return d;
 }
 

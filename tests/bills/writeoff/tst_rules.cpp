@@ -20,7 +20,7 @@ namespace {
 QString figures(const IssuedBook& b)
 {
     return QStringList{b.book,
-                       QString::number(b.count),
+                       b.count.text(),
                        QString::number(b.written),
                        QString::number(b.voided),
                        QString::number(b.unused),

@@ -535,7 +535,7 @@ private slots:
         addBook(*f, {.number = "A", .bills = "w", .amount = "1.125"});
         addBook(*f, {.number = "B", .bills = "p", .amount = "1.125"});
         auto* s = openD1();
-        QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 11), Money::fromText("1.125").toString(2));
+        QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 11), Money::parse("1.125").value().toString(2));
         clickCell(s, 1);
         clickCell(s, 2);
         s->Check2->setChecked(true);
@@ -887,8 +887,8 @@ private slots:
         FlexGrid grid;
         grid.setCols(3);
         grid.setRows(4);
-        const std::vector<Money> amounts = {Money::fromInt(900000000000000), Money::fromInt(900000000000000),
-                                            Money::fromUnits(12500)};
+        const std::vector<StoredMoney> amounts = {Money::fromInt(900000000000000), Money::fromInt(900000000000000),
+                                                  Money::fromUnits(12500)};
         QLineEdit count, amount;
         WriteOff::TickList ticks(&grid, 1, &count,
                                  {{&amount, true, [&](int row) { return amounts[size_t(row - 1)]; }}});
@@ -914,7 +914,8 @@ private slots:
         FlexGrid grid;
         grid.setCols(3);
         grid.setRows(4);
-        const std::vector<std::optional<Money>> amounts = {Money::fromUnits(12500), std::nullopt, Money::fromInt(2)};
+        const std::vector<StoredMoney> amounts = {Money::fromUnits(12500), StoredMoney::unreadable("12,3a"),
+                                                  Money::fromInt(2)};
         QLineEdit count, amount;
         WriteOff::TickList ticks(&grid, 1, &count,
                                  {{&amount, true, [&](int row) { return amounts[size_t(row - 1)]; }}});

@@ -126,7 +126,7 @@ void frm批量生成票据::Combo1_Click()
     const int i = Combo1->currentIndex();
     if (i < 0 || i >= static_cast<int>(types_.size()))
         return;
-    Text2->setText(QString::number(types_[static_cast<size_t>(i)].count));
+    Text2->setText(types_[static_cast<size_t>(i)].count.text());
     try {
         Text1[0]->setText(proposedFirstSerial());
     } catch (const Db::DbError& e) {
@@ -204,13 +204,13 @@ void frm批量生成票据::Command2_Click()
     const auto& type = types_[static_cast<size_t>(Combo1->currentIndex())];
     // The bills take the type's face value: an unreadable one stores none.
     if (!type.faceValue.readable()) {
-        MsgBox(QStringLiteral("金额“%1”无法识别，未生成任何票据本！").arg(type.faceValue.storedText()));
+        MsgBox(type.faceValue.refusal() + QStringLiteral("，未生成任何票据本！"));
         return;
     }
     BatchTarget target;
     target.groupId = Frame1Tag;
     target.typeCode = type.code;
-    target.faceValue = *type.faceValue.amount();
+    target.faceValue = type.faceValue.orRefuse();
     target.machine = Combo2->currentIndex() > 0 ? Combo2->currentText() : QString();
     target.stockInDate = dtDate->date();
 

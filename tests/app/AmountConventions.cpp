@@ -1,0 +1,53 @@
+// Amounts and counts read from the database: a number comes out of a stored
+// value only through a call that says what a value without one does, and a
+// sum of them only through the data layer's exact sum.
+
+#include "Conventions.h"
+
+#include <QRegularExpression>
+
+namespace Conventions {
+
+namespace {
+
+int lineAt(const QString& text, qsizetype offset)
+{
+    return int(text.left(offset).count(QLatin1Char('\n'))) + 1;
+}
+
+} // namespace
+
+QStringList silentAmounts(const Files& files)
+{
+    // The forms that turn a value without a figure into a number: a default
+    // of zero, the lenient readers of a text, a figure taken unchecked.
+    static const QList<std::pair<QRegularExpression, QString>> forms = {
+        {QRegularExpression(QStringLiteral("value_or\\s*\\(\\s*Money\\b")), QStringLiteral("value_or(Money…)")},
+        {QRegularExpression(QStringLiteral("\\bMoney\\s*::\\s*fromText\\b")), QStringLiteral("Money::fromText")},
+        {QRegularExpression(QStringLiteral("\\bparseLeading\\s*\\(")), QStringLiteral("parseLeading")},
+        {QRegularExpression(QStringLiteral("\\*\\s*[\\w.>\\-\\[\\]]+(?:\\.|->)(?:amount|number)\\s*\\(\\s*\\)")),
+         QStringLiteral("a figure taken unchecked")},
+    };
+    static const QRegularExpression sum(QStringLiteral("\\b(?:SUM|TOTAL)\\s*\\("),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString& path = it.key();
+        if (!(path.endsWith(QLatin1String(".cpp")) || path.endsWith(QLatin1String(".h"))) ||
+            path.startsWith(QLatin1String("src/platform/db/")))
+            continue;
+        const Lexed lexed = lex(it.value());
+        for (const auto& [form, name] : forms)
+            for (auto m = form.globalMatch(lexed.code); m.hasNext();)
+                found << QStringLiteral("%1:%2: %3")
+                             .arg(path)
+                             .arg(lineAt(lexed.code, m.next().capturedStart()))
+                             .arg(name);
+        for (const Lexed::Literal& l : lexed.literals)
+            if (sum.match(l.text).hasMatch())
+                found << QStringLiteral("%1:%2: SUM in a statement (Db::moneySum)").arg(path).arg(l.line);
+    }
+    return found;
+}
+
+} // namespace Conventions
