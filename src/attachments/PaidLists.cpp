@@ -1,6 +1,7 @@
 #include "attachments/PaidLists.h"
 
 #include "platform/db/Db.h"
+#include "shell/Formats.h"
 
 #include <QHash>
 
@@ -23,24 +24,6 @@ QVariantList paidFormsValues(const QString& deptCode, const QString& mode, const
     QVariantList v{deptCode, mode};
     v += Db::daysWithinValues(from, to);
     return v;
-}
-
-QString dayText(const QVariant& v)
-{
-    // A stored "YYYY-MM-DD..." text already starts with the day as shown
-    // (parsing it again costs more than the whole row).
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
-            bool digits = true;
-            for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
-                digits = digits && s[i].isDigit();
-            if (digits)
-                return s.left(10);
-        }
-    }
-    const QDate d = Db::toDate(v);
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
 // Sum of the form's line amounts (Null when it has no line), and its
@@ -127,9 +110,9 @@ QList<CashRow> cashRows(const QString& deptCode, const QString& person, const QD
         r.hasLines = !q.isNull(2);
         r.lineSum = q.moneySum(2, 9);
         r.preparer = q.text(3);
-        r.date = dayText(q.value(4));
+        r.date = Shell::isoDay(q.dateAt(4));
         r.summary = q.text(5);
-        r.paidDate = dayText(q.value(6));
+        r.paidDate = Shell::isoDay(q.dateAt(6));
         r.payee = q.text(7);
         r.card = q.text(8);
         return r;
@@ -147,7 +130,7 @@ QList<BankRow> bankRows(const QString& deptCode, const QDate& from, const QDate&
         r.hasLines = !q.isNull(3);
         r.amount = q.moneySum(3, 6);
         r.preparer = q.text(4);
-        r.paidDate = dayText(q.value(5));
+        r.paidDate = Shell::isoDay(q.dateAt(5));
         return r;
     });
     if (rows.isEmpty())

@@ -1,6 +1,6 @@
 #include "income/AttachedBills.h"
 
-#include "platform/db/Db.h"
+#include "platform/db/Columns.h"
 
 #include <QRegularExpression>
 
@@ -32,11 +32,57 @@ int monthIndex(const QString& piece)
     return t.left(4).toInt() * 12 + t.mid(4, 2).toInt() - 1;
 }
 
-QString attachedColumns()
+// The attached rows' columns, in the two branches of their query: a single
+// bill with each of its lines, a range with the list's figures.
+const Db::Columns<AttachedRow>& attachedRead()
 {
-    return QStringLiteral(
-        "a.ID AS 附件ID, a.票据本编号, a.票据编号, a.付款人, a.开票日期, a.开票人, a.收款人, a.收款日期,"
-        " t.项目");
+    using A = AttachedRow;
+    static const Db::Columns<A> columns{
+        Db::column("a.ID AS 附件ID", &A::id),
+        Db::column("a.票据本编号", &A::book),
+        Db::column("a.票据编号", &A::bill),
+        Db::column("a.付款人", &A::payer),
+        Db::column("a.开票日期", &A::issued),
+        Db::column("a.开票人", &A::issuer),
+        Db::column("a.收款人", &A::payee),
+        Db::column("a.收款日期", &A::received),
+        Db::column("t.项目", &A::item),
+        Db::column({"t.金额", "a.金额"}, &A::amount),
+        Db::column({"t.税额", "a.税额"}, &A::tax),
+        Db::column({"t.摘要", "NULL"}, &A::summary),
+        Db::column({"a.金额 AS 清单金额", "0"}, &A::listAmount),
+        Db::column({"a.税额 AS 清单税额", "0"}, &A::listTax),
+        Db::sortKey<A>({"t.ID AS 行ID", "0"}),
+    };
+    return columns;
+}
+
+// A listed bill's invoicing lines: a single bill's own, or a range's
+// grouped, whose quantity is its count of lines, its amount and tax sums
+// and its price the grouped amount.
+Db::Columns<BillItem> billItemRead(bool range)
+{
+    using B = BillItem;
+    const auto quantity = Db::column<B>(
+        range ? QStringLiteral("COUNT(ID)") : QStringLiteral("数量"),
+        [](B& b, const Db::Query& q, int at) { b.quantity = q.isNull(at) ? QStringLiteral("0") : q.text(at); });
+    if (!range)
+        return {
+            Db::column("项目", &B::item),  Db::column("摘要", &B::summary),
+            Db::column("单位", &B::unit),  quantity,
+            Db::column("单价", &B::price), Db::column("金额", &B::amount),
+            Db::column("税额", &B::tax),   Db::column("科目代号", &B::account),
+        };
+    return {
+        Db::column("项目", &B::item),
+        Db::column("摘要", &B::summary),
+        Db::column("单位", &B::unit),
+        quantity,
+        Db::column("金额", &B::price),
+        Db::sum(QStringLiteral("金额"), &B::amount),
+        Db::sum(QStringLiteral("税额"), &B::tax),
+        Db::column("科目代号", &B::account),
+    };
 }
 
 } // namespace
@@ -47,34 +93,15 @@ std::vector<AttachedRow> readAttachedRows(qint64 voucherId)
                              QStringLiteral(" <> 0 AND a.票据本编号 = t.入库单编号");
     const QString dash = Db::Sql::position(QStringLiteral("'-'"), QStringLiteral("a.票据编号"));
     const QString sql =
-        QStringLiteral("SELECT ") + attachedColumns() +
-        QStringLiteral(", t.金额, t.税额, t.摘要, a.金额 AS 清单金额, a.税额 AS 清单税额, t.ID AS 行ID"
-                       " FROM 收入凭证附件清单 a INNER JOIN 票据开票数据 t ON ") +
-        contains + QStringLiteral(" WHERE ") + dash + QStringLiteral(" = 0 AND a.凭证ID = ?") +
-        QStringLiteral(" UNION ALL SELECT DISTINCT ") + attachedColumns() +
+        QStringLiteral("SELECT ") + attachedRead().select(0) +
+        QStringLiteral(" FROM 收入凭证附件清单 a INNER JOIN 票据开票数据 t ON ") + contains +
+        QStringLiteral(" WHERE ") + dash + QStringLiteral(" = 0 AND a.凭证ID = ?") +
+        QStringLiteral(" UNION ALL SELECT DISTINCT ") + attachedRead().select(1) +
         QStringLiteral(
-            ", a.金额, a.税额, NULL, 0, 0, 0"
             " FROM 收入凭证附件清单 a INNER JOIN 收入凭证 v ON a.凭证ID = v.ID INNER JOIN 票据开票数据 t ON ") +
         contains + QStringLiteral(" WHERE ") + dash + QStringLiteral(" > 0 AND a.凭证ID = ?") +
         QStringLiteral(" ORDER BY 开票日期, 附件ID, 行ID, 项目");
-    return Db::readVector(sql, {voucherId, voucherId}, [](const Db::Query& q) {
-        AttachedRow r;
-        r.id = q.value(0).toLongLong();
-        r.book = q.text(1);
-        r.bill = q.text(2);
-        r.payer = q.text(3);
-        r.issued = q.value(4);
-        r.issuer = q.text(5);
-        r.payee = q.text(6);
-        r.received = q.value(7);
-        r.item = q.text(8);
-        r.amount = q.money(9);
-        r.tax = q.money(10);
-        r.summary = q.value(11);
-        r.listAmount = q.money(12);
-        r.listTax = q.money(13);
-        return r;
-    });
+    return Db::readVector(sql, {voucherId, voucherId}, attachedRead());
 }
 
 std::pair<StoredMoney, StoredMoney> shownAmounts(const AttachedRow& row)
@@ -179,27 +206,13 @@ QString withoutMarks(const QString& bill)
 std::vector<BillItem> billItems(const QString& book, const QString& bill)
 {
     const QString number = withoutMarks(bill);
-    // A range's amounts are sums, each read with its unreadable amount.
-    auto map = [](bool sums) {
-        return [sums](const Db::Query& q) {
-            BillItem b;
-            b.item = q.text(0);
-            b.summary = q.value(1);
-            b.unit = q.text(2);
-            b.quantity = q.isNull(3) ? QStringLiteral("0") : q.text(3);
-            b.price = q.money(4);
-            b.amount = sums ? q.moneySum(5, 8) : q.money(5);
-            b.tax = sums ? q.moneySum(6, 9) : q.money(6);
-            b.account = q.text(7);
-            return b;
-        };
-    };
     const qsizetype dash = number.indexOf(QLatin1Char('-'));
     if (dash < 0) {
+        const Db::Columns<BillItem> columns = billItemRead(false);
         return Db::readVector(
-            QStringLiteral("SELECT 项目, 摘要, 单位, 数量, 单价, 金额, 税额, 科目代号 FROM 票据开票数据"
-                           " WHERE 票据编号 = ? AND 入库单编号 = ? ORDER BY ID"),
-            {number, book}, map(false));
+            QStringLiteral("SELECT ") + columns.select() +
+                QStringLiteral(" FROM 票据开票数据 WHERE 票据编号 = ? AND 入库单编号 = ? ORDER BY ID"),
+            {number, book}, columns);
     }
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     const QString a = number.left(dash).trimmed();
@@ -213,16 +226,15 @@ std::vector<BillItem> billItems(const QString& book, const QString& bill)
     const QString stripped = QStringLiteral("REPLACE(LTRIM(REPLACE(票据编号, '0', ' ')), ' ', '0')");
     const QString length = Db::Sql::len(stripped);
     const QString from = withoutLeadingZeros(a), to = withoutLeadingZeros(b);
+    const Db::Columns<BillItem> columns = billItemRead(true);
     return Db::readVector(
-        QStringLiteral("SELECT 项目, 摘要, 单位, COUNT(ID), 金额, %6, %7, 科目代号, %1, %2"
-                       " FROM 票据开票数据"
-                       " WHERE 入库单编号 = ? AND %3 AND (%4 > ? OR (%4 = ? AND %5 >= ?))"
-                       " AND (%4 < ? OR (%4 = ? AND %5 <= ?))"
-                       " GROUP BY 项目, 摘要, 单位, 金额, 科目代号 ORDER BY 项目, 摘要, 单位, 金额, 科目代号")
-            .arg(Db::unreadableAmount(QStringLiteral("金额")), Db::unreadableAmount(QStringLiteral("税额")),
-                 Db::Sql::digitsOnly(QStringLiteral("票据编号")), length, stripped,
-                 Db::exactSum(QStringLiteral("金额")), Db::exactSum(QStringLiteral("税额"))),
-        {book, int(from.size()), int(from.size()), from, int(to.size()), int(to.size()), to}, map(true));
+        QStringLiteral("SELECT ") + columns.select() +
+            QStringLiteral(" FROM 票据开票数据"
+                           " WHERE 入库单编号 = ? AND %1 AND (%2 > ? OR (%2 = ? AND %3 >= ?))"
+                           " AND (%2 < ? OR (%2 = ? AND %3 <= ?))"
+                           " GROUP BY 项目, 摘要, 单位, 金额, 科目代号 ORDER BY 项目, 摘要, 单位, 金额, 科目代号")
+                .arg(Db::Sql::digitsOnly(QStringLiteral("票据编号")), length, stripped),
+        {book, int(from.size()), int(from.size()), from, int(to.size()), int(to.size()), to}, columns);
 }
 
 } // namespace Income

@@ -1,5 +1,6 @@
 #include "payments/PendingLists.h"
 
+#include "platform/db/Columns.h"
 #include "platform/db/MoneyRounding.h"
 #include "shell/Formats.h"
 
@@ -23,71 +24,23 @@ const ModeTexts modeTexts[] = {
      QStringLiteral("网上银行支付明细列表"), true, true},
 };
 
-// The number written by `count` digits of s from `from`; -1 when one of
-// them is no digit. Read by hand: a list reads thousands of dates.
-int digitsAt(const QString& s, int from, int count)
-{
-    int n = 0;
-    for (int i = from; i < from + count; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        n = n * 10 + (c - u'0');
-    }
-    return n;
-}
-
-// The year, month, day, hour, minute and second of a value stored as
-// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" text of a valid moment, read by
-// hand (long lists); false for any other value.
-bool storedParts(const QVariant& v, int (&n)[6])
-{
-    if (v.typeId() != QMetaType::QString)
-        return false;
-    const QString s = v.toString();
-    if ((s.size() != 10 && s.size() != 19) || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-'))
-        return false;
-    n[0] = digitsAt(s, 0, 4);
-    n[1] = digitsAt(s, 5, 2);
-    n[2] = digitsAt(s, 8, 2);
-    const bool time = s.size() == 19;
-    n[3] = time ? digitsAt(s, 11, 2) : 0;
-    n[4] = time ? digitsAt(s, 14, 2) : 0;
-    n[5] = time ? digitsAt(s, 17, 2) : 0;
-    return QDate::isValid(n[0], n[1], n[2]) && QTime::isValid(n[3], n[4], n[5]);
-}
-
-// Stored dates are read without the general parser (long lists); anything
-// else goes through the data layer. The value is only shown, as stored:
-// kept free of any time zone, so no row asks the system for its local time
-// offset.
-QDateTime storedDateTime(const QVariant& v)
-{
-    int n[6];
-    if (storedParts(v, n))
-        return QDateTime(QDate(n[0], n[1], n[2]), QTime(n[3], n[4], n[5]), Qt::UTC);
-    return Db::toDateTime(v);
-}
-
 // The reimbursement date of the cash and online lists: the short date,
-// with the time of day when the value has one.
+// with the time of day when the value has one. Shown as stored, in no time
+// zone.
 CellText reimbursedText(const QVariant& v)
 {
     if (v.isNull())
         return CellText();
-    return Shell::shortDateTime(storedDateTime(v));
+    const Db::DayAndTime stored = Db::toDayAndTime(v);
+    return Shell::shortDateTime(QDateTime(stored.day, stored.time, Qt::UTC));
 }
 
-// The day as "yyyy-MM-dd" with the given separator; a stored day is written
-// from its numbers (a list shows thousands).
+// The day as "yyyy-MM-dd" with the given separator.
 CellText dayText(const QVariant& v, char separator)
 {
     if (v.isNull())
         return CellText();
-    int n[6];
-    if (!storedParts(v, n) || n[0] < 1000)
-        return Db::toDate(v).toString(QStringLiteral("yyyy-MM-dd")).replace(QLatin1Char('-'), QLatin1Char(separator));
-    return CellText::day(n[0], n[1], n[2], separator);
+    return CellText::day(Db::toDate(v), separator);
 }
 
 using Columns = Forms::ListColumns<PendingRow>;
@@ -173,6 +126,36 @@ Columns modeColumns(Mode m)
     return columns;
 }
 
+// The list's query's columns. The line sums are asked for the listed rows
+// only, each through the lines' index.
+Db::Columns<PendingRow> pendingRead()
+{
+    using P = PendingRow;
+    const QString lines = QStringLiteral("FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID");
+    return {
+        Db::column("b.报销单ID", &P::id),
+        Db::column("b.报销单编号", &P::number),
+        Db::column("b.报销单类型", &P::type),
+        Db::column("b.凭证编号", &P::voucher),
+        Db::column("b.报销日期", &P::reimbursedOn),
+        Db::column("b.审批日期", &P::approvedOn),
+        Db::column("d.职能部门名称", &P::deptName),
+        Db::column("b.报销人", &P::person),
+        Db::column("b.发卡银行", &P::cardBank),
+        Db::column("b.银行卡种类", &P::cardKind),
+        Db::column("b.银行卡号", &P::cardNo),
+        Db::column("b.对方单位名称", &P::payee),
+        Db::column("b.对方银行", &P::payeeBank),
+        Db::column("b.对方帐号", &P::payeeAccount),
+        Db::subquerySum(QStringLiteral("s.金额"), lines, &P::amount),
+        Db::subquerySum(QStringLiteral("s.税额"), lines, &P::tax),
+        // The summary of the first line.
+        Db::column("(SELECT f.摘要 FROM 报销单明细 f WHERE f.ID ="
+                   " (SELECT MIN(g.ID) FROM 报销单明细 g WHERE g.报销单ID = b.报销单ID))",
+                   &P::summary),
+    };
+}
+
 ModeInfo makeInfo(Mode m)
 {
     const ModeTexts& t = modeTexts[int(m)];
@@ -220,19 +203,8 @@ QVariantList pendingValues(Mode m, const ListFilter& f)
 
 QString pendingSql(Mode m, const ListFilter& f)
 {
-    // Line sums for the listed rows only, each through the lines' index.
-    return QStringLiteral(
-               "SELECT b.报销单ID, b.报销单编号, b.报销单类型, b.凭证编号, b.报销日期, b.审批日期, d.职能部门名称,"
-               " b.报销人, b.发卡银行, b.银行卡种类, b.银行卡号, b.对方单位名称, b.对方银行, b.对方帐号,"
-               " (SELECT %3 FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID),"
-               " (SELECT %4 FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID),"
-               " (SELECT f.摘要 FROM 报销单明细 f WHERE f.ID ="
-               " (SELECT MIN(g.ID) FROM 报销单明细 g WHERE g.报销单ID = b.报销单ID)),"
-               " (SELECT %1 FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID),"
-               " (SELECT %2 FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID)"
-               " FROM 报销单表 b INNER JOIN 职能部门new d ON b.部门代号 = d.职能部门编号 WHERE ")
-               .arg(Db::unreadableAmount(QStringLiteral("s.金额")), Db::unreadableAmount(QStringLiteral("s.税额")),
-                    Db::exactSum(QStringLiteral("s.金额")), Db::exactSum(QStringLiteral("s.税额"))) +
+    return QStringLiteral("SELECT ") + pendingRead().select() +
+           QStringLiteral(" FROM 报销单表 b INNER JOIN 职能部门new d ON b.部门代号 = d.职能部门编号 WHERE ") +
            pendingCondition(m, f) + QStringLiteral(" ORDER BY b.报销日期, b.报销单ID");
 }
 
@@ -241,32 +213,9 @@ StoredMoney PendingRow::listedTotal() const
     return Db::roundedToCents(total());
 }
 
-PendingRow pendingAt(const Db::Query& q)
-{
-    PendingRow r;
-    r.id = q.value(0).toLongLong();
-    r.number = q.text(1);
-    r.type = q.text(2);
-    r.voucher = q.text(3);
-    r.reimbursedOn = q.value(4);
-    r.approvedOn = q.value(5);
-    r.deptName = q.text(6);
-    r.person = q.text(7);
-    r.cardBank = q.text(8);
-    r.cardKind = q.text(9);
-    r.cardNo = q.text(10);
-    r.payee = q.text(11);
-    r.payeeBank = q.text(12);
-    r.payeeAccount = q.text(13);
-    r.amount = q.moneySum(14, 17);
-    r.tax = q.moneySum(15, 18);
-    r.summary = q.text(16);
-    return r;
-}
-
 std::vector<PendingRow> loadPending(Mode m, const ListFilter& f)
 {
-    return Db::readVector(pendingSql(m, f), pendingValues(m, f), pendingAt);
+    return Db::readVector(pendingSql(m, f), pendingValues(m, f), pendingRead());
 }
 
 MoneyTotal unpaidTotal(const std::vector<PendingRow>& rows)

@@ -82,8 +82,6 @@ struct PendingRow {
 // 报销单ID). Every shown column is fitted to its texts.
 const Forms::ListColumns<PendingRow>& pendingColumns(Mode m);
 
-// The row of the list's query (pendingSql) the query stands on.
-PendingRow pendingAt(const Db::Query& q);
 std::vector<PendingRow> loadPending(Mode m, const ListFilter& f);
 
 // The columns of a row's texts, shared by the three lists.

@@ -1,6 +1,6 @@
 #include "vouchers/ReimbursementVoucher.h"
 
-#include "platform/db/Db.h"
+#include "platform/db/Columns.h"
 #include "platform/db/MoneyRounding.h"
 #include "shell/Formats.h"
 #include "vouchers/VoucherError.h"
@@ -200,30 +200,27 @@ void bindApprovals(VoucherSheet& sheet, const std::vector<ApprovalStep>& approva
 
 std::optional<VoucherHeader> readHeader(qint64 reimbursementId)
 {
+    using H = VoucherHeader;
+    static const Db::Columns<H> columns{
+        Db::column("报销单表.报销单ID", &H::id),
+        Db::column("报销单表.报销单编号", &H::number),
+        Db::column("报销单表.付款方式", &H::payMode),
+        Db::column("报销单表.报销日期", &H::date),
+        Db::column("职能部门new.职能部门名称", &H::deptName),
+        Db::column("报销单表.制单人", &H::preparer),
+        Db::column("报销单表.报销人", &H::claimant),
+        Db::column("报销单表.银行卡号", &H::cardNumber),
+        Db::column("报销单表.对方单位名称", &H::unitName),
+        Db::column("报销单表.对方帐号", &H::unitAccount),
+        Db::column("报销单表.对方银行", &H::unitBank),
+        Db::column("报销单表.凭证编号", &H::voucherNumber),
+        Db::column("报销单表.打印人", &H::printedBy),
+    };
     std::optional<VoucherHeader> header = Db::readOneRow(
-        QStringLiteral(
-            "SELECT 报销单表.报销单ID, 报销单表.报销单编号, 报销单表.付款方式, 报销单表.报销日期, "
-            "职能部门new.职能部门名称, 报销单表.制单人, 报销单表.报销人, 报销单表.银行卡号, "
-            "报销单表.对方单位名称, 报销单表.对方帐号, 报销单表.对方银行, 报销单表.凭证编号, 报销单表.打印人 "
-            "FROM 报销单表 INNER JOIN 职能部门new ON 报销单表.部门代号 = 职能部门new.职能部门编号 "
-            "WHERE 报销单表.报销单ID = ?"),
-        {reimbursementId}, [](const Db::Query& q) {
-            VoucherHeader h;
-            h.id = q.value(0).toLongLong();
-            h.number = q.text(1);
-            h.payMode = q.text(2);
-            h.date = q.dateAt(3);
-            h.deptName = q.text(4);
-            h.preparer = q.text(5);
-            h.claimant = q.text(6);
-            h.cardNumber = q.text(7);
-            h.unitName = q.text(8);
-            h.unitAccount = q.text(9);
-            h.unitBank = q.text(10);
-            h.voucherNumber = q.text(11);
-            h.printedBy = q.text(12);
-            return h;
-        });
+        QStringLiteral("SELECT ") + columns.select() +
+            QStringLiteral(" FROM 报销单表 INNER JOIN 职能部门new ON 报销单表.部门代号 = 职能部门new.职能部门编号"
+                           " WHERE 报销单表.报销单ID = ?"),
+        {reimbursementId}, columns);
     if (!header)
         return std::nullopt;
     VoucherHeader& h = *header;
@@ -249,20 +246,22 @@ std::optional<VoucherHeader> readHeader(qint64 reimbursementId)
 
 std::vector<VoucherLine> readLines(qint64 reimbursementId)
 {
+    using L = VoucherLine;
+    // An amount without a figure stops the print (voucherAmount).
+    const auto amount = [](const QString& sql, Money L::*member) {
+        return Db::column<L>(sql,
+                             [member](L& l, const Db::Query& q, int at) { l.*member = voucherAmount(q.money(at)); });
+    };
+    static const Db::Columns<L> columns{
+        Db::column("报销单明细.摘要", &L::summary),         Db::column("报销单明细.科目代号", &L::accountCode),
+        Db::column("财务科目.科目名称", &L::accountName),   amount(QStringLiteral("报销单明细.金额"), &L::amount),
+        amount(QStringLiteral("报销单明细.税额"), &L::tax),
+    };
     return Db::readVector(
-        QStringLiteral(
-            "SELECT 报销单明细.摘要, 报销单明细.科目代号, 财务科目.科目名称, 报销单明细.金额, 报销单明细.税额 "
-            "FROM 报销单明细 LEFT JOIN 财务科目 ON 报销单明细.科目代号 = 财务科目.科目代号 "
-            "WHERE 报销单明细.报销单ID = ? ORDER BY 报销单明细.ID"),
-        {reimbursementId}, [](const Db::Query& q) {
-            VoucherLine l;
-            l.summary = q.text(0);
-            l.accountCode = q.text(1);
-            l.accountName = q.text(2);
-            l.amount = voucherAmount(q.money(3));
-            l.tax = voucherAmount(q.money(4));
-            return l;
-        });
+        QStringLiteral("SELECT ") + columns.select() +
+            QStringLiteral(" FROM 报销单明细 LEFT JOIN 财务科目 ON 报销单明细.科目代号 = 财务科目.科目代号"
+                           " WHERE 报销单明细.报销单ID = ? ORDER BY 报销单明细.ID"),
+        {reimbursementId}, columns);
 }
 
 QString 名称查询(const QString& code, int kind, const QDate& day)
@@ -286,20 +285,17 @@ QString 名称查询(const QString& code, int kind, const QDate& day)
 
 std::vector<ApprovalStep> readApprovals(qint64 reimbursementId)
 {
+    using A = ApprovalStep;
+    static const Db::Columns<A> columns{
+        Db::column("审批环节序号", &A::step), Db::column("部门代号", &A::deptCode),
+        Db::column("岗位代号", &A::postCode), Db::column("审批人", &A::approver),
+        Db::column("审批日期", &A::date),     Db::column("审批意见", &A::opinion),
+    };
     std::vector<ApprovalStep> steps =
-        Db::readVector(QStringLiteral("SELECT 审批环节序号, 部门代号, 岗位代号, 审批人, 审批日期, 审批意见 "
-                                      "FROM 报销单审批 WHERE 报销单ID = ? AND 审批日期 IS NOT NULL "
-                                      "ORDER BY 审批环节序号, ID"),
-                       {reimbursementId}, [](const Db::Query& q) {
-                           ApprovalStep s;
-                           s.step = q.value(0).toInt();
-                           s.deptCode = q.text(1);
-                           s.postCode = q.text(2);
-                           s.approver = q.text(3);
-                           s.date = q.dateTimeAt(4);
-                           s.opinion = q.text(5);
-                           return s;
-                       });
+        Db::readVector(QStringLiteral("SELECT ") + columns.select() +
+                           QStringLiteral(" FROM 报销单审批 WHERE 报销单ID = ? AND 审批日期 IS NOT NULL"
+                                          " ORDER BY 审批环节序号, ID"),
+                       {reimbursementId}, columns);
     for (ApprovalStep& s : steps) {
         s.deptName = 名称查询(s.deptCode, 1);
         s.holder = 名称查询(s.postCode, 2, s.date.date());

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "platform/App.h"
+#include "platform/db/Columns.h"
 #include "platform/db/Db.h"
 #include "platform/db/Money.h"
 #include "platform/db/MoneyRounding.h"
@@ -134,6 +135,50 @@ private slots:
         QString seen;
         forEachRow(q, [&](const Query& row) { seen += row.text(0); });
         QCOMPARE(seen, QStringLiteral("c"));
+    }
+
+    // A query's columns declared once: each value is read from the place it
+    // was selected at, past a sum's two values and a sort key, in both
+    // branches of a UNION.
+    void declaredColumns()
+    {
+        TestSupport::Fixture f;
+        f.exec("CREATE TABLE h (id INTEGER PRIMARY KEY, name TEXT, day TEXT);"
+               "CREATE TABLE l (h INTEGER, amount NUMERIC);"
+               "INSERT INTO h VALUES (1, 'one', '2024-05-03'), (2, 'two', NULL);"
+               "INSERT INTO l VALUES (1, 1.5), (1, 'x'), (2, 2.25);");
+        struct Row {
+            qint64 id = 0;
+            StoredMoney total;
+            QString name;
+            QDate day;
+            QString tag;
+        };
+        const Columns<Row> columns{
+            column("h.id", &Row::id),
+            subquerySum(QStringLiteral("l.amount"), QStringLiteral("FROM l WHERE l.h = h.id"), &Row::total),
+            sortKey<Row>({"h.id * 10 AS k", "0"}),
+            column({"h.name", "'other'"}, &Row::name),
+            column("h.day", &Row::day),
+            column<Row>("h.name || '!'", [](Row& r, const Query& q, int at) { r.tag = q.text(at); }),
+        };
+        QCOMPARE(columns.width(), 7);
+        const std::vector<Row> rows =
+            readVector(QStringLiteral("SELECT ") + columns.select(0) + " FROM h WHERE h.id = 1 UNION ALL SELECT " +
+                           columns.select(1) + " FROM h WHERE h.id = 2 ORDER BY k",
+                       {}, columns);
+        QCOMPARE(rows.size(), size_t(2));
+        QCOMPARE(rows[0].id, 2);
+        QCOMPARE(rows[0].total.text(2), QStringLiteral("2.25"));
+        QCOMPARE(rows[0].name, QStringLiteral("other"));
+        QCOMPARE(rows[0].day, QDate());
+        QCOMPARE(rows[0].tag, QStringLiteral("two!"));
+        QCOMPARE(rows[1].id, 1);
+        QVERIFY(!rows[1].total.readable());
+        QCOMPARE(rows[1].total.storedText(), QStringLiteral("x"));
+        QCOMPARE(rows[1].name, QStringLiteral("one"));
+        QCOMPARE(rows[1].day, QDate(2024, 5, 3));
+        QCOMPARE(rows[1].tag, QStringLiteral("one!"));
     }
 
     void moneyParse_data()
@@ -523,7 +568,8 @@ private slots:
         QCOMPARE(Db::toDate(stored), day);
     }
 
-    // The moment of a stored date and time, read the same way.
+    // The moment of a stored date and time, read the same way; as shown,
+    // its day and time of day.
     void storedMoments_data()
     {
         QTest::addColumn<QVariant>("stored");
@@ -543,6 +589,10 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(QDateTime, moment);
         QCOMPARE(Db::toDateTime(stored), moment);
+        // As a list shows it: the same day and time, in no time zone.
+        const DayAndTime shown = Db::toDayAndTime(stored);
+        QCOMPARE(shown.day, moment.date());
+        QCOMPARE(shown.time, moment.time());
     }
 
     // The client names the local time zone at its start, so that the C

@@ -12,34 +12,29 @@ QStringList groupBillTypeCodes(int groupId)
 
 std::vector<ManagedDepartment> groupDepartments(int groupId)
 {
-    return Db::readVector(QStringLiteral("SELECT d.职能部门编号, d.职能部门名称 FROM 票据管理人管理部门 g"
-                                         " INNER JOIN 职能部门new d ON g.部门 = d.职能部门编号"
-                                         " WHERE g.管理人ID = ? ORDER BY g.ID"),
-                          {groupId}, [](const Db::Query& q) {
-                              return ManagedDepartment{q.text(0), q.text(1)};
-                          });
+    static const Db::Columns<ManagedDepartment> columns{
+        Db::column("d.职能部门编号", &ManagedDepartment::code),
+        Db::column("d.职能部门名称", &ManagedDepartment::name),
+    };
+    return Db::readVector(QStringLiteral("SELECT ") + columns.select() +
+                              QStringLiteral(" FROM 票据管理人管理部门 g INNER JOIN 职能部门new d"
+                                             " ON g.部门 = d.职能部门编号 WHERE g.管理人ID = ? ORDER BY g.ID"),
+                          {groupId}, columns);
 }
 
 namespace {
 
-// The select list of a bill type from the source `t`.
-QString billTypeColumns()
+// A bill type's columns from the source `t`.
+const Db::Columns<BillType>& billTypeColumns()
 {
-    return QStringLiteral("t.票据类型代号, t.票据类型, t.类别, t.无票据编号, t.税控, t.定额, t.面值, t.份数");
-}
-
-BillType billTypeAt(const Db::Query& q)
-{
-    BillType t;
-    t.code = q.text(0);
-    t.name = q.text(1);
-    t.category = q.text(2);
-    t.noNumber = Db::toBool(q.value(3));
-    t.taxControlled = Db::toBool(q.value(4));
-    t.fixedValue = Db::toBool(q.value(5));
-    t.faceValue = q.money(6);
-    t.count = q.count(7);
-    return t;
+    using T = BillType;
+    static const Db::Columns<T> columns{
+        Db::column("t.票据类型代号", &T::code),  Db::column("t.票据类型", &T::name),
+        Db::column("t.类别", &T::category),      Db::column("t.无票据编号", &T::noNumber),
+        Db::column("t.税控", &T::taxControlled), Db::column("t.定额", &T::fixedValue),
+        Db::column("t.面值", &T::faceValue),     Db::column("t.份数", &T::count),
+    };
+    return columns;
 }
 
 } // namespace
@@ -49,8 +44,8 @@ std::vector<BillType> groupBillTypes(int groupId)
     return Db::readVector(QStringLiteral("SELECT %1 FROM (%2) t WHERE t.票据类型代号 IN"
                                          " (SELECT 票据类型代号 FROM 票据管理人票据类型 WHERE 管理人ID = ?)"
                                          " ORDER BY %3")
-                              .arg(billTypeColumns(), billTypeSourceSql(), billTypeSourceOrder()),
-                          {groupId}, billTypeAt);
+                              .arg(billTypeColumns().select(), billTypeSourceSql(), billTypeSourceOrder()),
+                          {groupId}, billTypeColumns());
 }
 
 std::vector<BillType> billTypesOfPost(const QString& postCode, Right right)
@@ -59,9 +54,9 @@ std::vector<BillType> billTypesOfPost(const QString& postCode, Right right)
                                          " INNER JOIN 票据管理人票据类型 g ON m.管理人ID = g.管理人ID"
                                          " INNER JOIN (%2) t ON g.票据类型代号 = t.票据类型代号"
                                          " WHERE %3 ORDER BY %4, g.票据类型代号, g.ID")
-                              .arg(billTypeColumns(), billTypeSourceSql(), grantingMembers(right),
+                              .arg(billTypeColumns().select(), billTypeSourceSql(), grantingMembers(right),
                                    Db::Sql::len(QStringLiteral("g.票据类型代号"))),
-                          {postCode}, billTypeAt);
+                          {postCode}, billTypeColumns());
 }
 
 QString billTypeSourceSql()
@@ -81,29 +76,25 @@ QString billTypeSourceOrder()
                           " t.票据类型代号");
 }
 
-QString taxMachineColumns()
+const Db::Columns<TaxMachine>& taxMachineColumns()
 {
-    return QStringLiteral("m.ID, m.税控机编号, m.使用单位, d.职能部门名称, m.对应票据类型, m.税控码, m.税务登记号,"
-                          " m.开户银行, m.银行帐号, m.启用日期, m.终止日期, m.软件名称, m.启动后名称");
-}
-
-TaxMachine taxMachineAt(const Db::Query& q)
-{
-    TaxMachine m;
-    m.id = q.value(0).toLongLong();
-    m.number = q.text(1);
-    m.deptCode = q.text(2);
-    m.deptName = q.text(3);
-    m.billType = q.text(4);
-    m.taxCode = q.text(5);
-    m.taxRegNo = q.text(6);
-    m.bank = q.text(7);
-    m.account = q.text(8);
-    m.start = q.dateAt(9);
-    m.end = q.dateAt(10);
-    m.software = q.text(11);
-    m.nameAfterStart = q.text(12);
-    return m;
+    using M = TaxMachine;
+    static const Db::Columns<M> columns{
+        Db::column("m.ID", &M::id),
+        Db::column("m.税控机编号", &M::number),
+        Db::column("m.使用单位", &M::deptCode),
+        Db::column("d.职能部门名称", &M::deptName),
+        Db::column("m.对应票据类型", &M::billType),
+        Db::column("m.税控码", &M::taxCode),
+        Db::column("m.税务登记号", &M::taxRegNo),
+        Db::column("m.开户银行", &M::bank),
+        Db::column("m.银行帐号", &M::account),
+        Db::column("m.启用日期", &M::start),
+        Db::column("m.终止日期", &M::end),
+        Db::column("m.软件名称", &M::software),
+        Db::column("m.启动后名称", &M::nameAfterStart),
+    };
+    return columns;
 }
 
 bool machineValidOn(const QDate& start, const QDate& end, const QDate& day)
@@ -114,7 +105,7 @@ bool machineValidOn(const QDate& start, const QDate& end, const QDate& day)
 std::vector<TaxMachine> machinesValidOn(const QDate& day, std::optional<int> groupId)
 {
     // Started at any time of the day counts; stopped on the day does not.
-    QString sql = QStringLiteral("SELECT ") + taxMachineColumns() +
+    QString sql = QStringLiteral("SELECT ") + taxMachineColumns().select() +
                   QStringLiteral(" FROM 票据税控机 m LEFT JOIN 职能部门new d ON m.使用单位 = d.职能部门编号 WHERE ") +
                   Db::startedBy(QStringLiteral("m.启用日期")) + QStringLiteral(" AND ") +
                   Db::notEndedBy(QStringLiteral("m.终止日期"));
@@ -124,12 +115,12 @@ std::vector<TaxMachine> machinesValidOn(const QDate& day, std::optional<int> gro
         values << *groupId;
     }
     sql += QStringLiteral(" ORDER BY %1, m.税控机编号").arg(Db::Sql::len(QStringLiteral("m.税控机编号")));
-    return Db::readVector(sql, values, taxMachineAt);
+    return Db::readVector(sql, values, taxMachineColumns());
 }
 
 std::vector<TaxMachine> machinesValidAt(const QDateTime& moment, std::optional<int> groupId)
 {
-    QString sql = QStringLiteral("SELECT ") + taxMachineColumns() +
+    QString sql = QStringLiteral("SELECT ") + taxMachineColumns().select() +
                   QStringLiteral(" FROM 票据税控机 m LEFT JOIN 职能部门new d ON m.使用单位 = d.职能部门编号"
                                  " WHERE m.启用日期 IS NOT NULL AND ") +
                   Db::startedBy(QStringLiteral("m.启用日期")) + QStringLiteral(" AND ") +
@@ -140,7 +131,7 @@ std::vector<TaxMachine> machinesValidAt(const QDateTime& moment, std::optional<i
         values << *groupId;
     }
     sql += QStringLiteral(" ORDER BY %1, m.税控机编号").arg(Db::Sql::len(QStringLiteral("m.税控机编号")));
-    return Db::readVector(sql, values, taxMachineAt);
+    return Db::readVector(sql, values, taxMachineColumns());
 }
 
 } // namespace BillsSettings

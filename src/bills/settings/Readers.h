@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/db/Db.h"
+#include "platform/db/Columns.h"
 #include "shell/BillManagerRights.h"
 // What the bill screens read of the bill settings: a group's bill types and
 // departments, the bill types a post may act for, and the tax-control
@@ -84,10 +84,9 @@ struct TaxMachine {
     QString nameAfterStart; // 启动后名称
 };
 
-// The select list of a machine row (票据税控机 as m, 职能部门new as d) and
-// the machine read from a row selected with it.
-QString taxMachineColumns();
-TaxMachine taxMachineAt(const Db::Query& q);
+// A machine row's columns (票据税控机 as m, 职能部门new as d): its select
+// list and its reader.
+const Db::Columns<TaxMachine>& taxMachineColumns();
 
 // A machine is valid on a day when it was started on or before the day
 // (any time of that day) and has not stopped on or before it.

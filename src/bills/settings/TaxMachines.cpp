@@ -25,13 +25,11 @@ QStringList machineNumbers(bool withStopped)
 
 std::optional<TaxMachine> readMachine(const QString& number)
 {
-    Db::Query q(QStringLiteral("SELECT ") + taxMachineColumns() +
-                QStringLiteral(" FROM 票据税控机 m INNER JOIN 职能部门new d ON m.使用单位 = d.职能部门编号"
-                               " WHERE m.税控机编号 = ?"));
-    q.run(number);
-    if (!q.next())
-        return std::nullopt;
-    return taxMachineAt(q);
+    return Db::readOneRow(
+        QStringLiteral("SELECT ") + taxMachineColumns().select() +
+            QStringLiteral(" FROM 票据税控机 m INNER JOIN 职能部门new d ON m.使用单位 = d.职能部门编号"
+                           " WHERE m.税控机编号 = ?"),
+        {number}, taxMachineColumns());
 }
 
 bool machineExists(const QString& number)

@@ -10,14 +10,6 @@ namespace WriteOff {
 
 QString isoDay(const QVariant& v)
 {
-    if (v.isNull())
-        return QString();
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-') &&
-            (s.size() == 10 || s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')))
-            return s.left(10);
-    }
     return Shell::isoDay(Db::toDate(v));
 }
 

@@ -14,8 +14,7 @@
 
 namespace WriteOff {
 
-// A column's day as "YYYY-MM-DD" (empty for Null), without parsing the
-// stored text when it already starts with that form.
+// A column's day as "YYYY-MM-DD" (empty for Null or no date).
 QString isoDay(const QVariant& v);
 
 // A date typed into a range box: yyyy/MM/dd, yyyy/M/d, yyyy-MM-dd (or

@@ -211,9 +211,21 @@ bool isNullValue(const QVariant& v);
 // isNullValue calls Null goes as Null.
 QVariant bindValue(const QVariant& v, Dialect d);
 
-// Reading helpers for column values of either backend.
+// Reading helpers for column values of either backend. A stored text
+// "yyyy-MM-dd" (with " HH:mm:ss" or anything after) is read in place, as
+// lists read thousands; other forms go through Qt's parsers. A day that
+// does not exist reads as no date.
 QDate toDate(const QVariant& v);
+// In the local time zone.
 QDateTime toDateTime(const QVariant& v);
+// The day and time of day as stored, in no time zone: for a value only
+// shown, so that no row of a list asks for the local offset. A day without
+// a time reads midnight; no date, an invalid day.
+struct DayAndTime {
+    QDate day;
+    QTime time;
+};
+DayAndTime toDayAndTime(const QVariant& v);
 // Null as empty text; numbers as the server's client would show them.
 QString toText(const QVariant& v);
 bool toBool(const QVariant& v);

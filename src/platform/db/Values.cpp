@@ -75,21 +75,23 @@ QDate isoDayPrefix(QStringView s)
 }
 
 // A stored "yyyy-MM-dd HH:mm:ss" (with anything after it) read the same
-// way; invalid when it is not one.
-QDateTime isoDayAndTime(QStringView s)
+// way; nothing when it is not one.
+std::optional<DayAndTime> isoDayAndTime(QStringView s)
 {
     if (s.size() < 19 || s[10] != u' ' || s[13] != u':' || s[16] != u':')
-        return QDateTime();
+        return std::nullopt;
     const QDate day = isoDayPrefix(s);
     int n[3];
     for (int i = 0; i < 3; ++i) {
         const char16_t tens = s[11 + 3 * i].unicode(), ones = s[12 + 3 * i].unicode();
         if (tens < u'0' || tens > u'9' || ones < u'0' || ones > u'9')
-            return QDateTime();
+            return std::nullopt;
         n[i] = (tens - u'0') * 10 + (ones - u'0');
     }
     const QTime time(n[0], n[1], n[2]);
-    return day.isValid() && time.isValid() ? QDateTime(day, time) : QDateTime();
+    if (!day.isValid() || !time.isValid())
+        return std::nullopt;
+    return DayAndTime{day, time};
 }
 } // namespace
 
@@ -134,14 +136,29 @@ QDateTime toDateTime(const QVariant& v)
                 return fast.startOfDay();
             return QDate::fromString(s, QStringLiteral("yyyy-MM-dd")).startOfDay();
         }
-        if (const QDateTime fast = isoDayAndTime(s); fast.isValid())
-            return fast;
+        if (const std::optional<DayAndTime> fast = isoDayAndTime(s))
+            return QDateTime(fast->day, fast->time);
         QDateTime t = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!t.isValid())
             t = QDateTime::fromString(s, Qt::ISODate);
         return t;
     }
     }
+}
+
+DayAndTime toDayAndTime(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QStringView s = QStringView(*static_cast<const QString*>(v.constData())).trimmed();
+        if (s.size() == 10) {
+            if (const QDate fast = isoDayPrefix(s); fast.isValid())
+                return {fast, QTime(0, 0)};
+        } else if (const std::optional<DayAndTime> fast = isoDayAndTime(s)) {
+            return *fast;
+        }
+    }
+    const QDateTime t = toDateTime(v);
+    return {t.date(), t.time()};
 }
 
 QString toText(const QVariant& v)
