@@ -1,5 +1,6 @@
 #include "bills/stats/Stats.h"
 
+#include "bills/stock/BillNumbers.h"
 #include "platform/db/Db.h"
 #include "shell/Formats.h"
 
@@ -8,7 +9,6 @@ namespace BillStats {
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-const QString Issued = QStringLiteral("领用");
 
 QList<BillType> readTypes(const QString& order)
 {
@@ -87,7 +87,7 @@ QString codeKey(const QString& code)
 
 const QStringList& stockStates()
 {
-    static const QStringList states{QStringLiteral("在库"), QStringLiteral("领用"), QStringLiteral("核销")};
+    static const QStringList states{BillsStock::InStock, BillsStock::Issued, BillsStock::WrittenOff};
     return states;
 }
 
@@ -130,7 +130,7 @@ std::vector<QStringList> stockRows(const QStringList& typeCodes, const Counts& c
 Counts countOpenIssues()
 {
     Counts counts;
-    Db::forEachRow(openIssuesSql(), {Issued}, [&](const Db::Query& q) {
+    Db::forEachRow(openIssuesSql(), {BillsStock::Issued}, [&](const Db::Query& q) {
         counts[codeKey(q.text(0))][codeKey(q.text(1))] += q.value(2).toLongLong();
     });
     return counts;
@@ -176,7 +176,7 @@ QList<Department> readIssuingDepartments()
 
 QList<HeldBook> readHeldBooks(const QString& departmentCode)
 {
-    return Db::readRows(heldBooksSql(), {departmentCode, Issued}, [](const Db::Query& q) {
+    return Db::readRows(heldBooksSql(), {departmentCode, BillsStock::Issued}, [](const Db::Query& q) {
         return HeldBook{q.text(0),
                         q.text(1),
                         Db::toDate(q.value(2)),

@@ -116,20 +116,20 @@ QString proposedLastNumber(const QString& countText, const QString& first)
 QString billState(bool writtenOff, bool voided, bool invoiced, bool paid)
 {
     if (writtenOff)
-        return QStringLiteral("已核销");
+        return BillState::WrittenOff;
     if (voided)
-        return QStringLiteral("已作废");
+        return BillState::Voided;
     if (!invoiced)
-        return QStringLiteral("未使用");
+        return BillState::Unused;
     if (!paid)
-        return QStringLiteral("预开");
-    return QStringLiteral("已使用");
+        return BillState::Preissued;
+    return BillState::Used;
 }
 
 QString displayedBookState(const QString& state, bool taxCancelled)
 {
-    if (state == QStringLiteral("核销") && taxCancelled)
-        return QStringLiteral("税务注销");
+    if (state == WrittenOff && taxCancelled)
+        return TaxCancelled;
     return state;
 }
 

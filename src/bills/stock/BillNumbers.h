@@ -45,8 +45,17 @@ bool rangeExceeds(const QString& first, const QString& last, qint64 limit);
 // Empty when `first` is empty or either text is not a whole number.
 QString proposedLastNumber(const QString& countText, const QString& first);
 
-// What a single bill shows, from its dates (the first test that holds):
-// 已核销, 已作废, 未使用, 预开, 已使用.
+// What a single bill shows.
+namespace BillState {
+inline const QString WrittenOff = QStringLiteral("已核销");
+inline const QString Voided = QStringLiteral("已作废");
+inline const QString Unused = QStringLiteral("未使用");
+inline const QString Preissued = QStringLiteral("预开");
+inline const QString Used = QStringLiteral("已使用");
+} // namespace BillState
+
+// A single bill's state from its dates (the first test that holds):
+// written off, voided, unused, issued in advance, used.
 QString billState(bool writtenOff, bool voided, bool invoiced, bool paid);
 
 // A book's stored states (票据入库单.状态): in stock, issued, written off.
@@ -55,9 +64,12 @@ QString billState(bool writtenOff, bool voided, bool invoiced, bool paid);
 inline const QString InStock = QStringLiteral("在库");
 inline const QString Issued = QStringLiteral("领用");
 inline const QString WrittenOff = QStringLiteral("核销");
+// What a book list shows for a written-off book with a tax cancellation
+// date (never stored).
+inline const QString TaxCancelled = QStringLiteral("税务注销");
 
-// The state a book list shows: "税务注销" for a '核销' book with a tax
-// cancellation date, otherwise the stored state.
+// The state a book list shows: TaxCancelled for a written-off book with a
+// tax cancellation date, otherwise the stored state.
 QString displayedBookState(const QString& state, bool taxCancelled);
 
 } // namespace BillsStock

@@ -144,7 +144,7 @@ Statement bookListStatement(const BookQuery& query)
             values << query.range->first << query.range->second;
         }
         if (query.state) {
-            if (*query.state == QStringLiteral("税务注销")) {
+            if (*query.state == TaxCancelled) {
                 sql += QStringLiteral(" AND bk.状态 = ? AND bk.税务注销日期 IS NOT NULL");
                 values << WrittenOff;
             } else {

@@ -189,8 +189,7 @@ void frm票据入库::buildQueryPanel(const QFont& panelFont)
     Command8 = button(Picture1, "Command8", "关闭", {5100, 3900, 1300, 375});
     Label1[16] = label(Picture1, "Label1(16)", "票据", {120, 3600, 2800, 300});
 
-    Combo3->addItems(
-        {QStringLiteral("在库"), QStringLiteral("领用"), QStringLiteral("核销"), QStringLiteral("税务注销")});
+    Combo3->addItems({InStock, Issued, WrittenOff, TaxCancelled});
     Combo3->setCurrentIndex(-1);
     setCloseButton(Picture1, Command8);
 }

@@ -318,7 +318,7 @@ void frm票据入库::saveNew()
     row.machine = e.machine;
     row.used = saved.used;
     row.stockInDate = e.stockInDate;
-    row.state = QStringLiteral("在库");
+    row.state = InStock;
     row.remark = e.remark;
     row.id = saved.id;
     const int r = books_.append(row);
@@ -429,7 +429,7 @@ void frm票据入库::领用处理()
     }
     if (const int row = bookRow(book); row > 0) {
         BookRow& b = books_.at(row);
-        b.state = QStringLiteral("领用");
+        b.state = Issued;
         MSFlexGrid1->setTextMatrix(row, ColState, bookColumns()[ColState].cell(b, row));
         books_.refreshChosen();
     }

@@ -40,7 +40,7 @@ inline QString shownState(const BookRow& b)
 // A book the panel may change or delete: never issued, in stock, unused.
 inline bool untouched(const BookRow& b)
 {
-    return !b.issueDay.isValid() && shownState(b) == QStringLiteral("在库") && !b.used;
+    return !b.issueDay.isValid() && shownState(b) == InStock && !b.used;
 }
 
 // The list's columns, each declared once with the blanks after its header

@@ -230,7 +230,6 @@ GenerateResult generateBatch(const Batch& b, const BatchTarget& t, const Generat
                                                   "起始编号, 终止编号, 入库时间, 状态, 税控机编号, 税控) "
                                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         Db::Query billInsert(conn, QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号, 金额) VALUES (?, ?, ?)"));
-        const QString stored = QStringLiteral("在库");
         for (qint64 i = 0; i < b.books; ++i) {
             const BatchBook book = batchBook(b, i);
             const int index = static_cast<int>(i) + 1;
@@ -241,7 +240,7 @@ GenerateResult generateBatch(const Batch& b, const BatchTarget& t, const Generat
                 if (hooks.beforeBook)
                     hooks.beforeBook(index);
                 bookInsert.run(t.groupId, book.number, t.typeCode, b.perBook, book.firstBill, book.lastBill,
-                               t.stockInDate, stored, machine, taxControlled);
+                               t.stockInDate, BillsStock::InStock, machine, taxControlled);
                 bookWritten = true;
                 BillsStock::forEachBillNumber(book.firstBill, book.lastBill, width, [&](const QString& bill) {
                     billInsert.run(book.number, bill, t.faceValue);

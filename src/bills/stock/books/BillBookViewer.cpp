@@ -155,16 +155,16 @@ QString voucherMark(const Voucher& v)
 BillCell billCell(const BillRow& bill)
 {
     BillCell c{bill.number, CellColour::Plain};
-    if (bill.state == QStringLiteral("已作废")) {
+    if (bill.state == BillsStock::BillState::Voided) {
         c.colour = CellColour::Voided;
-    } else if (bill.state == QStringLiteral("已核销")) {
+    } else if (bill.state == BillsStock::BillState::WrittenOff) {
         c.colour = CellColour::WrittenOff;
-    } else if (bill.state == QStringLiteral("已使用")) {
+    } else if (bill.state == BillsStock::BillState::Used) {
         const QString mark = voucherMark(bill.collecting);
         if (mark.isEmpty())
             c.colour = CellColour::VoucherDone;
         else
-            c.text = bill.number + QStringLiteral("  已使用") + mark;
+            c.text = bill.number + QStringLiteral("  ") + BillsStock::BillState::Used + mark;
     }
     return c;
 }
