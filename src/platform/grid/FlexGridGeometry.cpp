@@ -63,7 +63,7 @@ void FlexGrid::Private::layout()
     if (hbar->isHidden() == g.hbar)
         hbar->setVisible(g.hbar);
     syncBars(g);
-    applyScroll();
+    updateViews();
     q->update();
 }
 
@@ -79,13 +79,6 @@ void FlexGrid::Private::syncBars(const Geometry& g)
     syncingBars = false;
 }
 
-void FlexGrid::Private::applyScroll()
-{
-    if (viewsMade())
-        for (FlexGridView* v : views)
-            v->update();
-}
-
 void FlexGrid::Private::scrollTo(int top, int left)
 {
     Geometry g = geometry();
@@ -98,7 +91,7 @@ void FlexGrid::Private::scrollTo(int top, int left)
         return;
     if (redraw) {
         syncBars(g);
-        applyScroll();
+        updateViews();
     } else {
         layoutPending = true;
     }

@@ -213,13 +213,11 @@ struct FlexGrid::Private {
 
     void updateViews();
 
-    // Places the views and scroll bars and scrolls the views to the top row
-    // and left column.
+    // Places the views and scroll bars for the grid's size, keeps the top
+    // row and left column within what the room allows, and redraws.
     void layout();
 
     void syncBars(const Geometry& g);
-
-    void applyScroll();
 
     // Scrolls to a top row / left column (clamped); fires Scroll on a change.
     void scrollTo(int top, int left);
