@@ -9,6 +9,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/FlexGridView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
@@ -1209,6 +1210,61 @@ private slots:
         list(40);
         TestSupport::PaintCount::settle();
         QCOMPARE(paints.count(), 1);
+    }
+
+    // A screen reader reads the grid as a table: its data cells with their
+    // texts, the fixed row and column as headers, and the current cell,
+    // which follows the keys; a smaller fill gives a smaller table.
+    void aScreenReaderReadsTheGridAsATable()
+    {
+        auto g = makeGrid(4, 3, 1, 1);
+        fill(*g);
+        g->show();
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        g->setFocus();
+        g->setRow(2);
+        g->setCol(1);
+
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(g.get());
+        QVERIFY(grid);
+        QCOMPARE(grid->role(), QAccessible::Table);
+        QAccessibleTableInterface* table = grid->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->columnCount(), 2);
+        QStringList texts;
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c)
+                texts << table->cellAt(r, c)->text(QAccessible::Name);
+        QCOMPARE(texts, QStringList({"1,1", "1,2", "2,1", "2,2", "3,1", "3,2"}));
+        QCOMPARE(table->columnDescription(1), QStringLiteral("0,2"));
+        QCOMPARE(table->rowDescription(2), QStringLiteral("3,0"));
+
+        // The current cell, with its place and headers.
+        QAccessibleInterface* current = grid->focusChild();
+        QVERIFY(current);
+        QCOMPARE(current->text(QAccessible::Name), QStringLiteral("2,1"));
+        QVERIFY(current->state().focused);
+        QAccessibleTableCellInterface* cell = current->tableCellInterface();
+        QVERIFY(cell);
+        QCOMPARE(cell->rowIndex(), 1);
+        QCOMPARE(cell->columnIndex(), 0);
+        QCOMPARE(cell->columnHeaderCells().value(0)->text(QAccessible::Name), QStringLiteral("0,1"));
+        QCOMPARE(cell->columnHeaderCells().value(0)->role(), QAccessible::ColumnHeader);
+        QCOMPARE(cell->rowHeaderCells().value(0)->text(QAccessible::Name), QStringLiteral("2,0"));
+        // Every cell is a child, row by row, and is found at its place.
+        QCOMPARE(grid->childCount(), 12);
+        QCOMPARE(grid->child(grid->indexOfChild(current)), current);
+        QCOMPARE(grid->childAt(current->rect().center().x(), current->rect().center().y()), current);
+
+        QTest::keyClick(g.get(), Qt::Key_Down);
+        QCOMPARE(grid->focusChild()->text(QAccessible::Name), QStringLiteral("3,1"));
+        QVERIFY(!current->state().focused);
+
+        g->setRows(3);
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("2,2"));
+        QVERIFY(!table->cellAt(2, 0));
     }
 
     void addItemStaysLinear()

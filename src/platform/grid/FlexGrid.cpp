@@ -26,15 +26,14 @@ void setColour(CellFormat& f, std::uint8_t flag, QRgb& slot, const QColor& color
 // ---------------------------------------------------------------------------
 
 FlexGrid::FlexGrid(QWidget* parent)
-    : QWidget(parent), model_(std::make_unique<FlexGridModel>()), d_(std::make_unique<Private>())
+    : QWidget(parent), model_(std::make_unique<FlexGridModel>()), d_(std::make_unique<Private>(this, model_.get()))
 {
-    d_->q = this;
-    d_->m = model_.get();
     model_->insertRowsAt(0, 2);
     model_->setColCount(2);
     model_->fixedRows = 1;
     model_->fixedCols = 1;
 
+    installAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -52,14 +51,14 @@ FlexGrid::FlexGrid(QWidget* parent)
     }
     connect(d_->vbar, &QScrollBar::valueChanged, this, [this](int v) {
         if (!d_->syncingBars)
-            d_->scrollTo(v, d_->leftCol);
+            d_->scrollTo(v, d_->colAxis.first);
     });
     connect(d_->hbar, &QScrollBar::valueChanged, this, [this](int v) {
         if (!d_->syncingBars)
-            d_->scrollTo(d_->topRow, v);
+            d_->scrollTo(d_->rowAxis.first, v);
     });
 
-    d_->defaultRowPx = QFontMetrics(font()).height() + 4;
+    d_->rowAxis.defaultSize = QFontMetrics(font()).height() + 4;
     d_->layout();
 }
 
@@ -135,7 +134,7 @@ void FlexGrid::setFixedRows(int n)
         d_->row = std::max(d_->row, n);
         d_->rowSel = std::max(d_->rowSel, n);
     }
-    d_->topRow = std::max(d_->topRow, n);
+    d_->rowAxis.first = std::max(d_->rowAxis.first, n);
     d_->afterStructureChange();
 }
 
@@ -154,7 +153,7 @@ void FlexGrid::setFixedCols(int n)
         d_->col = std::max(d_->col, n);
         d_->colSel = std::max(d_->colSel, n);
     }
-    d_->leftCol = std::max(d_->leftCol, n);
+    d_->colAxis.first = std::max(d_->colAxis.first, n);
     d_->afterStructureChange();
 }
 
@@ -403,7 +402,7 @@ int FlexGrid::RowHeight(int row) const
     if (row < 0 || row >= Rows())
         return 0;
     int tw = model_->rowHeightTwips(row);
-    return tw < 0 ? toTwips(d_->defaultRowPx) : tw;
+    return tw < 0 ? toTwips(d_->rowAxis.defaultSize) : tw;
 }
 
 void FlexGrid::setRowHeight(int row, int twips)
@@ -426,8 +425,8 @@ int FlexGrid::ColPos(int col) const
 int FlexGrid::RowPos(int row) const
 {
     row = std::clamp(row, 0, Rows());
-    if (d_->uniformRows())
-        return row * toTwips(d_->defaultRowPx);
+    if (d_->rowAxis.uniform())
+        return row * toTwips(d_->rowAxis.defaultSize);
     int pos = 0;
     for (int r = 0; r < row; ++r)
         pos += RowHeight(r);
@@ -653,7 +652,7 @@ int FlexGrid::TopRow() const
 
 void FlexGrid::setTopRow(int row)
 {
-    d_->scrollTo(row, d_->leftCol);
+    d_->scrollTo(row, d_->colAxis.first);
 }
 
 int FlexGrid::LeftCol() const
@@ -663,19 +662,19 @@ int FlexGrid::LeftCol() const
 
 void FlexGrid::setLeftCol(int col)
 {
-    d_->scrollTo(d_->topRow, col);
+    d_->scrollTo(d_->rowAxis.first, col);
 }
 
 bool FlexGrid::RowIsVisible(int row) const
 {
     auto g = d_->geometry();
-    return d_->rowVisible(row, d_->clampTop(d_->topRow, g), g);
+    return d_->rowsIn(g).shown(row, g.scrollH);
 }
 
 bool FlexGrid::ColIsVisible(int col) const
 {
     auto g = d_->geometry();
-    return d_->colVisible(col, d_->clampLeft(d_->leftCol, g), g);
+    return d_->colsIn(g).shown(col, g.scrollW);
 }
 
 // ---- font, redraw, windows ----

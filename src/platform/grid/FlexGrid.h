@@ -71,7 +71,7 @@ public:
     // Empties every cell: texts and cell formats (colours, bold, pictures, cell
     // alignments). Sizes, widths, heights and column settings stay.
     void Clear();
-    // Fills many rows at once (one model reset); each row's texts by column
+    // Fills many rows at once (drawn once); each row's texts by column
     // from column 0 (texts past the last column are dropped; cells past the
     // end of a short list keep their texts). Rows beyond the current count
     // are added. Far faster than TextMatrix calls for long lists.
@@ -79,7 +79,7 @@ public:
     // Appends rows in one pass as they are read (a list read from its query
     // row by row): `next` sets the texts of the next row into the list it is
     // given, as setRowTexts takes them, and returns false when there is none.
-    // No list of all the rows is kept on the way; one model reset for all.
+    // No list of all the rows is kept on the way; drawn once for all.
     void appendRows(const std::function<bool(QStringList& texts)>& next);
     // The same, `next` writing the texts of the next row straight into it
     // (texts past the last column are dropped).

@@ -1,6 +1,7 @@
 #include "platform/Screens.h"
 #include "platform/grid/FlexGridPrivate.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -81,6 +82,11 @@ void FlexGrid::Private::moveTo(int r, int c, int rSel, int cSel)
     rowSel = rSel;
     colSel = cSel;
     updateViews();
+    if (cellChanges && QAccessible::isActive() && q->hasFocus() && r >= FR() && c >= FC() && m->contains(r, c)) {
+        QAccessibleEvent moved(q, QAccessible::Focus);
+        moved.setChild(r * cols() + c);
+        QAccessible::updateAccessibility(&moved);
+    }
     if (cellChanges) {
         fire(q->onEnterCell);
         fire(q->onRowColChange);
@@ -91,39 +97,11 @@ void FlexGrid::Private::moveTo(int r, int c, int rSel, int cSel)
 
 std::pair<int, int> FlexGrid::Private::cellAt(QPoint p) const
 {
-    Geometry g = geometry();
-    int x = p.x() - Border, y = p.y() - Border;
-    int r = -1, c = -1;
-    if (y >= 0 && y < g.fixedH) {
-        for (int i = 0, sum = 0; i < FR(); ++i)
-            if (y < (sum += rowPx(i))) {
-                r = i;
-                break;
-            }
-    } else if (y >= g.fixedH && y < g.fixedH + g.scrollH) {
-        int yy = y - g.fixedH;
-        qint64 sum = 0;
-        for (int i = clampTop(topRow, g); i < rows(); ++i)
-            if (yy < (sum += rowPx(i))) {
-                r = i;
-                break;
-            }
-    }
-    if (x >= 0 && x < g.fixedW) {
-        for (int i = 0, sum = 0; i < FC(); ++i)
-            if (x < (sum += colPx(i))) {
-                c = i;
-                break;
-            }
-    } else if (x >= g.fixedW && x < g.fixedW + g.scrollW) {
-        int xx = x - g.fixedW;
-        qint64 sum = 0;
-        for (int i = clampLeft(leftCol, g); i < cols(); ++i)
-            if (xx < (sum += colPx(i))) {
-                c = i;
-                break;
-            }
-    }
+    const Geometry g = geometry();
+    const int x = p.x() - Border, y = p.y() - Border;
+    // Past the scrolled part's room is the scroll bars' or the border's.
+    const int r = y < g.fixedH + g.scrollH ? rowsIn(g).indexAt(y) : -1;
+    const int c = x < g.fixedW + g.scrollW ? colsIn(g).indexAt(x) : -1;
     if (r < 0 || c < 0)
         return {-1, -1};
     return {r, c};
@@ -155,17 +133,12 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
-void FlexGrid::keyPressEvent(QKeyEvent* e)
+FlexGrid::Private::KeyMove FlexGrid::Private::keyMove(int key, Qt::KeyboardModifiers mods) const
 {
-    QPointer<FlexGrid> alive(this);
-    fire(onKeyDown, e->key(), e->modifiers());
-    if (!alive)
-        return;
-
-    const bool shift = e->modifiers() & Qt::ShiftModifier;
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    auto visibleRow = [&](int r) { return d_->rowPx(r) > 0; };
-    auto visibleCol = [&](int c) { return d_->colPx(c) > 0; };
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    auto visibleRow = [&](int r) { return rowPx(r) > 0; };
+    auto visibleCol = [&](int c) { return colPx(c) > 0; };
     auto step = [&](int from, int dir, int lo, int hi, auto visible) {
         for (int i = from + dir; i >= lo && i <= hi; i += dir)
             if (visible(i))
@@ -178,12 +151,15 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
                 return i;
         return fallback;
     };
-    const int fr = FixedRows(), fc = FixedCols(), lastRow = Rows() - 1, lastCol = Cols() - 1;
+    const int fr = FR(), fc = FC(), lastRow = rows() - 1, lastCol = cols() - 1;
+    KeyMove move;
+    move.extend = shift && selMode == flexSelectionFree;
     // The moving corner: the current cell, or the far corner when extending.
-    int r = shift ? d_->rowSel : d_->row;
-    int c = shift ? d_->colSel : d_->col;
-    bool navigation = true;
-    switch (e->key()) {
+    int& r = move.row;
+    int& c = move.col;
+    r = shift ? rowSel : row;
+    c = shift ? colSel : col;
+    switch (key) {
     case Qt::Key_Up:
         r = step(r, -1, fr, lastRow, visibleRow);
         break;
@@ -198,16 +174,11 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
         break;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
-        auto g = d_->geometry();
-        int page = 0, sum = 0;
-        for (int i = d_->clampTop(d_->topRow, g); i <= lastRow && (sum += d_->rowPx(i)) <= g.scrollH; ++i)
-            ++page;
-        page = std::max(1, page);
-        r = std::clamp(r + (e->key() == Qt::Key_PageDown ? page : -page), std::min(fr, lastRow), lastRow);
-        if (e->key() == Qt::Key_PageDown)
-            setTopRow(TopRow() + page);
-        else
-            setTopRow(TopRow() - page);
+        const Geometry g = geometry();
+        const FlexGridSections shown = rowsIn(g);
+        const int page = key == Qt::Key_PageDown ? shown.pageSize(g.scrollH) : -shown.pageSize(g.scrollH);
+        r = std::clamp(r + page, std::min(fr, lastRow), lastRow);
+        move.top = shown.first + page;
         break;
     }
     case Qt::Key_Home:
@@ -221,79 +192,103 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
             r = edge(1, fr, lastRow, r, visibleRow);
         break;
     default:
-        navigation = false;
-        break;
+        move.navigation = false;
+        return move;
     }
-    if (navigation) {
-        if (lastRow >= fr && lastCol >= fc && r >= 0 && c >= 0) {
-            if (shift && d_->selMode == flexSelectionFree)
-                d_->moveTo(d_->row, d_->col, r, c);
-            else
-                d_->moveTo(r, c, r, c);
-            if (alive)
-                d_->ensureVisible(r, c);
-            // The row the key leaves current is chosen, unless it is
-            // the one chosen already: a row that was never chosen (a
-            // one-row list) is chosen by the first key.
-            if (alive && d_->row >= fr && d_->row != d_->chosenRow)
-                chooseCurrentRow();
-        }
+    move.navigation = true;
+    move.moves = lastRow >= fr && lastCol >= fc && r >= 0 && c >= 0;
+    return move;
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* e)
+{
+    QPointer<FlexGrid> alive(this);
+    fire(onKeyDown, e->key(), e->modifiers());
+    if (!alive)
+        return;
+
+    const Private::KeyMove move = d_->keyMove(e->key(), e->modifiers());
+    if (move.navigation) {
         e->accept();
+        if (move.top != Private::KeyMove::NoScroll) {
+            setTopRow(move.top);
+            if (!alive)
+                return;
+        }
+        if (!move.moves)
+            return;
+        const int r = move.row, c = move.col;
+        if (move.extend)
+            d_->moveTo(d_->row, d_->col, r, c);
+        else
+            d_->moveTo(r, c, r, c);
+        if (alive)
+            d_->ensureVisible(r, c);
+        // The row the key leaves current is chosen, unless it is the one
+        // chosen already: a row that was never chosen (a one-row list) is
+        // chosen by the first key.
+        if (alive && d_->row >= FixedRows() && d_->row != d_->chosenRow)
+            chooseCurrentRow();
         return;
     }
+    d_->keyActivates(e);
+}
 
+void FlexGrid::Private::keyActivates(QKeyEvent* e)
+{
+    QPointer<FlexGrid> alive(q);
     int keyAscii = keyAsciiOf(*e);
     if (keyAscii == 0) {
         e->ignore();
         return;
     }
-    fire(onKeyPress, keyAscii);
+    fire(q->onKeyPress, keyAscii);
     if (!alive)
         return;
     // Enter and Space choose the current row where it was never chosen,
     // then activate its cell: the cell itself where its column is active,
     // the row's tick cell (Space), or the row (Enter).
     const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if ((keyAscii == 13 || keyAscii == ' ') && plain && Row() >= FixedRows() && Row() < Rows()) {
+    if ((keyAscii == 13 || keyAscii == ' ') && plain && q->Row() >= q->FixedRows() && q->Row() < q->Rows()) {
         const bool enter = keyAscii == 13;
         const bool once = !e->isAutoRepeat();
         keyAscii = 0;
-        if (d_->row != d_->chosenRow && choosesRows()) {
-            if (!chooseCurrentRow())
+        if (row != chosenRow && q->choosesRows()) {
+            if (!q->chooseCurrentRow())
                 return;
-        } else if (!choosesRows()) {
+        } else if (!q->choosesRows()) {
             keyAscii = enter ? 13 : ' ';
         }
-        const int row = Row(), col = Col();
+        const int r = q->Row(), c = q->Col();
         int tick = -1;
         if (!enter)
-            for (int t : d_->tickCols)
-                if (t >= FixedCols() && t < Cols()) {
+            for (int t : tickCols)
+                if (t >= q->FixedCols() && t < q->Cols()) {
                     tick = t;
                     break;
                 }
-        if (row < FixedRows() || row >= Rows()) {
+        if (r < q->FixedRows() || r >= q->Rows()) {
             // The choice emptied the list.
-        } else if (isActiveColumn(col)) {
+        } else if (q->isActiveColumn(c)) {
             keyAscii = 0;
-            if (once && !activate(row, col))
+            if (once && !q->activate(r, c))
                 return;
         } else if (tick >= 0) {
             keyAscii = 0;
-            if (once && !activate(row, tick, true))
+            if (once && !q->activate(r, tick, true))
                 return;
-        } else if (enter && activatesRows()) {
+        } else if (enter && q->activatesRows()) {
             keyAscii = 0;
             if (once) {
-                emit rowActivated(row);
+                emit q->rowActivated(r);
                 if (!alive)
                     return;
             }
-        } else if (enter && onDblClick) {
-            // Enter on a row does what a double click on it does (opens it).
+        } else if (enter && q->onDblClick) {
+            // Enter on a r does what a double click on it does (opens it).
             keyAscii = 0;
             if (once)
-                fire(onDblClick);
+                fire(q->onDblClick);
             if (!alive)
                 return;
         }

@@ -2,7 +2,8 @@
 // The cells of a FlexGrid: texts in one shared character pool (8 bytes of
 // index per cell), cell formats deduplicated in a small table and referenced
 // only once a cell is formatted, per-row and per-column settings. The grid's
-// views show it in parts, each through a table model of its own.
+// four views draw their parts of it from here, the sections of each axis
+// read its heights and widths.
 
 #include <QImage>
 #include <QRgb>

@@ -1,16 +1,21 @@
 #pragma once
-// The grid's inner parts, shared by its source files: the table models of
-// its four regions, the views that draw them, and the private state with
-// the layout, merge and input rules. Only the grid's own files include it.
+// The grid's inner parts, shared by its source files: the cell model, the
+// sections of each axis, the four parts the views draw, a cell's look, and
+// the private state with the layout, merge and input rules. Only the grid's
+// own files include it.
 
 #include "platform/App.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/FlexGridModel.h"
+#include "platform/grid/FlexGridSections.h"
 #include "platform/grid/FlexGridView.h"
 
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <optional>
 #include <utility>
 
 namespace FlexGridParts {
@@ -37,6 +42,9 @@ template <typename F, typename... A> void fire(const F& handler, A&&... args)
 // when none does). A figure so aligned would lose its start when cut.
 QFont figureFont(const QFont& font, QStringView text, int room);
 
+// Has screen readers see every grid as a table (once per program).
+void installAccessibility();
+
 } // namespace FlexGridParts
 
 using namespace FlexGridParts;
@@ -53,6 +61,8 @@ public:
     int firstCol() const { return fixedColPart_ ? 0 : m_->fixedCols; }
     int rowCount() const { return fixedRowPart_ ? m_->fixedRows : m_->rows() - m_->fixedRows; }
     int columnCount() const { return fixedColPart_ ? m_->fixedCols : m_->cols() - m_->fixedCols; }
+    bool fixedRowPart() const { return fixedRowPart_; }
+    bool fixedColPart() const { return fixedColPart_; }
 
 private:
     const FlexGridModel* m_;
@@ -60,9 +70,46 @@ private:
     bool fixedColPart_;
 };
 
+// The face of a cell: its size, colours, alignment and rules, all but its
+// text and font. Its bytes are part of a kept picture's key, so it has no
+// padding.
+struct CellFace {
+    qint32 width = 0, height = 0;
+    QRgb back = 0, fore = 0, rule = 0;
+    qint32 alignment = 0;
+    std::uint8_t bold = 0, wordWrap = 0, rightRule = 0, bottomRule = 0;
+};
+static_assert(sizeof(CellFace) == 28, "a face with no padding");
+
+// What a cell shows, worked out from the model by Private::lookOf and drawn
+// by Private::paintCell from nothing else. A plain cell of text (one cell
+// of its run, no picture or image) is kept as a picture keyed by its face,
+// font and text, the whole of what draws it.
+struct CellLook {
+    CellFace face;
+    QFont font;
+    QStringView text; // valid until the model changes
+    // Drawn over the ground, never kept.
+    bool single = true;
+    QRect run; // the merged run's rectangle in the view; the cell's own when single
+    std::uint8_t picture = 0;
+    const QImage* image = nullptr;
+    bool focus = false; // the dotted frame of the current cell
+    QRgb focusPen = 0;
+};
+
 struct FlexGrid::Private {
+    Private(FlexGrid* grid, FlexGridModel* model)
+        : q(grid), m(model), rowAxis(model, FlexGridSections::Rows, 18),
+          colAxis(model, FlexGridSections::Columns, DefaultColPx)
+    {
+    }
+
     FlexGrid* q;
     FlexGridModel* m;
+    // Where each row and column sits; their `first` is TopRow and LeftCol.
+    FlexGridSections rowAxis;
+    FlexGridSections colAxis;
     std::array<FlexGridRegion*, 4> regions{};
     std::array<FlexGridView*, 4> views{};
     QScrollBar* vbar = nullptr;
@@ -72,7 +119,6 @@ struct FlexGrid::Private {
     FlexSelectionMode selMode = flexSelectionFree;
     int mergeCells = flexMergeNever;
     QColor backFixed;
-    int topRow = 1, leftCol = 1;
     bool redraw = true;
     bool wordWrap = false;
     bool layoutPending = false;
@@ -91,7 +137,6 @@ struct FlexGrid::Private {
     std::vector<int> tickCols;
     bool everyColActive = false;
     bool highlightChosen = false;
-    int defaultRowPx = 18;
     QString formatString;
 
     struct Geometry {
@@ -107,35 +152,15 @@ struct FlexGrid::Private {
     int FR() const { return m->fixedRows; }
     int FC() const { return m->fixedCols; }
 
-    int rowPx(int r) const
-    {
-        int tw = m->rowHeightTwips(r);
-        return tw < 0 ? defaultRowPx : toPixels(tw);
-    }
-    int colPx(int c) const
-    {
-        int tw = m->column(c).widthTwips;
-        return tw < 0 ? DefaultColPx : toPixels(tw);
-    }
-    bool uniformRows() const { return !m->hasCustomRowHeights(); }
-
-    // Do the rows from `first` to the last fit into `height` pixels?
-    bool rowsFit(int first, int height) const;
-    bool colsFit(int first, int width) const;
+    int rowPx(int r) const { return rowAxis.size(r); }
+    int colPx(int c) const { return colAxis.size(c); }
 
     Geometry geometry() const;
-
-    // The top row at which the last row is fully in view.
-    int lastTop(int height) const;
-    int lastLeft(int width) const;
-
-    int clampTop(int t, const Geometry& g) const { return std::clamp(t, FR(), std::max(FR(), g.maxTop)); }
-    int clampLeft(int l, const Geometry& g) const { return std::clamp(l, FC(), std::max(FC(), g.maxLeft)); }
-    int effectiveTop() const { return clampTop(topRow, geometry()); }
-    int effectiveLeft() const { return clampLeft(leftCol, geometry()); }
-
-    bool rowVisible(int r, int top, const Geometry& g) const;
-    bool colVisible(int c, int left, const Geometry& g) const;
+    // The axes with the top row and left column in force in `g`.
+    FlexGridSections rowsIn(const Geometry& g) const { return rowAxis.inRoom(g.scrollH); }
+    FlexGridSections colsIn(const Geometry& g) const { return colAxis.inRoom(g.scrollW); }
+    int effectiveTop() const { return rowsIn(geometry()).first; }
+    int effectiveLeft() const { return colsIn(geometry()).first; }
 
     // ---- merging ----
     bool mergingActive() const { return mergeCells != flexMergeNever && (m->anyMergeRow() || m->anyMergeCol()); }
@@ -188,13 +213,11 @@ struct FlexGrid::Private {
 
     void updateViews();
 
-    // Places the views and scroll bars and scrolls the views to the top row
-    // and left column.
+    // Places the views and scroll bars for the grid's size, keeps the top
+    // row and left column within what the room allows, and redraws.
     void layout();
 
     void syncBars(const Geometry& g);
-
-    void applyScroll();
 
     // Scrolls to a top row / left column (clamped); fires Scroll on a change.
     void scrollTo(int top, int left);
@@ -205,6 +228,22 @@ struct FlexGrid::Private {
     // Moves the current cell (collapsing the selection) or, extending, the
     // far corner of the selection, with the events of the control.
     void moveTo(int r, int c, int rSel, int cSel);
+
+    // Where a key puts the cursor, worked out before anything is fired: the
+    // moving corner (the current cell, or the selection's far corner when
+    // extending) and the top row a page key scrolls to.
+    struct KeyMove {
+        static constexpr int NoScroll = INT_MIN;
+        bool navigation = false; // a key that moves the cursor
+        bool moves = false;      // and there is a cell to move to
+        bool extend = false;     // the selection's far corner moves
+        int row = 0, col = 0;
+        int top = NoScroll;
+    };
+    KeyMove keyMove(int key, Qt::KeyboardModifiers mods) const;
+    // Enter and Space: the key press event, the row's choice and the cell's
+    // or row's activation; other keys go to the form.
+    void keyActivates(QKeyEvent* e);
 
     // The cell under a point of the grid: (-1, -1) parts outside the cells.
     std::pair<int, int> cellAt(QPoint p) const;
@@ -231,5 +270,8 @@ struct FlexGrid::Private {
 
     QColor fixedBackColor() const { return backFixed.isValid() ? backFixed : QColor(0xF0, 0xF0, 0xF0); }
 
-    void paintCell(QPainter* p, FlexGridView* v, const QRect& rect, int r, int c) const;
+    // The look of cell (r, c) drawn at `rect` of view `v`; none outside the
+    // grid.
+    std::optional<CellLook> lookOf(const FlexGridView* v, const QRect& rect, int r, int c) const;
+    static void paintCell(QPainter* p, const QRect& rect, const CellLook& look);
 };

@@ -1,13 +1,14 @@
 #pragma once
 // One of the four parts a grid draws its cells in: the fixed corner, the
 // fixed rows, the fixed columns or the scrollable cells. It only draws, from
-// the grid's own cells and sizes; the grid takes the input and says which of
-// the part's rows and columns is at its top left, so rows stay aligned to
-// the top.
+// the grid's own cells; the grid takes the input, and its sections place the
+// part's rows and columns (the scrolled ones from the top row and left
+// column, so rows stay aligned to the top).
+
+#include "platform/grid/FlexGrid.h"
 
 #include <QWidget>
 
-class FlexGrid;
 class FlexGridRegion;
 
 class FlexGridView : public QWidget {
@@ -15,8 +16,6 @@ public:
     FlexGridView(FlexGrid* grid, FlexGridRegion* region, QWidget* parent);
 
     FlexGridRegion* region() const { return region_; }
-    // The part's row and column drawn at the top left.
-    void setFirst(int row, int col);
 
     // The part's row or column at a position of the view; -1 past the last.
     int rowAt(int y) const;
@@ -29,12 +28,14 @@ public:
     int rowHeight(int row) const;
     int columnWidth(int col) const;
 
+    // The grid's inner state, for its parts that are not views (what a
+    // screen reader is told).
+    static FlexGrid::Private& inner(FlexGrid* grid);
+
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
     FlexGrid* grid_;
     FlexGridRegion* region_;
-    int firstRow_ = 0;
-    int firstCol_ = 0;
 };
