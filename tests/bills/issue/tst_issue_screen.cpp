@@ -398,6 +398,7 @@ private slots:
         click(s->Command7);
         QCOMPARE(issued(g2), left);
         QVERIFY(!s->Command7->isEnabled());
+        saveShot(s, "frm票据领用-keys");
     }
 
     // A book in the issue list is not offered again when the type is

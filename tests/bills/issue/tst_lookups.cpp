@@ -412,6 +412,7 @@ private slots:
         click(b->Command2);
         QCOMPARE(rec.documents().size(), size_t(1));
         QVERIFY(Draw::Recorder::texts(rec.documents()[0].pages[0]).contains("R1"));
+        saveShot(b, "Frm票据领用记录-keys");
 
         b->DTPicker1[0]->setDate(QDate(Year, 4, 1));
         click(b->Command1);

@@ -574,6 +574,7 @@ private slots:
         Draw::Recorder& rec = Draw::useRecorder();
         frame->Toolbar1_ButtonClick("打印");
         QVERIFY(Draw::Recorder::texts(rec.documents().at(0).pages.at(0)).contains("A1"));
+        saveShot(s, "frm票据核销记录-keys");
         Screens::unload(frame, false);
     }
 
@@ -1061,6 +1062,7 @@ private slots:
         TestSupport::gridKey(s->MSFlexGrid1, Qt::Key_Down);
         QCOMPARE(s->MSFlexGrid2->Rows(), 2);
         QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 5), QStringLiteral("10"));
+        saveShot(s, "frm票据税务注销记录-keys");
         s->Text1[1]->setText(Year + "/06/30");
         s->Command1->click();
         QCOMPARE(s->MSFlexGrid1->Rows(), 1);

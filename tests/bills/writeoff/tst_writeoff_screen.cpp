@@ -347,6 +347,7 @@ private slots:
         QCOMPARE(ticks(g), QStringLiteral("vvv"));
         QCOMPARE(Dialogs::shownPrompts(), QStringList{"该功能尚未安装"});
         QCOMPARE(g->Col(), 15);
+        saveShot(s, "frm票据核销-keys");
     }
 
     // After a write-off the rows that stay move up with their books: the

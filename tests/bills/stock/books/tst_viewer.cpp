@@ -348,6 +348,7 @@ private slots:
         TestSupport::gridKey(s->MSFlexGrid3, Qt::Key_Down);
         QCOMPARE(s->Text3[0]->text(), QStringLiteral("华庭3栋"));
         QCOMPARE(rowTexts(s->MSFlexGrid1, 0), QStringList({"物业服务费", "停车费"}));
+        saveShot(s, "frm票据详细-keys");
         TestSupport::gridKey(s->MSFlexGrid3, Qt::Key_Up);
         QVERIFY(s->Text3[0]->text() != QStringLiteral("华庭3栋"));
     }
