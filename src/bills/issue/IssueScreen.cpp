@@ -16,7 +16,6 @@
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
-#include "platform/grid/TickColumn.h"
 #include "shell/Connection.h"
 #include "shell/GroupTree.h"
 #include "shell/Helpers.h"
@@ -196,17 +195,23 @@ void frm票据领用::wire()
     TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     MSFlexGrid1->installEventFilter(this);
+    // A click on a book, or Space or Enter on any of its cells, toggles its
+    // tick.
+    MSFlexGrid1->setActiveColumns({FlexGrid::EveryColumn});
+    MSFlexGrid1->setTickColumns({AvailableTick});
+    connect(MSFlexGrid1, &FlexGrid::cellActivated, this, [this](int row) { MSFlexGrid1_Click(row); });
+    // The mouse's own: a range by a click with a modifier, the right
+    // button's clearing.
     MSFlexGrid1->onMouseUp = [this](int b, int, int) {
         // A click on the header row is no click on a book.
         if (MSFlexGrid1->MouseRow() >= MSFlexGrid1->FixedRows())
             MSFlexGrid1_MouseUp(b, clickModifiers_ != Qt::NoModifier);
     };
-    // Space on a row toggles its tick as a plain click does.
-    TickColumn::clickByKeys(MSFlexGrid1, {{AvailableTick}, {}},
-                            [this](TickColumn::ClickBy) { MSFlexGrid1_MouseUp(1, false); });
     MSFlexGrid1->onGotFocus = [this] { MSFlexGrid1_GotFocus(); };
     MSFlexGrid1->onLostFocus = [this] { MSFlexGrid1_LostFocus(); };
-    MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
+    // "<" moves back the issue row chosen by a click or the keys.
+    issueList.trackChosen([](const BookRow& r) { return QVariant(r.book.number); });
+    issueList.enableWhenChosen(Command7);
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
@@ -451,7 +456,7 @@ void frm票据领用::startIssue(bool keepIssueList)
         issueList.clear();
     Command5->setText(CancelIssueText);
     enableAll({Command2, Command6, Command1}, true);
-    Command7->setEnabled(false);
+    issueList.forgetChosen();
     if (Command8->isEnabled())
         Text5->clear();
     showCounts(0, QStringLiteral("0.00"));
@@ -510,6 +515,9 @@ bool frm票据领用::eventFilter(QObject* watched, QEvent* e)
         QMetaObject::invokeMethod(Text4, &QLineEdit::selectAll, Qt::QueuedConnection);
     if (watched == MSFlexGrid1 && (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::MouseButtonPress))
         clickModifiers_ = static_cast<QMouseEvent*>(e)->modifiers();
+    // A key's activation is never a click with a modifier.
+    if (watched == MSFlexGrid1 && e->type() == QEvent::KeyPress)
+        clickModifiers_ = Qt::NoModifier;
     return QWidget::eventFilter(watched, e);
 }
 
@@ -524,12 +532,21 @@ void frm票据领用::MSFlexGrid1_MouseUp(int button, bool withModifier)
     }
     if (button != 1)
         return;
-    if (withModifier) {
-        anchorRow = tickClick(*MSFlexGrid1, anchorRow, MSFlexGrid1->RowSel(), true);
-        MSFlexGrid1->setFocus();
-    } else {
-        anchorRow = tickClick(*MSFlexGrid1, anchorRow, MSFlexGrid1->Row(), false);
-    }
+    // A plain click ticks through the activation (MSFlexGrid1_Click).
+    if (!withModifier)
+        return;
+    anchorRow = tickClick(*MSFlexGrid1, anchorRow, MSFlexGrid1->RowSel(), true);
+    MSFlexGrid1->setFocus();
+    const Counts c = tickedCounts(availableList);
+    showCounts(c.count, c.amountText());
+}
+
+void frm票据领用::MSFlexGrid1_Click(int row)
+{
+    // A click with a modifier ticked its range as the button came up.
+    if (clickModifiers_ != Qt::NoModifier)
+        return;
+    anchorRow = tickClick(*MSFlexGrid1, anchorRow, row, false);
     const Counts c = tickedCounts(availableList);
     showCounts(c.count, c.amountText());
 }
@@ -551,29 +568,19 @@ void frm票据领用::MSFlexGrid1_LostFocus()
     }
 }
 
-void frm票据领用::MSFlexGrid2_Click()
-{
-    if (MSFlexGrid2->Rows() <= 1)
-        return;
-    MSFlexGrid2->setCol(1);
-    MSFlexGrid2->setColSel(MSFlexGrid2->Cols() - 1);
-}
-
 void frm票据领用::Command6_Click()
 {
-    if (moveTicked(availableList, issueList) > 0)
-        Command7->setEnabled(true);
+    moveTicked(availableList, issueList);
     const Counts c = issueCounts(issueList.rows());
     showCounts(c.count, c.amountText());
 }
 
 void frm票据领用::Command7_Click()
 {
-    if (MSFlexGrid2->Rows() <= 1)
+    const int row = issueList.chosenRow();
+    if (row == 0)
         return;
-    moveBack(issueList, MSFlexGrid2->Row(), availableList);
-    if (MSFlexGrid2->Rows() <= 1)
-        Command7->setEnabled(false);
+    moveBack(issueList, row, availableList);
     const Counts c = issueCounts(issueList.rows());
     showCounts(c.count, c.amountText());
 }

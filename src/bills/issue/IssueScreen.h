@@ -104,21 +104,21 @@ public:
     // The available books; button 1 left, 2 right; withModifier: Shift or
     // another key held.
     void MSFlexGrid1_MouseUp(int button, bool withModifier);
-    void MSFlexGrid1_GotFocus();  // the available books
-    void MSFlexGrid1_LostFocus(); // the available books
-    void MSFlexGrid2_Click();     // the issue list
-    void Command6_Click();        // >
-    void Command7_Click();        // <
-    void Command5_Click();        // 新增领用 / 取消新增
-    void Command2_Click();        // 领用确认
-    void Command1_Click();        // 领用清单打印
-    void Command3_Click();        // 领用记录查询
-    void Command9_Click();        // 票据查询
-    void Command4_Click();        // 退出
-    void Option2_Click();         // 按票据查询
-    void Option3_Click();         // 按票据本查询
-    void Command10_Click();       // 查询确定
-    void Command11_Click();       // 关闭
+    void MSFlexGrid1_Click(int row); // the available books: a book activated
+    void MSFlexGrid1_GotFocus();     // the available books
+    void MSFlexGrid1_LostFocus();    // the available books
+    void Command6_Click();           // >
+    void Command7_Click();           // <
+    void Command5_Click();           // 新增领用 / 取消新增
+    void Command2_Click();           // 领用确认
+    void Command1_Click();           // 领用清单打印
+    void Command3_Click();           // 领用记录查询
+    void Command9_Click();           // 票据查询
+    void Command4_Click();           // 退出
+    void Option2_Click();            // 按票据查询
+    void Option3_Click();            // 按票据本查询
+    void Command10_Click();          // 查询确定
+    void Command11_Click();          // 关闭
 
     // The person codes parallel to Combo3's items.
     QStringList personCodes;

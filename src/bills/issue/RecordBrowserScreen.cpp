@@ -157,7 +157,10 @@ Frm票据领用记录::Frm票据领用记录()
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(MSFlexGrid1, &FlexGrid::rowChosen, this, [this] { MSFlexGrid1_Click(); });
+    records_.trackChosen([](const IssueRecordRow& r) { return QVariant(r.number); },
+                         [this](int row) { MSFlexGrid1_Click(row); });
+    records_.enableWhenChosen(Command2);
+    records_.enableWhenChosen(Command6);
 }
 
 Frm票据领用记录* Frm票据领用记录::handOver(int groupId)
@@ -272,47 +275,25 @@ void Frm票据领用记录::Command1_Click()
             appendListRows(g, recordColumns(), listed, font(), 1, 110);
         });
     }
-    const int chosenRow =
-        chosen_ ? records_.rowWhere([this](const IssueRecordRow& r) { return r.number == chosen_->number; }) : -1;
     // The chosen record stays chosen while it is listed; its slip never
-    // takes another row's header.
-    if (chosenRow > 0) {
-        MSFlexGrid1->setRow(chosenRow);
-        MSFlexGrid1->setCol(1);
-        MSFlexGrid1->setColSel(MSFlexGrid1->Cols() - 1);
-        chosen_ = chosenOf(cellTexts(recordColumns(), records_.at(chosenRow), chosenRow));
-    } else {
-        dropChosen();
-    }
+    // takes another row's header, nor its lines another record's.
+    if (records_.chosenRow() == 0)
+        lines_.clear();
 }
 
-Frm票据领用记录::Chosen Frm票据领用记录::chosenOf(const QStringList& cells)
+std::optional<Frm票据领用记录::Chosen> Frm票据领用记录::chosen() const
 {
+    const int row = records_.chosenRow();
+    if (row == 0)
+        return std::nullopt;
+    const QStringList cells = cellTexts(recordColumns(), records_.at(row), row);
     return Chosen{cells[ColNumber], cells[ColDate], cells[ColDepartment], cells[ColPerson]};
 }
 
-void Frm票据领用记录::dropChosen()
+void Frm票据领用记录::MSFlexGrid1_Click(int row)
 {
-    chosen_.reset();
-    lines_.clear();
-    Command2->setEnabled(false);
-    Command6->setEnabled(false);
-}
-
-void Frm票据领用记录::MSFlexGrid1_Click()
-{
-    if (MSFlexGrid1->Rows() <= 1)
-        return;
-    const int row = MSFlexGrid1->Row();
-    MSFlexGrid1->setCol(1);
-    MSFlexGrid1->setColSel(MSFlexGrid1->Cols() - 1);
-    const IssueRecordRow* record = records_.find(row);
-    if (!record)
-        return;
-    Command2->setEnabled(true);
-    Command6->setEnabled(true);
-    chosen_ = chosenOf(cellTexts(recordColumns(), *record, row));
-    showLines(record->number);
+    if (const IssueRecordRow* record = records_.find(row))
+        showLines(record->number);
 }
 
 void Frm票据领用记录::showLines(const QString& number)
@@ -321,6 +302,9 @@ void Frm票据领用记录::showLines(const QString& number)
     try {
         lines = recordLines(number);
     } catch (const Db::DbError& e) {
+        // No slip of this record over another record's lines.
+        records_.forgetChosen();
+        lines_.clear();
         showDbError(e);
         return;
     }
@@ -364,7 +348,8 @@ std::vector<SlipRow> slipRows(const std::vector<IssueLineRow>& lines)
 
 void Frm票据领用记录::printSlip()
 {
-    if (!chosen_)
+    const std::optional<Chosen> picked = chosen();
+    if (!picked)
         return;
     const std::vector<SlipRow> rows = slipRows(lines_.rows());
     if (const QString refusal = printedTotal(rows).refusal(); !refusal.isEmpty()) {
@@ -372,8 +357,7 @@ void Frm票据领用记录::printSlip()
         return;
     }
     Draw::Printer& p = Draw::printer();
-    drawIssueSlip(p, browserPrintSlip(), {chosen_->department, chosen_->person, chosen_->date, chosen_->number}, rows,
-                  &p);
+    drawIssueSlip(p, browserPrintSlip(), {picked->department, picked->person, picked->date, picked->number}, rows, &p);
     p.EndDoc();
 }
 
@@ -389,11 +373,12 @@ void Frm票据领用记录::printFromPreview()
 
 void Frm票据领用记录::Command6_Click()
 {
-    if (!chosen_)
+    const std::optional<Chosen> picked = chosen();
+    if (!picked)
         return;
     frm打印预览* f = frm打印预览::BeginPreview();
     drawIssueSlip(*f->Picture2, browserPreviewSlip(),
-                  {chosen_->department, chosen_->person, chosen_->date, chosen_->number}, slipRows(lines_.rows()));
+                  {picked->department, picked->person, picked->date, picked->number}, slipRows(lines_.rows()));
     Screens::show<frm打印预览>();
     f->Tag = previewTag();
     f->updatePrintButton();

@@ -68,7 +68,7 @@ public:
     void Command3_Click();                           // 退出
     void Command5_Click();                           // the department tree
     void Check1_Click();                             // 选择部门
-    void MSFlexGrid1_Click();                        // the records
+    void MSFlexGrid1_Click(int row);                 // the records: a record chosen
     void TreeView1_NodeClick(QTreeWidgetItem* node); // the department tree
 
     QString previewTag() const override { return QStringLiteral("票据领用记录"); }
@@ -77,13 +77,11 @@ public:
 private:
     // What the resize rules leave to the screen.
     void layOutRest();
-    // The record whose lines are shown, as its row read when it was chosen.
+    // The chosen record, whose lines are shown, in the texts its row shows.
     struct Chosen {
         QString number, date, department, person;
     };
-    std::optional<Chosen> chosen_;
-    // The record row's texts as the grid shows them.
-    static Chosen chosenOf(const QStringList& cells);
+    std::optional<Chosen> chosen() const;
     // The listed records, and the chosen record's lines, beside the grids'
     // rows.
     Forms::KeptRows<BillsIssue::IssueRecordRow> records_;
@@ -92,7 +90,6 @@ private:
     static int nextGroup_;
 
     void showLines(const QString& number);
-    void dropChosen();
     // The chosen record's slip on the printer, ending the document.
     void printSlip();
 };

@@ -85,7 +85,8 @@ frm票据税务注销记录::frm票据税务注销记录()
     Label1[2]->setFixedWidth(Platform::toPixels(300));
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(MSFlexGrid1, &FlexGrid::rowChosen, this, [this] { MSFlexGrid1_Click(); });
+    records_.trackChosen([](const CancellationRecord& r) { return QVariant(r.number); },
+                         [this](int row) { MSFlexGrid1_Click(row); });
 }
 
 void frm票据税务注销记录::Form_Load()
@@ -138,26 +139,26 @@ void frm票据税务注销记录::Command1_Click()
             }
         }
     });
+    // The books shown belong to the chosen record only while it is listed.
+    if (records_.chosenRow() == 0)
+        MSFlexGrid2->setRows(1);
 }
 
-void frm票据税务注销记录::MSFlexGrid1_Click()
+void frm票据税务注销记录::MSFlexGrid1_Click(int row)
 {
-    FlexGrid* g = MSFlexGrid1;
-    if (g->Rows() <= 1)
+    const CancellationRecord* record = records_.find(row);
+    if (!record)
         return;
-    const int row = g->Row();
-    g->setCol(0);
-    g->setColSel(g->Cols() - 1);
-    g->setRowSel(row);
+    FlexGrid* b = MSFlexGrid2;
     std::vector<CancelledBook> books;
     try {
-        const CancellationRecord* record = records_.find(row);
-        books = cancelledBooks(record ? record->number : QString());
+        books = cancelledBooks(record->number);
     } catch (const Db::DbError& e) {
+        // Never another record's books beside this one.
+        b->setRows(1);
         MsgBox(errorNumberAndText(e, QStringLiteral(" ")));
         return;
     }
-    FlexGrid* b = MSFlexGrid2;
     FlexGrid::RedrawOff off(b);
     b->setRows(1);
     b->setRows(static_cast<int>(books.size()) + 1);

@@ -32,9 +32,9 @@ public:
     QPushButton* Command3;    // 退出
     Shell::LoginStatusBar* StatusBar2;
 
-    void Command1_Click();    // 刷新列表
-    void MSFlexGrid1_Click(); // the records
-    void Command3_Click();    // 退出
+    void Command1_Click();           // 刷新列表
+    void MSFlexGrid1_Click(int row); // the records: a record chosen
+    void Command3_Click();           // 退出
 
 private:
     // The listed records beside the grid's rows.

@@ -110,12 +110,11 @@ frm票据税务注销处理::frm票据税务注销处理()
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
+    // A click on any of a book's cells, or Space, ticks it.
+    MSFlexGrid1->setTickColumns(columnsBefore(GridCols));
+    connect(MSFlexGrid1, &FlexGrid::cellActivated, this, [this](int row, int col) { MSFlexGrid1_Click(row, col); });
     // The keys held at the press count (the list sees them itself).
     MSFlexGrid1->onMouseUp = [this](int, int, int) { MSFlexGrid1_MouseUp(Qt::NoModifier); };
-    // Space on a book's cells ticks as a click there does.
-    TickColumn::clickByKeys(MSFlexGrid1, {columnsBefore(GridCols), {}},
-                            [this](TickColumn::ClickBy) { MSFlexGrid1_Click(); });
 }
 
 frm票据税务注销处理::~frm票据税务注销处理() = default;
@@ -200,9 +199,9 @@ void frm票据税务注销处理::propose()
     }
 }
 
-void frm票据税务注销处理::MSFlexGrid1_Click()
+void frm票据税务注销处理::MSFlexGrid1_Click(int row, int col)
 {
-    ticks_->click();
+    ticks_->activated(row, col);
 }
 
 void frm票据税务注销处理::MSFlexGrid1_MouseUp(Qt::KeyboardModifiers modifiers)

@@ -51,7 +51,7 @@ public:
     Shell::LoginStatusBar* StatusBar2;
 
     void Combo1_Click();                                       // 票据类型
-    void MSFlexGrid1_Click();                                  // the books
+    void MSFlexGrid1_Click(int row, int col);                  // the books
     void MSFlexGrid1_MouseUp(Qt::KeyboardModifiers modifiers); // the books
     void Command2_Click();                                     // 注销处理确认
     void Command3_Click();                                     // 注销记录查询

@@ -2,6 +2,7 @@
 
 #include "platform/grid/FlexGrid.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QObject>
@@ -12,11 +13,13 @@ namespace WriteOff {
 
 namespace {
 
-// Sees the grid's mouse presses before the grid moves its current cell.
+// Sees the grid's mouse presses before the grid moves its current cell,
+// and its keys before the grid acts on them.
 class PressWatch : public QObject {
 public:
-    PressWatch(FlexGrid* grid, std::function<void(const QMouseEvent&, bool doubleClick)> pressed)
-        : grid_(grid), pressed_(std::move(pressed))
+    PressWatch(FlexGrid* grid, std::function<void(const QMouseEvent&, bool doubleClick)> pressed,
+               std::function<void(int key)> keyed)
+        : grid_(grid), pressed_(std::move(pressed)), keyed_(std::move(keyed))
     {
         grid->installEventFilter(this);
     }
@@ -26,12 +29,15 @@ protected:
     {
         if (watched == grid_ && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick))
             pressed_(*static_cast<QMouseEvent*>(e), e->type() == QEvent::MouseButtonDblClick);
+        else if (watched == grid_ && e->type() == QEvent::KeyPress)
+            keyed_(static_cast<QKeyEvent*>(e)->key());
         return QObject::eventFilter(watched, e);
     }
 
 private:
     QPointer<FlexGrid> grid_;
     std::function<void(const QMouseEvent&, bool)> pressed_;
+    std::function<void(int)> keyed_;
 };
 
 } // namespace
@@ -49,15 +55,18 @@ TickList::TickList(FlexGrid* grid, int tickCol, QLineEdit* countBox, std::vector
     : grid_(grid), column_(grid, tickCol, Forms::TickColumn::Look::Text), countBox_(countBox), sums_(std::move(sums)),
       toggleBefore_(toggleBefore), moveToTick_(moveToTick)
 {
-    pressWatch_ = std::make_unique<PressWatch>(grid, [this](const QMouseEvent& e, bool doubleClick) {
-        Press p;
-        p.seen = true;
-        p.button = e.button();
-        p.modifiers = e.modifiers();
-        p.anchor = grid_->Row();
-        p.doubleClick = doubleClick;
-        pressed(p);
-    });
+    pressWatch_ = std::make_unique<PressWatch>(
+        grid,
+        [this](const QMouseEvent& e, bool doubleClick) {
+            Press p;
+            p.seen = true;
+            p.button = e.button();
+            p.modifiers = e.modifiers();
+            p.anchor = grid_->Row();
+            p.doubleClick = doubleClick;
+            pressed(p);
+        },
+        [this](int key) { keyed(key); });
     // The grid tells the row under the press once it has handled it.
     grid_->onMouseDown = [this, before = grid_->onMouseDown](int button, int x, int y) {
         if (press_.seen && !press_.rowKnown) {
@@ -75,6 +84,14 @@ void TickList::pressed(const Press& press)
 {
     press_ = press;
     skipClick_ = false;
+    key_ = 0;
+}
+
+void TickList::keyed(int key)
+{
+    // A range the mouse ticked swallows only its own click.
+    skipClick_ = false;
+    key_ = key;
 }
 
 bool TickList::isBookRow(int row) const
@@ -82,20 +99,22 @@ bool TickList::isBookRow(int row) const
     return row >= grid_->FixedRows() && row < grid_->Rows();
 }
 
-bool TickList::click()
+bool TickList::activated(int row, int col)
 {
     if (skipClick_) {
         skipClick_ = false;
         return true;
     }
-    const int row = grid_->Row();
-    if (row < grid_->FixedRows() || row >= grid_->Rows())
+    if (!isBookRow(row))
         return true;
-    if (toggleBefore_ >= 0 && grid_->Col() >= toggleBefore_)
+    // Space ticks from any cell; Enter or a click only in a toggling one.
+    const bool space = key_ == Qt::Key_Space;
+    if (toggleBefore_ >= 0 && col >= toggleBefore_ && !space)
         return false;
     add(row, column_.toggle(row) ? 1 : -1);
     show();
-    if (moveToTick_)
+    // The keys keep their cell, so Down then Space ticks the next row.
+    if (moveToTick_ && key_ == 0)
         grid_->setCol(column_.column());
     return true;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The "√" column of the write-off and tax-cancellation lists, a tick
-// column in the text look: a click toggles a row, a release with Shift,
-// Ctrl or Alt held at its press ticks the rows after the current one down
-// to the clicked row (and swallows the click that follows), and the boxes
-// below the list follow the ticked rows. A click, drag or double-click
-// pressed or released over the header, or off the rows, ticks nothing.
+// column in the text look: a click on a toggling cell, or Space on any
+// cell of a row, toggles the row; a release with Shift, Ctrl or Alt held
+// at its press ticks the rows after the current one down to the clicked
+// row (and swallows the activation that follows), and the boxes below the
+// list follow the ticked rows. A click, drag or double-click pressed or
+// released over the header, or off the rows, ticks nothing.
 
 #include "platform/db/Money.h"
 #include "platform/grid/TickColumn.h"
@@ -22,8 +23,9 @@ class QObject;
 
 namespace WriteOff {
 
-// The columns 0 to `end` - 1: the cells whose click toggles the row, where
-// Space toggles it too (the keys cannot reach the fixed tick column).
+// The columns 0 to `end` - 1: the grid's tick columns, the cells whose
+// click toggles the row (the keys cannot reach the fixed tick column, so
+// Space on any cell activates the first scrolling one).
 std::vector<int> columnsBefore(int end);
 
 class TickList {
@@ -51,9 +53,11 @@ public:
     // every total has one.
     QString refusal() const;
 
-    // The grid's click: false when it was swallowed or not in a toggling
-    // column (the caller may act on the column then).
-    bool click();
+    // A cell of the list activated (the grid's cellActivated): toggles its
+    // row unless the activation was swallowed; false when the cell is not
+    // in a toggling column and no Space toggled it (the caller may act on
+    // the column then).
+    bool activated(int row, int col);
     // The grid's mouse release. The keys held at the mouse's press count;
     // `modifiers` only where no press was seen (the grid driven in code).
     void mouseUp(Qt::KeyboardModifiers modifiers);
@@ -75,6 +79,8 @@ private:
         bool doubleClick = false;
     };
     void pressed(const Press& press);
+    // A key reached the grid: what it activates is no mouse click.
+    void keyed(int key);
     bool isBookRow(int row) const;
     void add(int row, int sign);
     void show();
@@ -87,6 +93,8 @@ private:
     bool moveToTick_;
     bool skipClick_ = false;
     Press press_;
+    // The key being handled, 0 under the mouse.
+    int key_ = 0;
     std::unique_ptr<QObject> pressWatch_;
     int count_ = 0;
     // The total of sum `i` over the ticked rows.

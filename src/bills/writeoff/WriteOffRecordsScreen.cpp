@@ -155,8 +155,13 @@ void frm票据核销记录::wire()
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
     connect(MonthView1, &QCalendarWidget::clicked, this, [this](const QDate& d) { MonthView1_DateClick(d); });
-    connect(MSFlexGrid1, &FlexGrid::rowChosen, this, [this] { MSFlexGrid1_Click(); });
-    MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
+    records_.trackChosen([](const WriteOffRecord& r) { return QVariant(r.number); },
+                         [this](int row) { MSFlexGrid1_Click(row); });
+    records_.enableWhenChosen(Command2);
+    books_.trackChosen([](const WriteOffRecordBook& b) { return QVariant(b.book); });
+    // A click, Enter or Space on 查看 opens the book.
+    MSFlexGrid2->setActiveColumns({ColView});
+    connect(MSFlexGrid2, &FlexGrid::cellActivated, this, [this](int row) { MSFlexGrid2_Click(row); });
 }
 
 void frm票据核销记录::open(int groupId, const QString& deptCode)
@@ -239,68 +244,31 @@ void frm票据核销记录::Command1_Click()
         showDbError(e);
         return;
     }
+    // The chosen record stays chosen while the refresh lists it; the books
+    // grid keeps its rows, only the record's list waits for a choice.
     FlexGrid::RedrawOff off(MSFlexGrid1);
     records_.setRows(std::move(records), [this](FlexGrid& g, const std::vector<WriteOffRecord>& listed) {
         // Each text straight into the grid; each shape of text measured once.
         Forms::appendListRows(g, recordColumns(), listed, font(), 1, 150);
     });
-    chooseAgain();
 }
 
-void frm票据核销记录::chooseAgain()
+void frm票据核销记录::MSFlexGrid1_Click(int row)
 {
-    if (chosenNumber_.isEmpty())
-        return;
-    const int row = chosenRow();
-    if (row == 0) {
-        dropChosen();
-        return;
-    }
-    FlexGrid* g = MSFlexGrid1;
-    g->setRow(row);
-    g->setCol(0);
-    g->setColSel(g->Cols() - 1);
-    g->setRowSel(row);
-}
-
-// The books grid keeps its rows; only the record's list waits for a click.
-void frm票据核销记录::dropChosen()
-{
-    chosenNumber_.clear();
-    Command2->setEnabled(false);
-}
-
-int frm票据核销记录::chosenRow() const
-{
-    if (chosenNumber_.isEmpty())
-        return 0;
-    return std::max(0, records_.rowWhere([this](const WriteOffRecord& r) { return r.number == chosenNumber_; }));
-}
-
-void frm票据核销记录::MSFlexGrid1_Click()
-{
-    FlexGrid* g = MSFlexGrid1;
-    if (g->Rows() <= 1)
-        return;
-    const int row = g->Row();
-    g->setCol(0);
-    g->setColSel(g->Cols() - 1);
-    g->setRowSel(row);
     const WriteOffRecord* record = records_.find(row);
     if (!record)
         return;
     const QString number = record->number;
-    Command2->setEnabled(true);
     std::vector<WriteOffRecordBook> books;
     try {
         books = writeOffRecordBooks(number);
     } catch (const Db::DbError& e) {
-        // The books grid still holds another record's books.
-        dropChosen();
+        // The books grid still holds another record's books: no list of
+        // this record until it is chosen again.
+        records_.forgetChosen();
         showDbError(e);
         return;
     }
-    chosenNumber_ = number;
     FlexGrid::RedrawOff off(MSFlexGrid2);
     books_.setRows(std::move(books), [this](FlexGrid& b, const std::vector<WriteOffRecordBook>& listed) {
         b.setRows(static_cast<int>(listed.size()) + 1);
@@ -319,17 +287,10 @@ void frm票据核销记录::MSFlexGrid1_Click()
     });
 }
 
-void frm票据核销记录::MSFlexGrid2_Click()
+void frm票据核销记录::MSFlexGrid2_Click(int row)
 {
-    FlexGrid* b = MSFlexGrid2;
-    if (b->Rows() <= 1)
-        return;
-    const int row = b->Row();
-    if (const WriteOffRecordBook* book = books_.find(row); book && b->Col() == ColView)
+    if (const WriteOffRecordBook* book = books_.find(row))
         Shell::openBookViewer(book->book);
-    b->setCol(0);
-    b->setColSel(b->Cols() - 1);
-    b->setRowSel(row);
 }
 
 void frm票据核销记录::Command5_Click(int index)
@@ -384,7 +345,7 @@ ListData listOf(const WriteOffRecord& record, int n, const std::vector<WriteOffR
 // chosen record the list is refused, never drawn over another's books.
 std::optional<ListData> frm票据核销记录::chosenList() const
 {
-    const int r = chosenRow();
+    const int r = records_.chosenRow();
     if (r == 0) {
         MsgBox(QStringLiteral("请选择核销记录！"), vbExclamation);
         return std::nullopt;
@@ -406,6 +367,9 @@ void frm票据核销记录::Command2_Click()
     f->Tag = previewTag();
     drawListPreview(*f->Picture2, *list);
     Screens::show<frm打印预览>();
+    // Shown before its tag was set: 打印 follows the tag now, not when the
+    // mouse first reaches the toolbar.
+    f->updatePrintButton();
 }
 
 void frm票据核销记录::printFromPreview()

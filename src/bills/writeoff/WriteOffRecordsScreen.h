@@ -65,27 +65,19 @@ public:
     void Check1_Click();                          // 选择部门
     void Command5_Click(int index);               // ▼
     void MonthView1_DateClick(const QDate& date); // the calendar
-    void MSFlexGrid1_Click();                     // the records
-    void MSFlexGrid2_Click();                     // the books
+    void MSFlexGrid1_Click(int row);              // the records: a record chosen
+    void MSFlexGrid2_Click(int row);              // the books: 查看 activated
 
     QString previewTag() const override { return QStringLiteral("票据核销记录"); }
     void printFromPreview() override;
 
 private:
     void wire();
-    // The clicked record stays chosen while a refresh lists it; otherwise
-    // the list and its preview wait for the next click.
-    void chooseAgain();
-    void dropChosen();
-    // The row of the chosen record in the record grid; 0 when none.
-    int chosenRow() const;
     std::optional<WriteOff::ListData> chosenList() const;
     QStringList 部门代号;
-    // The number of the record whose books the books grid shows; empty
-    // when none is chosen.
-    QString chosenNumber_;
-    // The listed records, and the chosen record's books, beside the grids'
-    // rows.
+    // The listed records, the chosen one kept by its number (its list and
+    // preview wait for a choice otherwise), and the chosen record's books,
+    // beside the grids' rows.
     Forms::KeptRows<WriteOff::WriteOffRecord> records_;
     Forms::KeptRows<WriteOff::WriteOffRecordBook> books_;
     // The date box the calendar fills.

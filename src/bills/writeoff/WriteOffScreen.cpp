@@ -235,13 +235,13 @@ void frm票据核销::wire()
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
+    // A click on a book's cells before 查看, or Space on any, ticks it; a
+    // click or Enter on 查看 opens the book.
+    MSFlexGrid1->setTickColumns(columnsBefore(ColView));
+    MSFlexGrid1->setActiveColumns({ColView});
+    connect(MSFlexGrid1, &FlexGrid::cellActivated, this, [this](int row, int col) { MSFlexGrid1_Click(row, col); });
     // The keys held at the press count (the list sees them itself).
     MSFlexGrid1->onMouseUp = [this](int, int, int) { MSFlexGrid1_MouseUp(Qt::NoModifier); };
-    // Space on a book's cells before 查看 ticks as a click there does; Enter
-    // on 查看 opens the book.
-    TickColumn::clickByKeys(MSFlexGrid1, {columnsBefore(ColView), {ColView}},
-                            [this](TickColumn::ClickBy) { MSFlexGrid1_Click(); });
 }
 
 frm票据核销::~frm票据核销() = default;
@@ -405,21 +405,21 @@ void frm票据核销::propose()
     }
 }
 
-void frm票据核销::查询()
+void frm票据核销::查询(int row)
 {
-    const IssuedBook* b = books_.find(MSFlexGrid1->Row());
+    const IssuedBook* b = books_.find(row);
     if (!b || b->book.isEmpty())
         return;
     const QString book = b->book;
     Shell::openBookViewer(book);
 }
 
-void frm票据核销::MSFlexGrid1_Click()
+void frm票据核销::MSFlexGrid1_Click(int row, int col)
 {
-    if (ticks_->click())
+    if (ticks_->activated(row, col))
         return;
-    if (MSFlexGrid1->Col() == ColView && MSFlexGrid1->Row() >= 1)
-        查询();
+    if (col == ColView)
+        查询(row);
 }
 
 void frm票据核销::MSFlexGrid1_MouseUp(Qt::KeyboardModifiers modifiers)

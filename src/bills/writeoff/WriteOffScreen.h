@@ -80,13 +80,13 @@ public:
     QString 部门代号;
 
     void 获取管理人ID();
-    void 查询();
+    void 查询(int row);
     void Combo3_Click();                                       // 票据管理组
     void Combo1_Click();                                       // 票据类型
     void Check4_Click();                                       // 已使用完
     void Command6_Click();                                     // ▼
     void TreeView1_DblClick();                                 // the department tree
-    void MSFlexGrid1_Click();                                  // the books
+    void MSFlexGrid1_Click(int row, int col);                  // the books
     void MSFlexGrid1_MouseUp(Qt::KeyboardModifiers modifiers); // the books
     void Check5_Click();                                       // 全选
     void Command5_Click();                                     // 编辑字

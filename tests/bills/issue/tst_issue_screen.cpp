@@ -338,17 +338,22 @@ private slots:
         QCOMPARE(available(g1), QStringList({"1|代收水电费收据|HT-11|30|1|0.00", "2|收款收据|HT-9|50|201|0.00"}));
         QVERIFY(tickedRows(g1).isEmpty());
         QCOMPARE(s->Text1->text() + " " + s->Text2->text(), QStringLiteral("2 250.00"));
-        QVERIFY(s->Command7->isEnabled());
+        // "<" waits for an issue row to be chosen.
+        QVERIFY(!s->Command7->isEnabled());
 
         // Back: the chosen row returns at the end, unticked, with its flag.
         clickRow(g2, 1);
+        QVERIFY(s->Command7->isEnabled());
         click(s->Command7);
         QCOMPARE(issued(g2), QStringList{"1|HT-12"});
         QCOMPARE(available(g1).last(), QStringLiteral("3|停车费定额发票|HT-10|50|101|250.00"));
         QCOMPARE(g1->TextMatrix(3, BillsIssue::AvailableFixed), QStringLiteral("1"));
         QVERIFY(tickedRows(g1).isEmpty());
         QCOMPARE(s->Text1->text() + " " + s->Text2->text(), QStringLiteral("1 0.00"));
-        // The only row back empties the list and disables "<".
+        // The row moved back took the choice with it; the only row back
+        // empties the list and disables "<".
+        QVERIFY(!s->Command7->isEnabled());
+        clickRow(g2, 1);
         click(s->Command7);
         QCOMPARE(g2->Rows(), 1);
         QVERIFY(!s->Command7->isEnabled());
@@ -360,6 +365,40 @@ private slots:
         click(s->Command6);
         QCOMPARE(g1->Rows(), 1);
         QCOMPARE(issued(g2), QStringList{"1|HT-10"});
+    }
+
+    // "<" moves back the issue row chosen last, by a click or the keys,
+    // never the row a click left current before a key moved on; in a
+    // one-row list the first arrow chooses the row.
+    void moveBackByKeys_data()
+    {
+        QTest::addColumn<QList<int>>("moved"); // available rows ticked and moved
+        QTest::addColumn<bool>("clickFirst");  // a click on issue row 1 before the Down
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("click, then down") << QList<int>{1, 3} << true << QStringList{"1|HT-10"};
+        QTest::newRow("one row, down") << QList<int>{1} << false << QStringList{};
+    }
+    void moveBackByKeys()
+    {
+        QFETCH(QList<int>, moved);
+        QFETCH(bool, clickFirst);
+        QFETCH(QStringList, left);
+        frm票据领用* s = openAll();
+        FlexGrid* g1 = s->MSFlexGrid1;
+        FlexGrid* g2 = s->MSFlexGrid2;
+        for (int r : moved)
+            clickRow(g1, r);
+        click(s->Command6);
+        QCOMPARE(g2->Rows(), int(moved.size()) + 1);
+        QVERIFY(!s->Command7->isEnabled());
+        if (clickFirst)
+            clickRow(g2, 1);
+        TestSupport::gridKey(g2, Qt::Key_Down);
+        QVERIFY(s->Command7->isEnabled());
+        click(s->Command7);
+        QCOMPARE(issued(g2), left);
+        QVERIFY(!s->Command7->isEnabled());
+        saveShot(s, "frm票据领用-keys");
     }
 
     // A book in the issue list is not offered again when the type is
@@ -411,6 +450,9 @@ private slots:
         chooseCombo(s->Combo1, "全部");
         clickRow(s->MSFlexGrid1, 1);
         click(s->Command6);
+        // "<" once an issue row is chosen.
+        QCOMPARE(buttons(s), QStringLiteral("取消新增 on on on off"));
+        clickRow(s->MSFlexGrid2, 1);
         QCOMPARE(buttons(s), QStringLiteral("取消新增 on on on on"));
         // Cancel leaves ">" and "<" and both lists.
         click(s->Command5);

@@ -383,6 +383,44 @@ private slots:
         QVERIFY(!b->Command2->isEnabled() && !b->Command6->isEnabled());
     }
 
+    // One record listed (a narrow date range): any first key on the list
+    // chooses it as a click does, so 打印领用清单 prints its slip; a reload
+    // that no longer lists it takes the lines and the button with it.
+    void oneRecordByKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("down") << int(Qt::Key_Down) << int(Qt::NoModifier);
+        QTest::newRow("up") << int(Qt::Key_Up) << int(Qt::NoModifier);
+        QTest::newRow("ctrl+home") << int(Qt::Key_Home) << int(Qt::ControlModifier);
+        QTest::newRow("enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+    void oneRecordByKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Frm票据领用记录* b = openBrowser("D02");
+        b->DTPicker1[1]->setDate(QDate(Year, 6, 1));
+        click(b->Command1);
+        QCOMPARE(gridRows(b->MSFlexGrid1, {1}), QStringList{"R1"});
+        QVERIFY(!b->Command2->isEnabled());
+        TestSupport::gridKey(b->MSFlexGrid1, key, Qt::KeyboardModifiers(modifiers));
+        QVERIFY(b->Command2->isEnabled() && b->Command6->isEnabled());
+        QCOMPARE(b->MSFlexGrid2->Rows(), 4);
+        Draw::Recorder& rec = Draw::useRecorder();
+        click(b->Command2);
+        QCOMPARE(rec.documents().size(), size_t(1));
+        QVERIFY(Draw::Recorder::texts(rec.documents()[0].pages[0]).contains("R1"));
+        saveShot(b, "Frm票据领用记录-keys");
+
+        b->DTPicker1[0]->setDate(QDate(Year, 4, 1));
+        click(b->Command1);
+        QCOMPARE(b->MSFlexGrid1->Rows(), 1);
+        QCOMPARE(b->MSFlexGrid2->Rows(), 1);
+        QVERIFY(!b->Command2->isEnabled() && !b->Command6->isEnabled());
+    }
+
     void exportWithoutRecord()
     {
         Frm票据领用记录* b = openBrowser();
@@ -532,8 +570,7 @@ private slots:
         for (int r : {1, 3})
             BillsIssue::tickClick(*s->MSFlexGrid1, 0, r, false);
         click(s->Command6);
-        s->MSFlexGrid1->setRow(1);
-        s->MSFlexGrid1_MouseUp(1, false); // ticked, not moved
+        TestSupport::clickGridCell(s->MSFlexGrid1, 1, 2); // ticked, not moved
         QCOMPARE(s->Text2->text(), QStringLiteral("0.00"));
         click(s->Command1);
         QCOMPARE(rec.documents().size(), size_t(1));

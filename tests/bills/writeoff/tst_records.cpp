@@ -4,6 +4,7 @@
 
 #include "LongValues.h"
 #include "PrintCheck.h"
+#include "ScreenActions.h"
 #include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "TdsTestServer.h"
@@ -26,6 +27,7 @@
 #include "shell/Helpers.h"
 #include "shell/LoginRecord.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -35,6 +37,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
 #include <atomic>
@@ -214,17 +217,14 @@ private slots:
         QCOMPARE(s->MSFlexGrid1->TextMatrix(2, 2), Year + "/12/31");
         QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 6), QStringLiteral("1.50"));
         // The books of a record; 查看 opens the viewer.
-        s->MSFlexGrid1->setRow(1);
-        s->MSFlexGrid1_Click();
+        TestSupport::clickGridCell(s->MSFlexGrid1, 1, 1);
         QVERIFY(s->Command2->isEnabled());
         QCOMPARE(s->MSFlexGrid2->Rows(), 2);
         QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 3), QStringLiteral("2024/1/1 8:30:00"));
         QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 4), QStringLiteral("0001-0010"));
         QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 10), QStringLiteral("0"));
         QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 11), QStringLiteral("12.50"));
-        s->MSFlexGrid2->setRow(1);
-        s->MSFlexGrid2->setCol(12);
-        s->MSFlexGrid2_Click();
+        TestSupport::clickGridCell(s->MSFlexGrid2, 1, 12);
         QCOMPARE(Dialogs::shownPrompts(), QStringList{"该功能尚未安装"});
         // A non-date box refreshes nothing.
         Dialogs::clearShown();
@@ -457,14 +457,12 @@ private slots:
         f->exec("INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数) VALUES ('A2', 'K1', 4)");
         frm票据核销记录::open(11, QString());
         auto* s = Screens::existing<frm票据核销记录>();
-        s->MSFlexGrid1->setRow(1);
-        s->MSFlexGrid1_Click();
+        TestSupport::clickGridCell(s->MSFlexGrid1, 1, 1);
         s->Command2->click();
         auto* frame = Screens::existing<frm打印预览>();
         QVERIFY(frame);
         QCOMPARE(frame->Tag, QStringLiteral("票据核销记录"));
-        s->MSFlexGrid1->setRow(2);
-        s->MSFlexGrid1_Click();
+        TestSupport::clickGridCell(s->MSFlexGrid1, 2, 1);
         Draw::Recorder& rec = Draw::useRecorder();
         frame->Toolbar1_ButtonClick("打印");
         const QStringList texts = Draw::Recorder::texts(rec.documents().at(0).pages.at(0));
@@ -483,8 +481,7 @@ private slots:
         f->exec("INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数) VALUES ('A2', 'K1', 4)");
         frm票据核销记录::open(11, QString());
         auto* s = Screens::existing<frm票据核销记录>();
-        s->MSFlexGrid1->setRow(2);
-        s->MSFlexGrid1_Click();
+        TestSupport::clickGridCell(s->MSFlexGrid1, 2, 1);
         s->Command2->click();
         auto* frame = Screens::existing<frm打印预览>();
         QVERIFY(frame);
@@ -524,12 +521,61 @@ private slots:
         QVERIFY(!s->Command2->isEnabled());
 
         // A click chooses again.
-        s->MSFlexGrid1->setRow(2);
-        s->MSFlexGrid1_Click();
+        TestSupport::clickGridCell(s->MSFlexGrid1, 2, 1);
         QVERIFY(s->Command2->isEnabled());
         texts = printed();
         QVERIFY(texts.contains("A1"));
         QVERIFY(!texts.contains("A2"));
+    }
+
+    // The keys as the mouse in the record browser: the first arrow chooses
+    // the record (its books, 核销清单预览), and the preview it opens can
+    // print at once, 打印 a Tab stop; 查看 on a book opens it by a click,
+    // Enter or Space alike.
+    void recordBrowserByKeys_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click") << "click";
+        QTest::newRow("enter") << "enter";
+        QTest::newRow("space") << "space";
+    }
+    void recordBrowserByKeys()
+    {
+        QFETCH(QString, how);
+        records();
+        frm票据核销记录::open(11, QString());
+        auto* s = Screens::existing<frm票据核销记录>();
+        QCOMPARE(column1(s->MSFlexGrid1), (QStringList{"A1", "A2"}));
+        QVERIFY(!s->Command2->isEnabled());
+        TestSupport::gridKey(s->MSFlexGrid1, Qt::Key_Home, Qt::ControlModifier);
+        QVERIFY(s->Command2->isEnabled());
+        QCOMPARE(s->MSFlexGrid2->Rows(), 2);
+
+        FlexGrid* b = s->MSFlexGrid2;
+        const int view = b->Cols() - 1;
+        QCOMPARE(b->TextMatrix(0, view), QStringLiteral("查看"));
+        if (how == "click") {
+            TestSupport::clickGridCell(b, 1, view);
+        } else {
+            b->setRow(1);
+            b->setCol(view);
+            TestSupport::gridKey(b, how == "enter" ? Qt::Key_Return : Qt::Key_Space);
+        }
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"该功能尚未安装"});
+
+        s->Command2->click();
+        auto* frame = Screens::existing<frm打印预览>();
+        QVERIFY(frame);
+        QAction* print = frame->button(QStringLiteral("打印"));
+        QVERIFY(print->isEnabled());
+        QWidget* printButton = frame->Toolbar1->widgetForAction(print);
+        QVERIFY(printButton->isEnabled());
+        QVERIFY(printButton->focusPolicy() & Qt::TabFocus);
+        Draw::Recorder& rec = Draw::useRecorder();
+        frame->Toolbar1_ButtonClick("打印");
+        QVERIFY(Draw::Recorder::texts(rec.documents().at(0).pages.at(0)).contains("A1"));
+        saveShot(s, "frm票据核销记录-keys");
+        Screens::unload(frame, false);
     }
 
     // The long values a clerk has through the browser's preview and the
@@ -562,8 +608,7 @@ private slots:
         frm票据核销记录::open(11, QString());
         auto* s = Screens::existing<frm票据核销记录>();
         QCOMPARE(column1(s->MSFlexGrid1), QStringList{LongValues::RecordNumber});
-        s->MSFlexGrid1->setRow(1);
-        s->MSFlexGrid1_Click();
+        TestSupport::clickGridCell(s->MSFlexGrid1, 1, 1);
         s->Command2->click();
         auto* frame = Screens::existing<frm打印预览>();
         QVERIFY(frame);
@@ -696,9 +741,7 @@ private slots:
         QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 7), QStringLiteral("2024-01-01"));
         // Three ticks, one taken back: two.
         for (int r : {1, 2, 3, 3}) {
-            s->MSFlexGrid1->setRow(r);
-            s->MSFlexGrid1->setCol(8);
-            s->MSFlexGrid1_Click();
+            TestSupport::clickGridCell(s->MSFlexGrid1, r, 8);
         }
         QCOMPARE(s->Text1->text(), QStringLiteral("2"));
         QVERIFY(s->Text1->isReadOnly());
@@ -739,8 +782,7 @@ private slots:
         // The proposal again: the latest record's prefix and serial.
         QCOMPARE(s->Text8->text(), QStringLiteral("00011"));
         // The last book, with a remark: the header row only.
-        s->MSFlexGrid1->setRow(1);
-        s->MSFlexGrid1_Click();
+        TestSupport::clickGridCell(s->MSFlexGrid1, 1, 1);
         s->Text2->setText("税局已注销");
         Dialogs::queueAnswer(vbYes);
         Dialogs::queueAnswer(vbOK);
@@ -817,11 +859,7 @@ private slots:
     {
         auto* s = openCancellation(*f, 5);
         FlexGrid* g = s->MSFlexGrid1;
-        auto tick = [&](int row) {
-            g->setRow(row);
-            g->setCol(8);
-            s->MSFlexGrid1_Click();
-        };
+        auto tick = [&](int row) { TestSupport::clickGridCell(g, row, 8); };
         auto confirm = [&] {
             Dialogs::queueAnswer(vbYes);
             Dialogs::queueAnswer(vbOK);
@@ -860,9 +898,7 @@ private slots:
         emit s->Combo1->activated(i);
         QCOMPARE(s->MSFlexGrid1->Rows(), 2);
         QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 6), QStringLiteral("2147483647"));
-        s->MSFlexGrid1->setRow(1);
-        s->MSFlexGrid1->setCol(8);
-        s->MSFlexGrid1_Click();
+        TestSupport::clickGridCell(s->MSFlexGrid1, 1, 8);
         Dialogs::queueAnswer(vbYes);
         Dialogs::queueAnswer(vbOK);
         s->Command2->click();
@@ -997,8 +1033,7 @@ private slots:
         auto* s = Screens::load<frm票据税务注销记录>();
         s->Form_Activate();
         QCOMPARE(column1(s->MSFlexGrid1), QStringList{"C1"});
-        s->MSFlexGrid1->setRow(1);
-        s->MSFlexGrid1_Click();
+        TestSupport::clickGridCell(s->MSFlexGrid1, 1, 1);
         QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 3), QStringLiteral("2024/1/1 8:30:00"));
         QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 5), QStringLiteral("10"));
         s->Text1[0]->setText("明年");
@@ -1006,6 +1041,32 @@ private slots:
         QCOMPARE(Dialogs::shownPrompts(), QStringList{"日期格式不正确，请重新输入"});
         QCOMPARE(column1(s->MSFlexGrid1), QStringList{"C1"});
         saveShot(s, "frm票据税务注销记录");
+        Screens::unload(s, false);
+    }
+
+    // The books follow the record chosen by the keys (one record listed:
+    // the first arrow chooses it) and go with it when a refresh lists it
+    // no more.
+    void cancellationBooksFollowTheChoice()
+    {
+        WriteOffFixture::base(*f);
+        writtenOff(*f, "K1");
+        f->exec(QString("INSERT INTO 票据税务注销记录 (注销记录编号, 注销日期, 注销数量, 注销人) VALUES"
+                        " ('C1', '%1-12-31', 1, 'U1');"
+                        "INSERT INTO 票据税务注销清单 (注销记录编号, 入库单编号, 注销份数) VALUES ('C1', 'K1', 10);")
+                    .arg(Year));
+        auto* s = Screens::load<frm票据税务注销记录>();
+        s->Form_Activate();
+        QCOMPARE(column1(s->MSFlexGrid1), QStringList{"C1"});
+        QCOMPARE(s->MSFlexGrid2->Rows(), 1);
+        TestSupport::gridKey(s->MSFlexGrid1, Qt::Key_Down);
+        QCOMPARE(s->MSFlexGrid2->Rows(), 2);
+        QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 5), QStringLiteral("10"));
+        saveShot(s, "frm票据税务注销记录-keys");
+        s->Text1[1]->setText(Year + "/06/30");
+        s->Command1->click();
+        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+        QCOMPARE(s->MSFlexGrid2->Rows(), 1);
         Screens::unload(s, false);
     }
 
@@ -1024,8 +1085,7 @@ private slots:
         s->Text1[1]->setText("2024/12/31");
         s->Command1->click();
         QCOMPARE(column1(s->MSFlexGrid1), (QStringList{"00001", "HX00001", "HX00002"}));
-        s->MSFlexGrid1->setRow(2);
-        s->MSFlexGrid1_Click();
+        TestSupport::clickGridCell(s->MSFlexGrid1, 2, 1);
         QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 2), QStringLiteral("2024-00000007"));
         s->resize(1280, 720);
         saveShot(s, "demo-frm票据核销记录");
@@ -1045,8 +1105,7 @@ private slots:
         t->Combo1_Click();
         QCOMPARE(t->MSFlexGrid1->TextMatrix(1, 2), QStringLiteral("2024-00000007"));
         QCOMPARE(t->Text8->text(), QStringLiteral("00002"));
-        t->MSFlexGrid1->setRow(1);
-        t->MSFlexGrid1_Click();
+        TestSupport::clickGridCell(t->MSFlexGrid1, 1, 2);
         t->resize(1280, 720);
         saveShot(t, "demo-frm票据税务注销处理");
 
@@ -1054,8 +1113,7 @@ private slots:
         r->Text1[0]->setText("2024/01/01");
         r->Text1[1]->setText("2024/12/31");
         r->Command1->click();
-        r->MSFlexGrid1->setRow(1);
-        r->MSFlexGrid1_Click();
+        TestSupport::clickGridCell(r->MSFlexGrid1, 1, 1);
         QCOMPARE(r->MSFlexGrid2->TextMatrix(1, 2), QStringLiteral("2024-00000006"));
         saveShot(r, "demo-frm票据税务注销记录");
         Screens::unload(r, false);
@@ -1080,9 +1138,7 @@ private slots:
         w->TreeView1->setCurrentItem(w->TreeView1->topLevelItem(3)); // D0301
         w->TreeView1_DblClick();
         QVERIFY(w->MSFlexGrid1->Rows() > 1);
-        w->MSFlexGrid1->setRow(1);
-        w->MSFlexGrid1->setCol(2);
-        w->MSFlexGrid1_Click();
+        TestSupport::clickGridCell(w->MSFlexGrid1, 1, 2);
         w->Command1->click();
         const QString sheet = printer->pdfPath();
         QVERIFY(QFile::exists(sheet));
@@ -1093,8 +1149,7 @@ private slots:
         s->Text1[1]->setText("2024/12/31");
         s->Command1->click();
         QCOMPARE(column1(s->MSFlexGrid1), QStringList{"HX00002"});
-        s->MSFlexGrid1->setRow(1);
-        s->MSFlexGrid1_Click();
+        TestSupport::clickGridCell(s->MSFlexGrid1, 1, 1);
         s->Command4_Click();
         const QString list = printer->pdfPath();
         QVERIFY(QFile::exists(list));

@@ -141,9 +141,7 @@ private:
 
     static void clickCell(frm票据核销* s, int row, int col = 2)
     {
-        s->MSFlexGrid1->setRow(row);
-        s->MSFlexGrid1->setCol(col);
-        s->MSFlexGrid1_Click();
+        TestSupport::clickGridCell(s->MSFlexGrid1, row, col);
     }
 
     static QStringList boxes(frm票据核销* s)
@@ -217,11 +215,11 @@ private slots:
                                      << QStringList{"0", "0", "0", "0", "0", "0.00", "0.00"};
         QTest::newRow("three of 0.10") << QStringList{"c1", "c3", "c4"} << "v_vv"
                                        << QStringList{"3", "3", "1", "2", "0", "0.30", "0.00"};
-        QTest::newRow("range") << QStringList{"c1", "r1-3", "c3"} << "vvv_"
+        QTest::newRow("range") << QStringList{"c1", "r1-3"} << "vvv_"
                                << QStringList{"3", "4", "1", "1", "1", "0.40", "0.10"};
         QTest::newRow("range over ticked rows")
-            << QStringList{"c3", "r1-4", "c4"} << "_vvv" << QStringList{"3", "4", "1", "2", "1", "0.40", "0.10"};
-        QTest::newRow("range ending above its start") << QStringList{"r3-1", "c1"} << "____" << none;
+            << QStringList{"c3", "r1-4"} << "_vvv" << QStringList{"3", "4", "1", "2", "1", "0.40", "0.10"};
+        QTest::newRow("range ending above its start") << QStringList{"r3-1"} << "____" << none;
         QTest::newRow("view column") << QStringList{"c1@15"} << "____" << none;
         QTest::newRow("select all, then a click")
             << QStringList{"a+", "c2"} << "v_vv" << QStringList{"3", "3", "1", "2", "0", "0.30", "0.00"};
@@ -248,6 +246,8 @@ private slots:
                 s->MSFlexGrid1->setRow(step.mid(1).section('-', 0, 0).toInt());
                 s->MSFlexGrid1->setRowSel(step.section('-', 1).toInt());
                 s->MSFlexGrid1_MouseUp(Qt::ShiftModifier);
+                // The activation of the click that released: swallowed.
+                s->MSFlexGrid1->activateCell(step.section('-', 1).toInt(), 2);
             } else {
                 s->Check5->setChecked(step == "a+");
                 s->Check5_Click();
@@ -342,6 +342,12 @@ private slots:
         key(Qt::Key_Return);
         QCOMPARE(Dialogs::shownPrompts(), QStringList{"该功能尚未安装"});
         QCOMPARE(ticks(g), QStringLiteral("v_v"));
+        // Space ticks from 查看 too, opening nothing.
+        key(Qt::Key_Space);
+        QCOMPARE(ticks(g), QStringLiteral("vvv"));
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{"该功能尚未安装"});
+        QCOMPARE(g->Col(), 15);
+        saveShot(s, "frm票据核销-keys");
     }
 
     // After a write-off the rows that stay move up with their books: the
@@ -892,11 +898,7 @@ private slots:
         QLineEdit count, amount;
         WriteOff::TickList ticks(&grid, 1, &count,
                                  {{&amount, true, [&](int row) { return amounts[size_t(row - 1)]; }}});
-        auto tick = [&](int row) {
-            grid.setRow(row);
-            grid.setCol(1);
-            ticks.click();
-        };
+        auto tick = [&](int row) { ticks.activated(row, 1); };
         tick(3);
         tick(1);
         QCOMPARE(amount.text(), QStringLiteral("900000000000001.25"));
@@ -919,11 +921,7 @@ private slots:
         QLineEdit count, amount;
         WriteOff::TickList ticks(&grid, 1, &count,
                                  {{&amount, true, [&](int row) { return amounts[size_t(row - 1)]; }}});
-        auto tick = [&](int row) {
-            grid.setRow(row);
-            grid.setCol(1);
-            ticks.click();
-        };
+        auto tick = [&](int row) { ticks.activated(row, 1); };
         tick(1);
         tick(2);
         QCOMPARE(amount.text(), QStringLiteral("金额无法识别"));

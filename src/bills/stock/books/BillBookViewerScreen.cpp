@@ -139,7 +139,8 @@ frm票据详细::frm票据详细()
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    MSFlexGrid3->onClick = [this] { MSFlexGrid3_Click(); };
+    // The bill chosen by a click or the keys shows its detail.
+    bills_.trackChosen([](const BillRow& b) { return QVariant(b.id); }, [this](int row) { MSFlexGrid3_Click(row); });
 }
 
 void frm票据详细::buildLegend()
@@ -344,9 +345,9 @@ void frm票据详细::fillBills(std::vector<BillRow> bills)
             MSFlexGrid3->setCellBackColor(r, ColBill, colourOf(colour));
 }
 
-void frm票据详细::MSFlexGrid3_Click()
+void frm票据详细::MSFlexGrid3_Click(int row)
 {
-    const BillRow* listed = bills_.find(MSFlexGrid3->Row());
+    const BillRow* listed = bills_.find(row);
     if (!listed)
         return;
     const BillRow& bill = *listed;

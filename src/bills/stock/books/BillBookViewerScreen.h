@@ -47,12 +47,12 @@ public:
     std::map<int, QLabel*> Label1;
 
     // Layout, filter and bill list of the book in Text1.
-    void Command2_Click();    // 刷新
-    void MSFlexGrid3_Click(); // 票据列表
-    void Command3_Click();    // 显示票据明细
-    void Command4_Click();    // 关闭
-    void Command6_Click();    // 输出EXCEL
-    void Command1_Click();    // 退出
+    void Command2_Click();           // 刷新
+    void MSFlexGrid3_Click(int row); // 票据列表: a bill chosen
+    void Command3_Click();           // 显示票据明细
+    void Command4_Click();           // 关闭
+    void Command6_Click();           // 输出EXCEL
+    void Command1_Click();           // 退出
 
 private:
     // The bill list's columns.

@@ -3,6 +3,7 @@
 // detail list and its export, over a small book set of its own.
 
 #include "LongValues.h"
+#include "ScreenActions.h"
 #include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "bills/stock/books/BillBookViewer.h"
@@ -84,9 +85,7 @@ QStringList rowTexts(FlexGrid* g, int col)
 
 void clickRow(FlexGrid* g, int row)
 {
-    g->setRow(row);
-    g->setCol(1);
-    g->onClick();
+    TestSupport::clickGridCell(g, row, 1);
 }
 
 } // namespace
@@ -337,6 +336,21 @@ private slots:
         QCOMPARE(s->Text3[0]->text(), QString());
         QCOMPARE(g->Rows(), 2);
         QCOMPARE(g->TextMatrix(1, 0), QString());
+    }
+
+    // The detail follows the bill chosen by the keys as by a click.
+    void keyChosenBillItems()
+    {
+        auto* s = open("V-ITEMS");
+        const int row = rowOf(s, "003");
+        clickRow(s->MSFlexGrid3, row - 1);
+        QVERIFY(s->Text3[0]->text() != QStringLiteral("华庭3栋"));
+        TestSupport::gridKey(s->MSFlexGrid3, Qt::Key_Down);
+        QCOMPARE(s->Text3[0]->text(), QStringLiteral("华庭3栋"));
+        QCOMPARE(rowTexts(s->MSFlexGrid1, 0), QStringList({"物业服务费", "停车费"}));
+        saveShot(s, "frm票据详细-keys");
+        TestSupport::gridKey(s->MSFlexGrid3, Qt::Key_Up);
+        QVERIFY(s->Text3[0]->text() != QStringLiteral("华庭3栋"));
     }
 
     void wrappedSummary()
