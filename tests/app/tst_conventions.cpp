@@ -74,17 +74,11 @@ QSet<QString> gridTextReaders()
 QSet<QString> notYetOnTheKit()
 {
     return {
-        QStringLiteral("src/attachments/AttachmentScreen.cpp"),
         QStringLiteral("src/bills/issue/IssueScreen.cpp"),
         QStringLiteral("src/bills/stock/books/BillBookViewerScreen.cpp"),
         QStringLiteral("src/bills/writeoff/TaxCancelScreen.cpp"),
         QStringLiteral("src/bills/writeoff/WriteOffRecordsScreen.cpp"),
         QStringLiteral("src/bills/writeoff/WriteOffScreen.cpp"),
-        QStringLiteral("src/income/IncomeAuditScreenLayout.cpp"),
-        QStringLiteral("src/payments/ConfirmationBrowserScreen.cpp"),
-        QStringLiteral("src/payments/PaymentWorkbenchScreenLayout.cpp"),
-        QStringLiteral("src/payroll/SalaryPaymentScreen.cpp"),
-        QStringLiteral("src/reports/ExportScreen.cpp"),
     };
 }
 
