@@ -542,6 +542,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), s->Command24);
 
         const QDate date = s->DTPicker1->date();
+        // Dragged over the payment date, as the panel may be.
+        s->Picture5->move(s->DTPicker1->mapTo(s, QPoint(0, 0)) - QPoint(40, 40));
         QVERIFY(s->coveredByPanel(s->DTPicker1));
         s->DTPicker1->setFocus();
         for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_PageDown})
