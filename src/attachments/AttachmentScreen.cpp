@@ -172,6 +172,12 @@ void frm报销单附件::setUpRecordsSide()
     MSFlexGrid3->setFixedCols(0);
     MSFlexGrid3->setRows(1);
     MSFlexGrid3->setRowHeight(0, StripRowHeight);
+    // The strip is one row, chosen whole: its thumbnails keep their white
+    // ground, the current one framed where the keys are.
+    QPalette strip = MSFlexGrid3->palette();
+    strip.setColor(QPalette::Active, QPalette::Highlight, Qt::white);
+    strip.setColor(QPalette::Active, QPalette::HighlightedText, Qt::black);
+    MSFlexGrid3->setPalette(strip);
     setBlue(Label1[4]);
     setHeaders(*MSFlexGrid1, recordColumns());
     MSFlexGrid1->setRows(1);

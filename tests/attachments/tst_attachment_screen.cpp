@@ -485,6 +485,7 @@ private slots:
         clickGridCell(s->MSFlexGrid3, 0, 1);
         QVERIFY(s->LabelButton[2]->isEnabled());
         QCOMPARE(opened.size(), 1);
+        saveShot(s, QStringLiteral("attachments-thumbnail-chosen"));
         Dialogs::clearShown();
         Dialogs::queueAnswer(vbYes);
         QTest::mouseClick(s->LabelButton[2], Qt::LeftButton);
