@@ -253,10 +253,10 @@ void frm报销支付确认单::clearRecord()
 
 void frm报销支付确认单::showRecord(const RecordHeader& h)
 {
-    std::vector<RecordLine> lines = readRecordLines(h.number);
+    std::vector<RecordLine> read = readRecordLines(h.number);
     shown = h;
     // Another record: no line is chosen until the user chooses one.
-    for (auto& kept : this->lines)
+    for (auto& kept : lines)
         kept.forgetChosen();
     for (QPushButton* b : {Command5, Command1})
         b->setEnabled(true);
@@ -270,9 +270,9 @@ void frm报销支付确认单::showRecord(const RecordHeader& h)
         lineGrid(i)->setVisible(i == g);
     lineGrid(g)->raise();
     // Only the three known modes fill a grid.
-    KeptRows<RecordLine>& kept = this->lines[size_t(g)];
+    KeptRows<RecordLine>& kept = lines[size_t(g)];
     if (fileKindOfMode(h.mode))
-        kept.setRows(std::move(lines),
+        kept.setRows(std::move(read),
                      [this, g](FlexGrid&, const std::vector<RecordLine>& listed) { fillLines(g, listed); });
     else
         kept.clear();
