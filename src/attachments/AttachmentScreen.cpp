@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <algorithm>
 
 using namespace Attachments;
@@ -127,7 +128,8 @@ void frm报销单附件::buildRecordsSide()
     for (int i = 0; i < 3; ++i) {
         const auto& b = pictureButtons[i];
         Shape1[i] = panel(Frame1, QStringLiteral("Shape1(%1)").arg(i), {b.left, 4170, 1020, 330});
-        Label1[b.index] = caption(Frame1, b.index, QString::fromUtf8(b.text), {b.left + 30, 4185, 960, LabelH});
+        LabelButton[b.index] = clickableLabel(Frame1, QStringLiteral("Label1(%1)").arg(b.index),
+                                              QString::fromUtf8(b.text), {b.left + 30, 4185, 960, LabelH});
     }
     MSFlexGrid3 = flexGrid(Frame1, QStringLiteral("MSFlexGrid3"), {240, 4560, 4920, 1230});
     Label1[4] = caption(Frame1, 4, QStringLiteral("双击浏览图片"), {240, 5850, 2000, LabelH});
@@ -159,26 +161,33 @@ void frm报销单附件::setUpRecordsSide()
         shape->setStyleSheet(
             QStringLiteral("QFrame { border: 1px solid #006060; border-radius: 6px; background: #008080; }"));
     for (int i : {1, 6, 2}) {
-        QLabel* l = Label1[i];
-        l->setAlignment(Qt::AlignCenter);
-        l->setStyleSheet(QStringLiteral("QLabel { color: white; background: #008080; }"
-                                        "QLabel:disabled { color: #A0C8C8; }"));
-        l->setCursor(Qt::PointingHandCursor);
-        l->installEventFilter(this);
+        QToolButton* b = LabelButton[i];
+        b->setStyleSheet(QStringLiteral("QToolButton { color: white; background: #008080; border: none; }"
+                                        "QToolButton:disabled { color: #A0C8C8; }"));
+        b->setCursor(Qt::PointingHandCursor);
     }
-    Label1[1]->setEnabled(false);
-    Label1[2]->setEnabled(false);
+    LabelButton[1]->setEnabled(false);
+    LabelButton[2]->setEnabled(false);
     MSFlexGrid3->setFixedRows(0);
     MSFlexGrid3->setFixedCols(0);
     MSFlexGrid3->setRows(1);
     MSFlexGrid3->setRowHeight(0, StripRowHeight);
+    // The strip is one row, chosen whole: its thumbnails keep their white
+    // ground, the current one framed where the keys are.
+    QPalette strip = MSFlexGrid3->palette();
+    strip.setColor(QPalette::Active, QPalette::Highlight, Qt::white);
+    strip.setColor(QPalette::Active, QPalette::HighlightedText, Qt::black);
+    MSFlexGrid3->setPalette(strip);
     setBlue(Label1[4]);
     setHeaders(*MSFlexGrid1, recordColumns());
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->hide();
     // The order Tab and Enter move in.
-    const QList<QWidget*> order{Combo1,   Text1[0], Text1[3], Text1[1], Text1[2], Text1[5], Command3, Command2,
-                                Command1, Command4, Command5, Text1[4], Command6, Text1[6], Command8, MSFlexGrid3};
+    // The picture buttons stand before the strip they fill.
+    const QList<QWidget*> order{Combo1,         Text1[0],       Text1[3],       Text1[1],   Text1[2],
+                                Text1[5],       Command3,       Command2,       Command1,   Command4,
+                                Command5,       Text1[4],       Command6,       Text1[6],   Command8,
+                                LabelButton[1], LabelButton[6], LabelButton[2], MSFlexGrid3};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
@@ -193,11 +202,18 @@ void frm报销单附件::wire()
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-    MSFlexGrid3->onClick = [this] { MSFlexGrid3_Click(); };
-    MSFlexGrid3->onDblClick = [this] { MSFlexGrid3_DblClick(); };
-    MSFlexGrid2->onClick = [this] { MSFlexGrid2_Click(); };
-    MSFlexGrid4->onClick = [this] { MSFlexGrid4_Click(); };
-    MSFlexGrid4->onDblClick = [this] { MSFlexGrid4_DblClick(); };
+    for (int i : {1, 2, 6})
+        connect(LabelButton[i], &QToolButton::clicked, this, [this, i] { Label1_Click(i); });
+    // The strip is one row: choosing it picks the current thumbnail for
+    // 删除附件; a double click or Enter opens it.
+    connect(MSFlexGrid3, &FlexGrid::rowChosen, this, [this] { MSFlexGrid3_Click(); });
+    connect(MSFlexGrid3, &FlexGrid::rowActivated, this, [this] { MSFlexGrid3_DblClick(); });
+    // A file opens from its 查看 cell, a double click or Enter; the row
+    // chosen is highlighted as far as the kit shows it.
+    files_.trackChosen([](const Shell::AllocationAttachments::File& f) { return QVariant(f.id); });
+    MSFlexGrid4->setActiveColumns({ColFileAction});
+    connect(MSFlexGrid4, &FlexGrid::cellActivated, this, [this] { MSFlexGrid4_DblClick(); });
+    connect(MSFlexGrid4, &FlexGrid::rowActivated, this, [this] { MSFlexGrid4_DblClick(); });
     // A paste (keys, menu or drop) keeps only what typing may enter.
     for (int i : {0, 1}) {
         auto* box = qobject_cast<QLineEdit*>(Text1[i]);
@@ -271,15 +287,6 @@ bool frm报销单附件::hasUnsavedEdits() const
 
 bool frm报销单附件::eventFilter(QObject* watched, QEvent* e)
 {
-    for (int i = 1; i <= 6; ++i) {
-        if (i == 3 || i == 4 || i == 5)
-            continue;
-        if (watched == Label1[i] && e->type() == QEvent::MouseButtonRelease) {
-            if (Label1[i]->isEnabled() && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-                Label1_Click(i);
-            return true;
-        }
-    }
     for (int i = 0; i < 7; ++i) {
         if (watched != Text1[i])
             continue;
@@ -351,7 +358,7 @@ void frm报销单附件::Form_Activate()
     Command5->setVisible(!ro);
     Combo1->setEnabled(!ro);
     for (int i : {1, 2, 6})
-        Label1[i]->setVisible(!ro);
+        LabelButton[i]->setVisible(!ro);
     for (QFrame* s : Shape1)
         s->setVisible(!ro);
 
@@ -428,8 +435,8 @@ void frm报销单附件::显示附件信息(int row)
         Command6->setEnabled(!boxText(4).isEmpty());
     }
     发票图片刷新(r.id);
-    Label1[1]->setEnabled(true);
-    Label1[2]->setEnabled(false);
+    LabelButton[1]->setEnabled(true);
+    LabelButton[2]->setEnabled(false);
 }
 
 bool frm报销单附件::offerToSave()
@@ -457,14 +464,14 @@ void frm报销单附件::Command1_Click()
         清空附件信息();
         labCount->setText(noRecordPagingBackCaption());
         n = 1;
-        Label1[1]->setEnabled(false);
-        Label1[2]->setEnabled(false);
+        LabelButton[1]->setEnabled(false);
+        LabelButton[2]->setEnabled(false);
         return;
     }
     if (!offerToSave())
         return;
-    Label1[1]->setEnabled(true);
-    Label1[2]->setEnabled(false);
+    LabelButton[1]->setEnabled(true);
+    LabelButton[2]->setEnabled(false);
     n = std::max(1, std::min(n - 1, recordCount()));
     清空附件信息();
     显示附件信息(n);
@@ -479,8 +486,8 @@ void frm报销单附件::Command2_Click()
     ++n;
     if (n > m) {
         n = m + 1;
-        Label1[1]->setEnabled(false);
-        Label1[2]->setEnabled(false);
+        LabelButton[1]->setEnabled(false);
+        LabelButton[2]->setEnabled(false);
     }
     if (n <= m) {
         清空附件信息();
@@ -523,7 +530,7 @@ bool frm报销单附件::saveShown()
     try {
         if (n > m) {
             const qint64 id = insertRecord(lineKey(), in, Module1::LoginUserCode);
-            Label1[1]->setEnabled(true);
+            LabelButton[1]->setEnabled(true);
             rememberBoxes();
             auto stored = readRecord(id);
             Record added = stored ? *stored : Record{QStringList(ColPurchaseLine, QString()), *count, id};
@@ -589,8 +596,8 @@ void frm报销单附件::Command5_Click()
         清空附件信息();
         labCount->setText(newRecordCaption());
         MSFlexGrid3->setCols(0);
-        Label1[1]->setEnabled(false);
-        Label1[2]->setEnabled(false);
+        LabelButton[1]->setEnabled(false);
+        LabelButton[2]->setEnabled(false);
     }
 }
 

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 
 class frm报销单附件 : public QDialog, public Screens::Screen {
 public:
@@ -29,9 +30,12 @@ public:
     // Records side.
     QFrame* Frame1; // the records side
     // 附件份数：, 附件类型, 金    额, 票据数量, 票据编号, 文 件 号, 合同编号,
-    // 采购单编号, 备    注, 票据附件, 双击浏览图片 and the three picture
-    // buttons 添加图片 (1), 添加文件 (6), 删除附件 (2).
+    // 采购单编号, 备    注, 票据附件 and 双击浏览图片 (indexes 1, 2 and 6 are
+    // the picture buttons below).
     QLabel* Label1[16] = {};
+    // The picture buttons 添加图片 (1), 删除附件 (2) and 添加文件 (6), by the
+    // labels' indexes.
+    QToolButton* LabelButton[7] = {};
     QLabel* labCount;  // the record caption "第 n 份  共 m 份 ..."
     QComboBox* Combo1; // 附件类型
     // 金额, 票据数量, 票据编号, 文件号, 合同编号, 备注 and 采购单编号. Text1(5)
@@ -91,13 +95,11 @@ public:
     void 文件附件处理();
     void 原图处理();
     void MSFlexGrid3_Click();    // a thumbnail chosen
-    void MSFlexGrid3_DblClick(); // 双击浏览图片
+    void MSFlexGrid3_DblClick(); // 双击浏览图片: the current thumbnail opened
 
     // Allocation view.
     void showAllocation(const Shell::AllocationAttachments& view);
-    void MSFlexGrid2_Click();    // an allocation line chosen
-    void MSFlexGrid4_Click();    // a file chosen; on 查看 it opens
-    void MSFlexGrid4_DblClick(); // the file opened
+    void MSFlexGrid4_DblClick(); // the current row's file opened
     void Command7_Click();       // 退出
 
     bool readOnly() const { return !Tag.isEmpty(); }

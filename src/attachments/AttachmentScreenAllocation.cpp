@@ -79,6 +79,8 @@ void frm报销单附件::buildAllocationView()
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MSFlexGrid2->setRows(1);
+    // A line is shown chosen whole, by the keys as by a click.
+    MSFlexGrid2->setSelectionMode(flexSelectionByRow);
     MSFlexGrid2->setFormatString(formatString(lineColumns()));
     MSFlexGrid4->setRows(1);
     MSFlexGrid4->setFormatString(formatString(fileColumns()));
@@ -114,24 +116,6 @@ void frm报销单附件::showAllocation(const Shell::AllocationAttachments& view
     Frame1->hide();
     Frame2->show();
     Frame2->raise();
-}
-
-void frm报销单附件::MSFlexGrid2_Click()
-{
-    if (MSFlexGrid2->Rows() <= 1)
-        return;
-    MSFlexGrid2->setCol(0);
-    MSFlexGrid2->setColSel(MSFlexGrid2->Cols() - 1);
-}
-
-void frm报销单附件::MSFlexGrid4_Click()
-{
-    if (MSFlexGrid4->Rows() <= 1)
-        return;
-    if (MSFlexGrid4->Col() == ColFileAction)
-        MSFlexGrid4_DblClick();
-    MSFlexGrid4->setCol(0);
-    MSFlexGrid4->setColSel(ColFileUploader);
 }
 
 void frm报销单附件::MSFlexGrid4_DblClick()

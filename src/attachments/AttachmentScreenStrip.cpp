@@ -18,6 +18,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QToolButton>
 
 using namespace Attachments;
 using namespace Attachments::ScreenParts;
@@ -88,7 +89,7 @@ bool frm报销单附件::发票图片刷新(qint64 recordId)
 void frm报销单附件::MSFlexGrid3_Click()
 {
     if (MSFlexGrid3->Cols() >= 1)
-        Label1[2]->setEnabled(true);
+        LabelButton[2]->setEnabled(true);
 }
 
 void frm报销单附件::删除图片()
@@ -110,7 +111,7 @@ void frm报销单附件::删除图片()
         MSFlexGrid3->setColData(c, MSFlexGrid3->ColData(c + 1));
     }
     MSFlexGrid3->setCols(cols - 1);
-    Label1[2]->setEnabled(false);
+    LabelButton[2]->setEnabled(false);
 }
 
 void frm报销单附件::MSFlexGrid3_DblClick()

@@ -629,8 +629,6 @@ void frm收入凭证审核::MSFlexGrid1_Click()
     const Income::AttachedRow bill = *listed;
     if (bill.bill.isEmpty())
         return;
-    g->setCol(BillSerial);
-    g->setColSel(last - 1);
     const QStringList texts = Forms::cellTexts(billColumns(), bill, row);
     const int from[] = {BillPayer, BillIssued, BillPayee, BillReceived, BillIssuer, BillNumber};
     for (int i = 0; i < 6; ++i)

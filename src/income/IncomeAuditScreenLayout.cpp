@@ -183,7 +183,10 @@ void frm收入凭证审核::wire()
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     connect(Text6, &QLineEdit::textChanged, this, [this] { Text6_Change(); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
-    MSFlexGrid1->onClick = [this] { MSFlexGrid1_Click(); };
+    // A click or a key move on an attached bill shows its lines; Enter
+    // and a double click show them as well.
+    connect(MSFlexGrid1, &FlexGrid::rowChosen, this, [this] { MSFlexGrid1_Click(); });
+    connect(MSFlexGrid1, &FlexGrid::rowActivated, this, [this] { MSFlexGrid1_Click(); });
 }
 
 void frm收入凭证审核::setUpGrids()

@@ -76,9 +76,10 @@ void frm报销支付确认单::buildControls()
     Command3 = button(Frame3, QStringLiteral("Command3"), QStringLiteral("退出"), {1680, 780, 1500, 375});
     StatusBar1 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar1"),
                                            {.panels = 6, .frame = Shell::PanelFrame::Styled, .stretchPanel = 6});
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         lineGrid(i)->setFormatString(lineGridFormat(i));
-    shownLines.attach(lineGrid(0));
+        lines[size_t(i)].attach(lineGrid(i));
+    }
 }
 
 void frm报销支付确认单::wire()
@@ -89,15 +90,12 @@ void frm报销支付确认单::wire()
     QObject::connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     QObject::connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     QObject::connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    // The cash and online-bank grids select the clicked row whole.
-    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
-        g->onClick = [g] {
-            if (g->Row() < 1)
-                return;
-            g->setCol(0);
-            g->setRowSel(g->Row());
-            g->setColSel(g->Cols() - 1);
-        };
+    // 打印支付凭证 acts on the line chosen (a click or a key), shown whole:
+    // on its voucher, which is all it reads of the line.
+    for (auto& kept : lines) {
+        kept.trackChosen([](const RecordLine& l) { return QVariant(l.voucher); });
+        kept.enableWhenChosen(Command4);
+    }
     // Each step needs room; a step without it is left as it was.
     auto& rules = resizeRules(this);
     rules.dockBottom(StatusBar1, 330);
@@ -236,12 +234,17 @@ void frm报销支付确认单::List1_Click()
     }
 }
 
+const KeptRows<RecordLine>& frm报销支付确认单::shownLines() const
+{
+    const int g = shown ? gridOfMode(shown->mode) : 0;
+    return lines[size_t(g)];
+}
+
 void frm报销支付确认单::clearRecord()
 {
     shown.reset();
-    shownLines.clear();
-    for (int i = 0; i < 3; ++i)
-        lineGrid(i)->setRows(1);
+    for (auto& kept : lines)
+        kept.clear();
     for (QLabel* l : Label2)
         l->clear();
     for (QPushButton* b : {Command4, Command5, Command1})
@@ -250,9 +253,12 @@ void frm报销支付确认单::clearRecord()
 
 void frm报销支付确认单::showRecord(const RecordHeader& h)
 {
-    std::vector<RecordLine> lines = readRecordLines(h.number);
+    std::vector<RecordLine> read = readRecordLines(h.number);
     shown = h;
-    for (QPushButton* b : {Command4, Command5, Command1})
+    // Another record: no line is chosen until the user chooses one.
+    for (auto& kept : lines)
+        kept.forgetChosen();
+    for (QPushButton* b : {Command5, Command1})
         b->setEnabled(true);
     Label2[0]->setText(h.number);
     Label2[1]->setText(headerText(h.paidOn, true));
@@ -264,12 +270,12 @@ void frm报销支付确认单::showRecord(const RecordHeader& h)
         lineGrid(i)->setVisible(i == g);
     lineGrid(g)->raise();
     // Only the three known modes fill a grid.
-    shownLines.attach(lineGrid(g));
+    KeptRows<RecordLine>& kept = lines[size_t(g)];
     if (fileKindOfMode(h.mode))
-        shownLines.setRows(std::move(lines),
-                           [this, g](FlexGrid&, const std::vector<RecordLine>& listed) { fillLines(g, listed); });
+        kept.setRows(std::move(read),
+                     [this, g](FlexGrid&, const std::vector<RecordLine>& listed) { fillLines(g, listed); });
     else
-        shownLines.clear();
+        kept.clear();
 }
 
 // One pass over the lines; a column only grows to fit its texts.
@@ -294,8 +300,8 @@ void frm报销支付确认单::fillLines(int grid, const std::vector<RecordLine>
 
 void frm报销支付确认单::Command2_Click()
 {
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid2->setRows(1);
+    // The list is read again with no record chosen: none stays shown.
+    clearRecord();
     ShouNotesToList();
 }
 
@@ -308,8 +314,7 @@ void frm报销支付确认单::Command4_Click()
 {
     if (!shown || Label2[2]->text().isEmpty())
         return;
-    FlexGrid* g = lineGrid(gridOfMode(Label2[2]->text()));
-    const RecordLine* line = g == shownLines.grid() ? shownLines.find(g->Row()) : nullptr;
+    const RecordLine* line = lines[size_t(gridOfMode(Label2[2]->text()))].chosen();
     if (!line)
         return;
     std::optional<qint64> id;

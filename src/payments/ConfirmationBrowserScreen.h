@@ -75,9 +75,11 @@ public:
     // The record on display (none before the first click or when its
     // header was gone).
     std::optional<Payments::RecordHeader> shown;
-    // The lines its grid was filled from, kept beside that grid's rows. The
-    // buttons read these, never the grid's text.
-    Forms::KeptRows<Payments::RecordLine> shownLines;
+    // The lines each grid was filled from (in the order of lineGrid), kept
+    // beside its rows. The buttons read these, never the grid's text.
+    std::array<Forms::KeptRows<Payments::RecordLine>, 3> lines;
+    // The lines of the grid on display.
+    const Forms::KeptRows<Payments::RecordLine>& shownLines() const;
 
 private:
     void buildControls();

@@ -201,21 +201,13 @@ void frm报销支付确认::TreeView1_DblClick()
     TreeView1->hide();
 }
 
-void frm报销支付确认::Grid_Click(Mode m, Forms::TickColumn::ClickBy by)
+void frm报销支付确认::Grid_CellActivated(Mode m, int row, int col)
 {
     ModeControls c = controls(m);
     FlexGrid* g = c.grid;
-    if (g->Rows() <= 1)
-        return;
-    const int row = g->Row();
     if (!rows(m).holds(row))
         return;
     const PendingRow& listed = rows(m).at(row);
-    // A click chooses its row as the grid reports after it; Space or Enter
-    // in a cell chooses the current row here.
-    if (by == Forms::TickColumn::ClickBy::Keys)
-        rows(m).choose(row);
-    const int col = g->Col();
     if (col == ColPayTick) {
         if (listed.voucher.isEmpty()) {
             MsgBox(m == Mode::Online ? QStringLiteral("凭证未打印，不能做支付处理")
@@ -237,12 +229,12 @@ void frm报销支付确认::Grid_Click(Mode m, Forms::TickColumn::ClickBy by)
     } else if (col == modeInfo(m).detailCol) {
         Grid_DblClick(m);
     }
-    if (m != Mode::Cheque) {
-        g->setCol(ColPrintTick);
-        g->setRowSel(row);
-        g->setColSel(g->Cols() - 3);
-    }
-    if (by == Forms::TickColumn::ClickBy::Keys)
+}
+
+void frm报销支付确认::HookWheelOn(Mode m)
+{
+    FlexGrid* g = grid(m);
+    if (!rows(m).holds(g->MouseRow()))
         return;
     if (!WheelHooked) {
         WYGL1::HookWheel(g->hWnd());
@@ -274,6 +266,9 @@ void frm报销支付确认::Grid_DblClick(Mode m)
     Picture5->move((width() - Picture5->width()) / 2, (height() - Picture5->height()) / 2);
     Picture5->show();
     Picture5->raise();
+    // Tab from the list goes into the panel open over it.
+    setTabOrder(g, MSFlexGrid4);
+    setTabOrder(MSFlexGrid4, Command24);
 }
 
 void frm报销支付确认::LoadDetailLines(Mode m, int row)
@@ -322,9 +317,6 @@ void frm报销支付确认::MSFlexGrid4_Click()
         else
             OpenLineAttachments(line->id);
     }
-    g->setCol(0);
-    g->setRowSel(row);
-    g->setColSel(DetailTotalCol);
 }
 
 void frm报销支付确认::OpenLineAttachments(qint64 lineId)
@@ -348,10 +340,29 @@ void frm报销支付确认::OpenAllocationView()
         NotInstalled();
 }
 
+bool frm报销支付确认::coveredByPanel(QWidget* w) const
+{
+    const QRect at(w->mapTo(this, QPoint(0, 0)), w->size());
+    for (QWidget* p : {Picture1, Picture5, Picture6})
+        if (p->isVisible() && !p->isAncestorOf(w) && p->geometry().intersects(at))
+            return true;
+    return false;
+}
+
 // Any button pressed on the panel's surface drags it; the grab point stays
 // under the pointer.
 bool frm报销支付确认::eventFilter(QObject* watched, QEvent* e)
 {
+    auto* date = qobject_cast<QDateTimeEdit*>(watched);
+    if (!date && watched->parent())
+        date = qobject_cast<QDateTimeEdit*>(watched->parent());
+    if (date) {
+        if ((e->type() == QEvent::KeyPress || e->type() == QEvent::Wheel) && coveredByPanel(date)) {
+            e->accept();
+            return true;
+        }
+        return QWidget::eventFilter(watched, e);
+    }
     if (watched != Picture5)
         return QWidget::eventFilter(watched, e);
     switch (e->type()) {
@@ -419,7 +430,6 @@ int frm报销支付确认::clickedRow(Mode m) const
 void frm报销支付确认::forgetClickedRow(Mode m)
 {
     rows(m).forgetChosen();
-    controls(m).ret->setEnabled(false);
 }
 
 std::vector<StoredMoney> frm报销支付确认::payTickedTotals(Mode m, int row, bool rowTicked) const

@@ -146,10 +146,12 @@ public:
     void TabStrip1_Click();                          // 现金支付, 支票支付, 网上银行
     void TreeView1_NodeClick(QTreeWidgetItem* node); // a department
     void TreeView1_DblClick();                       // a department
-    // A list's cell, clicked or given by a key (Space on a tick, Enter on
-    // 查看); only a click hooks the wheel. Choosing the row (a click, a key
-    // that moves the current row) enables 出纳退单 and nothing more.
-    void Grid_Click(Payments::Mode m, Forms::TickColumn::ClickBy by = Forms::TickColumn::ClickBy::Mouse);
+    // A tick or 查看 of a list's row activated (a click, Enter or Space).
+    // Choosing the row (a click, a key that moves the current row) enables
+    // 出纳退单 and nothing more.
+    void Grid_CellActivated(Payments::Mode m, int row, int col);
+    // A click on a list's row: the wheel scrolls that list.
+    void HookWheelOn(Payments::Mode m);
     void Grid_LostFocus(Payments::Mode m);     // a list
     void Grid_DblClick(Payments::Mode m);      // a list's cell
     void ExportList(Payments::Mode m);         // 输出EXCEL
@@ -177,6 +179,9 @@ public:
     // The row the user last chose in a list, by a click or the keys,
     // followed by its key (0 when none): the row a return acts on.
     int clickedRow(Payments::Mode m) const;
+    // Whether a panel shown over the screen hides part of `w` (its keys
+    // would change what no one sees).
+    bool coveredByPanel(QWidget* w) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -191,6 +196,7 @@ private:
     void connectHandlers();
     void layoutPanel(int i);
     void forgetClickedRow(Payments::Mode m);
+
     // The totals of the rows ticked to pay once `row` is ticked or not.
     std::vector<StoredMoney> payTickedTotals(Payments::Mode m, int row, bool rowTicked) const;
     void showWaitPanel(bool on);

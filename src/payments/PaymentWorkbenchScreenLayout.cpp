@@ -238,13 +238,22 @@ void frm报销支付确认::connectHandlers()
     };
     for (Mode m : AllModes) {
         ModeControls c = controls(m);
-        // A click or a key move chooses a row: 出纳退单 acts on it.
-        rows(m).trackChosen([](const PendingRow& r) { return QVariant(r.id); },
-                            [this, m](int) { controls(m).ret->setEnabled(true); });
-        c.grid->onClick = [this, m] { Grid_Click(m); };
-        Forms::TickColumn::clickByKeys(c.grid, {{ColPayTick, ColPrintTick}, {modeInfo(m).detailCol}},
-                                       [this, m](Forms::TickColumn::ClickBy by) { Grid_Click(m, by); });
-        c.grid->onDblClick = [this, m] { Grid_DblClick(m); };
+        // A click or a key move chooses a row: 出纳退单 acts on it. A click,
+        // Enter or Space on a tick or on 查看 acts there (Space on any cell
+        // ticks for payment); a double click or Enter elsewhere opens the
+        // detail.
+        rows(m).trackChosen([](const PendingRow& r) { return QVariant(r.id); });
+        rows(m).enableWhenChosen(c.ret);
+        c.grid->setTickColumns({ColPayTick, ColPrintTick});
+        c.grid->setActiveColumns({modeInfo(m).detailCol});
+        QObject::connect(c.grid, &FlexGrid::cellActivated, this,
+                         [this, m](int row, int col) { Grid_CellActivated(m, row, col); });
+        QObject::connect(c.grid, &FlexGrid::rowActivated, this, [this, m] { Grid_DblClick(m); });
+        // The wheel follows the list last clicked, not one reached by keys.
+        c.grid->onMouseUp = [this, m](int button, int, int) {
+            if (button == 1)
+                HookWheelOn(m);
+        };
         c.grid->onLostFocus = [this, m] { Grid_LostFocus(m); };
         QObject::connect(c.ret, &QPushButton::clicked, this, [this, m] { ReturnButton_Click(m); });
         QObject::connect(c.excel, &QPushButton::clicked, this, [this, m] { ExportList(m); });
@@ -260,8 +269,16 @@ void frm报销支付确认::connectHandlers()
     QObject::connect(Command19, &QPushButton::clicked, this, [this] { Command19_Click(); });
     QObject::connect(Command24, &QPushButton::clicked, this, [this] { Command24_Click(); });
     QObject::connect(Image5_0, &QToolButton::clicked, this, [this] { Picture5->hide(); });
-    MSFlexGrid4->onClick = [this] { MSFlexGrid4_Click(); };
-    // Enter on a line's attachment picture opens it as a click does.
-    Forms::TickColumn::clickByKeys(MSFlexGrid4, {{}, {DetailIconCol}},
-                                   [this](Forms::TickColumn::ClickBy) { MSFlexGrid4_Click(); });
+    // A line is shown chosen whole; a click, Enter or Space on its
+    // attachment picture opens it.
+    MSFlexGrid4->setSelectionMode(flexSelectionByRow);
+    MSFlexGrid4->setActiveColumns({DetailIconCol});
+    QObject::connect(MSFlexGrid4, &FlexGrid::cellActivated, this, [this] { MSFlexGrid4_Click(); });
+    // The date boxes under an open panel keep their dates: the keys meant
+    // for the panel never reach a box no one sees.
+    for (QDateTimeEdit* date : {DTPicker1, DTPicker2, DTPicker3, DTPicker4}) {
+        date->installEventFilter(this);
+        for (QLineEdit* inner : date->findChildren<QLineEdit*>())
+            inner->installEventFilter(this);
+    }
 }

@@ -87,8 +87,13 @@ void frm工资财务处理::wire()
     QObject::connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     QObject::connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     QObject::connect(Command7, &QPushButton::clicked, this, [this] { Screens::unload(this); });
+    // The lists only show: a click makes the wheel scroll the list
+    // clicked, a mouse matter the keys have no part in.
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
-        g->onClick = [this, g] { Grid_Click(g); };
+        g->onMouseUp = [this, g](int button, int, int) {
+            if (button == 1)
+                Grid_Click(g);
+        };
         g->onLostFocus = [this, g] { Grid_LostFocus(g); };
     }
 

@@ -276,20 +276,29 @@ frmToExcel::frmToExcel()
     Grid1->setFixedRows(1);
     Grid1->setFixedCols(0);
 
-    Grid1->onClick = [this] { Grid1_Click(); };
-    Grid1->onDblClick = [this] { Grid1_DblClick(); };
-    // Space or Enter on a column turns its mark over, as a click marks it
-    // and a double click takes the mark off.
-    Grid1->onKeyPress = [this](int& keyAscii) {
-        if (keyAscii != ' ' && keyAscii != '\r')
-            return;
-        keyAscii = 0;
-        const int c = Grid1->Col();
-        if (c >= 0 && c < int(picker_.size()) && picker_[size_t(c)].marked)
+    // A click, Space or Enter marks a column; a double click, or Delete
+    // for the keys, takes its mark off.
+    Grid1->setActiveColumns({FlexGrid::EveryColumn});
+    connect(Grid1, &FlexGrid::cellActivated, this, [this] { Grid1_Click(); });
+    Grid1->onKeyDown = [this](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace)
             Grid1_DblClick();
-        else
-            Grid1_Click();
     };
+    connect(Grid1, &FlexGrid::rowActivated, this, [this] { Grid1_DblClick(); });
+    // Tab goes as the dialog reads, top to bottom and left to right, the
+    // same at every opening.
+    for (QAction* a : {exportAction, quitAction})
+        Toolbar1->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
+    QWidget* const order[] = {Text1[0],
+                              Command1,
+                              Text1[1],
+                              Text1[2],
+                              Check1,
+                              Toolbar1->widgetForAction(exportAction),
+                              Toolbar1->widgetForAction(quitAction),
+                              Grid1};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
     connect(Command1, &QToolButton::clicked, this, [this] { Command1_Click(); });
     connect(Toolbar1, &QToolBar::actionTriggered, this,
             [this](QAction* a) { Toolbar1_ButtonClick(a->data().toString()); });

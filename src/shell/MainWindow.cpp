@@ -25,6 +25,7 @@
 #include <QProxyStyle>
 #include <QResizeEvent>
 #include <QStyleOptionMenuItem>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -202,6 +203,9 @@ MDIForm1::MDIForm1()
     layout->addWidget(mdiArea, 1);
     setCentralWidget(central);
     Screens::setMdiArea(mdiArea);
+    // After the area's own renaming for a maximised screen.
+    connect(mdiArea, &QMdiArea::subWindowActivated, this,
+            [this] { QTimer::singleShot(0, this, [this] { nameActiveScreen(); }); });
 
     buildMenus();
     auto* barStyle = new MenuBarStyle(QApplication::style()->name());
@@ -295,6 +299,21 @@ void MDIForm1::goRoundScreens(int step)
     const qsizetype n = open.size();
     const qsizetype to = at < 0 ? 0 : ((at + step) % n + n) % n;
     mdiArea->setActiveSubWindow(open[to]);
+}
+
+void MDIForm1::nameActiveScreen()
+{
+    static const QString base = QStringLiteral(" 财务处理");
+    QMdiSubWindow* active = mdiArea->activeSubWindow();
+    bool maximised = false;
+    for (QMdiSubWindow* sub : mdiArea->subWindowList())
+        maximised = maximised || (!sub->isHidden() && sub->isMaximized());
+    const QString title = active && maximised ? QStringLiteral("%1 - [%2]").arg(base, active->windowTitle()) : base;
+    if (windowTitle() == title)
+        return;
+    namingScreen_ = true;
+    setWindowTitle(title);
+    namingScreen_ = false;
 }
 
 void MDIForm1::buildMenus()
@@ -538,6 +557,10 @@ void MDIForm1::Picture1_Resize()
 bool MDIForm1::eventFilter(QObject* obj, QEvent* e)
 {
     if (windowKey(obj, e) || menuKey(obj, e))
+        return true;
+    // The title set for the active screen stands: a maximised screen
+    // behind it would otherwise add its own name to it.
+    if (obj == this && e->type() == QEvent::WindowTitleChange && namingScreen_)
         return true;
     if (obj == mdiArea->viewport() && e->type() == QEvent::Resize)
         MDIForm_Resize();

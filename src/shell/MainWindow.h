@@ -96,11 +96,15 @@ private:
     bool windowKey(QObject* obj, QEvent* e);
     // Activates the screen `step` places on in the order they were opened.
     void goRoundScreens(int step);
+    // The title names the screen that holds the keys whenever a maximised
+    // one would otherwise be named behind it.
+    void nameActiveScreen();
     // F10, or Alt pressed and released alone, opens the menu bar; the
     // arrows move through it, Enter chooses and Escape leaves it.
     bool menuKey(QObject* obj, QEvent* e);
     void openMenuBar();
-    bool altAlone_ = false; // Alt is down and no other key came since
+    bool namingScreen_ = false; // nameActiveScreen is setting the title
+    bool altAlone_ = false;     // Alt is down and no other key came since
     void rebuildWindowList();
     QMenu* windowMenu_ = nullptr;
     QAction* windowListStart_ = nullptr;

@@ -17,9 +17,9 @@
 #include <QDate>
 #include <QFrame>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
 
 using namespace Forms;
 
@@ -65,20 +65,6 @@ void setUpApprovalGrid(FlexGrid* grid)
     }
 }
 
-// The icon reacts to a click.
-class ClickLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void()> onClick;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton && onClick)
-            onClick();
-    }
-};
-
 } // namespace
 
 frm财务凭证打印::frm财务凭证打印()
@@ -95,13 +81,14 @@ frm财务凭证打印::frm财务凭证打印()
 
     Command5 = button(engine->Picture4, "Command5", "查看审批", {60, 30, 1200, 390});
 
-    auto* icon = named(new ClickLabel(engine->Picture2), QStringLiteral("Image1"));
-    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
-    icon->setCursor(Qt::PointingHandCursor);
-    icon->setToolTip(QStringLiteral("查看附件"));
-    icon->onClick = [this] { Image1_Click(); };
-    icon->hide();
-    Image1 = icon;
+    // Placed by the sheet (placeIcon); Tab, Enter and Space reach it as a click does.
+    Image1 = pictureButton(engine->Picture2, QStringLiteral("Image1"),
+                           QApplication::style()->standardIcon(QStyle::SP_FileIcon), {0, 0, 360, 360},
+                           QStringLiteral("查看附件"));
+    Image1->setIconSize(QSize(16, 16));
+    Image1->setCursor(Qt::PointingHandCursor);
+    connect(Image1, &QToolButton::clicked, this, [this] { Image1_Click(); });
+    Image1->hide();
 
     Picture6 = panel(this, "Picture6", {0, 0, 9600, 4200}, PanelLook::Box, true);
     Label5 = label(Picture6, "Label5", "报销单审批内容", {120, 90, 4000, 300});

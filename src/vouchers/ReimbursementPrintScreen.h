@@ -17,6 +17,7 @@
 class FlexGrid;
 class QFrame;
 class QLabel;
+class QToolButton;
 class QPushButton;
 namespace Shell {
 class LoginStatusBar;
@@ -39,7 +40,7 @@ public:
 
     std::unique_ptr<Vouchers::SheetView> engine;
     QPushButton* Command5;             // 查看审批, in the strip under the page
-    QLabel* Image1;                    // attachment icon on the page
+    QToolButton* Image1;               // attachment icon on the page
     QFrame* Picture6;                  // approvals pane
     QLabel* Label5;                    // 报销单审批内容
     FlexGrid* MSFlexGrid1;             // approvals

@@ -77,8 +77,8 @@ QStringList gridRowRemovals(const Files& files);
 // A screens-library file (src/ outside src/platform) that hooks a grid's
 // raw click: onClick or onDblClick set on a FlexGrid, where the screen is to
 // say what choosing a row and activating a cell do (FlexGrid::rowChosen,
-// cellActivated, rowActivated). Files of `notYetMoved` are passed over.
-QStringList rawGridClicks(const Files& files, const QSet<QString>& notYetMoved);
+// cellActivated, rowActivated).
+QStringList rawGridClicks(const Files& files);
 
 // Amounts and counts read into numbers silently outside src/platform/db: a
 // default of zero (value_or(Money…)), the lenient text readers

@@ -85,7 +85,7 @@ QStringList gridRowRemovals(const Files& files)
     return found;
 }
 
-QStringList rawGridClicks(const Files& files, const QSet<QString>& notYetMoved)
+QStringList rawGridClicks(const Files& files)
 {
     // The names grids go by anywhere: members, locals, parameters and
     // arrays of FlexGrid pointers.
@@ -105,7 +105,7 @@ QStringList rawGridClicks(const Files& files, const QSet<QString>& notYetMoved)
     for (auto it = files.begin(); it != files.end(); ++it) {
         const QString& path = it.key();
         if (!path.startsWith(QLatin1String("src/")) || path.startsWith(QLatin1String("src/platform/")) ||
-            !(path.endsWith(QLatin1String(".cpp")) || path.endsWith(QLatin1String(".h"))) || notYetMoved.contains(path))
+            !(path.endsWith(QLatin1String(".cpp")) || path.endsWith(QLatin1String(".h"))))
             continue;
         const QString code = lex(it.value()).code;
         for (auto m = hook.globalMatch(code); m.hasNext();) {

@@ -564,8 +564,7 @@ void workbench(Capture& c)
             // The row's lines in the detail panel.
             g->setRow(r);
             g->setCol(3);
-            if (g->onDblClick)
-                g->onDblClick();
+            TestSupport::gridKey(g, Qt::Key_Return);
             settle();
             c.grid(s->MSFlexGrid4, QStringLiteral("%1 明细 %2").arg(tab).arg(r));
             s->Command24->click();

@@ -68,21 +68,6 @@ QSet<QString> gridTextReaders()
     return QSet<QString>(readers.keyBegin(), readers.keyEnd());
 }
 
-// The screens' files that still hook a grid's raw click, each moving to
-// the kit's row choice and cell activation. Temporary: the list shrinks as
-// each screen moves, and goes once it is empty.
-QSet<QString> notYetOnTheKit()
-{
-    return {
-        QStringLiteral("src/attachments/AttachmentScreen.cpp"),
-        QStringLiteral("src/income/IncomeAuditScreenLayout.cpp"),
-        QStringLiteral("src/payments/ConfirmationBrowserScreen.cpp"),
-        QStringLiteral("src/payments/PaymentWorkbenchScreenLayout.cpp"),
-        QStringLiteral("src/payroll/SalaryPaymentScreen.cpp"),
-        QStringLiteral("src/reports/ExportScreen.cpp"),
-    };
-}
-
 } // namespace
 
 class TestConventions : public QObject {
@@ -478,13 +463,11 @@ private slots:
                             "    Image1->onClick = [this] { h(); };\n"
                             "    if (MSFlexGrid1->onClick == nullptr)\n        return;\n"
                             "    connect(MSFlexGrid1, &FlexGrid::rowChosen, this, [this] { f(); });\n}\n")},
-            {QStringLiteral("src/pay/OldScreen.cpp"),
-             QStringLiteral("void x()\n{\n    MSFlexGrid1->onClick = {};\n}\n")},
             {QStringLiteral("src/platform/grid/TickColumn.cpp"),
              QStringLiteral("void t(FlexGrid* g)\n{\n    g->onClick = {};\n}\n")},
         };
-        QCOMPARE(Conventions::rawGridClicks(files, {QStringLiteral("src/pay/OldScreen.cpp")}).size(), 2);
-        const QStringList found = Conventions::rawGridClicks(files, {QStringLiteral("src/pay/OldScreen.cpp")});
+        const QStringList found = Conventions::rawGridClicks(files);
+        QCOMPARE(found.size(), 2);
         QVERIFY2(found[0].startsWith(QStringLiteral("src/pay/ListScreen.cpp:3: ")), qPrintable(found[0]));
         QVERIFY2(found[1].startsWith(QStringLiteral("src/pay/ListScreen.cpp:4: ")), qPrintable(found[1]));
     }
@@ -528,15 +511,7 @@ private slots:
     }
     void treeReadsListsFromTheirRows() { verifyNone(Conventions::gridTextReads(tree(), gridTextReaders())); }
     void treeRemovesRowsWithTheirKeptRows() { verifyNone(Conventions::gridRowRemovals(tree())); }
-    void treeHooksNoRawGridClick()
-    {
-        verifyNone(Conventions::rawGridClicks(tree(), notYetOnTheKit()));
-        // A file moved to the kit leaves the list.
-        const QStringList all = Conventions::rawGridClicks(tree(), {});
-        for (const QString& path : notYetOnTheKit())
-            QVERIFY2(std::any_of(all.begin(), all.end(), [&](const QString& f) { return f.startsWith(path + ':'); }),
-                     qPrintable(path + " hooks no raw grid click any more: take it off notYetOnTheKit()"));
-    }
+    void treeHooksNoRawGridClick() { verifyNone(Conventions::rawGridClicks(tree())); }
     void treeReadsNoAmountSilently() { verifyNone(Conventions::silentAmounts(tree())); }
     void treeKeepsScreenClassesInScreenFiles() { verifyNone(Conventions::misnamedScreenFiles(tree())); }
     void treeAreasHaveCommandsAndHeader()

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -116,7 +117,7 @@ private slots:
         QVERIFY(static_cast<QPlainTextEdit*>(s->Text1[5])->isReadOnly());
         QVERIFY(!s->Command3->isVisible() && !s->Command5->isVisible());
         QVERIFY(!s->Combo1->isEnabled());
-        QVERIFY(!s->Label1[1]->isVisible() && !s->Label1[2]->isVisible() && !s->Label1[6]->isVisible());
+        QVERIFY(!s->LabelButton[1]->isVisible() && !s->LabelButton[2]->isVisible() && !s->LabelButton[6]->isVisible());
         QCOMPARE(s->labCount->text(), QStringLiteral("第 1 份  共 3 份  票据张数合计：3.5"));
         QCOMPARE(text(s, 0), QStringLiteral("100.00"));
         QCOMPARE(s->Combo1->currentText(), QStringLiteral("发票"));
@@ -205,7 +206,7 @@ private slots:
         QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("请添加票据图片")});
         QCOMPARE(recordRows(Line), QStringList{QStringLiteral("收据|12.5|0||NULL|NULL|NULL|E003")});
         QCOMPARE(s->labCount->text(), QStringLiteral("第 1 份  共 1 份  票据张数合计：0"));
-        QVERIFY(s->Label1[1]->isEnabled());
+        QVERIFY(s->LabelButton[1]->isEnabled());
         QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 9), QStringLiteral("0"));
         QVERIFY(s->MSFlexGrid1->TextMatrix(1, 16).toLongLong() > 0);
         QVERIFY(!column(QStringLiteral("SELECT updatedate FROM 报销附件 WHERE 报销单明细ID = 9001"))[0].isEmpty());
@@ -445,12 +446,12 @@ private slots:
         const QString pic = writePicture(f->dir() + QStringLiteral("/发票.JPG"), QSize(1600, 1200), qRgb(0, 128, 0));
 
         Dialogs::queueText(doc);
-        QTest::mouseClick(s->Label1[6], Qt::LeftButton);
+        QTest::mouseClick(s->LabelButton[6], Qt::LeftButton);
         QCOMPARE(messages(), QStringList{QStringLiteral("票据图片上传完成")});
         Dialogs::queueText(pic);
-        QTest::mouseClick(s->Label1[1], Qt::LeftButton);
+        QTest::mouseClick(s->LabelButton[1], Qt::LeftButton);
         Dialogs::queueText(doc);
-        QTest::mouseClick(s->Label1[6], Qt::LeftButton);
+        QTest::mouseClick(s->LabelButton[6], Qt::LeftButton);
         QCOMPARE(
             column(
                 QStringLiteral("SELECT 附件ID, 后缀, J图标 IS NULL FROM 报销附件图片 WHERE 附件ID = 501 ORDER BY ID")),
@@ -480,40 +481,52 @@ private slots:
         QCOMPARE(c.readAll(), QByteArray("PK xlsx bytes"));
 
         // Deleting the middle thumbnail keeps the others in their order.
-        QVERIFY(!s->Label1[2]->isEnabled());
-        s->MSFlexGrid3->setCol(1);
-        s->MSFlexGrid3_Click();
-        QVERIFY(s->Label1[2]->isEnabled());
+        QVERIFY(!s->LabelButton[2]->isEnabled());
+        clickGridCell(s->MSFlexGrid3, 0, 1);
+        QVERIFY(s->LabelButton[2]->isEnabled());
+        QCOMPARE(opened.size(), 1);
+        saveShot(s, QStringLiteral("attachments-thumbnail-chosen"));
         Dialogs::clearShown();
         Dialogs::queueAnswer(vbYes);
-        QTest::mouseClick(s->Label1[2], Qt::LeftButton);
+        QTest::mouseClick(s->LabelButton[2], Qt::LeftButton);
         QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("确定要删除选定的图片？")});
         QCOMPARE(s->MSFlexGrid3->Cols(), 2);
         QCOMPARE(s->MSFlexGrid3->ColData(0), ids[0]);
         QCOMPARE(s->MSFlexGrid3->ColData(1), ids[2]);
         QCOMPARE(s->MSFlexGrid3->CellImage(0, 1).size(), QSize(50, 51));
-        QVERIFY(!s->Label1[2]->isEnabled());
+        QVERIFY(!s->LabelButton[2]->isEnabled());
         QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM 报销附件图片 WHERE 附件ID = 501")),
                  QStringList{QStringLiteral("2")});
         // A disabled label ignores clicks.
-        QTest::mouseClick(s->Label1[2], Qt::LeftButton);
+        QTest::mouseClick(s->LabelButton[2], Qt::LeftButton);
         QCOMPARE(Dialogs::shownPrompts().size(), 1);
 
-        // Enter on a thumbnail opens it as a double click does.
+        // By keys: the first arrow picks a thumbnail for 删除附件 without
+        // opening it; Enter opens it as a double click does.
         s->MSFlexGrid3->setFocus();
-        QTest::keyClick(s->MSFlexGrid3, Qt::Key_Home);
-        QTest::keyClick(s->MSFlexGrid3, Qt::Key_Right);
-        QTest::keyClick(s->MSFlexGrid3, Qt::Key_Return);
+        gridKey(s->MSFlexGrid3, Qt::Key_Home);
+        QVERIFY(s->LabelButton[2]->isEnabled());
+        QCOMPARE(opened.size(), 1);
+        gridKey(s->MSFlexGrid3, Qt::Key_Right);
+        gridKey(s->MSFlexGrid3, Qt::Key_Return);
         QCOMPARE(opened.size(), 2);
         QCOMPARE(QDir::cleanPath(opened[1].target), QDir::cleanPath(copy));
+        // Space on the picture buttons does what a click does: 删除附件 asks.
+        Dialogs::clearShown();
+        Dialogs::queueAnswer(vbNo);
+        s->LabelButton[2]->setFocus();
+        QTest::keyClick(s->LabelButton[2], Qt::Key_Space);
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("确定要删除选定的图片？")});
+        QCOMPARE(s->MSFlexGrid3->Cols(), 2);
 
         // Record 2 has none: an empty strip ignores clicks and keys.
         click(s->Command2, Check::EnabledAndVisible, By::Click);
         QCOMPARE(s->MSFlexGrid3->Cols(), 0);
-        s->MSFlexGrid3_Click();
+        QTest::mouseClick(s->MSFlexGrid3, Qt::LeftButton, {}, QPoint(10, 10));
         s->MSFlexGrid3_DblClick();
-        QTest::keyClick(s->MSFlexGrid3, Qt::Key_Return);
-        QVERIFY(!s->Label1[2]->isEnabled());
+        gridKey(s->MSFlexGrid3, Qt::Key_Right);
+        gridKey(s->MSFlexGrid3, Qt::Key_Return);
+        QVERIFY(!s->LabelButton[2]->isEnabled());
         QCOMPARE(opened.size(), 2);
     }
 
@@ -540,7 +553,7 @@ private slots:
         click(s->Command2, Check::EnabledAndVisible, By::Click); // the new-record position after record 2 of 2
         QCOMPARE(s->labCount->text(), QStringLiteral("您可以输入新的附件内容"));
         Dialogs::queueText(writeFile(f->dir() + QStringLiteral("/a.pdf"), "%PDF"));
-        QTest::mouseClick(s->Label1[6], Qt::LeftButton);
+        QTest::mouseClick(s->LabelButton[6], Qt::LeftButton);
         QCOMPARE(messages(), QStringList{QStringLiteral("添加附件失败：请先保存附件信息")});
         QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM 报销附件图片 WHERE 附件ID IN (601, 602)")),
                  QStringList{QStringLiteral("0")});
@@ -605,10 +618,12 @@ private slots:
                       {72, QStringLiteral("清单"), QStringLiteral("清单.xlsx"), QStringLiteral("2024-05-02"),
                        QStringLiteral("王芳")}};
         auto* s = Screens::load<frm报销单附件>();
-        // Header-only grids ignore clicks.
-        s->MSFlexGrid4_Click();
+        // Header-only grids ignore clicks and keys.
         s->MSFlexGrid4_DblClick();
-        s->MSFlexGrid2_Click();
+        for (FlexGrid* g : {s->MSFlexGrid2, s->MSFlexGrid4}) {
+            gridKey(g, Qt::Key_Down);
+            gridKey(g, Qt::Key_Return);
+        }
         QVERIFY(opened.isEmpty());
         s->showAllocation(view);
         Screens::showModeless(s);
@@ -623,37 +638,48 @@ private slots:
         QCOMPARE(s->recordCount(), 0);
         saveShot(s, QStringLiteral("attachments-allocation"));
 
-        // Another cell only selects the row.
-        s->MSFlexGrid4->setRow(2);
-        s->MSFlexGrid4->setCol(2);
-        s->MSFlexGrid4_Click();
+        // Another cell only chooses the row, by the mouse or the keys.
+        clickGridCell(s->MSFlexGrid4, 2, 2);
         QVERIFY(opened.isEmpty());
-        QCOMPARE(s->MSFlexGrid4->Col(), 0);
-        QCOMPARE(s->MSFlexGrid4->ColSel(), 4);
+        QCOMPARE(s->MSFlexGrid4->chosenRow(), 2);
+        gridKey(s->MSFlexGrid4, Qt::Key_Up);
+        QCOMPARE(s->MSFlexGrid4->chosenRow(), 1);
+        QVERIFY(opened.isEmpty());
         // "查看" opens: the stored name stays inside 附件.
-        s->MSFlexGrid4->setRow(1);
-        s->MSFlexGrid4->setCol(5);
-        s->MSFlexGrid4_Click();
+        clickGridCell(s->MSFlexGrid4, 1, 5);
         QCOMPARE(opened.size(), 1);
         const QString written = Platform::programFile(QStringLiteral("附件/合同.pdf"));
         QCOMPARE(QDir::cleanPath(opened[0].target), QDir::cleanPath(written));
-        QCOMPARE(s->MSFlexGrid4->ColSel(), 4);
-        s->MSFlexGrid4->setRow(2);
-        s->MSFlexGrid4_DblClick();
-        QCOMPARE(QFileInfo(opened[1].target).fileName(), QStringLiteral("清单.xlsx"));
-        // Enter on any cell of a file opens it, as a double click does.
-        s->MSFlexGrid4->setFocus();
-        QTest::keyClick(s->MSFlexGrid4, Qt::Key_Up);
-        QCOMPARE(s->MSFlexGrid4->Row(), 1);
-        QTest::keyClick(s->MSFlexGrid4, Qt::Key_Return);
-        QCOMPARE(opened.size(), 3);
-        QCOMPARE(QFileInfo(opened[2].target).fileName(), QStringLiteral("合同.pdf"));
+        // A double click, Enter on any cell, and Enter or Space on 查看 open
+        // the row's file.
+        const struct {
+            int row, col;
+            int key; // 0: a double click
+            const char* file;
+        } opens[] = {{2, 2, 0, "清单.xlsx"},
+                     {1, 2, Qt::Key_Return, "合同.pdf"},
+                     {2, 5, Qt::Key_Return, "清单.xlsx"},
+                     {1, 5, Qt::Key_Space, "合同.pdf"}};
+        for (const auto& o : opens) {
+            const qsizetype before = opened.size();
+            if (o.key == 0) {
+                FlexGrid* g = s->MSFlexGrid4;
+                clickGridCell(g, o.row, o.col);
+                QTest::mouseDClick(
+                    g, Qt::LeftButton, {},
+                    QPoint((g->CellLeft() + g->CellWidth() / 2) / 15, (g->CellTop() + g->CellHeight() / 2) / 15));
+            } else {
+                s->MSFlexGrid4->setRow(o.row);
+                s->MSFlexGrid4->setCol(o.col);
+                gridKey(s->MSFlexGrid4, o.key);
+            }
+            QCOMPARE(opened.size(), before + 1);
+            QCOMPARE(QFileInfo(opened.last().target).fileName(), QString::fromUtf8(o.file));
+        }
 
-        s->MSFlexGrid2->setRow(1);
-        s->MSFlexGrid2->setCol(2);
-        s->MSFlexGrid2_Click();
-        QCOMPARE(s->MSFlexGrid2->Col(), 0);
-        QCOMPARE(s->MSFlexGrid2->ColSel(), 3);
+        // An allocation line is chosen whole.
+        clickGridCell(s->MSFlexGrid2, 1, 2);
+        QCOMPARE(s->MSFlexGrid2->SelectionMode(), flexSelectionByRow);
 
         click(s->Command7, Check::EnabledAndVisible, By::Click);
         QVERIFY(!Screens::existing<frm报销单附件>());

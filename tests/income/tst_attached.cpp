@@ -6,6 +6,7 @@
 
 #include "LongValues.h"
 #include "PrintCheck.h"
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "XlsxReader.h"
 #include "income/AttachedBills.h"
@@ -100,11 +101,7 @@ private:
         return s;
     }
 
-    static void clickRow(frm收入凭证审核* s, int row)
-    {
-        s->MSFlexGrid1->setRow(row);
-        s->MSFlexGrid1_Click();
-    }
+    static void clickRow(frm收入凭证审核* s, int row) { TestSupport::clickGridCell(s->MSFlexGrid1, row, 2); }
 
 private slots:
     void months_data()
@@ -364,6 +361,35 @@ private slots:
             {TestSupport::LongValues::Amount, TestSupport::LongValues::payee(), TestSupport::LongValues::BookNumber,
              TestSupport::LongValues::BillNumber},
             QStringLiteral("凭证附件清单-长值-横向"));
+    }
+
+    // By keys: a move onto a bill shows its lines as a click does, the
+    // first arrow in a list never chosen included; Enter shows the row's
+    // bill; the 合计 row changes nothing.
+    void billsByKeys()
+    {
+        auto* s = openVoucher(QStringLiteral("华庭客服中心"), QStringLiteral("SR-2024-0005"));
+        FlexGrid* g = s->MSFlexGrid1;
+        const QColor chosen(208, 255, 253);
+        g->setRow(1);
+        TestSupport::gridKey(g, Qt::Key_Right);
+        QCOMPARE(g->CellBackColor(1, 1), chosen);
+        const QString first = s->Label8[5]->text();
+        QVERIFY(!first.isEmpty());
+        for (int r = 1; r < 4; ++r)
+            TestSupport::gridKey(g, Qt::Key_Down);
+        QCOMPARE(g->Row(), 4);
+        QCOMPARE(g->CellBackColor(4, 1), chosen);
+        QCOMPARE(s->Label8[5]->text(), QStringLiteral("00000058"));
+        QCOMPARE(s->MSFlexGrid3->Rows(), 5);
+        TestSupport::gridKey(g, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(s->Label8[5]->text(), first);
+        // Enter on a bill whose lines another screen changed shows them anew.
+        s->MSFlexGrid3->setRows(1);
+        TestSupport::gridKey(g, Qt::Key_Return);
+        QVERIFY(s->MSFlexGrid3->Rows() > 1);
+        TestSupport::gridKey(g, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(s->Label8[5]->text(), first);
     }
 
     // A department picked by name afterwards leaves the list's title that

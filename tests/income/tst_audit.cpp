@@ -399,6 +399,27 @@ private slots:
         QVERIFY(!s->Label9->isVisibleTo(s));
     }
 
+    // The voucher sheet's cells only show: Tab goes from the tree past
+    // them, straight to the buttons.
+    void sheetCellsAreNoTabStops()
+    {
+        auto* s = open();
+        QVERIFY(clickVoucher(s, 华庭客服, QStringLiteral("SR-2024-0006")));
+        s->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        for (const auto* column : {&s->Text1, &s->Text2, &s->Text3, &s->Text4, &s->Text5})
+            for (QLineEdit* cell : *column)
+                QVERIFY2(!(cell->focusPolicy() & Qt::TabFocus), qPrintable(cell->objectName()));
+        s->TreeView1->setFocus();
+        QStringList stops;
+        for (int i = 0; i < 40 && QApplication::focusWidget() != s->Command5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            stops << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(QApplication::focusWidget(), s->Command5);
+        QVERIFY2(stops.size() < 10, qPrintable(stops.join(' ')));
+    }
+
     // Totals past the money range show so, in words too; the figures of
     // the lines stay.
     void totalsPastTheRange()

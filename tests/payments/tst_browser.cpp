@@ -3,6 +3,7 @@
 // showing records, the voucher and export hand-offs and the payment file.
 
 #include "LongValues.h"
+#include "ScreenActions.h"
 #include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "payments/ConfirmationBrowserScreen.h"
@@ -314,12 +315,18 @@ private slots:
         choose(s, cash(2));
         QCOMPARE(g->ColWidth(2), wide);
 
-        // 刷新 with a cheque record shown: its grid and header stay.
+        // 刷新 lists again with no record chosen: no record's header or
+        // lines stay shown, nothing acts on one.
         choose(s, cheque(1));
+        clickGridCell(s->MSFlexGrid3, 1, 2);
+        QVERIFY(s->Command4->isEnabled());
         s->Command2->click();
-        QCOMPARE(s->MSFlexGrid3->Rows(), 3);
-        QCOMPARE(g->Rows(), 1);
-        QCOMPARE(s->Label2[0]->text(), cheque(1));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(s->lineGrid(i)->Rows(), 1);
+        for (QLabel* l : s->Label2)
+            QVERIFY(l->text().isEmpty());
+        for (QPushButton* b : {s->Command1, s->Command4, s->Command5})
+            QVERIFY(!b->isEnabled());
         QCOMPARE(s->List1->currentRow(), -1);
         // Nothing chosen: no file.
         int opened = 0;
@@ -357,6 +364,7 @@ private slots:
         for (QPushButton* b : {s->Command1, s->Command4, s->Command5})
             QVERIFY(!b->isEnabled());
         choose(s, cheque(1));
+        clickGridCell(s->MSFlexGrid3, 1, 1);
         for (QPushButton* b : {s->Command1, s->Command4, s->Command5})
             QVERIFY(b->isEnabled());
         f->exec("ALTER TABLE 报销支付确认清单 RENAME TO 清单已移走;");
@@ -389,30 +397,47 @@ private slots:
         QVERIFY(s->Frame1->contentsRect().contains(s->Command2->geometry()));
     }
 
+    // 打印支付凭证 acts on the line chosen, by a click or a key; a record
+    // shown afresh chooses none.
     void voucherHandOff()
     {
         auto* s = openAll();
         // No record yet: nothing.
-        s->Command4->click();
+        QVERIFY(!s->Command4->isEnabled());
+        s->Command4_Click();
         QVERIFY(printed.isEmpty());
         choose(s, online(1));
         FlexGrid* g = s->MSFlexGrid2;
-        g->setRow(2);
-        g->setCol(3);
-        g->onClick();
-        QCOMPARE(g->Col(), 0);
-        QCOMPARE(g->ColSel(), g->Cols() - 1);
+        QVERIFY(!s->Command4->isEnabled());
+        clickGridCell(g, 2, 3);
+        QCOMPARE(g->chosenRow(), 2);
+        QVERIFY(s->Command4->isEnabled());
         s->Command4->click();
         QCOMPARE(printed.size(), 1);
         QCOMPARE(printed[0].origin, QStringLiteral("支付确认清单"));
         QCOMPARE(printed[0].reimbursementIds, QList<qint64>{54});
-        // A voucher number that finds no reimbursement: nothing.
-        s->shownLines.at(2).voucher = "o-none";
+        // A key move chooses the line above: its own voucher goes.
+        gridKey(g, Qt::Key_Up);
+        QCOMPARE(g->chosenRow(), 1);
+        const QString first = s->shownLines().at(1).voucher;
+        const QStringList firstId =
+            column(QStringLiteral("SELECT 报销单ID FROM 报销单表 WHERE 凭证编号 = '%1'").arg(first));
+        QCOMPARE(firstId.size(), 1);
         s->Command4->click();
-        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed.size(), 2);
+        QCOMPARE(printed[1].reimbursementIds, QList<qint64>{firstId[0].toLongLong()});
+        // The same record shown again chooses nothing.
+        choose(s, cash(1));
+        choose(s, online(1));
+        QVERIFY(!s->Command4->isEnabled());
+        // A voucher number that finds no reimbursement: nothing.
+        clickGridCell(g, 2, 1);
+        f->exec("UPDATE 报销单表 SET 凭证编号 = 'o-none' WHERE 报销单ID = 54;");
+        s->Command4->click();
+        QCOMPARE(printed.size(), 2);
         // Without a voucher screen the placeholder answers.
         Shell::setVoucherPrintHandler(nullptr);
-        g->setRow(1);
+        gridKey(g, Qt::Key_Up);
         s->Command4->click();
         QCOMPARE(Dialogs::shownPrompts(), QStringList{"该功能尚未安装"});
     }

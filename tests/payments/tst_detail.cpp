@@ -3,6 +3,7 @@
 // allocation view's data and dragging.
 
 #include "LongValues.h"
+#include "ScreenActions.h"
 #include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "ShownCells.h"
@@ -18,11 +19,11 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
-#include <QLabel>
 #include <QtTest>
 
 using namespace Payments;
@@ -88,15 +89,10 @@ private:
         QVERIFY(row > 0);
         g->setRow(row);
         g->setCol(3);
-        g->onDblClick();
+        TestSupport::gridKey(g, Qt::Key_Return);
     }
 
-    void clickDetail(frm报销支付确认* s, int row, int col)
-    {
-        s->MSFlexGrid4->setRow(row);
-        s->MSFlexGrid4->setCol(col);
-        s->MSFlexGrid4->onClick();
-    }
+    void clickDetail(frm报销支付确认* s, int row, int col) { TestSupport::clickGridCell(s->MSFlexGrid4, row, col); }
 
     void hookAttachments()
     {
@@ -247,7 +243,8 @@ private slots:
 
     // Which click opens what: the icon of a line row opens that line (or
     // the allocation view for the type "分摊" exactly); anything else
-    // opens nothing; every click selects the row up to 合计金额.
+    // opens nothing; every click leaves the row chosen whole, and Enter or
+    // Space on the cell does what the click does.
     void attachmentClick_data()
     {
         QTest::addColumn<QString>("type");
@@ -276,10 +273,18 @@ private slots:
         if (lines)
             QCOMPARE(lineOpenings[0], qMakePair(s->MSFlexGrid4->TextMatrix(row, DetailIdCol).toLongLong(), qint64(57)));
         QCOMPARE(allocations.size(), views);
-        QCOMPARE(s->MSFlexGrid4->Col(), 0);
-        QCOMPARE(s->MSFlexGrid4->RowSel(), row);
-        QCOMPARE(s->MSFlexGrid4->ColSel(), 7);
+        QCOMPARE(s->MSFlexGrid4->Row(), row);
+        QCOMPARE(s->MSFlexGrid4->SelectionMode(), flexSelectionByRow);
         QVERIFY(Dialogs::shown().empty());
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+            lineOpenings.clear();
+            allocations.clear();
+            s->MSFlexGrid4->setRow(row);
+            s->MSFlexGrid4->setCol(col);
+            TestSupport::gridKey(s->MSFlexGrid4, key);
+            QCOMPARE(lineOpenings.size(), lines);
+            QCOMPARE(allocations.size(), views);
+        }
     }
 
     void notInstalled()

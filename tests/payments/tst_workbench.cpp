@@ -226,9 +226,8 @@ private slots:
         QCOMPARE(g->CellPicture(a, ColPayTick), Draw::Picture::TickedBox);
         QCOMPARE(g->CellPicture(b, ColPayTick), Draw::Picture::EmptyBox);
         QCOMPARE(g->CellPicture(b, ColPrintTick), Draw::Picture::None);
-        // After a cash click the current cell is column 2, selected to the keys.
-        QCOMPARE(g->Col(), int(ColPrintTick));
-        QCOMPARE(g->ColSel(), g->Cols() - 3);
+        // The row clicked is the row chosen, highlighted whole.
+        QCOMPARE(g->chosenRow(), a);
         // A total beyond the money range: refused, box and tick unchanged.
         s->Text1->setText("922337203685477");
         clickCell(g, b, ColPayTick);
@@ -344,6 +343,7 @@ private slots:
         QCOMPARE(s->clickedRow(Mode::Cash), 3);
         // Along the pay ticks, where a click on a row without a voucher
         // number says so.
+        QTest::keyClick(g, Qt::Key_Left);
         QTest::keyClick(g, Qt::Key_Left);
         QCOMPARE(g->Col(), int(ColPayTick));
         for (int i = 0; i < 5; ++i)
@@ -517,6 +517,43 @@ private slots:
         key(Qt::Key_Return);
         QCOMPARE(Dialogs::shownPrompts(), QStringList{"该功能尚未安装"});
         QCOMPARE(s->Text1->text(), QStringLiteral("123.45"));
+    }
+
+    // With the detail panel open over the list, Tab from the list goes into
+    // the panel; the date box under the panel keeps its date whatever keys
+    // reach it, and takes them again once the panel is closed.
+    void tabIntoTheOpenDetail()
+    {
+        frm报销支付确认* s = openAll();
+        s->resize(1400, 720);
+        s->show();
+        s->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        FlexGrid* g = s->MSFlexGrid1;
+        g->setFocus();
+        QTRY_VERIFY(g->hasFocus());
+        g->setCol(3);
+        QTest::keyClick(g, Qt::Key_Return);
+        QVERIFY(s->Picture5->isVisible());
+        QVERIFY(g->hasFocus());
+        QTest::keyClick(g, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s->MSFlexGrid4);
+        QTest::keyClick(s->MSFlexGrid4, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s->Command24);
+
+        const QDate date = s->DTPicker1->date();
+        // Dragged over the payment date, as the panel may be.
+        s->Picture5->move(s->DTPicker1->mapTo(s, QPoint(0, 0)) - QPoint(40, 40));
+        QVERIFY(s->coveredByPanel(s->DTPicker1));
+        s->DTPicker1->setFocus();
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_PageDown})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(s->DTPicker1->date(), date);
+        s->Command24->click();
+        QVERIFY(!s->Picture5->isVisible());
+        s->DTPicker1->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QVERIFY(s->DTPicker1->date() != date);
     }
 
     // A return takes its row out of the list and the rows under it move

@@ -4,6 +4,7 @@
 
 #include "LongValues.h"
 #include "PrintCheck.h"
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "payroll/Payroll.h"
 #include "payroll/SalaryPaymentScreen.h"
@@ -13,6 +14,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "shell/Commands.h"
 #include "shell/LoginRecord.h"
+#include "shell/WheelScroll.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -279,6 +281,18 @@ private slots:
         // Nothing can be paid from a shown batch.
         s->Command6->click();
         QCOMPARE(column("SELECT COUNT(*) FROM 工资支付表"), QStringList{"3"});
+
+        // A click on a list makes the wheel scroll it; the keys do not, and
+        // leaving the list lets the wheel go.
+        for (FlexGrid* g : {s->MSFlexGrid1, s->MSFlexGrid2}) {
+            TestSupport::gridKey(g, Qt::Key_Down);
+            QVERIFY(!WYGL1::isHooked(g->hWnd()));
+            TestSupport::clickGridCell(g, 1, 2);
+            QVERIFY(WYGL1::isHooked(g->hWnd()));
+            QCOMPARE(WYGL1::WheelGrid.data(), g);
+            g->onLostFocus();
+            QVERIFY(!WYGL1::isHooked(g->hWnd()));
+        }
     }
 
     void menuOpensTheScreen()

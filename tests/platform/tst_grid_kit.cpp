@@ -317,48 +317,6 @@ private slots:
         QVERIFY(!TickColumn::isRangeClick(Qt::NoModifier));
     }
 
-    // Space on a tick cell and Enter on an opening cell run the click for
-    // the current cell; Space on another cell of the row runs it for the
-    // row's tick cell. The current cell stays, so Down then Space ticks the
-    // next row. Enter on other cells, other keys and keys with a modifier
-    // are the grid's as before; a key held down clicks once.
-    void keysClickTicksAndOpeningCells()
-    {
-        auto g = grid(4, 4);
-        TickColumn ticks(g.get(), 1, TickColumn::Look::Box);
-        QStringList calls;
-        TickColumn::clickByKeys(g.get(), {{1}, {3}}, [&](TickColumn::ClickBy by) {
-            calls << QStringLiteral("%1,%2%3").arg(g->Row()).arg(g->Col()).arg(
-                by == TickColumn::ClickBy::Keys ? QStringLiteral(" keys") : QString());
-            if (g->Col() == 1)
-                ticks.toggle(g->Row());
-            // A click handler that moves the current cell.
-            g->setCol(2);
-            g->setColSel(3);
-        });
-        g->setRow(1);
-        g->setCol(1);
-        QTest::keyClick(g.get(), Qt::Key_Space);
-        QTest::keyClick(g.get(), Qt::Key_Down);
-        QTest::keyClick(g.get(), Qt::Key_Space);
-        QCOMPARE(ticks.tickedRows(), (std::vector<int>{1, 2}));
-        QCOMPARE(g->Row(), 2);
-        QCOMPARE(g->Col(), 1);
-        QCOMPARE(g->ColSel(), 1);
-        QTest::keyClick(g.get(), Qt::Key_Return);
-        QTest::keyClick(g.get(), Qt::Key_Space, Qt::ShiftModifier);
-        QKeyEvent held(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
-        QApplication::sendEvent(g.get(), &held);
-        g->setCol(3);
-        QTest::keyClick(g.get(), Qt::Key_Space);
-        QCOMPARE(g->Col(), 3);
-        QTest::keyClick(g.get(), Qt::Key_Enter, Qt::KeypadModifier);
-        g->setCol(0);
-        QTest::keyClick(g.get(), Qt::Key_Return);
-        QCOMPARE(calls, (QStringList{"1,1 keys", "2,1 keys", "2,1 keys", "2,3 keys"}));
-        QCOMPARE(ticks.tickedRows(), (std::vector<int>{1}));
-    }
-
     // The rows kept beside a grid's rows follow every change of its rows:
     // the fill, removals (one, several, the only one), rows added, cutting
     // back and growing; the number column is written again after removals.

@@ -1,6 +1,7 @@
 // The export dialog driven as a user drives it; the workbooks it writes are
 // read back.
 
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "TestSupport.h"
 #include "XlsxFixture.h"
@@ -99,12 +100,21 @@ class TestToExcel : public QObject {
         press(d, QStringLiteral("输出"));
     }
 
+    // A click on a picker column, or a double click (the click, then the
+    // double click's own press).
     void clickPicker(frmToExcel* d, int col, bool doubleClick = false)
     {
-        d->Grid1->setCol(col);
-        d->Grid1->onClick();
-        if (doubleClick)
-            d->Grid1->onDblClick();
+        FlexGrid* g = d->Grid1;
+        TestSupport::clickGridCell(g, 1, col);
+        if (!doubleClick)
+            return;
+        const QPoint centre((g->CellLeft() + g->CellWidth() / 2) / 15, (g->CellTop() + g->CellHeight() / 2) / 15);
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(centre), QPointF(g->mapToGlobal(centre)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(g, &e);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(centre), QPointF(g->mapToGlobal(centre)), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(g, &up);
     }
 
     // The example of two header rows: 金额 over 借方 and 贷方, 日期 in both.
@@ -169,10 +179,15 @@ private slots:
         d->Text1[0]->setText(QStringLiteral("/home/财务/文档/票据清单.xlsx"));
         TestSupport::saveShot(d, QStringLiteral("frmToExcel"));
 
-        // A click marks and centres a column; a double-click unmarks it.
+        // A click marks and centres a column, marked or not; a double-click
+        // unmarks it whatever it was.
         clickPicker(d, 1, true);
         QCOMPARE(d->Grid1->TextMatrix(1, 1), QString());
         QCOMPARE(d->Grid1->ColAlignment(1), int(flexAlignCenterCenter));
+        clickPicker(d, 1, true);
+        QCOMPARE(d->Grid1->TextMatrix(1, 1), QString());
+        clickPicker(d, 1);
+        QCOMPARE(d->Grid1->TextMatrix(1, 1), QStringLiteral("√"));
         clickPicker(d, 1);
         QCOMPARE(d->Grid1->TextMatrix(1, 1), QStringLiteral("√"));
     }
@@ -389,7 +404,8 @@ private slots:
         QVERIFY(s.hidden(3));
     }
 
-    // By keys alone: Space or Enter on a picker column turns its mark over;
+    // By keys alone: Space or Enter on a picker column marks it as a click
+    // does, Delete or Backspace takes the mark off as a double click does;
     // Tab reaches 输出 and 退出 on the toolbar and Enter presses them;
     // Escape closes the dialog as 退出 does.
     void keysAlone()
@@ -417,7 +433,7 @@ private slots:
         QTest::keyClick(d->Grid1, Qt::Key_Right);
         QCOMPARE(d->Grid1->Col(), 1);
         QStringList marks;
-        for (Qt::Key k : {Qt::Key_Space, Qt::Key_Space, Qt::Key_Return, Qt::Key_Return, Qt::Key_Space}) {
+        for (Qt::Key k : {Qt::Key_Delete, Qt::Key_Space, Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Delete}) {
             QTest::keyClick(d->Grid1, k);
             marks << d->Grid1->TextMatrix(1, 1);
         }
@@ -449,6 +465,33 @@ private slots:
         QTest::keyClick(d->Text1[1], Qt::Key_Escape);
         QVERIFY(!Screens::existing<frmToExcel>());
         QVERIFY(Dialogs::shown().empty());
+    }
+
+    // Tab goes as the dialog reads, the same at every opening: the path and
+    // its file button, the title and the sheet, the check box, 输出, 退出,
+    // then the picker.
+    void tabOrderByTheLayout()
+    {
+        FlexGrid* g = grid({QStringLiteral("编号\t金额"), QStringLiteral("1\t2")}, 1, {1000, 1000});
+        QList<QStringList> openings;
+        for (int i = 0; i < 2; ++i) {
+            frmToExcel* d = open(g, QStringLiteral("表"), QStringLiteral("表"));
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            d->Text1[0]->setFocus();
+            QStringList stops;
+            for (int n = 0; n < 8; ++n) {
+                QWidget* w = QApplication::focusWidget();
+                stops << (w->objectName().isEmpty() ? qobject_cast<QToolButton*>(w)->text().simplified()
+                                                    : w->objectName());
+                QTest::keyClick(w, Qt::Key_Tab);
+            }
+            openings << stops;
+            Screens::unload(d);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QCOMPARE(openings[0],
+                 (QStringList{"Text1(0)", "Command1", "Text1(1)", "Text1(2)", "Check1", "输 出", "退 出", "Grid1"}));
+        QCOMPARE(openings[1], openings[0]);
     }
 
     void twoHeaderRowsMerge()

@@ -508,12 +508,20 @@ private slots:
         QCOMPARE(fixedFrame->pos(),
                  QPoint((inner.width() - fixedFrame->width()) / 2, (inner.height() - fixedFrame->height()) / 2));
         QCOMPARE(m->mdiArea->activeSubWindow(), fixedFrame);
+        // The title names the screen that holds the keys, not the
+        // maximised one behind it.
+        const auto named = [m](QWidget* screen) {
+            return m->windowTitle() == QStringLiteral(" 财务处理 - [%1]").arg(frameOf(screen)->windowTitle());
+        };
+        QTRY_VERIFY2(named(fixed), qPrintable(m->windowTitle()));
 
         // Going back to the maximised one leaves the fixed one as it is.
         Screens::activate(big);
         QVERIFY(bigFrame->isMaximized());
         QVERIFY(!fixedFrame->isMaximized());
+        QTRY_VERIFY2(named(big), qPrintable(m->windowTitle()));
         Screens::activate(fixed);
+        QTRY_VERIFY2(named(fixed), qPrintable(m->windowTitle()));
 
         // Its close box closes the fixed screen as its button does.
         TestSupport::clickCloseBox(fixedFrame);
@@ -523,6 +531,7 @@ private slots:
         QCOMPARE(m->mdiArea->subWindowList().size(), 1);
         QCOMPARE(m->mdiArea->activeSubWindow(), bigFrame);
         QVERIFY(bigFrame->isMaximized());
+        QTRY_VERIFY2(named(big), qPrintable(m->windowTitle()));
 
         // Ctrl+F4 closes the maximised one.
         QTest::keyClick(big, Qt::Key_F4, Qt::ControlModifier);
@@ -530,6 +539,7 @@ private slots:
         QVERIFY(!Screens::existing<MaximisedChild>());
         QCOMPARE(MaximisedChild::unloads, 1);
         QVERIFY(m->mdiArea->subWindowList().isEmpty());
+        QTRY_COMPARE(m->windowTitle(), QStringLiteral(" 财务处理"));
     }
 
     // The window keys, bound by the client whatever the platform binds:

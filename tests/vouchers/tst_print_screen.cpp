@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -639,8 +640,9 @@ private slots:
         });
     }
 
-    // The icon opens the lowest line with bills; coming back keeps the
-    // sheet. Without the attachment screen the placeholder answers.
+    // The icon opens the lowest line with bills, by Tab and Enter as by a
+    // click; coming back keeps the sheet. Without the attachment screen the
+    // placeholder answers.
     void attachmentIcon()
     {
         QList<qint64> opened;
@@ -654,13 +656,15 @@ private slots:
                 QTimer::singleShot(0, &other, &QDialog::accept);
                 other.exec();
             });
-            s->Image1_Click();
+            QVERIFY(s->Image1->focusPolicy() & Qt::TabFocus);
+            s->Image1->setFocus();
+            QTest::keyClick(s->Image1, Qt::Key_Return);
             Screens::activate(s);
             QVERIFY(s->activations() >= activations);
             QCOMPARE(s->engine->currentSheet, 2);
             QCOMPARE(fieldText(s, QStringLiteral("报销单号")), QStringLiteral("报销单号:BX0001"));
             Shell::setLineAttachmentsHandler({});
-            s->Image1_Click();
+            QTest::mouseClick(s->Image1, Qt::LeftButton);
         });
         QCOMPARE(opened, (QList<qint64>{1, 1}));
         QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("该功能尚未安装")});

@@ -2,92 +2,9 @@
 
 #include "platform/grid/FlexGrid.h"
 
-#include <QEvent>
-#include <QKeyEvent>
-#include <QPointer>
 #include <algorithm>
 
 namespace Forms {
-
-namespace {
-
-// Space and Enter on a grid's cells as clicks on them.
-class KeyClicks : public QObject {
-public:
-    KeyClicks(FlexGrid* grid, TickColumn::KeyCells cells, std::function<void(TickColumn::ClickBy)> click)
-        : QObject(grid), grid_(grid), cells_(std::move(cells)), click_(std::move(click))
-    {
-        grid->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (watched != grid_ || e->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, e);
-        const auto* key = static_cast<QKeyEvent*>(e);
-        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
-        const bool space = key->key() == Qt::Key_Space;
-        const std::vector<int>* cols = space                                                         ? &cells_.tickCols
-                                       : key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? &cells_.openCols
-                                                                                                     : nullptr;
-        if (!cols || cols->empty() || grid_->Row() < grid_->FixedRows() || grid_->Row() >= grid_->Rows())
-            return false;
-        const bool onCell = std::find(cols->begin(), cols->end(), grid_->Col()) != cols->end();
-        // Space ticks the row from any of its cells (its first tick cell);
-        // Enter opens only where a click opens.
-        if (!onCell && !space)
-            return false;
-        int at = onCell ? grid_->Col() : cols->front();
-        if (!onCell)
-            for (int c : *cols)
-                if (c >= grid_->FixedCols()) {
-                    at = c;
-                    break;
-                }
-        if (at >= grid_->Cols())
-            return false;
-        // A key held down clicks once.
-        if (!key->isAutoRepeat())
-            clickHere(at);
-        e->accept();
-        return true;
-    }
-
-private:
-    // Clicks the current row's cell in column `at`.
-    void clickHere(int at)
-    {
-        QPointer<FlexGrid> alive(grid_);
-        const int row = grid_->Row(), col = grid_->Col(), rowSel = grid_->RowSel(), colSel = grid_->ColSel();
-        if (at != col)
-            grid_->setCol(at);
-        // The handler may refill or close the list; a copy stays valid.
-        if (auto click = click_)
-            click(TickColumn::ClickBy::Keys);
-        if (!alive || row >= grid_->Rows() || col >= grid_->Cols() || rowSel >= grid_->Rows() ||
-            colSel >= grid_->Cols())
-            return;
-        if (grid_->Row() == row && grid_->Col() == col && grid_->RowSel() == rowSel && grid_->ColSel() == colSel)
-            return;
-        grid_->setRow(row);
-        grid_->setCol(col);
-        grid_->setRowSel(rowSel);
-        grid_->setColSel(colSel);
-    }
-
-    FlexGrid* grid_;
-    TickColumn::KeyCells cells_;
-    std::function<void(TickColumn::ClickBy)> click_;
-};
-
-} // namespace
-
-void TickColumn::clickByKeys(FlexGrid* grid, KeyCells cells, std::function<void(ClickBy by)> click)
-{
-    new KeyClicks(grid, std::move(cells), std::move(click));
-}
 
 TickColumn::TickColumn(FlexGrid* grid, int col, Look look) : grid_(grid), col_(col), look_(look) {}
 

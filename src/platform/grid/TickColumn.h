@@ -19,19 +19,14 @@
 //     const Forms::TickColumn::View ticks(grid, 1, Forms::TickColumn::Look::Box);
 //     for (int row : ticks.tickedRows()) ...
 //
-// The keys give a tick grid's clicks too: Space on any cell of a row ticks
-// it, Enter on a cell whose click opens something (查看, an attachment
-// picture) opens it:
-//
-//     Forms::TickColumn::clickByKeys(MSFlexGrid1, {{1}, {15}},
-//                                    [this](Forms::TickColumn::ClickBy) { MSFlexGrid1_Click(); });
+// The keys tick as clicks do through the grid's tick columns
+// (FlexGrid::setTickColumns and cellActivated).
 
 #include "platform/draw/Pictures.h"
 
 #include <QColor>
 #include <QString>
 #include <Qt>
-#include <functional>
 #include <vector>
 
 class FlexGrid;
@@ -95,25 +90,6 @@ public:
     {
         return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     }
-
-    // How a grid's click came: from the mouse, or from a key that stands for
-    // it (a click by the keys hooks no mouse wheel).
-    enum class ClickBy { Mouse, Keys };
-    // The cells whose click a key gives: Space on a cell of a tick column,
-    // Enter on a cell whose click opens something.
-    struct KeyCells {
-        std::vector<int> tickCols;
-        std::vector<int> openCols;
-    };
-    // From now on Space on a data row's cell of `cells.tickCols`, and Enter
-    // on one of `cells.openCols`, run `click` for the current cell as a
-    // click on it does (its totals, counts and colours), with ClickBy::Keys;
-    // Space on any other cell of the row clicks the row's first tick cell
-    // outside the fixed columns (the current cell is that one while `click`
-    // runs). The current cell and the selection then stay where the keys
-    // had them, so Down then Space ticks the next row. Other keys, and
-    // Enter on other cells, reach the grid as before.
-    static void clickByKeys(FlexGrid* grid, KeyCells cells, std::function<void(ClickBy by)> click);
 
 private:
     void mark(int row, bool ticked);
