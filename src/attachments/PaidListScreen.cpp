@@ -279,15 +279,7 @@ void frm报销清单::Command1_Click()
         total += rows[i].lineSum;
     }
     cashTotalInRange_ = total.inRange();
-    g->setRowTexts(1, texts);
-    fitColumns(g, texts, CashLastCol, 90);
-    if (!texts.empty()) {
-        const QStringList totalRow{QString(), QStringLiteral("总计"), total.text()};
-        g->setRowTexts(g->Rows(), {totalRow});
-        g->setRow(g->Rows() - 1);
-        fitColumns(g, {totalRow}, TotalRowLastCol, 120);
-    }
-    g->setVisible(true);
+    showRows(g, texts, CashLastCol, {QString(), QStringLiteral("总计"), total.text()});
 }
 
 void frm报销清单::Command4_Click()
@@ -317,10 +309,14 @@ void frm报销清单::Command4_Click()
         total += rows[i].amount;
     }
     bankTotalInRange_ = total.inRange();
+    showRows(g, texts, BankLastCol, {QString(), QStringLiteral("总计"), QString(), total.text()});
+}
+
+void frm报销清单::showRows(FlexGrid* g, const std::vector<QStringList>& texts, int lastCol, const QStringList& totalRow)
+{
     g->setRowTexts(1, texts);
-    fitColumns(g, texts, BankLastCol, 90);
+    fitColumns(g, texts, lastCol, 90);
     if (!texts.empty()) {
-        const QStringList totalRow{QString(), QStringLiteral("总计"), QString(), total.text()};
         g->setRowTexts(g->Rows(), {totalRow});
         g->setRow(g->Rows() - 1);
         fitColumns(g, {totalRow}, TotalRowLastCol, 120);

@@ -73,6 +73,8 @@ private:
     // Widens columns 0..last to the rows' texts plus the margin (widths
     // only grow).
     void fitColumns(FlexGrid* grid, const std::vector<QStringList>& rows, int last, int margin);
+    // A filled list's rows, then its 总计 row under them when there are any.
+    void showRows(FlexGrid* g, const std::vector<QStringList>& texts, int lastCol, const QStringList& totalRow);
 
     // The lists' totals are inside the money range.
     bool cashTotalInRange_ = true;

@@ -871,8 +871,9 @@ QMap<QString, QMap<int, QMap<int, QString>>> gridRows(const QMap<QString, QStrin
 int shared(const QMap<int, QString>& a, const QMap<int, QString>& b)
 {
     int n = 0;
+    // Empty cells (a key not yet stored) make no two rows alike.
     for (auto it = a.begin(); it != a.end(); ++it)
-        if (it.key() != 0 && b.value(it.key()) == *it)
+        if (it.key() != 0 && !it->isEmpty() && b.value(it.key()) == *it)
             ++n;
     return n;
 }
