@@ -338,13 +338,13 @@ QString difference(const Snapshot& a, const Snapshot& b)
         const auto other = b.state.find(key);
         const QString theirs = other == b.state.end() ? QStringLiteral("(none)") : other->second;
         if (theirs != value)
-            return QStringLiteral("%1 is \"%2\", not \"%3\"").arg(key, theirs.left(60), value.left(60));
+            return QStringLiteral("%1 is \"%2\", by a click \"%3\"").arg(key, theirs.left(60), value.left(60));
     }
     for (const auto& [key, value] : b.state)
         if (!a.state.count(key))
-            return QStringLiteral("%1 appears (\"%2\")").arg(key, value.left(60));
+            return QStringLiteral("%1 is \"%2\", by a click (none)").arg(key, value.left(60));
     if (a.shown != b.shown)
-        return QStringLiteral("shows [%1], not [%2]")
+        return QStringLiteral("shows [%1], by a click [%2]")
             .arg(b.shown.join(QStringLiteral("; ")), a.shown.join(QStringLiteral("; ")));
     return {};
 }
