@@ -101,6 +101,24 @@ const std::map<QString, Open>& openers()
              s->Command7->click();
              s->Command6->click();
          }},
+        // A search by bill number, the usual way a clerk finds one book:
+        // a list of one row.
+        {QStringLiteral("票据入库 one book"),
+         [] {
+             Shell::runCommand(QStringLiteral("票据入库"));
+             auto* s = Screens::existing<frm票据入库>();
+             for (int i = 0; i < s->TreeView1->topLevelItemCount(); ++i)
+                 if (QTreeWidgetItem* type = s->TreeView1->topLevelItem(i);
+                     type->text(0).startsWith(QLatin1String("03"))) {
+                     s->TreeView1->setCurrentItem(type);
+                     emit s->TreeView1->itemClicked(type, 0);
+                 }
+             s->Command7->click();
+             s->Check2[2]->setChecked(true);
+             s->Text6->setText(QStringLiteral("00000001"));
+             s->Text7->setText(QStringLiteral("00000050"));
+             s->Command6->click();
+         }},
         {QStringLiteral("frmToExcel"),
          [] {
              // The export of a list the user sees: the stock-in list.
