@@ -922,7 +922,7 @@ private slots:
                 windows << sw;
             qInfo().noquote() << QStringLiteral("%1 (%2): %3")
                                      .arg(entry, cls,
-                                          compared.isEmpty() ? QStringLiteral("no grid")
+                                          compared.isEmpty() ? QStringLiteral("no grid recorded or listing a row")
                                                              : compared.join(QStringLiteral("; ")));
             if (QWidget* modal = QApplication::activeModalWidget())
                 modal->close();
