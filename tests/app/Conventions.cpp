@@ -497,15 +497,12 @@ QStringList misnamedScreenFiles(const Files& files)
     return found;
 }
 
-QStringList unlistedScreens(const Files& files, const QString& listPath)
+QMap<QString, QString> windowClasses(const Files& files)
 {
     static const QRegularExpression classHead(
         QStringLiteral("\\b(?:class|struct)\\s+(\\w+)\\s*(?:final\\s*)?:([^{;]*)\\{"), Unicode);
     static const QRegularExpression windowBase(QStringLiteral("(?<![\\w])(?:(?:::)?Screens::Screen|QDialog)(?!\\w)"),
                                                Unicode);
-    QSet<QString> listed;
-    for (const Lexed::Literal& l : lex(files.value(listPath)).literals)
-        listed.insert(l.text.section(QLatin1Char('.'), 0, 0));
     struct Declared {
         QString path;
         int line;
@@ -541,12 +538,9 @@ QStringList unlistedScreens(const Files& files, const QString& listPath)
         }
     }
     windows.remove(QStringLiteral("MDIForm1"));
-    QStringList found;
+    QMap<QString, QString> found;
     for (const QString& w : std::as_const(windows))
-        if (!listed.contains(w))
-            found << finding(classes[w].path, classes[w].line,
-                             QStringLiteral("screen or dialog class %1 not in %2").arg(w, listPath));
-    found.sort();
+        found.insert(w, QStringLiteral("%1:%2").arg(classes[w].path).arg(classes[w].line));
     return found;
 }
 

@@ -55,10 +55,9 @@ QStringList crossAreaLinks(const Files& files);
 // main window MDIForm1 is not a screen file.
 QStringList misnamedScreenFiles(const Files& files);
 // Screen and dialog classes (deriving from Screens::Screen or QDialog, or
-// from one of them; the main window aside) whose name no string of the
-// screen list at `listPath` gives (a panel's "<class>.<control>" names its
-// class too).
-QStringList unlistedScreens(const Files& files, const QString& listPath);
+// from one of them; the main window aside), each with where it is declared
+// ("path:line").
+QMap<QString, QString> windowClasses(const Files& files);
 // Areas (folders named by src/CMakeLists.txt's KARSODEL_AREAS, the shared
 // layers aside) without Commands.cpp or without <Area>.h, the header
 // named by the area's namespace that declares registerCommands().

@@ -373,22 +373,18 @@ private slots:
             QVERIFY2(got[i].startsWith(found[i]), qPrintable(got[i]));
     }
 
-    // Every screen and dialog is in the screen list; a class outside it is
-    // named, one deriving from a listed screen too.
-    void screensListed()
+    // Screen and dialog classes, one deriving from a screen too (the
+    // every-screen check opens each of them or says why not).
+    void windowClasses()
     {
-        const QString list = QStringLiteral("src/app/ScreenList.cpp");
-        const Files snippet{
-            {list,
-             QStringLiteral("static const L l = {{QStringLiteral(\"frm甲\")}, {QStringLiteral(\"frm乙.Frame1\")}};\n")},
+        const Conventions::Files snippet{
             {QStringLiteral("src/x/AScreen.h"),
              QStringLiteral("class frm甲 : public QWidget, public Screens::Screen {\n};\n"
                             "class frm乙 : public QDialog {\n};\nclass frm丙 final : public frm甲 {\n};\n"
-                            "class Box : public QDialog {\n};\nclass Other : public QWidget {\n};\n")}};
-        QCOMPARE(Conventions::unlistedScreens(snippet, list),
-                 (QStringList{"src/x/AScreen.h:5: screen or dialog class frm丙 not in src/app/ScreenList.cpp",
-                              "src/x/AScreen.h:7: screen or dialog class Box not in src/app/ScreenList.cpp"}));
-        verifyNone(Conventions::unlistedScreens(tree(), list));
+                            "class Other : public QWidget {\n};\n")}};
+        const QMap<QString, QString> found = Conventions::windowClasses(snippet);
+        QCOMPARE(found.keys(), (QStringList{"frm丙", "frm乙", "frm甲"}));
+        QCOMPARE(found.value(QStringLiteral("frm丙")), QStringLiteral("src/x/AScreen.h:5"));
     }
 
     void incompleteAreas()

@@ -1,27 +1,30 @@
-// Every entry of the screen list opened as the user opens it, its lists
-// filled with a clerk's long values, and checked as the user meets it:
-// every figure whole, every enabled button reached by Tab, Escape closing a
-// dialog or a panel, and the row a button acts on the row the keys made
-// current. A fault names the screen, the control and the row.
+// Every screen the program opens (the menu's commands and what screens
+// open, by the openers below), opened as the user opens it with a clerk's
+// long values, and walked through what the kit recorded of it
+// (Screens::records()): each grid's row chosen by a click and by Down
+// must change the same, each active cell must do the same by a click and
+// by Enter, a one-row list must be chosen by its first arrow, every Tab
+// stop must show the focus mark and no read-only box be one, a print
+// preview must print by the keys, and no window may show whose class the
+// program does not record. A fault names the screen, the grid and the cell.
 
 #include "AttachmentScreenSupport.h"
+#include "Conventions.h"
 #include "LongValues.h"
+#include "ScreenActions.h"
 #include "ScreenCheck.h"
 #include "ScreenTestCase.h"
 #include "app/Areas.h"
-#include "app/ScreenList.h"
 #include "attachments/AttachmentScreen.h"
 #include "bills/issue/RecordBrowserScreen.h"
 #include "bills/stock/StockInScreen.h"
 #include "bills/writeoff/TaxCancelRecordsScreen.h"
 #include "bills/writeoff/WriteOffRecordsScreen.h"
 #include "payments/PaymentWorkbenchScreen.h"
-#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/FocusMark.h"
 #include "platform/Screens.h"
 #include "platform/db/Db.h"
-#include "platform/draw/Recorder.h"
-#include "platform/draw/Surface.h"
 #include "platform/grid/FlexGrid.h"
 #include "reports/ExportScreen.h"
 #include "reports/PrintPreviewScreen.h"
@@ -35,13 +38,20 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
+#include <QDialog>
+#include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -49,6 +59,7 @@
 #include <QtTest>
 #include <functional>
 #include <map>
+#include <set>
 
 using namespace TestSupport;
 
@@ -56,7 +67,8 @@ namespace {
 
 using Open = std::function<void()>;
 
-// How the user opens each entry that is not a menu command's screen.
+// How the user opens each entry that is not a menu command's screen as it
+// stands (a menu command's entry here opens its screen with a list shown).
 const std::map<QString, Open>& openers()
 {
     static const std::map<QString, Open> map = {
@@ -75,7 +87,7 @@ const std::map<QString, Open>& openers()
              s->Text1[0]->setText(QStringLiteral("2024/01/01"));
              s->Command1->click();
          }},
-        {QStringLiteral("frm票据入库"),
+        {QStringLiteral("票据入库"),
          [] {
              Shell::runCommand(QStringLiteral("票据入库"));
              auto* s = Screens::existing<frm票据入库>();
@@ -87,6 +99,24 @@ const std::map<QString, Open>& openers()
              s->TreeView1->setCurrentItem(type);
              emit s->TreeView1->itemClicked(type, 0);
              s->Command7->click();
+             s->Command6->click();
+         }},
+        // A search by bill number, the usual way a clerk finds one book:
+        // a list of one row.
+        {QStringLiteral("票据入库 one book"),
+         [] {
+             Shell::runCommand(QStringLiteral("票据入库"));
+             auto* s = Screens::existing<frm票据入库>();
+             for (int i = 0; i < s->TreeView1->topLevelItemCount(); ++i)
+                 if (QTreeWidgetItem* type = s->TreeView1->topLevelItem(i);
+                     type->text(0).startsWith(QLatin1String("03"))) {
+                     s->TreeView1->setCurrentItem(type);
+                     emit s->TreeView1->itemClicked(type, 0);
+                 }
+             s->Command7->click();
+             s->Check2[2]->setChecked(true);
+             s->Text6->setText(QStringLiteral("00000001"));
+             s->Text7->setText(QStringLiteral("00000050"));
              s->Command6->click();
          }},
         {QStringLiteral("frmToExcel"),
@@ -104,8 +134,29 @@ const std::map<QString, Open>& openers()
              f->Picture2->Print(TestSupport::LongValues::RecordNumber);
              Screens::show<frm打印预览>();
          }},
+        // A preview a browser's button opens on the record chosen.
+        {QStringLiteral("核销清单预览"),
+         [] {
+             frm票据核销记录::open(1, QString());
+             auto* s = Screens::existing<frm票据核销记录>();
+             s->Text1[0]->setText(QStringLiteral("2024/01/01"));
+             s->Command1->click();
+             clickGridCell(s->MSFlexGrid1, s->MSFlexGrid1->FixedRows(), s->MSFlexGrid1->FixedCols());
+             s->Command2->click();
+         }},
+        {QStringLiteral("领用记录打印预览"),
+         [] {
+             Frm票据领用记录::handOver(1);
+             auto* s = Screens::show<Frm票据领用记录>();
+             s->DTPicker1[0]->setDate(QDate(2024, 1, 1));
+             s->Command1->click();
+             clickGridCell(s->MSFlexGrid1, s->MSFlexGrid1->FixedRows(), s->MSFlexGrid1->FixedCols());
+             s->Command6->click();
+         }},
         {QStringLiteral("frmAbout"), [] { Screens::show<frmAbout>(); }},
-        {QStringLiteral("frm报销支付确认"),
+        // The designer's command is off in the menu as laid out.
+        {QStringLiteral("报销凭证格式设置"), [] { Shell::runCommand(QStringLiteral("报销凭证格式设置")); }},
+        {QStringLiteral("报销支付确认"),
          [] {
              Shell::runCommand(QStringLiteral("报销支付确认"));
              auto* s = Screens::existing<frm报销支付确认>();
@@ -171,45 +222,429 @@ const std::map<QString, Open>& openers()
     return map;
 }
 
-// The entries the check cannot open, and why.
-const std::map<QString, QString>& unopened()
+// The menu commands the check does not run, and why.
+const std::map<QString, QString>& notRun()
 {
     static const std::map<QString, QString> map = {
-        {QStringLiteral("MsgBox"), QStringLiteral("the desktop's message box; every test scripts it")},
-        {QStringLiteral("InputBox"), QStringLiteral("the desktop's input box; every test scripts it")},
-        {QStringLiteral("openFileName"), QStringLiteral("the desktop's file dialog")},
-        {QStringLiteral("saveFileName"), QStringLiteral("the desktop's file dialog")},
-        {QStringLiteral("printerSetup"), QStringLiteral("the desktop's printer dialog")},
-        {QStringLiteral("frmLogin"), QStringLiteral("the sign-in runs before the main window; tst_login holds it")},
-        {QStringLiteral("FontDialog"), QStringLiteral("the designer's font dialog, scripted by its tests")},
-        {QStringLiteral("frm财务凭证打印"),
-         QStringLiteral("opened from a reimbursement the workbench prints; tst_print_screen checks it")},
-        {QStringLiteral("frm收款凭证打印"),
-         QStringLiteral("opened from an income voucher in the audit; tst_receipt_print checks it")},
-        {QStringLiteral("frm报销支付确认.Picture1"), QStringLiteral("the return panel, opened by 出纳退单 on a row")},
-        {QStringLiteral("frm报销支付确认.Picture5"), QStringLiteral("the detail panel, opened by a row's detail icon")},
+        {QStringLiteral("退出"), QStringLiteral("it ends the program")},
+        {QStringLiteral("注销"), QStringLiteral("it signs off to the sign-in; tst_login holds it")},
     };
     return map;
 }
 
-// Whether the entry is a menu command's screen.
-bool byMenu(const App::ListedScreen& e)
+// The screen and dialog classes the check cannot open, and why.
+const std::map<QString, QString>& unopened()
 {
-    return e.kind != App::ListedScreen::Panel && !e.openedBy.contains(QLatin1Char(':')) && !openers().count(e.name) &&
-           !unopened().count(e.name);
+    static const std::map<QString, QString> map = {
+        {QStringLiteral("frmLogin"), QStringLiteral("the sign-in runs before the main window; tst_login holds it")},
+        {QStringLiteral("frm财务凭证打印"),
+         QStringLiteral("opened from a reimbursement the workbench prints; tst_print_screen checks it")},
+        {QStringLiteral("FontDialog"), QStringLiteral("the designer's font dialog, scripted by its tests")},
+        {QStringLiteral("frm收款凭证打印"),
+         QStringLiteral("opened from an income voucher in the audit; tst_receipt_print checks it")},
+    };
+    return map;
 }
 
-// The window an entry opened: the modal one on top, else the loaded
-// screen of that name.
-QWidget* windowOf(const QString& name)
+// Faults the check finds that are not mended yet (screens still being
+// moved onto the kit, and larger work): each must still occur (entry, and
+// a part of the fault's line naming the control), so an entry whose fault
+// is mended fails until it is taken off.
+struct Expected {
+    QString entry;
+    QString fault; // a part of the fault's line
+};
+const std::vector<Expected>& expectedFaults()
 {
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    const QString screen = name.section(QLatin1Char('.'), 0, 0);
+    static const std::vector<Expected> list = {
+        // The preview's 打印 waits for the mouse over the toolbar.
+        {QStringLiteral("核销清单预览"), QStringLiteral("核销清单预览: 打印 is disabled")},
+        // A type column keeps the width its caption's padding gives, narrower
+        // than a 27-character type drawn in the grid's font.
+        {QStringLiteral("票据库存情况统计"), QStringLiteral("MSFlexGrid1 row 0, col 4: \"03 ")},
+        // The designer's five pages lie shown over each other: Tab stops on
+        // the controls of the pages behind the one in front (its tests work
+        // the grids of every page without turning to it).
+        {QStringLiteral("报销凭证格式设置"), QStringLiteral(": no focus mark")},
+        // A page's text item is drawn at the size the layout stores.
+        {QStringLiteral("报销凭证格式设置"), QStringLiteral("Label2(1): \"付款\" is cut without a mark")},
+    };
+    return list;
+}
+
+// ---- What a choice or an activation changes ----
+
+// The name a control is known by in a fault: its object name, else its
+// class and its place among its parent's children.
+QString controlName(QWidget* c)
+{
+    if (!c->objectName().isEmpty())
+        return c->objectName();
+    const QString cls = QString::fromLatin1(c->metaObject()->className());
+    const int at = c->parentWidget() ? int(c->parentWidget()->children().indexOf(c)) : 0;
+    return QStringLiteral("%1#%2").arg(cls).arg(at);
+}
+
+bool kitPart(const QObject* o)
+{
+    for (; o; o = o->parent())
+        if (o->objectName().startsWith(QLatin1String("qt_")))
+            return true;
+    return false;
+}
+
+// What the user sees of a window: every box's, label's and grid's text
+// and whether it shows, which buttons are enabled, and (apart) the windows
+// and messages shown since the last clear.
+struct Snapshot {
+    std::map<QString, QString> state;
+    QStringList shown;
+};
+
+Snapshot snapshot(QWidget* w)
+{
+    // The status bar's clock moves on its own.
+    static const QRegularExpression clock(QStringLiteral("^\\d{1,2}:\\d{2}(:\\d{2})?$"));
+    Snapshot s;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (kitPart(c))
+            continue;
+        QString value;
+        if (auto* box = qobject_cast<QLineEdit*>(c))
+            value = box->text();
+        else if (auto* label = qobject_cast<QLabel*>(c))
+            value = clock.match(label->text()).hasMatch() ? QStringLiteral("(the clock)") : label->text();
+        else if (auto* text = qobject_cast<QTextEdit*>(c))
+            value = text->toPlainText();
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(c))
+            value = plain->toPlainText();
+        else if (auto* combo = qobject_cast<QComboBox*>(c))
+            value = combo->currentText();
+        else if (auto* button = qobject_cast<QAbstractButton*>(c))
+            value = button->text() + (button->isEnabled() ? QStringLiteral(" enabled") : QStringLiteral(" disabled")) +
+                    (button->isChecked() ? QStringLiteral(" checked") : QString());
+        else if (auto* grid = qobject_cast<FlexGrid*>(c)) {
+            QStringList texts;
+            for (int r = 0; r < grid->Rows(); ++r)
+                for (int col = 0; col < grid->Cols(); ++col)
+                    texts << grid->TextMatrix(r, col);
+            value = texts.join(QLatin1Char('|'));
+        } else if (!c->objectName().isEmpty() && c->parentWidget() == w)
+            value = QString(); // a panel: whether it shows
+        else
+            continue;
+        const bool shows = c->isVisibleTo(w);
+        s.state[controlName(c)] = (shows ? QStringLiteral("shown: ") : QStringLiteral("hidden: ")) + value;
+    }
+    for (QAction* a : w->findChildren<QAction*>())
+        if (!a->objectName().isEmpty() && !kitPart(a))
+            s.state[QStringLiteral("action ") + a->objectName()] =
+                a->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled");
+    for (const Screens::ShownWindow& sw : Screens::shownWindows())
+        s.shown << QStringLiteral("window %1 %2").arg(sw.className, sw.title);
+    // (An empty prompt is the answer left unused, taken back after the action.)
+    for (const QString& prompt : Dialogs::shownPrompts())
+        if (!prompt.isEmpty())
+            s.shown << prompt;
+    return s;
+}
+
+// The first difference of two snapshots, readably; empty when none.
+QString difference(const Snapshot& a, const Snapshot& b)
+{
+    for (const auto& [key, value] : a.state) {
+        const auto other = b.state.find(key);
+        const QString theirs = other == b.state.end() ? QStringLiteral("(none)") : other->second;
+        if (theirs != value)
+            return QStringLiteral("%1 is \"%2\", by a click \"%3\"").arg(key, theirs.left(60), value.left(60));
+    }
+    for (const auto& [key, value] : b.state)
+        if (!a.state.count(key))
+            return QStringLiteral("%1 is \"%2\", by a click (none)").arg(key, value.left(60));
+    if (a.shown != b.shown)
+        return QStringLiteral("shows [%1], by a click [%2]")
+            .arg(b.shown.join(QStringLiteral("; ")), a.shown.join(QStringLiteral("; ")));
+    return {};
+}
+
+// How two ways of one action differ, each given as the snapshots before
+// and after it; empty when they change the same. Each control changed by
+// either must end the same, or (an action that toggles, done twice) each
+// end where the other began.
+QString actionDifference(const Snapshot& beforeA, const Snapshot& afterA, const Snapshot& beforeB,
+                         const Snapshot& afterB)
+{
+    const auto value = [](const Snapshot& s, const QString& key) {
+        const auto it = s.state.find(key);
+        return it == s.state.end() ? QStringLiteral("(none)") : it->second;
+    };
+    std::set<QString> keys;
+    for (const auto* s : {&beforeA, &afterA, &beforeB, &afterB})
+        for (const auto& [key, v] : s->state)
+            keys.insert(key);
+    for (const QString& key : keys) {
+        const QString a0 = value(beforeA, key), a1 = value(afterA, key);
+        const QString b0 = value(beforeB, key), b1 = value(afterB, key);
+        if (a0 == a1 && b0 == b1)
+            continue;
+        const bool same = a1 == b1;
+        const bool toggled = a1 == b0 && b1 == a0;
+        if (!same && !toggled)
+            return QStringLiteral("%1 becomes \"%2\", by a click \"%3\"").arg(key, b1.left(60), a1.left(60));
+    }
+    if (afterA.shown != afterB.shown)
+        return QStringLiteral("shows [%1], by a click [%2]")
+            .arg(afterB.shown.join(QStringLiteral("; ")), afterA.shown.join(QStringLiteral("; ")));
+    return {};
+}
+
+// Runs a user's action on the window: the windows and messages it shows
+// are recorded, a modal one it opens is closed as it waits, and a screen
+// or window it opens is closed afterwards, so the next action starts from
+// the window alone.
+void act(QWidget* w, const std::function<void()>& action)
+{
+    std::set<Screens::Screen*> before;
     for (Screens::Screen* s : Screens::loaded())
-        if (s->widget()->objectName() == screen)
-            return s->widget();
-    return nullptr;
+        before.insert(s);
+    const QWidgetList topBefore = QApplication::topLevelWidgets();
+    QTimer modal;
+    modal.setInterval(20);
+    QObject::connect(&modal, &QTimer::timeout, [w] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (m && m != w->window())
+            m->close();
+    });
+    modal.start();
+    Dialogs::queueAnswer(vbNo); // a question is answered no: nothing is written
+    action();
+    QApplication::processEvents();
+    modal.stop();
+    while (Dialogs::pendingAnswers() > 0)
+        MsgBox(QString());
+    for (Screens::Screen* s : Screens::loaded())
+        if (!before.count(s) && !dynamic_cast<MDIForm1*>(s))
+            Screens::unload(s, false);
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (!topBefore.contains(t) && t->isVisible() && t != w->window() && !qobject_cast<QMenu*>(t))
+            t->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Starts what the next snapshot counts as shown.
+void clearShown()
+{
+    Screens::clearShownWindows();
+    Dialogs::clearShown();
+}
+
+// Hides the cell editors a grid's activation opened, as Escape does.
+void closeEditors(QWidget* w, const Screens::GridRecord& g)
+{
+    for (const QString& name : g.editors)
+        if (auto* e = w->findChild<QWidget*>(name); e && e->isVisible())
+            QTest::keyClick(e, Qt::Key_Escape);
+}
+
+QString heading(FlexGrid* g, int col)
+{
+    const QString h = g->FixedRows() > 0 ? g->TextMatrix(0, col).simplified() : QString();
+    return h.isEmpty() ? QStringLiteral("col %1").arg(col) : QStringLiteral("col %1 %2").arg(col).arg(h);
+}
+
+bool contains(const std::vector<int>& v, int x)
+{
+    return std::find(v.begin(), v.end(), x) != v.end();
+}
+
+// Moves the current cell of a grid to `col` by Left and Right.
+void keyToColumn(FlexGrid* g, int col)
+{
+    for (int i = 0; i < g->Cols() + 1 && g->Col() != col; ++i)
+        gridKey(g, g->Col() < col ? Qt::Key_Right : Qt::Key_Left);
+}
+
+// Shows the page of a grid that lies on a tab page.
+void showPageOf(QWidget* w, QWidget* g)
+{
+    auto* tabs = w->findChild<QTabBar*>();
+    for (int i = 0; tabs && i < tabs->count() && !g->isVisibleTo(w); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+    }
+}
+
+// The grids of a recorded screen compared by keys and by the mouse. Faults
+// go to `faults`, what was compared to `compared`.
+void compareGrids(const QString& entry, QWidget* w, const Screens::ScreenRecord& rec, QStringList& faults,
+                  QStringList& compared)
+{
+    for (FlexGrid* grid : w->findChildren<FlexGrid*>()) {
+        bool recorded = false;
+        for (const Screens::GridRecord& g : rec.grids)
+            recorded = recorded || g.grid == grid;
+        if (!recorded && grid->isVisibleTo(w) && grid->Rows() > grid->FixedRows())
+            compared << grid->objectName() + QStringLiteral(": not compared (no row or cell action of the kit)");
+    }
+    for (const Screens::GridRecord& g : rec.grids) {
+        auto* grid = qobject_cast<FlexGrid*>(g.grid.data());
+        if (!grid || !w->isAncestorOf(grid))
+            continue;
+        showPageOf(w, grid);
+        const QString where = QStringLiteral("%1 %2").arg(entry, g.name);
+        if (!grid->isVisible() || grid->Rows() <= grid->FixedRows()) {
+            compared << QStringLiteral("%1: not compared (%2)")
+                            .arg(g.name,
+                                 grid->isVisible() ? QStringLiteral("no data row") : QStringLiteral("not shown"));
+            continue;
+        }
+        const bool every = !g.activeColumns.empty() && g.activeColumns.front() == FlexGrid::EveryColumn;
+        // A shown column without a cell action, and the active ones.
+        int plain = -1;
+        std::vector<int> active;
+        for (int c = grid->FixedCols(); c < grid->Cols(); ++c) {
+            if (grid->ColWidth(c) <= 0)
+                continue;
+            const bool acts = every || contains(g.activeColumns, c) || contains(g.tickColumns, c);
+            if (acts && active.empty())
+                active.push_back(c);
+            else if (acts && !every)
+                active.push_back(c);
+            if (!acts && plain < 0)
+                plain = c;
+        }
+        const int first = grid->FixedRows();
+        const int rows = grid->Rows() - first;
+        if (g.choosesRows && plain >= 0) {
+            if (rows == 1) {
+                // Never chosen yet: the first arrow chooses it as a click.
+                act(w, [&] {
+                    grid->setFocus();
+                    clearShown();
+                    gridKey(grid, Qt::Key_Down);
+                });
+                const Snapshot byKey = snapshot(w);
+                act(w, [&] {
+                    clearShown();
+                    clickGridCell(grid, first, plain);
+                });
+                const Snapshot byClick = snapshot(w);
+                if (const QString d = difference(byClick, byKey); !d.isEmpty())
+                    faults << QStringLiteral("%1 row %2 %3 (one row): by Down %4")
+                                  .arg(where)
+                                  .arg(first)
+                                  .arg(heading(grid, plain), d);
+                compared << QStringLiteral("%1: one row by %2, click vs Down").arg(g.name, heading(grid, plain));
+            } else {
+                act(w, [&] {
+                    clearShown();
+                    clickGridCell(grid, first + 1, plain);
+                });
+                const Snapshot byClick = snapshot(w);
+                act(w, [&] {
+                    clickGridCell(grid, first, plain);
+                    clearShown();
+                    gridKey(grid, Qt::Key_Down);
+                });
+                const Snapshot byKey = snapshot(w);
+                if (const QString d = difference(byClick, byKey); !d.isEmpty())
+                    faults << QStringLiteral("%1 row %2 %3: after a click on row %4 and Down %5")
+                                  .arg(where)
+                                  .arg(first + 1)
+                                  .arg(heading(grid, plain))
+                                  .arg(first)
+                                  .arg(d);
+                compared << QStringLiteral("%1: rows %2-%3 by %4, click vs Down")
+                                .arg(g.name)
+                                .arg(first)
+                                .arg(first + 1)
+                                .arg(heading(grid, plain));
+            }
+        } else if (g.choosesRows) {
+            compared << g.name + QStringLiteral(": choice not compared (every shown column is active)");
+        }
+        for (int col : active) {
+            const bool tick = contains(g.tickColumns, col);
+            const QString cell = QStringLiteral("%1 row %2 %3").arg(where).arg(first).arg(heading(grid, col));
+            if (!grid->isVisible())
+                break;
+            // By a click, from the row chosen.
+            if (plain >= 0)
+                act(w, [&] { clickGridCell(grid, first, plain); });
+            const Snapshot before = snapshot(w);
+            act(w, [&] {
+                clearShown();
+                clickGridCell(grid, first, col);
+            });
+            const Snapshot byClick = snapshot(w);
+            closeEditors(w, g);
+            // By the keys: the cell made current by Left and Right, then Enter
+            // (Space in a tick column).
+            if (plain >= 0)
+                act(w, [&] { clickGridCell(grid, first, plain); });
+            if (!grid->isVisible())
+                break;
+            keyToColumn(grid, col);
+            const Snapshot beforeKey = snapshot(w);
+            act(w, [&] {
+                clearShown();
+                gridKey(grid, tick ? Qt::Key_Space : Qt::Key_Return);
+            });
+            const Snapshot byKey = snapshot(w);
+            closeEditors(w, g);
+            if (const QString d = actionDifference(before, byClick, beforeKey, byKey); !d.isEmpty())
+                faults << QStringLiteral("%1: by %2 %3")
+                              .arg(cell, tick ? QStringLiteral("Space") : QStringLiteral("Enter"), d);
+            compared << QStringLiteral("%1: %2 click vs %3")
+                            .arg(g.name, heading(grid, col), tick ? QStringLiteral("Space") : QStringLiteral("Enter"));
+        }
+    }
+}
+
+// With screenshots asked for: the screen after its first list's second
+// row is chosen by the keys alone (Ctrl+Home, Down) and the focus moved on
+// by Tab.
+void shotByKeys(const QString& entry, QWidget* w, const Screens::ScreenRecord* rec)
+{
+    if (qEnvironmentVariableIsEmpty("KARSODEL_SCREENSHOTS") || !rec)
+        return;
+    for (const Screens::GridRecord& g : rec->grids) {
+        auto* grid = qobject_cast<FlexGrid*>(g.grid.data());
+        if (!grid || !grid->isVisible() || !g.choosesRows || grid->Rows() < grid->FixedRows() + 2)
+            continue;
+        act(w, [&] {
+            gridKey(grid, Qt::Key_Home, Qt::ControlModifier);
+            gridKey(grid, Qt::Key_Down);
+            QTest::keyClick(grid, Qt::Key_Tab);
+        });
+        saveShot(w, QStringLiteral("keys-") + entry);
+        return;
+    }
+}
+
+// ---- Tab, the focus mark, Escape ----
+
+// A box that only shows a value (a report of many lines scrolls by the
+// keys, so it stays a stop).
+bool readOnlyBox(QWidget* f)
+{
+    auto* box = qobject_cast<QLineEdit*>(f);
+    return box && box->isReadOnly();
+}
+
+// Whether the focused control's place looks different without the focus.
+bool focusSeen(QWidget* f)
+{
+    QWidget* win = f->window();
+    const QRect around = QRect(f->mapTo(win, QPoint(0, 0)), f->size()).adjusted(-2, -2, 2, 2);
+    QApplication::processEvents();
+    const QImage with = win->grab(around).toImage();
+    f->clearFocus();
+    QApplication::processEvents();
+    const QImage without = win->grab(around).toImage();
+    f->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    return with != without;
 }
 
 // The buttons the user acts with: push buttons and toolbar buttons shown
@@ -226,198 +661,94 @@ QList<QAbstractButton*> actionButtons(QWidget* w)
     return buttons;
 }
 
-// Every enabled button reached by Tab from the window's first control.
-QStringList unreachedByTab(const QString& entry, QWidget* w)
+// Tab from the window's first control round all of them: every stop must
+// show the focus mark, no read-only box be one, every enabled button be
+// reached. Gives the controls reached.
+QSet<QWidget*> walkTabs(const QString& entry, QWidget* w, QStringList& faults)
 {
     w->activateWindow();
     QApplication::setActiveWindow(w->window());
-    w->setFocus();
-    if (QWidget* first = w->nextInFocusChain(); first && !w->isAncestorOf(QApplication::focusWidget()))
-        first->setFocus(Qt::TabFocusReason);
+    // The first Tab stop of the window.
+    for (QWidget* c = w->nextInFocusChain(); c && c != w; c = c->nextInFocusChain())
+        if (w->isAncestorOf(c) && (c->focusPolicy() & Qt::TabFocus) && c->isVisible() && c->isEnabled()) {
+            c->setFocus(Qt::TabFocusReason);
+            break;
+        }
     QSet<QWidget*> reached;
     for (int i = 0; i < 400; ++i) {
         QWidget* f = QApplication::focusWidget();
         if (!f)
             break;
-        reached.insert(f);
+        if (!reached.contains(f) && w->isAncestorOf(f)) {
+            reached.insert(f);
+            if (readOnlyBox(f))
+                faults << QStringLiteral("%1 %2: a read-only box is a Tab stop").arg(entry, controlName(f));
+            else if (!focusSeen(f))
+                faults << QStringLiteral("%1 %2: no focus mark").arg(entry, controlName(f));
+        }
         QTest::keyClick(f, Qt::Key_Tab);
         // A text of several lines takes Tab as a character: on past it.
-        if (QApplication::focusWidget() == f && f->nextInFocusChain())
-            f->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+        if (QApplication::focusWidget() == f)
+            for (QWidget* c = f->nextInFocusChain(); c && c != f; c = c->nextInFocusChain())
+                if ((c->focusPolicy() & Qt::TabFocus) && c->isVisible() && c->isEnabled()) {
+                    c->setFocus(Qt::TabFocusReason);
+                    break;
+                }
     }
-    QStringList faults;
     for (QAbstractButton* b : actionButtons(w))
         if (!reached.contains(b))
             faults << QStringLiteral("%1 %2 (%3): not reached by Tab").arg(entry, b->objectName(), b->text());
-    return faults;
+    return reached;
 }
 
-// Closes what is open, as the test's clean-up does.
-void closeAll()
+// A print preview prints by the keys: 打印 enabled and a Tab stop.
+void checkPreview(const QString& entry, QWidget* w, const QSet<QWidget*>& reached, QStringList& faults)
 {
-    for (Screens::Screen* s : Screens::loaded())
-        if (!dynamic_cast<MDIForm1*>(s))
-            Screens::unload(s, false);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The entries whose preview a screen's button opened (the bare
+    // preview has no screen to print for).
+    static const QStringList byButton = {QStringLiteral("核销清单预览"), QStringLiteral("领用记录打印预览")};
+    auto* preview = dynamic_cast<frm打印预览*>(w);
+    if (!preview || !byButton.contains(entry))
+        return;
+    QToolButton* print = nullptr;
+    for (QToolButton* b : preview->Toolbar1->findChildren<QToolButton*>())
+        if (b->defaultAction() && b->defaultAction()->text().contains(QStringLiteral("打印")))
+            print = b;
+    if (!print)
+        faults << entry + QStringLiteral(": the preview has no 打印");
+    else if (!print->isEnabled())
+        faults << entry + QStringLiteral(": 打印 is disabled");
+    else if (!reached.contains(print))
+        faults << entry + QStringLiteral(": 打印 is not reached by Tab");
 }
 
-// The centre of a data cell in view, in the grid's pixels.
-QPoint cellCentre(FlexGrid* g, int row, int col)
+// Escape closes a dialog and each panel of the kit shown over its screen.
+void checkEscape(const QString& entry, QWidget* w, const Screens::ScreenRecord* rec, QStringList& faults)
 {
-    g->setRow(row);
-    g->setCol(col);
-    return QPoint((g->CellLeft() + g->CellWidth() / 2) / 15, (g->CellTop() + g->CellHeight() / 2) / 15);
-}
-
-// What an action took, read after it: the texts of the last printed or
-// previewed page, the last question asked, or the grid a choice fills.
-QString takenBy(QWidget* w, const QString& action)
-{
-    const QString control = action.section(QLatin1Char(':'), 0, 0);
-    if (auto* detail = w->findChild<FlexGrid*>(control)) {
-        QStringList texts;
-        for (int r = 0; r < detail->Rows(); ++r)
-            for (int c = 0; c < detail->Cols(); ++c)
-                texts << detail->TextMatrix(r, c);
-        return texts.join(QLatin1Char('|'));
-    }
-    auto* button = w->findChild<QAbstractButton*>(control);
-    if (!button)
-        return QStringLiteral("no control ") + control;
-    Draw::Recorder& rec = Draw::useRecorder();
-    const size_t printed = rec.documents().size();
-    Dialogs::clearShown();
-    // A question is answered no: nothing is written.
-    Dialogs::queueAnswer(vbNo);
-    button->click();
+    if (rec)
+        for (const Screens::PanelRecord& p : rec->panels) {
+            if (!p.closeNamed)
+                faults << QStringLiteral("%1 %2: a panel without its close button named").arg(entry, p.name);
+            if (!p.panel || !p.panel->isVisible() || !p.closeNamed || !p.close)
+                continue;
+            QWidget* f = QApplication::focusWidget();
+            QTest::keyClick(f && p.panel->isAncestorOf(f) ? f : p.panel.data(), Qt::Key_Escape);
+            QApplication::processEvents();
+            if (p.panel && p.panel->isVisible())
+                faults << QStringLiteral("%1 %2: Escape leaves it open").arg(entry, p.name);
+        }
+    const bool dialog = qobject_cast<QDialog*>(w) || w->isModal();
+    if (!dialog)
+        return;
+    const QPointer<QWidget> open(w);
+    QWidget* f = QApplication::focusWidget();
+    QTest::keyClick(f ? f : w, Qt::Key_Escape);
     QApplication::processEvents();
-    while (Dialogs::pendingAnswers() > 0)
-        MsgBox(QString());
-    QStringList taken = Dialogs::shownPrompts();
-    if (rec.documents().size() > printed)
-        taken << Draw::Recorder::texts(rec.documents().back().pages.at(0));
-    if (auto* preview = Screens::existing<frm打印预览>())
-        taken << Draw::textsOf(preview->Picture2->ops());
-    return taken.join(QLatin1Char('|'));
+    if (open && open->isVisible())
+        faults << entry + QStringLiteral(": Escape leaves it open");
 }
 
-// An action that writes is tried once: the key of row 2, then click row 1,
-// Down and the action, which must take that key. Each gives the key of a
-// grid row and does the action, giving the keys it took.
-struct Writer {
-    std::function<QString(QWidget* w, FlexGrid* g, int row)> keyOf;
-    std::function<QString(QWidget* w, const App::RowAction& a)> act;
-};
-
-// The workbench's return: a reason, 确定, and the reimbursement returned.
-QString returned()
-{
-    return TestSupport::column(QStringLiteral("SELECT 报销单ID FROM 报销单表 WHERE 出纳退回 = 1 ORDER BY 报销单ID"))
-        .join(QLatin1Char(','));
-}
-
-const std::map<QString, Writer>& writers()
-{
-    static const std::map<QString, Writer> map = {
-        {QStringLiteral("frm报销支付确认"),
-         {[](QWidget* w, FlexGrid* g, int row) {
-              auto* s = static_cast<frm报销支付确认*>(w);
-              for (Payments::Mode m : {Payments::Mode::Cash, Payments::Mode::Cheque, Payments::Mode::Online})
-                  if (s->grid(m) == g)
-                      return QString::number(s->rows(m).at(row).id);
-              return QString();
-          },
-          [](QWidget* w, const App::RowAction& a) {
-              auto* s = static_cast<frm报销支付确认*>(w);
-              const QStringList before = returned().split(QLatin1Char(','));
-              w->findChild<QAbstractButton*>(a.action.section(QLatin1Char(':'), 0, 0))->click();
-              s->Text4->setText(QStringLiteral("发票不全"));
-              s->Command18->click();
-              QStringList now = returned().split(QLatin1Char(','));
-              for (const QString& id : before)
-                  now.removeOne(id);
-              return now.join(QLatin1Char(','));
-          }}},
-        {QStringLiteral("frm报销单附件"),
-         {[](QWidget*, FlexGrid* g, int entry) { return QString::number(g->ColData(entry)); },
-          [](QWidget*, const App::RowAction& a) {
-              // The file opened: its viewing copy holds its ID.
-              QString target;
-              Desktop::setRecorder([&target](const Desktop::Request& r) {
-                  target = r.target;
-                  return true;
-              });
-              auto* g = QApplication::focusWidget();
-              QTest::keyClick(g, a.action.startsWith(QLatin1String("Enter")) ? Qt::Key_Return : Qt::Key_Space);
-              QFile copy(target);
-              return copy.open(QIODevice::ReadOnly) ? QString::fromLatin1(copy.readAll()) : QStringLiteral("nothing");
-          }}},
-    };
-    return map;
-}
-
-// Shows the page of a grid that lies on a tab page.
-void showPageOf(QWidget* w, FlexGrid* g)
-{
-    auto* tabs = w->findChild<QTabBar*>();
-    for (int i = 0; tabs && i < tabs->count() && !g->isVisibleTo(w); ++i) {
-        tabs->setCurrentIndex(i);
-        QApplication::processEvents();
-    }
-}
-
-// Click row 1, Down, then the action; the key it took must be row 2's.
-QStringList rowFaults(const QString& entry, QWidget* w, const App::RowAction& a)
-{
-    auto* g = w->findChild<FlexGrid*>(a.grid);
-    if (!g)
-        return {QStringLiteral("%1 %2: no such grid").arg(entry, a.grid)};
-    showPageOf(w, g);
-    // A strip of pictures lists its entries across one row: Right moves
-    // along it as Down moves down a list.
-    const bool strip = g->FixedRows() == 0 && g->Rows() == 1;
-    const int first = strip ? 0 : g->FixedRows();
-    if ((strip ? g->Cols() : g->Rows()) < first + 2)
-        return {QStringLiteral("%1 %2: fewer than two rows to try").arg(entry, a.grid)};
-    int col = g->FixedCols();
-    while (col < g->Cols() - 1 && g->ColWidth(col) <= 0)
-        ++col;
-    g->setFocus();
-    if (auto writer = writers().find(entry); writer != writers().end()) {
-        const QString key = writer->second.keyOf(w, g, first + 1);
-        QTest::mouseClick(g, Qt::LeftButton, {}, strip ? cellCentre(g, 0, first) : cellCentre(g, first, col));
-        g->setFocus();
-        QTest::keyClick(g, strip ? Qt::Key_Right : Qt::Key_Down);
-        const QString taken = writer->second.act(w, a);
-        if (taken == key)
-            return {};
-        return {QStringLiteral("%1 %2 %3 %4 (current by %5): %6 took %7, not its %8")
-                    .arg(entry, a.grid, strip ? QStringLiteral("entry") : QStringLiteral("row"))
-                    .arg(first + 1)
-                    .arg(strip ? QStringLiteral("Right") : QStringLiteral("Down"), a.action, taken, key)};
-    }
-    QTest::mouseClick(g, Qt::LeftButton, {}, cellCentre(g, first + 1, col));
-    const QString second = takenBy(w, a.action);
-    QTest::mouseClick(g, Qt::LeftButton, {}, cellCentre(g, first, col));
-    const QString firstTaken = takenBy(w, a.action);
-    QTest::mouseClick(g, Qt::LeftButton, {}, cellCentre(g, first, col));
-    g->setFocus();
-    QTest::keyClick(g, Qt::Key_Down);
-    const QString byKeys = takenBy(w, a.action);
-    QStringList faults;
-    if (second == firstTaken)
-        faults << QStringLiteral("%1 %2 rows %3 and %4: %5 takes the same (%6)")
-                      .arg(entry, a.grid)
-                      .arg(first)
-                      .arg(first + 1)
-                      .arg(a.action, second.left(80));
-    else if (byKeys != second)
-        faults << QStringLiteral("%1 %2 row %3 (current by Down): %4 took %5, not the row's %6")
-                      .arg(entry, a.grid)
-                      .arg(first + 1)
-                      .arg(a.action, byKeys.left(80), second.left(80));
-    return faults;
-}
+// ---- Long values ----
 
 // A clerk's long values where the kit holds them for any fill: a 12-digit
 // amount in every column of figures of every list shown (three rows where
@@ -450,6 +781,66 @@ void fillLongValues(QWidget* w)
         }
 }
 
+// The demo's names at a clerk's length: the bill type most books are of
+// bears the 27-character name.
+void lengthenNames()
+{
+    Db::execute(QStringLiteral("UPDATE 票据类型 SET 票据类型 = ? WHERE 票据类型代号 = '03'"), LongValues::billType());
+}
+
+// Closes what is open, as the test's clean-up does.
+void closeAll()
+{
+    for (Screens::Screen* s : Screens::loaded())
+        if (!dynamic_cast<MDIForm1*>(s))
+            Screens::unload(s, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The window an entry opened: the modal one on top, else the screen
+// loaded last.
+QWidget* openedWindow(MDIForm1& main)
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QMdiSubWindow* active = main.mdiArea->activeSubWindow(); active && active->widget())
+        return active->widget();
+    QWidget* last = nullptr;
+    for (Screens::Screen* s : Screens::loaded())
+        if (!dynamic_cast<MDIForm1*>(s) && s->widget()->isVisible())
+            last = s->widget();
+    return last;
+}
+
+// Every screen and dialog class declared under src/.
+QMap<QString, QString> declaredWindowClasses()
+{
+    const QString root = qEnvironmentVariable("KARSODEL_SOURCE_DIR");
+    Conventions::Files files;
+    QDirIterator it(root + QStringLiteral("/src"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(QDir(root).relativeFilePath(path), QString::fromUtf8(f.readAll()));
+    }
+    return Conventions::windowClasses(files);
+}
+
+// The classes of the windows shown over the whole run.
+QSet<QString>& classesShown()
+{
+    static QSet<QString> set;
+    return set;
+}
+// The entries run, for the closing check.
+int& entriesRun()
+{
+    static int n = 0;
+    return n;
+}
+
 } // namespace
 
 class TestEveryScreen : public ScreenTestCase {
@@ -466,71 +857,73 @@ public:
     }
 
 private slots:
-    // Each entry is opened by the check, or says why it cannot be.
-    void everyEntryOpens()
-    {
-        QStringList missing;
-        for (const App::ListedScreen& e : App::screenList())
-            if (!byMenu(e) && !openers().count(e.name) && !unopened().count(e.name))
-                missing << e.name;
-        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
-        for (const auto& [name, why] : unopened())
-            qInfo().noquote() << name << "not opened:" << why;
-    }
-
     void everyScreen_data()
     {
-        QTest::addColumn<int>("index");
-        const auto& list = App::screenList();
-        for (int i = 0; i < int(list.size()); ++i) {
-            const App::ListedScreen& e = list[size_t(i)];
-            if (byMenu(e) || openers().count(e.name))
-                QTest::newRow(qPrintable(e.name)) << i;
-        }
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("byMenu");
+        MDIForm1 probe;
+        QStringList menu;
+        for (QAction* a : probe.menuControls)
+            if (!a->isSeparator() && !a->menu() && !notRun().count(a->objectName()))
+                menu << a->objectName();
+        for (const QString& m : menu)
+            QTest::newRow(qPrintable(m)) << m << true;
+        for (const auto& [name, open] : openers())
+            if (!menu.contains(name))
+                QTest::newRow(qPrintable(name)) << name << false;
     }
 
     void everyScreen()
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("the keys as a desktop gives them: the xcb run");
-        QFETCH(int, index);
-        const App::ListedScreen& e = App::screenList()[size_t(index)];
+        QFETCH(QString, entry);
+        QFETCH(bool, byMenu);
+        ++entriesRun();
         Dialogs::setScripted(true);
+        lengthenNames();
         MDIForm1 main;
         main.resize(1600, 1000);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
+        clearShown();
         QStringList faults;
+        QStringList compared;
+        QList<Screens::ShownWindow> windows;
         bool checked = false;
         const auto check = [&] {
-            QWidget* w = windowOf(e.name);
+            for (const Screens::ShownWindow& sw : Screens::shownWindows())
+                windows << sw;
+            QWidget* w = openedWindow(main);
             if (!w) {
-                faults << e.name + QStringLiteral(": nothing opened");
+                compared << QStringLiteral("nothing stays open (shown: %1)").arg(Dialogs::shownPrompts().join(' '));
+                checked = true;
                 return;
             }
             checked = true;
             QApplication::processEvents();
+            const QString cls = Screens::classNameOf(w);
+            const auto rec = Screens::recordOf(cls);
             faults << screenFaults(w);
-            for (const App::RowAction& a : e.rows)
-                faults << rowFaults(e.name, w, a);
+            if (rec)
+                compareGrids(entry, w, *rec, faults, compared);
+            shotByKeys(entry, w, rec ? &*rec : nullptr);
             fillLongValues(w);
-            saveShot(w, QStringLiteral("every-") + e.name);
+            saveShot(w, QStringLiteral("every-") + entry);
             for (const QString& f : screenFaults(w))
                 if (!faults.contains(f))
                     faults << f;
-            faults << unreachedByTab(e.name, w);
+            const QSet<QWidget*> reached = walkTabs(entry, w, faults);
+            checkPreview(entry, w, reached, faults);
             // The focus has passed through every box.
             for (const QString& f : screenFaults(w))
                 if (!faults.contains(f))
                     faults << f + QStringLiteral(" (after Tab)");
-            if (e.kind != App::ListedScreen::Screen) {
-                const QPointer<QWidget> open(w);
-                QWidget* f = QApplication::focusWidget();
-                QTest::keyClick(f ? f : w, Qt::Key_Escape);
-                QApplication::processEvents();
-                if (open && open->isVisible())
-                    faults << e.name + QStringLiteral(": Escape leaves it open");
-            }
+            checkEscape(entry, w, rec ? &*rec : nullptr, faults);
+            for (const Screens::ShownWindow& sw : Screens::shownWindows())
+                windows << sw;
+            qInfo().noquote() << QStringLiteral("%1 (%2): %3")
+                                     .arg(entry, cls,
+                                          compared.isEmpty() ? QStringLiteral("no grid recorded or listing a row")
+                                                             : compared.join(QStringLiteral("; ")));
             if (QWidget* modal = QApplication::activeModalWidget())
                 modal->close();
         };
@@ -544,16 +937,52 @@ private slots:
             }
         });
         modal.start();
-        if (auto it = openers().find(e.name); it != openers().end())
+        if (auto it = openers().find(entry); it != openers().end())
             it->second();
-        else
-            Shell::runCommand(e.openedBy);
+        else if (byMenu)
+            main.menuControl(entry)->trigger();
         modal.stop();
         if (!checked)
             check();
+        for (const Screens::ShownWindow& sw : windows) {
+            classesShown().insert(sw.className);
+            if (!sw.recorded)
+                faults << QStringLiteral("%1: a window of class %2 (%3) the program does not record")
+                              .arg(entry, sw.className, sw.title);
+        }
         closeAll();
         Dialogs::clearShown();
+        // The faults still expected of screens being moved onto the kit.
+        for (const Expected& e : expectedFaults()) {
+            if (e.entry != entry)
+                continue;
+            const auto n = faults.removeIf([&](const QString& f) { return f.contains(e.fault); });
+            if (n == 0)
+                faults
+                    << QStringLiteral("%1: \"%2\" no longer occurs: take it off expectedFaults()").arg(entry, e.fault);
+        }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Every screen and dialog class of the program was opened by the run
+    // (its screens recorded, its windows shown) or is listed with why not.
+    void everyScreenClassOpened()
+    {
+        if (entriesRun() == 0)
+            QSKIP("the entries were not run");
+        QSet<QString> reached = classesShown();
+        for (const Screens::ScreenRecord& r : Screens::records())
+            reached.insert(r.screen);
+        QStringList missing;
+        const QMap<QString, QString> declared = declaredWindowClasses();
+        for (auto it = declared.begin(); it != declared.end(); ++it)
+            if (!reached.contains(it.key()) && !unopened().count(it.key()))
+                missing << QStringLiteral("%1 (%2): opened by no entry").arg(it.key(), it.value());
+        for (const auto& [name, why] : unopened())
+            qInfo().noquote() << name << "not opened:" << why;
+        for (const auto& [name, why] : notRun())
+            qInfo().noquote() << "menu command" << name << "not run:" << why;
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
     }
 };
 
