@@ -257,8 +257,6 @@ struct Expected {
 const std::vector<Expected>& expectedFaults()
 {
     static const std::vector<Expected> list = {
-        // The preview's 打印 waits for the mouse over the toolbar.
-        {QStringLiteral("核销清单预览"), QStringLiteral("核销清单预览: 打印 is disabled")},
         // A type column keeps the width its caption's padding gives, narrower
         // than a 27-character type drawn in the grid's font.
         {QStringLiteral("票据库存情况统计"), QStringLiteral("MSFlexGrid1 row 0, col 4: \"03 ")},
