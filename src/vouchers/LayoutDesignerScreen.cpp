@@ -94,7 +94,8 @@ void frm自定义凭证格式::buildPanel()
         TabStrip1->addTab(QString::fromUtf8(caption));
     place(TabStrip1, 60, 195, 420, 8085);
 
-    // The five frames, one over the other; the tab shows one.
+    // The five frames, one over the other; the tab shows one, the others
+    // are hidden so that their controls take no focus.
     Frame1 = groupBox(Picture1, "Frame1", "画线", {480, 195, FrameTwips, 8085});
     Frame2 = groupBox(Picture1, "Frame2", "文字", {480, 195, FrameTwips, 8085});
     Frame3 = groupBox(Picture1, "Frame3", "凭证内容", {480, 195, FrameTwips, 8085});
@@ -102,6 +103,7 @@ void frm自定义凭证格式::buildPanel()
     Frame5 = groupBox(Picture1, "Frame5", "页面大小", {480, 195, FrameTwips, 8085});
     for (QGroupBox* f : {Frame1, Frame2, Frame3, Frame4, Frame5})
         f->setAutoFillBackground(true);
+    hideAll({Frame2, Frame3, Frame4, Frame5});
 
     MSFlexGrid1 = flexGrid(Frame1, "MSFlexGrid1", {60, 300, GridTwips, 6900});
     MSFlexGrid2 = flexGrid(Frame2, "MSFlexGrid2", {60, 300, GridTwips, 6900});
@@ -269,8 +271,7 @@ void frm自定义凭证格式::Form_Load()
         Picture1->setEnabled(true);
         Picture3->show();
         TabStrip1->setCurrentIndex(4);
-        Frame5->show();
-        Frame5->raise();
+        showPage();
         Text3->setText(QStringLiteral("290"));
         Text4->setText(QStringLiteral("210"));
         // The grids go with the page: they list its items.
@@ -290,12 +291,21 @@ void frm自定义凭证格式::TabStrip1_Click()
 {
     Picture5[0]->hide();
     Picture5[1]->hide();
+    showPage();
+}
+
+void frm自定义凭证格式::showPage()
+{
     const std::array<QGroupBox*, 5> frames = {Frame1, Frame2, Frame3, Frame4, Frame5};
     const int tab = TabStrip1->currentIndex();
-    if (tab >= 0 && tab < 5) {
-        frames[static_cast<size_t>(tab)]->show();
-        frames[static_cast<size_t>(tab)]->raise();
-    }
+    if (tab < 0 || tab >= 5)
+        return;
+    QGroupBox* front = frames[static_cast<size_t>(tab)];
+    front->show();
+    front->raise();
+    for (QGroupBox* f : frames)
+        if (f != front)
+            f->hide();
 }
 
 void frm自定义凭证格式::Command13_Click()

@@ -189,6 +189,8 @@ private:
     void placeLabel(QLabel* label, const Vouchers::DesignLabel& l, bool field);
     void placeHandles();
     void movePage();
+    // The frame of the tab in front shown, the others hidden.
+    void showPage();
     // The grid's current row chosen and its cell activated, as a click
     // on the cell does (a new item, a cell a save refused).
     void clickCurrentCell(Vouchers::ItemKind kind);

@@ -38,8 +38,7 @@ void frm自定义凭证格式::显示格式()
     } catch (const Db::DbError& e) {
         Forms::showDbError(e);
     }
-    Frame1->show();
-    Frame1->raise();
+    showPage();
     Command10->setEnabled(true);
     Picture1->setEnabled(true);
     Picture3->show();
@@ -98,7 +97,12 @@ void frm自定义凭证格式::placeLabel(QLabel* label, const DesignLabel& l, b
         label->setFont(font);
     label->setText(l.caption);
     label->setFrameShape(l.border ? QFrame::Box : QFrame::NoFrame);
-    label->setGeometry(px(l.left), px(l.top), std::max(1, px(l.shownWidth())), std::max(1, px(l.height())));
+    QSize size(std::max(1, px(l.shownWidth())), std::max(1, px(l.height())));
+    // A label as wide as its caption holds the caption whole in the
+    // screen's font, which may run wider than the measure it is laid by.
+    if (l.autoSize)
+        size = size.expandedTo(label->sizeHint());
+    label->setGeometry(QRect(QPoint(px(l.left), px(l.top)), size));
     if (field) {
         label->setAutoFillBackground(true);
         QPalette pal = label->palette();

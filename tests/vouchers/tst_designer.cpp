@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +30,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QtTest>
+#include <array>
 
 using namespace TestSupport;
 using namespace Vouchers;
@@ -123,15 +125,25 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(s));
     }
 
-    // Clicks a cell of a grid as the user does.
+    // Clicks a cell of a grid as the user does, turning to its page first.
     static void clickCell(frm自定义凭证格式* s, ItemKind kind, int row, int col)
     {
+        s->TabStrip1->setCurrentIndex(static_cast<int>(kind));
         clickGridCell(s->model->grid(kind), row, col);
     }
 
     static QLineEdit* editorOf(frm自定义凭证格式* s, ItemKind kind)
     {
         return kind == ItemKind::Line ? s->Text1 : kind == ItemKind::Text ? s->Text2 : s->Text8;
+    }
+
+    // The tab's frame alone is shown: the controls of the frames behind it
+    // take no focus.
+    static void checkFrontPage(frm自定义凭证格式* s)
+    {
+        const std::array<QWidget*, 5> frames = {s->Frame1, s->Frame2, s->Frame3, s->Frame4, s->Frame5};
+        for (size_t i = 0; i < frames.size(); ++i)
+            QCOMPARE(!frames[i]->isHidden(), int(i) == s->TabStrip1->currentIndex());
     }
 
     // Types a value into the cell's editor and presses Enter.
@@ -226,6 +238,7 @@ private slots:
             QCOMPARE(s->model->count(ItemKind::Line), 0);
             QCOMPARE(s->Label2.size(), size_t(1));
         }
+        checkFrontPage(s);
         QVERIFY(Dialogs::shown().empty());
     }
 
@@ -267,7 +280,14 @@ private slots:
         s->show();
         QApplication::processEvents();
         saveShot(s, QStringLiteral("layout_designer"));
+        // Each text shows whole in its font on the page.
+        for (size_t i = 1; i < s->Label2.size(); ++i) {
+            const QLabel* l = s->Label2[i];
+            QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->contentsRect().width(),
+                     qPrintable(l->text()));
+        }
         s->TabStrip1->setCurrentIndex(1);
+        checkFrontPage(s);
         QApplication::processEvents();
         saveShot(s, QStringLiteral("layout_designer_texts"));
         // Every grid's columns show whole beside the scroll bar, the field
@@ -405,6 +425,7 @@ private slots:
         s->Command15->click();
         QCOMPARE(rowsOf(s->MSFlexGrid2).first(), QStringLiteral("1|旧文字|3|4|楷体_GB2312|12.5|是"));
         // Every field name, then one left on the placeholder.
+        s->TabStrip1->setCurrentIndex(int(ItemKind::Field));
         for (int i = 0; i < 21; ++i) {
             s->Command5->click();
             QVERIFY(s->Command16->isVisible());
