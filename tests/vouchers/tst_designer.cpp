@@ -280,7 +280,10 @@ private slots:
         s->show();
         QApplication::processEvents();
         saveShot(s, QStringLiteral("layout_designer"));
-        // Each text shows whole in its font on the page.
+        // Each text shows whole in its font on the page, the chosen one
+        // inside its border too.
+        clickCell(s, ItemKind::Text, 1, TextL);
+        QCOMPARE(s->Label2[1]->frameShape(), QFrame::Box);
         for (size_t i = 1; i < s->Label2.size(); ++i) {
             const QLabel* l = s->Label2[i];
             QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->contentsRect().width(),
