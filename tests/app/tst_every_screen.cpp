@@ -256,11 +256,7 @@ struct Expected {
 };
 const std::vector<Expected>& expectedFaults()
 {
-    static const std::vector<Expected> list = {
-        // A type column keeps the width its caption's padding gives, narrower
-        // than a 27-character type drawn in the grid's font.
-        {QStringLiteral("票据库存情况统计"), QStringLiteral("MSFlexGrid1 row 0, col 4: \"03 ")},
-    };
+    static const std::vector<Expected> list = {};
     return list;
 }
 

@@ -79,6 +79,10 @@ void frm票据库存情况统计::Form_Load()
     } catch (const Db::DbError& e) {
         trappedError(errorNumberAndText(e, QStringLiteral(" ")));
     }
+    // Each column as its caption sets it: the least it may be given.
+    captionWidths_.clear();
+    for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
+        captionWidths_.push_back(MSFlexGrid1->ColWidth(c));
 }
 
 void frm票据库存情况统计::Command4_Click()
@@ -113,12 +117,14 @@ void frm票据库存情况统计::Form_Resize()
 }
 
 // The buttons at the list's foot near the right edge, and the type
-// columns sharing the list's width.
+// columns sharing the list's width, none narrower than its caption (a
+// long type name widens its column; the list scrolls sideways when the
+// captions are wider than it).
 void frm票据库存情况统计::layOutRest()
 {
     const QRect panel = twipsRect(Picture1);
     const QRect grid = twipsRect(MSFlexGrid1);
     place(Picture1, std::max(Platform::toTwips(width()) - panel.width() - 20, 0), grid.y() + grid.height(),
           panel.width(), panel.height());
-    GridWidths::stretchColumns(*MSFlexGrid1, 1, MSFlexGrid1->Cols() - 1, 40);
+    GridWidths::stretchColumns(*MSFlexGrid1, 1, MSFlexGrid1->Cols() - 1, 40, captionWidths_);
 }

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <vector>
 
 class FlexGrid;
 class QFrame;
@@ -43,4 +44,6 @@ public:
 private:
     // What the resize rules leave to the screen.
     void layOutRest();
+    // Each column's width as its caption set it, from Form_Load.
+    std::vector<int> captionWidths_;
 };

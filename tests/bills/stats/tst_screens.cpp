@@ -139,6 +139,37 @@ private slots:
             QVERIFY2(std::abs(g->ColWidth(c) - each) <= 1, qPrintable(QString::number(c)));
     }
 
+    // A bill type of 27 characters: its column keeps its whole caption in
+    // the grid's font, the other type columns share what it leaves, and a
+    // window too narrow for the captions leaves them whole to scroll to.
+    void stockLongType()
+    {
+        f->exec(QStringLiteral("UPDATE 票据类型 SET 票据类型 = '%1' WHERE 票据类型代号 = '03';")
+                    .arg(LongValues::billType()));
+        auto* s = open<frm票据库存情况统计>(QStringLiteral("票据库存情况统计"));
+        FlexGrid* g = s->MSFlexGrid1;
+        QCOMPARE(g->TextMatrix(0, 4), QStringLiteral("03 ") + LongValues::billType());
+        const int caption = Platform::toTwips(QFontMetrics(g->font()).horizontalAdvance(g->TextMatrix(0, 4)) + 8);
+        s->Command4->click();
+        QStringList faults = screenFaults(s);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QVERIFY(g->ColWidth(4) >= caption);
+        QVERIFY(g->ColWidth(4) > g->ColWidth(3));
+        QCOMPARE(g->ColWidth(3), g->ColWidth(5));
+        saveShot(s, "frm票据库存情况统计-长类型");
+
+        QWidget* frame = s->window() == s ? s : s->parentWidget();
+        frame->showNormal();
+        frame->resize(Platform::toPixels(4000), frame->height());
+        QApplication::processEvents();
+        s->Form_Resize();
+        QVERIFY(Platform::toTwips(g->width()) < caption);
+        QVERIFY(g->ColWidth(4) >= caption);
+        // The status bar's panels are not this list's to keep whole.
+        faults = screenFaults(s).filter(QStringLiteral("MSFlexGrid1"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
     void stockWithoutTypes()
     {
         f->exec("DELETE FROM 票据类型;");
