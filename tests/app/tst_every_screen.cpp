@@ -246,20 +246,6 @@ const std::map<QString, QString>& unopened()
     return map;
 }
 
-// Faults the check finds that are not mended yet (screens still being
-// moved onto the kit, and larger work): each must still occur (entry, and
-// a part of the fault's line naming the control), so an entry whose fault
-// is mended fails until it is taken off.
-struct Expected {
-    QString entry;
-    QString fault; // a part of the fault's line
-};
-const std::vector<Expected>& expectedFaults()
-{
-    static const std::vector<Expected> list = {};
-    return list;
-}
-
 // ---- What a choice or an activation changes ----
 
 // The name a control is known by in a fault: its object name, else its
@@ -940,15 +926,6 @@ private slots:
         }
         closeAll();
         Dialogs::clearShown();
-        // The faults still expected of screens being moved onto the kit.
-        for (const Expected& e : expectedFaults()) {
-            if (e.entry != entry)
-                continue;
-            const auto n = faults.removeIf([&](const QString& f) { return f.contains(e.fault); });
-            if (n == 0)
-                faults
-                    << QStringLiteral("%1: \"%2\" no longer occurs: take it off expectedFaults()").arg(entry, e.fault);
-        }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
