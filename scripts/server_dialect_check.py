@@ -587,18 +587,17 @@ def grammar_error(sql):
 SERVER_SECTION = "## The firm's server database"
 
 
-def readme_date_columns(root):
-    """{table: {column}} of the date columns the README's server database
-    section lists (the "dates" column of its tables), names casefolded."""
-    dates = {}
+def readme_server_rows(root):
+    """(header, cells) of each data row of the tables in the README's server
+    database section, the header as it stands."""
     try:
         with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
             text = f.read()
     except OSError:
-        return dates
+        return
     start = text.find(SERVER_SECTION)
     if start < 0:
-        return dates
+        return
     end = text.find("\n## ", start + len(SERVER_SECTION))
     header = None
     for line in text[start:end if end > 0 else len(text)].splitlines():
@@ -608,9 +607,20 @@ def readme_date_columns(root):
             continue
         cells = [c.strip() for c in line.strip("|").split("|")]
         if header is None:
-            header = [c.lower() for c in cells]
+            header = cells
             continue
-        if "dates" not in header or set(line) <= set("|-: "):
+        if set(line) <= set("|-: "):
+            continue
+        yield header, cells
+
+
+def readme_date_columns(root):
+    """{table: {column}} of the date columns the README's server database
+    section lists (the "dates" column of its tables), names casefolded."""
+    dates = {}
+    for header, cells in readme_server_rows(root):
+        header = [c.lower() for c in header]
+        if "dates" not in header:
             continue
         named = re.sub(r"\([^)]*\)", "", cells[header.index("dates")])
         columns = {c.strip().casefold() for c in named.split(",") if c.strip()}
@@ -738,26 +748,8 @@ def readme_nvarchar_columns(root):
     nvarchar on 2000 (the table of the server database section whose first
     heading is `nvarchar` column), casefolded."""
     listed = set()
-    try:
-        with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
-            text = f.read()
-    except OSError:
-        return listed
-    start = text.find(SERVER_SECTION)
-    if start < 0:
-        return listed
-    end = text.find("\n## ", start + len(SERVER_SECTION))
-    header = None
-    for line in text[start:end if end > 0 else len(text)].splitlines():
-        line = line.strip()
-        if not line.startswith("|"):
-            header = None
-            continue
-        cells = [c.strip() for c in line.strip("|").split("|")]
-        if header is None:
-            header = cells
-            continue
-        if header[0] != NVARCHAR_HEADER or set(line) <= set("|-: "):
+    for header, cells in readme_server_rows(root):
+        if header[0] != NVARCHAR_HEADER:
             continue
         table, _, column = cells[0].partition(".")
         listed.add((table.strip().casefold(), column.strip().casefold()))
