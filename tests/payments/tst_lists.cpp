@@ -182,9 +182,9 @@ private slots:
         QFETCH(QString, row);
         QFETCH(bool, add);
         QFETCH(QString, expected);
-        QCOMPARE(
-            tickedTotal(box, Money::parse(row).value(), add, [] { return std::vector<StoredMoney>(); }).value_or("refused"),
-            expected);
+        QCOMPARE(tickedTotal(box, Money::parse(row).value(), add, [] { return std::vector<StoredMoney>(); })
+                     .value_or("refused"),
+                 expected);
     }
 
     // While a ticked row's total is unreadable the box says so, never a
