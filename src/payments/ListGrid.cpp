@@ -50,6 +50,9 @@ void setUpList(FlexGrid& grid, Mode m)
     Forms::setHeaders(grid, columns);
     for (int c = 0; c < grid.Cols(); ++c)
         grid.setFixedAlignment(c, flexAlignCenterCenter);
+    // Both tick columns read ticked or not from the start.
+    payTicks(grid);
+    printTicks(grid);
 }
 
 // The pay cell shows a tick box, empty or ticked; the print cell a printer

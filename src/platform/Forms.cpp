@@ -109,6 +109,9 @@ void setUpTree(QTreeWidget* tree)
 {
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
+    // The hidden header reads nothing to a screen reader, not the column's
+    // number.
+    tree->setHeaderLabel(QString());
     tree->setRootIsDecorated(true);
     tree->setUniformRowHeights(true);
 }

@@ -21,11 +21,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <utility>
@@ -454,11 +456,81 @@ QToolButton* pictureButton(QWidget* parent, const QString& name, const QIcon& pi
     auto* b = made(new QToolButton(parent), name, twips);
     b->setIcon(picture);
     b->setToolTip(tip);
+    // A screen reader reads the picture by what it does.
+    b->setAccessibleName(tip);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::StrongFocus);
     b->installEventFilter(enterPressesButton());
     return b;
 }
+
+namespace {
+
+// A control a caption names: a box of its own, not a part of another
+// control (a combo box's field, a date box's, a drop-down's list).
+bool isNamedBox(const QWidget* w)
+{
+    if (w->objectName().startsWith(QLatin1String("qt_")) || !w->parentWidget())
+        return false;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
+            qobject_cast<const QAbstractItemView*>(p))
+            return false;
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || w->inherits("FlexGrid");
+}
+
+QLabel* buddyLabelOf(const QWidget* box)
+{
+    for (QObject* o : box->parentWidget()->children())
+        if (auto* l = qobject_cast<QLabel*>(o); l && l->buddy() == box)
+            return l;
+    return nullptr;
+}
+
+bool hasName(const QWidget* box)
+{
+    return !box->accessibleName().isEmpty() || buddyLabelOf(box);
+}
+
+enum class Where { Before, Above };
+
+// The caption of `box` among its free sibling labels: on its line, ending
+// at most a few characters' width before it; or above it, over its left
+// part, ending at most a line's height over it. The nearest one.
+QLabel* captionOf(const QWidget* box, Where where)
+{
+    const QRect b = box->geometry();
+    QLabel* best = nullptr;
+    int bestGap = 0;
+    for (QObject* o : box->parentWidget()->children()) {
+        auto* l = qobject_cast<QLabel*>(o);
+        if (!l || l->isHidden() || l->buddy() || l->text().trimmed().isEmpty() ||
+            l->objectName().startsWith(QLatin1String("qt_")) || l->textFormat() == Qt::RichText)
+            continue;
+        const QRect r = l->geometry();
+        int gap = 0;
+        if (where == Where::Before) {
+            const int overlap = std::min(r.bottom(), b.bottom()) - std::max(r.top(), b.top());
+            gap = b.left() - r.right() - 1;
+            if (overlap * 2 < std::min(r.height(), b.height()) || gap < -4 || gap > 4 * l->fontMetrics().height())
+                continue;
+        } else {
+            gap = b.top() - r.bottom() - 1;
+            if (gap < -4 || gap > 2 * l->fontMetrics().height() || r.left() >= b.left() + b.width() / 2 ||
+                r.right() < b.left())
+                continue;
+        }
+        if (!best || gap < bestGap) {
+            best = l;
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
+} // namespace
 
 void giveDefaults(QWidget* control)
 {
@@ -479,12 +551,35 @@ void giveDefaults(QWidget* control)
         if (!l->objectName().startsWith(QLatin1String("qt_")))
             showValues(l);
     }
+    // A box made after its screen loaded is linked to its caption as it
+    // shows.
+    if (isNamedBox(control) && !hasName(control))
+        for (Where where : {Where::Before, Where::Above})
+            if (QLabel* caption = captionOf(control, where)) {
+                caption->setBuddy(control);
+                break;
+            }
 }
 
 void giveButtonsKeys(QWidget* root)
 {
     for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
         giveDefaults(b);
+}
+
+void linkCaptions(QWidget* root)
+{
+    QList<QWidget*> boxes;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (isNamedBox(w) && !hasName(w))
+            boxes << w;
+    // The captions before their boxes first, so that one before a box is
+    // never taken as the caption over another.
+    for (Where where : {Where::Before, Where::Above})
+        for (QWidget* box : std::as_const(boxes))
+            if (!hasName(box))
+                if (QLabel* caption = captionOf(box, where))
+                    caption->setBuddy(box);
 }
 
 void openOnCurrentEntry(QWidget* shownWindow)

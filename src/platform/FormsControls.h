@@ -130,6 +130,12 @@ void popUp(QWidget* dropDown);
 void giveDefaults(QWidget* control);
 // The same for every control under `root`.
 void giveButtonsKeys(QWidget* root);
+// Links each caption under `root` to the box it names, so that a screen
+// reader reads the box by its caption: a label on the box's line just
+// before it, else one just above it, becomes the buddy of the box (a text,
+// combo or date box, a list, a tree, a grid). A box with a name of its own
+// (an accessible name, a buddy) keeps it; a label names one box.
+void linkCaptions(QWidget* root);
 // A drop-down list that opens (a combo box's) opens on its current entry:
 // Down then Enter takes the entry after it.
 void openOnCurrentEntry(QWidget* shownWindow);

@@ -393,9 +393,12 @@ Screen* loadWith(std::type_index type, const std::function<Screen*()>& make)
     r.windowClasses.insert(classNameOf(w));
     r.recordFor(s);
     s->Form_Load();
-    // Its controls stand: every button takes Tab and Enter.
-    if (Entry* live = r.entryOf(s); live && live->widget)
+    // Its controls stand: every button takes Tab and Enter, every box is
+    // read by its caption.
+    if (Entry* live = r.entryOf(s); live && live->widget) {
         Forms::giveButtonsKeys(live->widget);
+        Forms::linkCaptions(live->widget);
+    }
     return s;
 }
 

@@ -258,6 +258,7 @@ frmToExcel::frmToExcel()
     // The file button sits over the right end of the path box.
     Text1[0]->setTextMargins(0, 0, toPixels(300), 0);
     Command1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    Command1->setAccessibleName(QStringLiteral("选择Excel文件"));
     Command1->setAutoRaise(true);
     Command1->raise();
     Check1->setFont(yahei);

@@ -43,6 +43,10 @@ frmLogin::frmLogin()
 
     TxtUser = textBox(this, QStringLiteral("TxtUser"), {2070, 1050, 1755, 254});
     txtPassword = textBox(this, QStringLiteral("txtPassword"), {2070, 1440, 1755, 254});
+    // Their captions are painted (paintEvent): a screen reader reads them
+    // by these names.
+    TxtUser->setAccessibleName(QStringLiteral("用户名称"));
+    txtPassword->setAccessibleName(QStringLiteral("用户密码"));
     cmdOK = button(this, QStringLiteral("cmdOK"), QStringLiteral("登录"), {2130, 1860, 746, 300});
     cmdCancel = button(this, QStringLiteral("cmdCancel"), QStringLiteral("取消"), {3060, 1860, 746, 300});
     Label1 = label(this, QStringLiteral("Label1"), QString(), {4260, 600, 750, 300});

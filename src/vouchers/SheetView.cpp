@@ -73,6 +73,7 @@ SheetView::SheetView(QWidget* form, Variant variant) : sheet(variant), form_(for
     Picture2 = Forms::named(new Draw::PictureBox(Picture1), QStringLiteral("Picture2"));
     Picture2->setBackColor(Qt::white);
     Picture2->setForeColor(Qt::black);
+    Picture2->setAccessibleName(QStringLiteral("凭证"));
 
     VScroll1 = Forms::named(new QScrollBar(Qt::Vertical, Picture1), QStringLiteral("VScroll1"));
     HScroll1 = Forms::named(new QScrollBar(Qt::Horizontal, Picture1), QStringLiteral("HScroll1"));
@@ -254,6 +255,9 @@ void SheetView::refresh()
     } catch (const std::exception& e) {
         showErrorBox(e);
     }
+    // A screen reader reads the sheet's lines, totals and capitals before
+    // it prints.
+    Picture2->setAccessibleDescription(Picture2->readingText());
     if (afterRefresh)
         afterRefresh();
 }

@@ -5,9 +5,11 @@
 // must change the same, each active cell must do the same by a click and
 // by Enter, a one-row list must be chosen by its first arrow, every Tab
 // stop must show the focus mark and no read-only box be one, a print
-// preview must print by the keys, and no window may show whose class the
-// program does not record. A fault names the screen, the grid and the cell.
+// preview must print by the keys, every control must read to a screen
+// reader by its name and every tick cell as checked or not, and no window
+// may show whose class the program does not record. A fault names the screen, the grid and the cell.
 
+#include "AccessibleCheck.h"
 #include "AttachmentScreenSupport.h"
 #include "Conventions.h"
 #include "LongValues.h"
@@ -877,6 +879,7 @@ private slots:
             const QString cls = Screens::classNameOf(w);
             const auto rec = Screens::recordOf(cls);
             faults << screenFaults(w);
+            faults << accessibleFaults(w);
             if (rec)
                 compareGrids(entry, w, *rec, faults, compared);
             shotByKeys(entry, w, rec ? &*rec : nullptr);

@@ -103,6 +103,11 @@ const Forms::ListColumns<BookRow>& issueColumns()
     return columns;
 }
 
+void setUpTicks(FlexGrid& grid)
+{
+    ticksOf(grid);
+}
+
 bool isTicked(const FlexGrid& grid, int row)
 {
     return tickView(grid).isTicked(row);

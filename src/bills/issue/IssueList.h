@@ -42,6 +42,9 @@ const Forms::ListColumns<BookRow>& issueColumns();
 // numbers them.
 using BookList = Forms::KeptRows<BookRow>;
 
+// Makes the available list's tick column the grid's, so that each of its
+// cells reads ticked or not.
+void setUpTicks(FlexGrid& grid);
 bool isTicked(const FlexGrid& grid, int row);
 void setTicked(FlexGrid& grid, int row, bool ticked);
 void clearTicks(FlexGrid& grid);

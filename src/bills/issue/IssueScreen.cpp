@@ -114,6 +114,10 @@ frm票据领用::frm票据领用()
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
     Command8->setIcon(Forms::folderIcon());
+    // What the picture and arrow buttons do, for a screen reader.
+    Command8->setAccessibleName(QStringLiteral("选择领用部门"));
+    Command6->setAccessibleName(QStringLiteral("移入待领用票据本列表"));
+    Command7->setAccessibleName(QStringLiteral("移回在库票据清单"));
     enableAll({Command2, Command1, Command6, Command7}, false);
     TreeView1->hide();
     wire();
@@ -199,6 +203,7 @@ void frm票据领用::wire()
     // tick.
     MSFlexGrid1->setActiveColumns({FlexGrid::EveryColumn});
     MSFlexGrid1->setTickColumns({AvailableTick});
+    setUpTicks(*MSFlexGrid1);
     connect(MSFlexGrid1, &FlexGrid::cellActivated, this, [this](int row) { MSFlexGrid1_Click(row); });
     // The mouse's own: a range by a click with a modifier, the right
     // button's clearing.

@@ -119,6 +119,7 @@ Frm票据领用记录::Frm票据领用记录()
     Check1 = checkBox(Picture2, QStringLiteral("Check1"), QStringLiteral("选择部门"), {90, 120, 1100, 300});
     Text1 = textBox(Picture2, QStringLiteral("Text1"), {1230, 120, 3000, 300});
     Command5 = button(Picture2, QStringLiteral("Command5"), QString(), {4260, 120, 360, 300});
+    Command5->setAccessibleName(QStringLiteral("选择部门"));
     Label3 = label(Picture2, QStringLiteral("Label3"), QStringLiteral("日期范围  从"), {90, 570, 1100, 300});
     DTPicker1[0] =
         datePicker(Picture2, QStringLiteral("DTPicker1(0)"), {1230, 570, 1500, 300}, QStringLiteral("yyyy-MM-dd"), {});

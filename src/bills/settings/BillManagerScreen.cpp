@@ -97,6 +97,10 @@ frm票据管理人员设置::frm票据管理人员设置()
     Text4 = cellEditor(this, "Text4");
     Command2 = arrowButton(this, "Command2", {0, 0, 285, 285});
     Command12 = arrowButton(this, "Command12", {0, 0, 285, 285});
+    Command1->setAccessibleName(QStringLiteral("选择管理人部门"));
+    Command9->setAccessibleName(QStringLiteral("选择管理人岗位"));
+    Command2->setAccessibleName(QStringLiteral("选择所管理部门"));
+    Command12->setAccessibleName(QStringLiteral("选择所管理票据类型"));
     TreeView1 = treeView(this, "TreeView1", {});
     // The two pick lists drop down: the arrows move, Enter, Space or a
     // click takes.

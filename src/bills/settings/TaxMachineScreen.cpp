@@ -58,6 +58,7 @@ frm税控机设置::frm税控机设置()
     Label1[1] = label(this, "Label1(1)", "使用部门", {2700, 570, 1140, 300}, right);
     Text2 = textBox(this, "Text2", {3900, 570, 4110, 300});
     Command1 = button(this, "Command1", "…", {8040, 570, 300, 300});
+    Command1->setAccessibleName(QStringLiteral("选择使用部门"));
     Label1[2] = label(this, "Label1(2)", "对应票据类型", {2700, 990, 1140, 300}, right);
     Combo1 = comboBox(this, "Combo1", {3900, 990, 4440, 300});
     Label1[3] = label(this, "Label1(3)", "税 控 码", {2700, 1410, 1140, 300}, right);

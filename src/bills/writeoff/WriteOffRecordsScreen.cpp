@@ -116,6 +116,8 @@ frm票据核销记录::frm票据核销记录()
     Command5[0] = button(Picture2, QStringLiteral("Command5(0)"), QStringLiteral("▼"), {2250, 45, 270, 300});
     Text1[1] = textBox(Picture2, QStringLiteral("Text1(1)"), {2730, 45, 1200, 300});
     Command5[1] = button(Picture2, QStringLiteral("Command5(1)"), QStringLiteral("▼"), {3930, 45, 270, 300});
+    Command5[0]->setAccessibleName(QStringLiteral("选择起始日期"));
+    Command5[1]->setAccessibleName(QStringLiteral("选择截止日期"));
     Check1 = checkBox(Picture2, QStringLiteral("Check1"), QStringLiteral("选择部门"), {60, 450, 1100, 300});
     Combo1 = comboBox(Picture2, QStringLiteral("Combo1"), {1200, 450, 3000, 300});
     MonthView1 = named(new QCalendarWidget(Picture1[0]), QStringLiteral("MonthView1"));

@@ -109,6 +109,7 @@ frm票据核销::frm票据核销()
     caption(this, QStringLiteral("部门"), {3570, 90, 500, 300});
     Text10 = textBox(this, QStringLiteral("Text10"), {4110, 90, 2700, 300});
     Command6 = button(this, QStringLiteral("Command6"), QStringLiteral("▼"), {6810, 90, 300, 300});
+    Command6->setAccessibleName(QStringLiteral("选择部门"));
     TreeView1 = treeView(this, QStringLiteral("TreeView1"), {4110, 390, 3000, 3000});
     caption(this, QStringLiteral("票据类型"), {7230, 90, 900, 300});
     Combo1 = comboBox(this, QStringLiteral("Combo1"), {8190, 90, 2100, 300});

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 
 namespace Draw {
 
@@ -96,6 +97,35 @@ void PictureBox::paintEvent(QPaintEvent*)
 QStringList PictureBox::texts() const
 {
     return textsOf(ops_);
+}
+
+QString PictureBox::readingText() const
+{
+    struct Placed {
+        double top, left, halfLine;
+        QString text;
+    };
+    std::vector<Placed> placed;
+    for (const Op& op : ops_)
+        if (op.kind == Op::Text && !op.text.trimmed().isEmpty()) {
+            const double unit = twipsPerUnit(op.scaleMode);
+            placed.push_back({op.y1 * unit, op.x1 * unit, lineHeightTwips(op.font) / 2, op.text.trimmed()});
+        }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.top < b.top; });
+    QStringList lines;
+    for (size_t i = 0; i < placed.size();) {
+        size_t end = i + 1;
+        while (end < placed.size() && placed[end].top <= placed[i].top + placed[i].halfLine)
+            ++end;
+        std::stable_sort(placed.begin() + long(i), placed.begin() + long(end),
+                         [](const Placed& a, const Placed& b) { return a.left < b.left; });
+        QStringList line;
+        for (size_t k = i; k < end; ++k)
+            line << placed[k].text;
+        lines << line.join(QLatin1Char(' '));
+        i = end;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace Draw

@@ -35,6 +35,10 @@ public:
     // Operations drawn since the last clear.
     const std::vector<Op>& ops() const { return ops_; }
     QStringList texts() const;
+    // The texts drawn as a reader takes them in, one line of the picture
+    // to a line: top to bottom, texts whose tops lie within half a line of
+    // the line's first on it, left to right, joined by blanks.
+    QString readingText() const;
 
 protected:
     double printableWidthTwips() const override { return widthTwips_; }

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FlexGridView;
@@ -299,6 +300,13 @@ public:
     // back). They are active columns too.
     void setTickColumns(std::vector<int> columns);
     std::vector<int> tickColumns() const;
+    // The column whose cells hold a tick (the kit's tick column says so):
+    // `ticked` reads a row's cell, so that a screen reader hears each cell
+    // of the column checked or not. A second call for a column replaces
+    // the first.
+    void setTickState(int col, std::function<bool(int row)> ticked);
+    // Whether a cell is ticked; nothing where its column holds no ticks.
+    std::optional<bool> tickState(int row, int col) const;
     // Activates a data cell as a click on it does, when its column is
     // active: the screen's own key for it (F2 on an editor's cell). False
     // when nothing was activated.

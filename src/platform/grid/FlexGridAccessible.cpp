@@ -1,13 +1,16 @@
 #include "platform/grid/FlexGridPrivate.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QPointer>
 
 // The grid as a screen reader sees it: a table whose rows and columns are
 // the scrollable ones, the fixed rows giving the column headers and the
 // fixed columns the row headers; every cell, header cells included, is a
-// child, row by row.
+// child, row by row. A cell of a tick column is checkable, checked while
+// ticked, and its Toggle action ticks it as Space does.
 
 class FlexGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
@@ -151,7 +154,9 @@ namespace {
 
 // One cell of the grid: a data cell, or a header cell of the fixed rows or
 // columns. It reads the grid at its row and column as they are now.
-class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class CellAccessible : public QAccessibleInterface,
+                       public QAccessibleTableCellInterface,
+                       public QAccessibleActionInterface {
 public:
     CellAccessible(FlexGrid* grid, int row, int col) : grid_(grid), row_(row), col_(col) {}
 
@@ -198,13 +203,45 @@ public:
             st.selected = isSelected();
             st.focused = grid_->hasFocus() && grid_->Row() == row_ && grid_->Col() == col_;
         }
+        if (const std::optional<bool> ticked = grid_->tickState(row_, col_)) {
+            st.checkable = true;
+            st.checked = *ticked;
+        }
         return st;
     }
     void* interface_cast(QAccessible::InterfaceType t) override
     {
         if (t == QAccessible::TableCellInterface && role() == QAccessible::Cell)
             return static_cast<QAccessibleTableCellInterface*>(this);
+        if (t == QAccessible::ActionInterface && isTickCell())
+            return static_cast<QAccessibleActionInterface*>(this);
         return nullptr;
+    }
+
+    // ---- the action of a tick cell ----
+    QStringList actionNames() const override { return isTickCell() ? QStringList{toggleAction()} : QStringList(); }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        return name == toggleAction() && isTickCell() ? QStringList{QStringLiteral("Space")} : QStringList();
+    }
+    // The row's cell becomes current (a tick cell of the fixed columns
+    // leaves the current column as it is) and takes Space, so the screen
+    // ticks and counts the row as it does for the key.
+    void doAction(const QString& name) override
+    {
+        if (name != toggleAction() || !isTickCell() || row_ < grid_->FixedRows())
+            return;
+        QPointer<FlexGrid> grid = grid_;
+        grid->setRow(row_);
+        if (grid && col_ >= grid->FixedCols())
+            grid->setCol(col_);
+        if (!grid || grid->Row() != row_)
+            return;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(grid, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        if (grid)
+            QCoreApplication::sendEvent(grid, &release);
     }
 
     // ---- the table cell ----
@@ -234,6 +271,7 @@ public:
 
 private:
     FlexGridAccessible* gridTable() const { return static_cast<FlexGridAccessible*>(table()); }
+    bool isTickCell() const { return isValid() && grid_->tickState(row_, col_).has_value(); }
 
     QPointer<FlexGrid> grid_;
     int row_, col_;
@@ -287,4 +325,35 @@ void FlexGridParts::installAccessibility()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void FlexGridParts::announceCurrentCell(FlexGrid* grid)
+{
+    const int r = grid->Row(), c = grid->Col();
+    if (!QAccessible::isActive() || !grid->hasFocus() || r < grid->FixedRows() || c < grid->FixedCols() ||
+        r >= grid->Rows() || c >= grid->Cols())
+        return;
+    QAccessibleEvent moved(grid, QAccessible::Focus);
+    moved.setChild(r * grid->Cols() + c);
+    QAccessible::updateAccessibility(&moved);
+}
+
+void FlexGrid::setTickState(int col, std::function<bool(int row)> ticked)
+{
+    auto& states = d_->tickStates;
+    const auto same = std::find_if(states.begin(), states.end(), [col](const auto& s) { return s.first == col; });
+    if (same != states.end())
+        same->second = std::move(ticked);
+    else
+        states.emplace_back(col, std::move(ticked));
+}
+
+std::optional<bool> FlexGrid::tickState(int row, int col) const
+{
+    if (row < FixedRows() || row >= Rows())
+        return std::nullopt;
+    for (const auto& [c, ticked] : d_->tickStates)
+        if (c == col && col < Cols())
+            return ticked(row);
+    return std::nullopt;
 }

@@ -1,7 +1,6 @@
 #include "platform/Screens.h"
 #include "platform/grid/FlexGridPrivate.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -82,11 +81,8 @@ void FlexGrid::Private::moveTo(int r, int c, int rSel, int cSel)
     rowSel = rSel;
     colSel = cSel;
     updateViews();
-    if (cellChanges && QAccessible::isActive() && q->hasFocus() && r >= FR() && c >= FC() && m->contains(r, c)) {
-        QAccessibleEvent moved(q, QAccessible::Focus);
-        moved.setChild(r * cols() + c);
-        QAccessible::updateAccessibility(&moved);
-    }
+    if (cellChanges)
+        announceCurrentCell(q);
     if (cellChanges) {
         fire(q->onEnterCell);
         fire(q->onRowColChange);
@@ -404,6 +400,10 @@ void FlexGrid::focusInEvent(QFocusEvent* e)
 {
     QWidget::focusInEvent(e);
     d_->updateViews();
+    // Entering the grid says where its cursor is, once the grid itself was
+    // announced as focused.
+    QMetaObject::invokeMethod(
+        this, [this] { announceCurrentCell(this); }, Qt::QueuedConnection);
     fire(onGotFocus);
 }
 

@@ -44,6 +44,9 @@ QFont figureFont(const QFont& font, QStringView text, int room);
 
 // Has screen readers see every grid as a table (once per program).
 void installAccessibility();
+// Tells a screen reader the grid's current cell, while the grid has the
+// focus and that cell is a data cell.
+void announceCurrentCell(FlexGrid* grid);
 
 } // namespace FlexGridParts
 
@@ -138,6 +141,8 @@ struct FlexGrid::Private {
     bool everyColActive = false;
     bool highlightChosen = false;
     QString formatString;
+    // The tick columns as the kit declared them (FlexGridAccessible.cpp).
+    std::vector<std::pair<int, std::function<bool(int)>>> tickStates;
 
     struct Geometry {
         int innerW = 0, innerH = 0;

@@ -2,11 +2,16 @@
 
 #include "platform/grid/FlexGrid.h"
 
+#include <QAccessible>
+
 #include <algorithm>
 
 namespace Forms {
 
-TickColumn::TickColumn(FlexGrid* grid, int col, Look look) : grid_(grid), col_(col), look_(look) {}
+TickColumn::TickColumn(FlexGrid* grid, int col, Look look) : grid_(grid), col_(col), look_(look)
+{
+    grid_->setTickState(col_, [view = view()](int row) { return view.isTicked(row); });
+}
 
 bool TickColumn::View::isTicked(int row) const
 {
@@ -24,6 +29,21 @@ bool TickColumn::View::isTicked(int row) const
 }
 
 void TickColumn::mark(int row, bool ticked)
+{
+    // A screen reader hears the cell's checked state change.
+    const bool heard =
+        QAccessible::isActive() && row >= 0 && row < grid_->Rows() && col_ < grid_->Cols() && isTicked(row) != ticked;
+    markCell(row, ticked);
+    if (heard) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(grid_, changed);
+        event.setChild(row * grid_->Cols() + col_);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TickColumn::markCell(int row, bool ticked)
 {
     switch (look_) {
     case Look::Mark:

@@ -20,7 +20,10 @@
 //     for (int row : ticks.tickedRows()) ...
 //
 // The keys tick as clicks do through the grid's tick columns
-// (FlexGrid::setTickColumns and cellActivated).
+// (FlexGrid::setTickColumns and cellActivated). Making a TickColumn tells
+// the grid which column holds the ticks (FlexGrid::setTickState), so a
+// screen reader hears each cell checked or not; a screen makes it as it
+// sets the list up.
 
 #include "platform/draw/Pictures.h"
 
@@ -93,6 +96,7 @@ public:
 
 private:
     void mark(int row, bool ticked);
+    void markCell(int row, bool ticked);
     bool coloured() const { return look_ == Look::Mark || look_ == Look::Text; }
     FlexGrid* grid_;
     int col_;
