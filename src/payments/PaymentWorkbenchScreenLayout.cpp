@@ -57,6 +57,7 @@ void frm报销支付确认::buildTopBar()
         label(bar, QStringLiteral("Label1(6)"), QStringLiteral("部门选择"), {120, 105, 840, 300}, Qt::AlignLeft);
     Text10 = textBox(bar, QStringLiteral("Text10"), {990, 90, 3945, 315});
     Command11 = dropDown(bar, QStringLiteral("Command11"), 990 + 3945 - 300, 105);
+    Command11->setAccessibleName(QStringLiteral("选择部门"));
     Check1 = checkBox(bar, QStringLiteral("Check1"), QStringLiteral("全部部门"), {5100, 105, 1200, 300});
     Label1[7] =
         label(bar, QStringLiteral("Label1(7)"), QStringLiteral("截止日期"), {6450, 105, 840, 300}, Qt::AlignLeft);
@@ -119,6 +120,10 @@ void frm报销支付确认::buildModePanel(Mode m)
     auto* excel = button(f, name(excelNames[i]), QStringLiteral("输出EXCEL"), {11430, 195, 1100, 375});
 
     title->setFont(QFont(Platform::fontFamilyFor(QStringLiteral("微软雅黑")), 12));
+    // What a screen reader calls the list and the arrow (its captions stand
+    // apart from it, on the strip above).
+    g->setAccessibleName(modeInfo(m).tabCaption);
+    drop->setAccessibleName(QStringLiteral("支付确认清单查询"));
     Frame1[i]->setFrameShape(QFrame::StyledPanel);
     total->setAlignment(m == Mode::Cheque ? Qt::AlignLeft : Qt::AlignRight);
     showWholeFigures(total);

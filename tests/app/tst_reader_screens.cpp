@@ -4,6 +4,7 @@
 // tree is logged, as a screen reader walks it.
 
 #include "AccessibleCheck.h"
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "app/Areas.h"
 #include "bills/issue/IssueList.h"
@@ -21,6 +22,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -72,12 +74,12 @@ private slots:
         l->show();
         QCOMPARE(nameOf(l->TxtUser), QStringLiteral("用户名称"));
         QCOMPARE(nameOf(l->txtPassword), QStringLiteral("用户密码"));
-        QCOMPARE(accessibleFaults(l), QStringList());
+        QVERIFY2(accessibleFaults(l).isEmpty(), qPrintable(accessibleFaults(l).join(QLatin1Char('\n'))));
         qInfo().noquote() << "sign-in:\n" + accessibleTree(l);
     }
 
     // The pay and print ticks of the cash list read checked or not; Toggle
-    // on a pay cell ticks the row as Space does.
+    // on a tick cell does what Space does.
     void paymentConfirmation()
     {
         Dialogs::setScripted(true);
@@ -88,22 +90,28 @@ private slots:
         s->Command12->click();
         FlexGrid* g = s->MSFlexGrid1;
         QVERIFY2(g->Rows() > 2, "the demo's cash list");
-        QCOMPARE(accessibleFaults(s), QStringList());
+        QVERIFY2(accessibleFaults(s).isEmpty(), qPrintable(accessibleFaults(s).join(QLatin1Char('\n'))));
         using Payments::ColPayTick;
         QVERIFY(cellOf(g, 1, ColPayTick)->state().checkable);
         QVERIFY(!cellOf(g, 1, ColPayTick)->state().checked);
         QVERIFY(cellOf(g, 1, Payments::ColPrintTick)->state().checkable);
 
+        // Toggle does what Space does: a voucher not printed yet is refused
+        // its pay tick, the print tick turns over.
+        Dialogs::clearShown();
         toggle(g, 1, ColPayTick);
-        QVERIFY(Payments::isPayTicked(*g, 1));
-        QVERIFY(cellOf(g, 1, ColPayTick)->state().checked);
-        // Space on the second row's pay cell does the same.
+        QVERIFY(!Payments::isPayTicked(*g, 1));
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("凭证未打印，不能做支付处理！")});
+        using Payments::ColPrintTick;
+        toggle(g, 1, ColPrintTick);
+        QVERIFY(Payments::isPrintTicked(*g, 1));
+        QVERIFY(cellOf(g, 1, ColPrintTick)->state().checked);
         g->setRow(2);
-        g->setCol(ColPayTick);
+        g->setCol(ColPrintTick);
         QTest::keyClick(g, Qt::Key_Space);
-        QVERIFY(Payments::isPayTicked(*g, 2));
-        QVERIFY(cellOf(g, 2, ColPayTick)->state().checked);
-        QCOMPARE(accessibleFaults(s), QStringList());
+        QVERIFY(Payments::isPrintTicked(*g, 2));
+        QVERIFY(cellOf(g, 2, ColPrintTick)->state().checked);
+        QVERIFY2(accessibleFaults(s).isEmpty(), qPrintable(accessibleFaults(s).join(QLatin1Char('\n'))));
         qInfo().noquote() << "报销支付确认:\n" + accessibleTree(s);
     }
 
@@ -115,19 +123,20 @@ private slots:
         Shell::runCommand(QStringLiteral("票据领用"));
         auto* s = Screens::existing<frm票据领用>();
         QVERIFY(s);
+        chooseCombo(s->Combo1, QStringLiteral("全部"));
         FlexGrid* g = s->MSFlexGrid1;
         QVERIFY2(g->Rows() > 1, "the demo's books in stock");
         QCOMPARE(nameOf(g), QStringLiteral("在库票据清单（本）"));
         QCOMPARE(labelOf(s->Combo3), QStringLiteral("领用人"));
         QCOMPARE(nameOf(s->DTPicker1), QStringLiteral("领用日期"));
         QCOMPARE(nameOf(s->Command8), QStringLiteral("选择领用部门"));
-        QCOMPARE(accessibleFaults(s), QStringList());
+        QVERIFY2(accessibleFaults(s).isEmpty(), qPrintable(accessibleFaults(s).join(QLatin1Char('\n'))));
         using BillsIssue::AvailableTick;
         QVERIFY(!cellOf(g, 1, AvailableTick)->state().checked);
         toggle(g, 1, AvailableTick);
         QVERIFY(BillsIssue::isTicked(*g, 1));
         QVERIFY(cellOf(g, 1, AvailableTick)->state().checked);
-        QCOMPARE(accessibleFaults(s), QStringList());
+        QVERIFY2(accessibleFaults(s).isEmpty(), qPrintable(accessibleFaults(s).join(QLatin1Char('\n'))));
         qInfo().noquote() << "票据领用:\n" + accessibleTree(s);
     }
 };
