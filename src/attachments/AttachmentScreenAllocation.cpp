@@ -73,6 +73,9 @@ void frm报销单附件::buildAllocationView()
     place(Text2, 240, 450, 5085, 900);
     MSFlexGrid2 = flexGrid(Frame2, QStringLiteral("MSFlexGrid2"), {240, 1470, 5085, 2250}, font());
     MSFlexGrid4 = flexGrid(Frame2, QStringLiteral("MSFlexGrid4"), {240, 3840, 5085, 2460}, font());
+    // A screen reader reads the lists by these names: no caption stands beside them.
+    MSFlexGrid2->setAccessibleName(QStringLiteral("分摊明细"));
+    MSFlexGrid4->setAccessibleName(QStringLiteral("附件文件"));
     files_.attach(MSFlexGrid4);
     Command7 = button(Frame2, QStringLiteral("Command7"), QStringLiteral("退出"), {4350, 6495, 975, ButtonH});
 

@@ -74,9 +74,14 @@ frm报销清单::frm报销清单()
     TreeView1 = treeView(Picture1[0], QStringLiteral("TreeView1"), {});
     List1 = listBox(Picture1[0], QStringLiteral("List1"), {});
     MSFlexGrid1 = flexGrid(Picture1[0], QStringLiteral("MSFlexGrid1"), {}, screenFont);
+    // A screen reader reads the page's lists by these names: no caption stands beside them.
+    TreeView1->setAccessibleName(QStringLiteral("部门"));
+    List1->setAccessibleName(QStringLiteral("人员"));
+    MSFlexGrid1->setAccessibleName(QStringLiteral("现金支付清单"));
     Label1 = label(Picture2[0], QStringLiteral("Label1"), QStringLiteral("日期范围"), {120, 120, 900, 300});
     DTPicker1 = datePicker(Picture2[0], QStringLiteral("DTPicker1"), {1050, 90, 1500, PickerH}, dates);
     DTPicker2 = datePicker(Picture2[0], QStringLiteral("DTPicker2"), {2640, 90, 1500, PickerH}, dates);
+    DTPicker2->setAccessibleName(QStringLiteral("日期范围（止）"));
     Command1 =
         button(Picture2[0], QStringLiteral("Command1"), QStringLiteral("刷新"), {4260, 60, ButtonWidth, ButtonH});
     Command2 =

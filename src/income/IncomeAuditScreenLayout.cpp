@@ -61,6 +61,7 @@ frm收入凭证审核::frm收入凭证审核()
     Label1[5] = label(this, "Label1(5)", "收入凭证提交日期范围", {6250, 180, 2000, 270});
     DTPicker1[0] = datePicker(this, "DTPicker1(0)", {8300, 120, 1550, 330});
     DTPicker1[1] = datePicker(this, "DTPicker1(1)", {9950, 120, 1550, 330});
+    DTPicker1[1]->setAccessibleName(QStringLiteral("收入凭证提交日期范围（止）"));
     Command6 = button(this, "Command6", "查询", {11700, 90, 900, 375});
     Command4 = button(this, "Command4", "退出", {14200, 90, 1035, 375});
     TreeView1 = treeView(this, "TreeView1", {75, 510, 4000, 6360});
@@ -117,9 +118,14 @@ void frm收入凭证审核::buildVoucherPanel()
     for (int c = 0; c < 5; ++c) {
         label(Picture1, QString(), QString::fromUtf8(headings[c]), {x, 900, widths[c], 330}, Qt::AlignCenter)
             ->setFrameShape(QFrame::Box);
-        for (int r = 0; r < 8; ++r)
+        for (int r = 0; r < 8; ++r) {
             (*columns[c])[r] = cellBox(Picture1, QStringLiteral("Text%1(%2)").arg(c + 1).arg(r),
                                        {x, 1230 + r * 390, widths[c], 390}, c >= 3);
+            // A screen reader reads each box by its heading and line.
+            (*columns[c])[r]->setAccessibleName(
+                r < 7 ? QStringLiteral("%1 第%2行").arg(QString::fromUtf8(headings[c])).arg(r + 1)
+                      : QStringLiteral("合计 ") + QString::fromUtf8(headings[c]));
+        }
         x += widths[c];
     }
     Text1[7]->setText(QStringLiteral("合计："));

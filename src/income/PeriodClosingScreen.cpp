@@ -55,6 +55,8 @@ frm解封帐处理::frm解封帐处理()
 
     TreeView1 = named(new CheckTree(this), QStringLiteral("TreeView1"));
     place(TreeView1, 120, 120, 3900, 6000);
+    // A screen reader reads the list by this name: no caption stands beside it.
+    TreeView1->setAccessibleName(QStringLiteral("部门"));
     Frame1 = groupBox(this, "Frame1", "封帐信息", {4140, 60, 5340, 6060});
     Label1 = label(Frame1, "Label1", "封帐日期", {180, 360, 900, 270});
     dtDate = datePicker(Frame1, "dtDate", {1080, 300, 1800, 345}, QStringLiteral("yyyy-MM-dd"), QDate());

@@ -69,6 +69,9 @@ void frm报销支付确认单::buildControls()
     MSFlexGrid1 = flexGrid(this, QStringLiteral("MSFlexGrid1"), {3120, 1320, 11700, 4020}, font());
     MSFlexGrid2 = flexGrid(this, QStringLiteral("MSFlexGrid2"), {3120, 1320, 11700, 4020}, font());
     MSFlexGrid3 = flexGrid(this, QStringLiteral("MSFlexGrid3"), {3120, 1320, 11700, 4020}, font());
+    // A screen reader reads the lists by this name: no caption stands beside them.
+    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3})
+        g->setAccessibleName(QStringLiteral("支付确认单明细"));
     Frame3 = groupBox(this, QStringLiteral("Frame3"), QString(), {11500, 5400, 3300, 1300});
     Command4 = button(Frame3, QStringLiteral("Command4"), QStringLiteral("打印支付凭证"), {120, 300, 1500, 375});
     Command5 = button(Frame3, QStringLiteral("Command5"), QStringLiteral("导出支付凭证"), {1680, 300, 1500, 375});

@@ -89,6 +89,8 @@ void frm奖金财务处理::buildStrips(const QFont& screenFont)
     Check1 = checkBox(pane, QStringLiteral("Check1"), QStringLiteral("全选"), {3000, 30, 900, 300});
     TreeView1 = named(new CheckTree(pane), QStringLiteral("TreeView1"));
     place(TreeView1, 60, 360, PaneWidth - 120, PaneHeight - 360);
+    // Its caption shares its line with 全选, which a screen reader does not link.
+    TreeView1->setAccessibleName(QStringLiteral("未支付奖金单"));
     Picture2 = panel(pane, QStringLiteral("Picture2"), {0, 0, PaneWidth, PaneHeight + BottomHeight - BarHeight},
                      PanelLook::Flat, true);
     Label1[5] = label(Picture2, QStringLiteral("Label1(5)"), QStringLiteral("已支付列表"), {60, 60, 2000, 270});
@@ -114,6 +116,7 @@ void frm奖金财务处理::buildStrips(const QFont& screenFont)
     MSFlexGrid1 = listGrid(this, QStringLiteral("MSFlexGrid1"),
                            {PaneWidth + 60, TopHeight + 60, SlipsWidth - 60 - 45, PaneHeight - 90},
                            Forms::formatString(PaymentColumns), screenFont);
+    MSFlexGrid1->setAccessibleName(QStringLiteral("奖金支付清单"));
     rows_.attach(MSFlexGrid1);
     Text2 = named(new QLineEdit(this), QStringLiteral("Text2"));
 }

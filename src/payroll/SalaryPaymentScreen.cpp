@@ -40,6 +40,8 @@ frm工资财务处理::frm工资财务处理()
     Check1 = checkBox(this, QStringLiteral("Check1"), QStringLiteral("全部"), {3400, 90, 900, 300});
     TreeView1 = named(new CheckTree(this), QStringLiteral("TreeView1"));
     place(TreeView1, 120, 420, 4200, 4800);
+    // Its caption shares its line with 全部, which a screen reader does not link.
+    TreeView1->setAccessibleName(QStringLiteral("尚未支付的工资单列表"));
     Label1[2] = label(this, QStringLiteral("Label1(2)"), QStringLiteral("工资支付清单"), {120, 5280, 2300, 240});
     TreeView2 = treeView(this, QStringLiteral("TreeView2"), {120, 5520, 4200, 2760});
     Label1[1] = label(this, QStringLiteral("Label1(1)"), QStringLiteral("入卡清单"), {4440, 120, 3000, 270});

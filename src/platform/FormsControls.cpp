@@ -489,6 +489,9 @@ QLabel* buddyLabelOf(const QWidget* box)
     return nullptr;
 }
 
+// Set on a caption once it names a box.
+const char* const LinkedCaption = "kitLinkedCaption";
+
 bool hasName(const QWidget* box)
 {
     return !box->accessibleName().isEmpty() || buddyLabelOf(box);
@@ -496,38 +499,87 @@ bool hasName(const QWidget* box)
 
 enum class Where { Before, Above };
 
-// The caption of `box` among its free sibling labels: on its line, ending
-// at most a few characters' width before it; or above it, over its left
-// part, ending at most a line's height over it. The nearest one.
-QLabel* captionOf(const QWidget* box, Where where)
+// Where a caption's text ends across: a label's by its alignment, a check
+// box's at its right edge.
+int textRight(const QWidget* caption)
+{
+    const QRect r = caption->geometry();
+    const auto* l = qobject_cast<const QLabel*>(caption);
+    if (!l || l->wordWrap() || (l->alignment() & Qt::AlignRight))
+        return r.right();
+    const int w = std::min(r.width(), l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->margin() + 2);
+    if (l->alignment() & Qt::AlignHCenter)
+        return r.center().x() + w / 2;
+    return r.left() + w;
+}
+
+QString captionText(const QWidget* caption)
+{
+    if (const auto* l = qobject_cast<const QLabel*>(caption))
+        return l->text().trimmed();
+    QString text = static_cast<const QAbstractButton*>(caption)->text();
+    return text.remove(QLatin1Char('&')).trimmed();
+}
+
+// The caption of `box` among its sibling labels not yet linked (and, on
+// its line, the check boxes that switch it on): on its line, its text
+// ending at most a few characters' width before the box; or above it,
+// over its left part, ending at most a line's height over it. The nearest
+// one.
+QWidget* captionOf(const QWidget* box, Where where)
 {
     const QRect b = box->geometry();
-    QLabel* best = nullptr;
+    QWidget* best = nullptr;
     int bestGap = 0;
     for (QObject* o : box->parentWidget()->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
         auto* l = qobject_cast<QLabel*>(o);
-        if (!l || l->isHidden() || l->buddy() || l->text().trimmed().isEmpty() ||
-            l->objectName().startsWith(QLatin1String("qt_")) || l->textFormat() == Qt::RichText)
+        const bool check = qobject_cast<QCheckBox*>(o) && where == Where::Before;
+        if ((!l && !check) || c->isHidden() || (l && (l->buddy() || l->textFormat() == Qt::RichText)) ||
+            captionText(c).isEmpty() || c->objectName().startsWith(QLatin1String("qt_")) ||
+            c->property(LinkedCaption).toBool())
             continue;
-        const QRect r = l->geometry();
+        const QRect r = c->geometry();
         int gap = 0;
         if (where == Where::Before) {
             const int overlap = std::min(r.bottom(), b.bottom()) - std::max(r.top(), b.top());
-            gap = b.left() - r.right() - 1;
-            if (overlap * 2 < std::min(r.height(), b.height()) || gap < -4 || gap > 4 * l->fontMetrics().height())
+            gap = b.left() - textRight(c) - 1;
+            if (overlap * 2 < std::min(r.height(), b.height()) || r.left() >= b.left() || gap < -4 ||
+                gap > 4 * c->fontMetrics().height())
                 continue;
         } else {
             gap = b.top() - r.bottom() - 1;
-            if (gap < -4 || gap > 2 * l->fontMetrics().height() || r.left() >= b.left() + b.width() / 2 ||
+            if (gap < -4 || gap > 2 * c->fontMetrics().height() || r.left() >= b.left() + b.width() / 2 ||
                 r.right() < b.left())
                 continue;
         }
         if (!best || gap < bestGap) {
-            best = l;
+            best = c;
             bestGap = gap;
         }
     }
     return best;
+}
+
+// A label becomes the box's buddy, which a screen reader follows; an item
+// view, whose reader reads no buddy, and a box switched on by a check box
+// take the caption's text as their name.
+void link(QWidget* caption, QWidget* box)
+{
+    auto* l = qobject_cast<QLabel*>(caption);
+    if (l && !qobject_cast<QAbstractItemView*>(box))
+        l->setBuddy(box);
+    else
+        box->setAccessibleName(captionText(caption));
+    caption->setProperty(LinkedCaption, true);
+}
+
+bool linkCaption(QWidget* box, Where where)
+{
+    QWidget* caption = captionOf(box, where);
+    if (caption)
+        link(caption, box);
+    return caption;
 }
 
 } // namespace
@@ -554,11 +606,7 @@ void giveDefaults(QWidget* control)
     // A box made after its screen loaded is linked to its caption as it
     // shows.
     if (isNamedBox(control) && !hasName(control))
-        for (Where where : {Where::Before, Where::Above})
-            if (QLabel* caption = captionOf(control, where)) {
-                caption->setBuddy(control);
-                break;
-            }
+        linkCaptions(control->parentWidget());
 }
 
 void giveButtonsKeys(QWidget* root)
@@ -571,15 +619,15 @@ void linkCaptions(QWidget* root)
 {
     QList<QWidget*> boxes;
     for (QWidget* w : root->findChildren<QWidget*>())
-        if (isNamedBox(w) && !hasName(w))
+        // A box hidden now (a drop-down, an editor) is linked as it shows.
+        if (isNamedBox(w) && !hasName(w) && w->isVisibleTo(root))
             boxes << w;
     // The captions before their boxes first, so that one before a box is
     // never taken as the caption over another.
     for (Where where : {Where::Before, Where::Above})
         for (QWidget* box : std::as_const(boxes))
             if (!hasName(box))
-                if (QLabel* caption = captionOf(box, where))
-                    caption->setBuddy(box);
+                linkCaption(box, where);
 }
 
 void openOnCurrentEntry(QWidget* shownWindow)

@@ -243,6 +243,8 @@ frmToExcel::frmToExcel()
     Toolbar1 = named(new QToolBar(Picture1), QStringLiteral("Toolbar1"));
     place(Toolbar1, 4140, 720, 2985, 405);
     Grid1 = flexGrid(Picture1, QStringLiteral("Grid1"), {60, 1170, 6435, 945}, yahei);
+    // A screen reader reads the list by this name: no caption stands beside it.
+    Grid1->setAccessibleName(QStringLiteral("输出的列"));
 
     auto& rules = resizeRules(this);
     rules.dockBottom(StatusBar1, 285);

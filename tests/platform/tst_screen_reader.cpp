@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -237,6 +238,17 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name), QStringLiteral("在库票据清单"));
         QCOMPARE(QAccessible::queryAccessibleInterface(named)->text(QAccessible::Name), QStringLiteral("记录编号"));
         QCOMPARE(QAccessible::queryAccessibleInterface(lone)->text(QAccessible::Name), QString());
+
+        // A caption before one box and over another names the one it stands
+        // before, whichever shows first.
+        QWidget form;
+        Forms::label(&form, "Label1", "票据本编号", {120, 195, 1000, 300});
+        auto* book = Forms::textBox(&form, "Text2", {1140, 150, 2000, 330});
+        auto* report = new QPlainTextEdit(&form);
+        Forms::place(report, 120, 660, 7980, 5400);
+        Forms::giveDefaults(report);
+        QCOMPARE(QAccessible::queryAccessibleInterface(book)->text(QAccessible::Name), QStringLiteral("票据本编号"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(report)->text(QAccessible::Name), QString());
 
         // A box that appears later is linked as it shows.
         Forms::label(&w, "Label4", "领用部门", {60, 3600, 1200, 300}, Qt::AlignRight)->hide();

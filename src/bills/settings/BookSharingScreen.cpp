@@ -27,6 +27,10 @@ frm票据簿共用设置::frm票据簿共用设置()
     Command1[0] = button(this, "Command1(0)", ">", {3900, 2100, 600, 375});
     Command1[1] = button(this, "Command1(1)", "<", {3900, 2700, 600, 375});
     Command1[2] = button(this, "Command1(2)", "<<", {3900, 3300, 600, 375});
+    // What the arrow buttons do, for a screen reader.
+    Command1[0]->setAccessibleName(QStringLiteral("加入共用部门"));
+    Command1[1]->setAccessibleName(QStringLiteral("移出共用部门"));
+    Command1[2]->setAccessibleName(QStringLiteral("全部移出共用部门"));
     Label3 = label(this, "Label3", "共用部门", {4680, 600, 1200, 255});
     List1 = listBox(this, "List1", {4680, 870, 3600, 4200});
     Command2 = button(this, "Command2", "确定", {6000, 5250, 1080, 375});

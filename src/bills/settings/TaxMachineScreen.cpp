@@ -52,6 +52,8 @@ frm税控机设置::frm税控机设置()
 
     const Qt::Alignment right = Qt::AlignRight;
     TreeView1 = treeView(this, "TreeView1", {120, 120, 2520, 4680});
+    // A screen reader reads the list by this name: no caption stands beside it.
+    TreeView1->setAccessibleName(QStringLiteral("税控机"));
     Check1 = checkBox(this, "Check1", "显示终止使用数据", {120, 4860, 2520, 300});
     Label1[0] = label(this, "Label1(0)", "税控机编号", {2700, 150, 1140, 300}, right);
     Text1 = textBox(this, "Text1", {3900, 150, 4440, 300});

@@ -63,6 +63,8 @@ frm管理处现有票据查询::frm管理处现有票据查询()
     Label1 = label(this, QStringLiteral("Label1"), QStringLiteral("部门"), {120, 165, 600, 300});
     Combo1 = comboBox(this, QStringLiteral("Combo1"), {720, 120, 3600, 330});
     MSFlexGrid2 = flexGrid(this, QStringLiteral("MSFlexGrid2"), {120, 570, 10200, 5400}, f);
+    // A screen reader reads the list by this name: no caption stands beside it.
+    MSFlexGrid2->setAccessibleName(QStringLiteral("现有票据"));
     Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("导出至Excel"), {7980, 6120, 1200, 375});
     Command3 = button(this, QStringLiteral("Command3"), QStringLiteral("退出"), {9300, 6120, 1020, 375});
     MSFlexGrid2->setFormatString(Forms::formatString(heldColumns()));

@@ -51,6 +51,9 @@ frm部门票据领用汇总::frm部门票据领用汇总()
     Check2 = checkBox(Frame1, QStringLiteral("Check2"), QStringLiteral("全选"), {2520, 4020, 900, 270});
     TreeView2 = named(new CheckTree(Frame1), QStringLiteral("TreeView2"));
     place(TreeView2, 60, 4320, FrameWidth - 120, 1800);
+    // Their captions share their lines with 全选, which a screen reader does not link.
+    TreeView1->setAccessibleName(QStringLiteral("选择部门"));
+    TreeView2->setAccessibleName(QStringLiteral("选择票据类型"));
     Picture1 = panel(Frame1, QStringLiteral("Picture1"), {60, 6180, FrameWidth - 120, 450});
     Command4 = button(Picture1, QStringLiteral("Command4"), QStringLiteral("统计"), {0, 30, 1080, 375});
     Command6 = button(Picture1, QStringLiteral("Command6"), QStringLiteral("输出EXCEL"), {1140, 30, 1080, 375});

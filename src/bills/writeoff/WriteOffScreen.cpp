@@ -128,6 +128,8 @@ frm票据核销::frm票据核销()
     label(Shape1, QString(), QStringLiteral("领用的票据（本）"), {120, 0, 3000, 300})
         ->setStyleSheet(QStringLiteral("color: white;"));
     MSFlexGrid1 = flexGrid(this, QStringLiteral("MSFlexGrid1"), {60, 810, 14850, 4500}, screenFont);
+    // Its caption stands on the band above, which a screen reader does not link.
+    MSFlexGrid1->setAccessibleName(QStringLiteral("领用的票据（本）"));
 
     makeConfirmation();
 

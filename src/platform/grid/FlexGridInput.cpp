@@ -81,9 +81,8 @@ void FlexGrid::Private::moveTo(int r, int c, int rSel, int cSel)
     rowSel = rSel;
     colSel = cSel;
     updateViews();
-    if (cellChanges)
-        announceCurrentCell(q);
     if (cellChanges) {
+        announceCurrentCell(q);
         fire(q->onEnterCell);
         fire(q->onRowColChange);
     }

@@ -169,6 +169,8 @@ void frm票据详细::buildPanels()
     label(Picture1, "", "开票人", {5220, 855, 900, 300});
     Text3[4] = textBox(Picture1, "Text3(4)", {6120, 840, 1635, 330});
     MSFlexGrid1 = flexGrid(Picture1, "MSFlexGrid1", {0, 1290, 7755, 3210});
+    // A screen reader reads the list by this name: no caption stands beside it.
+    MSFlexGrid1->setAccessibleName(QStringLiteral("票据明细"));
     Picture2 = panel(this, "Picture2", {3360, 870, 7755, 4500}, PanelLook::Box, true);
     Label1[10] = label(Picture2, "Label1(10)", "", {240, 180, 3000, 300});
     Label1[12] = label(Picture2, "Label1(12)", "", {240, 1500, 7275, 900}, Qt::AlignCenter);
