@@ -179,7 +179,8 @@ private slots:
             QVERIFY2(plan.contains("_流水号") && !plan.contains("TEMP B-TREE"),
                      qPrintable(statements[0] + '\n' + plan));
             for (const QString& largest : statements.mid(1)) {
-                const QString plan = column("EXPLAIN QUERY PLAN " + largest).join('\n');
+                // A prefix in place of its bound value.
+                const QString plan = column("EXPLAIN QUERY PLAN " + QString(largest).replace('?', "'ZX'")).join('\n');
                 QVERIFY2(plan.contains("INDEX ix_" + QString::fromUtf8(table) + "_字_流水号 (字=?)"),
                          qPrintable(largest + '\n' + plan));
             }
