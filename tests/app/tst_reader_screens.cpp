@@ -18,6 +18,7 @@
 #include "shell/Commands.h"
 #include "shell/LoginRecord.h"
 #include "shell/LoginScreen.h"
+#include "shell/MainWindow.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -52,6 +53,17 @@ void toggle(FlexGrid* g, int row, int col)
     cellOf(g, row, col)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
 }
 
+// Unloads the screens opened in the main window before the window goes.
+struct ScreensClosed {
+    ~ScreensClosed()
+    {
+        for (Screens::Screen* s : Screens::loaded())
+            if (!dynamic_cast<MDIForm1*>(s))
+                Screens::unload(s, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
 } // namespace
 
 class TestReaderScreens : public ScreenTestCase {
@@ -83,6 +95,11 @@ private slots:
     void paymentConfirmation()
     {
         Dialogs::setScripted(true);
+        MDIForm1 main;
+        main.resize(1600, 1000);
+        main.show();
+        const ScreensClosed closed;
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
         Shell::runCommand(QStringLiteral("报销支付确认"));
         auto* s = Screens::existing<frm报销支付确认>();
         QVERIFY(s);
@@ -120,6 +137,11 @@ private slots:
     void billIssue()
     {
         Dialogs::setScripted(true);
+        MDIForm1 main;
+        main.resize(1600, 1000);
+        main.show();
+        const ScreensClosed closed;
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
         Shell::runCommand(QStringLiteral("票据领用"));
         auto* s = Screens::existing<frm票据领用>();
         QVERIFY(s);

@@ -13,6 +13,7 @@
 #include "vouchers/Layouts.h"
 #include "vouchers/SheetView.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -447,6 +448,12 @@ private slots:
         const QStringList screen = v.Picture2->texts();
         QVERIFY(screen.contains(QStringLiteral("第2张第3行")));
         QVERIFY(!screen.join(QString()).contains(QStringLiteral("第1张")));
+        // A screen reader reads the sheet shown, line by line, before it prints.
+        QAccessibleInterface* sheet = QAccessible::queryAccessibleInterface(v.Picture2);
+        QCOMPARE(sheet->text(QAccessible::Name), QStringLiteral("凭证"));
+        const QString read = sheet->text(QAccessible::Description);
+        QVERIFY2(read.contains(QStringLiteral("第2张第3行")), qPrintable(read));
+        QVERIFY(!read.contains(QStringLiteral("第1张")));
         QVERIFY(v.打印当前凭证());
         const QStringList paper = Draw::Recorder::texts(recorder->documents().back().pages.front());
         QCOMPARE(paper.filter(QStringLiteral("行")).size(), 3);

@@ -27,6 +27,8 @@ frm票据使用查询::frm票据使用查询()
     Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("查询"), {6180, 135, 900, 375});
     Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("关闭"), {7200, 135, 900, 375});
     Text3 = named(new QPlainTextEdit(this), QStringLiteral("Text3"));
+    // The report has no caption beside it: a screen reader reads it by this name.
+    Text3->setAccessibleName(QStringLiteral("票据使用情况"));
     place(Text3, 120, 660, 7980, 5400);
 
     Text3->setReadOnly(true);
