@@ -5,6 +5,7 @@
 // sum to the cent plus the taxes' sum to the cent, and the workbench's
 // labels add the figures its rows show.
 
+#include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "app/Areas.h"
 #include "payments/Confirmations.h"
