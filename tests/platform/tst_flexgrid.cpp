@@ -801,22 +801,25 @@ private slots:
         QCOMPARE(g->Col(), 3);
         QVERIFY(!plainLit);
         QVERIFY(lit(2, 1));
-        // Made current by code: not chosen, not lit.
+        // Made current by code: not chosen, not lit. (The current cell,
+        // column 1, is drawn as the current one.)
+        auto litBeside = [&](int row, int col) {
+            g->setCol(1);
+            return lit(row, col);
+        };
         g->setRow(4);
-        g->setCol(1);
-        QVERIFY(!lit(4, 2));
-        QVERIFY(!lit(2, 2));
+        QVERIFY(!litBeside(4, 3));
+        QVERIFY(!litBeside(2, 3));
         // Filled again: the current cell stays, no row shows chosen.
-        back();
         click(*g, 2, 1);
-        QVERIFY(lit(2, 2));
+        QVERIFY(litBeside(2, 3));
         g->setRowTexts(1, {{"a", "b", "c", "d"}, {"e", "f", "g", "h"}});
         QCOMPARE(g->Row(), 2);
         QCOMPARE(g->chosenRow(), -1);
-        QVERIFY(!lit(2, 2));
+        QVERIFY(!litBeside(2, 3));
         // Kept chosen over a refill, as the kit's rows do.
         g->setChosenRow(2);
-        QVERIFY(lit(2, 2));
+        QVERIFY(litBeside(2, 3));
     }
 
     // A figure written into one cell widens its column as a fill does.
