@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/ResizeRules.h"
+#include "platform/db/MoneyRounding.h"
 #include "platform/grid/CellEditor.h"
 #include "platform/grid/FlexGrid.h"
 #include "reports/ExportScreen.h"
@@ -296,8 +297,11 @@ void frm奖金财务处理::获取未支付奖金单()
 {
     TreeView1->clearNodes();
     try {
+        std::vector<CheckTree::NewNode> slips;
+        const QIcon folder = folderIcon();
         for (const UnpaidSlip& s : readUnpaidSlips())
-            TreeView1->addNode(QString(), s.key, s.text, folderIcon());
+            slips.push_back({QString(), s.key, s.text, folder});
+        TreeView1->addNodes(slips);
     } catch (const Db::DbError& e) {
         showDbError(e);
     }
@@ -336,9 +340,8 @@ void frm奖金财务处理::Command1_Click()
     }
     Text2->hide();
     MSFlexGrid1->hide();
-    MoneyTotal total;
-    for (const BonusRow& r : rows)
-        total += r.amount;
+    // The label adds the rows as they show, as the batch stores them.
+    const MoneyTotal total = Db::shownSum(rows, [](const BonusRow& r) { return r.amount; });
     rows_.setRows(std::move(rows), [this](FlexGrid& g, const std::vector<BonusRow>& listed) {
         const std::vector<QStringList> cells = Forms::rowTexts(PaymentColumns, listed);
         g.setRowTexts(1, cells);
