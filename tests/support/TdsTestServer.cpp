@@ -133,6 +133,16 @@ void TdsTestServer::silence(const QString& text)
     tell(QStringLiteral("silent ") + text);
 }
 
+void TdsTestServer::closeUnderNextCommit(bool committed)
+{
+    tell(QStringLiteral("close-under-commit ") + (committed ? QStringLiteral("kept") : QStringLiteral("undone")));
+}
+
+void TdsTestServer::breakResult(const QString& text, int rows, const QString& how)
+{
+    tell(QStringLiteral("break %1 %2 %3").arg(rows).arg(how, text));
+}
+
 QStringList TdsTestServer::rpcTexts() const
 {
     QStringList out;

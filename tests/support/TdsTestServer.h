@@ -41,6 +41,14 @@ public:
     // The next request whose statement holds `text` gets no answer, nor
     // does anything after it on that connection.
     void silence(const QString& text);
+    // The connection of the next COMMIT closes before the COMMIT is
+    // answered, the work committed (`committed`) or undone.
+    void closeUnderNextCommit(bool committed);
+    // The next result of a statement holding `text` (its words one blank
+    // apart) breaks after `rows` rows: `how` is an error number sent after
+    // them (1222, 1205, which undoes the transaction, or 245), "drop" (the
+    // connection closes) or "silent" (nothing more is answered).
+    void breakResult(const QString& text, int rows, const QString& how);
 
 private:
     void tell(const QString& command);

@@ -19,7 +19,9 @@ store kept in memory:
   SUBSTRING, REPLACE, LEN, CHARINDEX, ABS, ROUND, CAST, SCOPE_IDENTITY,
   object_id and OBJECTPROPERTY over sysobjects); SET (TEXTSIZE,
   QUOTED_IDENTIFIER, LOCK_TIMEOUT, NOCOUNT, DATEFORMAT, others taken without
-  effect); the transaction statements (taken without effect). What T-SQL
+  effect); the transaction statements, BEGIN, COMMIT and ROLLBACK, and the
+driver's IF @@TRANCOUNT > 0 before them (one session's transaction undone
+at a time: the tests' clients take turns). What T-SQL
   does not have (LIMIT, GLOB, ||) is refused as a syntax error, and an
   unknown function (sqlite_version()) with error 195. The statements run on
   an SQLite database in memory, in the collation Chinese_PRC_CI_AS compares
@@ -52,6 +54,14 @@ While it runs, lines on its standard input change what it does next (each
 is answered with "ok" on its standard output once it holds):
     close-after-commit   the next COMMIT is answered and its connection
                          then closed
+    close-under-commit kept|undone
+                         the connection of the next COMMIT closes before
+                         its answer, the work kept or undone
+    break N HOW TEXT     the next result of a statement holding TEXT breaks
+                         after N rows: HOW is an error number (1222, 1205,
+                         which undoes the transaction, or 245) sent after
+                         them, "drop" (the connection closes) or "silent"
+                         (nothing more is answered)
     silent TEXT          the next request whose statement holds TEXT gets
                          no answer, nor does anything after it on that
                          connection (an attention neither)
@@ -340,12 +350,21 @@ def convert(value, t, session):
     return value
 
 
+# The money values a REAL cannot hold (more than 15 significant digits), by
+# the REAL the store keeps for each: the server keeps the money type's
+# range exactly, and so reads it back.
+EXACT_MONEY = {}
+
+
 def to_store(value):
     """A Python value as SQLite keeps it."""
     if isinstance(value, datetime.datetime):
         return stored_moment(value)
     if isinstance(value, decimal.Decimal):
-        return float(value)
+        x = float(value)
+        if decimal.Decimal(repr(x)) != value:
+            EXACT_MONEY[x] = value
+        return x
     if isinstance(value, bool):
         return int(value)
     return value
@@ -359,6 +378,8 @@ def from_store(value, t):
     if k == "datetime":
         return read_moment(value) if isinstance(value, str) else value
     if k == "money":
+        if isinstance(value, float) and value in EXACT_MONEY:
+            return EXACT_MONEY[value]
         return decimal.Decimal(repr(value)).quantize(decimal.Decimal("0.0001")) \
             if isinstance(value, float) else decimal.Decimal(value)
     if k in INTEGERS or k == "bit":
@@ -1099,6 +1120,25 @@ class Store:
             db.create_function("tsql_" + part, 1, lambda v, part=part: None if v is None else
                                getattr(read_moment(v) if isinstance(v, str) else v, part))
         db.execute("CREATE TABLE sysobjects (id INTEGER, name TEXT COLLATE CI)")
+        self.tx_session = None
+
+    def begin(self, session):
+        """A session's transaction starts: its writes can be undone. One
+        session's at a time (the tests' clients take turns); another's
+        writes meanwhile go with it."""
+        with self.lock:
+            if self.tx_session is None:
+                self.db.execute("SAVEPOINT tx")
+                self.tx_session = session
+
+    def end(self, session, keep):
+        with self.lock:
+            if self.tx_session != session:
+                return
+            if not keep:
+                self.db.execute("ROLLBACK TO tx")
+            self.db.execute("RELEASE tx")
+            self.tx_session = None
 
     def object_id(self, name):
         if name is None:
@@ -1182,6 +1222,7 @@ class Connection:
         self.number = server.new_session_number()
         self.pending = b""
         self.committed = False
+        self.trancount = 0
 
     # Packets
 
@@ -1212,12 +1253,14 @@ class Connection:
         kind, _ = self.read_message()
         return kind == ATTENTION
 
-    def send(self, payload, kind=REPLY):
+    def send(self, payload, kind=REPLY, whole=True):
+        """`whole`: the message ends with it; otherwise its packets go
+        without the end of message, and more is to follow."""
         chunk = PACKET_SIZE - 8
         pieces = [payload[i:i + chunk] for i in range(0, len(payload), chunk)] or [b""]
         out = b""
         for n, piece in enumerate(pieces):
-            last = n == len(pieces) - 1
+            last = whole and n == len(pieces) - 1
             out += struct.pack(">BBHHBB", kind, 1 if last else 0, len(piece) + 8, 0, (n + 1) % 256, 0) + piece
         self.sock.sendall(out)
 
@@ -1279,6 +1322,10 @@ class Connection:
         except (EOFError, ConnectionError, OSError, Silenced):
             pass
         finally:
+            # A connection that ends undoes its open transaction.
+            if self.trancount:
+                self.trancount = 0
+                self.server.store.end(self.number, keep=False)
             self.sock.close()
 
     def answer_nothing(self):
@@ -1287,6 +1334,19 @@ class Connection:
         while True:
             kind, _ = self.read_message()
             self.record(kind="unanswered", packet=kind)
+
+    def close_under_commit_if_asked(self):
+        """The connection breaks under a COMMIT before its answer goes: the
+        work kept ("kept") or undone ("undone") by then."""
+        mode = self.server.take_value("close_under_commit")
+        if mode is None:
+            return
+        if self.trancount:
+            self.trancount = 0
+            self.server.store.end(self.number, keep=mode == "kept")
+        self.record(kind="closed", under="commit", mode=mode)
+        self.sock.shutdown(socket.SHUT_RDWR)
+        raise EOFError
 
     def silence_if_asked(self, text):
         if text and self.server.take("silent", text):
@@ -1327,6 +1387,8 @@ class Connection:
         text = data.decode("utf-16-le")
         self.record(kind="batch", text=text)
         self.silence_if_asked(text)
+        if "COMMIT" in text.upper():
+            self.close_under_commit_if_asked()
         try:
             self.send(self.run(text, {}, in_proc=False))
         except Cancelled:
@@ -1441,8 +1503,17 @@ class Connection:
         token = TOKEN_DONEINPROC if in_proc else TOKEN_DONE
         parts = []
         identity = [None]
+        skip = False
         try:
             for kind, toks in split_batch(tokenize(sql, self.session.quoted_identifier)):
+                if skip:
+                    skip = False
+                    continue
+                if kind == "noop" and upper(toks[0]) == "IF":
+                    # IF @@TRANCOUNT > 0 (the driver's ends of a
+                    # transaction): the next statement runs only then.
+                    skip = not self.condition(toks[1:])
+                    continue
                 parts.append(self.execute(kind, toks, params, identity, token))
         except SqlError as e:
             parts.append(self.message(TOKEN_ERROR, e.number, e.text, e.severity, e.state) +
@@ -1458,6 +1529,31 @@ class Connection:
         if not parts:
             return self.done(TOKEN_DONE, 0, command=0)
         return b"".join(p[:-9] + self.more(p[-9:]) for p in parts[:-1]) + parts[-1]
+
+    def condition(self, toks):
+        words = [t[1].upper() for t in toks]
+        if words[:1] == ["@@TRANCOUNT"] and len(words) == 3 and words[2] == "0":
+            return {">": self.trancount > 0, "=": self.trancount == 0}.get(words[1], True)
+        return True
+
+    def transaction(self, word):
+        store = self.server.store
+        if word == "BEGIN":
+            self.trancount += 1
+            if self.trancount == 1:
+                store.begin(self.number)
+        elif word == "COMMIT":
+            if not self.trancount:
+                raise SqlError(3902, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.")
+            self.trancount -= 1
+            self.committed = True
+            if not self.trancount:
+                store.end(self.number, keep=True)
+        elif word == "ROLLBACK":
+            if not self.trancount:
+                raise SqlError(3903, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.")
+            self.trancount = 0
+            store.end(self.number, keep=False)
 
     @staticmethod
     def more(done):
@@ -1486,8 +1582,7 @@ class Connection:
             self.set_option(toks[1][1].upper(), [t[1] for t in toks[2:]])
             return b""
         if kind == "tran":
-            if upper(toks[0]) == "COMMIT":
-                self.committed = True
+            self.transaction(upper(toks[0]))
             return b""
         if kind == "noop":
             return b""
@@ -1517,6 +1612,30 @@ class Connection:
                 return self.count_done(token, max(cursor.rowcount, 0), command)
         return self.result(st, rows, count, token)
 
+    def broken(self, st, meta, rows, token):
+        """A result broken after some rows when the tests asked for it:
+        the rows then an error (a deadlock undoes the transaction), the
+        connection closed, or silence."""
+        asked = self.server.take_break(" ".join(t[1] for t in st.toks))
+        if asked is None:
+            return None
+        after, how = asked
+        body = meta + b"".join(rows[:after])
+        self.record(kind="broken", after=after, how=how)
+        if how.isdigit():
+            number = int(how)
+            if number == 1205 and self.trancount:
+                self.trancount = 0
+                self.server.store.end(self.number, keep=False)
+            text, severity = BREAKS[number]
+            return body + self.message(TOKEN_ERROR, number, text, severity, 1) + self.done(token, DONE_ERROR)
+        self.send(body, whole=False)
+        if how == "drop":
+            self.record(kind="closed", under="result")
+            self.sock.shutdown(socket.SHUT_RDWR)
+            raise EOFError
+        self.answer_nothing()
+
     def result(self, st, rows, count, token):
         columns = st.select_columns(rows)
         if len(columns) != count:
@@ -1536,12 +1655,16 @@ class Connection:
             if t.kind in LONG:
                 meta += us_varchar("")
             meta += b_varchar(name)
-        body = bytearray()
+        encoded = []
         for r in range(len(rows)):
-            body += bytes([TOKEN_ROW])
+            row = bytearray([TOKEN_ROW])
             for _, t, values in typed:
-                body += encode_value(t, values[r], self.session.textsize)
-        return meta + bytes(body) + self.count_done(token, len(rows), 0xC1)
+                row += encode_value(t, values[r], self.session.textsize)
+            encoded.append(bytes(row))
+        broken = self.broken(st, meta, encoded, token)
+        if broken is not None:
+            return broken
+        return meta + b"".join(encoded) + self.count_done(token, len(rows), 0xC1)
 
     def set_option(self, option, args):
         arg = " ".join(args).upper()
@@ -1559,6 +1682,15 @@ class Connection:
 
 
 # --- RPC parameters -------------------------------------------------------------------
+
+# The errors a result can break with after its rows: their texts and
+# severities as the server sends them.
+BREAKS = {
+    1222: ("Lock request time out period exceeded.", 16),
+    1205: ("Transaction (Process ID 53) was deadlocked on lock resources with another process and has been "
+           "chosen as the deadlock victim. Rerun the transaction.", 13),
+    245: ("Conversion failed when converting the varchar value '12,3a' to data type int.", 16),
+}
 
 FIXED = {0x30: ("tinyint", 1), 0x32: ("bit", 1), 0x34: ("smallint", 2), 0x38: ("int", 4), 0x7F: ("bigint", 8),
          0x3D: ("datetime", 8), 0x3A: ("smalldatetime", 4), 0x3E: ("float", 8), 0x3B: ("real", 4),
@@ -1692,6 +1824,20 @@ class Server:
         with self.lock:
             self.asked[what] = argument
 
+    def take_value(self, what):
+        """The argument of what was asked, once; None when not asked."""
+        with self.lock:
+            return self.asked.pop(what, None)
+
+    def take_break(self, text):
+        """(rows, how) once for the statement the break was asked for."""
+        with self.lock:
+            asked = self.asked.get("break")
+            if asked is None or asked[0] not in text:
+                return None
+            del self.asked["break"]
+            return asked[1], asked[2]
+
     def take(self, what, text=None):
         """True once for what was asked (for "silent", a text holding its argument)."""
         with self.lock:
@@ -1731,6 +1877,12 @@ def main(argv):
             server.ask("close_after_commit")
         elif command.startswith("silent "):
             server.ask("silent", command[len("silent "):])
+        elif command.startswith("close-under-commit "):
+            server.ask("close_under_commit", command.split(" ", 1)[1])
+        elif command.startswith("break "):
+            # break ROWS HOW TEXT
+            _, after, how, text = command.split(" ", 3)
+            server.ask("break", (text, int(after), how))
         print("ok", flush=True)
     return 0
 
