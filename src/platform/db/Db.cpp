@@ -441,10 +441,12 @@ Query& Query::exec()
     qCDebug(sqlTrace).noquote() << QStringLiteral("%1 ms").arg(timer.nsecsElapsed() / 1e6, 0, 'f', 3) << sql_;
     if (!ok)
         fail(cutOff);
-    if (serverStatement) {
+    // Every ODBC result is read by hand (the SQLite driver's too, whose
+    // numbers come as it holds them).
+    if (const SQLHANDLE odbcStatement = Odbc::statementHandle(q_)) {
         if (!rows_)
-            rows_ = std::make_unique<Odbc::Rows>();
-        rows_->start(q_.isSelect() ? serverStatement : nullptr, conn_.watch_.get(), conn_.CommandTimeout);
+            rows_ = std::make_unique<Odbc::Rows>(conn_.dialect());
+        rows_->start(q_.isSelect() ? odbcStatement : nullptr, conn_.watch_.get(), conn_.CommandTimeout);
     }
     if (q_.isSelect())
         setUnread(true);

@@ -67,6 +67,11 @@ SQLRETURN bindValue(SQLHANDLE stmt, SQLUSMALLINT n, const QVariant& v, BoundValu
 class Watch;
 class Rows {
 public:
+    // On `d`'s connection: the SQLite driver's numbers are read as the
+    // text it holds for them, so that a value stored in a number's column
+    // that is no number (a text, a BLOB, a non-finite REAL) reaches the
+    // reader as stored, never as the driver's conversion of it.
+    explicit Rows(Dialect d) : dialect_(d) {}
     // A new result on `stmt` (null: none): its columns described. Each
     // value's reading is bounded by `watch` after `seconds` (0: no bound).
     void start(SQLHANDLE stmt, Watch* watch = nullptr, int seconds = 0);
@@ -88,6 +93,7 @@ private:
         SQLSMALLINT type = 0;
     };
     QVariant read(int i);
+    Dialect dialect_;
     SQLHANDLE stmt_ = nullptr;
     Watch* watch_ = nullptr;
     int seconds_ = 0;

@@ -190,7 +190,7 @@ QVariant Rows::read(int i)
 {
     const SQLUSMALLINT column = SQLUSMALLINT(i + 1);
     SQLLEN indicator = 0;
-    auto failed = [&] { throw diagnostics(SQL_HANDLE_STMT, stmt_).error(Dialect::SqlServer); };
+    auto failed = [&] { throw diagnostics(SQL_HANDLE_STMT, stmt_).error(dialect_); };
     // A long value comes in several packets: each piece's wait is bounded
     // as the statement's is.
     auto getData = [&](SQLSMALLINT cType, SQLPOINTER to, SQLLEN size) {
@@ -208,7 +208,28 @@ QVariant Rows::read(int i)
             failed();
         return indicator != SQL_NULL_DATA;
     };
-    switch (columns_[size_t(i)].type) {
+    SQLSMALLINT type = columns_[size_t(i)].type;
+    switch (type) {
+    case SQL_INTEGER:
+    case SQL_SMALLINT:
+    case SQL_TINYINT:
+    case SQL_BIT:
+    case SQL_BIGINT:
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_REAL:
+        // An SQLite file's number columns hold any value; the driver gives
+        // each as its text (a BLOB as X'…'), which the readers of amounts
+        // and counts read as stored.
+        if (dialect_ == Dialect::Sqlite)
+            type = SQL_WVARCHAR;
+        break;
+    default:
+        break;
+    }
+    switch (type) {
     case SQL_INTEGER:
     case SQL_SMALLINT:
     case SQL_TINYINT:
