@@ -32,12 +32,13 @@ using TestSupport::TdsTestServer;
 namespace {
 
 // Signs in to the test server as the client does: the settings give the
-// server, its port and the edition; the database is "firm".
-bool signIn(Fixture& f, const TdsTestServer& server)
+// server, its port and the edition (2000: TDS 7.1; 2008: 7.3); the database
+// is "firm".
+bool signIn(Fixture& f, const TdsTestServer& server, const QString& edition = QStringLiteral("2000"))
 {
     f.writeSettings({{"DBConfig/Svr", "127.0.0.1"},
                      {"DBConfig/Port", server.port()},
-                     {"DBConfig/Edition", "2000"},
+                     {"DBConfig/Edition", edition},
                      {"DBConfig/DBname", "firm"}});
     return Connection::OpenConnection(QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("firm"),
                                       QStringLiteral("127.0.0.1"));
@@ -214,6 +215,25 @@ struct Declared {
     const char* type;
     QList<int> lengths;
 };
+
+// The editions a case runs at: 2000 (TDS 7.1) and 2008 (7.3).
+void editions()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::newRow("2000") << QStringLiteral("2000");
+    QTest::newRow("2008") << QStringLiteral("2008");
+}
+
+// How the connection's transactions reached the server: at 7.3 as the
+// transaction manager's requests, at 7.1 as the driver's batches.
+void transactionsAsTheEditionSends(const TdsTestServer& server, const QString& edition)
+{
+    const bool manager = edition == QLatin1String("2008");
+    QCOMPARE(server.requests("login").last().value("answered").toString(),
+             manager ? QStringLiteral("730b0003") : QStringLiteral("71000001"));
+    QCOMPARE(!server.requests("transaction").isEmpty(), manager);
+    QCOMPARE(!server.batchTexts().filter(QStringLiteral("@@TRANCOUNT")).isEmpty(), !manager);
+}
 
 // Runs a route case: a DbError that escapes it fails the case, not the
 // program, so that the later cases still run and report.
@@ -490,12 +510,14 @@ private slots:
     // whatever length the driver reports. Several text columns of one row
     // are read in their order, by index and by name. The sweep's outcome
     // is printed.
+    void textComesBackWhole_data() { editions(); }
     void textComesBackWhole()
     {
+        QFETCH(QString, edition);
         routeCase([&] {
             Fixture f;
             TdsTestServer server;
-            QVERIFY(signIn(f, server));
+            QVERIFY(signIn(f, server, edition));
             const QList<Declared> sweep = {
                 {"nvarchar(10)", {1, 3, 4, 7, 10}},
                 {"nvarchar(20)", {7, 10, 20}},
@@ -509,6 +531,8 @@ private slots:
                 {"char(20)", {10}},
                 {"ntext", {4001, 70000}},
                 {"text", {4001, 35000}},
+                {"nvarchar(max)", {4000, 70000}},
+                {"varchar(max)", {4001, 35000}},
             };
             QStringList report;
             int n = 0;
@@ -567,12 +591,14 @@ private slots:
     // Null means Null on the server as on the embedded file: a null text,
     // byte array, date or moment and an invalid value are stored as Null,
     // and the empty text stays empty.
+    void nullIsNullAndEmptyIsEmpty_data() { editions(); }
     void nullIsNullAndEmptyIsEmpty()
     {
+        QFETCH(QString, edition);
         routeCase([&] {
             Fixture f;
             TdsTestServer server;
-            QVERIFY(signIn(f, server));
+            QVERIFY(signIn(f, server, edition));
             Db::execute("CREATE TABLE n (k int, t nvarchar(10), d datetime, b image)");
             const QList<std::tuple<int, QVariant, QVariant, QVariant>> rows = {
                 {1, QString(), QDate(), QByteArray()},
@@ -589,18 +615,37 @@ private slots:
             QCOMPARE(nulls, QStringList({"1:NNN", "2:NNN", "3:''NN", "4:'甲'db"}));
             QCOMPARE(Db::scalar("SELECT COUNT(*) FROM n WHERE t = ?", QStringLiteral("")).toInt(), 1);
             QCOMPARE(Db::scalar("SELECT COUNT(*) FROM n WHERE t IS NULL").toInt(), 2);
+            // Days and moments compared with a datetime column: at 7.3 they
+            // go as DATE and DATETIME2 values.
+            QCOMPARE(Db::scalar("SELECT COUNT(*) FROM n WHERE d >= ? AND d < ?", QDate(2024, 2, 29), QDate(2024, 3, 1))
+                         .toInt(),
+                     1);
+            QCOMPARE(
+                Db::scalar("SELECT COUNT(*) FROM n WHERE d <= ?", QDateTime(QDate(2024, 2, 29), QTime(0, 0))).toInt(),
+                1);
+            QCOMPARE(Db::scalar("SELECT COUNT(*) FROM n WHERE d < ?", QDateTime(QDate(2024, 2, 28), QTime(23, 59, 59)))
+                         .toInt(),
+                     0);
+            QStringList types;
+            for (const QJsonObject& rpc : server.requests("rpc"))
+                for (const QJsonValue& t : rpc.value("types").toArray())
+                    types << t.toString();
+            QCOMPARE(types.contains("date"), edition == "2008");
+            QCOMPARE(types.contains("datetime2"), edition == "2008");
         });
     }
 
     // The server answers the COMMIT and the connection then breaks (the
     // driver's return to autocommit fails): the work is saved and said so,
     // and the next statement runs on a new connection.
+    void acknowledgedCommitIsSaved_data() { editions(); }
     void acknowledgedCommitIsSaved()
     {
+        QFETCH(QString, edition);
         routeCase([&] {
             Fixture f;
             TdsTestServer server;
-            QVERIFY(signIn(f, server));
+            QVERIFY(signIn(f, server, edition));
             Db::execute("CREATE TABLE c (k int, v nvarchar(10))");
             server.closeAfterNextCommit();
             try {
@@ -621,12 +666,14 @@ private slots:
     // A COMMIT left without an answer: its outcome is unknown and said so
     // (never "not saved"), within the driver's time-out for the transaction's
     // ends; the next statement runs on a new connection.
+    void unansweredCommitIsUnknown_data() { editions(); }
     void unansweredCommitIsUnknown()
     {
+        QFETCH(QString, edition);
         routeCase([&] {
             Fixture f;
             TdsTestServer server;
-            QVERIFY(signIn(f, server));
+            QVERIFY(signIn(f, server, edition));
             Db::execute("CREATE TABLE c (k int, v nvarchar(10))");
             Connection::Reconnect(2);
             server.silence(QStringLiteral("COMMIT"));
@@ -706,23 +753,28 @@ private slots:
     // when it went).
     void brokenResultIsAnError_data()
     {
+        QTest::addColumn<QString>("edition");
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("number");
         QTest::addColumn<int>("kind");
-        QTest::newRow("lock time-out") << "1222" << 1222 << int(Db::DbError::LockTimeout);
-        QTest::newRow("deadlock victim") << "1205" << 1205 << int(Db::DbError::LockTimeout);
-        QTest::newRow("conversion") << "245" << 245 << int(Db::DbError::Other);
-        QTest::newRow("connection closed") << "drop" << -1 << int(Db::DbError::Other);
+        for (const char* edition : {"2000", "2008"}) {
+            const QString e = QString::fromLatin1(edition);
+            QTest::addRow("%s: lock time-out", edition) << e << "1222" << 1222 << int(Db::DbError::LockTimeout);
+            QTest::addRow("%s: deadlock victim", edition) << e << "1205" << 1205 << int(Db::DbError::LockTimeout);
+            QTest::addRow("%s: conversion", edition) << e << "245" << 245 << int(Db::DbError::Other);
+            QTest::addRow("%s: connection closed", edition) << e << "drop" << -1 << int(Db::DbError::Other);
+        }
     }
     void brokenResultIsAnError()
     {
+        QFETCH(QString, edition);
         QFETCH(QString, how);
         QFETCH(int, number);
         QFETCH(int, kind);
         routeCase([&] {
             Fixture f;
             TdsTestServer server;
-            QVERIFY(signIn(f, server));
+            QVERIFY(signIn(f, server, edition));
             Db::execute("CREATE TABLE r (k int, v nvarchar(10))");
             for (int k = 1; k <= 5; ++k)
                 Db::execute("INSERT INTO r (k, v) VALUES (?, ?)", k, QStringLiteral("R%1").arg(k, 4, 10, QChar('0')));
@@ -758,12 +810,14 @@ private slots:
     // The deadlock victim's transaction is gone on the server after the
     // rows it read: a caller that goes on writes nothing on its own, and
     // the guard says the work was undone.
+    void deadlockVictimLeavesNothingWritten_data() { editions(); }
     void deadlockVictimLeavesNothingWritten()
     {
+        QFETCH(QString, edition);
         routeCase([&] {
             Fixture f;
             TdsTestServer server;
-            QVERIFY(signIn(f, server));
+            QVERIFY(signIn(f, server, edition));
             Db::execute("CREATE TABLE d (k int, v nvarchar(10))");
             for (int k = 1; k <= 3; ++k)
                 Db::execute("INSERT INTO d (k, v) VALUES (?, ?)", k, QStringLiteral("甲"));
@@ -787,6 +841,10 @@ private slots:
             }
             QCOMPARE(server.rpcTexts().filter(QStringLiteral("INSERT INTO d")).size(), inserts + 1);
             QCOMPARE(Db::scalar("SELECT COUNT(*) FROM d").toInt(), 3);
+            transactionsAsTheEditionSends(server, edition);
+            // At 7.3 the server tells the driver the transaction ended.
+            QCOMPARE(server.requests("rolled back").size(), 1);
+            QCOMPARE(server.requests("rolled back").front().value("envchange").toBool(), edition == "2008");
         });
     }
 
@@ -795,17 +853,21 @@ private slots:
     // next statement runs on a new connection.
     void commitBrokenUnderItIsUnknown_data()
     {
+        QTest::addColumn<QString>("edition");
         QTest::addColumn<bool>("committed");
-        QTest::newRow("committed") << true;
-        QTest::newRow("undone") << false;
+        for (const char* edition : {"2000", "2008"}) {
+            QTest::addRow("%s: committed", edition) << QString::fromLatin1(edition) << true;
+            QTest::addRow("%s: undone", edition) << QString::fromLatin1(edition) << false;
+        }
     }
     void commitBrokenUnderItIsUnknown()
     {
+        QFETCH(QString, edition);
         QFETCH(bool, committed);
         routeCase([&] {
             Fixture f;
             TdsTestServer server;
-            QVERIFY(signIn(f, server));
+            QVERIFY(signIn(f, server, edition));
             Db::execute("CREATE TABLE c (k int, v nvarchar(10))");
             server.closeUnderNextCommit(committed);
             try {
@@ -819,6 +881,7 @@ private slots:
             }
             QCOMPARE(server.requests("closed").size(), 1);
             QCOMPARE(Db::scalar("SELECT COUNT(*) FROM c").toInt(), committed ? 1 : 0);
+            transactionsAsTheEditionSends(server, edition);
         });
     }
 
@@ -826,12 +889,14 @@ private slots:
     // up after the command time-out and the bounded cancel, with the
     // message of a statement given up; the next statement runs on a new
     // connection.
+    void silenceMidResultEndsWithinItsBound_data() { editions(); }
     void silenceMidResultEndsWithinItsBound()
     {
+        QFETCH(QString, edition);
         routeCase([&] {
             Fixture f;
             TdsTestServer server;
-            QVERIFY(signIn(f, server));
+            QVERIFY(signIn(f, server, edition));
             Db::execute("CREATE TABLE s (k int, v nvarchar(10))");
             for (int k = 1; k <= 3; ++k)
                 Db::execute("INSERT INTO s (k, v) VALUES (?, ?)", k, QStringLiteral("甲"));

@@ -80,13 +80,13 @@ TdsTestServer::~TdsTestServer()
     }
 }
 
-Db::Target TdsTestServer::target() const
+Db::Target TdsTestServer::target(const QString& tdsVersion) const
 {
     Db::Target t;
     t.kind = Db::Target::Odbc;
     t.odbcConnection =
-        QStringLiteral("DRIVER={FreeTDS};SERVER=127.0.0.1;Port=%1;TDS_Version=7.1;DATABASE=firm;UID=sa;PWD=pw;")
-            .arg(port_);
+        QStringLiteral("DRIVER={FreeTDS};SERVER=127.0.0.1;Port=%1;TDS_Version=%2;DATABASE=firm;UID=sa;PWD=pw;")
+            .arg(port_, tdsVersion);
     return t;
 }
 

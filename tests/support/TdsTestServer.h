@@ -27,8 +27,9 @@ public:
 
     QString port() const { return port_; }
     // The server as the client's settings reach it: FreeTDS at TDS 7.1 (the
-    // 2000 edition), the database "firm".
-    Db::Target target() const;
+    // 2000 edition) or the version given ("7.3", the 2008 edition), the
+    // database "firm".
+    Db::Target target(const QString& tdsVersion = QStringLiteral("7.1")) const;
     // The requests the server recorded, in order; of one kind (prelogin,
     // login, batch, rpc, attention) when given.
     QList<QJsonObject> requests(const QString& kind = QString()) const;

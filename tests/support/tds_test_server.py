@@ -2,11 +2,18 @@
 """A minimal TDS server for the server-route tests.
 
 It answers the client's driver (FreeTDS through unixODBC) as SQL Server 2000
-(8.00.2039, announced as "Microsoft SQL Server") does at TDS 7.1, from a
-store kept in memory:
+(8.00.2039, announced as "Microsoft SQL Server") does at TDS 7.1, or, to a
+driver that asks for TDS 7.3 or later, as SQL Server 2008 (10.00.1600) does
+at 7.3, from a store kept in memory:
 
-- pre-login (no encryption) and login (TDS 7.1, whatever version the driver
-  asks for);
+- pre-login (no encryption) and login (TDS 7.3 when asked for 7.3 or later,
+  else 7.1);
+- at 7.3: ALL_HEADERS before each request, the transaction manager's
+  requests (BEGIN, COMMIT, ROLLBACK, answered with ENVCHANGE 8, 9 and 10 and
+  the transaction's descriptor; ENVCHANGE 10 also when a deadlock undoes
+  it), eight-byte row counts and four-byte user types, nvarchar(max) and
+  varchar(max) as PLP, NBCROW for a row with Nulls, and DATE, TIME and
+  DATETIME2 parameters;
 - language batches, and RPCs: sp_executesql, sp_prepexec, sp_prepare,
   sp_execute, sp_unprepare, and sp_cursoropen for a statement that opens no
   cursor (it runs directly, as the server says with message 16954);
@@ -95,18 +102,25 @@ import time
 
 # --- Packets ------------------------------------------------------------------
 
-BATCH, RPC, REPLY, ATTENTION, LOGIN7, PRELOGIN = 0x01, 0x03, 0x04, 0x06, 0x10, 0x12
+BATCH, RPC, REPLY, ATTENTION, TRANSACTION_MANAGER, LOGIN7, PRELOGIN = 0x01, 0x03, 0x04, 0x06, 0x0E, 0x10, 0x12
 PACKET_SIZE = 4096
 
-TOKEN_COLMETADATA, TOKEN_ROW, TOKEN_DONE, TOKEN_DONEPROC, TOKEN_DONEINPROC = 0x81, 0xD1, 0xFD, 0xFE, 0xFF
+TOKEN_COLMETADATA, TOKEN_ROW, TOKEN_NBCROW, TOKEN_DONE, TOKEN_DONEPROC, TOKEN_DONEINPROC = \
+    0x81, 0xD1, 0xD2, 0xFD, 0xFE, 0xFF
 TOKEN_ERROR, TOKEN_INFO, TOKEN_LOGINACK, TOKEN_ENVCHANGE = 0xAA, 0xAB, 0xAD, 0xE3
 TOKEN_RETURNSTATUS, TOKEN_RETURNVALUE = 0x79, 0xAC
 DONE_MORE, DONE_ERROR, DONE_COUNT, DONE_ATTN = 0x01, 0x02, 0x10, 0x20
 
-# What the server says it is: SQL Server 2000 SP4 (8.00.2039), at TDS 7.1.
+# What the server says it is: SQL Server 2000 SP4 (8.00.2039) at TDS 7.1, or
+# SQL Server 2008 (10.00.1600) at TDS 7.3 to a driver that asks for 7.3 or
+# later.
 PRODUCT = "Microsoft SQL Server"
 PRODUCT_VERSION = bytes([8, 0, 0x07, 0xF7])
 TDS_VERSION = 0x71000001
+PRODUCT_VERSION_73 = bytes([10, 0, 0x06, 0x40])
+TDS_VERSION_73 = 0x730B0003
+# The transaction manager's requests (TDS 7.2 and later).
+TM_BEGIN, TM_COMMIT, TM_ROLLBACK = 5, 7, 8
 # LOGIN7's OptionFlags2: the client is an ODBC driver.
 ODBC_FLAG = 0x02
 
@@ -188,8 +202,10 @@ class Type:
     """A column's declared type: its kind and, for a text, its width (in
     characters for nvarchar and nchar, in bytes for varchar and char)."""
 
-    def __init__(self, kind, width=None):
-        self.kind, self.width = kind, width
+    def __init__(self, kind, width=None, max=False):
+        # `max`: declared nvarchar(max) or varchar(max), kept as ntext or
+        # text, and sent as such at TDS 7.1 and as PLP from 7.2 on.
+        self.kind, self.width, self.max = kind, width, max
 
     def __repr__(self):
         return "%s(%s)" % (self.kind, self.width) if self.width else self.kind
@@ -200,7 +216,7 @@ def declared_type(name, args):
     kind = ALIASES.get(kind, kind)
     if kind in ("nvarchar", "nchar", "varchar", "char"):
         if args and args[0].upper() == "MAX":
-            return Type("ntext" if kind in WIDE else "text")
+            return Type("ntext" if kind in WIDE else "text", max=True)
         width = int(args[0]) if args else (128 if name.lower() == "sysname" else 1)
         return Type(kind, width)
     if kind in INTEGERS or kind in ("bit", "money", "float", "datetime", "ntext", "text", "image"):
@@ -208,8 +224,11 @@ def declared_type(name, args):
     return Type("nvarchar", 4000)
 
 
-def type_info(t):
+def type_info(t, plp=False):
+    """The column's TYPE_INFO; `plp`: a max type as PLP (TDS 7.2 on)."""
     k = t.kind
+    if plp and t.max:
+        return bytes([0xE7 if k == "ntext" else 0xA7]) + struct.pack("<H", 0xFFFF) + COLLATION
     if k in INTEGERS:
         return bytes([0x26, INTEGERS[k]])
     if k == "bit":
@@ -233,9 +252,22 @@ def type_info(t):
     raise ValueError(k)
 
 
-def encode_value(t, value, textsize):
-    """One value of a row, as the column's type sends it."""
+PLP_NULL = 0xFFFFFFFFFFFFFFFF
+
+
+def encode_value(t, value, textsize, plp=False):
+    """One value of a row, as the column's type sends it; `plp`: a max type
+    in chunks (TDS 7.2 on)."""
     k = t.kind
+    if plp and t.max:
+        if value is None:
+            return struct.pack("<Q", PLP_NULL)
+        data = ucs2(value) if k == "ntext" else code_page_bytes(value)
+        data = data[:textsize - textsize % 2 if k == "ntext" else textsize]
+        out = struct.pack("<Q", len(data))
+        for i in range(0, len(data), 8000):
+            out += struct.pack("<I", len(data[i:i + 8000])) + data[i:i + 8000]
+        return out + struct.pack("<I", 0)
     if k in INTEGERS:
         size = INTEGERS[k]
         return b"\x00" if value is None else bytes([size]) + int(value).to_bytes(size, "little", signed=True)
@@ -1223,6 +1255,8 @@ class Connection:
         self.pending = b""
         self.committed = False
         self.trancount = 0
+        self.tds = TDS_VERSION
+        self.descriptor = 0
 
     # Packets
 
@@ -1270,19 +1304,34 @@ class Connection:
 
     # Tokens
 
-    @staticmethod
-    def done(token, status, count=0, command=0xC1):
-        return bytes([token]) + struct.pack("<HHi", status, command, count)
+    @property
+    def tds72(self):
+        """TDS 7.2 or later: ALL_HEADERS, eight-byte row counts, four-byte
+        user types, PLP, the transaction manager."""
+        return self.tds >= 0x72000000
 
-    @staticmethod
-    def message(token, number, text, severity, state):
+    @property
+    def done_size(self):
+        return 13 if self.tds72 else 9
+
+    def done(self, token, status, count=0, command=0xC1):
+        return bytes([token]) + struct.pack("<HHq" if self.tds72 else "<HHi", status, command, count)
+
+    def strip_headers(self, data):
+        """The request without its ALL_HEADERS (TDS 7.2 on)."""
+        if not self.tds72 or len(data) < 4:
+            return data
+        return data[struct.unpack("<I", data[:4])[0]:]
+
+    def message(self, token, number, text, severity, state):
+        # The line number: four bytes from 7.2 on.
         body = struct.pack("<iBB", number, state, severity) + us_varchar(text) + b_varchar("tdstest") + \
-            b_varchar("") + struct.pack("<H", 1)
+            b_varchar("") + struct.pack("<i" if self.tds72 else "<H", 1)
         return bytes([token]) + struct.pack("<H", len(body)) + body
 
     @staticmethod
     def envchange(kind, new, old):
-        if kind == 7:
+        if kind in (7, 8, 9, 10):
             body = bytes([kind, len(new)]) + new + bytes([len(old)]) + old
         else:
             body = bytes([kind]) + b_varchar(new) + b_varchar(old)
@@ -1305,6 +1354,8 @@ class Connection:
                     self.batch(data)
                 elif kind == RPC:
                     self.rpc(data)
+                elif kind == TRANSACTION_MANAGER and self.tds72:
+                    self.transaction_manager(data)
                 elif kind == ATTENTION:
                     # The answer went out whole: only the acknowledgement is left.
                     self.record(kind="attention")
@@ -1365,16 +1416,21 @@ class Connection:
 
     def login(self, data):
         version = struct.unpack("<I", data[4:8])[0]
+        # 7.3 to a driver that asks for 7.3 or later (SQL Server 2008); 7.1
+        # to any other.
+        self.tds = TDS_VERSION_73 if version >= 0x73000000 else TDS_VERSION
 
         def field(n):
             offset, length = struct.unpack("<HH", data[36 + 4 * n:40 + 4 * n])
             return data[offset:offset + 2 * length].decode("utf-16-le")
 
         odbc = bool(data[25] & ODBC_FLAG)
-        self.record(kind="login", tds="%x" % version, user=field(1), app=field(3), database=field(8), odbc=odbc)
+        self.record(kind="login", tds="%x" % version, answered="%x" % self.tds, user=field(1), app=field(3),
+                    database=field(8), odbc=odbc)
         self.session.start(odbc)
         language = self.server.language
-        ack_body = bytes([1]) + struct.pack(">I", TDS_VERSION) + b_varchar(PRODUCT) + PRODUCT_VERSION
+        ack_body = bytes([1]) + struct.pack(">I", self.tds) + b_varchar(PRODUCT) + \
+            (PRODUCT_VERSION_73 if self.tds72 else PRODUCT_VERSION)
         out = self.envchange(1, field(8) or "master", "master")
         out += self.envchange(7, COLLATION, b"")
         out += self.envchange(2, language, "")
@@ -1384,7 +1440,7 @@ class Connection:
         self.send(out)
 
     def batch(self, data):
-        text = data.decode("utf-16-le")
+        text = self.strip_headers(data).decode("utf-16-le")
         self.record(kind="batch", text=text)
         self.silence_if_asked(text)
         if "COMMIT" in text.upper():
@@ -1395,9 +1451,47 @@ class Connection:
             # The attention's acknowledgement ends the answer.
             self.send(self.done(TOKEN_DONE, DONE_ATTN))
 
+    # The transaction manager (TDS 7.2 on)
+
+    def transaction_manager(self, data):
+        """BEGIN, COMMIT and ROLLBACK as requests of their own: the answer
+        is the transaction's ENVCHANGE (8 begun, 9 committed, 10 rolled
+        back) with its descriptor; COMMIT and ROLLBACK may begin the next
+        one at once."""
+        data = self.strip_headers(data)
+        request = struct.unpack("<H", data[:2])[0]
+        word = {TM_BEGIN: "BEGIN", TM_COMMIT: "COMMIT", TM_ROLLBACK: "ROLLBACK"}.get(request)
+        begin_next = False
+        if request in (TM_COMMIT, TM_ROLLBACK):
+            name_length = data[2]
+            flags = data[3 + 2 * name_length] if len(data) > 3 + 2 * name_length else 0
+            begin_next = bool(flags & 0x01)
+        text = "%s TRANSACTION" % word if word else "transaction request %d" % request
+        self.record(kind="transaction", request=(word or str(request)).lower(), next=begin_next, text=text)
+        self.silence_if_asked(text)
+        if request == TM_COMMIT:
+            self.close_under_commit_if_asked()
+        try:
+            if word is None:
+                raise SqlError(50000, "unknown transaction manager request")
+            old = struct.pack("<Q", self.descriptor) if self.trancount else b""
+            self.transaction(word)
+            out = b""
+            if word != "BEGIN":
+                out += self.envchange(9 if word == "COMMIT" else 10, b"", old)
+            if word == "BEGIN" or begin_next:
+                if word != "BEGIN":
+                    self.transaction("BEGIN")
+                out += self.envchange(8, struct.pack("<Q", self.descriptor), b"")
+            self.send(out + self.done(TOKEN_DONE, 0, command=0))
+        except SqlError as e:
+            self.send(self.message(TOKEN_ERROR, e.number, e.text, e.severity, e.state) +
+                      self.done(TOKEN_DONE, DONE_ERROR))
+
     # RPCs
 
     def rpc(self, data):
+        data = self.strip_headers(data)
         pos = 0
         out = b""
         while pos < len(data):
@@ -1412,7 +1506,7 @@ class Connection:
             pos += 2  # option flags
             params = []
             while pos < len(data) and data[pos] not in (0x80, 0xFF, 0xFE):
-                param, pos = read_param(data, pos)
+                param, pos = read_param(data, pos, self.tds72)
                 params.append(param)
             try:
                 out += self.call(proc, params)
@@ -1488,7 +1582,9 @@ class Connection:
     def proc_end(self, outputs=()):
         out = bytes([TOKEN_RETURNSTATUS]) + struct.pack("<i", 0)
         for n, (param, value) in enumerate(outputs):
-            body = struct.pack("<H", n) + b_varchar(param["name"]) + b"\x01" + struct.pack("<HH", 0, 0) + \
+            # The user type: four bytes from 7.2 on.
+            body = struct.pack("<H", n) + b_varchar(param["name"]) + b"\x01" + \
+                struct.pack("<IH" if self.tds72 else "<HH", 0, 0) + \
                 type_info(Type("int")) + encode_value(Type("int"), value, 0)
             out += bytes([TOKEN_RETURNVALUE]) + body
         return out + self.done(TOKEN_DONEPROC, 0)
@@ -1524,11 +1620,13 @@ class Connection:
             raise
         if in_proc:
             self.session.restore(saved)
-            return b"".join(p[:-9] + self.more(p[-9:]) for p in parts if p)
+            n = self.done_size
+            return b"".join(p[:-n] + self.more(p[-n:]) for p in parts if p)
         parts = [p for p in parts if p]
         if not parts:
             return self.done(TOKEN_DONE, 0, command=0)
-        return b"".join(p[:-9] + self.more(p[-9:]) for p in parts[:-1]) + parts[-1]
+        n = self.done_size
+        return b"".join(p[:-n] + self.more(p[-n:]) for p in parts[:-1]) + parts[-1]
 
     def condition(self, toks):
         words = [t[1].upper() for t in toks]
@@ -1541,6 +1639,7 @@ class Connection:
         if word == "BEGIN":
             self.trancount += 1
             if self.trancount == 1:
+                self.descriptor += 1
                 store.begin(self.number)
         elif word == "COMMIT":
             if not self.trancount:
@@ -1627,8 +1726,13 @@ class Connection:
             if number == 1205 and self.trancount:
                 self.trancount = 0
                 self.server.store.end(self.number, keep=False)
+                self.record(kind="rolled back", envchange=self.tds72)
             text, severity = BREAKS[number]
-            return body + self.message(TOKEN_ERROR, number, text, severity, 1) + self.done(token, DONE_ERROR)
+            out = body + self.message(TOKEN_ERROR, number, text, severity, 1)
+            if number == 1205 and self.tds72:
+                # The server tells the driver its transaction ended.
+                out += self.envchange(10, b"", struct.pack("<Q", self.descriptor))
+            return out + self.done(token, DONE_ERROR)
         self.send(body, whole=False)
         if how == "drop":
             self.record(kind="closed", under="result")
@@ -1650,16 +1754,32 @@ class Connection:
             # length of its longest value.
             typed.append((name, fitted(t, converted), converted))
         meta = bytes([TOKEN_COLMETADATA]) + struct.pack("<H", len(typed))
+        plp = self.tds72
         for name, t, _ in typed:
-            meta += struct.pack("<HH", 0, 0x0001) + type_info(t)
-            if t.kind in LONG:
-                meta += us_varchar("")
+            meta += struct.pack("<IH" if self.tds72 else "<HH", 0, 0x0001) + type_info(t, plp)
+            if t.kind in LONG and not (plp and t.max):
+                # The table's name: in parts from 7.2 on (none here).
+                meta += b"\x00" if self.tds72 else us_varchar("")
             meta += b_varchar(name)
         encoded = []
+        # From 7.3 on a row with Nulls goes as NBCROW: a bit per column
+        # marks its Nulls, whose values are left out.
+        nbc = self.tds >= 0x73000000
         for r in range(len(rows)):
-            row = bytearray([TOKEN_ROW])
-            for _, t, values in typed:
-                row += encode_value(t, values[r], self.session.textsize)
+            nulls = [values[r] is None for _, _, values in typed]
+            if nbc and any(nulls):
+                bitmap = bytearray((len(typed) + 7) // 8)
+                for i, null in enumerate(nulls):
+                    if null:
+                        bitmap[i // 8] |= 1 << (i % 8)
+                row = bytearray([TOKEN_NBCROW]) + bitmap
+                for (_, t, values), null in zip(typed, nulls):
+                    if not null:
+                        row += encode_value(t, values[r], self.session.textsize, plp)
+            else:
+                row = bytearray([TOKEN_ROW])
+                for _, t, values in typed:
+                    row += encode_value(t, values[r], self.session.textsize, plp)
             encoded.append(bytes(row))
         broken = self.broken(st, meta, encoded, token)
         if broken is not None:
@@ -1726,7 +1846,26 @@ def fixed_value(name, raw):
     return None
 
 
-def read_param(data, pos):
+EPOCH_0001 = datetime.datetime(1, 1, 1)
+
+
+def read_plp(data, pos):
+    """A PLP value: its bytes (None for Null) and the position after it."""
+    total = struct.unpack("<Q", data[pos:pos + 8])[0]
+    pos += 8
+    if total == PLP_NULL:
+        return None, pos
+    out = b""
+    while True:
+        length = struct.unpack("<I", data[pos:pos + 4])[0]
+        pos += 4
+        if length == 0:
+            return out, pos
+        out += data[pos:pos + length]
+        pos += length
+
+
+def read_param(data, pos, tds72=False):
     n = data[pos]
     name = data[pos + 1:pos + 1 + 2 * n].decode("utf-16-le")
     pos += 1 + 2 * n
@@ -1734,7 +1873,28 @@ def read_param(data, pos):
     pos += 1
     t = data[pos]
     pos += 1
-    if t in FIXED:
+    if t in (0x28, 0x29, 0x2A):
+        # DATE, TIME(n), DATETIME2(n) (TDS 7.3): days since 0001-01-01 and
+        # the time of day in units of 10^-n seconds.
+        tname = {0x28: "date", 0x29: "time", 0x2A: "datetime2"}[t]
+        scale = 0
+        if t != 0x28:
+            scale = data[pos]
+            pos += 1
+        length = data[pos]
+        pos += 1
+        raw = data[pos:pos + length]
+        pos += length
+        if length == 0:
+            value = None
+        else:
+            time_bytes = length - (3 if t != 0x29 else 0)
+            ticks = int.from_bytes(raw[:time_bytes], "little") if t != 0x28 else 0
+            days = int.from_bytes(raw[time_bytes:], "little") if t != 0x29 else 0
+            value = EPOCH_0001 + datetime.timedelta(days=days, microseconds=ticks * 10 ** 6 // 10 ** scale)
+            if t == 0x29:
+                value = value.time()
+    elif t in FIXED:
         tname, size = FIXED[t]
         value = fixed_value(tname, data[pos:pos + size])
         pos += size
@@ -1768,16 +1928,22 @@ def read_param(data, pos):
             value = raw
     elif t in USHORTLEN:
         tname = USHORTLEN[t]
+        max_length = struct.unpack("<H", data[pos:pos + 2])[0]
         pos += 2
         if t in (0xA7, 0xAF, 0xE7, 0xEF):
             pos += 5
-        length = struct.unpack("<H", data[pos:pos + 2])[0]
-        pos += 2
-        if length == 0xFFFF:
+        if tds72 and max_length == 0xFFFF:
+            # nvarchar(max), varchar(max), varbinary(max): PLP.
+            tname += "(max)"
+            raw, pos = read_plp(data, pos)
+        else:
+            length = struct.unpack("<H", data[pos:pos + 2])[0]
+            pos += 2
+            raw = None if length == 0xFFFF else data[pos:pos + length]
+            pos += 0 if raw is None else length
+        if raw is None:
             value = None
         else:
-            raw = data[pos:pos + length]
-            pos += length
             value = raw.decode("utf-16-le") if t in (0xE7, 0xEF) else \
                 (from_code_page(raw) if t in (0xA7, 0xAF) else raw)
     elif t in LONGLEN:
