@@ -824,7 +824,9 @@ def twin_of(key, listed):
     if not column.endswith("编号"):
         return None
     for other_table, other in sorted(listed):
-        if other_table != table and (other == column or other.endswith(column) or column.endswith(other)):
+        shorter = min(column, other, key=len)
+        # More than a bare 编号 in common.
+        if other_table != table and len(shorter) > 4 and (other.endswith(column) or column.endswith(other)):
             return other_table, other
     return None
 
