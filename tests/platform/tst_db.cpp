@@ -376,6 +376,52 @@ private slots:
             QCOMPARE(Db::roundedToCents(read).storedText(), amount);
     }
 
+    // A document's figure takes its amounts' sum and its taxes' sum each to
+    // the cent; a label adds its rows each as shown. A sum without a figure
+    // leaves none.
+    void figuresToTheCent_data()
+    {
+        QTest::addColumn<QString>("amounts");
+        QTest::addColumn<QString>("taxes");
+        QTest::addColumn<QString>("figure");
+        QTest::newRow("halves") << "10.005"
+                                << "0.005"
+                                << "10.02";
+        QTest::newRow("negative halves") << "-10.005"
+                                         << "-0.005"
+                                         << "-10.02";
+        QTest::newRow("under half") << "20.0149"
+                                    << "0.0049"
+                                    << "20.01";
+        QTest::newRow("unreadable amounts") << "abc"
+                                            << "1"
+                                            << "金额无法识别";
+        QTest::newRow("unreadable taxes") << "1"
+                                          << "abc"
+                                          << "金额无法识别";
+        QTest::newRow("past the range") << "922337203685477.58"
+                                        << "0.01"
+                                        << "金额超出范围";
+    }
+    void figuresToTheCent()
+    {
+        QFETCH(QString, amounts);
+        QFETCH(QString, taxes);
+        QFETCH(QString, figure);
+        const StoredMoney a = Money::fromVariant(amounts, Dialect::SqlServer);
+        const StoredMoney t = Money::fromVariant(taxes, Dialect::SqlServer);
+        QCOMPARE(Db::documentFigure(a, t).shown(2), figure);
+        MoneyTotal sums;
+        sums += a;
+        sums += t;
+        if (sums.readable() && sums.inRange())
+            QCOMPARE(Db::documentFigure(sums, MoneyTotal()).shown(2), sums.text());
+        // Three rows of half a cent show 0.01 each: their label is 0.03,
+        // never the 0.02 of their unrounded sum.
+        const QList<Money> halves(3, Money::fromUnits(50));
+        QCOMPARE(Db::shownSum(halves, [](Money m) { return m; }).text(), QStringLiteral("0.03"));
+    }
+
     // Sums and products past the range give nothing, never a wrapped figure.
     void moneyCheckedArithmetic_data()
     {
