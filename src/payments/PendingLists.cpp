@@ -218,6 +218,12 @@ std::vector<PendingRow> loadPending(Mode m, const ListFilter& f)
     return Db::readVector(pendingSql(m, f), pendingValues(m, f), pendingRead());
 }
 
+void loadPending(Mode m, const ListFilter& f, std::vector<PendingRow>& rows)
+{
+    const Db::Columns<PendingRow> read = pendingRead();
+    Db::forEachRow(pendingSql(m, f), pendingValues(m, f), [&](const Db::Query& q) { rows.push_back(read(q)); });
+}
+
 MoneyTotal unpaidTotal(const std::vector<PendingRow>& rows)
 {
     return Db::shownSum(rows, [](const PendingRow& r) { return r.listedTotal(); });

@@ -76,6 +76,9 @@ struct PendingRow {
 const Forms::ListColumns<PendingRow>& pendingColumns(Mode m);
 
 std::vector<PendingRow> loadPending(Mode m, const ListFilter& f);
+// The same into `rows`, which keeps the rows read before an error (the
+// DbError is thrown after them).
+void loadPending(Mode m, const ListFilter& f, std::vector<PendingRow>& rows);
 
 // The columns of a row's texts, shared by the three lists.
 enum Column : int {

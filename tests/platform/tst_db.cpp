@@ -1152,6 +1152,53 @@ private slots:
         QCOMPARE(scalar("SELECT v FROM t").toString(), QStringLiteral("a"));
     }
 
+    // A count and an amount reach their readers as the file holds them on
+    // both routes: the ODBC driver's conversion of a text, a BLOB or a REAL
+    // in an INTEGER column (12 of '12,3a', 0 of a BLOB) never stands in for
+    // the stored value. Each planted value is read alike through either.
+    void storedFiguresAlikeOnBothRoutes()
+    {
+        TestSupport::Fixture f;
+        const QStringList planted = {"12",         "'12,3a'", "10.5",     "X'3132'", "''",
+                                     "'　10'",     "1e999",   "-1e999",   "NULL",    "'10'",
+                                     "2147483648", "12.0",    "'1234.5'", "9e15",    "123456.78"};
+        f.exec("CREATE TABLE p (k INTEGER, 份数 INTEGER, 金额 NUMERIC)");
+        for (int k = 0; k < planted.size(); ++k)
+            f.exec(QStringLiteral("INSERT INTO p (k, 份数, 金额) VALUES (%1, %2, %2)").arg(k).arg(planted[k]));
+        const auto read = [&](bool odbc) {
+            auto c = openSecond(f.dbPath(), odbc, 5);
+            return readRows(
+                "SELECT 份数, 金额 FROM p ORDER BY k", {},
+                [](const Query& q) {
+                    const StoredCount n = q.count(0);
+                    const StoredMoney m = q.money(1);
+                    return QStringLiteral("%1 %2 | %3 %4")
+                        .arg(n.readable()       ? n.text()
+                             : n.isOutOfRange() ? "range"
+                                                : "-",
+                             n.storedText(),
+                             m.readable()       ? m.text(4)
+                             : m.isOutOfRange() ? "range"
+                                                : "-",
+                             m.storedText());
+                },
+                *c);
+        };
+        const QStringList embedded = read(false);
+        const QStringList odbc = read(true);
+        QCOMPARE(odbc.size(), planted.size());
+        // (A non-finite REAL's text is "Inf" through the driver, "inf" here.)
+        for (int k = 0; k < planted.size(); ++k)
+            QVERIFY2(odbc[k].compare(embedded[k], Qt::CaseInsensitive) == 0,
+                     qPrintable(planted[k] + ": odbc " + odbc[k] + ", embedded " + embedded[k]));
+        // What the count column gives: a number only of a whole one.
+        QStringList counts;
+        for (const QString& row : embedded)
+            counts << row.section(' ', 0, 0);
+        QCOMPARE(counts,
+                 (QStringList{"12", "-", "-", "-", "-", "-", "-", "-", "0", "10", "range", "12", "-", "range", "-"}));
+    }
+
     // The prepared insert gives each new row's ID through either route,
     // without a driver warning, and refuses a run that adds no row.
     void preparedInsertIds_data()
