@@ -1,6 +1,7 @@
 #include "PlantedSweep.h"
 
 #include "AttachmentScreenSupport.h"
+#include "LongValues.h"
 #include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "TestSupport.h"
@@ -138,6 +139,11 @@ const std::vector<Value>& values()
         {QStringLiteral("int64 max with 1"), QStringLiteral("9223372036854775807"), QStringLiteral("1"), QString(),
          true},
         {QStringLiteral("3e9"), QStringLiteral("3000000000"), QString(), QStringLiteral("itself")},
+        // The embedded file's largest amount with cents, and one whose sum of
+        // nine passes 10^13: read alike on both routes.
+        {QStringLiteral("largest with cents"), TestSupport::LongValues::LargestAmount, QString(),
+         QStringLiteral("itself")},
+        {QStringLiteral("13 digits"), TestSupport::LongValues::NineFoldAmount, QString(), QStringLiteral("itself")},
     };
     return v;
 }
@@ -193,6 +199,16 @@ void Capture::grid(FlexGrid* g, const QString& as)
             figures_.cells.insert(QStringLiteral("%1[%2,%3]").arg(as).arg(r).arg(c), g->TextMatrix(r, c));
 }
 
+namespace {
+
+// A text that is a figure: a plain number, as an amount or a count shows.
+bool isFigure(const QString& text)
+{
+    return !text.trimmed().isEmpty() && Money::parse(text).has_value();
+}
+
+} // namespace
+
 void Capture::window(QWidget* w, const QString& as)
 {
     const QString prefix = as + QLatin1Char('/');
@@ -230,6 +246,15 @@ void Capture::window(QWidget* w, const QString& as)
             for (auto it = lines.begin(); it != lines.end(); ++it)
                 figures_.lines.insert(QStringLiteral("%1%2@%3").arg(prefix, p->objectName()).arg(it.key()), *it);
         }
+    bool figure = false;
+    for (auto it = figures_.cells.lowerBound(prefix);
+         !figure && it != figures_.cells.end() && it.key().startsWith(prefix); ++it)
+        figure = isFigure(*it);
+    for (auto it = figures_.lines.lowerBound(prefix);
+         !figure && it != figures_.lines.end() && it.key().startsWith(prefix); ++it)
+        figure = std::any_of(it->begin(), it->end(), isFigure);
+    if (!figure)
+        figures_.emptyWindows << as;
 }
 
 void Capture::printed(const QString& as)
@@ -331,6 +356,11 @@ void whileModal(const std::function<void()>& open, const std::function<QWidget*(
         if (QWidget* w = find(); w && w->isVisible()) {
             *running = false;
             settle();
+            // What the user sees: the window once its activation loaded it.
+            if (auto* screen = dynamic_cast<Screens::Screen*>(w); screen && screen->activations() == 0) {
+                Screens::activate(screen);
+                settle();
+            }
             steps(w);
             settle();
             w->close();

@@ -46,6 +46,9 @@ struct Figures {
     QMap<QString, QString> cells;
     QMap<QString, QStringList> lines;
     QStringList messages;
+    // The windows captured without a single figure (a number) in them: a
+    // window captured before it loaded compares nothing.
+    QStringList emptyWindows;
 };
 
 // Collects a subject's figures as it is driven.

@@ -68,6 +68,14 @@ QSet<QString> gridTextReaders()
     return QSet<QString>(readers.keyBegin(), readers.keyEnd());
 }
 
+// The reads of query values through Qt's conversions, each a value that is
+// no amount or count: "path: the line of the call", with the column and why.
+QSet<QString> numberReaders()
+{
+    static const QMap<QString, QString> readers = {};
+    return QSet<QString>(readers.keyBegin(), readers.keyEnd());
+}
+
 } // namespace
 
 class TestConventions : public QObject {
@@ -480,6 +488,7 @@ private slots:
                             "Money k(const Row& r) { return *r.total.amount(); }\n"
                             "int n(const Row& r) { return *r.count.number(); }\n"
                             "const QString sql = QStringLiteral(\"SELECT SUM(金额) FROM t\");\n"
+                            "const QString bySpelling = QStringLiteral(\"SELECT %1(金额) FROM t\").arg(\"SUM\");\n"
                             "// value_or(Money()) in a comment, and in a text:\n"
                             "const QString t = QStringLiteral(\"value_or(Money())\");\n"
                             "DecimalText d = parseLeadingDecimal(t);\n"
@@ -493,7 +502,41 @@ private slots:
                               QStringLiteral("src/pay/Totals.cpp:6: parseLeading"),
                               QStringLiteral("src/pay/Totals.cpp:7: a figure taken unchecked"),
                               QStringLiteral("src/pay/Totals.cpp:8: a figure taken unchecked"),
-                              QStringLiteral("src/pay/Totals.cpp:9: SUM in a statement (Db::moneySum)")}));
+                              QStringLiteral("src/pay/Totals.cpp:9: SUM in a statement (Db::moneySum)"),
+                              QStringLiteral("src/pay/Totals.cpp:10: SUM in a statement (Db::moneySum)")}));
+    }
+
+    // A query's value becomes a number through StoredMoney or StoredCount,
+    // never through Qt's conversions (an unreadable credit would read 0),
+    // unless the allow-list names it as no amount or count.
+    void numberReads()
+    {
+        const Files files = {
+            {QStringLiteral("src/vouchers/Receipt.cpp"),
+             QStringLiteral("Line f(const Db::Query& q)\n{\n"
+                            "    const double credit = q.value(3).value<double>();\n"
+                            "    const int n = q.value(4).toInt();\n"
+                            "    const qint64 id = q.value(0).toLongLong();\n"
+                            "    const double d = r->value (1) . toDouble();\n"
+                            "    const qint64 count = Db::scalar(QStringLiteral(\"SELECT MAX(x) FROM t\"),\n"
+                            "        v).toLongLong();\n"
+                            "    const StoredMoney m = q.money(3);\n"
+                            "    const QString t = q.value(1).toString();\n"
+                            "    // q.value(1).toDouble() in a comment\n"
+                            "    const int w = sizes.at(2).toInt();\n}\n")},
+            {QStringLiteral("src/platform/db/Money.cpp"),
+             QStringLiteral("double f() { return q.value(0).toDouble(); }\n")},
+        };
+        QCOMPARE(Conventions::numberReads(files, {QStringLiteral("src/vouchers/Receipt.cpp: const qint64 id = "
+                                                                 "q.value(0).toLongLong();")}),
+                 (QStringList{QStringLiteral("src/vouchers/Receipt.cpp:3: value<double> on a query value (StoredMoney, "
+                                             "StoredCount or the allow-list)"),
+                              QStringLiteral("src/vouchers/Receipt.cpp:4: toInt on a query value (StoredMoney, "
+                                             "StoredCount or the allow-list)"),
+                              QStringLiteral("src/vouchers/Receipt.cpp:6: toDouble on a query value (StoredMoney, "
+                                             "StoredCount or the allow-list)"),
+                              QStringLiteral("src/vouchers/Receipt.cpp:7: toLongLong on a query value (StoredMoney, "
+                                             "StoredCount or the allow-list)")}));
     }
 
     // The tree itself.
@@ -509,6 +552,7 @@ private slots:
     void treeRemovesRowsWithTheirKeptRows() { verifyNone(Conventions::gridRowRemovals(tree())); }
     void treeHooksNoRawGridClick() { verifyNone(Conventions::rawGridClicks(tree())); }
     void treeReadsNoAmountSilently() { verifyNone(Conventions::silentAmounts(tree())); }
+    void treeReadsNoFigureThroughQt() { verifyNone(Conventions::numberReads(tree(), numberReaders())); }
     void treeKeepsScreenClassesInScreenFiles() { verifyNone(Conventions::misnamedScreenFiles(tree())); }
     void treeAreasHaveCommandsAndHeader()
     {
