@@ -209,7 +209,7 @@ bool isFigure(const QString& text)
 
 } // namespace
 
-void Capture::window(QWidget* w, const QString& as)
+void Capture::window(QWidget* w, const QString& as, bool mayBeEmpty)
 {
     const QString prefix = as + QLatin1Char('/');
     for (FlexGrid* g : w->findChildren<FlexGrid*>())
@@ -253,7 +253,7 @@ void Capture::window(QWidget* w, const QString& as)
     for (auto it = figures_.lines.lowerBound(prefix);
          !figure && it != figures_.lines.end() && it.key().startsWith(prefix); ++it)
         figure = std::any_of(it->begin(), it->end(), isFigure);
-    if (!figure)
+    if (!figure && !mayBeEmpty)
         figures_.emptyWindows << as;
 }
 
@@ -356,8 +356,10 @@ void whileModal(const std::function<void()>& open, const std::function<QWidget*(
         if (QWidget* w = find(); w && w->isVisible()) {
             *running = false;
             settle();
-            // What the user sees: the window once its activation loaded it.
-            if (auto* screen = dynamic_cast<Screens::Screen*>(w); screen && screen->activations() == 0) {
+            // What the user sees: the window once its activation loaded it
+            // (a screen shown again is not always activated offscreen; its
+            // activation loads once).
+            if (auto* screen = dynamic_cast<Screens::Screen*>(w)) {
                 Screens::activate(screen);
                 settle();
             }
@@ -557,7 +559,8 @@ void billStats(Capture& c)
                                          held->Combo1->setCurrentIndex(i);
                                          emit held->Combo1->activated(i);
                                          settle();
-                                         c.window(held, QStringLiteral("现有票据 ") + held->Combo1->itemText(i));
+                                         // A department may hold no bills.
+                                         c.window(held, QStringLiteral("现有票据 ") + held->Combo1->itemText(i), true);
                                      }
                                  });
 }

@@ -349,6 +349,10 @@ private slots:
         qputenv("XDG_CACHE_HOME", oldCache);
         if (oldCache.isNull())
             qunsetenv("XDG_CACHE_HOME");
+        {
+            // The work folder moves off the disk before it is unmounted.
+            Xlsx::Workbook moved;
+        }
         QVERIFY2(said.contains(QStringLiteral("磁盘已满")), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("Zip")), qPrintable(said));
         QCOMPARE(readAll(path), before);
