@@ -182,7 +182,7 @@ QSet<QString> numberReaders()
              "src/payroll/SalaryBatches.cpp: const qint64 serial = Db::scalar(largest.exec()).toLongLong();"),
          QStringLiteral("the largest 流水号: a serial")},
         {QStringLiteral("src/payments/ReimbursementDetail.cpp: DetailLine l{q.value(3).toLongLong(), q.text(0), "
-                        "centsOrNone(q, 1), centsOrNone(q, 2)};"),
+                        "storedOrNone(q, 1), storedOrNone(q, 2)};"),
          QStringLiteral("an ID")},
         {QStringLiteral("src/payroll/BonusSlips.cpp: c.id = cards.value(3).toLongLong();"), QStringLiteral("an ID")},
         {QStringLiteral("src/payroll/BonusSlips.cpp: const qint64 serial = Db::scalar(largest.exec()).toLongLong();"),
