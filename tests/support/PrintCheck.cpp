@@ -440,6 +440,11 @@ void printAgainTurned(Draw::Recorder& recorder, size_t before, const std::functi
                  __FILE__, __LINE__);
 }
 
+bool printingAgain()
+{
+    return printingAgainIn() != 0;
+}
+
 void checkEveryRecordedDocument()
 {
     logLine({QStringLiteral("ran"), programName()});

@@ -48,6 +48,9 @@ void checkRecorded(const Draw::Recorder::Document& document);
 // boxes set aside; its documents are checked as every document is, their
 // faults naming the orientation, and a job failing there fails the test.
 void printAgainTurned(Draw::Recorder& recorder, size_t before, const std::function<void()>& job);
+// Whether the check is printing a job once more (printAgainTurned): a
+// test counting what its own print jobs did counts the first printing.
+bool printingAgain();
 // Installs checkRecorded as the recorders' document check and
 // printAgainTurned as their job check.
 void checkEveryRecordedDocument();

@@ -795,7 +795,7 @@ private slots:
             click(b->Command2);
         } else {
             fillIssueList(s, slipRows(b->MSFlexGrid2));
-            click(s->Command1);
+            s->Command1_Click();
         }
         QCOMPARE(rec.documents().size(), size_t(1));
         const auto& doc = rec.documents()[0];
@@ -808,11 +808,13 @@ private slots:
             int onPage = 0;
             for (const auto& op : page.ops)
                 if (op.kind == Draw::Op::Text && op.text.startsWith(LongValues::BookNumber.chopped(6))) {
+                    // A smaller value keeps its line's baseline.
+                    const double top = op.y1 + Draw::ascentTwips(op.font) - Draw::ascentTwips(Small);
                     if (p > 0 && onPage == 0)
-                        QCOMPARE(op.y1, Draw::roundHalfEven(hh / 4));
-                    QVERIFY2(op.y1 + hh <= page.heightTwips, qPrintable(op.text));
+                        QVERIFY2(qAbs(top - Draw::roundHalfEven(hh / 4)) < 0.01, qPrintable(op.text));
+                    QVERIFY2(top + hh <= page.heightTwips, qPrintable(op.text));
                     printed << op.text;
-                    lastTop = op.y1;
+                    lastTop = top;
                     ++onPage;
                 }
             QVERIFY(onPage <= 50);
