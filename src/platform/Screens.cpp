@@ -520,8 +520,11 @@ int showModal(Screen* s)
     }
     // The keys go back to that control, not to the menu bar.
     if (QWidget* modal = QApplication::activeModalWidget();
-        hadFocus && hadFocus->isVisible() && hadFocus->isEnabled() && (!modal || modal == hadFocus->window()))
+        hadFocus && hadFocus->isVisible() && hadFocus->isEnabled() && (!modal || modal == hadFocus->window())) {
+        if (!hadFocus->isActiveWindow())
+            hadFocus->window()->activateWindow();
         hadFocus->setFocus(Qt::OtherFocusReason);
+    }
     return result;
 }
 

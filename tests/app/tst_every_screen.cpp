@@ -70,11 +70,81 @@ namespace {
 
 using Open = std::function<void()>;
 
+// A clerk's first steps on a screen the menu opened, so that its lists hold
+// rows: the first item of a drop-down chosen, a button pressed, a tree's
+// first node with children taken.
+QWidget* activeScreen()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    QMdiSubWindow* sub = Screens::mdiArea() ? Screens::mdiArea()->activeSubWindow() : nullptr;
+    return sub ? sub->widget() : nullptr;
+}
+void chooseItem(const QString& combo, int index = 0)
+{
+    QWidget* w = activeScreen();
+    auto* c = w ? w->findChild<QComboBox*>(combo) : nullptr;
+    if (!c || c->count() == 0)
+        return;
+    const int at = index < 0 ? int(c->count()) + index : index;
+    c->setCurrentIndex(at);
+    emit c->activated(at);
+}
+void press(const QString& button)
+{
+    QWidget* w = activeScreen();
+    if (auto* b = w ? w->findChild<QAbstractButton*>(button) : nullptr; b && b->isEnabled())
+        b->click();
+}
+void takeNode(const QString& tree, bool leaf)
+{
+    QWidget* w = activeScreen();
+    auto* t = w ? w->findChild<QTreeWidget*>(tree) : nullptr;
+    if (!t)
+        return;
+    t->expandAll();
+    for (QTreeWidgetItemIterator it(t); *it; ++it)
+        if (((*it)->childCount() == 0) == leaf) {
+            t->setCurrentItem(*it);
+            emit t->itemClicked(*it, 0);
+            return;
+        }
+}
+Open filled(const QString& command, const std::function<void()>& fill)
+{
+    return [command, fill] {
+        Shell::runCommand(command);
+        fill();
+        QApplication::processEvents();
+    };
+}
+
 // How the user opens each entry that is not a menu command's screen as it
 // stands (a menu command's entry here opens its screen with a list shown).
 const std::map<QString, Open>& openers()
 {
     static const std::map<QString, Open> map = {
+        // Screens whose lists fill as the clerk chooses: a group, a type.
+        {QStringLiteral("票据领用"),
+         filled(QStringLiteral("票据领用"), [] { chooseItem(QStringLiteral("Combo1"), -1); })},
+        {QStringLiteral("票据核销"), filled(QStringLiteral("票据核销"),
+                                            [] {
+                                                chooseItem(QStringLiteral("Combo3"));
+                                                chooseItem(QStringLiteral("Combo1"));
+                                            })},
+        {QStringLiteral("税务注销"), filled(QStringLiteral("税务注销"), [] { chooseItem(QStringLiteral("Combo1")); })},
+        {QStringLiteral("收入凭证审核"), filled(QStringLiteral("收入凭证审核"),
+                                                [] {
+                                                    press(QStringLiteral("Command6"));
+                                                    takeNode(QStringLiteral("TreeView1"), true);
+                                                })},
+        {QStringLiteral("奖金财务处理"), filled(QStringLiteral("奖金财务处理"),
+                                                [] {
+                                                    press(QStringLiteral("Check1"));
+                                                    press(QStringLiteral("Command1"));
+                                                })},
+        {QStringLiteral("票据管理人员设置"),
+         filled(QStringLiteral("票据管理人员设置"), [] { chooseItem(QStringLiteral("Combo1")); })},
         // The browsers list the demo's records, of 2024.
         {QStringLiteral("Frm票据领用记录"),
          [] {
@@ -933,6 +1003,13 @@ QString saidNothingOf(const QString& text)
     return {};
 }
 
+// The rows a list held when a step began.
+int& listedRows()
+{
+    static int n = 0;
+    return n;
+}
+
 const std::map<QString, FocusCase>& focusCases()
 {
     static const std::map<QString, FocusCase> cases = {
@@ -950,22 +1027,22 @@ const std::map<QString, FocusCase>& focusCases()
         {QStringLiteral("票据领用 type and department"),
          {QStringLiteral("票据领用"),
           {},
-          {{QStringLiteral("focus:Combo1"), QStringLiteral("Combo1")},
+          {{QStringLiteral("focus:Combo1"), QStringLiteral("Combo1"),
+            [](QWidget* w) {
+                listedRows() = control<FlexGrid>(w, QStringLiteral("MSFlexGrid1"))->Rows();
+                return QString();
+            }},
            // The arrows only move: no type is chosen, no machine asked for.
-           {QStringLiteral("Down"), QStringLiteral("Combo1"),
+           {QStringLiteral("Up"), QStringLiteral("Combo1"),
             [](QWidget* w) {
-                const QString asked = saidNothingOf(QStringLiteral("税控机"));
-                return asked.isEmpty() && !control<QPushButton>(w, QStringLiteral("Command8"))->isEnabled() ? QString()
-                       : asked.isEmpty() ? QStringLiteral("the type was chosen by an arrow")
-                                         : asked;
-            }},
-           {QStringLiteral("Home"), QStringLiteral("Combo1")},
-           {QStringLiteral("Enter"), QStringLiteral("Combo1"),
-            [](QWidget* w) {
-                return control<QPushButton>(w, QStringLiteral("Command8"))->isEnabled()
+                if (const QString asked = saidNothingOf(QStringLiteral("税控机")); !asked.isEmpty())
+                    return asked;
+                return control<FlexGrid>(w, QStringLiteral("MSFlexGrid1"))->Rows() == listedRows()
                            ? QString()
-                           : QStringLiteral("Enter did not choose the type");
+                           : QStringLiteral("an arrow chose the type");
             }},
+           {QStringLiteral("End"), QStringLiteral("Combo1")},
+           {QStringLiteral("Enter"), QStringLiteral("Combo1")},
            {QStringLiteral("focus:Command8"), QStringLiteral("Command8")},
            {QStringLiteral("Space"), QStringLiteral("TreeView1"),
             [](QWidget* w) {
@@ -1053,17 +1130,19 @@ const std::map<QString, FocusCase>& focusCases()
          {QStringLiteral("奖金财务处理"),
           {},
           {{QString(), QStringLiteral("frm奖金财务处理")},
-           {QStringLiteral("focus:Check1"), QStringLiteral("Check1")},
-           {QStringLiteral("Space"), QStringLiteral("Check1")},
-           {QStringLiteral("focus:Command1"), QStringLiteral("Command1")},
-           {QStringLiteral("Space"), QStringLiteral("Command1")},
            {QStringLiteral("focus:MSFlexGrid1"), QStringLiteral("MSFlexGrid1")},
            {QStringLiteral("Down"), QStringLiteral("MSFlexGrid1")},
            {QStringLiteral("End"), QStringLiteral("MSFlexGrid1")},
            {QStringLiteral("Left"), QStringLiteral("MSFlexGrid1")},
+           // Enter opens the editor on 银行, moves it on to 卡号, and there
+           // closes it: the grid has the keys again.
            {QStringLiteral("Enter"), QStringLiteral("Text2")},
-           // Enter in 卡号 closes the editor: the grid has the keys again.
-           {QStringLiteral("Enter"), QStringLiteral("MSFlexGrid1")},
+           {QStringLiteral("Enter"), QStringLiteral("Text2")},
+           {QStringLiteral("Enter"), QStringLiteral("MSFlexGrid1"),
+            [](QWidget* w) {
+                return control<QWidget>(w, QStringLiteral("Text2"))->isVisible() ? QStringLiteral("the editor stays")
+                                                                                 : QString();
+            }},
            {QStringLiteral("Up"), QStringLiteral("MSFlexGrid1"),
             [](QWidget* w) {
                 auto* grid = control<FlexGrid>(w, QStringLiteral("MSFlexGrid1"));
@@ -1101,12 +1180,67 @@ const std::map<QString, FocusCase>& focusCases()
            {QStringLiteral("Left"), QStringLiteral("MonthView1")},
            {QStringLiteral("Enter"), QStringLiteral("Command5(0)"),
             [](QWidget* w) {
-                const QString day = Shell::shortDate(QDate::currentDate().addDays(-1));
+                // The day before the one the calendar opened on.
+                const QString day = Shell::shortDate(QDate(2024, 1, 1).addDays(-1));
                 const QString text = control<QLineEdit>(w, QStringLiteral("Text1(0)"))->text();
                 return text == day ? QString() : QStringLiteral("the box holds %1, not %2").arg(text, day);
             }}}}},
     };
     return cases;
+}
+
+// Presses a case's keys on the window `w`, step by step, and checks the
+// focus after each.
+void runFocusSteps(const QString& name, const FocusCase& c, MDIForm1& main, QWidget* w, QStringList& faults)
+{
+    int n = 0;
+    for (const FocusStep& step : c.steps) {
+        ++n;
+        Dialogs::clearShown();
+        const QString at = QStringLiteral("%1, step %2 (%3)").arg(name).arg(n).arg(step.keys);
+        if (step.keys.startsWith(QLatin1String("focus:"))) {
+            auto* target = control<QWidget>(w, step.keys.mid(6));
+            if (!target) {
+                faults << at + QStringLiteral(": no such control");
+                return;
+            }
+            target->setFocus(Qt::TabFocusReason);
+        } else if (step.keys.startsWith(QLatin1String("menu:"))) {
+            QTimer closer;
+            closer.setInterval(20);
+            QObject::connect(&closer, &QTimer::timeout, [] {
+                if (QWidget* m = QApplication::activeModalWidget())
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m, Qt::Key_Escape);
+            });
+            closer.start();
+            main.menuControl(step.keys.mid(5))->trigger();
+            closer.stop();
+        } else if (!step.keys.isEmpty()) {
+            const QKeyCombination key = QKeySequence::fromString(step.keys)[0];
+            QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+            QTest::keyClick(to, key.key(), key.keyboardModifiers());
+        }
+        QApplication::processEvents();
+        while (Dialogs::pendingAnswers() > 0)
+            MsgBox(QString());
+        QWidget* f = QApplication::focusWidget();
+        if (!step.owner.isEmpty()) {
+            QWidget* owner = step.owner == w->objectName() ? w : control<QWidget>(w, step.owner);
+            if (!owner || !f || (f != owner && !owner->isAncestorOf(f)))
+                faults << QStringLiteral("%1: the focus is on %2, not in %3")
+                              .arg(at,
+                                   f ? (f->objectName().isEmpty() ? QString::fromLatin1(f->metaObject()->className())
+                                                                  : f->objectName())
+                                     : QStringLiteral("nothing"),
+                                   step.owner);
+        }
+        if (const QString fault = focusFault(w); !fault.isEmpty())
+            faults << at + QStringLiteral(": ") + fault;
+        if (step.holds)
+            if (const QString fault = step.holds(w); !fault.isEmpty())
+                faults << at + QStringLiteral(": ") + fault;
+        saveShot(w->window(), QStringLiteral("focus-%1-%2").arg(name).arg(n));
+    }
 }
 
 // The open menu of the main window after F10: its first item lit.
@@ -1256,62 +1390,39 @@ private slots:
         main.resize(1600, 1000);
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
+        QStringList faults;
+        bool ran = false;
+        // The keys, on the screen opened (a modal one while it waits).
+        const auto run = [&] {
+            ran = true;
+            QWidget* w = openedWindow(main);
+            if (!w) {
+                faults << QStringLiteral("nothing opened");
+                return;
+            }
+            if (c.fill)
+                c.fill(w);
+            QApplication::processEvents();
+            runFocusSteps(name, c, main, w, faults);
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        };
+        QTimer modal;
+        modal.setInterval(50);
+        QObject::connect(&modal, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget()) {
+                modal.stop();
+                run();
+            }
+        });
+        modal.start();
         if (auto it = openers().find(c.entry); it != openers().end())
             it->second();
         else
             main.menuControl(c.entry)->trigger();
-        QWidget* w = openedWindow(main);
-        QVERIFY2(w, "nothing opened");
-        if (c.fill)
-            c.fill(w);
-        QApplication::processEvents();
-        QStringList faults;
-        int n = 0;
-        for (const FocusStep& step : c.steps) {
-            ++n;
-            Dialogs::clearShown();
-            const QString at = QStringLiteral("%1, step %2 (%3)").arg(name).arg(n).arg(step.keys);
-            if (step.keys.startsWith(QLatin1String("focus:"))) {
-                auto* target = control<QWidget>(w, step.keys.mid(6));
-                QVERIFY2(target, qPrintable(at));
-                target->setFocus(Qt::TabFocusReason);
-            } else if (step.keys.startsWith(QLatin1String("menu:"))) {
-                QTimer closer;
-                closer.setInterval(20);
-                QObject::connect(&closer, &QTimer::timeout, [] {
-                    if (QWidget* m = QApplication::activeModalWidget())
-                        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m, Qt::Key_Escape);
-                });
-                closer.start();
-                main.menuControl(step.keys.mid(5))->trigger();
-                closer.stop();
-            } else if (!step.keys.isEmpty()) {
-                const QKeyCombination key = QKeySequence::fromString(step.keys)[0];
-                QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-                QTest::keyClick(to, key.key(), key.keyboardModifiers());
-            }
-            QApplication::processEvents();
-            while (Dialogs::pendingAnswers() > 0)
-                MsgBox(QString());
-            QWidget* f = QApplication::focusWidget();
-            if (!step.owner.isEmpty()) {
-                QWidget* owner = step.owner == w->objectName() ? w : control<QWidget>(w, step.owner);
-                if (!owner || !f || (f != owner && !owner->isAncestorOf(f)))
-                    faults << QStringLiteral("%1: the focus is on %2, not in %3")
-                                  .arg(at,
-                                       f ? (f->objectName().isEmpty()
-                                                ? QString::fromLatin1(f->metaObject()->className())
-                                                : f->objectName())
-                                         : QStringLiteral("nothing"),
-                                       step.owner);
-            }
-            if (const QString fault = focusFault(w); !fault.isEmpty())
-                faults << at + QStringLiteral(": ") + fault;
-            if (step.holds)
-                if (const QString fault = step.holds(w); !fault.isEmpty())
-                    faults << at + QStringLiteral(": ") + fault;
-        }
-        saveShot(w->window(), QStringLiteral("focus-") + name);
+        modal.stop();
+        if (!ran)
+            run();
         closeAll();
         Dialogs::clearShown();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

@@ -1061,6 +1061,7 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         list->hide();
+        list->setCurrentItem(nullptr);
         popUp(list);
         QCOMPARE(list->currentRow(), 0);
         QTest::keyClick(list, Qt::Key_Escape);
