@@ -96,19 +96,26 @@ void press(const QString& button)
     if (auto* b = w ? w->findChild<QAbstractButton*>(button) : nullptr; b && b->isEnabled())
         b->click();
 }
-void takeNode(const QString& tree, bool leaf)
+// Takes the tree's leaves in turn (a department's vouchers appear under it
+// as it is taken) until the list holds rows.
+void takeLeavesUntilListed(const QString& tree, const QString& list)
 {
     QWidget* w = activeScreen();
     auto* t = w ? w->findChild<QTreeWidget*>(tree) : nullptr;
-    if (!t)
-        return;
-    t->expandAll();
-    for (QTreeWidgetItemIterator it(t); *it; ++it)
-        if (((*it)->childCount() == 0) == leaf) {
-            t->setCurrentItem(*it);
-            emit t->itemClicked(*it, 0);
-            return;
+    auto* g = w ? w->findChild<FlexGrid*>(list) : nullptr;
+    for (int pass = 0; t && g && pass < 3 && g->Rows() <= g->FixedRows(); ++pass) {
+        t->expandAll();
+        QList<QTreeWidgetItem*> leaves;
+        for (QTreeWidgetItemIterator it(t); *it; ++it)
+            if ((*it)->childCount() == 0)
+                leaves << *it;
+        for (QTreeWidgetItem* leaf : leaves) {
+            t->setCurrentItem(leaf);
+            emit t->itemClicked(leaf, 0);
+            if (g->Rows() > g->FixedRows() || leaf->childCount() > 0)
+                break;
         }
+    }
 }
 Open filled(const QString& command, const std::function<void()>& fill)
 {
@@ -132,11 +139,11 @@ const std::map<QString, Open>& openers()
                                                 chooseItem(QStringLiteral("Combo3"));
                                                 chooseItem(QStringLiteral("Combo1"));
                                             })},
-        {QStringLiteral("税务注销"), filled(QStringLiteral("税务注销"), [] { chooseItem(QStringLiteral("Combo1")); })},
         {QStringLiteral("收入凭证审核"), filled(QStringLiteral("收入凭证审核"),
                                                 [] {
                                                     press(QStringLiteral("Command6"));
-                                                    takeNode(QStringLiteral("TreeView1"), true);
+                                                    takeLeavesUntilListed(QStringLiteral("TreeView1"),
+                                                                          QStringLiteral("MSFlexGrid1"));
                                                 })},
         {QStringLiteral("奖金财务处理"), filled(QStringLiteral("奖金财务处理"),
                                                 [] {
@@ -323,7 +330,14 @@ const std::map<QString, QString>& unopened()
 // have no row or cell action (screen class and grid name).
 const std::map<QString, QString>& notCompared()
 {
-    static const std::map<QString, QString> map = {};
+    static const std::map<QString, QString> map = {
+        {QStringLiteral("frm报销清单.MSFlexGrid1"),
+         QStringLiteral("the cash payments of the dates asked for, only shown, printed and exported")},
+        {QStringLiteral("frm报销清单.MSFlexGrid2"),
+         QStringLiteral("the bank payments of the dates asked for, only shown, printed and exported")},
+        {QStringLiteral("frm报销单附件.MSFlexGrid2"),
+         QStringLiteral("an allocation's share per department, only shown beside its files")},
+    };
     return map;
 }
 
@@ -529,12 +543,17 @@ void clearShown()
     Dialogs::clearShown();
 }
 
-// Hides the cell editors a grid's activation opened, as Escape does.
+// Hides the cell editors a grid's activation opened, as Escape does, and
+// the panels it opened over the screen, by their close buttons.
 void closeEditors(QWidget* w, const Screens::GridRecord& g)
 {
     for (const QString& name : g.editors)
         if (auto* e = w->findChild<QWidget*>(name); e && e->isVisible())
             QTest::keyClick(e, Qt::Key_Escape);
+    for (int i = 0; i < 5; ++i)
+        if (QWidget* panel = Forms::openPanel(w);
+            panel && Forms::closeButtonOf(panel).button && Forms::closeButtonOf(panel).button->isEnabled())
+            Forms::closeButtonOf(panel).button->click();
 }
 
 QString heading(FlexGrid* g, int col)
