@@ -4,8 +4,10 @@
 // ...), through its menu command and the steps that show its list, paired
 // with the bare run of the statements it ran (ListOpenings). Once on the
 // file as generated, without the optimizer's statistics, as a client's file
-// has them, and once after the client's end has gathered them
-// (Connection::endSession).
+// has them, once after the client's end has gathered them
+// (Connection::endSession), and once on the firm's organisation without its
+// data ("empty"), where each list opens on no row: its opening is the
+// window's fixed cost, at most 10 ms (ms_open; no cold openings there).
 //
 // Warm openings (BM_Open): a list of more than 1,000 rows, or whose bare
 // run takes 50 ms or more, at most 1.5 times its bare run (counter x_bare),
@@ -53,6 +55,8 @@ namespace {
 constexpr double BareLimitNs = 50e6;
 constexpr int ManyRows = 1000;
 constexpr double SmallGoalMs = 150;
+// A list opened on no row: the window's own cost.
+constexpr double WindowGoalMs = 10;
 constexpr double WarmGoalMs = 500;
 constexpr double RatioGoal = 1.5;
 constexpr double ColdGoalMs = 1000;
@@ -72,6 +76,7 @@ constexpr const char* ColdEvents = "BENCH_VOLUME_COLD_EVENTS";
 struct Variant {
     const char* id;
     QString path;
+    bool empty = false; // the organisation without data: every list opens on no row
 };
 
 int divisor()
@@ -100,7 +105,8 @@ bool chosen(const ListOpenings::Opening& o)
     return ids.isEmpty() || ids.contains(o.id);
 }
 
-// BENCH_VOLUME_VARIANTS: "nostats", "stats" or both (the default).
+// BENCH_VOLUME_VARIANTS: "nostats", "stats", "empty" or any of them (all
+// by default).
 bool chosen(const char* variant)
 {
     const QStringList ids = qEnvironmentVariable("BENCH_VOLUME_VARIANTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -151,7 +157,7 @@ void openList(benchmark::State& state, const Variant& v, const ListOpenings::Ope
     state.counters["ms_open"] = pair.workNs() / n / 1e6;
     state.counters["ms_warm"] = slowest / 1e6;
     pair.report("x_bare");
-    if (last.rows <= 0 && o.hasRows)
+    if (last.rows <= 0 && o.hasRows && !v.empty)
         state.SkipWithError("the list shows no row");
 }
 
@@ -308,6 +314,55 @@ QString withStatistics(const QString& from, const QString& to)
     return to;
 }
 
+// The firm's organisation, settings and accounts without a record: each
+// list opens on no row, so its opening is the window's fixed cost.
+QString emptied(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        qFatal("cannot copy the volume database");
+    useFile(to);
+    static const char* const data[] = {"票据入库单",
+                                       "票据",
+                                       "票据领用记录",
+                                       "票据领用清单",
+                                       "票据核销记录",
+                                       "票据核销",
+                                       "票据税务注销记录",
+                                       "票据税务注销清单",
+                                       "报销单审批",
+                                       "报销附件",
+                                       "报销单表",
+                                       "报销单明细",
+                                       "合同付款记录",
+                                       "分摊单表",
+                                       "分摊单明细表",
+                                       "分摊单表附件",
+                                       "报销支付确认单",
+                                       "报销支付确认清单",
+                                       "票据开票数据",
+                                       "收入凭证",
+                                       "收入凭证明细",
+                                       "收入凭证附件清单",
+                                       "封帐",
+                                       "工资单",
+                                       "工资单明细",
+                                       "工资支付表",
+                                       "工资支付入卡表",
+                                       "工资支付现金表",
+                                       "报销附件图片",
+                                       "奖金单",
+                                       "奖金单详细",
+                                       "奖金出纳记录",
+                                       "奖金出纳记录详细",
+                                       "奖金出纳记录清单",
+                                       "银行卡设置"};
+    for (const char* table : data)
+        Db::execute(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(table)));
+    Db::execute(QStringLiteral("VACUUM"));
+    return to;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -342,6 +397,8 @@ int main(int argc, char** argv)
     }
     if (chosen("stats"))
         variants.push_back({"stats", withStatistics(generated, work.filePath(QStringLiteral("stats.db")))});
+    if (chosen("empty"))
+        variants.push_back({"empty", emptied(generated, work.filePath(QStringLiteral("empty.db"))), true});
 
     benchmark::Initialize(&argc, argv);
     std::fprintf(stderr, "%-12s %-36s %8s %8s %8s %9s %8s\n", "variant", "list", "rows", "first ms", "bare ms",
@@ -361,13 +418,15 @@ int main(int argc, char** argv)
                 BenchPair::goal(name, "x_bare", what, RatioGoal);
                 BenchPair::goal(name, "ms_warm", what + " (warm, ms)", WarmGoalMs);
             }
-            if (r.rows <= ManyRows)
+            if (v.empty)
+                BenchPair::goal(name, "ms_open", what + " (window, ms)", WindowGoalMs);
+            else if (r.rows <= ManyRows)
                 BenchPair::goal(name, "ms_open", what + " (ms)", SmallGoalMs);
             // The cold openings' statements, and a first bare cold run that
             // says which of their goals applies.
             const QString events = work.filePath(QStringLiteral("%1-%2.events").arg(QLatin1String(v.id), o.id));
             double bareCold = 0;
-            if (coldIterations() > 0) {
+            if (coldIterations() > 0 && !v.empty) {
                 writeEvents(events, r.events);
                 bareCold = runCold("first", v.path, o, events).first;
                 const std::string cold = std::string("BM_Cold/") + v.id + "/" + o.id.toStdString();

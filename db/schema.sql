@@ -248,7 +248,8 @@ CREATE TABLE 票据领用清单 (
 -- A book's lines with their records, read from the index alone (a book's
 -- latest issue).
 CREATE INDEX ix_票据领用清单_入库单记录 ON 票据领用清单 (入库单编号, 领用记录编号);
-CREATE INDEX ix_票据领用清单_领用记录编号 ON 票据领用清单 (领用记录编号);
+-- A record's lines in book order, read from the record's rows alone.
+CREATE INDEX ix_票据领用清单_记录入库单 ON 票据领用清单 (领用记录编号, 入库单编号);
 -- Bill statistics: books by state and type.
 CREATE INDEX ix_票据入库单_状态类型 ON 票据入库单 (状态, 票据类型编号);
 
@@ -796,4 +797,7 @@ CREATE INDEX ix_报销单表_部门付款日期 ON 报销单表 (部门代号, �
 CREATE INDEX ix_报销支付确认单_支付日期 ON 报销支付确认单 (支付日期);
 CREATE INDEX ix_票据核销记录_核销日期_流水号 ON 票据核销记录 (核销日期, 流水号);
 CREATE INDEX ix_票据税务注销记录_注销日期_流水号 ON 票据税务注销记录 (注销日期, 流水号);
+-- The next record number's largest serial of its prefix.
+CREATE INDEX ix_票据核销记录_字_流水号 ON 票据核销记录 (字, 流水号);
+CREATE INDEX ix_票据税务注销记录_字_流水号 ON 票据税务注销记录 (字, 流水号);
 CREATE INDEX ix_收入凭证_收款部门交审日期 ON 收入凭证 (收款部门编号, 交审日期);

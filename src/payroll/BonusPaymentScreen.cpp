@@ -296,8 +296,11 @@ void frm奖金财务处理::获取未支付奖金单()
 {
     TreeView1->clearNodes();
     try {
+        std::vector<CheckTree::NewNode> slips;
+        const QIcon folder = folderIcon();
         for (const UnpaidSlip& s : readUnpaidSlips())
-            TreeView1->addNode(QString(), s.key, s.text, folderIcon());
+            slips.push_back({QString(), s.key, s.text, folder});
+        TreeView1->addNodes(slips);
     } catch (const Db::DbError& e) {
         showDbError(e);
     }

@@ -122,17 +122,21 @@ void frm工资财务处理::Form_Load()
             MsgBox(QStringLiteral("你没有处理工资支付的权限"), vbOKOnly);
             return;
         }
+        std::vector<CheckTree::NewNode> sheets;
         for (const PayableSheet& s : readPayableSheets())
-            TreeView1->addNode(QString(), QStringLiteral("G") + s.number, s.text, ImageList1[0]);
-        Command1->setEnabled(!TreeView1->keys().isEmpty());
+            sheets.push_back({QString(), QStringLiteral("G") + s.number, s.text, ImageList1[0]});
+        TreeView1->addNodes(sheets);
+        Command1->setEnabled(TreeView1->topLevelItemCount() > 0);
+        QList<QTreeWidgetItem*> batches;
         for (const BatchNode& b : readBatchesOfYear(clock().date().year()))
-            TreeView2->addTopLevelItem(treeNode(b.text, KeyRole, QStringLiteral("G") + b.number, ImageList1[1]));
+            batches << treeNode(b.text, KeyRole, QStringLiteral("G") + b.number, ImageList1[1]);
+        TreeView2->addTopLevelItems(batches);
     } catch (const Db::DbError& e) {
         showDbError(e);
         return;
     }
-    TreeView1->resizeColumnToContents(0);
-    TreeView2->resizeColumnToContents(0);
+    TreeView1->fitColumnToTexts();
+    TreeView2->fitColumnToTexts();
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
         for (int c = 0; c < g->Cols(); ++c)
             g->setFixedAlignment(c, flexAlignCenterCenter);
@@ -300,8 +304,8 @@ void frm工资财务处理::Command6_Click()
         treeNode(batchNodeText(r.number, today, today), KeyRole, QStringLiteral("G") + r.number, ImageList1[1]));
     for (const QString& sheet : splitSheets_)
         TreeView1->removeNode(QStringLiteral("G") + sheet);
-    TreeView1->resizeColumnToContents(0);
-    TreeView2->resizeColumnToContents(0);
+    TreeView1->fitColumnToTexts();
+    TreeView2->fitColumnToTexts();
     split_.reset();
     splitSheets_.clear();
 }

@@ -39,24 +39,66 @@ QTreeWidgetItem* CheckTree::item(const QString& key) const
     return items_.value(key, nullptr);
 }
 
+QTreeWidgetItem* CheckTree::newNode(const QString& key, const QString& text, const QIcon& picture)
+{
+    auto* it = new Node(text);
+    it->setData(0, KeyRole, key);
+    it->setIcon(0, picture);
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    it->setCheckState(0, Qt::Unchecked);
+    items_.insert(key, it);
+    return it;
+}
+
 bool CheckTree::addNode(const QString& parentKey, const QString& key, const QString& text, const QIcon& picture)
 {
     QTreeWidgetItem* parent = parentKey.isEmpty() ? nullptr : item(parentKey);
     if (items_.contains(key) || (!parentKey.isEmpty() && !parent))
         return false;
     ++settingInCode_;
-    auto* it = new Node(text);
-    it->setData(0, KeyRole, key);
-    it->setIcon(0, picture);
-    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    it->setCheckState(0, Qt::Unchecked);
+    QTreeWidgetItem* it = newNode(key, text, picture);
     if (parent)
         parent->addChild(it);
     else
         addTopLevelItem(it);
-    items_.insert(key, it);
     --settingInCode_;
     return true;
+}
+
+int CheckTree::addNodes(const std::vector<NewNode>& nodes)
+{
+    ++settingInCode_;
+    // The nodes under a parent already in the view, gathered by parent in
+    // the order first met; a node under a new one joins it before the view
+    // holds it, which tells the view nothing.
+    QList<QTreeWidgetItem*> top;
+    std::vector<std::pair<QTreeWidgetItem*, QList<QTreeWidgetItem*>>> under;
+    QHash<QTreeWidgetItem*, size_t> underAt;
+    QSet<QTreeWidgetItem*> added;
+    for (const NewNode& n : nodes) {
+        QTreeWidgetItem* parent = n.parentKey.isEmpty() ? nullptr : item(n.parentKey);
+        if (items_.contains(n.key) || (!n.parentKey.isEmpty() && !parent))
+            continue;
+        QTreeWidgetItem* it = newNode(n.key, n.text, n.picture);
+        added.insert(it);
+        if (!parent) {
+            top.append(it);
+        } else if (added.contains(parent)) {
+            parent->addChild(it);
+        } else {
+            auto at = underAt.constFind(parent);
+            if (at == underAt.constEnd()) {
+                at = underAt.insert(parent, under.size());
+                under.emplace_back(parent, QList<QTreeWidgetItem*>());
+            }
+            under[*at].second.append(it);
+        }
+    }
+    for (auto& [parent, children] : under)
+        parent->addChildren(children);
+    addTopLevelItems(top);
+    --settingInCode_;
+    return int(added.size());
 }
 
 void CheckTree::removeNode(const QString& key)

@@ -22,6 +22,17 @@ public:
     // at the top). A key already in the tree or an unknown parent adds
     // nothing and gives false.
     bool addNode(const QString& parentKey, const QString& key, const QString& text, const QIcon& picture = QIcon());
+    // Many nodes in one step, each at the end of its parent's children (a
+    // parent may come earlier in the same list): the view hears of them
+    // once per parent, not once per node. A node whose key is taken or
+    // whose parent is unknown is passed over; gives how many were added.
+    struct NewNode {
+        QString parentKey;
+        QString key;
+        QString text;
+        QIcon picture;
+    };
+    int addNodes(const std::vector<NewNode>& nodes);
     // Removes a node with its children; an unknown key removes nothing.
     void removeNode(const QString& key);
     // Removes every node.
@@ -62,6 +73,7 @@ public:
 
 private:
     QTreeWidgetItem* item(const QString& key) const;
+    QTreeWidgetItem* newNode(const QString& key, const QString& text, const QIcon& picture);
     void setNodesChecked(const std::vector<QTreeWidgetItem*>& nodes, bool checked);
     void itemChanged(QTreeWidgetItem* item);
 

@@ -1,7 +1,12 @@
 #include "platform/TreeView.h"
 
+#include <QAbstractItemDelegate>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <algorithm>
 
 namespace Forms {
 
@@ -134,6 +139,52 @@ void TreeView::hideEvent(QHideEvent* event)
 {
     restoreUntaken();
     QTreeWidget::hideEvent(event);
+}
+
+void TreeView::fitColumnToTexts()
+{
+    // A node's place: its depth's indentation (one more with the root
+    // decorated), then its picture and check box, then its text.
+    const QFontMetrics metrics(font());
+    const int iconWidth = iconSize().width();
+    const int checkWidth = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+    QTreeWidgetItem* widest = nullptr;
+    int widestWidth = -1;
+    int widestIndent = 0;
+    for (QTreeWidgetItemIterator it(this, QTreeWidgetItemIterator::NotHidden); *it; ++it) {
+        QTreeWidgetItem* node = *it;
+        int depth = rootIsDecorated() ? 1 : 0;
+        bool shown = true;
+        for (QTreeWidgetItem* p = node->parent(); p && shown; p = p->parent()) {
+            shown = p->isExpanded();
+            ++depth;
+        }
+        if (!shown)
+            continue;
+        const QVariant font = node->data(0, Qt::FontRole);
+        const QString text = node->text(0);
+        int width = depth * indentation() + (font.isValid() ? QFontMetrics(font.value<QFont>()).horizontalAdvance(text)
+                                                            : metrics.horizontalAdvance(text));
+        if (!node->icon(0).isNull())
+            width += iconWidth;
+        if (node->data(0, Qt::CheckStateRole).isValid())
+            width += checkWidth;
+        if (width > widestWidth) {
+            widest = node;
+            widestWidth = width;
+            widestIndent = depth * indentation();
+        }
+    }
+    if (!widest) {
+        resizeColumnToContents(0);
+        return;
+    }
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QModelIndex index = indexFromItem(widest);
+    const int contents = widestIndent + itemDelegateForIndex(index)->sizeHint(option, index).width();
+    const int caption = header()->isHidden() ? 0 : header()->sectionSizeHint(0);
+    header()->resizeSection(0, std::max(contents, caption));
 }
 
 } // namespace Forms

@@ -58,6 +58,11 @@ public:
     // it; or hidden when shown.
     void popUp();
     void togglePopUp();
+    // Fits the column to its widest shown node as resizeColumnToContents
+    // does, measuring each node's text alone and sizing only the widest
+    // node with its picture and check box (resizeColumnToContents sizes
+    // every node through the delegate).
+    void fitColumnToTexts();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

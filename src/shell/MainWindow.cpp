@@ -574,13 +574,43 @@ bool MDIForm1::eventFilter(QObject* obj, QEvent* e)
     return QMainWindow::eventFilter(obj, e);
 }
 
+// The picture is read and decoded once; a stretched copy is kept for each
+// size the client area had lately, so a screen that changes the area's
+// size (a maximised one showing its buttons in the menu bar) and gives it
+// back pays nothing.
 void MDIForm1::MDIForm_Resize()
 {
+    const QSize size = mdiArea->viewport()->size();
+    if (!background_.isNull() && background_.size() == size)
+        return;
+    for (auto it = backgrounds_.begin(); it != backgrounds_.end(); ++it) {
+        if (it->size() == size) {
+            background_ = *it;
+            backgrounds_.splice(backgrounds_.begin(), backgrounds_, it);
+            mdiArea->setBackground(QBrush(background_));
+            return;
+        }
+    }
     Frmtu painter(*this);
     painter.Form_Load();
     background_ = painter.Form_Activate();
-    if (!background_.isNull())
-        mdiArea->setBackground(QBrush(background_));
+    if (background_.isNull())
+        return;
+    backgrounds_.push_front(background_);
+    if (backgrounds_.size() > 4)
+        backgrounds_.pop_back();
+    mdiArea->setBackground(QBrush(background_));
+}
+
+const QImage& MDIForm1::backgroundPicture()
+{
+    // A missing or unreadable file leaves the blank surface, and is not
+    // looked for again.
+    if (!pictureRead_) {
+        backgroundPicture_ = QImage(Platform::programFile(QStringLiteral("MDI.BMP")));
+        pictureRead_ = true;
+    }
+    return backgroundPicture_;
 }
 
 void Frmtu::Form_Load()
@@ -594,8 +624,7 @@ QImage Frmtu::Form_Activate()
         return QImage();
     QImage canvas(size_, QImage::Format_RGB32);
     canvas.fill(QColor(0xf0, 0xf0, 0xf0));
-    // A missing or unreadable file leaves the blank surface.
-    QImage picture(Platform::programFile(QStringLiteral("MDI.BMP")));
+    const QImage& picture = main_.backgroundPicture();
     if (!picture.isNull()) {
         QPainter p(&canvas);
         p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <functional>
+#include <list>
 #include <vector>
 
 class QAction;
@@ -109,6 +110,12 @@ private:
     QMenu* windowMenu_ = nullptr;
     QAction* windowListStart_ = nullptr;
     QImage background_;
+    std::list<QImage> backgrounds_; // stretched copies, the latest first
+    QImage backgroundPicture_;      // MDI.BMP as decoded
+    bool pictureRead_ = false;
+    friend class Frmtu;
+    // MDI.BMP, read and decoded at its first use (null where missing).
+    const QImage& backgroundPicture();
 };
 
 // The background painter: paints "MDI.BMP" stretched over the main

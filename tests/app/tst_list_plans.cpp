@@ -87,6 +87,20 @@ bool readsFirstRowsOnly(const QString& sql, const QStringList& plan)
            });
 }
 
+// Whether a plan line reads its table, or an index of it, whole: a scan
+// (of the table or of a whole index, covering or not), an automatic index
+// (made from the whole table), or a search that names no index, which the
+// optimizer writes for a MIN or MAX it cannot take from one end of an index
+// and which visits every row.
+bool readsWhole(const QString& detail)
+{
+    if (detail.startsWith(QLatin1String("SCAN ")))
+        return true;
+    if (!detail.startsWith(QLatin1String("SEARCH ")))
+        return false;
+    return detail.contains(QLatin1String(" AUTOMATIC ")) || !detail.contains(QLatin1String(" USING "));
+}
+
 // The plan lines of a statement that read a big table whole, but where it
 // gives a tenth of that table's rows or more.
 QStringList bigScans(const Db::TraceEvent& e, const QStringList& big)
@@ -96,18 +110,16 @@ QStringList bigScans(const Db::TraceEvent& e, const QStringList& big)
     if (readsFirstRowsOnly(e.sql, plan))
         return {};
     QStringList scans;
-    for (const QString& detail : plan) {
-        const bool scan = detail.startsWith(QLatin1String("SCAN "));
-        if (!scan && !(detail.startsWith(QLatin1String("SEARCH ")) && detail.contains(QLatin1String(" AUTOMATIC "))))
-            continue;
-        const QString name = detail.section(QLatin1Char(' '), 1, 1);
-        const QString table = tables.value(name, name);
-        if (!big.contains(table))
-            continue;
-        const qint64 tableRows = Db::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
-        if (rowsOf(e) * 10 < tableRows)
-            scans << detail;
-    }
+    for (const QString& detail : plan)
+        if (readsWhole(detail)) {
+            const QString name = detail.section(QLatin1Char(' '), 1, 1);
+            const QString table = tables.value(name, name);
+            if (!big.contains(table))
+                continue;
+            const qint64 tableRows = Db::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+            if (rowsOf(e) * 10 < tableRows)
+                scans << detail;
+        }
     return scans;
 }
 
@@ -122,10 +134,13 @@ constexpr Served ServedLists[] = {
     {"issue_type", "ix_票据_剩余"},
     {"issue_all", "ix_票据_剩余"},
     {"stockin", "ix_票据领用清单_入库单记录"},
+    {"issue_record_lines", "ix_票据领用清单_记录入库单"},
     {"writeoff", "ix_票据核销记录_核销日期_流水号"},
     {"taxcancel", "ix_票据领用清单_入库单记录"},
     {"taxcancel", "ix_票据核销_入库单记录"},
     {"taxcancel", "ix_票据税务注销记录_注销日期_流水号"},
+    {"writeoff", "ix_票据核销记录_字_流水号"},
+    {"taxcancel", "ix_票据税务注销记录_字_流水号"},
     {"confirm_year", "ix_报销支付确认单_支付日期"},
     {"confirm_year", "ix_报销支付确认清单_编号凭证"},
     {"confirm_all", "ix_报销支付确认清单_编号凭证"},

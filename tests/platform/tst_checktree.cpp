@@ -5,6 +5,7 @@
 #include "platform/CheckTree.h"
 #include "platform/draw/Pictures.h"
 
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -172,6 +173,64 @@ private slots:
         QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, checkBoxOf(t, QStringLiteral("D3")));
         QCOMPARE(notices.size(), 2);
         QVERIFY(notices[1].checked);
+    }
+
+    // Nodes added in one step: each parent's new children reach the view
+    // in one insertion, a node may hang under one added before it, and a
+    // taken key or unknown parent is passed over as addNode does.
+    void addingManyNodes()
+    {
+        CheckTree t;
+        QVERIFY(t.addNode(QString(), QStringLiteral("D1"), QStringLiteral("公司")));
+        QSignalSpy inserted(t.model(), &QAbstractItemModel::rowsInserted);
+        const QIcon picture = Draw::pictureIcon(Draw::Picture::Attachment);
+        const int added = t.addNodes({{QString(), QStringLiteral("D4"), QStringLiteral("分公司"), picture},
+                                      {QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("财务部"), {}},
+                                      {QStringLiteral("D4"), QStringLiteral("P2"), QStringLiteral("会计"), {}},
+                                      {QStringLiteral("D1"), QStringLiteral("D3"), QStringLiteral("工程部"), {}},
+                                      {QString(), QStringLiteral("D2"), QStringLiteral("重复"), {}},
+                                      {QStringLiteral("X"), QStringLiteral("D9"), QStringLiteral("无上级"), {}},
+                                      {QString(), QStringLiteral("D5"), QStringLiteral("办事处"), {}}});
+        QCOMPARE(added, 5);
+        QCOMPARE(inserted.size(), 2); // under D1, and at the top
+        QCOMPARE(t.keys(), (QStringList{"D1", "D2", "D3", "D4", "P2", "D5"}));
+        QCOMPARE(t.parentKey(QStringLiteral("P2")), QStringLiteral("D4"));
+        QVERIFY(!t.nodePicture(QStringLiteral("D4")).isNull());
+        QVERIFY(!t.Checked(QStringLiteral("P2")));
+        // Added nodes tick and untick as any other, without a notice.
+        int notices = 0;
+        t.onNodeCheck = [&](const QString&, bool) { ++notices; };
+        t.setChecked(QStringLiteral("P2"), true);
+        QCOMPARE(t.checkedKeys(), QStringList{"P2"});
+        t.removeNode(QStringLiteral("D4"));
+        QVERIFY(!t.contains(QStringLiteral("P2")));
+        QCOMPARE(notices, 0);
+    }
+
+    // The column fitted from the texts has the width resizeColumnToContents
+    // gives, whatever the depth, picture or check box of the widest node.
+    void columnFittedToTheWidestText()
+    {
+        CheckTree t;
+        t.header()->setStretchLastSection(false);
+        t.addNodes(
+            {{QString(), QStringLiteral("A"), QStringLiteral("短"), {}},
+             {QString(), QStringLiteral("B"), QStringLiteral("较长的一个名字 202401"),
+              Draw::pictureIcon(Draw::Picture::Attachment)},
+             {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("子节点的名字更长一些 ABCDEFG"), {}},
+             {QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("深处最长的一个名字 ABCDEFGHIJKLMN"), {}}});
+        t.resize(300, 200);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        for (const bool open : {false, true}) {
+            t.setExpanded(QStringLiteral("A"), open);
+            t.setExpanded(QStringLiteral("C"), open);
+            t.resizeColumnToContents(0);
+            const int expected = t.columnWidth(0);
+            t.setColumnWidth(0, 10);
+            t.fitColumnToTexts();
+            QCOMPARE(t.columnWidth(0), expected);
+        }
     }
 };
 

@@ -913,6 +913,28 @@ private slots:
         }
     }
 
+    // The picture is decoded once, and a size the area had before takes
+    // its stretched copy back.
+    void backgroundIsDecodedOnceAndKeptPerSize()
+    {
+        const QString file = QDir(f->dir()).filePath("MDI.BMP");
+        QFile::copy(TestSupport::sourceFile("assets/MDI.BMP"), file);
+        MDIForm1* m = signInAs("E001");
+        m->showNormal();
+        m->resize(1200, 800);
+        QCoreApplication::processEvents();
+        const QImage first = m->backgroundImage();
+        QVERIFY(QFile::remove(file));
+        m->resize(900, 600);
+        QCoreApplication::processEvents();
+        QImage bg = m->backgroundImage();
+        QCOMPARE(bg.size(), m->mdiArea->viewport()->size());
+        QVERIFY(bg.pixel(5, 5) != bg.pixel(5, bg.height() - 5)); // still the picture
+        m->resize(1200, 800);
+        QCoreApplication::processEvents();
+        QCOMPARE(m->backgroundImage().cacheKey(), first.cacheKey());
+    }
+
     void backgroundWithoutPictureIsBlank()
     {
         MDIForm1* m = signInAs("E001");

@@ -238,6 +238,22 @@ std::vector<Opening> make()
             r->Command1_Click();
             return gridRows(r->MSFlexGrid1);
         }));
+    // A record chosen in the browser showing every record: its lines.
+    o.push_back(fromButton<frm票据领用, Frm票据领用记录>(
+        QStringLiteral("issue_record_lines"), QStringLiteral("issue record's lines"), issue,
+        [](frm票据领用* s) {
+            choose(s->Combo4, QStringLiteral("票据组1"));
+            s->Command3_Click();
+            settle();
+            auto* r = Screens::existing<Frm票据领用记录>();
+            r->DTPicker1[0]->setDate(QDate(2000, 1, 1));
+            r->Command1_Click();
+        },
+        [](frm票据领用*) {
+            auto* r = Screens::existing<Frm票据领用记录>();
+            r->MSFlexGrid1_Click(1);
+            return gridRows(r->MSFlexGrid2);
+        }));
     o.push_back(
         screen<frm票据核销>(QStringLiteral("writeoff"), QStringLiteral("write-off list"), writeOff, writeOffList));
     o.push_back(fromButton<frm票据核销, frm票据核销记录>(

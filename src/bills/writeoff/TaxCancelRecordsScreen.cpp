@@ -27,18 +27,18 @@ namespace {
 constexpr int ColBookCount = 5;
 
 // Widths: the format string's, then widened to the fill's texts; every
-// record cell centred.
+// record cell centred (the columns' alignment, set as the list is made).
 const Forms::ListColumns<CancellationRecord>& recordColumns()
 {
     using R = const CancellationRecord&;
-    const auto kept = Forms::WidthRule::kept();
+    const auto fitted = Forms::WidthRule::fitted();
     static const Forms::ListColumns<CancellationRecord> columns = {
-        {QStringLiteral("序"), flexAlignCenterCenter, kept, [](R, int n) { return Forms::numberText(n); }},
-        {QStringLiteral("编号"), flexAlignLeftCenter, kept, [](R r, int) { return r.number; }},
-        {QStringLiteral("注销日期"), flexAlignLeftCenter, kept,
+        {QStringLiteral("序"), flexAlignCenterCenter, fitted, [](R, int n) { return Forms::numberText(n); }},
+        {QStringLiteral("编号"), flexAlignLeftCenter, fitted, [](R r, int) { return r.number; }},
+        {QStringLiteral("注销日期"), flexAlignLeftCenter, fitted,
          [](R r, int) { return r.date.toString(QStringLiteral("yyyy/MM/dd")); }},
-        {QStringLiteral("注销人"), flexAlignLeftCenter, kept, [](R r, int) { return r.userName; }},
-        {QStringLiteral("注销数量"), flexAlignRightCenter, kept, [](R r, int) { return r.books.text(); }},
+        {QStringLiteral("注销人"), flexAlignLeftCenter, fitted, [](R r, int) { return r.userName; }},
+        {QStringLiteral("注销数量"), flexAlignRightCenter, fitted, [](R r, int) { return r.books.text(); }},
     };
     return columns;
 }
@@ -101,6 +101,8 @@ void frm票据税务注销记录::Form_Load()
     MSFlexGrid1->setFormatString(Forms::formatString(recordColumns()));
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setRows(1);
+    for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
+        MSFlexGrid1->setColAlignment(c, flexAlignCenterCenter);
     MSFlexGrid2->setFormatString(Forms::formatString(bookColumns()));
     MSFlexGrid2->setFixedCols(1);
     MSFlexGrid2->setRows(1);
@@ -128,16 +130,8 @@ void frm票据税务注销记录::Command1_Click()
     }
     FlexGrid::RedrawOff off(MSFlexGrid1);
     records_.setRows(std::move(records), [this](FlexGrid& g, const std::vector<CancellationRecord>& listed) {
-        g.setRows(static_cast<int>(listed.size()) + 1);
-        for (size_t i = 0; i < listed.size(); ++i) {
-            const QStringList cells = Forms::cellTexts(recordColumns(), listed[i], int(i) + 1);
-            const int row = static_cast<int>(i) + 1;
-            for (int c = 0; c < cells.size(); ++c) {
-                g.setTextMatrix(row, c, cells[c]);
-                GridWidths::widenTo(g, c, cells[c], font(), 150);
-                g.setCellAlignment(row, c, flexAlignCenterCenter);
-            }
-        }
+        // Each text straight into the grid; each shape of text measured once.
+        Forms::appendListRows(g, recordColumns(), listed, font(), 1, 150);
     });
     // The books shown belong to the chosen record only while it is listed.
     if (records_.chosenRow() == 0)

@@ -5,6 +5,7 @@
 #include "bills/writeoff/Records.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace WriteOff {
 
@@ -125,11 +126,25 @@ std::optional<Proposal> proposeNumber(const QString& table, const QString& dateC
     Proposal p;
     p.prefix = latest.text(0);
     latest.finish();
-    Db::Query largest(
-        conn,
-        QStringLiteral("SELECT MAX(COALESCE(流水号, 0)) FROM %1 WHERE COALESCE(字, '') = COALESCE(?, '')").arg(table));
-    largest.bind(p.prefix).exec();
-    p.serial = (largest.next() ? largest.value(0).toLongLong() : 0) + 1;
+    // 字 compared as it stands, so that the index of (字, 流水号) gives each
+    // largest serial at once; a prefix without text is a Null 字 or an
+    // empty one, each read apart. A record without a serial counts as 0.
+    qint64 largest = 0;
+    const auto readLargest = [&](const QString& where, const QVariantList& values) {
+        Db::Query q(conn, QStringLiteral("SELECT MAX(流水号) FROM %1 WHERE %2").arg(table, where));
+        for (const QVariant& v : values)
+            q.bind(v);
+        q.exec();
+        const QVariant v = Db::scalar(q);
+        largest = std::max(largest, v.isNull() ? qint64(0) : v.toLongLong());
+    };
+    if (p.prefix.isEmpty()) {
+        readLargest(QStringLiteral("字 IS NULL"), {});
+        readLargest(QStringLiteral("字 = ''"), {});
+    } else {
+        readLargest(QStringLiteral("字 = ?"), {p.prefix});
+    }
+    p.serial = largest + 1;
     return p;
 }
 

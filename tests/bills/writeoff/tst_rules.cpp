@@ -154,19 +154,36 @@ private slots:
         QCOMPARE(p->number(), QStringLiteral("00005"));
         f.exec("UPDATE 票据核销记录 SET 流水号 = 1 WHERE 核销记录编号 = '00004'");
         QCOMPARE(proposeNumber("票据核销记录", "核销日期")->number(), QStringLiteral("AB00004"));
+        // The empty prefix takes a Null 字 and an empty one as one.
+        f.exec("INSERT INTO 票据核销记录 (核销记录编号, 核销日期, 流水号, 字) VALUES ('00007', '2024-06-02', 7, '')");
+        QCOMPARE(proposeNumber("票据核销记录", "核销日期")->number(), QStringLiteral("00008"));
+        f.exec(
+            "INSERT INTO 票据核销记录 (核销记录编号, 核销日期, 流水号, 字) VALUES ('00010', '2024-01-01', 10, NULL)");
+        QCOMPARE(proposeNumber("票据核销记录", "核销日期")->number(), QStringLiteral("00011"));
         QCOMPARE(recordNumber("B", 123456), QStringLiteral("B123456"));
         // The latest record comes from the index of (date, serial) as the
-        // statement stands, without a sort, for both kinds of record.
+        // statement stands, without a sort, and each largest serial from
+        // that of (字, serial), for both kinds of record and either prefix.
+        f.exec("INSERT INTO 票据税务注销记录 (注销记录编号, 注销日期, 流水号, 字) VALUES ('ZX00001', '2024-06-01', 1, "
+               "'ZX')");
         for (const auto& [table, date] : {std::pair{"票据核销记录", "核销日期"}, {"票据税务注销记录", "注销日期"}}) {
-            QString latest;
-            Db::setTraceRecorder([&latest](const Db::TraceEvent& e) {
-                if (latest.isEmpty() && e.kind == Db::TraceEvent::Statement)
-                    latest = e.sql;
+            QStringList statements;
+            Db::setTraceRecorder([&statements](const Db::TraceEvent& e) {
+                if (e.kind == Db::TraceEvent::Statement)
+                    statements << e.sql;
             });
             proposeNumber(QString::fromUtf8(table), QString::fromUtf8(date));
             Db::setTraceRecorder(nullptr);
-            const QString plan = column("EXPLAIN QUERY PLAN " + latest).join('\n');
-            QVERIFY2(plan.contains("_流水号") && !plan.contains("TEMP B-TREE"), qPrintable(latest + '\n' + plan));
+            QVERIFY(statements.size() >= 2);
+            const QString plan = column("EXPLAIN QUERY PLAN " + statements[0]).join('\n');
+            QVERIFY2(plan.contains("_流水号") && !plan.contains("TEMP B-TREE"),
+                     qPrintable(statements[0] + '\n' + plan));
+            for (const QString& largest : statements.mid(1)) {
+                // A prefix in place of its bound value.
+                const QString plan = column("EXPLAIN QUERY PLAN " + QString(largest).replace('?', "'ZX'")).join('\n');
+                QVERIFY2(plan.contains("INDEX ix_" + QString::fromUtf8(table) + "_字_流水号 (字=?)"),
+                         qPrintable(largest + '\n' + plan));
+            }
         }
     }
 
