@@ -23,6 +23,7 @@
 #include "payments/PaymentWorkbenchScreen.h"
 #include "platform/Dialogs.h"
 #include "platform/FocusMark.h"
+#include "platform/FormsControls.h"
 #include "platform/Screens.h"
 #include "platform/db/Db.h"
 #include "platform/grid/FlexGrid.h"
@@ -1408,7 +1409,9 @@ private slots:
         MDIForm1 main;
         main.resize(1600, 1000);
         main.show();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.activateWindow();
+        QApplication::setActiveWindow(&main);
         QStringList faults;
         bool ran = false;
         // The keys, on the screen opened (a modal one while it waits).
@@ -1453,7 +1456,9 @@ private slots:
         MDIForm1 main;
         main.resize(1600, 1000);
         main.show();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.activateWindow();
+        QApplication::setActiveWindow(&main);
         QTest::keyClick(&main, Qt::Key_F10);
         QTRY_VERIFY(QApplication::activePopupWidget());
         QCOMPARE(menuOpensLit(main), QString());
