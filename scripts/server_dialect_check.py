@@ -792,9 +792,10 @@ def schema_keys(root):
     return columns, leading
 
 
-def compared_with_unicode(sql, signatures, columns, leading):
+def compared_with_unicode(sql, signatures, columns, leading, kinds=("unicode",)):
     """{(table, column)} of the columns that lead an index or key and that a
-    logged run of `sql` compared with a text the server is sent as NVARCHAR."""
+    logged run of `sql` compared with a text the server is sent as NVARCHAR
+    (or a value of one of `kinds`)."""
     found = set()
     if not signatures:
         return found
@@ -803,7 +804,7 @@ def compared_with_unicode(sql, signatures, columns, leading):
         if len(types) != len(bound):
             continue
         for kind, column in zip(types, bound):
-            if kind != "unicode" or column is None or column[2] != "compared":
+            if kind not in kinds or column is None or column[2] != "compared":
                 continue
             tables, name, _ = column
             for table in tables:
@@ -811,6 +812,23 @@ def compared_with_unicode(sql, signatures, columns, leading):
                 if key in leading and name.casefold() in columns.get(key[0], ()):
                     found.add(key)
     return found
+
+
+def twin_of(key, listed):
+    """The listed column that holds the same record number as `key` in
+    another table (its header's or its lines'): the same name, or the name
+    with the table's own prefix (票据领用清单.领用记录编号 beside
+    票据领用记录.票据领用记录编号); None when none is listed. Such a column
+    meets the same texts as its twin, whatever values this run bound."""
+    table, column = key
+    if not column.endswith("编号"):
+        return None
+    for other_table, other in sorted(listed):
+        shorter = min(column, other, key=len)
+        # More than a bare 编号 in common.
+        if other_table != table and len(shorter) > 4 and (other.endswith(column) or column.endswith(other)):
+            return other_table, other
+    return None
 
 
 # --- The check ----------------------------------------------------------------
@@ -847,6 +865,13 @@ def check(log, root, build, out=sys.stdout):
             if key not in listed:
                 problems.append("a Chinese text compared with %s.%s, which leads an index or key: the README's "
                                 "list of nvarchar columns lacks it" % key)
+        # A record number compared with a bound text is Chinese when the
+        # clerk's prefix is, though the suite bound an ASCII one here.
+        for key in compared_with_unicode(sql, signatures, schema_columns, leading, ("text", "unicode")):
+            twin = twin_of(key, listed)
+            if key not in listed and twin:
+                problems.append("a record number compared with %s.%s, which leads an index or key: its twin "
+                                "%s.%s is in the README's list of nvarchar columns, and it is not" % (key + twin))
         if problems:
             places = sorted({placed[r].name() if placed[r] else "%s:%d" % (r[0], r[1]) for r in where})
             failures.append((places, problems, sql))

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/ResizeRules.h"
+#include "platform/db/MoneyRounding.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
@@ -276,7 +277,8 @@ void frm报销清单::Command1_Click()
     MoneyTotal total;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         texts.push_back(cashTexts(int(i + 1), rows[i]));
-        total += rows[i].lineSum;
+        // The total adds the rows as they show.
+        Db::addShown(total, rows[i].lineSum);
     }
     cashTotalInRange_ = total.inRange();
     showRows(g, texts, CashLastCol, {QString(), QStringLiteral("总计"), total.text()});
@@ -306,7 +308,7 @@ void frm报销清单::Command4_Click()
     MoneyTotal total;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         texts.push_back(bankTexts(int(i + 1), rows[i]));
-        total += rows[i].amount;
+        Db::addShown(total, rows[i].amount);
     }
     bankTotalInRange_ = total.inRange();
     showRows(g, texts, BankLastCol, {QString(), QStringLiteral("总计"), QString(), total.text()});

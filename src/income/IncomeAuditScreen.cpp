@@ -5,6 +5,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/db/MoneyRounding.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "reports/ExportScreen.h"
@@ -298,8 +299,9 @@ void frm收入凭证审核::ShouCertificate()
                                 g.setTextMatrix(row, slot + SheetAccountName, l.accountName);
                                 g.setTextMatrix(row, slot + SheetCredit, l.credit.plainText());
                                 g.setTextMatrix(row, slot + SheetDebit, l.debit.plainText());
-                                credit += l.credit;
-                                debit += l.debit;
+                                // The totals add the lines as the sheets show them.
+                                Db::addShown(credit, l.credit);
+                                Db::addShown(debit, l.debit);
                             }
                         }
                     });
@@ -332,8 +334,8 @@ void frm收入凭证审核::ShowSheet(int sheet)
         Text3[i]->setText(l.accountName);
         Text5[i]->setText(l.credit.text(2));
         Text4[i]->setText(l.debit.text(2));
-        credit += l.credit;
-        debit += l.debit;
+        Db::addShown(credit, l.credit);
+        Db::addShown(debit, l.debit);
     }
     Text5[7]->setText(credit.text());
     Text4[7]->setText(debit.text());
@@ -586,9 +588,9 @@ void frm收入凭证审核::ShouNotesNew()
         // The totals add what the rows show; an unreadable amount leaves
         // its totals without a figure.
         const auto [shownAmount, shownTax] = Income::shownAmounts(r);
-        sum7 += shownAmount;
-        sum8 += shownTax;
-        sum9 += Income::shownIncome(r);
+        Db::addShown(sum7, shownAmount);
+        Db::addShown(sum8, shownTax);
+        Db::addShown(sum9, Income::shownIncome(r));
         // Each attached row counts once, however many lines it lists.
         if (!counted.contains(r.id)) {
             counted.insert(r.id);
@@ -654,8 +656,9 @@ void frm收入凭证审核::MSFlexGrid1_Click()
         d->setCellAlignment(r, LineUnit, flexAlignCenterCenter);
         d->setCellAlignment(r, LineAccount, flexAlignLeftCenter);
         d->setCellBackColor(r, LineAccount, AccountCellColor);
-        amounts += billLines_.at(r).amount;
-        taxes += billLines_.at(r).tax;
+        // The 合计 row adds the lines as they show.
+        Db::addShown(amounts, billLines_.at(r).amount);
+        Db::addShown(taxes, billLines_.at(r).tax);
     }
     if (lines > 0)
         d->setRow(lines);

@@ -108,12 +108,17 @@ void frm报销支付确认::LoadList(Mode m)
         Picture1->hide();
     ModeControls c = controls(m);
     ListFilter f{Check1->isChecked(), Text10Tag, DTPicker4->date()};
+    Forms::KeptRows<PendingRow>& listed = rows(m);
+    const auto fill = [&](FlexGrid& g, const std::vector<PendingRow>& loaded) { fillList(g, m, loaded, font()); };
+    std::vector<PendingRow> loaded;
     try {
-        Forms::KeptRows<PendingRow>& listed = rows(m);
-        listed.setRows(loadPending(m, f),
-                       [&](FlexGrid& g, const std::vector<PendingRow>& loaded) { fillList(g, m, loaded, font()); });
+        loadPending(m, f, loaded);
+        listed.setRows(std::move(loaded), fill);
         c.unpaid->setText(unpaidLabel(unpaidTotal(listed.rows())));
     } catch (const Db::DbError& e) {
+        // The rows read before the error stay listed; the total keeps its
+        // previous text.
+        listed.setRows(std::move(loaded), fill);
         Platform::Hourglass::suspend normal;
         MsgBox(modeInfo(m).listError + QStringLiteral("\r\n错误代码：") + QString::number(e.number()) +
                    QStringLiteral(" 错误描述：") + e.text(),

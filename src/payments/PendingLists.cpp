@@ -74,7 +74,7 @@ Columns commonColumns(Mode m)
         shown("批准日期", 5, Left, [dashes](R r, int) { return dayText(r.approvedOn, dashes ? '-' : '/'); }),
         shown("报销金额", 6, Right, [](R r, int) { return r.amount.cell(2); }),
         shown("税额", 10, Right, [](R r, int) { return r.tax.cell(2); }),
-        shown("合计金额", 6, Right, [](R r, int) { return r.total().cell(2); }),
+        shown("合计金额", 6, Right, [](R r, int) { return r.listedTotal().cell(2); }),
         shown("报销部门", 10, Left, [](R r, int) { return r.deptName; }),
     };
 }
@@ -210,7 +210,7 @@ QString pendingSql(Mode m, const ListFilter& f)
 
 StoredMoney PendingRow::listedTotal() const
 {
-    return Db::roundedToCents(total());
+    return Db::documentFigure(amount, tax);
 }
 
 std::vector<PendingRow> loadPending(Mode m, const ListFilter& f)
@@ -218,12 +218,15 @@ std::vector<PendingRow> loadPending(Mode m, const ListFilter& f)
     return Db::readVector(pendingSql(m, f), pendingValues(m, f), pendingRead());
 }
 
+void loadPending(Mode m, const ListFilter& f, std::vector<PendingRow>& rows)
+{
+    const Db::Columns<PendingRow> read = pendingRead();
+    Db::forEachRow(pendingSql(m, f), pendingValues(m, f), [&](const Db::Query& q) { rows.push_back(read(q)); });
+}
+
 MoneyTotal unpaidTotal(const std::vector<PendingRow>& rows)
 {
-    MoneyTotal total;
-    for (const PendingRow& r : rows)
-        total += r.total();
-    return total;
+    return Db::shownSum(rows, [](const PendingRow& r) { return r.listedTotal(); });
 }
 
 QString unpaidLabel(const MoneyTotal& total)

@@ -63,17 +63,10 @@ struct PendingRow {
     QString person, cardBank, cardKind, cardNo;
     // cheque and online
     QString payee, payeeBank, payeeAccount;
-    // The amount and the tax added: unreadable when either is, out of range
-    // when either is or their sum leaves the range (never the range's end).
-    StoredMoney total() const
-    {
-        MoneyTotal t;
-        t += amount;
-        t += tax;
-        return t.stored();
-    }
-    // The total as the list shows it, to the cent (halves away from zero):
-    // what the ticked totals add and a confirmation stores.
+    // The reimbursement's one figure, column 9: the amounts' sum to the
+    // cent plus the taxes' sum to the cent (Db::documentFigure). What the
+    // unpaid and ticked totals add and a confirmation stores; unreadable
+    // when either sum is, out of range past the money range.
     StoredMoney listedTotal() const;
 };
 // A list's columns, in the grid's order: the eleven every list shares (序,
@@ -83,6 +76,9 @@ struct PendingRow {
 const Forms::ListColumns<PendingRow>& pendingColumns(Mode m);
 
 std::vector<PendingRow> loadPending(Mode m, const ListFilter& f);
+// The same into `rows`, which keeps the rows read before an error (the
+// DbError is thrown after them).
+void loadPending(Mode m, const ListFilter& f, std::vector<PendingRow>& rows);
 
 // The columns of a row's texts, shared by the three lists.
 enum Column : int {
@@ -106,8 +102,8 @@ enum Column : int {
     ColCardNumber = 14,
 };
 
-// The sum of the rows' totals as shown: unreadable when one of them is, out
-// of range past the money range.
+// The sum of the rows' column 9 as shown: unreadable when one of them is,
+// out of range past the money range.
 MoneyTotal unpaidTotal(const std::vector<PendingRow>& rows);
 // "合计未支付金额：" + the total (or that it left the money range or is
 // over an unreadable amount).

@@ -6,24 +6,26 @@ namespace Payments {
 
 namespace {
 
-// An amount as the panel shows it, to the cent; none when not stored.
-std::optional<StoredMoney> centsOrNone(const Db::Query& q, int i)
+// An amount as stored; none when not stored.
+std::optional<StoredMoney> storedOrNone(const Db::Query& q, int i)
 {
     if (q.isNull(i))
         return std::nullopt;
-    return Db::roundedToCents(q.money(i));
+    return q.money(i);
 }
 
 } // namespace
 
 StoredMoney DetailLine::total() const
 {
-    MoneyTotal t;
-    if (amount)
-        t += *amount;
-    if (tax)
-        t += *tax;
-    return t.stored();
+    // A Null amount or tax (shown empty) adds nothing.
+    const StoredMoney none;
+    return Db::documentFigure(amount ? *amount : none, tax ? *tax : none);
+}
+
+StoredMoney DetailLines::figure() const
+{
+    return Db::documentFigure(amounts, taxes);
 }
 
 DetailLines loadDetailLines(qint64 reimbursementId)
@@ -33,12 +35,11 @@ DetailLines loadDetailLines(qint64 reimbursementId)
         QStringLiteral("SELECT m.摘要, m.金额, m.税额, m.ID FROM 报销单明细 m"
                        " LEFT JOIN 财务科目 k ON m.科目代号 = k.科目代号 WHERE m.报销单ID = ? ORDER BY m.ID"),
         {reimbursementId}, [&](const Db::Query& q) {
-            DetailLine l{q.value(3).toLongLong(), q.text(0), centsOrNone(q, 1), centsOrNone(q, 2)};
+            DetailLine l{q.value(3).toLongLong(), q.text(0), storedOrNone(q, 1), storedOrNone(q, 2)};
             if (l.amount)
                 out.amounts += *l.amount;
             if (l.tax)
                 out.taxes += *l.tax;
-            out.totals += l.total();
             out.lines.push_back(std::move(l));
         });
     return out;
@@ -85,7 +86,7 @@ std::vector<QStringList> detailRows(const DetailLines& d, const DetailHeading& h
     for (const DetailLine& l : d.lines)
         rows.push_back(Forms::cellTexts(detailColumns(), DetailCells{heading, l}, int(rows.size()) + 1));
     rows.push_back({QString(), QStringLiteral("合计"), QString(), QString(), QString(), d.amounts.text(),
-                    d.taxes.text(), d.totals.text(), QString(), QString()});
+                    d.taxes.text(), d.figure().shown(2), QString(), QString()});
     return rows;
 }
 

@@ -20,20 +20,24 @@ struct DetailHeading {
     QString dept, person, date;
 };
 
-// One line of a reimbursement; its amounts to the cent as read, none when
-// not stored (Null: shown empty, adding nothing). An unreadable amount
-// shows "金额无法识别", and so do the line's total and the sums over it.
+// One line of a reimbursement; its amounts as stored (shown to the cent),
+// none when not stored (Null: shown empty, adding nothing). An unreadable
+// amount shows "金额无法识别", and so do the line's total and the sums over
+// it.
 struct DetailLine {
     qint64 id = 0;
     QString summary;
     std::optional<StoredMoney> amount, tax;
-    // The amount and the tax added.
+    // The amount and the tax as shown, added.
     StoredMoney total() const;
 };
 struct DetailLines {
     std::vector<DetailLine> lines;
-    // The sums of the lines' amounts, taxes and totals.
-    MoneyTotal amounts, taxes, totals;
+    // The sums of the lines' stored amounts and taxes.
+    MoneyTotal amounts, taxes;
+    // The reimbursement's figure, as its list row shows it: the two sums,
+    // each to the cent, added (never the lines' totals added).
+    StoredMoney figure() const;
 };
 // Every line, by line ID (one without a 财务科目 row too).
 DetailLines loadDetailLines(qint64 reimbursementId);

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/ResizeRules.h"
+#include "platform/db/MoneyRounding.h"
 #include "platform/grid/CellEditor.h"
 #include "platform/grid/FlexGrid.h"
 #include "reports/ExportScreen.h"
@@ -339,9 +340,8 @@ void frm奖金财务处理::Command1_Click()
     }
     Text2->hide();
     MSFlexGrid1->hide();
-    MoneyTotal total;
-    for (const BonusRow& r : rows)
-        total += r.amount;
+    // The label adds the rows as they show, as the batch stores them.
+    const MoneyTotal total = Db::shownSum(rows, [](const BonusRow& r) { return r.amount; });
     rows_.setRows(std::move(rows), [this](FlexGrid& g, const std::vector<BonusRow>& listed) {
         const std::vector<QStringList> cells = Forms::rowTexts(PaymentColumns, listed);
         g.setRowTexts(1, cells);

@@ -276,7 +276,7 @@ BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn)
         Db::Query line(conn, QStringLiteral("INSERT INTO 奖金出纳记录清单 (发放编号, 员工编号, 姓名, 金额, 银行, 卡号)"
                                             " VALUES (?, ?, ?, ?, ?, ?)"));
         for (const BonusRow& r : p.rows)
-            line.run(taken.number, r.employee, r.name, Db::roundedToCents(r.amount.orRefuse()), textOrNull(r.bank),
+            line.run(taken.number, r.employee, r.name, Db::documentFigure(r.amount).orRefuse(), textOrNull(r.bank),
                      textOrNull(r.card));
         t.commit();
         result.number = taken.number;

@@ -39,11 +39,17 @@ bool isZero(const StoredMoney& m)
     return m.amount() && m.amount()->isZero();
 }
 
+// A list's total adds its rows as they show: a split's to the cent, a
+// stored batch's in their exact text.
 template <class Row> MoneyTotal listSum(const std::vector<Row>& rows)
 {
     MoneyTotal sum;
-    for (const Row& r : rows)
-        sum += r.amount;
+    for (const Row& r : rows) {
+        if (r.stored)
+            sum += r.amount;
+        else
+            Db::addShown(sum, r.amount);
+    }
     return sum;
 }
 

@@ -1,6 +1,7 @@
 #include "vouchers/ReceiptVoucher.h"
 
 #include "platform/db/Db.h"
+#include "platform/db/MoneyRounding.h"
 #include "shell/Formats.h"
 #include "vouchers/VoucherError.h"
 
@@ -121,8 +122,9 @@ bool bindReceipt(VoucherSheet& sheet, const Shell::ReceiptPrintRequest& request,
         amount(debit, DebitCol, has ? line.debit.text(2) : QString());
         amount(credit, CreditCol, has ? line.credit.text(2) : QString());
         amount(total, TotalCol, line.credit.shown(2));
-        c += line.credit;
-        d += line.debit;
+        // The totals and the capitals add the lines as printed.
+        Db::addShown(c, line.credit);
+        Db::addShown(d, line.debit);
     }
     for (PageLabel& f : sheet.fields) {
         if (f.tag != QStringLiteral("合计(大写)"))

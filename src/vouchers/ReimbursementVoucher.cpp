@@ -127,7 +127,10 @@ std::optional<double> fieldSize(const VoucherSheet& sheet, const QString& name)
 }
 
 struct Totals {
-    MoneyTotal debit, tax, total;
+    // The stored amounts and taxes added.
+    MoneyTotal debit, tax;
+    // T7 and the capitals: the reimbursement's figure, as paid.
+    StoredMoney total() const { return Db::documentFigure(debit, tax); }
 };
 
 Totals bindLines(VoucherSheet& sheet, const std::vector<VoucherLine>& lines, BindOutcome& out)
@@ -157,18 +160,14 @@ Totals bindLines(VoucherSheet& sheet, const std::vector<VoucherLine>& lines, Bin
         text(summary, line.summary);
         text(code, line.accountCode);
         text(name, line.accountName);
-        // Every figure adds what is printed, so each total equals its column.
-        const Money a = Db::roundedToCents(line.amount);
-        const Money b = Db::roundedToCents(line.tax);
-        MoneyTotal c;
-        c += a;
-        c += b;
-        amount(debit, a);
-        amount(tax, b);
-        amount(total, c.value());
-        t.debit += a;
-        t.tax += b;
-        t.total += c;
+        // A line shows its own amounts at cents and its 合计 adds them as
+        // shown; the totals add the stored amounts, so T7 is the figure
+        // paid and may differ from its column by the lines' rounding.
+        amount(debit, Db::roundedToCents(line.amount));
+        amount(tax, Db::roundedToCents(line.tax));
+        amount(total, Db::documentFigure(line.amount, line.tax).amount());
+        t.debit += line.amount;
+        t.tax += line.tax;
     }
     return t;
 }
@@ -348,16 +347,17 @@ BindOutcome bindReimbursement(VoucherSheet& sheet, const SheetData& data)
     bindFixedTexts(sheet, data.header.payMode);
     bindHeaderFields(sheet, data, out);
     const Totals t = bindLines(sheet, data.lines, out);
+    const StoredMoney total = t.total();
     for (PageLabel& f : sheet.fields) {
         if (f.tag != QStringLiteral("合计(大写)"))
             continue;
-        f.text = QStringLiteral("合计(大写):") + capitalsOf(t.total.value());
-        const MoneyTotal* values[] = {&t.debit, &t.tax, &t.total};
+        f.text = QStringLiteral("合计(大写):") + capitalsOf(total.amount());
+        const std::optional<Money> values[] = {t.debit.value(), t.tax.value(), total.amount()};
         for (int i = 0; i < 3; ++i)
-            if (!sheet.placeTotal(i, standardAmount(values[i]->value()), f.top, f.font.size))
+            if (!sheet.placeTotal(i, standardAmount(values[i]), f.top, f.font.size))
                 out.cellsLeftOff = true;
     }
-    sheet.amountOutOfRange = !t.debit.value() || !t.tax.value() || !t.total.value();
+    sheet.amountOutOfRange = !t.debit.value() || !t.tax.value() || !total.amount();
     bindApprovals(sheet, data.approvals);
     out.approvalRows = approvalRows(data.approvals);
     sheet.rowsBelow = out.approvalRows;

@@ -78,6 +78,24 @@ QStringList row(const QString& sql, const QVariantList& values)
         .value_or(QStringList());
 }
 
+// A DbError that escapes a case fails it, not the program.
+template <typename F> void routeCase(F body)
+{
+    try {
+        body();
+    } catch (const Db::DbError& e) {
+        QFAIL(qPrintable(QStringLiteral("DbError %1: %2").arg(e.number()).arg(e.text())));
+    }
+}
+
+ListFilter allDepartments()
+{
+    ListFilter all;
+    all.allDepartments = true;
+    all.cutOff = QDate(2024, 3, 31);
+    return all;
+}
+
 } // namespace
 
 class TestPaymentsRoute : public QObject {
@@ -92,87 +110,142 @@ private slots:
     // exactly.
     void cashListAndContractConfirmation()
     {
-        TestSupport::Fixture f;
-        TdsTestServer server;
-        auto conn = openWithTables(server);
-        const qint64 id = reimbursement(QStringLiteral("BX24030001"), Contract, QVariant());
-        Db::execute("INSERT INTO 报销单明细 (报销单ID, 金额, 税额, 摘要) VALUES (?, ?, ?, ?)", id,
-                    QStringLiteral("1234.56"), QStringLiteral("0.44"), QStringLiteral("物业维修合同第二期付款"));
-        Db::execute("INSERT INTO 合同付款记录 (凭证编号, 付款金额) VALUES (?, ?)", QStringLiteral("BX24030001"),
-                    QStringLiteral("1235.00"));
+        routeCase([&] {
+            TestSupport::Fixture f;
+            TdsTestServer server;
+            auto conn = openWithTables(server);
+            const qint64 id = reimbursement(QStringLiteral("BX24030001"), Contract, QVariant());
+            Db::execute("INSERT INTO 报销单明细 (报销单ID, 金额, 税额, 摘要) VALUES (?, ?, ?, ?)", id,
+                        QStringLiteral("1234.56"), QStringLiteral("0.44"), QStringLiteral("物业维修合同第二期付款"));
+            Db::execute("INSERT INTO 合同付款记录 (凭证编号, 付款金额) VALUES (?, ?)", QStringLiteral("BX24030001"),
+                        QStringLiteral("1235.00"));
 
-        ListFilter all;
-        all.allDepartments = true;
-        all.cutOff = QDate(2024, 3, 31);
-        const std::vector<PendingRow> rows = loadPending(Mode::Cash, all);
-        QCOMPARE(rows.size(), size_t(1));
-        const PendingRow& r = rows.front();
-        QCOMPARE(r.person, Person);
-        QCOMPARE(r.cardBank, Bank);
-        QCOMPARE(r.type, Contract);
-        QCOMPARE(r.payee, Company);
-        QCOMPARE(r.deptName, QStringLiteral("财务部"));
-        QCOMPARE(r.summary, QStringLiteral("物业维修合同第二期付款"));
-        QCOMPARE(r.listedTotal().amount()->toString(2), QStringLiteral("1235.00"));
+            ListFilter all;
+            all.allDepartments = true;
+            all.cutOff = QDate(2024, 3, 31);
+            const std::vector<PendingRow> rows = loadPending(Mode::Cash, all);
+            QCOMPARE(rows.size(), size_t(1));
+            const PendingRow& r = rows.front();
+            QCOMPARE(r.person, Person);
+            QCOMPARE(r.cardBank, Bank);
+            QCOMPARE(r.type, Contract);
+            QCOMPARE(r.payee, Company);
+            QCOMPARE(r.deptName, QStringLiteral("财务部"));
+            QCOMPARE(r.summary, QStringLiteral("物业维修合同第二期付款"));
+            QCOMPARE(r.listedTotal().amount()->toString(2), QStringLiteral("1235.00"));
 
-        const QDateTime now(QDate(2024, 3, 15), QTime(10, 0));
-        const WriteResult done =
-            confirmPayment(Mode::Cash, {payRow(Mode::Cash, r)}, {now, now, now, now}, QStringLiteral("李娜"));
-        QVERIFY2(done.kind == WriteResult::Done, qPrintable(confirmationMessage(done)));
-        QCOMPARE(done.number, QStringLiteral("现金-2024-00001"));
-        QCOMPARE(row("SELECT 姓名, 银行, 卡号, 单位, 凭证编号, 金额 FROM 报销支付确认清单 WHERE 报销支付单编号 = ?",
-                     {done.number}),
-                 (QStringList{Person, Bank, "6222020200112233445", "NULL", "NULL", "1235"}));
-        QCOMPARE(row("SELECT 支付确认单编号 FROM 合同付款记录 WHERE 凭证编号 = ?", {QStringLiteral("BX24030001")}),
-                 QStringList{done.number});
-        QCOMPARE(row("SELECT 报销支付单编号, 金额, 支付方式 FROM 报销支付确认单", {}),
-                 (QStringList{done.number, "1235", QStringLiteral("现金")}));
-        QCOMPARE(row("SELECT 报销支付单编号 FROM 报销单表 WHERE 报销单ID = ?", {id}), QStringList{done.number});
+            const QDateTime now(QDate(2024, 3, 15), QTime(10, 0));
+            const WriteResult done =
+                confirmPayment(Mode::Cash, {payRow(Mode::Cash, r)}, {now, now, now, now}, QStringLiteral("李娜"));
+            QVERIFY2(done.kind == WriteResult::Done, qPrintable(confirmationMessage(done)));
+            QCOMPARE(done.number, QStringLiteral("现金-2024-00001"));
+            QCOMPARE(row("SELECT 姓名, 银行, 卡号, 单位, 凭证编号, 金额 FROM 报销支付确认清单 WHERE 报销支付单编号 = ?",
+                         {done.number}),
+                     (QStringList{Person, Bank, "6222020200112233445", "NULL", "NULL", "1235"}));
+            QCOMPARE(row("SELECT 支付确认单编号 FROM 合同付款记录 WHERE 凭证编号 = ?", {QStringLiteral("BX24030001")}),
+                     QStringList{done.number});
+            QCOMPARE(row("SELECT 报销支付单编号, 金额, 支付方式 FROM 报销支付确认单", {}),
+                     (QStringList{done.number, "1235", QStringLiteral("现金")}));
+            QCOMPARE(row("SELECT 报销支付单编号 FROM 报销单表 WHERE 报销单ID = ?", {id}), QStringList{done.number});
+        });
     }
 
     // A confirmation whose COMMIT gets no answer is of unknown outcome: the
     // workbench is told so, never "not saved".
     void unansweredConfirmationIsUnknown()
     {
-        TestSupport::Fixture f;
-        TdsTestServer server;
-        auto conn = openWithTables(server);
-        conn->Close();
-        conn->CommandTimeout = 2;
-        conn->Open();
-        reimbursement(QStringLiteral("BX1"), QStringLiteral("日常报销"), QVariant());
-        ListFilter all;
-        all.allDepartments = true;
-        all.cutOff = QDate(2024, 3, 31);
-        const std::vector<PendingRow> rows = loadPending(Mode::Cash, all);
-        QCOMPARE(rows.size(), size_t(1));
-        server.silence(QStringLiteral("COMMIT"));
-        const QDateTime now(QDate(2024, 3, 15), QTime(10, 0));
-        const WriteResult r = confirmPayment(Mode::Cash, {payRow(Mode::Cash, rows.front())}, {now, now, now, now},
-                                             QStringLiteral("李娜"));
-        QCOMPARE(r.kind, WriteResult::Unknown);
-        QVERIFY2(confirmationMessage(r).startsWith(Db::commitUnknownMessage()), qPrintable(confirmationMessage(r)));
-        QVERIFY(!confirmationMessage(r).contains(QStringLiteral("未保存")));
-        // The list can be read again at once.
-        QVERIFY(Db::scalar("SELECT COUNT(*) FROM 报销单表").isValid());
+        routeCase([&] {
+            TestSupport::Fixture f;
+            TdsTestServer server;
+            auto conn = openWithTables(server);
+            conn->Close();
+            conn->CommandTimeout = 2;
+            conn->Open();
+            reimbursement(QStringLiteral("BX1"), QStringLiteral("日常报销"), QVariant());
+            ListFilter all;
+            all.allDepartments = true;
+            all.cutOff = QDate(2024, 3, 31);
+            const std::vector<PendingRow> rows = loadPending(Mode::Cash, all);
+            QCOMPARE(rows.size(), size_t(1));
+            server.silence(QStringLiteral("COMMIT"));
+            const QDateTime now(QDate(2024, 3, 15), QTime(10, 0));
+            const WriteResult r = confirmPayment(Mode::Cash, {payRow(Mode::Cash, rows.front())}, {now, now, now, now},
+                                                 QStringLiteral("李娜"));
+            QCOMPARE(r.kind, WriteResult::Unknown);
+            QVERIFY2(confirmationMessage(r).startsWith(Db::commitUnknownMessage()), qPrintable(confirmationMessage(r)));
+            QVERIFY(!confirmationMessage(r).contains(QStringLiteral("未保存")));
+            // The list can be read again at once.
+            QVERIFY(Db::scalar("SELECT COUNT(*) FROM 报销单表").isValid());
+        });
     }
 
     // A reimbursement not yet numbered holds Null or the empty text: both
     // are numbered.
     void nullAndEmptyVouchersAreNumbered()
     {
-        TestSupport::Fixture f;
-        TdsTestServer server;
-        auto conn = openWithTables(server);
-        const qint64 null = reimbursement(QStringLiteral("BX1"), QStringLiteral("日常报销"), QVariant());
-        const qint64 empty = reimbursement(QStringLiteral("BX2"), QStringLiteral("日常报销"), QStringLiteral(""));
-        const QDateTime now(QDate(2024, 3, 15), QTime(10, 0));
-        const WriteResult r = numberVouchers({{null, QStringLiteral("BX1")}, {empty, QStringLiteral("BX2")}}, now,
-                                             QStringLiteral("李娜"));
-        QVERIFY2(r.kind == WriteResult::Done, qPrintable(r.error + r.reimbursement));
-        QCOMPARE(QStringList(r.numbers.begin(), r.numbers.end()), (QStringList{"o202403000001", "o202403000002"}));
-        QCOMPARE(row("SELECT 凭证编号, 凭证流水号 FROM 报销单表 WHERE 报销单ID = ?", {empty}),
-                 (QStringList{"o202403000002", "2"}));
+        routeCase([&] {
+            TestSupport::Fixture f;
+            TdsTestServer server;
+            auto conn = openWithTables(server);
+            const qint64 null = reimbursement(QStringLiteral("BX1"), QStringLiteral("日常报销"), QVariant());
+            const qint64 empty = reimbursement(QStringLiteral("BX2"), QStringLiteral("日常报销"), QStringLiteral(""));
+            const QDateTime now(QDate(2024, 3, 15), QTime(10, 0));
+            const WriteResult r = numberVouchers({{null, QStringLiteral("BX1")}, {empty, QStringLiteral("BX2")}}, now,
+                                                 QStringLiteral("李娜"));
+            QVERIFY2(r.kind == WriteResult::Done, qPrintable(r.error + r.reimbursement));
+            QCOMPARE(QStringList(r.numbers.begin(), r.numbers.end()), (QStringList{"o202403000001", "o202403000002"}));
+            QCOMPARE(row("SELECT 凭证编号, 凭证流水号 FROM 报销单表 WHERE 报销单ID = ?", {empty}),
+                     (QStringList{"o202403000002", "2"}));
+        });
+    }
+
+    // The cash list whose result breaks after its first rows (another
+    // user's lock outlasting the wait): the error is the server's, and the
+    // rows read before it are kept for the list to show.
+    void brokenListKeepsTheRowsBeforeTheError()
+    {
+        routeCase([&] {
+            TestSupport::Fixture f;
+            TdsTestServer server;
+            auto conn = openWithTables(server);
+            for (int n = 1; n <= 4; ++n)
+                reimbursement(QStringLiteral("BX%1").arg(n), QStringLiteral("日常报销"), QVariant());
+            server.breakResult(QStringLiteral("FROM 报销单表 b"), 3, QStringLiteral("1222"));
+            std::vector<PendingRow> rows;
+            try {
+                loadPending(Mode::Cash, allDepartments(), rows);
+                QFAIL("a list cut short taken for the whole list");
+            } catch (const Db::DbError& e) {
+                QCOMPARE(e.number(), 1222);
+                QCOMPARE(e.kind(), Db::DbError::LockTimeout);
+            }
+            QCOMPARE(rows.size(), size_t(3));
+            QCOMPARE(rows.back().number, QStringLiteral("BX3"));
+            QCOMPARE(loadPending(Mode::Cash, allDepartments()).size(), size_t(4));
+        });
+    }
+
+    // A confirmation whose connection breaks under the COMMIT after the
+    // server committed: the outcome is unknown to the workbench (which
+    // reloads), and the payment is there when it does.
+    void confirmationBrokenUnderTheCommitIsUnknown()
+    {
+        routeCase([&] {
+            TestSupport::Fixture f;
+            TdsTestServer server;
+            auto conn = openWithTables(server);
+            reimbursement(QStringLiteral("BX1"), QStringLiteral("日常报销"), QVariant());
+            const std::vector<PendingRow> rows = loadPending(Mode::Cash, allDepartments());
+            QCOMPARE(rows.size(), size_t(1));
+            server.closeUnderNextCommit(true);
+            const QDateTime now(QDate(2024, 3, 15), QTime(10, 0));
+            const WriteResult r = confirmPayment(Mode::Cash, {payRow(Mode::Cash, rows.front())}, {now, now, now, now},
+                                                 QStringLiteral("李娜"));
+            QCOMPARE(r.kind, WriteResult::Unknown);
+            QVERIFY(!confirmationMessage(r).contains(QStringLiteral("未保存")));
+            QVERIFY(loadPending(Mode::Cash, allDepartments()).empty());
+            QCOMPARE(Db::scalar("SELECT COUNT(*) FROM 报销支付确认单").toInt(), 1);
+        });
     }
 };
 

@@ -26,9 +26,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDriver>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace Payments;
 using namespace ShownCells;
@@ -169,6 +171,44 @@ private slots:
         }
         // The allocation's generated shares are never listed; the allocation is.
         QCOMPARE(reimbursementType(*s->MSFlexGrid2, 3), QStringLiteral("分摊"));
+    }
+
+    // A list whose reading fails after its first rows: the rows read so
+    // far are listed, the unpaid total keeps its previous text, and the
+    // list's message gives the error's number and text; the next list
+    // still loads.
+    void listErrorKeepsTheRowsSoFar()
+    {
+        frm报销支付确认* s = openAll();
+        const QString before = s->controls(Mode::Cash).unpaid->text();
+        QVERIFY(s->MSFlexGrid1->Rows() > 3);
+        // The department's name fails from the third row read on.
+        sqlite3* h = *static_cast<sqlite3* const*>(Db::shared().db().driver()->handle().constData());
+        static int calls = 0;
+        calls = 0;
+        const auto failing = [](sqlite3_context* c, int, sqlite3_value** v) {
+            if (++calls > 2)
+                sqlite3_result_error(c, "读取中断", -1);
+            else
+                sqlite3_result_value(c, v[0]);
+        };
+        QCOMPARE(sqlite3_create_function(h, "failing_after_two", 1, SQLITE_UTF8, nullptr, failing, nullptr, nullptr),
+                 SQLITE_OK);
+        // Read in the list's order from an index, so that each row's name is
+        // asked for as the row is read, not all of them before a sort.
+        f->exec("CREATE INDEX 按报销日期 ON 报销单表 (报销日期, 报销单ID)");
+        f->exec("CREATE TABLE 部门副本 AS SELECT * FROM 职能部门new");
+        f->exec("DROP TABLE 职能部门new");
+        f->exec("CREATE VIEW 职能部门new AS SELECT 职能部门编号, failing_after_two(职能部门名称) AS 职能部门名称"
+                " FROM 部门副本");
+        Dialogs::clearShown();
+        s->Command12->click();
+        QCOMPARE(s->MSFlexGrid1->Rows(), 3);
+        QCOMPARE(s->controls(Mode::Cash).unpaid->text(), before);
+        const QStringList prompts = Dialogs::shownPrompts();
+        QVERIFY(!prompts.isEmpty());
+        QCOMPARE(prompts[0], QStringLiteral("现金支付报销单列表出错！\r\n错误代码：1 错误描述：读取中断"));
+        QCOMPARE(Dialogs::shown().front().title, QStringLiteral("系统提示"));
     }
 
     void departmentChoice()

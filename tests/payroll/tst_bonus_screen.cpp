@@ -128,6 +128,36 @@ private slots:
         QCOMPARE(s->Label2->text(), QStringLiteral("支付合计：金额无法识别"));
     }
 
+    // Rows of 100.005, 100.005 and 3000000000: each shows and is paid to
+    // the cent, and 支付合计 adds the rows as shown, as the batch stores them
+    // (3000000200.02, never the unrounded 3000000200.01).
+    void totalAddsTheRowsAsShown()
+    {
+        f->exec(QStringLiteral("UPDATE 奖金单详细 SET 金额 = CASE 员工编号 WHEN 'E003' THEN 3000000000 ELSE 100.005 END"
+                               " WHERE 奖金单编号 = '%1'")
+                    .arg(slip(1)));
+        auto* s = open();
+        userTick(s, slip(1));
+        s->Command1->click();
+        QStringList shown;
+        for (int r = 1; r < s->MSFlexGrid1->Rows(); ++r)
+            shown << s->MSFlexGrid1->TextMatrix(r, 3);
+        QCOMPARE(shown, (QStringList{"100.01", "100.01", "3000000000.00"}));
+        QCOMPARE(s->Label2->text(), QStringLiteral("支付合计：3000000200.02"));
+        s->Command3->click();
+        const QStringList paid = column("SELECT 金额 FROM 奖金出纳记录清单 WHERE 发放编号 ="
+                                        " (SELECT MAX(发放编号) FROM 奖金出纳记录) ORDER BY 员工编号");
+        QStringList stored;
+        MoneyTotal total;
+        for (const QString& amount : paid) {
+            stored << Money::parse(amount).value().toString(4);
+            total += Money::parse(amount).value();
+        }
+        QVERIFY2(stored == (QStringList{"100.0100", "100.0100", "3000000000.0000"}),
+                 qPrintable(stored.join(' ') + Dialogs::shownPrompts().join('\n')));
+        QCOMPARE(total.text(), QStringLiteral("3000000200.02"));
+    }
+
     void slipsListAndResets()
     {
         auto* s = open();

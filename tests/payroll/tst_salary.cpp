@@ -126,6 +126,12 @@ private slots:
                                             << QStringList{"1|E1|甲|-20.00", "2|E2|乙|50.00", "||合计|30.00"};
         QTest::newRow("net pay 0") << QStringList{"S1,E1,甲,0,0,N,0"} << QStringList{noCard} << QStringList{noCash};
         QTest::newRow("no lines") << QStringList{} << QStringList{noCard} << QStringList{noCash};
+        // Each row to the cent as the list writes it back, a second sheet's
+        // half cent added to the row shown; the totals add the rows shown.
+        QTest::newRow("halves") << QStringList{"S1,E1,甲,0.005,0,N,0", "S1,E2,乙,0.005,0.005,X,0",
+                                               "S1,E3,丙,0.005,0,N,0", "S2,E3,丙,0.005,0,N,0"}
+                                << QStringList{"1|E2|乙|X|0.01", "|||合计|0.01"}
+                                << QStringList{"1|E1|甲|0.01", "2|E3|丙|0.02", "||合计|0.03"};
         QTest::newRow("no register row") << QStringList{"S1,E9,,10,4,X,0"}
                                          << QStringList{"1|E9||X|4.00", "|||合计|4.00"}
                                          << QStringList{"1|E9||6.00", "||合计|6.00"};
@@ -341,6 +347,26 @@ private slots:
         QVERIFY(cashOnly.cardIds.empty());
         QCOMPARE(column("SELECT COUNT(*) FROM 工资支付入卡表 WHERE 支付表编号 = '202404-00000002'"), QStringList{"0"});
         QCOMPARE(column("SELECT 总金额 FROM 工资支付表 WHERE 流水号 = 2"), QStringList{"130"});
+    }
+
+    // Halves of a cent paid as the lists show them; a stored batch another
+    // program wrote in halves shows them whole and adds them as shown.
+    void halvesPaidAsShown()
+    {
+        Fixture f;
+        f.exec(sheetFixture);
+        f.exec("UPDATE 工资单明细 SET 实发金额 = 0.005, 入卡金额 = 0, 全部入卡 = 0");
+        const SalaryLists lists = splitSalaryLines(readSalaryLines({"S1", "S2", "S3"}));
+        QCOMPARE(joined(lists.cash, lists.cashTotal, false),
+                 (QStringList{"1|E1|甲|0.02", "2|E2|乙|0.01", "3|E9||0.01", "||合计|0.04"}));
+        const PayResult r = paySalaryBatch(lists, {"S1", "S2", "S3"}, today, "张伟");
+        QCOMPARE(r.kind, PayResult::Done);
+        QCOMPARE(column("SELECT 金额 FROM 工资支付现金表 ORDER BY ID"), (QStringList{"0.02", "0.01", "0.01"}));
+        QCOMPARE(column("SELECT 总金额 FROM 工资支付表"), QStringList{"0.04"});
+        f.exec("UPDATE 工资支付现金表 SET 金额 = 0.005");
+        const SalaryLists stored = readStoredBatch(r.number);
+        QCOMPARE(joined(stored.cash, stored.cashTotal, false),
+                 (QStringList{"1|E1|甲|0.005", "2|E2|乙|0.005", "3|E9||0.005", "||合计|0.02"}));
     }
 
     // Through ODBC (the server's route) the new rows' IDs come back too.

@@ -376,6 +376,52 @@ private slots:
             QCOMPARE(Db::roundedToCents(read).storedText(), amount);
     }
 
+    // A document's figure takes its amounts' sum and its taxes' sum each to
+    // the cent; a label adds its rows each as shown. A sum without a figure
+    // leaves none.
+    void figuresToTheCent_data()
+    {
+        QTest::addColumn<QString>("amounts");
+        QTest::addColumn<QString>("taxes");
+        QTest::addColumn<QString>("figure");
+        QTest::newRow("halves") << "10.005"
+                                << "0.005"
+                                << "10.02";
+        QTest::newRow("negative halves") << "-10.005"
+                                         << "-0.005"
+                                         << "-10.02";
+        QTest::newRow("under half") << "20.0149"
+                                    << "0.0049"
+                                    << "20.01";
+        QTest::newRow("unreadable amounts") << "abc"
+                                            << "1"
+                                            << "金额无法识别";
+        QTest::newRow("unreadable taxes") << "1"
+                                          << "abc"
+                                          << "金额无法识别";
+        QTest::newRow("past the range") << "922337203685477.58"
+                                        << "0.01"
+                                        << "金额超出范围";
+    }
+    void figuresToTheCent()
+    {
+        QFETCH(QString, amounts);
+        QFETCH(QString, taxes);
+        QFETCH(QString, figure);
+        const StoredMoney a = Money::fromVariant(amounts, Dialect::SqlServer);
+        const StoredMoney t = Money::fromVariant(taxes, Dialect::SqlServer);
+        QCOMPARE(Db::documentFigure(a, t).shown(2), figure);
+        MoneyTotal sums;
+        sums += a;
+        sums += t;
+        if (sums.readable() && sums.inRange())
+            QCOMPARE(Db::documentFigure(sums, MoneyTotal()).shown(2), sums.text());
+        // Three rows of half a cent show 0.01 each: their label is 0.03,
+        // never the 0.02 of their unrounded sum.
+        const QList<Money> halves(3, Money::fromUnits(50));
+        QCOMPARE(Db::shownSum(halves, [](Money m) { return m; }).text(), QStringLiteral("0.03"));
+    }
+
     // Sums and products past the range give nothing, never a wrapped figure.
     void moneyCheckedArithmetic_data()
     {
@@ -1104,6 +1150,53 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, insertReturningId("INSERT INTO t (v) SELECT v FROM t WHERE v = ?", {"zz"}));
         QVERIFY_THROWS_EXCEPTION(DbError, insertReturningId("UPDATE t SET v = ?", {"b"}));
         QCOMPARE(scalar("SELECT v FROM t").toString(), QStringLiteral("a"));
+    }
+
+    // A count and an amount reach their readers as the file holds them on
+    // both routes: the ODBC driver's conversion of a text, a BLOB or a REAL
+    // in an INTEGER column (12 of '12,3a', 0 of a BLOB) never stands in for
+    // the stored value. Each planted value is read alike through either.
+    void storedFiguresAlikeOnBothRoutes()
+    {
+        TestSupport::Fixture f;
+        const QStringList planted = {"12",         "'12,3a'", "10.5",     "X'3132'", "''",
+                                     "'　10'",     "1e999",   "-1e999",   "NULL",    "'10'",
+                                     "2147483648", "12.0",    "'1234.5'", "9e15",    "123456.78"};
+        f.exec("CREATE TABLE p (k INTEGER, 份数 INTEGER, 金额 NUMERIC)");
+        for (int k = 0; k < planted.size(); ++k)
+            f.exec(QStringLiteral("INSERT INTO p (k, 份数, 金额) VALUES (%1, %2, %2)").arg(k).arg(planted[k]));
+        const auto read = [&](bool odbc) {
+            auto c = openSecond(f.dbPath(), odbc, 5);
+            return readRows(
+                "SELECT 份数, 金额 FROM p ORDER BY k", {},
+                [](const Query& q) {
+                    const StoredCount n = q.count(0);
+                    const StoredMoney m = q.money(1);
+                    return QStringLiteral("%1 %2 | %3 %4")
+                        .arg(n.readable()       ? n.text()
+                             : n.isOutOfRange() ? "range"
+                                                : "-",
+                             n.storedText(),
+                             m.readable()       ? m.text(4)
+                             : m.isOutOfRange() ? "range"
+                                                : "-",
+                             m.storedText());
+                },
+                *c);
+        };
+        const QStringList embedded = read(false);
+        const QStringList odbc = read(true);
+        QCOMPARE(odbc.size(), planted.size());
+        // (A non-finite REAL's text is "Inf" through the driver, "inf" here.)
+        for (int k = 0; k < planted.size(); ++k)
+            QVERIFY2(odbc[k].compare(embedded[k], Qt::CaseInsensitive) == 0,
+                     qPrintable(planted[k] + ": odbc " + odbc[k] + ", embedded " + embedded[k]));
+        // What the count column gives: a number only of a whole one.
+        QStringList counts;
+        for (const QString& row : embedded)
+            counts << row.section(' ', 0, 0);
+        QCOMPARE(counts,
+                 (QStringList{"12", "-", "-", "-", "-", "-", "-", "-", "0", "10", "range", "12", "-", "range", "-"}));
     }
 
     // The prepared insert gives each new row's ID through either route,

@@ -260,6 +260,41 @@ class CheckTest(unittest.TestCase):
         self.assertIn("compared with a Chinese text: 票据入库单.状态", out)
         self.assertIn("compared with no Chinese text in this run: 组.名称", out)
 
+    def test_a_record_number_whose_twin_is_listed_must_be_listed_too(self):
+        os.makedirs(os.path.join(self.root, "db"))
+        with open(os.path.join(self.root, "db", "schema.sql"), "w", encoding="utf-8") as f:
+            f.write("CREATE TABLE 票据核销记录 (\n    核销记录编号 TEXT NOT NULL UNIQUE\n);\n"
+                    "CREATE TABLE 票据核销 (\n    核销记录编号 TEXT NOT NULL,\n    入库单编号 TEXT NOT NULL,\n"
+                    "    PRIMARY KEY (核销记录编号, 入库单编号)\n);\n"
+                    "CREATE TABLE 票据领用记录 (\n    票据领用记录编号 TEXT NOT NULL UNIQUE\n);\n"
+                    "CREATE TABLE 票据领用清单 (\n    领用记录编号 TEXT NOT NULL,\n    入库单编号 TEXT\n);\n"
+                    "CREATE INDEX ix_领用 ON 票据领用清单 (领用记录编号);\n")
+
+        def readme(*listed):
+            with open(os.path.join(self.root, "README.md"), "w", encoding="utf-8") as f:
+                f.write("# x\n\n## The firm's server database\n\n| `nvarchar` column | compared by |\n|---|---|\n" +
+                        "".join("| %s | lists |\n" % c for c in listed) + "\n## Other\n")
+
+        lines = "SELECT 入库单编号 FROM 票据核销 WHERE 核销记录编号 = ?"
+        issued = "SELECT 入库单编号 FROM 票据领用清单 WHERE 领用记录编号 = ?"
+        for sql, listed, failure in [
+            (lines, ["票据核销记录.核销记录编号"], "票据核销.核销记录编号"),
+            (lines, ["票据核销记录.核销记录编号", "票据核销.核销记录编号"], None),
+            (lines, [], None),
+            (issued, ["票据领用记录.票据领用记录编号"], "票据领用清单.领用记录编号"),
+            (issued, ["票据领用记录.票据领用记录编号", "票据领用清单.领用记录编号"], None),
+            ("SELECT 领用记录编号 FROM 票据领用清单 WHERE 入库单编号 = ?", ["票据领用记录.票据领用记录编号"], None),
+        ]:
+            with self.subTest(sql=sql, listed=listed):
+                readme(*listed)
+                # The suite bound an ASCII number: the twin's listing flags it all the same.
+                status, out = self.run_check([(16, sql, ["text"])])
+                if failure:
+                    self.assertEqual(status, 1, out)
+                    self.assertIn("compared with %s, which leads an index or key: its twin" % failure, out)
+                else:
+                    self.assertEqual(status, 0, out)
+
     def test_a_place_outside_the_tree_is_checked_and_placed_by_its_text(self):
         with open(os.path.join(self.log, "3-c.jsonl"), "w", encoding="utf-8") as f:
             for sql in ("DELETE FROM t WHERE a = ?", "SELECT a FROM t LIMIT 1"):

@@ -80,13 +80,13 @@ TdsTestServer::~TdsTestServer()
     }
 }
 
-Db::Target TdsTestServer::target() const
+Db::Target TdsTestServer::target(const QString& tdsVersion) const
 {
     Db::Target t;
     t.kind = Db::Target::Odbc;
     t.odbcConnection =
-        QStringLiteral("DRIVER={FreeTDS};SERVER=127.0.0.1;Port=%1;TDS_Version=7.1;DATABASE=firm;UID=sa;PWD=pw;")
-            .arg(port_);
+        QStringLiteral("DRIVER={FreeTDS};SERVER=127.0.0.1;Port=%1;TDS_Version=%2;DATABASE=firm;UID=sa;PWD=pw;")
+            .arg(port_, tdsVersion);
     return t;
 }
 
@@ -131,6 +131,16 @@ void TdsTestServer::closeAfterNextCommit()
 void TdsTestServer::silence(const QString& text)
 {
     tell(QStringLiteral("silent ") + text);
+}
+
+void TdsTestServer::closeUnderNextCommit(bool committed)
+{
+    tell(QStringLiteral("close-under-commit ") + (committed ? QStringLiteral("kept") : QStringLiteral("undone")));
+}
+
+void TdsTestServer::breakResult(const QString& text, int rows, const QString& how)
+{
+    tell(QStringLiteral("break %1 %2 %3").arg(rows).arg(how, text));
 }
 
 QStringList TdsTestServer::rpcTexts() const

@@ -27,8 +27,9 @@ public:
 
     QString port() const { return port_; }
     // The server as the client's settings reach it: FreeTDS at TDS 7.1 (the
-    // 2000 edition), the database "firm".
-    Db::Target target() const;
+    // 2000 edition) or the version given ("7.3", the 2008 edition), the
+    // database "firm".
+    Db::Target target(const QString& tdsVersion = QStringLiteral("7.1")) const;
     // The requests the server recorded, in order; of one kind (prelogin,
     // login, batch, rpc, attention) when given.
     QList<QJsonObject> requests(const QString& kind = QString()) const;
@@ -41,6 +42,14 @@ public:
     // The next request whose statement holds `text` gets no answer, nor
     // does anything after it on that connection.
     void silence(const QString& text);
+    // The connection of the next COMMIT closes before the COMMIT is
+    // answered, the work committed (`committed`) or undone.
+    void closeUnderNextCommit(bool committed);
+    // The next result of a statement holding `text` (its words one blank
+    // apart) breaks after `rows` rows: `how` is an error number sent after
+    // them (1222, 1205, which undoes the transaction, or 245), "drop" (the
+    // connection closes) or "silent" (nothing more is answered).
+    void breakResult(const QString& text, int rows, const QString& how);
 
 private:
     void tell(const QString& command);

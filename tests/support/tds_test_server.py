@@ -2,11 +2,18 @@
 """A minimal TDS server for the server-route tests.
 
 It answers the client's driver (FreeTDS through unixODBC) as SQL Server 2000
-(8.00.2039, announced as "Microsoft SQL Server") does at TDS 7.1, from a
-store kept in memory:
+(8.00.2039, announced as "Microsoft SQL Server") does at TDS 7.1, or, to a
+driver that asks for TDS 7.3 or later, as SQL Server 2008 (10.00.1600) does
+at 7.3, from a store kept in memory:
 
-- pre-login (no encryption) and login (TDS 7.1, whatever version the driver
-  asks for);
+- pre-login (no encryption) and login (TDS 7.3 when asked for 7.3 or later,
+  else 7.1);
+- at 7.3: ALL_HEADERS before each request, the transaction manager's
+  requests (BEGIN, COMMIT, ROLLBACK, answered with ENVCHANGE 8, 9 and 10 and
+  the transaction's descriptor; ENVCHANGE 10 also when a deadlock undoes
+  it), eight-byte row counts and four-byte user types, nvarchar(max) and
+  varchar(max) as PLP, NBCROW for a row with Nulls, and DATE, TIME and
+  DATETIME2 parameters;
 - language batches, and RPCs: sp_executesql, sp_prepexec, sp_prepare,
   sp_execute, sp_unprepare, and sp_cursoropen for a statement that opens no
   cursor (it runs directly, as the server says with message 16954);
@@ -19,7 +26,9 @@ store kept in memory:
   SUBSTRING, REPLACE, LEN, CHARINDEX, ABS, ROUND, CAST, SCOPE_IDENTITY,
   object_id and OBJECTPROPERTY over sysobjects); SET (TEXTSIZE,
   QUOTED_IDENTIFIER, LOCK_TIMEOUT, NOCOUNT, DATEFORMAT, others taken without
-  effect); the transaction statements (taken without effect). What T-SQL
+  effect); the transaction statements, BEGIN, COMMIT and ROLLBACK, and the
+driver's IF @@TRANCOUNT > 0 before them (one session's transaction undone
+at a time: the tests' clients take turns). What T-SQL
   does not have (LIMIT, GLOB, ||) is refused as a syntax error, and an
   unknown function (sqlite_version()) with error 195. The statements run on
   an SQLite database in memory, in the collation Chinese_PRC_CI_AS compares
@@ -52,6 +61,14 @@ While it runs, lines on its standard input change what it does next (each
 is answered with "ok" on its standard output once it holds):
     close-after-commit   the next COMMIT is answered and its connection
                          then closed
+    close-under-commit kept|undone
+                         the connection of the next COMMIT closes before
+                         its answer, the work kept or undone
+    break N HOW TEXT     the next result of a statement holding TEXT breaks
+                         after N rows: HOW is an error number (1222, 1205,
+                         which undoes the transaction, or 245) sent after
+                         them, "drop" (the connection closes) or "silent"
+                         (nothing more is answered)
     silent TEXT          the next request whose statement holds TEXT gets
                          no answer, nor does anything after it on that
                          connection (an attention neither)
@@ -85,18 +102,25 @@ import time
 
 # --- Packets ------------------------------------------------------------------
 
-BATCH, RPC, REPLY, ATTENTION, LOGIN7, PRELOGIN = 0x01, 0x03, 0x04, 0x06, 0x10, 0x12
+BATCH, RPC, REPLY, ATTENTION, TRANSACTION_MANAGER, LOGIN7, PRELOGIN = 0x01, 0x03, 0x04, 0x06, 0x0E, 0x10, 0x12
 PACKET_SIZE = 4096
 
-TOKEN_COLMETADATA, TOKEN_ROW, TOKEN_DONE, TOKEN_DONEPROC, TOKEN_DONEINPROC = 0x81, 0xD1, 0xFD, 0xFE, 0xFF
+TOKEN_COLMETADATA, TOKEN_ROW, TOKEN_NBCROW, TOKEN_DONE, TOKEN_DONEPROC, TOKEN_DONEINPROC = \
+    0x81, 0xD1, 0xD2, 0xFD, 0xFE, 0xFF
 TOKEN_ERROR, TOKEN_INFO, TOKEN_LOGINACK, TOKEN_ENVCHANGE = 0xAA, 0xAB, 0xAD, 0xE3
 TOKEN_RETURNSTATUS, TOKEN_RETURNVALUE = 0x79, 0xAC
 DONE_MORE, DONE_ERROR, DONE_COUNT, DONE_ATTN = 0x01, 0x02, 0x10, 0x20
 
-# What the server says it is: SQL Server 2000 SP4 (8.00.2039), at TDS 7.1.
+# What the server says it is: SQL Server 2000 SP4 (8.00.2039) at TDS 7.1, or
+# SQL Server 2008 (10.00.1600) at TDS 7.3 to a driver that asks for 7.3 or
+# later.
 PRODUCT = "Microsoft SQL Server"
 PRODUCT_VERSION = bytes([8, 0, 0x07, 0xF7])
 TDS_VERSION = 0x71000001
+PRODUCT_VERSION_73 = bytes([10, 0, 0x06, 0x40])
+TDS_VERSION_73 = 0x730B0003
+# The transaction manager's requests (TDS 7.2 and later).
+TM_BEGIN, TM_COMMIT, TM_ROLLBACK = 5, 7, 8
 # LOGIN7's OptionFlags2: the client is an ODBC driver.
 ODBC_FLAG = 0x02
 
@@ -178,8 +202,10 @@ class Type:
     """A column's declared type: its kind and, for a text, its width (in
     characters for nvarchar and nchar, in bytes for varchar and char)."""
 
-    def __init__(self, kind, width=None):
-        self.kind, self.width = kind, width
+    def __init__(self, kind, width=None, max=False):
+        # `max`: declared nvarchar(max) or varchar(max), kept as ntext or
+        # text, and sent as such at TDS 7.1 and as PLP from 7.2 on.
+        self.kind, self.width, self.max = kind, width, max
 
     def __repr__(self):
         return "%s(%s)" % (self.kind, self.width) if self.width else self.kind
@@ -190,7 +216,7 @@ def declared_type(name, args):
     kind = ALIASES.get(kind, kind)
     if kind in ("nvarchar", "nchar", "varchar", "char"):
         if args and args[0].upper() == "MAX":
-            return Type("ntext" if kind in WIDE else "text")
+            return Type("ntext" if kind in WIDE else "text", max=True)
         width = int(args[0]) if args else (128 if name.lower() == "sysname" else 1)
         return Type(kind, width)
     if kind in INTEGERS or kind in ("bit", "money", "float", "datetime", "ntext", "text", "image"):
@@ -198,8 +224,11 @@ def declared_type(name, args):
     return Type("nvarchar", 4000)
 
 
-def type_info(t):
+def type_info(t, plp=False):
+    """The column's TYPE_INFO; `plp`: a max type as PLP (TDS 7.2 on)."""
     k = t.kind
+    if plp and t.max:
+        return bytes([0xE7 if k == "ntext" else 0xA7]) + struct.pack("<H", 0xFFFF) + COLLATION
     if k in INTEGERS:
         return bytes([0x26, INTEGERS[k]])
     if k == "bit":
@@ -223,9 +252,22 @@ def type_info(t):
     raise ValueError(k)
 
 
-def encode_value(t, value, textsize):
-    """One value of a row, as the column's type sends it."""
+PLP_NULL = 0xFFFFFFFFFFFFFFFF
+
+
+def encode_value(t, value, textsize, plp=False):
+    """One value of a row, as the column's type sends it; `plp`: a max type
+    in chunks (TDS 7.2 on)."""
     k = t.kind
+    if plp and t.max:
+        if value is None:
+            return struct.pack("<Q", PLP_NULL)
+        data = ucs2(value) if k == "ntext" else code_page_bytes(value)
+        data = data[:textsize - textsize % 2 if k == "ntext" else textsize]
+        out = struct.pack("<Q", len(data))
+        for i in range(0, len(data), 8000):
+            out += struct.pack("<I", len(data[i:i + 8000])) + data[i:i + 8000]
+        return out + struct.pack("<I", 0)
     if k in INTEGERS:
         size = INTEGERS[k]
         return b"\x00" if value is None else bytes([size]) + int(value).to_bytes(size, "little", signed=True)
@@ -340,12 +382,21 @@ def convert(value, t, session):
     return value
 
 
+# The money values a REAL cannot hold (more than 15 significant digits), by
+# the REAL the store keeps for each: the server keeps the money type's
+# range exactly, and so reads it back.
+EXACT_MONEY = {}
+
+
 def to_store(value):
     """A Python value as SQLite keeps it."""
     if isinstance(value, datetime.datetime):
         return stored_moment(value)
     if isinstance(value, decimal.Decimal):
-        return float(value)
+        x = float(value)
+        if decimal.Decimal(repr(x)) != value:
+            EXACT_MONEY[x] = value
+        return x
     if isinstance(value, bool):
         return int(value)
     return value
@@ -359,6 +410,8 @@ def from_store(value, t):
     if k == "datetime":
         return read_moment(value) if isinstance(value, str) else value
     if k == "money":
+        if isinstance(value, float) and value in EXACT_MONEY:
+            return EXACT_MONEY[value]
         return decimal.Decimal(repr(value)).quantize(decimal.Decimal("0.0001")) \
             if isinstance(value, float) else decimal.Decimal(value)
     if k in INTEGERS or k == "bit":
@@ -1099,6 +1152,25 @@ class Store:
             db.create_function("tsql_" + part, 1, lambda v, part=part: None if v is None else
                                getattr(read_moment(v) if isinstance(v, str) else v, part))
         db.execute("CREATE TABLE sysobjects (id INTEGER, name TEXT COLLATE CI)")
+        self.tx_session = None
+
+    def begin(self, session):
+        """A session's transaction starts: its writes can be undone. One
+        session's at a time (the tests' clients take turns); another's
+        writes meanwhile go with it."""
+        with self.lock:
+            if self.tx_session is None:
+                self.db.execute("SAVEPOINT tx")
+                self.tx_session = session
+
+    def end(self, session, keep):
+        with self.lock:
+            if self.tx_session != session:
+                return
+            if not keep:
+                self.db.execute("ROLLBACK TO tx")
+            self.db.execute("RELEASE tx")
+            self.tx_session = None
 
     def object_id(self, name):
         if name is None:
@@ -1182,6 +1254,9 @@ class Connection:
         self.number = server.new_session_number()
         self.pending = b""
         self.committed = False
+        self.trancount = 0
+        self.tds = TDS_VERSION
+        self.descriptor = 0
 
     # Packets
 
@@ -1212,12 +1287,14 @@ class Connection:
         kind, _ = self.read_message()
         return kind == ATTENTION
 
-    def send(self, payload, kind=REPLY):
+    def send(self, payload, kind=REPLY, whole=True):
+        """`whole`: the message ends with it; otherwise its packets go
+        without the end of message, and more is to follow."""
         chunk = PACKET_SIZE - 8
         pieces = [payload[i:i + chunk] for i in range(0, len(payload), chunk)] or [b""]
         out = b""
         for n, piece in enumerate(pieces):
-            last = n == len(pieces) - 1
+            last = whole and n == len(pieces) - 1
             out += struct.pack(">BBHHBB", kind, 1 if last else 0, len(piece) + 8, 0, (n + 1) % 256, 0) + piece
         self.sock.sendall(out)
 
@@ -1227,19 +1304,34 @@ class Connection:
 
     # Tokens
 
-    @staticmethod
-    def done(token, status, count=0, command=0xC1):
-        return bytes([token]) + struct.pack("<HHi", status, command, count)
+    @property
+    def tds72(self):
+        """TDS 7.2 or later: ALL_HEADERS, eight-byte row counts, four-byte
+        user types, PLP, the transaction manager."""
+        return self.tds >= 0x72000000
 
-    @staticmethod
-    def message(token, number, text, severity, state):
+    @property
+    def done_size(self):
+        return 13 if self.tds72 else 9
+
+    def done(self, token, status, count=0, command=0xC1):
+        return bytes([token]) + struct.pack("<HHq" if self.tds72 else "<HHi", status, command, count)
+
+    def strip_headers(self, data):
+        """The request without its ALL_HEADERS (TDS 7.2 on)."""
+        if not self.tds72 or len(data) < 4:
+            return data
+        return data[struct.unpack("<I", data[:4])[0]:]
+
+    def message(self, token, number, text, severity, state):
+        # The line number: four bytes from 7.2 on.
         body = struct.pack("<iBB", number, state, severity) + us_varchar(text) + b_varchar("tdstest") + \
-            b_varchar("") + struct.pack("<H", 1)
+            b_varchar("") + struct.pack("<i" if self.tds72 else "<H", 1)
         return bytes([token]) + struct.pack("<H", len(body)) + body
 
     @staticmethod
     def envchange(kind, new, old):
-        if kind == 7:
+        if kind in (7, 8, 9, 10):
             body = bytes([kind, len(new)]) + new + bytes([len(old)]) + old
         else:
             body = bytes([kind]) + b_varchar(new) + b_varchar(old)
@@ -1262,6 +1354,8 @@ class Connection:
                     self.batch(data)
                 elif kind == RPC:
                     self.rpc(data)
+                elif kind == TRANSACTION_MANAGER and self.tds72:
+                    self.transaction_manager(data)
                 elif kind == ATTENTION:
                     # The answer went out whole: only the acknowledgement is left.
                     self.record(kind="attention")
@@ -1279,6 +1373,10 @@ class Connection:
         except (EOFError, ConnectionError, OSError, Silenced):
             pass
         finally:
+            # A connection that ends undoes its open transaction.
+            if self.trancount:
+                self.trancount = 0
+                self.server.store.end(self.number, keep=False)
             self.sock.close()
 
     def answer_nothing(self):
@@ -1287,6 +1385,19 @@ class Connection:
         while True:
             kind, _ = self.read_message()
             self.record(kind="unanswered", packet=kind)
+
+    def close_under_commit_if_asked(self):
+        """The connection breaks under a COMMIT before its answer goes: the
+        work kept ("kept") or undone ("undone") by then."""
+        mode = self.server.take_value("close_under_commit")
+        if mode is None:
+            return
+        if self.trancount:
+            self.trancount = 0
+            self.server.store.end(self.number, keep=mode == "kept")
+        self.record(kind="closed", under="commit", mode=mode)
+        self.sock.shutdown(socket.SHUT_RDWR)
+        raise EOFError
 
     def silence_if_asked(self, text):
         if text and self.server.take("silent", text):
@@ -1305,16 +1416,21 @@ class Connection:
 
     def login(self, data):
         version = struct.unpack("<I", data[4:8])[0]
+        # 7.3 to a driver that asks for 7.3 or later (SQL Server 2008); 7.1
+        # to any other.
+        self.tds = TDS_VERSION_73 if version >= 0x73000000 else TDS_VERSION
 
         def field(n):
             offset, length = struct.unpack("<HH", data[36 + 4 * n:40 + 4 * n])
             return data[offset:offset + 2 * length].decode("utf-16-le")
 
         odbc = bool(data[25] & ODBC_FLAG)
-        self.record(kind="login", tds="%x" % version, user=field(1), app=field(3), database=field(8), odbc=odbc)
+        self.record(kind="login", tds="%x" % version, answered="%x" % self.tds, user=field(1), app=field(3),
+                    database=field(8), odbc=odbc)
         self.session.start(odbc)
         language = self.server.language
-        ack_body = bytes([1]) + struct.pack(">I", TDS_VERSION) + b_varchar(PRODUCT) + PRODUCT_VERSION
+        ack_body = bytes([1]) + struct.pack(">I", self.tds) + b_varchar(PRODUCT) + \
+            (PRODUCT_VERSION_73 if self.tds72 else PRODUCT_VERSION)
         out = self.envchange(1, field(8) or "master", "master")
         out += self.envchange(7, COLLATION, b"")
         out += self.envchange(2, language, "")
@@ -1324,18 +1440,58 @@ class Connection:
         self.send(out)
 
     def batch(self, data):
-        text = data.decode("utf-16-le")
+        text = self.strip_headers(data).decode("utf-16-le")
         self.record(kind="batch", text=text)
         self.silence_if_asked(text)
+        if "COMMIT" in text.upper():
+            self.close_under_commit_if_asked()
         try:
             self.send(self.run(text, {}, in_proc=False))
         except Cancelled:
             # The attention's acknowledgement ends the answer.
             self.send(self.done(TOKEN_DONE, DONE_ATTN))
 
+    # The transaction manager (TDS 7.2 on)
+
+    def transaction_manager(self, data):
+        """BEGIN, COMMIT and ROLLBACK as requests of their own: the answer
+        is the transaction's ENVCHANGE (8 begun, 9 committed, 10 rolled
+        back) with its descriptor; COMMIT and ROLLBACK may begin the next
+        one at once."""
+        data = self.strip_headers(data)
+        request = struct.unpack("<H", data[:2])[0]
+        word = {TM_BEGIN: "BEGIN", TM_COMMIT: "COMMIT", TM_ROLLBACK: "ROLLBACK"}.get(request)
+        begin_next = False
+        if request in (TM_COMMIT, TM_ROLLBACK):
+            name_length = data[2]
+            flags = data[3 + 2 * name_length] if len(data) > 3 + 2 * name_length else 0
+            begin_next = bool(flags & 0x01)
+        text = "%s TRANSACTION" % word if word else "transaction request %d" % request
+        self.record(kind="transaction", request=(word or str(request)).lower(), next=begin_next, text=text)
+        self.silence_if_asked(text)
+        if request == TM_COMMIT:
+            self.close_under_commit_if_asked()
+        try:
+            if word is None:
+                raise SqlError(50000, "unknown transaction manager request")
+            old = struct.pack("<Q", self.descriptor) if self.trancount else b""
+            self.transaction(word)
+            out = b""
+            if word != "BEGIN":
+                out += self.envchange(9 if word == "COMMIT" else 10, b"", old)
+            if word == "BEGIN" or begin_next:
+                if word != "BEGIN":
+                    self.transaction("BEGIN")
+                out += self.envchange(8, struct.pack("<Q", self.descriptor), b"")
+            self.send(out + self.done(TOKEN_DONE, 0, command=0))
+        except SqlError as e:
+            self.send(self.message(TOKEN_ERROR, e.number, e.text, e.severity, e.state) +
+                      self.done(TOKEN_DONE, DONE_ERROR))
+
     # RPCs
 
     def rpc(self, data):
+        data = self.strip_headers(data)
         pos = 0
         out = b""
         while pos < len(data):
@@ -1350,7 +1506,7 @@ class Connection:
             pos += 2  # option flags
             params = []
             while pos < len(data) and data[pos] not in (0x80, 0xFF, 0xFE):
-                param, pos = read_param(data, pos)
+                param, pos = read_param(data, pos, self.tds72)
                 params.append(param)
             try:
                 out += self.call(proc, params)
@@ -1426,7 +1582,9 @@ class Connection:
     def proc_end(self, outputs=()):
         out = bytes([TOKEN_RETURNSTATUS]) + struct.pack("<i", 0)
         for n, (param, value) in enumerate(outputs):
-            body = struct.pack("<H", n) + b_varchar(param["name"]) + b"\x01" + struct.pack("<HH", 0, 0) + \
+            # The user type: four bytes from 7.2 on.
+            body = struct.pack("<H", n) + b_varchar(param["name"]) + b"\x01" + \
+                struct.pack("<IH" if self.tds72 else "<HH", 0, 0) + \
                 type_info(Type("int")) + encode_value(Type("int"), value, 0)
             out += bytes([TOKEN_RETURNVALUE]) + body
         return out + self.done(TOKEN_DONEPROC, 0)
@@ -1441,8 +1599,17 @@ class Connection:
         token = TOKEN_DONEINPROC if in_proc else TOKEN_DONE
         parts = []
         identity = [None]
+        skip = False
         try:
             for kind, toks in split_batch(tokenize(sql, self.session.quoted_identifier)):
+                if skip:
+                    skip = False
+                    continue
+                if kind == "noop" and upper(toks[0]) == "IF":
+                    # IF @@TRANCOUNT > 0 (the driver's ends of a
+                    # transaction): the next statement runs only then.
+                    skip = not self.condition(toks[1:])
+                    continue
                 parts.append(self.execute(kind, toks, params, identity, token))
         except SqlError as e:
             parts.append(self.message(TOKEN_ERROR, e.number, e.text, e.severity, e.state) +
@@ -1453,11 +1620,39 @@ class Connection:
             raise
         if in_proc:
             self.session.restore(saved)
-            return b"".join(p[:-9] + self.more(p[-9:]) for p in parts if p)
+            n = self.done_size
+            return b"".join(p[:-n] + self.more(p[-n:]) for p in parts if p)
         parts = [p for p in parts if p]
         if not parts:
             return self.done(TOKEN_DONE, 0, command=0)
-        return b"".join(p[:-9] + self.more(p[-9:]) for p in parts[:-1]) + parts[-1]
+        n = self.done_size
+        return b"".join(p[:-n] + self.more(p[-n:]) for p in parts[:-1]) + parts[-1]
+
+    def condition(self, toks):
+        words = [t[1].upper() for t in toks]
+        if words[:1] == ["@@TRANCOUNT"] and len(words) == 3 and words[2] == "0":
+            return {">": self.trancount > 0, "=": self.trancount == 0}.get(words[1], True)
+        return True
+
+    def transaction(self, word):
+        store = self.server.store
+        if word == "BEGIN":
+            self.trancount += 1
+            if self.trancount == 1:
+                self.descriptor += 1
+                store.begin(self.number)
+        elif word == "COMMIT":
+            if not self.trancount:
+                raise SqlError(3902, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.")
+            self.trancount -= 1
+            self.committed = True
+            if not self.trancount:
+                store.end(self.number, keep=True)
+        elif word == "ROLLBACK":
+            if not self.trancount:
+                raise SqlError(3903, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.")
+            self.trancount = 0
+            store.end(self.number, keep=False)
 
     @staticmethod
     def more(done):
@@ -1486,8 +1681,7 @@ class Connection:
             self.set_option(toks[1][1].upper(), [t[1] for t in toks[2:]])
             return b""
         if kind == "tran":
-            if upper(toks[0]) == "COMMIT":
-                self.committed = True
+            self.transaction(upper(toks[0]))
             return b""
         if kind == "noop":
             return b""
@@ -1517,6 +1711,35 @@ class Connection:
                 return self.count_done(token, max(cursor.rowcount, 0), command)
         return self.result(st, rows, count, token)
 
+    def broken(self, st, meta, rows, token):
+        """A result broken after some rows when the tests asked for it:
+        the rows then an error (a deadlock undoes the transaction), the
+        connection closed, or silence."""
+        asked = self.server.take_break(" ".join(t[1] for t in st.toks))
+        if asked is None:
+            return None
+        after, how = asked
+        body = meta + b"".join(rows[:after])
+        self.record(kind="broken", after=after, how=how)
+        if how.isdigit():
+            number = int(how)
+            if number == 1205 and self.trancount:
+                self.trancount = 0
+                self.server.store.end(self.number, keep=False)
+                self.record(kind="rolled back", envchange=self.tds72)
+            text, severity = BREAKS[number]
+            out = body + self.message(TOKEN_ERROR, number, text, severity, 1)
+            if number == 1205 and self.tds72:
+                # The server tells the driver its transaction ended.
+                out += self.envchange(10, b"", struct.pack("<Q", self.descriptor))
+            return out + self.done(token, DONE_ERROR)
+        self.send(body, whole=False)
+        if how == "drop":
+            self.record(kind="closed", under="result")
+            self.sock.shutdown(socket.SHUT_RDWR)
+            raise EOFError
+        self.answer_nothing()
+
     def result(self, st, rows, count, token):
         columns = st.select_columns(rows)
         if len(columns) != count:
@@ -1531,17 +1754,37 @@ class Connection:
             # length of its longest value.
             typed.append((name, fitted(t, converted), converted))
         meta = bytes([TOKEN_COLMETADATA]) + struct.pack("<H", len(typed))
+        plp = self.tds72
         for name, t, _ in typed:
-            meta += struct.pack("<HH", 0, 0x0001) + type_info(t)
-            if t.kind in LONG:
-                meta += us_varchar("")
+            meta += struct.pack("<IH" if self.tds72 else "<HH", 0, 0x0001) + type_info(t, plp)
+            if t.kind in LONG and not (plp and t.max):
+                # The table's name: in parts from 7.2 on (none here).
+                meta += b"\x00" if self.tds72 else us_varchar("")
             meta += b_varchar(name)
-        body = bytearray()
+        encoded = []
+        # From 7.3 on a row with Nulls goes as NBCROW: a bit per column
+        # marks its Nulls, whose values are left out.
+        nbc = self.tds >= 0x73000000
         for r in range(len(rows)):
-            body += bytes([TOKEN_ROW])
-            for _, t, values in typed:
-                body += encode_value(t, values[r], self.session.textsize)
-        return meta + bytes(body) + self.count_done(token, len(rows), 0xC1)
+            nulls = [values[r] is None for _, _, values in typed]
+            if nbc and any(nulls):
+                bitmap = bytearray((len(typed) + 7) // 8)
+                for i, null in enumerate(nulls):
+                    if null:
+                        bitmap[i // 8] |= 1 << (i % 8)
+                row = bytearray([TOKEN_NBCROW]) + bitmap
+                for (_, t, values), null in zip(typed, nulls):
+                    if not null:
+                        row += encode_value(t, values[r], self.session.textsize, plp)
+            else:
+                row = bytearray([TOKEN_ROW])
+                for _, t, values in typed:
+                    row += encode_value(t, values[r], self.session.textsize, plp)
+            encoded.append(bytes(row))
+        broken = self.broken(st, meta, encoded, token)
+        if broken is not None:
+            return broken
+        return meta + b"".join(encoded) + self.count_done(token, len(rows), 0xC1)
 
     def set_option(self, option, args):
         arg = " ".join(args).upper()
@@ -1559,6 +1802,15 @@ class Connection:
 
 
 # --- RPC parameters -------------------------------------------------------------------
+
+# The errors a result can break with after its rows: their texts and
+# severities as the server sends them.
+BREAKS = {
+    1222: ("Lock request time out period exceeded.", 16),
+    1205: ("Transaction (Process ID 53) was deadlocked on lock resources with another process and has been "
+           "chosen as the deadlock victim. Rerun the transaction.", 13),
+    245: ("Conversion failed when converting the varchar value '12,3a' to data type int.", 16),
+}
 
 FIXED = {0x30: ("tinyint", 1), 0x32: ("bit", 1), 0x34: ("smallint", 2), 0x38: ("int", 4), 0x7F: ("bigint", 8),
          0x3D: ("datetime", 8), 0x3A: ("smalldatetime", 4), 0x3E: ("float", 8), 0x3B: ("real", 4),
@@ -1594,7 +1846,26 @@ def fixed_value(name, raw):
     return None
 
 
-def read_param(data, pos):
+EPOCH_0001 = datetime.datetime(1, 1, 1)
+
+
+def read_plp(data, pos):
+    """A PLP value: its bytes (None for Null) and the position after it."""
+    total = struct.unpack("<Q", data[pos:pos + 8])[0]
+    pos += 8
+    if total == PLP_NULL:
+        return None, pos
+    out = b""
+    while True:
+        length = struct.unpack("<I", data[pos:pos + 4])[0]
+        pos += 4
+        if length == 0:
+            return out, pos
+        out += data[pos:pos + length]
+        pos += length
+
+
+def read_param(data, pos, tds72=False):
     n = data[pos]
     name = data[pos + 1:pos + 1 + 2 * n].decode("utf-16-le")
     pos += 1 + 2 * n
@@ -1602,7 +1873,28 @@ def read_param(data, pos):
     pos += 1
     t = data[pos]
     pos += 1
-    if t in FIXED:
+    if t in (0x28, 0x29, 0x2A):
+        # DATE, TIME(n), DATETIME2(n) (TDS 7.3): days since 0001-01-01 and
+        # the time of day in units of 10^-n seconds.
+        tname = {0x28: "date", 0x29: "time", 0x2A: "datetime2"}[t]
+        scale = 0
+        if t != 0x28:
+            scale = data[pos]
+            pos += 1
+        length = data[pos]
+        pos += 1
+        raw = data[pos:pos + length]
+        pos += length
+        if length == 0:
+            value = None
+        else:
+            time_bytes = length - (3 if t != 0x29 else 0)
+            ticks = int.from_bytes(raw[:time_bytes], "little") if t != 0x28 else 0
+            days = int.from_bytes(raw[time_bytes:], "little") if t != 0x29 else 0
+            value = EPOCH_0001 + datetime.timedelta(days=days, microseconds=ticks * 10 ** 6 // 10 ** scale)
+            if t == 0x29:
+                value = value.time()
+    elif t in FIXED:
         tname, size = FIXED[t]
         value = fixed_value(tname, data[pos:pos + size])
         pos += size
@@ -1636,16 +1928,22 @@ def read_param(data, pos):
             value = raw
     elif t in USHORTLEN:
         tname = USHORTLEN[t]
+        max_length = struct.unpack("<H", data[pos:pos + 2])[0]
         pos += 2
         if t in (0xA7, 0xAF, 0xE7, 0xEF):
             pos += 5
-        length = struct.unpack("<H", data[pos:pos + 2])[0]
-        pos += 2
-        if length == 0xFFFF:
+        if tds72 and max_length == 0xFFFF:
+            # nvarchar(max), varchar(max), varbinary(max): PLP.
+            tname += "(max)"
+            raw, pos = read_plp(data, pos)
+        else:
+            length = struct.unpack("<H", data[pos:pos + 2])[0]
+            pos += 2
+            raw = None if length == 0xFFFF else data[pos:pos + length]
+            pos += 0 if raw is None else length
+        if raw is None:
             value = None
         else:
-            raw = data[pos:pos + length]
-            pos += length
             value = raw.decode("utf-16-le") if t in (0xE7, 0xEF) else \
                 (from_code_page(raw) if t in (0xA7, 0xAF) else raw)
     elif t in LONGLEN:
@@ -1692,6 +1990,20 @@ class Server:
         with self.lock:
             self.asked[what] = argument
 
+    def take_value(self, what):
+        """The argument of what was asked, once; None when not asked."""
+        with self.lock:
+            return self.asked.pop(what, None)
+
+    def take_break(self, text):
+        """(rows, how) once for the statement the break was asked for."""
+        with self.lock:
+            asked = self.asked.get("break")
+            if asked is None or asked[0] not in text:
+                return None
+            del self.asked["break"]
+            return asked[1], asked[2]
+
     def take(self, what, text=None):
         """True once for what was asked (for "silent", a text holding its argument)."""
         with self.lock:
@@ -1731,6 +2043,12 @@ def main(argv):
             server.ask("close_after_commit")
         elif command.startswith("silent "):
             server.ask("silent", command[len("silent "):])
+        elif command.startswith("close-under-commit "):
+            server.ask("close_under_commit", command.split(" ", 1)[1])
+        elif command.startswith("break "):
+            # break ROWS HOW TEXT
+            _, after, how, text = command.split(" ", 3)
+            server.ask("break", (text, int(after), how))
         print("ok", flush=True)
     return 0
 

@@ -143,8 +143,9 @@ QString takeRecordNumber(const QString& table, const QString& column, const QStr
             break;
         }
     }
-    // Drivers without several open results need the read finished first.
-    q.finish();
+    // Drivers without several open results need the read finished first;
+    // an error in the rows left unread is the statement's all the same.
+    q.finishChecked();
     return takeRecordNumberAfter(largest, table, column, prefix, width, conn).number;
 }
 

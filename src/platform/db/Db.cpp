@@ -240,43 +240,73 @@ bool Query::next()
     if (drained_)
         throw DbError(QStringLiteral("事务结束时服务器已丢弃这条语句未读的结果：%1").arg(sql_));
 #endif
-    const bool row = q_.next();
-    if (!row)
-        setUnread(false);
-    if (rows_) {
-        if (row)
-            rows_->nextRow();
-        else
-            rows_->start(nullptr);
+    bool row = false, cutOff = false;
+    {
+        // A fetch waits for the server as exec does.
+        std::optional<Odbc::Watch::Guard> guard;
+        if (conn_.watch_ && rows_ && rows_->active())
+            guard.emplace(*conn_.watch_, conn_.CommandTimeout);
+        row = q_.next();
+        cutOff = guard && guard->fired();
     }
-    return row;
+    if (row) {
+        if (rows_)
+            rows_->nextRow();
+        return true;
+    }
+    setUnread(false);
+    if (rows_)
+        rows_->start(nullptr);
+    // The driver's error of a fetch that failed (Qt's drivers set it only
+    // then, and exec cleared the last one).
+    if (q_.lastError().isValid()) {
+        // The rows read so far are not the result: a transaction that
+        // read them is undone.
+        if (conn_.inTransaction())
+            conn_.txBroken_ = true;
+        fail(cutOff);
+    }
+    return false;
+}
+
+QVariant Query::rowValue(int i) const
+{
+    try {
+        return rows_->value(i);
+    } catch (const DbError& e) {
+        const bool cutOff = rows_->cutOff();
+        rows_->start(nullptr);
+        const_cast<Query*>(this)->setUnread(false);
+        const_cast<Query*>(this)->fail(e, cutOff);
+    }
 }
 
 QVariant Query::value(int i) const
 {
-    return rows_ && rows_->active() ? rows_->value(i) : q_.value(i);
+    return rows_ && rows_->active() ? rowValue(i) : q_.value(i);
 }
 
 QVariant Query::value(const QString& name) const
 {
-    return rows_ && rows_->active() ? rows_->value(rows_->indexOf(name)) : q_.value(name);
+    return rows_ && rows_->active() ? rowValue(rows_->indexOf(name)) : q_.value(name);
 }
 
 bool Query::isNull(int i) const
 {
-    return rows_ && rows_->active() ? rows_->value(i).isNull() : q_.isNull(i);
+    return rows_ && rows_->active() ? rowValue(i).isNull() : q_.isNull(i);
 }
 
 bool Query::isNull(const QString& name) const
 {
-    return rows_ && rows_->active() ? rows_->value(rows_->indexOf(name)).isNull() : q_.isNull(name);
+    return rows_ && rows_->active() ? rowValue(rows_->indexOf(name)).isNull() : q_.isNull(name);
 }
 
 bool Query::nextResult()
 {
     const bool more = q_.nextResult();
     if (rows_)
-        rows_->start(more && q_.isSelect() ? Odbc::statementHandle(q_) : nullptr);
+        rows_->start(more && q_.isSelect() ? Odbc::statementHandle(q_) : nullptr, conn_.watch_.get(),
+                     conn_.CommandTimeout);
     return more;
 }
 
@@ -287,6 +317,35 @@ void Query::finish()
         rows_->start(nullptr);
     setUnread(false);
     drained_ = false;
+}
+
+void Query::finishChecked()
+{
+    const SQLHANDLE stmt = rows_ && rows_->active() ? Odbc::statementHandle(q_) : nullptr;
+    if (stmt) {
+        SQLRETURN r;
+        bool cutOff = false;
+        {
+            std::optional<Odbc::Watch::Guard> guard;
+            if (conn_.watch_)
+                guard.emplace(*conn_.watch_, conn_.CommandTimeout);
+            r = SQLMoreResults(stmt);
+            cutOff = guard && guard->fired();
+        }
+        // The driver may take a connection closed under the rest for the
+        // result's end.
+        if ((r != SQL_NO_DATA && !SQL_SUCCEEDED(r)) || Odbc::connectionDead(conn_.db())) {
+            Odbc::Diagnostics d = Odbc::diagnostics(SQL_HANDLE_STMT, stmt);
+            if (d.text.isEmpty())
+                d.text = QStringLiteral("与服务器的连接已断开");
+            DbError e = d.error(conn_.dialect());
+            finish();
+            if (conn_.inTransaction())
+                conn_.txBroken_ = true;
+            fail(e, cutOff);
+        }
+    }
+    finish();
 }
 
 Query& Query::bind(const QVariant& v)
@@ -305,6 +364,8 @@ Query& Query::bind(const Money& m)
 
 Query& Query::exec()
 {
+    if (conn_.inTransaction() && conn_.txLost_)
+        throw DbError(QStringLiteral("事务中途失败，已全部撤销"));
     conn_.ensureOpen();
     if (prepared_ && preparedOn_ != conn_.generation()) {
         // The connection was opened again since: the statement died with it.
@@ -380,10 +441,12 @@ Query& Query::exec()
     qCDebug(sqlTrace).noquote() << QStringLiteral("%1 ms").arg(timer.nsecsElapsed() / 1e6, 0, 'f', 3) << sql_;
     if (!ok)
         fail(cutOff);
-    if (serverStatement) {
+    // Every ODBC result is read by hand (the SQLite driver's too, whose
+    // numbers come as it holds them).
+    if (const SQLHANDLE odbcStatement = Odbc::statementHandle(q_)) {
         if (!rows_)
-            rows_ = std::make_unique<Odbc::Rows>();
-        rows_->start(q_.isSelect() ? serverStatement : nullptr);
+            rows_ = std::make_unique<Odbc::Rows>(conn_.dialect());
+        rows_->start(q_.isSelect() ? odbcStatement : nullptr, conn_.watch_.get(), conn_.CommandTimeout);
     }
     if (q_.isSelect())
         setUnread(true);
@@ -392,22 +455,35 @@ Query& Query::exec()
 
 void Query::fail(bool connectionCut)
 {
-    DbError e = makeError(q_.lastError(), conn_.dialect());
-    // A lock wait that ran out leaves the whole transaction to be undone,
-    // even if a caller goes on after it.
-    if (e.kind() == DbError::LockTimeout && conn_.inTransaction())
-        conn_.txBroken_ = true;
-    if (connectionCut) {
-        // The server never answered, not even the cancel: the connection
-        // is broken, and opened afresh for the next statement.
-        if (conn_.inTransaction())
-            conn_.txBroken_ = true;
-        conn_.reopenLater();
+    fail(makeError(q_.lastError(), conn_.dialect()), connectionCut);
+}
+
+void Query::fail(DbError e, bool connectionCut)
+{
+    if (connectionCut)
         e = DbError(QStringLiteral("服务器在%1秒内没有回应，操作已中止，连接已断开\n").arg(conn_.CommandTimeout) +
                         e.text(),
                     e.number(), e.kind());
-    }
+    conn_.statementFailed(e, connectionCut);
     throw e;
+}
+
+void DbConnection::statementFailed(const DbError& e, bool cutOff)
+{
+    // The server never answered, not even the cancel, or the connection
+    // broke: it is opened afresh for the next statement.
+    const bool lost = cutOff || (dialect_ == Dialect::SqlServer && Odbc::connectionDead(db_));
+    if (inTransaction()) {
+        // A lock wait that ran out, a deadlock or a broken result leaves the
+        // whole transaction to be undone, even if a caller goes on after it.
+        if (e.kind() == DbError::LockTimeout || lost)
+            txBroken_ = true;
+        // The deadlock victim's transaction is gone on the server already.
+        if (lost || (dialect_ == Dialect::SqlServer && e.number() == 1205))
+            txLost_ = true;
+    }
+    if (lost)
+        reopenLater();
 }
 
 QVariant scalar(Query& q)
@@ -455,6 +531,7 @@ Transaction::Transaction(DbConnection& conn) : conn_(conn), outer_(conn.txDepth_
             throw failure.error(conn_.dialect());
         }
         conn_.txBroken_ = false;
+        conn_.txLost_ = false;
     }
     ++conn_.txDepth_;
 }
@@ -487,6 +564,7 @@ void Transaction::commit()
         return;
     if (conn_.txBroken_) {
         conn_.txBroken_ = false;
+        conn_.txLost_ = false;
         conn_.rollbackNow();
         throw DbError(QStringLiteral("事务中途失败，已全部撤销"));
     }
@@ -527,6 +605,7 @@ Transaction::~Transaction()
     if (outer_) {
         conn_.rollbackNow();
         conn_.txBroken_ = false;
+        conn_.txLost_ = false;
     } else {
         // An inner part failed: the outer guard undoes everything, so its
         // commit cannot land half of the work. The transaction stays open

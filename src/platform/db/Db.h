@@ -137,6 +137,10 @@ private:
     friend class Query;
     friend void executeScript(DbConnection& conn, const QString& script);
     void rollbackNow();
+    // A statement of this connection failed with `e` (`cutOff`: the watch
+    // broke the connection): what it leaves of the transaction and the
+    // connection.
+    void statementFailed(const DbError& e, bool cutOff);
     // Open, or opened again when a commit left it to be; throws DbError.
     void ensureOpen();
     // Closed now, opened again on its next use.
@@ -155,6 +159,10 @@ private:
     Dialect dialect_ = Dialect::Sqlite;
     int txDepth_ = 0;
     bool txBroken_ = false;
+    // The server undid the transaction or the connection went (a deadlock
+    // victim, a connection lost): a statement run after it would land on
+    // its own, so none runs until the guard ends.
+    bool txLost_ = false;
     bool added_ = false;
     bool reopenOnUse_ = false;
     int generation_ = 0;
@@ -317,11 +325,19 @@ public:
         return exec();
     }
 
-    // The next row; false at the result's end, which ends its reading.
+    // The next row; false at the result's end, which ends its reading. A
+    // fetch that fails throws the driver's DbError (an error after some
+    // rows, a connection lost or given up mid-result): a broken result is
+    // never taken for its end.
     bool next();
     // Ends the reading of the result (its rows are no longer wanted), so
     // that other statements can run on the connection.
     void finish();
+    // The same after checking that the rest of the result holds no error
+    // (an error after the rows read throws, as next() would): on the
+    // server the driver skips the rows left, reading them off the
+    // connection; the embedded file's reading just ends.
+    void finishChecked();
     // The current row's values. On the server the data layer reads them
     // from the statement itself (Odbc::Rows): text wide and whole.
     QVariant value(int i) const;
@@ -358,6 +374,10 @@ private:
     friend class DbConnection;
     // Throws the statement's error; `connectionCut`: the watch ended it.
     [[noreturn]] void fail(bool connectionCut = false);
+    // Throws `e` as fail does.
+    [[noreturn]] void fail(DbError e, bool connectionCut);
+    // A value of the current row read by hand; a failure throws as fail.
+    QVariant rowValue(int i) const;
     void setUnread(bool unread);
     DbConnection& conn_;
     QString sql_;
@@ -411,17 +431,20 @@ template <typename... Ts> int execute(const Statement& sql, const Ts&... vs)
 }
 
 // The first row of a run query turned into a value by `map`, or nothing
-// without rows; the reading ends with it, so the next statement can run.
+// without rows; the reading ends with it (Query::finishChecked), so the
+// next statement can run.
 template <typename F> auto readOneRow(Query& q, F map) -> std::optional<std::invoke_result_t<F&, const Query&>>
 {
-    // Ended also when `map` throws.
-    struct Finish {
-        Query& q;
-        ~Finish() { q.finish(); }
-    } finish{q};
     std::optional<std::invoke_result_t<F&, const Query&>> out;
-    if (q.next())
-        out.emplace(map(static_cast<const Query&>(q)));
+    try {
+        if (q.next())
+            out.emplace(map(static_cast<const Query&>(q)));
+    } catch (...) {
+        q.finish();
+        throw;
+    }
+    // An error after the first row is the statement's error all the same.
+    q.finishChecked();
     return out;
 }
 

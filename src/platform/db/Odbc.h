@@ -47,6 +47,9 @@ struct Diagnostics {
     DbError error(Dialect d) const;
 };
 Diagnostics diagnostics(SQLSMALLINT handleType, SQLHANDLE handle);
+// The driver holds the connection for broken (SQL_ATTR_CONNECTION_DEAD),
+// whatever the state its last failure gave.
+bool connectionDead(QSqlDatabase& db);
 
 // One value as the server receives it, bound on the statement by hand. It
 // must live until the statement has run.
@@ -61,10 +64,17 @@ SQLRETURN bindValue(SQLHANDLE stmt, SQLUSMALLINT n, const QVariant& v, BoundValu
 // column order as far as they are asked for, so that a text comes whole
 // whatever the column's declared width. Qt's driver reads nothing of a row
 // then: it would read the same columns again, narrow.
+class Watch;
 class Rows {
 public:
-    // A new result on `stmt` (null: none): its columns described.
-    void start(SQLHANDLE stmt);
+    // On `d`'s connection: the SQLite driver's numbers are read as the
+    // text it holds for them, so that a value stored in a number's column
+    // that is no number (a text, a BLOB, a non-finite REAL) reaches the
+    // reader as stored, never as the driver's conversion of it.
+    explicit Rows(Dialect d) : dialect_(d) {}
+    // A new result on `stmt` (null: none): its columns described. Each
+    // value's reading is bounded by `watch` after `seconds` (0: no bound).
+    void start(SQLHANDLE stmt, Watch* watch = nullptr, int seconds = 0);
     // The statement moved to its next row.
     void nextRow();
     bool active() const { return stmt_ != nullptr; }
@@ -74,6 +84,8 @@ public:
     // The value of column `i` (from 0) of the current row; throws DbError
     // when the driver cannot give it.
     const QVariant& value(int i);
+    // The watch broke the connection while a value was read.
+    bool cutOff() const { return cutOff_; }
 
 private:
     struct Column {
@@ -81,7 +93,11 @@ private:
         SQLSMALLINT type = 0;
     };
     QVariant read(int i);
+    Dialect dialect_;
     SQLHANDLE stmt_ = nullptr;
+    Watch* watch_ = nullptr;
+    int seconds_ = 0;
+    bool cutOff_ = false;
     std::vector<Column> columns_;
     std::vector<QVariant> row_;
     int read_ = 0;
@@ -123,7 +139,8 @@ public:
     void stop();
 
     // While one lives, the call it guards ends after `seconds` (0: no end)
-    // plus the bounded cancel.
+    // plus the bounded cancel. Cheap enough for every fetch and every
+    // value read: the watch's thread is woken only when it sleeps unarmed.
     class Guard {
     public:
         Guard(Watch& w, int seconds);
@@ -146,6 +163,7 @@ private:
     int socket_ = -1;
     QByteArray peer_;
     bool armed_ = false;
+    bool idle_ = false; // the thread waits for an arming, with no deadline
     bool fired_ = false;
     bool quit_ = false;
     std::chrono::steady_clock::time_point deadline_;

@@ -76,6 +76,14 @@ bool Diagnostics::connectionLost() const
            state == QLatin1String("HYT01") || state == QLatin1String("S1T00");
 }
 
+bool connectionDead(QSqlDatabase& db)
+{
+    SQLHANDLE dbc = connectionHandle(db);
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return dbc && SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr)) &&
+           dead == SQL_CD_TRUE;
+}
+
 DbError Diagnostics::error(Dialect d) const
 {
     const QString t = text.isEmpty() ? QStringLiteral("数据库错误") : text;
@@ -131,7 +139,10 @@ Ended endTransaction(QSqlDatabase& db, bool commit, Diagnostics& failure)
         return (commit ? db.commit() : db.rollback()) ? Ended::Done : Ended::Refused;
     if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, commit ? SQL_COMMIT : SQL_ROLLBACK))) {
         failure = diagnostics(SQL_HANDLE_DBC, dbc);
-        return failure.connectionLost() ? Ended::NoAnswer : Ended::Refused;
+        // A connection that broke under it leaves the outcome unknown
+        // whatever the state says (FreeTDS gives 01000, "Unexpected EOF"):
+        // the server may have committed before it went.
+        return failure.connectionLost() || connectionDead(db) ? Ended::NoAnswer : Ended::Refused;
     }
     if (!SQL_SUCCEEDED(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
                                          SQL_IS_UINTEGER))) {
@@ -222,11 +233,16 @@ void Watch::run()
     std::unique_lock lock(mutex_);
     while (!quit_) {
         if (!armed_) {
+            idle_ = true;
             wake_.wait(lock);
+            idle_ = false;
             continue;
         }
-        if (wake_.wait_until(lock, deadline_) == std::cv_status::timeout && armed_ &&
-            std::chrono::steady_clock::now() >= deadline_) {
+        // A guard that ends and a next one that starts before this deadline
+        // move it on without waking the thread.
+        const auto deadline = deadline_;
+        wake_.wait_until(lock, deadline);
+        if (armed_ && std::chrono::steady_clock::now() >= deadline_) {
             // The descriptor is still the connection's (nothing reused it).
             if (peerOf(socket_) == peer_) {
                 ::shutdown(socket_, SHUT_RDWR);
@@ -241,13 +257,16 @@ Watch::Guard::Guard(Watch& w, int seconds) : w_(w), armed_(seconds > 0 && w.thre
 {
     if (!armed_)
         return;
+    bool wake = false;
     {
         std::lock_guard lock(w_.mutex_);
         w_.deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds + CancelSeconds);
         w_.armed_ = true;
         w_.fired_ = false;
+        wake = w_.idle_;
     }
-    w_.wake_.notify_one();
+    if (wake)
+        w_.wake_.notify_one();
 }
 
 bool Watch::Guard::fired() const

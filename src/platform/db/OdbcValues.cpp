@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <QSqlResult>
 #include <algorithm>
+#include <optional>
 
 namespace Db::Odbc {
 
@@ -133,9 +134,12 @@ SQLRETURN bindValue(SQLHANDLE stmt, SQLUSMALLINT n, const QVariant& v, BoundValu
     }
 }
 
-void Rows::start(SQLHANDLE stmt)
+void Rows::start(SQLHANDLE stmt, Watch* watch, int seconds)
 {
     stmt_ = stmt;
+    watch_ = watch;
+    seconds_ = seconds;
+    cutOff_ = false;
     columns_.clear();
     row_.clear();
     read_ = 0;
@@ -186,14 +190,46 @@ QVariant Rows::read(int i)
 {
     const SQLUSMALLINT column = SQLUSMALLINT(i + 1);
     SQLLEN indicator = 0;
-    auto failed = [&] { throw diagnostics(SQL_HANDLE_STMT, stmt_).error(Dialect::SqlServer); };
+    auto failed = [&] { throw diagnostics(SQL_HANDLE_STMT, stmt_).error(dialect_); };
+    // A long value comes in several packets: each piece's wait is bounded
+    // as the statement's is.
+    auto getData = [&](SQLSMALLINT cType, SQLPOINTER to, SQLLEN size) {
+        std::optional<Watch::Guard> guard;
+        if (watch_)
+            guard.emplace(*watch_, seconds_);
+        const SQLRETURN r = SQLGetData(stmt_, column, cType, to, size, &indicator);
+        if (guard && guard->fired())
+            cutOff_ = true;
+        return r;
+    };
     // True when the value is not Null.
     auto got = [&](SQLSMALLINT cType, auto& buffer) {
-        if (!SQL_SUCCEEDED(SQLGetData(stmt_, column, cType, &buffer, sizeof buffer, &indicator)))
+        if (!SQL_SUCCEEDED(getData(cType, &buffer, sizeof buffer)))
             failed();
         return indicator != SQL_NULL_DATA;
     };
-    switch (columns_[size_t(i)].type) {
+    SQLSMALLINT type = columns_[size_t(i)].type;
+    switch (type) {
+    case SQL_INTEGER:
+    case SQL_SMALLINT:
+    case SQL_TINYINT:
+    case SQL_BIT:
+    case SQL_BIGINT:
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_REAL:
+        // An SQLite file's number columns hold any value; the driver gives
+        // each as its text (a BLOB as X'…'), which the readers of amounts
+        // and counts read as stored.
+        if (dialect_ == Dialect::Sqlite)
+            type = SQL_WVARCHAR;
+        break;
+    default:
+        break;
+    }
+    switch (type) {
     case SQL_INTEGER:
     case SQL_SMALLINT:
     case SQL_TINYINT:
@@ -206,7 +242,23 @@ QVariant Rows::read(int i)
         return got(SQL_C_SBIGINT, n) ? QVariant(qlonglong(n)) : QVariant(QMetaType::fromType<qlonglong>());
     }
     case SQL_DECIMAL:
-    case SQL_NUMERIC:
+    case SQL_NUMERIC: {
+        // Money and decimal as the server's decimal text, exact to their
+        // last digit (Money::fromVariant reads it); as a double 16 digits
+        // and more would come rounded.
+        // Written as a double would be: no zeros after the last digit.
+        char text[64] = {};
+        if (!got(SQL_C_CHAR, text))
+            return QVariant(QMetaType::fromType<QString>());
+        QString out = QString::fromLatin1(text, qsizetype(qstrnlen(text, sizeof text))).trimmed();
+        if (out.contains(QLatin1Char('.'))) {
+            while (out.endsWith(QLatin1Char('0')))
+                out.chop(1);
+            if (out.endsWith(QLatin1Char('.')))
+                out.chop(1);
+        }
+        return out;
+    }
     case SQL_FLOAT:
     case SQL_DOUBLE:
     case SQL_REAL: {
@@ -239,7 +291,7 @@ QVariant Rows::read(int i)
         QByteArray out;
         QByteArray piece(PieceBytes, '\0');
         for (;;) {
-            const SQLRETURN r = SQLGetData(stmt_, column, SQL_C_BINARY, piece.data(), PieceBytes, &indicator);
+            const SQLRETURN r = getData(SQL_C_BINARY, piece.data(), PieceBytes);
             if (r == SQL_NO_DATA)
                 break;
             if (!SQL_SUCCEEDED(r))
@@ -265,7 +317,7 @@ QVariant Rows::read(int i)
         std::vector<char16_t> piece(size_t(PieceBytes / sizeof(char16_t)));
         const SQLLEN room = PieceBytes - SQLLEN(sizeof(char16_t)); // a terminator follows
         for (;;) {
-            const SQLRETURN r = SQLGetData(stmt_, column, SQL_C_WCHAR, piece.data(), PieceBytes, &indicator);
+            const SQLRETURN r = getData(SQL_C_WCHAR, piece.data(), PieceBytes);
             if (r == SQL_NO_DATA)
                 break;
             if (!SQL_SUCCEEDED(r))
