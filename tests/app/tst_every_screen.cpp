@@ -38,6 +38,7 @@
 #include "shell/MainWindow.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -726,6 +727,23 @@ void compareGrids(const QString& entry, QWidget* w, const Screens::ScreenRecord&
     }
 }
 
+// A list no row of which was chosen yet (one just filled) paints none as
+// chosen: its current cell alone is selected, where the screen left it.
+void checkNothingChosen(const QString& entry, QWidget* w, const Screens::ScreenRecord& rec, QStringList& faults)
+{
+    for (const Screens::GridRecord& g : rec.grids) {
+        auto* grid = qobject_cast<FlexGrid*>(g.grid.data());
+        if (!grid || !w->isAncestorOf(grid) || grid->Rows() <= grid->FixedRows() || grid->chosenRow() >= 0 ||
+            grid->SelectionMode() != flexSelectionFree || grid->Row() != grid->RowSel() ||
+            grid->Col() != grid->ColSel())
+            continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(grid);
+        QAccessibleTableInterface* table = face ? face->tableInterface() : nullptr;
+        if (table && table->selectedCellCount() > 1)
+            faults << QStringLiteral("%1 %2: row %3 shows as chosen, none was").arg(entry, g.name).arg(grid->Row());
+    }
+}
+
 // With screenshots asked for: the screen after its first list's second
 // row is chosen by the keys alone (Ctrl+Home, Down) and the focus moved on
 // by Tab.
@@ -1340,6 +1358,8 @@ private slots:
             const QString cls = Screens::classNameOf(w);
             const auto rec = Screens::recordOf(cls);
             faults << screenFaults(w);
+            if (rec)
+                checkNothingChosen(entry, w, *rec, faults);
             if (rec)
                 compareGrids(entry, w, *rec, faults, compared);
             shotByKeys(entry, w, rec ? &*rec : nullptr);

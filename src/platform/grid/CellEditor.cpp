@@ -25,6 +25,8 @@ CellEditor::CellEditor(FlexGrid* grid, QWidget* editor, RowLeft rowLeft)
 {
     editor->installEventFilter(this);
     grid->installEventFilter(this);
+    // Leaving a row ends its edit: the grid's rows are chosen.
+    grid->setChoosesRows(true);
     connect(grid, &FlexGrid::rowChosen, this, [this](int row) {
         if (isOpen() && row != row_)
             leaveRow();
