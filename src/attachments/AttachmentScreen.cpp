@@ -206,6 +206,7 @@ void frm报销单附件::wire()
         connect(LabelButton[i], &QToolButton::clicked, this, [this, i] { Label1_Click(i); });
     // The strip is one row: choosing it picks the current thumbnail for
     // 删除附件; a double click or Enter opens it.
+    MSFlexGrid3->setChoosesRows(true);
     connect(MSFlexGrid3, &FlexGrid::rowChosen, this, [this] { MSFlexGrid3_Click(); });
     connect(MSFlexGrid3, &FlexGrid::rowActivated, this, [this] { MSFlexGrid3_DblClick(); });
     // A file opens from its 查看 cell, a double click or Enter; the row

@@ -185,6 +185,7 @@ void frm收入凭证审核::wire()
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
     // A click or a key move on an attached bill shows its lines; Enter
     // and a double click show them as well.
+    MSFlexGrid1->setChoosesRows(true);
     connect(MSFlexGrid1, &FlexGrid::rowChosen, this, [this] { MSFlexGrid1_Click(); });
     connect(MSFlexGrid1, &FlexGrid::rowActivated, this, [this] { MSFlexGrid1_Click(); });
 }

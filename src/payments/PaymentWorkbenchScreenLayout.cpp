@@ -250,11 +250,11 @@ void frm报销支付确认::connectHandlers()
                          [this, m](int row, int col) { Grid_CellActivated(m, row, col); });
         QObject::connect(c.grid, &FlexGrid::rowActivated, this, [this, m] { Grid_DblClick(m); });
         // The wheel follows the list last clicked, not one reached by keys.
-        c.grid->onMouseUp = [this, m](int button, int, int) {
+        QObject::connect(c.grid, &FlexGrid::mouseUp, this, [this, m](int button) {
             if (button == 1)
                 HookWheelOn(m);
-        };
-        c.grid->onLostFocus = [this, m] { Grid_LostFocus(m); };
+        });
+        QObject::connect(c.grid, &FlexGrid::lostFocus, this, [this, m] { Grid_LostFocus(m); });
         QObject::connect(c.ret, &QPushButton::clicked, this, [this, m] { ReturnButton_Click(m); });
         QObject::connect(c.excel, &QPushButton::clicked, this, [this, m] { ExportList(m); });
         QObject::connect(c.print, &QPushButton::clicked, this, [this, m] { NumberAndPrint(m); });

@@ -90,11 +90,11 @@ void frm工资财务处理::wire()
     // The lists only show: a click makes the wheel scroll the list
     // clicked, a mouse matter the keys have no part in.
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
-        g->onMouseUp = [this, g](int button, int, int) {
+        QObject::connect(g, &FlexGrid::mouseUp, this, [this, g](int button) {
             if (button == 1)
                 Grid_Click(g);
-        };
-        g->onLostFocus = [this, g] { Grid_LostFocus(g); };
+        });
+        QObject::connect(g, &FlexGrid::lostFocus, this, [this, g] { Grid_LostFocus(g); });
     }
 
     auto& rules = resizeRules(this);

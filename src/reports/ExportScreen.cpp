@@ -280,10 +280,10 @@ frmToExcel::frmToExcel()
     // for the keys, takes its mark off.
     Grid1->setActiveColumns({FlexGrid::EveryColumn});
     connect(Grid1, &FlexGrid::cellActivated, this, [this] { Grid1_Click(); });
-    Grid1->onKeyDown = [this](int key, Qt::KeyboardModifiers) {
+    connect(Grid1, &FlexGrid::keyDown, this, [this](int key) {
         if (key == Qt::Key_Delete || key == Qt::Key_Backspace)
             Grid1_DblClick();
-    };
+    });
     connect(Grid1, &FlexGrid::rowActivated, this, [this] { Grid1_DblClick(); });
     // Tab goes as the dialog reads, top to bottom and left to right, the
     // same at every opening.

@@ -219,6 +219,7 @@ void frm自定义凭证格式::wire()
         cellEditors_[k] = new CellEditor(g, editors[k], CellEditor::RowLeft::DropEdit);
         if (buttons[k])
             cellButtons_[k] = new CellEditor(g, buttons[k], CellEditor::RowLeft::DropEdit);
+        g->setChoosesRows(true);
         connect(g, &FlexGrid::rowChosen, this, [this, kind](int row) { itemChosen(kind, row); });
         connect(g, &FlexGrid::cellActivated, this, [this, kind](int row, int col) { cellActivated(kind, row, col); });
     }

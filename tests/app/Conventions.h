@@ -74,9 +74,12 @@ QStringList gridTextReads(const Files& files, const QSet<QString>& allowed);
 QStringList gridRowRemovals(const Files& files);
 
 // A screens-library file (src/ outside src/platform) that hooks a grid's
-// raw click: onClick or onDblClick set on a FlexGrid, where the screen is to
-// say what choosing a row and activating a cell do (FlexGrid::rowChosen,
-// cellActivated, rowActivated).
+// raw events: an event filter installed on a grid (or its window), or a
+// raw slot (onClick, onDblClick, ...) set on one, by its name or an alias;
+// a grid is known by its type. The screen says what choosing a row and
+// activating a cell do (FlexGrid::rowChosen, cellActivated, rowActivated),
+// a tick column's ranges are the kit's (Forms::TickClicks), and the mouse-up,
+// key and focus events are signals it connects.
 QStringList rawGridClicks(const Files& files);
 
 // Amounts and counts read into numbers silently outside src/platform/db: a

@@ -5,6 +5,8 @@
 #include "Conventions.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 
 namespace Conventions {
 
@@ -85,22 +87,74 @@ QStringList gridRowRemovals(const Files& files)
     return found;
 }
 
-QStringList rawGridClicks(const Files& files)
+namespace {
+
+// The names grids go by anywhere, by their type: members, locals,
+// parameters and lists of FlexGrid pointers, then every name set from one
+// of them or from its window (an alias, a loop over them), until no new
+// name comes.
+QSet<QString> gridNames(const Files& files)
 {
-    // The names grids go by anywhere: members, locals, parameters and
-    // arrays of FlexGrid pointers.
     static const QRegularExpression declared(
-        QStringLiteral("\\bFlexGrid\\s*\\*\\s*(?:const\\s+)?(\\w+)|array\\s*<\\s*FlexGrid\\s*\\*[^>]*>\\s*(\\w+)"),
+        QStringLiteral("\\bFlexGrid\\s*[*&]\\s*(?:const\\s+)?(\\w+)|<\\s*FlexGrid\\s*\\*[^>]*>\\s*(\\w+)"),
         QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression hook(
-        QStringLiteral("(\\w+)(?:\\[[^\\]]*\\])?\\s*(?:->|\\.)\\s*(onClick|onDblClick)\\s*=(?!=)"),
+    static const QRegularExpression alias(
+        QStringLiteral(
+            "\\b(?:auto|QWidget|QObject)\\s*(?:const\\s*)?[*&]*\\s*(?:const\\s+)?(\\w+)\\s*(?:=|\\{)\\s*[*&]?"
+            "\\s*(?:\\w+\\s*(?:->|\\.)\\s*)?(\\w+)(?:\\[[^\\]]*\\])?\\s*(?:(?:->|\\.)\\s*(?:hWnd|view)\\s*\\(\\s*\\))?"
+            "\\s*[;,)}]"),
         QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression loop(
+        QStringLiteral("\\bfor\\s*\\(\\s*(?:const\\s+)?(?:auto|FlexGrid|QWidget|QObject)\\s*[*&]*\\s*(\\w+)\\s*:\\s*"
+                       "(?:\\{([^}]*)\\}|(?:\\w+\\s*(?:->|\\.)\\s*)?(\\w+))"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression word(QStringLiteral("\\w+"), QRegularExpression::UseUnicodePropertiesOption);
     QSet<QString> grids;
-    for (auto it = files.begin(); it != files.end(); ++it)
-        for (auto m = declared.globalMatch(lex(it.value()).code); m.hasNext();) {
+    QStringList codes;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (!(it.key().endsWith(QLatin1String(".cpp")) || it.key().endsWith(QLatin1String(".h"))))
+            continue;
+        codes << lex(it.value()).code;
+        for (auto m = declared.globalMatch(codes.last()); m.hasNext();) {
             const auto match = m.next();
             grids.insert(match.captured(1).isEmpty() ? match.captured(2) : match.captured(1));
         }
+    }
+    for (qsizetype before = -1; before != grids.size();) {
+        before = grids.size();
+        for (const QString& code : codes) {
+            for (auto m = alias.globalMatch(code); m.hasNext();) {
+                const auto match = m.next();
+                if (grids.contains(match.captured(2)))
+                    grids.insert(match.captured(1));
+            }
+            for (auto m = loop.globalMatch(code); m.hasNext();) {
+                const auto match = m.next();
+                bool ofGrids = grids.contains(match.captured(3));
+                for (auto w = word.globalMatch(match.captured(2)); w.hasNext() && !ofGrids;)
+                    ofGrids = grids.contains(w.next().captured(0));
+                if (ofGrids)
+                    grids.insert(match.captured(1));
+            }
+        }
+    }
+    return grids;
+}
+
+} // namespace
+
+QStringList rawGridClicks(const Files& files)
+{
+    // A raw slot set (none is left on the grid but a screen's own name for
+    // one), and an event filter on a grid or its window.
+    static const QRegularExpression slot(
+        QStringLiteral("(\\w+)(?:\\[[^\\]]*\\])?\\s*(?:->|\\.)\\s*(on[A-Z]\\w*)\\s*=(?!=)"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression filter(
+        QStringLiteral("(\\w+)(?:\\[[^\\]]*\\])?\\s*(?:->|\\.)\\s*(?:(?:hWnd|view)\\s*\\(\\s*\\)\\s*->\\s*)?"
+                       "installEventFilter\\s*\\("),
+        QRegularExpression::UseUnicodePropertiesOption);
+    const QSet<QString> grids = gridNames(files);
     QStringList found;
     for (auto it = files.begin(); it != files.end(); ++it) {
         const QString& path = it.key();
@@ -108,16 +162,30 @@ QStringList rawGridClicks(const Files& files)
             !(path.endsWith(QLatin1String(".cpp")) || path.endsWith(QLatin1String(".h"))))
             continue;
         const QString code = lex(it.value()).code;
-        for (auto m = hook.globalMatch(code); m.hasNext();) {
+        for (auto m = slot.globalMatch(code); m.hasNext();) {
             const auto match = m.next();
             if (grids.contains(match.captured(1)))
-                found << QStringLiteral("%1:%2: a grid's raw click hooked (%3 of %4): say what choosing a row and "
+                found << QStringLiteral("%1:%2: a grid's raw event hooked (%3 of %4): say what choosing a row and "
                                         "activating a cell do instead")
                              .arg(path)
                              .arg(lineOf(code, match.capturedStart()))
                              .arg(match.captured(2), match.captured(1));
         }
+        for (auto m = filter.globalMatch(code); m.hasNext();) {
+            const auto match = m.next();
+            if (grids.contains(match.captured(1)))
+                found << QStringLiteral("%1:%2: an event filter on a grid (%3): its events are its signals, a tick "
+                                        "column's ranges the kit's")
+                             .arg(path)
+                             .arg(lineOf(code, match.capturedStart()))
+                             .arg(match.captured(1));
+        }
     }
+    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
+        const QString pa = a.section(QLatin1Char(':'), 0, 0), pb = b.section(QLatin1Char(':'), 0, 0);
+        return pa != pb ? pa < pb
+                        : a.section(QLatin1Char(':'), 1, 1).toInt() < b.section(QLatin1Char(':'), 1, 1).toInt();
+    });
     return found;
 }
 

@@ -446,26 +446,43 @@ private slots:
                  QStringList{QStringLiteral("src/pay/ListScreen.cpp:4: grid row removed by hand")});
     }
 
+    // A screen hooks no grid's raw events, whatever name the grid goes by:
+    // no event filter on it or its window, no raw slot set on it.
     void rawGridClicks()
     {
         const Files files = {
             {QStringLiteral("src/pay/ListScreen.h"),
              QStringLiteral("class frm支付 {\n    FlexGrid* MSFlexGrid1;\n    std::array<FlexGrid*, 2> Grids;\n"
-                            "    PictureLabel* Image1;\n};\n")},
+                            "    PictureLabel* Image1;\n    QLineEdit* Text1;\n};\n")},
             {QStringLiteral("src/pay/ListScreen.cpp"),
              QStringLiteral("void frm支付::wire()\n{\n    MSFlexGrid1->onClick = [this] { f(); };\n"
                             "    Grids[1]->onDblClick = [this] { g(); };\n"
                             "    // MSFlexGrid1->onClick = nothing in a comment\n"
                             "    Image1->onClick = [this] { h(); };\n"
                             "    if (MSFlexGrid1->onClick == nullptr)\n        return;\n"
-                            "    connect(MSFlexGrid1, &FlexGrid::rowChosen, this, [this] { f(); });\n}\n")},
+                            "    connect(MSFlexGrid1, &FlexGrid::rowChosen, this, [this] { f(); });\n"
+                            "    auto* noteList = MSFlexGrid1;\n"
+                            "    noteList->onClick = [this] { f(); };\n"
+                            "    QWidget* window = noteList->hWnd();\n"
+                            "    window->installEventFilter(this);\n"
+                            "    for (auto* each : Grids)\n        each->view()->installEventFilter(this);\n"
+                            "    Text1->installEventFilter(this);\n"
+                            "    auto rows = MSFlexGrid1->Rows();\n"
+                            "    rows->installEventFilter(this);\n}\n")},
+            {QStringLiteral("src/pay/Other.cpp"),
+             QStringLiteral("void frm收款::wire()\n{\n    for (QWidget* w : {Text2, MSFlexGrid1})\n"
+                            "        w->installEventFilter(this);\n}\n")},
             {QStringLiteral("src/platform/grid/TickColumn.cpp"),
-             QStringLiteral("void t(FlexGrid* g)\n{\n    g->onClick = {};\n}\n")},
+             QStringLiteral("void t(FlexGrid* g)\n{\n    g->onClick = {};\n    g->installEventFilter(this);\n}\n")},
         };
         const QStringList found = Conventions::rawGridClicks(files);
-        QCOMPARE(found.size(), 2);
-        QVERIFY2(found[0].startsWith(QStringLiteral("src/pay/ListScreen.cpp:3: ")), qPrintable(found[0]));
-        QVERIFY2(found[1].startsWith(QStringLiteral("src/pay/ListScreen.cpp:4: ")), qPrintable(found[1]));
+        QStringList places;
+        for (const QString& f : found)
+            places << f.section(QLatin1Char(':'), 0, 1);
+        QCOMPARE(places,
+                 (QStringList{"src/pay/ListScreen.cpp:3", "src/pay/ListScreen.cpp:4", "src/pay/ListScreen.cpp:11",
+                              "src/pay/ListScreen.cpp:13", "src/pay/ListScreen.cpp:15", "src/pay/Other.cpp:4"}));
+        QVERIFY2(found[3].contains(QStringLiteral("event filter")), qPrintable(found[3]));
     }
 
     // An amount or a count becomes a number only through a call that says

@@ -634,17 +634,17 @@ private slots:
         QWidget* cash = s->MSFlexGrid1->hWnd();
         QWidget* cheque = s->MSFlexGrid2->hWnd();
         // Focus by keyboard alone hooks nothing and its loss changes nothing.
-        s->MSFlexGrid2->onLostFocus();
+        emit s->MSFlexGrid2->lostFocus();
         QVERIFY(!WYGL1::isHooked(cheque) && !s->WheelHooked);
         clickCell(s->MSFlexGrid1, 1, 4);
         QVERIFY(WYGL1::isHooked(cash));
         QCOMPARE(WYGL1::WheelGrid.data(), s->MSFlexGrid1);
-        s->MSFlexGrid1->onLostFocus();
+        emit s->MSFlexGrid1->lostFocus();
         QVERIFY(!WYGL1::isHooked(cash));
         clickCell(s->MSFlexGrid2, 1, 4);
         QVERIFY(WYGL1::isHooked(cheque) && !WYGL1::isHooked(cash));
         QCOMPARE(WYGL1::WheelGrid.data(), s->MSFlexGrid2);
-        s->MSFlexGrid2->onLostFocus();
+        emit s->MSFlexGrid2->lostFocus();
         QVERIFY(!WYGL1::isHooked(cheque));
     }
 

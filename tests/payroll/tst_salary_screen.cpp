@@ -290,7 +290,7 @@ private slots:
             TestSupport::clickGridCell(g, 1, 2);
             QVERIFY(WYGL1::isHooked(g->hWnd()));
             QCOMPARE(WYGL1::WheelGrid.data(), g);
-            g->onLostFocus();
+            emit g->lostFocus();
             QVERIFY(!WYGL1::isHooked(g->hWnd()));
         }
     }

@@ -564,6 +564,10 @@ private slots:
         QCOMPARE(small->TopRow(), 1);
     }
 
+    // A press sets the current cell before its release's handlers run; they
+    // read the click from input(): the button, the keys held as it came up,
+    // the row pressed and the row current before the press, and whether a
+    // click follows (not after a double click).
     void clicksSetTheCellBeforeTheClick()
     {
         auto g = makeGrid(20, 3, 1, 1);
@@ -572,26 +576,38 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(g.get()));
         g->setTopRow(6);
         QStringList events;
-        g->onMouseDown = [&](int b, int, int) {
-            events << QStringLiteral("down%1 %2,%3").arg(b).arg(g->Row()).arg(g->Col());
-        };
-        g->onMouseUp = [&](int b, int, int) { events << QStringLiteral("up%1").arg(b); };
-        g->onClick = [&] { events << QStringLiteral("click %1,%2").arg(g->Row()).arg(g->Col()); };
-        g->onDblClick = [&] { events << QStringLiteral("dbl %1,%2").arg(g->Row()).arg(g->Col()); };
-        g->onRowColChange = [&] { events << QStringLiteral("rowcol %1,%2").arg(g->Row()).arg(g->Col()); };
-        g->onLeaveCell = [&] { events << QStringLiteral("leave %1,%2").arg(g->Row()).arg(g->Col()); };
-        g->onEnterCell = [&] { events << QStringLiteral("enter %1,%2").arg(g->Row()).arg(g->Col()); };
+        QObject::connect(g.get(), &FlexGrid::mouseUp, [&](int b, int, int) {
+            const FlexGrid::Input& in = g->input();
+            QCOMPARE(in.kind, FlexGrid::Input::Mouse);
+            events << QStringLiteral("up%1 %2,%3 press %4 before %5%6%7")
+                          .arg(b)
+                          .arg(g->Row())
+                          .arg(g->Col())
+                          .arg(in.pressRow)
+                          .arg(in.rowBefore)
+                          .arg(in.click ? " click" : "")
+                          .arg(in.modifiers & Qt::ShiftModifier ? " shift" : "");
+        });
+        QObject::connect(g.get(), &FlexGrid::rowActivated,
+                         [&](int row) { events << QStringLiteral("dbl %1").arg(row); });
 
         click(*g, 8, 2);
-        QCOMPARE(events, (QStringList{"leave 1,1", "enter 8,2", "rowcol 8,2", "down1 8,2", "up1", "click 8,2"}));
+        QCOMPARE(events, QStringList{"up1 8,2 press 8 before 1 click"});
         QCOMPARE(g->MouseRow(), 8);
         QCOMPARE(g->MouseCol(), 2);
+        QCOMPARE(g->input().kind, FlexGrid::Input::None);
         events.clear();
 
         // A right click leaves the current cell where it is.
         click(*g, 9, 1, Qt::RightButton);
-        QCOMPARE(events, (QStringList{"down2 8,2", "up2"}));
+        QCOMPARE(events, QStringList{"up2 8,2 press -1 before -1"});
         QCOMPARE(g->MouseRow(), 9);
+        events.clear();
+
+        // Shift extends the selection: the current row stays.
+        QTest::mouseClick(g.get(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(*g, 10, 2));
+        QCOMPARE(events, QStringList{"up1 8,2 press 10 before 8 click shift"});
+        QCOMPARE(g->RowSel(), 10);
         events.clear();
 
         // A double click as the desktop delivers it: click, double click,
@@ -599,21 +615,18 @@ private slots:
         QTest::mouseClick(g.get(), Qt::LeftButton, {}, cellCentre(*g, 8, 2));
         QTest::mouseDClick(g.get(), Qt::LeftButton, {}, cellCentre(*g, 8, 2));
         QTest::mouseRelease(g.get(), Qt::LeftButton, {}, cellCentre(*g, 8, 2));
-        QCOMPARE(events, (QStringList{"down1 8,2", "up1", "click 8,2", "dbl 8,2", "up1"}));
+        QCOMPARE(events, (QStringList{"up1 8,2 press 8 before 8 click", "dbl 8", "up1 8,2 press 8 before 8"}));
         events.clear();
 
         // A header cell selects its column; a row header its row.
         QRect header(g->ColPos(2) / 15 + 1, 1, 100, 20);
-        g->onLeaveCell = nullptr;
-        g->onEnterCell = nullptr;
-        g->onRowColChange = nullptr;
         QTest::mouseClick(g.get(), Qt::LeftButton, {}, header.center());
         QCOMPARE(g->MouseRow(), 0);
         QCOMPARE(g->Row(), 1);
         QCOMPARE(g->Col(), 2);
         QCOMPARE(g->RowSel(), 19);
         QCOMPARE(g->ColSel(), 2);
-        QCOMPARE(events.last(), QStringLiteral("click 1,2"));
+        QCOMPARE(events.last(), QStringLiteral("up1 1,2 press 0 before 8 click"));
         QTest::mouseClick(g.get(), Qt::LeftButton, {}, QPoint(50, 1 + 20 + 2 * 20 + 10));
         QCOMPARE(g->Row(), 8);
         QCOMPARE(g->Col(), 1);
@@ -621,7 +634,7 @@ private slots:
     }
 
     // A click on a row and a key moving the current row both choose it, the
-    // click after its onClick; a move within the row, a header click and
+    // click after its mouseUp; a move within the row, a header click and
     // setting Row choose nothing.
     void rowChosenByClickAndKeys()
     {
@@ -631,11 +644,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(g.get()));
         g->setFocus();
         QStringList events;
+        g->setChoosesRows(true);
         QObject::connect(g.get(), &FlexGrid::rowChosen, [&](int row) {
             QCOMPARE(row, g->Row());
             events << QStringLiteral("chosen %1").arg(row);
         });
-        g->onClick = [&] { events << QStringLiteral("click %1").arg(g->Row()); };
+        QObject::connect(g.get(), &FlexGrid::mouseUp, [&] { events << QStringLiteral("click %1").arg(g->Row()); });
         click(*g, 3, 1);
         QTest::keyClick(g.get(), Qt::Key_Down);
         QTest::keyClick(g.get(), Qt::Key_Right);
@@ -681,6 +695,7 @@ private slots:
         g->setFocus();
         g->setActiveColumns({1});
         g->setCol(1);
+        g->setChoosesRows(true);
         QStringList got;
         QObject::connect(g.get(), &FlexGrid::rowChosen, [&](int row) { got << QStringLiteral("chosen %1").arg(row); });
         QObject::connect(g.get(), &FlexGrid::cellActivated, [&](int row, int col) {
@@ -713,6 +728,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(g.get()));
         g->setFocus();
         g->setActiveColumns({3});
+        g->setChoosesRows(true);
         QStringList got;
         QObject::connect(g.get(), &FlexGrid::rowChosen, [&](int row) { got << QStringLiteral("chosen %1").arg(row); });
         QObject::connect(g.get(), &FlexGrid::cellActivated,
@@ -749,8 +765,9 @@ private slots:
         QVERIFY(!g->activateCell(0, 2)); // not a data row
     }
 
-    // While a choice shows something, the current row is highlighted whole,
-    // and stays so as Left and Right move through its cells.
+    // In a grid that chooses rows the chosen row is highlighted whole, and
+    // stays so as Left and Right move through its cells; a list just filled,
+    // or a row only made current, shows none.
     void chosenRowStaysHighlighted()
     {
         auto g = makeGrid(6, 4, 1, 1);
@@ -770,18 +787,39 @@ private slots:
         };
         click(*g, 2, 1);
         QTest::keyClick(g.get(), Qt::Key_Right);
-        // No choice hooked: only the cell moves.
+        // Not choosing rows: only the cell moves.
         const bool plainLit = lit(2, 3);
         back();
+        // A connection alone changes nothing: the grid is told.
         QObject::connect(g.get(), &FlexGrid::rowChosen, [](int) {});
+        QVERIFY(!g->choosesRows());
+        g->setChoosesRows(true);
+        QVERIFY(g->choosesRows());
         click(*g, 2, 1);
         QTest::keyClick(g.get(), Qt::Key_Right);
         QTest::keyClick(g.get(), Qt::Key_Right);
         QCOMPARE(g->Col(), 3);
         QVERIFY(!plainLit);
-        const QImage img = render(*g);
-        const QRect other = cellRect(*g, 2, 1);
-        QCOMPARE(img.pixelColor(other.left() + 3, other.top() + 3), highlight);
+        QVERIFY(lit(2, 1));
+        // Made current by code: not chosen, not lit. (The current cell,
+        // column 1, is drawn as the current one.)
+        auto litBeside = [&](int row, int col) {
+            g->setCol(1);
+            return lit(row, col);
+        };
+        g->setRow(4);
+        QVERIFY(!litBeside(4, 3));
+        QVERIFY(!litBeside(2, 3));
+        // Filled again: the current cell stays, no row shows chosen.
+        click(*g, 2, 1);
+        QVERIFY(litBeside(2, 3));
+        g->setRowTexts(1, {{"a", "b", "c", "d"}, {"e", "f", "g", "h"}});
+        QCOMPARE(g->Row(), 2);
+        QCOMPARE(g->chosenRow(), -1);
+        QVERIFY(!litBeside(2, 3));
+        // Kept chosen over a refill, as the kit's rows do.
+        g->setChosenRow(2);
+        QVERIFY(litBeside(2, 3));
     }
 
     // A figure written into one cell widens its column as a fill does.
@@ -809,17 +847,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(g.get()));
         g->setFocus();
         QStringList events;
-        g->onKeyDown = [&](int key, Qt::KeyboardModifiers) { events << QStringLiteral("keydown %1").arg(key); };
-        g->onKeyPress = [&](int& key) {
-            events << QStringLiteral("keypress %1").arg(key);
-            if (key == 'x')
-                key = 0;
-        };
-        g->onRowColChange = [&] { events << QStringLiteral("rowcol %1,%2").arg(g->Row()).arg(g->Col()); };
-        g->onSelChange = [&] { events << QStringLiteral("sel"); };
+        QObject::connect(g.get(), &FlexGrid::keyDown, [&](int key) {
+            QCOMPARE(g->input().kind, FlexGrid::Input::Key);
+            QCOMPARE(g->input().key, key);
+            events << QStringLiteral("keydown %1").arg(key);
+        });
 
         QTest::keyClick(g.get(), Qt::Key_Down);
-        QCOMPARE(events, (QStringList{QStringLiteral("keydown %1").arg(Qt::Key_Down), "rowcol 2,1", "sel"}));
+        QCOMPARE(events, QStringList{QStringLiteral("keydown %1").arg(Qt::Key_Down)});
+        QCOMPARE(g->Row(), 2);
         events.clear();
         QTest::keyClick(g.get(), Qt::Key_Right);
         QTest::keyClick(g.get(), Qt::Key_Right);
@@ -827,13 +863,7 @@ private slots:
         QTest::keyClick(g.get(), Qt::Key_Left);
         QTest::keyClick(g.get(), Qt::Key_Left);
         QCOMPARE(g->Col(), 1); // the fixed column is not entered
-        events.clear();
-
-        QTest::keyClick(g.get(), Qt::Key_X);
-        QCOMPARE(events, (QStringList{QStringLiteral("keydown %1").arg(Qt::Key_X), "keypress 120"}));
-        events.clear();
-        QTest::keyClick(g.get(), Qt::Key_Return);
-        QCOMPARE(events.last(), QStringLiteral("keypress 13"));
+        QCOMPARE(g->input().kind, FlexGrid::Input::None);
 
         // Moving down past the window scrolls the current row into view.
         for (int i = 0; i < 8; ++i)
@@ -858,8 +888,8 @@ private slots:
         auto* other = new QLineEdit(&form);
         other->move(0, 200);
         QStringList events;
-        g->onGotFocus = [&] { events << "got"; };
-        g->onLostFocus = [&] { events << "lost"; };
+        QObject::connect(g, &FlexGrid::gotFocus, [&] { events << "got"; });
+        QObject::connect(g, &FlexGrid::lostFocus, [&] { events << "lost"; });
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         g->setFocus();

@@ -469,7 +469,9 @@ private slots:
         int screens = 0;
         QObject::connect(g.get(), &FlexGrid::rowChosen, [&](int) { ++screens; });
         Forms::KeptRows<Row> moved(g.get());
+        QVERIFY(!g->choosesRows());
         moved.trackChosen([](const Row& r) { return r.id; });
+        QVERIFY(g->choosesRows());
         Forms::KeptRows<Row> kept = std::move(moved);
         kept.enableWhenChosen(&print);
         kept.enableWhenChosen(&remove, [](const Row& r) { return r.open; });
@@ -483,6 +485,8 @@ private slots:
         // A refill still listing it keeps it; one without it leaves none.
         kept.setRows({{30, false}, {40, true}}, columns);
         QCOMPARE(kept.chosen()->id, 30);
+        // The grid draws it chosen where it stands now.
+        QCOMPARE(g->chosenRow(), 1);
         QVERIFY(print.isEnabled() && !remove.isEnabled());
         kept.at(1).open = true;
         kept.refreshChosen();
@@ -494,9 +498,12 @@ private slots:
         kept.removeRow(1);
         QVERIFY(!print.isEnabled());
         kept.setRows({{50, true}}, columns);
+        g->setRow(1);
+        g->setChosenRow(1);
         emit g->rowChosen(1);
         kept.forgetChosen();
         QVERIFY(!print.isEnabled());
+        QCOMPARE(g->chosenRow(), -1);
         QCOMPARE(screens, 4);
     }
 

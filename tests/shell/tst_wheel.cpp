@@ -116,7 +116,7 @@ private slots:
         WYGL1::HookWheel(g->hWnd());
         WYGL1::WheelGrid = g.get();
         int clicks = 0;
-        g->onClick = [&] { ++clicks; };
+        QObject::connect(g.get(), &FlexGrid::mouseUp, [&](int button) { clicks += button == 1 ? 1 : 0; });
         QTest::mouseClick(g.get(), Qt::LeftButton, {}, QPoint(50, 1 + 20 + 2 * 20 + 10));
         QCOMPARE(g->Row(), 3);
         QCOMPARE(clicks, 1);

@@ -16,6 +16,7 @@
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/TickColumn.h"
 #include "shell/Connection.h"
 #include "shell/GroupTree.h"
 #include "shell/Helpers.h"
@@ -30,7 +31,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -186,6 +186,10 @@ void frm票据领用::wire()
     rules.control(MSFlexGrid2).pinRight(45).stretchDown(60, Frame1).whenUsable();
     rules.then([this] { layOutRest(); });
 
+    // A group or a type refills the lists (a tax-controlled type asks for
+    // its machine): the arrows only move, Enter or leaving chooses.
+    Forms::choosesOnEnterOrLeaving(Combo4);
+    Forms::choosesOnEnterOrLeaving(Combo1);
     connect(Combo4, &QComboBox::activated, this, [this] { Combo4_Click(); });
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
@@ -194,21 +198,18 @@ void frm票据领用::wire()
     TreeView1->setDropDown(true);
     TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
-    MSFlexGrid1->installEventFilter(this);
     // A click on a book, or Space or Enter on any of its cells, toggles its
     // tick.
     MSFlexGrid1->setActiveColumns({FlexGrid::EveryColumn});
     MSFlexGrid1->setTickColumns({AvailableTick});
-    connect(MSFlexGrid1, &FlexGrid::cellActivated, this, [this](int row) { MSFlexGrid1_Click(row); });
-    // The mouse's own: a range by a click with a modifier, the right
-    // button's clearing.
-    MSFlexGrid1->onMouseUp = [this](int b, int, int) {
-        // A click on the header row is no click on a book.
-        if (MSFlexGrid1->MouseRow() >= MSFlexGrid1->FixedRows())
-            MSFlexGrid1_MouseUp(b, clickModifiers_ != Qt::NoModifier);
-    };
-    MSFlexGrid1->onGotFocus = [this] { MSFlexGrid1_GotFocus(); };
-    MSFlexGrid1->onLostFocus = [this] { MSFlexGrid1_LostFocus(); };
+    // The mouse's own: a range by a click with a modifier (which toggles
+    // nothing), the right button's clearing.
+    auto* clicks = new Forms::TickClicks(MSFlexGrid1, this);
+    connect(clicks, &Forms::TickClicks::activated, this, [this](int row) { MSFlexGrid1_Click(row); });
+    connect(clicks, &Forms::TickClicks::rangeClicked, this, [this] { MSFlexGrid1_MouseUp(1, true); });
+    connect(clicks, &Forms::TickClicks::rightClicked, this, [this] { MSFlexGrid1_MouseUp(2, false); });
+    connect(MSFlexGrid1, &FlexGrid::gotFocus, this, [this] { MSFlexGrid1_GotFocus(); });
+    connect(MSFlexGrid1, &FlexGrid::lostFocus, this, [this] { MSFlexGrid1_LostFocus(); });
     // "<" moves back the issue row chosen by a click or the keys.
     issueList.trackChosen([](const BookRow& r) { return QVariant(r.book.number); });
     issueList.enableWhenChosen(Command7);
@@ -513,11 +514,6 @@ bool frm票据领用::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == Text4 && e->type() == QEvent::FocusIn)
         QMetaObject::invokeMethod(Text4, &QLineEdit::selectAll, Qt::QueuedConnection);
-    if (watched == MSFlexGrid1 && (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::MouseButtonPress))
-        clickModifiers_ = static_cast<QMouseEvent*>(e)->modifiers();
-    // A key's activation is never a click with a modifier.
-    if (watched == MSFlexGrid1 && e->type() == QEvent::KeyPress)
-        clickModifiers_ = Qt::NoModifier;
     return QWidget::eventFilter(watched, e);
 }
 
@@ -543,9 +539,6 @@ void frm票据领用::MSFlexGrid1_MouseUp(int button, bool withModifier)
 
 void frm票据领用::MSFlexGrid1_Click(int row)
 {
-    // A click with a modifier ticked its range as the button came up.
-    if (clickModifiers_ != Qt::NoModifier)
-        return;
     anchorRow = tickClick(*MSFlexGrid1, anchorRow, row, false);
     const Counts c = tickedCounts(availableList);
     showCounts(c.count, c.amountText());

@@ -142,7 +142,6 @@ private:
     };
     std::vector<TypeItem> types_; // parallel to Combo1
     bool wheelHooked_ = false;
-    Qt::KeyboardModifiers clickModifiers_;
 
     bool issueOpen() const;
     // The first branch of 新增领用; the issue list is kept when asked.

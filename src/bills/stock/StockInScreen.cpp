@@ -223,7 +223,7 @@ void frm票据入库::wire()
     books_.enableWhenChosen(Command3, untouched);
     MSFlexGrid1->setActiveColumns({ColView});
     connect(MSFlexGrid1, &FlexGrid::cellActivated, this, [this] { 查询(); });
-    MSFlexGrid1->onLostFocus = [this] { MSFlexGrid1_LostFocus(); };
+    connect(MSFlexGrid1, &FlexGrid::lostFocus, this, [this] { MSFlexGrid1_LostFocus(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });

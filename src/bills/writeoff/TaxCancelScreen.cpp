@@ -112,9 +112,9 @@ frm票据税务注销处理::frm票据税务注销处理()
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     // A click on any of a book's cells, or Space, ticks it.
     MSFlexGrid1->setTickColumns(columnsBefore(GridCols));
-    connect(MSFlexGrid1, &FlexGrid::cellActivated, this, [this](int row, int col) { MSFlexGrid1_Click(row, col); });
-    // The keys held at the press count (the list sees them itself).
-    MSFlexGrid1->onMouseUp = [this](int, int, int) { MSFlexGrid1_MouseUp(Qt::NoModifier); };
+    // A click with Shift, Ctrl or Alt ticks a range instead (the list's own).
+    connect(ticks_->clicks(), &Forms::TickClicks::activated, this,
+            [this](int row, int col) { MSFlexGrid1_Click(row, col); });
 }
 
 frm票据税务注销处理::~frm票据税务注销处理() = default;
@@ -202,11 +202,6 @@ void frm票据税务注销处理::propose()
 void frm票据税务注销处理::MSFlexGrid1_Click(int row, int col)
 {
     ticks_->activated(row, col);
-}
-
-void frm票据税务注销处理::MSFlexGrid1_MouseUp(Qt::KeyboardModifiers modifiers)
-{
-    ticks_->mouseUp(modifiers);
 }
 
 void frm票据税务注销处理::Command2_Click()

@@ -50,12 +50,11 @@ public:
     QPushButton* Command4;  // 退出
     Shell::LoginStatusBar* StatusBar2;
 
-    void Combo1_Click();                                       // 票据类型
-    void MSFlexGrid1_Click(int row, int col);                  // the books
-    void MSFlexGrid1_MouseUp(Qt::KeyboardModifiers modifiers); // the books
-    void Command2_Click();                                     // 注销处理确认
-    void Command3_Click();                                     // 注销记录查询
-    void Command4_Click();                                     // 退出
+    void Combo1_Click();                      // 票据类型
+    void MSFlexGrid1_Click(int row, int col); // the books
+    void Command2_Click();                    // 注销处理确认
+    void Command3_Click();                    // 注销记录查询
+    void Command4_Click();                    // 退出
     // Applies the resize rules now, as a resize does.
     void Form_Resize();
 

@@ -1,25 +1,22 @@
 #pragma once
 // The "√" column of the write-off and tax-cancellation lists, a tick
 // column in the text look: a click on a toggling cell, or Space on any
-// cell of a row, toggles the row; a release with Shift, Ctrl or Alt held
-// at its press ticks the rows after the current one down to the clicked
-// row (and swallows the activation that follows), and the boxes below the
-// list follow the ticked rows. A click, drag or double-click pressed or
-// released over the header, or off the rows, ticks nothing.
+// cell of a row, toggles the row; a click released with Shift, Ctrl or Alt
+// held ticks the rows after the one current before it down to the clicked
+// row (the kit's range click, which swallows the click's own toggle), and
+// the boxes below the list follow the ticked rows. A click, drag or
+// double-click pressed or released over the header, or off the rows,
+// ticks nothing.
 
 #include "platform/db/Money.h"
 #include "platform/grid/TickColumn.h"
 
-#include <QPointer>
-#include <Qt>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class FlexGrid;
 class QLineEdit;
-class QObject;
 
 namespace WriteOff {
 
@@ -53,14 +50,13 @@ public:
     // every total has one.
     QString refusal() const;
 
-    // A cell of the list activated (the grid's cellActivated): toggles its
-    // row unless the activation was swallowed; false when the cell is not
-    // in a toggling column and no Space toggled it (the caller may act on
-    // the column then).
+    // The list's clicks: the screen connects their `activated` to its
+    // handler, which calls activated() below; the ranges are the list's.
+    Forms::TickClicks* clicks() const { return clicks_.get(); }
+    // A cell of the list activated (the clicks' activated): toggles its
+    // row; false when the cell is not in a toggling column and no Space
+    // toggled it (the caller may act on the column then).
     bool activated(int row, int col);
-    // The grid's mouse release. The keys held at the mouse's press count;
-    // `modifiers` only where no press was seen (the grid driven in code).
-    void mouseUp(Qt::KeyboardModifiers modifiers);
     // Ticks or unticks every row and counts again from the cells; the
     // cells keep their colours.
     void setAll(bool on);
@@ -68,19 +64,8 @@ public:
     void reset();
 
 private:
-    // The mouse press of the click under way, as the grid got it.
-    struct Press {
-        bool seen = false;
-        Qt::MouseButton button = Qt::NoButton;
-        Qt::KeyboardModifiers modifiers;
-        int anchor = 0;        // the current row before the press moved it
-        int row = -1;          // the row under the press (-1: off the rows)
-        bool rowKnown = false; // a double-click's press tells none
-        bool doubleClick = false;
-    };
-    void pressed(const Press& press);
-    // A key reached the grid: what it activates is no mouse click.
-    void keyed(int key);
+    // A range click: the rows after `from` down to `to` are ticked.
+    void range(int from, int to);
     bool isBookRow(int row) const;
     void add(int row, int sign);
     void show();
@@ -91,11 +76,7 @@ private:
     std::vector<Sum> sums_;
     int toggleBefore_;
     bool moveToTick_;
-    bool skipClick_ = false;
-    Press press_;
-    // The key being handled, 0 under the mouse.
-    int key_ = 0;
-    std::unique_ptr<QObject> pressWatch_;
+    std::unique_ptr<Forms::TickClicks> clicks_;
     int count_ = 0;
     // The total of sum `i` over the ticked rows.
     MoneyTotal total(size_t i) const;

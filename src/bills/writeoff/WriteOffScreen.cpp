@@ -239,9 +239,9 @@ void frm票据核销::wire()
     // click or Enter on 查看 opens the book.
     MSFlexGrid1->setTickColumns(columnsBefore(ColView));
     MSFlexGrid1->setActiveColumns({ColView});
-    connect(MSFlexGrid1, &FlexGrid::cellActivated, this, [this](int row, int col) { MSFlexGrid1_Click(row, col); });
-    // The keys held at the press count (the list sees them itself).
-    MSFlexGrid1->onMouseUp = [this](int, int, int) { MSFlexGrid1_MouseUp(Qt::NoModifier); };
+    // A click with Shift, Ctrl or Alt ticks a range instead (the list's own).
+    connect(ticks_->clicks(), &Forms::TickClicks::activated, this,
+            [this](int row, int col) { MSFlexGrid1_Click(row, col); });
 }
 
 frm票据核销::~frm票据核销() = default;
@@ -420,11 +420,6 @@ void frm票据核销::MSFlexGrid1_Click(int row, int col)
         return;
     if (col == ColView)
         查询(row);
-}
-
-void frm票据核销::MSFlexGrid1_MouseUp(Qt::KeyboardModifiers modifiers)
-{
-    ticks_->mouseUp(modifiers);
 }
 
 void frm票据核销::Check5_Click()

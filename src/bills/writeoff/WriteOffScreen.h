@@ -81,21 +81,20 @@ public:
 
     void 获取管理人ID();
     void 查询(int row);
-    void Combo3_Click();                                       // 票据管理组
-    void Combo1_Click();                                       // 票据类型
-    void Check4_Click();                                       // 已使用完
-    void Command6_Click();                                     // ▼
-    void TreeView1_DblClick();                                 // the department tree
-    void MSFlexGrid1_Click(int row, int col);                  // the books
-    void MSFlexGrid1_MouseUp(Qt::KeyboardModifiers modifiers); // the books
-    void Check5_Click();                                       // 全选
-    void Command5_Click();                                     // 编辑字
-    void Command7_Click();                                     // 确定
-    void Command1_Click();                                     // 打印核销处理单
-    void Command2_Click();                                     // 核销处理确认
-    void Command3_Click();                                     // 核销记录查询
-    void Command4_Click();                                     // 退出
-    void Picture2_Resize();                                    // the bottom bar
+    void Combo3_Click();                      // 票据管理组
+    void Combo1_Click();                      // 票据类型
+    void Check4_Click();                      // 已使用完
+    void Command6_Click();                    // ▼
+    void TreeView1_DblClick();                // the department tree
+    void MSFlexGrid1_Click(int row, int col); // the books
+    void Check5_Click();                      // 全选
+    void Command5_Click();                    // 编辑字
+    void Command7_Click();                    // 确定
+    void Command1_Click();                    // 打印核销处理单
+    void Command2_Click();                    // 核销处理确认
+    void Command3_Click();                    // 核销记录查询
+    void Command4_Click();                    // 退出
+    void Picture2_Resize();                   // the bottom bar
 
 private:
     void caption(QWidget* parent, const QString& text, const QRect& twips);

@@ -273,8 +273,9 @@ public:
     // that no key can move from), the first navigation key chooses it, and
     // Enter or Space chooses it before it activates. Setting Row, a fill or
     // a removal chooses nothing. A key move never activates: it only
-    // chooses. While something hangs on the choice, the current row is drawn
-    // highlighted whole, whichever of its cells is current.
+    // chooses. In a grid that chooses rows (setChoosesRows) the chosen row
+    // is drawn highlighted whole while it is current, whichever of its cells
+    // is; a list just filled shows none.
     //
     // A cell is activated by a click on it and by Enter or Space with it
     // current, in the columns the screen makes active; in a grid with tick
@@ -303,42 +304,56 @@ public:
     // active: the screen's own key for it (F2 on an editor's cell). False
     // when nothing was activated.
     bool activateCell(int row, int col);
-    // Whether anything hangs on choosing a row / activating a row (a
-    // connection to rowChosen / rowActivated).
+    // Whether choosing a row shows something (the screen's call, or the
+    // kit's trackChosen): the chosen row is then drawn highlighted whole,
+    // and Enter or Space on a row never chosen chooses it before they
+    // activate. Off until set.
+    void setChoosesRows(bool on);
     bool choosesRows() const;
+    // Whether anything hangs on activating a row (a connection to
+    // rowActivated).
     bool activatesRows() const;
     // The row the user chose last, while the current row is that row; -1
     // when the current row was never chosen.
     int chosenRow() const;
+    // Marks a data row chosen (-1: none) without the choice's handlers: a
+    // list refilled around the row the user had chosen, or a choice
+    // forgotten (the kit's kept rows).
+    void setChosenRow(int row);
+
+    // The mouse click or the key the handlers running now answer (the
+    // mouseUp, rowChosen and cellActivated of a button's release; the
+    // keyDown, rowChosen, cellActivated and rowActivated of a key). None
+    // while code moves or activates the grid.
+    struct Input {
+        enum Kind { None, Mouse, Key };
+        Kind kind = None;
+        int key = 0;    // Key: the Qt key
+        int button = 0; // Mouse: 1 left, 2 right, 4 middle
+        // Key: held with it; Mouse: held as the button came up.
+        Qt::KeyboardModifiers modifiers;
+        int pressRow = -1;  // Mouse: the row under the press (-1: off the cells)
+        int rowBefore = -1; // Mouse: the current row before the press moved it
+        bool click = false; // Mouse: a single press of the left button (a click follows)
+    };
+    const Input& input() const;
 
 Q_SIGNALS:
     void rowChosen(int row);
     void cellActivated(int row, int col);
     void rowActivated(int row);
+    // The control's own mouse, key and focus events, for what the mouse
+    // does apart from choosing and activating (the tick column's ranges, the
+    // wheel following the list clicked), a key of a screen's own, and the
+    // focus coming and going. A button's release in twips relative to the
+    // grid (button: 1 left, 2 right); MouseRow/MouseCol tell the cell under
+    // the pointer, input() the click.
+    void mouseUp(int button, int x, int y);
+    void keyDown(int key, Qt::KeyboardModifiers mods);
+    void gotFocus();
+    void lostFocus();
 
 public:
-    // The control's own events, each with the cell they concern (Row/Col
-    // are already set to it where the control moves the current cell).
-    // onClick and onDblClick are the raw mouse: screens say what a row's
-    // choice and a cell's activation do instead (above); the few screens
-    // not yet moved to them still hook these.
-    std::function<void()> onClick;
-    std::function<void()> onDblClick;
-    // Key press with the character code; setting it to 0 swallows the key.
-    std::function<void(int& keyAscii)> onKeyPress;
-    // Key down with the Qt key and modifiers.
-    std::function<void(int key, Qt::KeyboardModifiers mods)> onKeyDown;
-    std::function<void()> onRowColChange;
-    std::function<void()> onSelChange;
-    std::function<void()> onEnterCell;
-    std::function<void()> onLeaveCell;
-    // Mouse button down/up in twips relative to the grid (button: 1 left,
-    // 2 right); MouseRow/MouseCol tell the cell under the pointer.
-    std::function<void(int button, int x, int y)> onMouseDown;
-    std::function<void(int button, int x, int y)> onMouseUp;
-    std::function<void()> onGotFocus;
-    std::function<void()> onLostFocus;
-    std::function<void()> onScroll;
     int MouseRow() const;
     int MouseCol() const;
 

@@ -95,7 +95,6 @@ void FlexGrid::Private::scrollTo(int top, int left)
     } else {
         layoutPending = true;
     }
-    fire(q->onScroll);
 }
 
 void FlexGrid::Private::ensureVisible(int r, int c)

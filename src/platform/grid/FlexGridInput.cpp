@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWheelEvent>
+#include <utility>
 
 // Input: the current cell and selection, keys, mouse, wheel and focus.
 
@@ -52,6 +53,28 @@ int keyAsciiOf(const QKeyEvent& e)
     }
 }
 
+// The input a grid answers, for the handlers' time; the one answered
+// before comes back after (a handler's own event loop may answer another).
+class Answering {
+public:
+    Answering(FlexGrid* grid, FlexGrid::Input& slot, const FlexGrid::Input& now)
+        : grid_(grid), slot_(&slot), was_(std::exchange(slot, now))
+    {
+    }
+    ~Answering()
+    {
+        if (grid_)
+            *slot_ = was_;
+    }
+    Answering(const Answering&) = delete;
+    Answering& operator=(const Answering&) = delete;
+
+private:
+    QPointer<FlexGrid> grid_;
+    FlexGrid::Input* slot_;
+    FlexGrid::Input was_;
+};
+
 } // namespace
 
 void FlexGrid::Private::selection(int& r0, int& r1, int& c0, int& c1) const
@@ -60,9 +83,9 @@ void FlexGrid::Private::selection(int& r0, int& r1, int& c0, int& c1) const
     r1 = std::max(row, rowSel);
     c0 = std::min(col, colSel);
     c1 = std::max(col, colSel);
-    // A row whose choice shows something is highlighted whole while its
-    // cells are gone through.
-    if (selMode == flexSelectionByRow || (highlightChosen && row >= FR() && rowSel == row)) {
+    // The chosen row of a grid that chooses rows is highlighted whole while
+    // its cells are gone through; a row only made current is not.
+    if (selMode == flexSelectionByRow || (highlightChosen && row >= FR() && row == chosenRow && rowSel == row)) {
         c0 = 0;
         c1 = cols() - 1;
     } else if (selMode == flexSelectionByColumn) {
@@ -74,9 +97,6 @@ void FlexGrid::Private::selection(int& r0, int& r1, int& c0, int& c1) const
 void FlexGrid::Private::moveTo(int r, int c, int rSel, int cSel)
 {
     bool cellChanges = r != row || c != col;
-    bool selChanges = cellChanges || rSel != rowSel || cSel != colSel;
-    if (cellChanges)
-        fire(q->onLeaveCell);
     row = r;
     col = c;
     rowSel = rSel;
@@ -87,12 +107,6 @@ void FlexGrid::Private::moveTo(int r, int c, int rSel, int cSel)
         moved.setChild(r * cols() + c);
         QAccessible::updateAccessibility(&moved);
     }
-    if (cellChanges) {
-        fire(q->onEnterCell);
-        fire(q->onRowColChange);
-    }
-    if (selChanges)
-        fire(q->onSelChange);
 }
 
 std::pair<int, int> FlexGrid::Private::cellAt(QPoint p) const
@@ -203,7 +217,12 @@ FlexGrid::Private::KeyMove FlexGrid::Private::keyMove(int key, Qt::KeyboardModif
 void FlexGrid::keyPressEvent(QKeyEvent* e)
 {
     QPointer<FlexGrid> alive(this);
-    fire(onKeyDown, e->key(), e->modifiers());
+    FlexGrid::Input key;
+    key.kind = Input::Key;
+    key.key = e->key();
+    key.modifiers = e->modifiers();
+    Answering answering(this, d_->input, key);
+    emit keyDown(e->key(), e->modifiers());
     if (!alive)
         return;
 
@@ -242,9 +261,6 @@ void FlexGrid::Private::keyActivates(QKeyEvent* e)
         e->ignore();
         return;
     }
-    fire(q->onKeyPress, keyAscii);
-    if (!alive)
-        return;
     // Enter and Space choose the current row where it was never chosen,
     // then activate its cell: the cell itself where its column is active,
     // the row's tick cell (Space), or the row (Enter).
@@ -284,13 +300,6 @@ void FlexGrid::Private::keyActivates(QKeyEvent* e)
                 if (!alive)
                     return;
             }
-        } else if (enter && q->onDblClick) {
-            // Enter on a r does what a double click on it does (opens it).
-            keyAscii = 0;
-            if (once)
-                fire(q->onDblClick);
-            if (!alive)
-                return;
         }
     }
     // A key the handler swallowed goes no further; others reach the form
@@ -308,6 +317,7 @@ void FlexGrid::mousePressEvent(QMouseEvent* e)
     d_->afterDoubleClick = false;
     if (e->button() == Qt::LeftButton) {
         d_->leftDown = true;
+        d_->rowBeforePress = d_->row;
         d_->pressRow = r;
         d_->pressCol = c;
         const int fr = FixedRows(), fc = FixedCols();
@@ -338,7 +348,6 @@ void FlexGrid::mousePressEvent(QMouseEvent* e)
         if (r >= fr && c >= fc)
             d_->ensureVisible(r, c);
     }
-    fire(onMouseDown, buttonCode(e->button()), toTwips(int(e->position().x())), toTwips(int(e->position().y())));
     e->accept();
 }
 
@@ -359,14 +368,19 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton)
         d_->leftDown = false;
     d_->afterDoubleClick = false;
-    fire(onMouseUp, buttonCode(e->button()), toTwips(int(e->position().x())), toTwips(int(e->position().y())));
-    // The click first: its handler sees the cell clicked, whatever choosing
-    // the row does to the current cell. Then the row's choice, then the
-    // cell's activation, on the cell pressed.
+    Input release;
+    release.kind = Input::Mouse;
+    release.button = buttonCode(e->button());
+    release.modifiers = e->modifiers();
+    release.pressRow = e->button() == Qt::LeftButton ? d_->pressRow : -1;
+    release.rowBefore = e->button() == Qt::LeftButton ? d_->rowBeforePress : -1;
+    release.click = click;
+    Answering answering(this, d_->input, release);
+    emit mouseUp(release.button, toTwips(int(e->position().x())), toTwips(int(e->position().y())));
+    // Then the row's choice, then the cell's activation, on the cell
+    // pressed.
     const int row = d_->pressRow, col = d_->pressCol;
     const bool onRow = click && row >= FixedRows() && row == d_->row;
-    if (alive && click)
-        fire(onClick);
     if (alive && onRow && row < Rows() && !chooseCurrentRow())
         return;
     if (alive && onRow && row < Rows() && col >= 0 && col < Cols() && isActiveColumn(col) && !activate(row, col))
@@ -382,8 +396,7 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton) {
         d_->leftDown = true;
         d_->afterDoubleClick = true;
-        fire(onDblClick);
-        if (alive && r >= FixedRows() && r < Rows() && c >= 0)
+        if (r >= FixedRows() && r < Rows() && c >= 0)
             emit rowActivated(r);
     }
     if (alive)
@@ -404,14 +417,14 @@ void FlexGrid::focusInEvent(QFocusEvent* e)
 {
     QWidget::focusInEvent(e);
     d_->updateViews();
-    fire(onGotFocus);
+    emit gotFocus();
 }
 
 void FlexGrid::focusOutEvent(QFocusEvent* e)
 {
     QWidget::focusOutEvent(e);
     d_->updateViews();
-    fire(onLostFocus);
+    emit lostFocus();
 }
 
 // ---- rows chosen and cells activated ----
@@ -462,9 +475,27 @@ bool FlexGrid::activateCell(int row, int col)
     return true;
 }
 
+void FlexGrid::setChoosesRows(bool on)
+{
+    d_->highlightChosen = on;
+    d_->updateViews();
+    Screens::recordGrid(this);
+}
+
 bool FlexGrid::choosesRows() const
 {
-    return isSignalConnected(QMetaMethod::fromSignal(&FlexGrid::rowChosen));
+    return d_->highlightChosen;
+}
+
+void FlexGrid::setChosenRow(int row)
+{
+    d_->chosenRow = row >= FixedRows() && row < Rows() ? row : -1;
+    d_->updateViews();
+}
+
+const FlexGrid::Input& FlexGrid::input() const
+{
+    return d_->input;
 }
 
 bool FlexGrid::activatesRows() const
@@ -481,6 +512,7 @@ bool FlexGrid::chooseCurrentRow()
 {
     QPointer<FlexGrid> alive(this);
     d_->chosenRow = d_->row;
+    d_->updateViews();
     emit rowChosen(d_->row);
     return alive;
 }
@@ -508,10 +540,6 @@ bool FlexGrid::activate(int row, int col, bool comeBack)
 void FlexGrid::connectNotify(const QMetaMethod& signal)
 {
     QWidget::connectNotify(signal);
-    if (signal == QMetaMethod::fromSignal(&FlexGrid::rowChosen) && d_ && !d_->highlightChosen) {
-        d_->highlightChosen = true;
-        d_->updateViews();
-    }
     if (signal == QMetaMethod::fromSignal(&FlexGrid::rowChosen) ||
         signal == QMetaMethod::fromSignal(&FlexGrid::cellActivated) ||
         signal == QMetaMethod::fromSignal(&FlexGrid::rowActivated))

@@ -29,13 +29,6 @@ constexpr int Border = 1;
 
 enum Region { Corner = 0, Top = 1, Left = 2, Main = 3 };
 
-template <typename F, typename... A> void fire(const F& handler, A&&... args)
-{
-    F copy = handler; // the handler may replace itself
-    if (copy)
-        copy(std::forward<A>(args)...);
-}
-
 // The font a one-line text aligned right or centred is drawn in within
 // `room` pixels: the cell's font while the text fits, else the largest
 // size down to 5 points, in quarter points, at which it does (the least
@@ -137,6 +130,10 @@ struct FlexGrid::Private {
     std::vector<int> tickCols;
     bool everyColActive = false;
     bool highlightChosen = false;
+    // The click or key being answered (FlexGrid::input), and the current
+    // row and keys of the last left press.
+    FlexGrid::Input input;
+    int rowBeforePress = -1;
     QString formatString;
 
     struct Geometry {
@@ -226,7 +223,7 @@ struct FlexGrid::Private {
     void ensureVisible(int r, int c);
 
     // Moves the current cell (collapsing the selection) or, extending, the
-    // far corner of the selection, with the events of the control.
+    // far corner of the selection.
     void moveTo(int r, int c, int rSel, int cSel);
 
     // Where a key puts the cursor, worked out before anything is fired: the

@@ -148,15 +148,17 @@ public:
     // the grid's current row to it) is kept by `key`, and `chosen(gridRow)`
     // runs with it: what a click on a row chooses (its detail, the buttons
     // that act on it), never what only a click does (a tick, a total, a
-    // message). Nothing is chosen until the user chooses. One connection of
-    // the grid's rowChosen among any others the screen makes; called again,
-    // it replaces its own.
+    // message). Nothing is chosen until the user chooses. The grid chooses
+    // rows from now on (FlexGrid::setChoosesRows). One connection of the
+    // grid's rowChosen among any others the screen makes; called again, it
+    // replaces its own.
     void trackChosen(std::function<QVariant(const Row&)> key, std::function<void(int gridRow)> chosen = {})
     {
         untrack();
         key_ = std::move(key);
         onChosen_ = std::move(chosen);
         chosenKey_ = QVariant();
+        grid_->setChoosesRows(true);
         link_ = std::make_shared<Link>(Link{this});
         connection_ = QObject::connect(grid_, &FlexGrid::rowChosen, grid_, [link = link_](int row) {
             if (link->owner)
@@ -206,6 +208,8 @@ public:
     void forgetChosen()
     {
         chosenKey_ = QVariant();
+        if (grid_)
+            grid_->setChosenRow(-1);
         updateButtons();
     }
 
@@ -320,6 +324,7 @@ private:
         }
         grid_->setRow(row);
         grid_->setRowSel(row);
+        grid_->setChosenRow(row);
         updateButtons();
     }
 

@@ -111,4 +111,40 @@ std::vector<int> TickColumn::View::tickedRows() const
     return rows;
 }
 
+TickClicks::TickClicks(FlexGrid* grid, QObject* parent) : QObject(parent), grid_(grid)
+{
+    connect(grid, &FlexGrid::mouseUp, this, [this](int button) { released(button); });
+    connect(grid, &FlexGrid::cellActivated, this, &TickClicks::cellActivated);
+}
+
+bool TickClicks::onRows(int row) const
+{
+    return row >= grid_->FixedRows() && row < grid_->Rows();
+}
+
+bool TickClicks::offRows() const
+{
+    return !onRows(grid_->input().pressRow) || !onRows(grid_->MouseRow());
+}
+
+void TickClicks::released(int button)
+{
+    const FlexGrid::Input& click = grid_->input();
+    if (button == 2 && onRows(grid_->MouseRow())) {
+        emit rightClicked(grid_->MouseRow());
+        return;
+    }
+    if (button != 1 || offRows() || !TickColumn::isRangeClick(click.modifiers))
+        return;
+    emit rangeClicked(click.rowBefore, grid_->RowSel(), click.modifiers);
+}
+
+void TickClicks::cellActivated(int row, int col)
+{
+    const FlexGrid::Input& input = grid_->input();
+    if (input.kind == FlexGrid::Input::Mouse && (offRows() || TickColumn::isRangeClick(input.modifiers)))
+        return;
+    emit activated(row, col, input.kind == FlexGrid::Input::Key ? input.key : 0);
+}
+
 } // namespace Forms

@@ -20,11 +20,14 @@
 //     for (int row : ticks.tickedRows()) ...
 //
 // The keys tick as clicks do through the grid's tick columns
-// (FlexGrid::setTickColumns and cellActivated).
+// (FlexGrid::setTickColumns and cellActivated). The mouse's ranges and the
+// right button come through a TickClicks (below).
 
 #include "platform/draw/Pictures.h"
 
 #include <QColor>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <Qt>
 #include <vector>
@@ -97,6 +100,41 @@ private:
     FlexGrid* grid_;
     int col_;
     Look look_;
+};
+
+// The clicks of a tick list, as the lists share them. A cell's activation
+// (a click, Space or Enter) comes on as `activated`, with the key that gave
+// it (0: the mouse, or code). A click pressed or released off the data rows
+// (the header, a column's border, below the last row) activates nothing.
+// A release of the left button with Shift, Ctrl or Alt held is a range
+// click: `rangeClicked` gives the row current before its press, the row the
+// selection ends on (the row clicked) and the keys, and the activation the
+// click gives after it is swallowed. A release of the right button over
+// the data rows is `rightClicked`.
+//
+//     clicks_ = new Forms::TickClicks(MSFlexGrid1, this);
+//     connect(clicks_, &Forms::TickClicks::activated, this, [this](int row) { tick(row); });
+//     connect(clicks_, &Forms::TickClicks::rangeClicked, this, [this](int from, int to) { tickRange(from, to); });
+//
+// The screen connects these instead of the grid's cellActivated.
+class TickClicks : public QObject {
+    Q_OBJECT
+public:
+    explicit TickClicks(FlexGrid* grid, QObject* parent = nullptr);
+    FlexGrid* grid() const { return grid_; }
+
+Q_SIGNALS:
+    void activated(int row, int col, int key);
+    void rangeClicked(int from, int to, Qt::KeyboardModifiers modifiers);
+    void rightClicked(int row);
+
+private:
+    bool onRows(int row) const;
+    // The click being answered was pressed or released off the data rows.
+    bool offRows() const;
+    void released(int button);
+    void cellActivated(int row, int col);
+    QPointer<FlexGrid> grid_;
 };
 
 } // namespace Forms

@@ -144,6 +144,22 @@ private:
         TestSupport::clickGridCell(s->MSFlexGrid1, row, col);
     }
 
+    // A click with `modifiers` held on a book's cell, the row current now
+    // staying current until the press.
+    static void clickWith(FlexGrid* g, int row, int col, Qt::KeyboardModifiers modifiers)
+    {
+        const int current = g->Row();
+        g->setRow(row);
+        g->setCol(col);
+        const QPoint at((g->CellLeft() + g->CellWidth() / 2) / 15, (g->CellTop() + g->CellHeight() / 2) / 15);
+        g->setRow(current);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(at), QPointF(g->mapToGlobal(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, modifiers);
+            QCoreApplication::sendEvent(g, &e);
+        }
+    }
+
     static QStringList boxes(frm票据核销* s)
     {
         return {s->Text1->text(), s->Text2->text(), s->Text3->text(), s->Text4->text(),
@@ -220,6 +236,10 @@ private slots:
         QTest::newRow("range over ticked rows")
             << QStringList{"c3", "r1-4"} << "_vvv" << QStringList{"3", "4", "1", "2", "1", "0.40", "0.10"};
         QTest::newRow("range ending above its start") << QStringList{"r3-1"} << "____" << none;
+        // Ctrl moves the current row to the row clicked; the range starts
+        // after the row current before, and the click toggles nothing.
+        QTest::newRow("range by Ctrl") << QStringList{"c1", "k1-3"} << "vvv_"
+                                       << QStringList{"3", "4", "1", "1", "1", "0.40", "0.10"};
         QTest::newRow("view column") << QStringList{"c1@15"} << "____" << none;
         QTest::newRow("select all, then a click")
             << QStringList{"a+", "c2"} << "v_vv" << QStringList{"3", "3", "1", "2", "0", "0.30", "0.00"};
@@ -242,12 +262,10 @@ private slots:
             if (step.startsWith('c')) {
                 const int at = step.indexOf('@');
                 clickCell(s, step.mid(1, at < 0 ? -1 : at - 1).toInt(), at < 0 ? 2 : step.mid(at + 1).toInt());
-            } else if (step.startsWith('r')) {
+            } else if (step.startsWith('r') || step.startsWith('k')) {
                 s->MSFlexGrid1->setRow(step.mid(1).section('-', 0, 0).toInt());
-                s->MSFlexGrid1->setRowSel(step.section('-', 1).toInt());
-                s->MSFlexGrid1_MouseUp(Qt::ShiftModifier);
-                // The activation of the click that released: swallowed.
-                s->MSFlexGrid1->activateCell(step.section('-', 1).toInt(), 2);
+                clickWith(s->MSFlexGrid1, step.section('-', 1).toInt(), 2,
+                          step.startsWith('r') ? Qt::ShiftModifier : Qt::ControlModifier);
             } else {
                 s->Check5->setChecked(step == "a+");
                 s->Check5_Click();
