@@ -130,9 +130,14 @@ void popUp(QWidget* dropDown);
 void giveDefaults(QWidget* control);
 // The same for every control under `root`.
 void giveButtonsKeys(QWidget* root);
-// A drop-down list that opens (a combo box's) opens on its current entry:
-// Down then Enter takes the entry after it.
+// A drop-down list that opens (a combo box's) opens on its current entry,
+// or on its first with none: Down then Enter takes the entry after it.
 void openOnCurrentEntry(QWidget* shownWindow);
+// A drop-down list box whose choice refills or asks something: the arrow,
+// page, Home and End keys only move through its entries while it is
+// closed; Enter or the focus leaving it chooses the entry shown (its
+// activated signal, once), as choosing in its open list does.
+void choosesOnEnterOrLeaving(QComboBox* combo);
 // Escape that no control of `screen` took: a calendar dropped down in it
 // closes, else the panel shown over the screen that the focus is in, else
 // the one on top, by the close button the screen named for it
