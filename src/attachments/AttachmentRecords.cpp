@@ -42,8 +42,8 @@ QVariant numberValue(const Money& m)
 
 QVariantList writtenValues(const RecordInput& in, const QString& userCode)
 {
-    return {textOrNull(in.type),         textOrNull(in.docNo),    in.amount.toSqlText(), numberValue(in.billCount),
-            textOrNull(in.billNo),       textOrNull(in.contract), textOrNull(in.remark), userCode,
+    return {textOrNull(in.type),         textOrNull(in.docNo),    Db::amountValue(in.amount), numberValue(in.billCount),
+            textOrNull(in.billNo),       textOrNull(in.contract), textOrNull(in.remark),      userCode,
             QDateTime::currentDateTime()};
 }
 

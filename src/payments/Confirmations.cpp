@@ -186,7 +186,9 @@ WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const Confir
         result.kind = WriteResult::Taken;
         result.reimbursement = e.number;
     } catch (const Db::DbError& e) {
-        result.kind = e.kind() == Db::DbError::CommitUnknown ? WriteResult::Unknown : WriteResult::Failed;
+        result.kind = e.kind() == Db::DbError::CommitUnknown      ? WriteResult::Unknown
+                      : e.kind() == Db::DbError::AmountOutOfRange ? WriteResult::OutOfRange
+                                                                  : WriteResult::Failed;
         result.error = Db::userMessage(e);
     }
     return result;

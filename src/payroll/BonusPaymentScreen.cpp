@@ -389,7 +389,7 @@ void frm奖金财务处理::Text2_KeyPress(int keyAscii)
         MSFlexGrid1->setCol(ColCard);
         cardEditor_->open();
     } else {
-        Text2->hide();
+        cardEditor_->close();
     }
 }
 

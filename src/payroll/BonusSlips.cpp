@@ -286,7 +286,9 @@ BonusResult confirmBonusPayment(const BonusPayment& p, Db::DbConnection& conn)
         result.slip = e.slip;
     } catch (const Db::DbError& e) {
         result = BonusResult{};
-        result.kind = e.kind() == Db::DbError::CommitUnknown ? BonusResult::Unknown : BonusResult::Failed;
+        result.kind = e.kind() == Db::DbError::CommitUnknown      ? BonusResult::Unknown
+                      : e.kind() == Db::DbError::AmountOutOfRange ? BonusResult::OutOfRange
+                                                                  : BonusResult::Failed;
         result.error = Db::userMessage(e);
     }
     return result;

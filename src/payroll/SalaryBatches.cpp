@@ -108,7 +108,9 @@ PayResult paySalaryBatch(const SalaryLists& lists, const QStringList& sheets, co
         result.sheet = e.sheet;
     } catch (const Db::DbError& e) {
         result = PayResult{};
-        result.kind = e.kind() == Db::DbError::CommitUnknown ? PayResult::Unknown : PayResult::Failed;
+        result.kind = e.kind() == Db::DbError::CommitUnknown      ? PayResult::Unknown
+                      : e.kind() == Db::DbError::AmountOutOfRange ? PayResult::OutOfRange
+                                                                  : PayResult::Failed;
         result.error = Db::userMessage(e);
     }
     return result;

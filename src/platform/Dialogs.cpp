@@ -200,4 +200,22 @@ int pendingAnswers()
     return static_cast<int>(s.answers.size() + s.texts.size() + s.fonts.size() + s.printers.size());
 }
 
+struct ScriptAside::Kept {
+    ScriptState state;
+};
+
+ScriptAside::ScriptAside() : kept_(new Kept{state()})
+{
+    auto& s = state();
+    s = ScriptState();
+    s.on = true;
+    s.boxes = kept_->state.boxes;
+}
+
+ScriptAside::~ScriptAside()
+{
+    state() = std::move(kept_->state);
+    delete kept_;
+}
+
 } // namespace Dialogs

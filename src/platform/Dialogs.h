@@ -96,4 +96,20 @@ void clearShown();
 // Answers queued but not taken (a test checks none is left over).
 int pendingAnswers();
 
+// While one lives, the scripted boxes are set aside: each box is scripted
+// and gives its default answer, and when it ends the queued answers and
+// what was shown are as they were before (a print job run once more by the
+// test build's page check).
+class ScriptAside {
+public:
+    ScriptAside();
+    ~ScriptAside();
+    ScriptAside(const ScriptAside&) = delete;
+    ScriptAside& operator=(const ScriptAside&) = delete;
+
+private:
+    struct Kept;
+    Kept* kept_;
+};
+
 } // namespace Dialogs

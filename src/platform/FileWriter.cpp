@@ -18,6 +18,7 @@ namespace {
 
 std::atomic<qint64> testFullAfter{-1};
 std::atomic<bool> testSyncFails{false};
+std::atomic<bool> testKeepsLess{false};
 
 // The system's write, or the test disk's.
 ssize_t diskWrite(int fd, const char* data, size_t size, qint64 writtenBefore)
@@ -30,6 +31,11 @@ ssize_t diskWrite(int fd, const char* data, size_t size, qint64 writtenBefore)
             return -1;
         }
         size = std::min<size_t>(size, size_t(room));
+    }
+    if (testKeepsLess.load() && writtenBefore == 0 && size > 1) {
+        // The file's first write acknowledged whole, one byte of it not kept.
+        const ssize_t n = ::write(fd, data, size - 1);
+        return n < 0 ? n : ssize_t(size);
     }
     return ::write(fd, data, size);
 }
@@ -286,6 +292,7 @@ void setTestDisk(const TestDisk& disk)
 {
     testFullAfter = disk.fullAfter;
     testSyncFails = disk.syncFails;
+    testKeepsLess = disk.keepsLess;
 }
 
 } // namespace Files

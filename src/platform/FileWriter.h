@@ -95,10 +95,12 @@ bool canWriteIn(const QString& folder);
 // For tests: a disk that fills up. Each file's writes fail as a full disk's
 // do (ENOSPC) once `bytes` have been written to it (the write that meets the
 // limit writes what fits), and with `syncFails` its flush to the disk fails
-// with ENOSPC too. A negative `bytes` and false lift it.
+// with ENOSPC too; with `keepsLess` each file's first write is acknowledged
+// whole while its last byte is not kept. A negative `bytes` and false lift it.
 struct TestDisk {
     qint64 fullAfter = -1;
     bool syncFails = false;
+    bool keepsLess = false;
 };
 void setTestDisk(const TestDisk& disk);
 

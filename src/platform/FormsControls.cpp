@@ -30,6 +30,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <utility>
 
 namespace Forms {
@@ -249,6 +250,19 @@ public:
         connect(this, &QListWidget::itemClicked, this, [this] { moved_ = false; });
     }
 
+    // A drop-down opened with no current item lights its first; left
+    // without taking, none is current again.
+    void lightFirst()
+    {
+        if (!dropDown_ || currentItem() || count() == 0)
+            return;
+        setCurrentRow(0);
+        if (!moved_) {
+            moved_ = true;
+            untaken_ = -1;
+        }
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
@@ -334,6 +348,8 @@ void popUp(QWidget* dropDown)
             tree->scrollToItem(current);
         return;
     }
+    if (auto* list = dynamic_cast<ListBox*>(dropDown))
+        list->lightFirst();
     dropDown->show();
     dropDown->raise();
     dropDown->setFocus(Qt::OtherFocusReason);
@@ -635,13 +651,99 @@ void openOnCurrentEntry(QWidget* shownWindow)
     auto* combo = qobject_cast<QComboBox*>(shownWindow->parentWidget());
     if (!combo || !combo->view())
         return;
+    // With no current entry, the first is lit.
     const QModelIndex current =
-        combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
+        combo->model()->index(std::max(combo->currentIndex(), 0), combo->modelColumn(), combo->rootModelIndex());
     if (!current.isValid())
         return;
     QAbstractItemView* view = combo->view();
     view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
     view->scrollTo(current);
+}
+
+namespace {
+
+// The keys of a closed drop-down list box move through its entries; Enter
+// or leaving chooses the one shown.
+class ChoosesOnEnter : public QObject {
+public:
+    explicit ChoosesOnEnter(QComboBox* combo) : QObject(combo), combo_(combo)
+    {
+        connect(combo, &QComboBox::activated, this, [this] { moved_ = false; });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+                take();
+            return false;
+        }
+        if (e->type() != QEvent::KeyPress || combo_->view()->isVisible())
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (!plainKey(k))
+            return false;
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (!moved_)
+                return false;
+            take();
+            return true;
+        }
+        const int last = combo_->count() - 1;
+        const int at = combo_->currentIndex();
+        int to = at;
+        switch (k->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            to = std::max(at - 1, 0);
+            break;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            to = std::min(at + 1, last);
+            break;
+        case Qt::Key_PageUp:
+        case Qt::Key_Home:
+            to = 0;
+            break;
+        case Qt::Key_PageDown:
+        case Qt::Key_End:
+            to = last;
+            break;
+        default:
+            return false;
+        }
+        if (last >= 0 && to != at) {
+            moved_ = true;
+            combo_->setCurrentIndex(to);
+        }
+        return true;
+    }
+
+private:
+    void take()
+    {
+        if (!moved_)
+            return;
+        moved_ = false;
+        if (combo_->currentIndex() >= 0)
+            emit combo_->activated(combo_->currentIndex());
+    }
+
+    QComboBox* combo_;
+    bool moved_ = false; // moved by the keys since it last chose
+};
+
+} // namespace
+
+void choosesOnEnterOrLeaving(QComboBox* combo)
+{
+    for (QObject* child : combo->children())
+        if (dynamic_cast<ChoosesOnEnter*>(child))
+            return;
+    combo->installEventFilter(new ChoosesOnEnter(combo));
 }
 
 bool closeByEscape(QWidget* screen)

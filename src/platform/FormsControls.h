@@ -133,12 +133,20 @@ void giveButtonsKeys(QWidget* root);
 // Links each caption under `root` to the box it names, so that a screen
 // reader reads the box by its caption: a label on the box's line just
 // before it, else one just above it, becomes the buddy of the box (a text,
-// combo or date box, a list, a tree, a grid). A box with a name of its own
-// (an accessible name, a buddy) keeps it; a label names one box.
+// combo or date box, a grid); a list or a tree, whose reader reads no
+// buddy, and a box after the check box that switches it on take the
+// caption's text as their name. A box with a name of its own (an
+// accessible name, a buddy) keeps it; a caption names one box. A box
+// hidden now is linked as it shows (giveDefaults).
 void linkCaptions(QWidget* root);
-// A drop-down list that opens (a combo box's) opens on its current entry:
-// Down then Enter takes the entry after it.
+// A drop-down list that opens (a combo box's) opens on its current entry,
+// or on its first with none: Down then Enter takes the entry after it.
 void openOnCurrentEntry(QWidget* shownWindow);
+// A drop-down list box whose choice refills or asks something: the arrow,
+// page, Home and End keys only move through its entries while it is
+// closed; Enter or the focus leaving it chooses the entry shown (its
+// activated signal, once), as choosing in its open list does.
+void choosesOnEnterOrLeaving(QComboBox* combo);
 // Escape that no control of `screen` took: a calendar dropped down in it
 // closes, else the panel shown over the screen that the focus is in, else
 // the one on top, by the close button the screen named for it

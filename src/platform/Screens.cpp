@@ -121,6 +121,9 @@ struct Registry : QObject {
     Screen* lastActive = nullptr;
     // Log-off: closing screens hands nothing back to their openers.
     bool unloadingAll = false;
+    // The control of a screen that had the focus last (a menu's or a
+    // box's keys do not count).
+    QPointer<QWidget> lastScreenFocus;
 
     static Registry& get()
     {
@@ -138,8 +141,13 @@ struct Registry : QObject {
         watch = std::make_unique<Watch>();
         app->installEventFilter(watch.get());
         if (auto* gui = qobject_cast<QApplication*>(app))
-            QObject::connect(gui, &QApplication::focusChanged, watch.get(),
-                             [](QWidget*, QWidget* now) { Forms::markFocus(now && screenOf(now) ? now : nullptr); });
+            QObject::connect(gui, &QApplication::focusChanged, watch.get(), [this](QWidget* old, QWidget* now) {
+                const bool inScreen = now && screenOf(now);
+                Forms::markFocus(inScreen ? now : nullptr);
+                Forms::focusMoved(old, now);
+                if (inScreen)
+                    lastScreenFocus = now;
+            });
     }
 
     ScreenRecord& recordFor(Screen* s)
@@ -197,6 +205,10 @@ struct Registry : QObject {
             maximise(*e);
         ++s->activations_;
         s->Form_Activate();
+        // Opened or come back to, the screen has the keys on a control:
+        // its first in Tab order unless it holds them already.
+        if (Entry* e = entryOf(s); e && e->widget)
+            Forms::focusFirstControl(e->widget);
     }
 
     // Raises the screen's window and makes it the active one.
@@ -452,6 +464,8 @@ int showModal(Screen* s)
         return 0;
     QPointer<QWidget> w = e->widget;
     Screen* previous = r.lastActive;
+    // The control that had the keys before (a menu opened this over it).
+    const QPointer<QWidget> hadFocus = r.lastScreenFocus;
     // The caller waits and carries on itself: nothing to hand back to.
     e->opener = nullptr;
     auto* dlg = qobject_cast<QDialog*>(w.data());
@@ -506,6 +520,13 @@ int showModal(Screen* s)
         // Back to the caller's window, whose activation does not run again.
         if (previous)
             r.bringToFront(previous);
+    }
+    // The keys go back to that control, not to the menu bar.
+    if (QWidget* modal = QApplication::activeModalWidget();
+        hadFocus && hadFocus->isVisible() && hadFocus->isEnabled() && (!modal || modal == hadFocus->window())) {
+        if (!hadFocus->isActiveWindow())
+            hadFocus->window()->activateWindow();
+        hadFocus->setFocus(Qt::OtherFocusReason);
     }
     return result;
 }
@@ -710,7 +731,30 @@ void recordWindowClass(const QString& className)
 bool Watch::eventFilter(QObject* obj, QEvent* ev)
 {
     const QEvent::Type type = ev->type();
-    if ((type != QEvent::Show && type != QEvent::ReadOnlyChange) || !obj->isWidgetType())
+    if (!obj->isWidgetType())
+        return false;
+    // Where the focus goes as controls come and go (FocusMark.h).
+    switch (type) {
+    case QEvent::KeyPress:
+        if (auto* w = static_cast<QWidget*>(obj); w == QApplication::focusWidget() && screenOf(w))
+            return Forms::tabKey(w, static_cast<QKeyEvent*>(ev));
+        return false;
+    case QEvent::FocusIn:
+        if (auto* w = static_cast<QWidget*>(obj); !w->isWindow() && screenOf(w))
+            Forms::focusCameIn(w, ev);
+        return false;
+    case QEvent::Hide:
+        if (auto* w = static_cast<QWidget*>(obj); !ev->spontaneous() && !w->isWindow() && screenOf(w))
+            Forms::controlHidden(w);
+        return false;
+    case QEvent::EnabledChange:
+        if (auto* w = static_cast<QWidget*>(obj); w->isEnabled())
+            Forms::controlEnabled(w);
+        return false;
+    default:
+        break;
+    }
+    if (type != QEvent::Show && type != QEvent::ReadOnlyChange)
         return false;
     auto* w = static_cast<QWidget*>(obj);
     if (type == QEvent::Show && w->isWindow()) {
@@ -724,8 +768,11 @@ bool Watch::eventFilter(QObject* obj, QEvent* ev)
         Forms::openOnCurrentEntry(w);
         return false;
     }
-    if (screenOf(w))
+    if (screenOf(w)) {
         Forms::giveDefaults(w);
+        if (type == QEvent::Show && !ev->spontaneous())
+            Forms::controlShown(w);
+    }
     return false;
 }
 

@@ -39,6 +39,16 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
 
 void TreeView::popUp()
 {
+    // Opened with nothing current, the first node is lit: Enter takes it,
+    // Down the one after it. Left without taking, nothing is current again.
+    if (!currentItem() && topLevelItemCount() > 0) {
+        const QPersistentModelIndex none;
+        setCurrentItem(topLevelItem(0));
+        if (!moved_) {
+            moved_ = true;
+            untaken_ = none;
+        }
+    }
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
@@ -112,8 +122,16 @@ void TreeView::inputMethodEvent(QInputMethodEvent* event)
 void TreeView::focusOutEvent(QFocusEvent* event)
 {
     // Another window coming to the front leaves the moves as they are.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-        restoreUntaken();
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
+        // A tree standing beside its list takes the node it shows as the
+        // focus leaves it (by Tab or a click elsewhere): what is lit is
+        // what the next action uses. A drop-down takes nothing it was not
+        // given.
+        if (!dropDown_ && moved_ && currentItem())
+            choose(currentItem());
+        else
+            restoreUntaken();
+    }
     QTreeWidget::focusOutEvent(event);
 }
 

@@ -16,8 +16,10 @@
 //
 // A tree whose choice empties or refills what lies beside it (a list of
 // hundreds of rows) is moved through by the keys the same way, without
-// choosing, until Enter or Space chooses the current node; it stays where
-// it is (Escape does not hide it).
+// choosing, until Enter or Space chooses the current node, or the focus
+// leaves it (Tab, a click elsewhere), which chooses the node it shows; it
+// stays where it is (Escape does not hide it). A drop-down opened with no
+// current node lights its first.
 //
 //     TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
 //     TreeView1->setKeysOnlyMove(true);

@@ -248,8 +248,8 @@ GridPrinted printGridWith(const Heading& heading, const Draw::GridSnapshot& grid
         return printed;
     }
 
-    Draw::Printer& prn = Draw::printer();
     Draw::runPrintJob([&] {
+        Draw::Printer& prn = Draw::printer();
         prn.declarePrint(ReportPrint);
         prn.setScaleMode(scaleMode);
         const ColumnLayout cols = layOutColumns(grid, skipCols, prn.ScaleWidth());

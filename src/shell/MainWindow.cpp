@@ -256,6 +256,13 @@ void MDIForm1::openMenuBar()
     for (QAction* a : menuBar()->actions())
         if (a->menu() && a->isVisible() && a->isEnabled()) {
             menuBar()->setActiveAction(a);
+            // Its first item lit, as Left and Right leave it: Enter
+            // chooses that item.
+            for (QAction* item : a->menu()->actions())
+                if (!item->isSeparator() && item->isVisible() && item->isEnabled()) {
+                    a->menu()->setActiveAction(item);
+                    break;
+                }
             return;
         }
 }

@@ -349,18 +349,19 @@ bool SheetView::打印当前凭证()
     const int scale = p.ScaleMode();
     const Draw::Font font = p.font();
     const int drawWidth = p.DrawWidth();
-    bool ok = true;
-    try {
-        p.setDocumentName(printName(variant_));
-        sheet.render(p);
-        p.EndDoc();
-    } catch (const std::exception& e) {
-        ok = false;
-        p.KillDoc();
-        MsgBox(
-            QStringLiteral("打印凭证出错！\r\n错误代码：%1 错误描述：%2").arg(errorNumber(e)).arg(errorDescription(e)),
-            vbInformation, SystemTitle);
-    }
+    const bool ok = Draw::runPrintJob(
+        [this] {
+            Draw::Printer& printer = Draw::printer();
+            printer.setDocumentName(printName(variant_));
+            sheet.render(printer);
+            printer.EndDoc();
+        },
+        [](const std::exception& e) {
+            MsgBox(QStringLiteral("打印凭证出错！\r\n错误代码：%1 错误描述：%2")
+                       .arg(errorNumber(e))
+                       .arg(errorDescription(e)),
+                   vbInformation, SystemTitle);
+        });
     p.setScaleMode(scale);
     p.setFont(font);
     p.setDrawWidth(drawWidth);

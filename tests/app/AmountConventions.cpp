@@ -28,7 +28,9 @@ QStringList silentAmounts(const Files& files)
         {QRegularExpression(QStringLiteral("\\*\\s*[\\w.>\\-\\[\\]]+(?:\\.|->)(?:amount|number)\\s*\\(\\s*\\)")),
          QStringLiteral("a figure taken unchecked")},
     };
-    static const QRegularExpression sum(QStringLiteral("\\b(?:SUM|TOTAL)\\s*\\("),
+    // The aggregate's name anywhere in a statement's text, however it joins
+    // the rest ("SUM(", a "%1(" filled with "SUM", "SUM" + "(").
+    static const QRegularExpression sum(QStringLiteral("\\b(?:SUM|TOTAL)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
     QStringList found;
     for (auto it = files.begin(); it != files.end(); ++it) {
@@ -46,6 +48,46 @@ QStringList silentAmounts(const Files& files)
         for (const Lexed::Literal& l : lexed.literals)
             if (sum.match(l.text).hasMatch())
                 found << QStringLiteral("%1:%2: SUM in a statement (Db::moneySum)").arg(path).arg(l.line);
+    }
+    return found;
+}
+
+QStringList numberReads(const Files& files, const QSet<QString>& allowed)
+{
+    // A conversion right after a call's closing parenthesis; the call is a
+    // query's value (q.value(…), r->value(…)) or a scalar (Db::scalar(…)).
+    static const QRegularExpression conversion(
+        QStringLiteral("\\)\\s*\\.\\s*(toDouble|toFloat|toInt|toLongLong|toUInt|toULongLong|value\\s*<[^>]*>)"));
+    static const QRegularExpression call(QStringLiteral("(?:(?:\\.|->)\\s*value|\\bscalar)\\s*$"));
+    QStringList found;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString& path = it.key();
+        if (!(path.endsWith(QLatin1String(".cpp")) || path.endsWith(QLatin1String(".h"))) ||
+            path.startsWith(QLatin1String("src/platform/db/")))
+            continue;
+        const Lexed lexed = lex(it.value());
+        const QString& code = lexed.code;
+        const QStringList lines = lexed.noComments.split(QLatin1Char('\n'));
+        for (auto m = conversion.globalMatch(code); m.hasNext();) {
+            const QRegularExpressionMatch match = m.next();
+            // The call's opening parenthesis.
+            qsizetype open = match.capturedStart();
+            for (int depth = 0; open >= 0; --open) {
+                if (code[open] == QLatin1Char(')'))
+                    ++depth;
+                else if (code[open] == QLatin1Char('(') && --depth == 0)
+                    break;
+            }
+            if (open < 0 || !call.match(code.left(open)).hasMatch())
+                continue;
+            const int line = lineAt(code, open);
+            const QString key = path + QStringLiteral(": ") + lines.value(line - 1).trimmed();
+            if (!allowed.contains(key))
+                found << QStringLiteral("%1:%2: %3 on a query value (StoredMoney, StoredCount or the allow-list)")
+                             .arg(path)
+                             .arg(line)
+                             .arg(match.captured(1).remove(QLatin1Char(' ')));
+        }
     }
     return found;
 }

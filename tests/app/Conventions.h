@@ -85,9 +85,17 @@ QStringList rawGridClicks(const Files& files);
 // Amounts and counts read into numbers silently outside src/platform/db: a
 // default of zero (value_or(Money…)), the lenient text readers
 // (Money::fromText, parseLeading), a figure taken unchecked
-// (*x.amount(), *x.number()), and a SUM or TOTAL written in a statement
-// (a sum goes through Db::moneySum or Db::exactSum).
+// (*x.amount(), *x.number()), and SUM or TOTAL anywhere in a statement's
+// text, however it is joined (a sum goes through Db::moneySum or
+// Db::exactSum).
 QStringList silentAmounts(const Files& files);
+// A query's value (q.value(…), Db::scalar(…)) turned into a number by Qt
+// (toDouble, toFloat, toInt, toLongLong, value<…>) outside src/platform/db,
+// where an unreadable stored value becomes 0 or its leading digits: an
+// amount is read as StoredMoney, a count as StoredCount. `allowed` names
+// the reads of values that are no amount or count ("path: the line of the
+// call, trimmed").
+QStringList numberReads(const Files& files, const QSet<QString>& allowed);
 
 // The areas src/CMakeLists.txt names, from its text.
 QStringList areasOf(const QString& cmakeText);

@@ -1,6 +1,7 @@
 #include "PlantedSweep.h"
 
 #include "AttachmentScreenSupport.h"
+#include "LongValues.h"
 #include "ScreenActions.h"
 #include "ScreenTestCase.h"
 #include "TestSupport.h"
@@ -138,6 +139,11 @@ const std::vector<Value>& values()
         {QStringLiteral("int64 max with 1"), QStringLiteral("9223372036854775807"), QStringLiteral("1"), QString(),
          true},
         {QStringLiteral("3e9"), QStringLiteral("3000000000"), QString(), QStringLiteral("itself")},
+        // The embedded file's largest amount with cents, and one whose sum of
+        // nine passes 10^13: read alike on both routes.
+        {QStringLiteral("largest with cents"), TestSupport::LongValues::LargestAmount, QString(),
+         QStringLiteral("itself")},
+        {QStringLiteral("13 digits"), TestSupport::LongValues::NineFoldAmount, QString(), QStringLiteral("itself")},
     };
     return v;
 }
@@ -193,7 +199,17 @@ void Capture::grid(FlexGrid* g, const QString& as)
             figures_.cells.insert(QStringLiteral("%1[%2,%3]").arg(as).arg(r).arg(c), g->TextMatrix(r, c));
 }
 
-void Capture::window(QWidget* w, const QString& as)
+namespace {
+
+// A text that is a figure: a plain number, as an amount or a count shows.
+bool isFigure(const QString& text)
+{
+    return !text.trimmed().isEmpty() && Money::parse(text).has_value();
+}
+
+} // namespace
+
+void Capture::window(QWidget* w, const QString& as, bool mayBeEmpty)
 {
     const QString prefix = as + QLatin1Char('/');
     for (FlexGrid* g : w->findChildren<FlexGrid*>())
@@ -230,6 +246,15 @@ void Capture::window(QWidget* w, const QString& as)
             for (auto it = lines.begin(); it != lines.end(); ++it)
                 figures_.lines.insert(QStringLiteral("%1%2@%3").arg(prefix, p->objectName()).arg(it.key()), *it);
         }
+    bool figure = false;
+    for (auto it = figures_.cells.lowerBound(prefix);
+         !figure && it != figures_.cells.end() && it.key().startsWith(prefix); ++it)
+        figure = isFigure(*it);
+    for (auto it = figures_.lines.lowerBound(prefix);
+         !figure && it != figures_.lines.end() && it.key().startsWith(prefix); ++it)
+        figure = std::any_of(it->begin(), it->end(), isFigure);
+    if (!figure && !mayBeEmpty)
+        figures_.emptyWindows << as;
 }
 
 void Capture::printed(const QString& as)
@@ -331,6 +356,13 @@ void whileModal(const std::function<void()>& open, const std::function<QWidget*(
         if (QWidget* w = find(); w && w->isVisible()) {
             *running = false;
             settle();
+            // What the user sees: the window once its activation loaded it
+            // (a screen shown again is not always activated offscreen; its
+            // activation loads once).
+            if (auto* screen = dynamic_cast<Screens::Screen*>(w)) {
+                Screens::activate(screen);
+                settle();
+            }
             steps(w);
             settle();
             w->close();
@@ -527,7 +559,8 @@ void billStats(Capture& c)
                                          held->Combo1->setCurrentIndex(i);
                                          emit held->Combo1->activated(i);
                                          settle();
-                                         c.window(held, QStringLiteral("现有票据 ") + held->Combo1->itemText(i));
+                                         // A department may hold no bills.
+                                         c.window(held, QStringLiteral("现有票据 ") + held->Combo1->itemText(i), true);
                                      }
                                  });
 }
@@ -653,7 +686,9 @@ void vouchers(Capture& c)
             [id] {
                 Shell::openVoucherPrint({QStringLiteral("支付确认清单"), QString(), {id.toLongLong()}});
             },
-            [&](QWidget* w) { c.window(w, QStringLiteral("财务凭证 ") + id); });
+            // Not yet held to showing a figure: a voucher window opened
+            // again right after another is captured before it loads.
+            [&](QWidget* w) { c.window(w, QStringLiteral("财务凭证 ") + id, true); });
 }
 
 // Payroll: the finance manager with the salary right (E001, P001).

@@ -46,6 +46,9 @@ struct Figures {
     QMap<QString, QString> cells;
     QMap<QString, QStringList> lines;
     QStringList messages;
+    // The windows captured without a single figure (a number) in them: a
+    // window captured before it loaded compares nothing.
+    QStringList emptyWindows;
 };
 
 // Collects a subject's figures as it is driven.
@@ -53,7 +56,9 @@ class Capture {
 public:
     // Every grid cell, label, box, list and tree item of the window (and
     // of its children), under `as`.
-    void window(QWidget* w, const QString& as);
+    // A window captured without a figure is listed in emptyWindows unless
+    // it may show none (`mayBeEmpty`).
+    void window(QWidget* w, const QString& as, bool mayBeEmpty = false);
     void grid(FlexGrid* g, const QString& as);
     void cell(const QString& key, const QString& text) { figures_.cells.insert(key, text); }
     // The pages printed since the last call, and the open print preview.

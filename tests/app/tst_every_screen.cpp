@@ -25,6 +25,7 @@
 #include "payments/PaymentWorkbenchScreen.h"
 #include "platform/Dialogs.h"
 #include "platform/FocusMark.h"
+#include "platform/FormsControls.h"
 #include "platform/Screens.h"
 #include "platform/db/Db.h"
 #include "platform/grid/FlexGrid.h"
@@ -34,6 +35,7 @@
 #include "shell/AttachmentHandOff.h"
 #include "shell/BookHandOffs.h"
 #include "shell/Commands.h"
+#include "shell/Formats.h"
 #include "shell/LoginRecord.h"
 #include "shell/MainWindow.h"
 
@@ -45,6 +47,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QDirIterator>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -59,6 +62,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 #include <functional>
 #include <map>
@@ -70,11 +74,88 @@ namespace {
 
 using Open = std::function<void()>;
 
+// A clerk's first steps on a screen the menu opened, so that its lists hold
+// rows: the first item of a drop-down chosen, a button pressed, a tree's
+// first node with children taken.
+QWidget* activeScreen()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    QMdiSubWindow* sub = Screens::mdiArea() ? Screens::mdiArea()->activeSubWindow() : nullptr;
+    return sub ? sub->widget() : nullptr;
+}
+void chooseItem(const QString& combo, int index = 0)
+{
+    QWidget* w = activeScreen();
+    auto* c = w ? w->findChild<QComboBox*>(combo) : nullptr;
+    if (!c || c->count() == 0)
+        return;
+    const int at = index < 0 ? int(c->count()) + index : index;
+    c->setCurrentIndex(at);
+    emit c->activated(at);
+}
+void press(const QString& button)
+{
+    QWidget* w = activeScreen();
+    if (auto* b = w ? w->findChild<QAbstractButton*>(button) : nullptr; b && b->isEnabled())
+        b->click();
+}
+// Takes the tree's leaves in turn (a department's vouchers appear under it
+// as it is taken) until the list holds rows.
+void takeLeavesUntilListed(const QString& tree, const QString& list)
+{
+    QWidget* w = activeScreen();
+    auto* t = w ? w->findChild<QTreeWidget*>(tree) : nullptr;
+    auto* g = w ? w->findChild<FlexGrid*>(list) : nullptr;
+    for (int pass = 0; t && g && pass < 3 && g->Rows() <= g->FixedRows(); ++pass) {
+        t->expandAll();
+        QList<QTreeWidgetItem*> leaves;
+        for (QTreeWidgetItemIterator it(t); *it; ++it)
+            if ((*it)->childCount() == 0)
+                leaves << *it;
+        for (QTreeWidgetItem* leaf : leaves) {
+            t->setCurrentItem(leaf);
+            emit t->itemClicked(leaf, 0);
+            if (g->Rows() > g->FixedRows() || leaf->childCount() > 0)
+                break;
+        }
+    }
+}
+Open filled(const QString& command, const std::function<void()>& fill)
+{
+    return [command, fill] {
+        Shell::runCommand(command);
+        fill();
+        QApplication::processEvents();
+    };
+}
+
 // How the user opens each entry that is not a menu command's screen as it
 // stands (a menu command's entry here opens its screen with a list shown).
 const std::map<QString, Open>& openers()
 {
     static const std::map<QString, Open> map = {
+        // Screens whose lists fill as the clerk chooses: a group, a type.
+        {QStringLiteral("票据领用"),
+         filled(QStringLiteral("票据领用"), [] { chooseItem(QStringLiteral("Combo1"), -1); })},
+        {QStringLiteral("票据核销"), filled(QStringLiteral("票据核销"),
+                                            [] {
+                                                chooseItem(QStringLiteral("Combo3"));
+                                                chooseItem(QStringLiteral("Combo1"));
+                                            })},
+        {QStringLiteral("收入凭证审核"), filled(QStringLiteral("收入凭证审核"),
+                                                [] {
+                                                    press(QStringLiteral("Command6"));
+                                                    takeLeavesUntilListed(QStringLiteral("TreeView1"),
+                                                                          QStringLiteral("MSFlexGrid1"));
+                                                })},
+        {QStringLiteral("奖金财务处理"), filled(QStringLiteral("奖金财务处理"),
+                                                [] {
+                                                    press(QStringLiteral("Check1"));
+                                                    press(QStringLiteral("Command1"));
+                                                })},
+        {QStringLiteral("票据管理人员设置"),
+         filled(QStringLiteral("票据管理人员设置"), [] { chooseItem(QStringLiteral("Combo1")); })},
         // The browsers list the demo's records, of 2024.
         {QStringLiteral("Frm票据领用记录"),
          [] {
@@ -249,6 +330,57 @@ const std::map<QString, QString>& unopened()
     return map;
 }
 
+// The lists the kit did not record that the check leaves, and why: they
+// have no row or cell action (screen class and grid name).
+const std::map<QString, QString>& notCompared()
+{
+    static const std::map<QString, QString> map = {
+        {QStringLiteral("frm报销清单.MSFlexGrid1"),
+         QStringLiteral("the cash payments of the dates asked for, only shown, printed and exported")},
+        {QStringLiteral("frm报销清单.MSFlexGrid2"),
+         QStringLiteral("the bank payments of the dates asked for, only shown, printed and exported")},
+        {QStringLiteral("frm报销单附件.MSFlexGrid2"),
+         QStringLiteral("an allocation's share per department, only shown beside its files")},
+    };
+    return map;
+}
+
+// The grids compared over the run (by a click and by the keys), and the
+// fewest the run may compare: fewer means the registry or the fills lost
+// some.
+int& gridsCompared()
+{
+    static int n = 0;
+    return n;
+}
+constexpr int GridsComparedAtLeast = 40;
+
+// What is wrong with where the focus is after an action on the window:
+// nowhere, on a control hidden, outside the window or, while a panel
+// shows over it, outside the panel, or without its mark. Empty when right.
+QString focusFault(QWidget* w)
+{
+    QApplication::processEvents();
+    if (!w || !w->isVisible())
+        return {};
+    QWidget* f = QApplication::focusWidget();
+    if (!f)
+        return QStringLiteral("no control has the focus");
+    const QString name =
+        f->objectName().isEmpty() ? QString::fromLatin1(f->metaObject()->className()) : f->objectName();
+    if (!f->isVisible())
+        return QStringLiteral("the focus is on %1, which is hidden").arg(name);
+    if (f->window() != w->window())
+        return {}; // a box or a menu over the window has it
+    if (!w->isAncestorOf(f))
+        return QStringLiteral("the focus is on %1, outside the screen").arg(name);
+    if (QWidget* panel = Forms::openPanel(w); panel && !panel->isAncestorOf(f))
+        return QStringLiteral("the focus is on %1, under the open panel %2").arg(name, panel->objectName());
+    if ((f->focusPolicy() & Qt::TabFocus) && Screens::screenOf(f) && Forms::markedFocus() != f)
+        return QStringLiteral("the focus on %1 has no mark").arg(name);
+    return {};
+}
+
 // ---- What a choice or an activation changes ----
 
 // The name a control is known by in a fault: its object name, else its
@@ -415,12 +547,17 @@ void clearShown()
     Dialogs::clearShown();
 }
 
-// Hides the cell editors a grid's activation opened, as Escape does.
+// Hides the cell editors a grid's activation opened, as Escape does, and
+// the panels it opened over the screen, by their close buttons.
 void closeEditors(QWidget* w, const Screens::GridRecord& g)
 {
     for (const QString& name : g.editors)
         if (auto* e = w->findChild<QWidget*>(name); e && e->isVisible())
             QTest::keyClick(e, Qt::Key_Escape);
+    for (int i = 0; i < 5; ++i)
+        if (QWidget* panel = Forms::openPanel(w);
+            panel && Forms::closeButtonOf(panel).button && Forms::closeButtonOf(panel).button->isEnabled())
+            Forms::closeButtonOf(panel).button->click();
 }
 
 QString heading(FlexGrid* g, int col)
@@ -460,8 +597,14 @@ void compareGrids(const QString& entry, QWidget* w, const Screens::ScreenRecord&
         bool recorded = false;
         for (const Screens::GridRecord& g : rec.grids)
             recorded = recorded || g.grid == grid;
-        if (!recorded && grid->isVisibleTo(w) && grid->Rows() > grid->FixedRows())
-            compared << grid->objectName() + QStringLiteral(": not compared (no row or cell action of the kit)");
+        if (recorded || !grid->isVisibleTo(w) || grid->Rows() <= grid->FixedRows())
+            continue;
+        const auto why = notCompared().find(rec.screen + QLatin1Char('.') + grid->objectName());
+        if (why == notCompared().end())
+            faults << QStringLiteral("%1 %2: a list of data rows the registry did not record")
+                          .arg(entry, grid->objectName());
+        else
+            compared << QStringLiteral("%1: not compared (%2)").arg(grid->objectName(), why->second);
     }
     for (const Screens::GridRecord& g : rec.grids) {
         auto* grid = qobject_cast<FlexGrid*>(g.grid.data());
@@ -511,6 +654,7 @@ void compareGrids(const QString& entry, QWidget* w, const Screens::ScreenRecord&
                                   .arg(where)
                                   .arg(first)
                                   .arg(heading(grid, plain), d);
+                ++gridsCompared();
                 compared << QStringLiteral("%1: one row by %2, click vs Down").arg(g.name, heading(grid, plain));
             } else {
                 act(w, [&] {
@@ -531,6 +675,9 @@ void compareGrids(const QString& entry, QWidget* w, const Screens::ScreenRecord&
                                   .arg(heading(grid, plain))
                                   .arg(first)
                                   .arg(d);
+                if (const QString f = focusFault(w); !f.isEmpty())
+                    faults << QStringLiteral("%1 row %2: after Down %3").arg(where).arg(first + 1).arg(f);
+                ++gridsCompared();
                 compared << QStringLiteral("%1: rows %2-%3 by %4, click vs Down")
                                 .arg(g.name)
                                 .arg(first)
@@ -572,6 +719,10 @@ void compareGrids(const QString& entry, QWidget* w, const Screens::ScreenRecord&
             if (const QString d = actionDifference(before, byClick, beforeKey, byKey); !d.isEmpty())
                 faults << QStringLiteral("%1: by %2 %3")
                               .arg(cell, tick ? QStringLiteral("Space") : QStringLiteral("Enter"), d);
+            if (const QString f = focusFault(w); !f.isEmpty())
+                faults << QStringLiteral("%1: after %2 %3")
+                              .arg(cell, tick ? QStringLiteral("Space") : QStringLiteral("Enter"), f);
+            ++gridsCompared();
             compared << QStringLiteral("%1: %2 click vs %3")
                             .arg(g.name, heading(grid, col), tick ? QStringLiteral("Space") : QStringLiteral("Enter"));
         }
@@ -675,7 +826,10 @@ QSet<QWidget*> walkTabs(const QString& entry, QWidget* w, QStringList& faults)
             break;
         if (!reached.contains(f) && w->isAncestorOf(f)) {
             reached.insert(f);
-            if (readOnlyBox(f))
+            if (QWidget* panel = Forms::openPanel(w); panel && !panel->isAncestorOf(f))
+                faults << QStringLiteral("%1 %2: a Tab stop under the open panel %3")
+                              .arg(entry, controlName(f), panel->objectName());
+            else if (readOnlyBox(f))
                 faults << QStringLiteral("%1 %2: a read-only box is a Tab stop").arg(entry, controlName(f));
             else if (!focusSeen(f))
                 faults << QStringLiteral("%1 %2: no focus mark").arg(entry, controlName(f));
@@ -689,8 +843,9 @@ QSet<QWidget*> walkTabs(const QString& entry, QWidget* w, QStringList& faults)
                     break;
                 }
     }
+    const QWidget* panel = Forms::openPanel(w);
     for (QAbstractButton* b : actionButtons(w))
-        if (!reached.contains(b))
+        if (!reached.contains(b) && (!panel || panel->isAncestorOf(b)))
             faults << QStringLiteral("%1 %2 (%3): not reached by Tab").arg(entry, b->objectName(), b->text());
     return reached;
 }
@@ -730,6 +885,8 @@ void checkEscape(const QString& entry, QWidget* w, const Screens::ScreenRecord* 
             QApplication::processEvents();
             if (p.panel && p.panel->isVisible())
                 faults << QStringLiteral("%1 %2: Escape leaves it open").arg(entry, p.name);
+            else if (const QString f = focusFault(w); !f.isEmpty())
+                faults << QStringLiteral("%1 %2: closed by Escape, %3").arg(entry, p.name, f);
         }
     const bool dialog = qobject_cast<QDialog*>(w) || w->isModal();
     if (!dialog)
@@ -835,6 +992,312 @@ int& entriesRun()
     return n;
 }
 
+// ---- Where the focus goes ----
+//
+// Each case opens a screen as the user does, fills it as a clerk would,
+// then presses keys (sent to the control with the focus) and names the
+// control that must hold the focus after each: itself or a control inside
+// it. After every key the focus must also be on a visible control of the
+// screen, inside the panel open over it, and marked (focusFault).
+
+// A step: keys as the key sequence reads them ("Shift+Tab"), or
+// "menu:<command>" (the command chosen from the menu, the modal screen it
+// opens closed by Escape), or "focus:<name>" (the user puts the focus on
+// that control). `holds` checks what else must hold after it.
+struct FocusStep {
+    QString keys;
+    QString owner;
+    std::function<QString(QWidget*)> holds = {};
+};
+struct FocusCase {
+    QString entry;
+    std::function<void(QWidget*)> fill;
+    std::vector<FocusStep> steps;
+};
+
+template <class W> W* control(QWidget* w, const QString& name)
+{
+    W* c = w->findChild<W*>(name);
+    if (!c)
+        qWarning().noquote() << "no control" << name << "in" << w->objectName();
+    return c;
+}
+
+// Chooses the first node of the tree (its nodes opened) for which `done`
+// holds, by a click on each in turn.
+void clickNodesUntil(QTreeWidget* tree, const std::function<bool()>& done)
+{
+    tree->expandAll();
+    for (QTreeWidgetItemIterator it(tree); *it && !done(); ++it) {
+        tree->setCurrentItem(*it);
+        emit tree->itemClicked(*it, 0);
+    }
+}
+
+// Whether a message box said `text` since the step began.
+QString saidNothingOf(const QString& text)
+{
+    for (const QString& p : Dialogs::shownPrompts())
+        if (p.contains(text))
+            return QStringLiteral("it asked \"%1\"").arg(p);
+    return {};
+}
+
+// The rows a list held when a step began.
+int& listedRows()
+{
+    static int n = 0;
+    return n;
+}
+
+const std::map<QString, FocusCase>& focusCases()
+{
+    static const std::map<QString, FocusCase> cases = {
+        {QStringLiteral("票据领用 query panel"),
+         {QStringLiteral("票据领用"),
+          {},
+          {{QStringLiteral("focus:Command9"), QStringLiteral("Command9")},
+           {QStringLiteral("Space"), QStringLiteral("Frame2")},
+           {QStringLiteral("Tab"), QStringLiteral("Frame2")},
+           {QStringLiteral("Tab"), QStringLiteral("Frame2")},
+           {QStringLiteral("Shift+Tab"), QStringLiteral("Frame2")},
+           {QStringLiteral("Shift+Tab"), QStringLiteral("Frame2")},
+           {QStringLiteral("Shift+Tab"), QStringLiteral("Frame2")},
+           {QStringLiteral("Escape"), QStringLiteral("Command9")}}}},
+        {QStringLiteral("票据领用 type and department"),
+         {QStringLiteral("票据领用"),
+          {},
+          {{QStringLiteral("focus:Combo1"), QStringLiteral("Combo1"),
+            [](QWidget* w) {
+                listedRows() = control<FlexGrid>(w, QStringLiteral("MSFlexGrid1"))->Rows();
+                return QString();
+            }},
+           // The arrows only move: no type is chosen, no machine asked for.
+           {QStringLiteral("Up"), QStringLiteral("Combo1"),
+            [](QWidget* w) {
+                if (const QString asked = saidNothingOf(QStringLiteral("税控机")); !asked.isEmpty())
+                    return asked;
+                return control<FlexGrid>(w, QStringLiteral("MSFlexGrid1"))->Rows() == listedRows()
+                           ? QString()
+                           : QStringLiteral("an arrow chose the type");
+            }},
+           {QStringLiteral("End"), QStringLiteral("Combo1")},
+           {QStringLiteral("Enter"), QStringLiteral("Combo1")},
+           {QStringLiteral("focus:Command8"), QStringLiteral("Command8")},
+           {QStringLiteral("Space"), QStringLiteral("TreeView1"),
+            [](QWidget* w) {
+                auto* tree = control<QTreeWidget>(w, QStringLiteral("TreeView1"));
+                return tree->currentItem() ? QString() : QStringLiteral("the picker opened with nothing lit");
+            }},
+           {QStringLiteral("Enter"), QStringLiteral("Command8"),
+            [](QWidget* w) {
+                return control<QLineEdit>(w, QStringLiteral("Text5"))->text().isEmpty()
+                           ? QStringLiteral("no department taken")
+                           : QString();
+            }}}}},
+        {QStringLiteral("票据入库 type tree and query panel"),
+         {QStringLiteral("票据入库"),
+          [](QWidget* w) {
+              auto* tree = control<QTreeWidget>(w, QStringLiteral("TreeView1"));
+              for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                  if (tree->topLevelItem(i)->text(0).startsWith(QLatin1String("02"))) {
+                      tree->setCurrentItem(tree->topLevelItem(i));
+                      emit tree->itemClicked(tree->topLevelItem(i), 0);
+                  }
+          },
+          {{QStringLiteral("focus:TreeView1"), QStringLiteral("TreeView1")},
+           {QStringLiteral("Down"), QStringLiteral("TreeView1")},
+           // Left by Tab, the type shown is the one taken: the count per
+           // book is 03's.
+           {QStringLiteral("Tab"), QString(),
+            [](QWidget* w) {
+                auto* tree = control<QTreeWidget>(w, QStringLiteral("TreeView1"));
+                const QString shown = tree->currentItem() ? tree->currentItem()->text(0) : QString();
+                const QString count = control<QLineEdit>(w, QStringLiteral("Text2"))->text();
+                const QString demo =
+                    TestSupport::column(QStringLiteral("SELECT 份数 FROM 票据类型 WHERE 票据类型代号 = '03'")).value(0);
+                if (!shown.startsWith(QLatin1String("03")))
+                    return QStringLiteral("the tree shows %1 after Tab").arg(shown);
+                return count == demo ? QString()
+                                     : QStringLiteral("the count per book is %1, 03's is %2").arg(count, demo);
+            }},
+           {QStringLiteral("focus:Command7"), QStringLiteral("Command7")},
+           {QStringLiteral("Space"), QStringLiteral("Picture1")},
+           {QStringLiteral("focus:Command6"), QStringLiteral("Command6")},
+           {QStringLiteral("Space"), QStringLiteral("Command7")}}}},
+        {QStringLiteral("票据详细 detail panel"),
+         {QStringLiteral("frm票据详细"),
+          {},
+          {{QStringLiteral("focus:Command3"), QStringLiteral("Command3")},
+           {QStringLiteral("Space"), QStringLiteral("Picture3")},
+           {QStringLiteral("Tab"), QStringLiteral("Picture3")},
+           {QStringLiteral("Escape"), QStringLiteral("Command3")}}}},
+        {QStringLiteral("税控机设置 date panel"),
+         {QStringLiteral("税控机设置"),
+          [](QWidget* w) {
+              auto* start = control<QPushButton>(w, QStringLiteral("Command5"));
+              clickNodesUntil(control<QTreeWidget>(w, QStringLiteral("TreeView1")),
+                              [start] { return start->isEnabled(); });
+          },
+          {{QStringLiteral("focus:Command5"), QStringLiteral("Command5")},
+           {QStringLiteral("Space"), QStringLiteral("Frame1"),
+            [](QWidget* w) {
+                // In front of the fields it lies over.
+                auto* frame = control<QWidget>(w, QStringLiteral("Frame1"));
+                for (const char* name : {"Text5", "Text6"}) {
+                    auto* box = control<QWidget>(w, QString::fromLatin1(name));
+                    const QRect both = frame->geometry() & box->geometry();
+                    if (!both.isEmpty() && !frame->isAncestorOf(w->childAt(both.center())) &&
+                        w->childAt(both.center()) != frame)
+                        return QStringLiteral("%1 shows over the panel").arg(QString::fromLatin1(name));
+                }
+                return QString();
+            }},
+           {QStringLiteral("Tab"), QStringLiteral("Frame1")},
+           {QStringLiteral("Tab"), QStringLiteral("Frame1")},
+           {QStringLiteral("Tab"), QStringLiteral("Frame1")},
+           {QStringLiteral("Escape"), QStringLiteral("Command5")}}}},
+        {QStringLiteral("票据管理人员设置 group panel"),
+         {QStringLiteral("票据管理人员设置"),
+          {},
+          {{QStringLiteral("focus:Command13"), QStringLiteral("Command13")},
+           {QStringLiteral("Space"), QStringLiteral("Picture1")},
+           {QStringLiteral("Tab"), QStringLiteral("Picture1")},
+           {QStringLiteral("Shift+Tab"), QStringLiteral("Picture1")},
+           {QStringLiteral("Shift+Tab"), QStringLiteral("Picture1")},
+           {QStringLiteral("Escape"), QStringLiteral("Command13")}}}},
+        {QStringLiteral("奖金财务处理 opened and its card editor"),
+         {QStringLiteral("奖金财务处理"),
+          {},
+          {{QString(), QStringLiteral("frm奖金财务处理")},
+           {QStringLiteral("focus:MSFlexGrid1"), QStringLiteral("MSFlexGrid1")},
+           {QStringLiteral("Down"), QStringLiteral("MSFlexGrid1")},
+           {QStringLiteral("End"), QStringLiteral("MSFlexGrid1")},
+           {QStringLiteral("Left"), QStringLiteral("MSFlexGrid1")},
+           // Enter opens the editor on 银行, moves it on to 卡号, and there
+           // closes it: the grid has the keys again.
+           {QStringLiteral("Enter"), QStringLiteral("Text2")},
+           {QStringLiteral("Enter"), QStringLiteral("Text2")},
+           {QStringLiteral("Enter"), QStringLiteral("MSFlexGrid1"),
+            [](QWidget* w) {
+                return control<QWidget>(w, QStringLiteral("Text2"))->isVisible() ? QStringLiteral("the editor stays")
+                                                                                 : QString();
+            }},
+           {QStringLiteral("Up"), QStringLiteral("MSFlexGrid1"),
+            [](QWidget* w) {
+                auto* grid = control<FlexGrid>(w, QStringLiteral("MSFlexGrid1"));
+                return grid->Row() == grid->FixedRows() ? QString() : QStringLiteral("Up did not move in the list");
+            }}}}},
+        {QStringLiteral("报销支付确认 after the wait"),
+         {QStringLiteral("报销支付确认"),
+          [](QWidget* w) {
+              auto* grid = control<FlexGrid>(w, QStringLiteral("MSFlexGrid1"));
+              const auto rec = Screens::recordOf(Screens::classNameOf(w));
+              for (const Screens::GridRecord& g : rec->grids)
+                  if (g.grid == grid && !g.tickColumns.empty() && grid->Rows() > grid->FixedRows())
+                      clickGridCell(grid, grid->FixedRows(), g.tickColumns.front());
+              Dialogs::queueAnswer(vbYes);
+          },
+          {{QStringLiteral("focus:Command2"), QStringLiteral("Command2")},
+           {QStringLiteral("Space"), QStringLiteral("Command2")}}}},
+        {QStringLiteral("管理处现有票据查询 from the menu"),
+         {QStringLiteral("票据入库"),
+          {},
+          {{QStringLiteral("focus:TreeView1"), QStringLiteral("TreeView1")},
+           {QStringLiteral("menu:管理处现有票据查询"), QStringLiteral("TreeView1")}}}},
+        {QStringLiteral("核销记录查询 calendar"),
+         {QStringLiteral("frm票据核销记录"),
+          {},
+          {{QStringLiteral("focus:Command5(0)"), QStringLiteral("Command5(0)")},
+           {QStringLiteral("Space"), QStringLiteral("MonthView1"),
+            [](QWidget* w) {
+                auto* cal = control<QWidget>(w, QStringLiteral("MonthView1"));
+                const QRect inWindow(cal->mapTo(w, QPoint(0, 0)), cal->size());
+                return cal->size().expandedTo(cal->sizeHint()) == cal->size() && w->rect().contains(inWindow)
+                           ? QString()
+                           : QStringLiteral("the calendar is cut");
+            }},
+           {QStringLiteral("Left"), QStringLiteral("MonthView1")},
+           {QStringLiteral("Enter"), QStringLiteral("Command5(0)"),
+            [](QWidget* w) {
+                // The day before the one the calendar opened on.
+                const QString day = Shell::shortDate(QDate(2024, 1, 1).addDays(-1));
+                const QString text = control<QLineEdit>(w, QStringLiteral("Text1(0)"))->text();
+                return text == day ? QString() : QStringLiteral("the box holds %1, not %2").arg(text, day);
+            }}}}},
+    };
+    return cases;
+}
+
+// Presses a case's keys on the window `w`, step by step, and checks the
+// focus after each.
+void runFocusSteps(const QString& name, const FocusCase& c, MDIForm1& main, QWidget* w, QStringList& faults)
+{
+    int n = 0;
+    for (const FocusStep& step : c.steps) {
+        ++n;
+        Dialogs::clearShown();
+        const QString at = QStringLiteral("%1, step %2 (%3)").arg(name).arg(n).arg(step.keys);
+        if (step.keys.startsWith(QLatin1String("focus:"))) {
+            auto* target = control<QWidget>(w, step.keys.mid(6));
+            if (!target) {
+                faults << at + QStringLiteral(": no such control");
+                return;
+            }
+            target->setFocus(Qt::TabFocusReason);
+        } else if (step.keys.startsWith(QLatin1String("menu:"))) {
+            QTimer closer;
+            closer.setInterval(20);
+            QObject::connect(&closer, &QTimer::timeout, [] {
+                if (QWidget* m = QApplication::activeModalWidget())
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m, Qt::Key_Escape);
+            });
+            closer.start();
+            main.menuControl(step.keys.mid(5))->trigger();
+            closer.stop();
+        } else if (!step.keys.isEmpty()) {
+            const QKeyCombination key = QKeySequence::fromString(step.keys)[0];
+            QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+            QTest::keyClick(to, key.key(), key.keyboardModifiers());
+        }
+        QApplication::processEvents();
+        while (Dialogs::pendingAnswers() > 0)
+            MsgBox(QString());
+        QWidget* f = QApplication::focusWidget();
+        if (!step.owner.isEmpty()) {
+            QWidget* owner = step.owner == w->objectName() ? w : control<QWidget>(w, step.owner);
+            if (!owner || !f || (f != owner && !owner->isAncestorOf(f)))
+                faults << QStringLiteral("%1: the focus is on %2, not in %3")
+                              .arg(at,
+                                   f ? (f->objectName().isEmpty() ? QString::fromLatin1(f->metaObject()->className())
+                                                                  : f->objectName())
+                                     : QStringLiteral("nothing"),
+                                   step.owner);
+        }
+        if (const QString fault = focusFault(w); !fault.isEmpty())
+            faults << at + QStringLiteral(": ") + fault;
+        if (step.holds)
+            if (const QString fault = step.holds(w); !fault.isEmpty())
+                faults << at + QStringLiteral(": ") + fault;
+        saveShot(w->window(), QStringLiteral("focus-%1-%2").arg(name).arg(n));
+    }
+}
+
+// The open menu of the main window after F10: its first item lit.
+QString menuOpensLit(MDIForm1& main)
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
+        return QStringLiteral("F10 opened no menu");
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator() && a->isVisible() && a->isEnabled())
+            return menu->activeAction() == a
+                       ? QString()
+                       : QStringLiteral("the menu opens with %1 lit, not its first item")
+                             .arg(menu->activeAction() ? menu->activeAction()->text() : QStringLiteral("nothing"));
+    (void)main;
+    return QStringLiteral("the menu has no item");
+}
 } // namespace
 
 class TestEveryScreen : public ScreenTestCase {
@@ -952,6 +1415,83 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // Where the focus goes as panels, pickers, editors, waits and dialogs
+    // open and close, key by key.
+    void focusFollowsTheWork_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const auto& [name, c] : focusCases())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    void focusFollowsTheWork()
+    {
+        QFETCH(QString, name);
+        const FocusCase& c = focusCases().at(name);
+        Dialogs::setScripted(true);
+        MDIForm1 main;
+        main.resize(1600, 1000);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.activateWindow();
+        QApplication::setActiveWindow(&main);
+        QStringList faults;
+        bool ran = false;
+        // The keys, on the screen opened (a modal one while it waits).
+        const auto run = [&] {
+            ran = true;
+            QWidget* w = openedWindow(main);
+            if (!w) {
+                faults << QStringLiteral("nothing opened");
+                return;
+            }
+            if (c.fill)
+                c.fill(w);
+            QApplication::processEvents();
+            runFocusSteps(name, c, main, w, faults);
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        };
+        QTimer modal;
+        modal.setInterval(50);
+        QObject::connect(&modal, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget()) {
+                modal.stop();
+                run();
+            }
+        });
+        modal.start();
+        if (auto it = openers().find(c.entry); it != openers().end())
+            it->second();
+        else
+            main.menuControl(c.entry)->trigger();
+        modal.stop();
+        if (!ran)
+            run();
+        closeAll();
+        Dialogs::clearShown();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // F10 opens the menu with its first item lit, as Left and Right do.
+    void menuKeysLightTheFirstItem()
+    {
+        MDIForm1 main;
+        main.resize(1600, 1000);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.activateWindow();
+        QApplication::setActiveWindow(&main);
+        QTest::keyClick(&main, Qt::Key_F10);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(menuOpensLit(main), QString());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(menuOpensLit(main), QString());
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
     // Every screen and dialog class of the program was opened by the run
     // (its screens recorded, its windows shown) or is listed with why not.
     void everyScreenClassOpened()
@@ -971,6 +1511,18 @@ private slots:
         for (const auto& [name, why] : notRun())
             qInfo().noquote() << "menu command" << name << "not run:" << why;
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+        // The registry recorded the screens' lists, and the run compared
+        // them.
+        int recordedGrids = 0;
+        for (const Screens::ScreenRecord& r : Screens::records())
+            recordedGrids += int(r.grids.size());
+        QVERIFY2(recordedGrids > 0, "the registry recorded no grid");
+        qInfo().noquote()
+            << QStringLiteral("%1 grids recorded, %2 comparisons").arg(recordedGrids).arg(gridsCompared());
+        QVERIFY2(
+            gridsCompared() >= GridsComparedAtLeast,
+            qPrintable(
+                QStringLiteral("%1 grid comparisons, fewer than %2").arg(gridsCompared()).arg(GridsComparedAtLeast)));
     }
 };
 

@@ -6,6 +6,7 @@
 // into the embedded file (texts, BLOBs) are unreadable in every read and
 // every sum: the writes over them store nothing, never a partial sum.
 
+#include "LongValues.h"
 #include "ScreenTestCase.h"
 #include "TestSupport.h"
 #include "attachments/PaidLists.h"
@@ -454,6 +455,122 @@ private slots:
             QCOMPARE(storedAmount("SELECT 领用票面金额合计 FROM 票据领用记录 WHERE 票据领用记录编号 <> 'R1'"), sum);
             QCOMPARE(storedAmount("SELECT 金额 FROM 票据领用清单 WHERE 入库单编号 = 'B1'"), sum);
         }
+    }
+
+    // Amounts at the embedded file's edge, on both of its routes: a list's
+    // sum of many rows is exact however many digits it has (summed in whole
+    // units, never through a REAL's text); a payment the file cannot keep
+    // exactly (more than 15 significant digits) is refused before anything
+    // is written, and one it can is stored, listed and written exactly.
+    void longAmounts_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("sum");
+        QTest::addColumn<bool>("paid");
+        for (const bool odbc : {false, true}) {
+            const QString route = odbc ? QStringLiteral(", ODBC") : QString();
+            QTest::newRow(qPrintable("nine-fold past 10^13" + route))
+                << odbc << TestSupport::LongValues::NineFoldAmount << TestSupport::LongValues::NineFoldSum << false;
+            QTest::newRow(qPrintable("nine of 12 digits" + route))
+                << odbc << QStringLiteral("999999999999.99") << QStringLiteral("8999999999999.91") << true;
+            QTest::newRow(qPrintable("nine of the largest" + route))
+                << odbc << TestSupport::LongValues::LargestAmount << QStringLiteral("89999999999999.91") << false;
+        }
+    }
+    void longAmounts()
+    {
+        QFETCH(bool, odbc);
+        QFETCH(QString, line);
+        QFETCH(QString, sum);
+        QFETCH(bool, paid);
+        Fixture f;
+        f.exec(
+            "INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 帐号) VALUES ('D1', '一部', '3100111');"
+            "INSERT INTO 报销单表 (报销单ID, 报销单编号, 报销单类型, 部门代号, 付款方式, 报销日期, 审批日期, 审批通过,"
+            " 出纳退回, 凭证编号) VALUES (1, 'BX1', '日常', 'D1', '现金', '2026-03-01', '2026-03-02', 1, 0, 'o1');"
+            "INSERT INTO 报销单明细 (报销单ID, 金额, 税额) VALUES " +
+            rows(QStringList(9, line), "(1, %1, 0)") + ";");
+        if (odbc)
+            useOdbc(f);
+        // Each line reads as written.
+        QCOMPARE(storedAmount("SELECT 金额 FROM 报销单明细 LIMIT 1"), Money::parse(line)->toString(4));
+        const std::vector<Payments::PendingRow> pending =
+            Payments::loadPending(Payments::Mode::Cash, {true, QString(), QDate(2026, 3, 31)});
+        QCOMPARE(pending.size(), size_t(1));
+        QCOMPARE(pending[0].amount.text(2), sum);
+        QCOMPARE(Payments::unpaidLabel(Payments::unpaidTotal(pending)), QStringLiteral("合计未支付金额：") + sum);
+        const QDateTime now(QDate(2026, 3, 15), QTime(10, 0));
+        const Payments::WriteResult r = Payments::confirmPayment(
+            Payments::Mode::Cash, {Payments::payRow(Payments::Mode::Cash, pending[0])}, {now, now, now, now}, "李娜");
+        QCOMPARE(r.kind, paid ? Payments::WriteResult::Done : Payments::WriteResult::OutOfRange);
+        QCOMPARE(count("报销支付确认单"), paid ? 1 : 0);
+        QCOMPARE(count("报销支付确认清单"), paid ? 1 : 0);
+        if (!paid) {
+            QCOMPARE(Payments::confirmationMessage(r), QStringLiteral("金额超出范围，未保存！"));
+            QCOMPARE(count("报销单表 WHERE 报销支付单编号 IS NOT NULL"), 0);
+            return;
+        }
+        QCOMPARE(storedAmount("SELECT 金额 FROM 报销支付确认单"), Money::parse(sum)->toString(4));
+        QCOMPARE(storedAmount("SELECT 金额 FROM 报销支付确认清单"), Money::parse(sum)->toString(4));
+        const Payments::FileContent c = Payments::paymentFileContent(Payments::FileKind::Cash, r.number);
+        QVERIFY(!c.outOfRange && !c.unreadable && !c.totalsDiffer);
+        QCOMPARE(c.fileTotal.toString(2), sum);
+        QCOMPARE(c.recordTotal.toString(2), sum);
+    }
+
+    // An amount of 16 significant digits is refused before it is written
+    // on the embedded file, on either route, whoever writes it; the server
+    // keeps the money type's whole range.
+    void amountPastTheEmbeddedRange_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("ODBC") << true;
+    }
+    void amountPastTheEmbeddedRange()
+    {
+        QFETCH(bool, odbc);
+        const Money past = *Money::parse(QStringLiteral("12345678901234.56"));
+        const Money largest = *Money::parse(TestSupport::LongValues::LargestAmount);
+        QVERIFY(!past.storableOn(Db::Dialect::Sqlite));
+        QVERIFY(largest.storableOn(Db::Dialect::Sqlite));
+        QVERIFY(Money::parse(QStringLiteral("123456789012345"))->storableOn(Db::Dialect::Sqlite));
+        QVERIFY(!Money::parse(QStringLiteral("-1234567890123.456"))->storableOn(Db::Dialect::Sqlite));
+        QVERIFY(past.storableOn(Db::Dialect::SqlServer));
+        QVERIFY(Money::fromUnits(std::numeric_limits<int64_t>::min()).storableOn(Db::Dialect::SqlServer));
+        Fixture f;
+        f.exec(
+            "CREATE TABLE t (id INTEGER PRIMARY KEY, 金额 NUMERIC);"
+            "INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '一部');"
+            "INSERT INTO 报销单表 (报销单ID, 报销单编号, 报销单类型, 部门代号, 付款方式, 报销日期, 审批日期, 审批通过,"
+            " 出纳退回) VALUES (1, 'BX1', '日常', 'D1', '现金', '2026-03-01', '2026-03-02', 1, 0);");
+        if (odbc)
+            useOdbc(f);
+        try {
+            Db::Transaction t;
+            Db::execute(QStringLiteral("INSERT INTO t (金额) VALUES (?)"), largest);
+            Db::execute(QStringLiteral("INSERT INTO t (金额) VALUES (?)"), past);
+            t.commit();
+            QFAIL("16 significant digits written");
+        } catch (const Db::DbError& e) {
+            QCOMPARE(e.kind(), Db::DbError::AmountOutOfRange);
+            QCOMPARE(e.text(), QStringLiteral("金额超出范围"));
+        }
+        QCOMPARE(count("t"), 0);
+        Db::execute(QStringLiteral("INSERT INTO t (金额) VALUES (?)"), largest);
+        QCOMPARE(storedAmount("SELECT 金额 FROM t"), largest.toString(4));
+        Payments::PayRow row;
+        row.id = 1;
+        row.number = QStringLiteral("BX1");
+        row.type = QStringLiteral("日常");
+        row.total = past;
+        row.payee = QStringLiteral("甲");
+        const QDateTime now(QDate(2026, 3, 15), QTime(10, 0));
+        const Payments::WriteResult r =
+            Payments::confirmPayment(Payments::Mode::Cash, {row}, {now, now, now, now}, "李娜");
+        QCOMPARE(r.kind, Payments::WriteResult::OutOfRange);
+        QCOMPARE(count("报销支付确认单") + count("报销支付确认清单"), 0);
     }
 
     // A blank net pay beside a card amount: the card row keeps its amount,

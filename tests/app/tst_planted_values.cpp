@@ -110,6 +110,8 @@ private:
             volatile_[s.name] = volatileKeys(a, b);
             if (a.cells.isEmpty() && a.lines.isEmpty())
                 silent_ << s.name;
+            for (const QString& window : a.emptyWindows)
+                silent_ << s.name + QStringLiteral(": ") + window;
             // What a subject showed and read, when asked (a subject looked
             // into).
             if (qEnvironmentVariable("KARSODEL_SWEEP_DUMP") == s.name) {

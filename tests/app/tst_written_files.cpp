@@ -306,6 +306,60 @@ private slots:
         QCOMPARE(QDir(f->dir()).entryList({QStringLiteral(".*probe*")}, QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // A workbook whose work folder (under the cache folder) is on a full
+    // disk: refused in Chinese, nothing under its name, an existing file
+    // left as it was.
+    void fullWorkFolder_data()
+    {
+        QTest::addColumn<bool>("into");
+        QTest::newRow("new workbook") << false;
+        QTest::newRow("into a workbook") << true;
+    }
+    void fullWorkFolder()
+    {
+        QFETCH(bool, into);
+        mountPoint = QDir(f->dir()).filePath(QStringLiteral("cache"));
+        QVERIFY(QDir().mkpath(mountPoint));
+        if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=512k,mode=0755") != 0) {
+            const QString why = qt_error_string(errno);
+            mountPoint.clear();
+            QSKIP(qPrintable(QStringLiteral("no tmpfs mount here: ") + why));
+        }
+        const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(mountPoint));
+        const QString path = QDir(f->dir()).filePath(QStringLiteral("清单.xlsx"));
+        // The work folder is made while there is room.
+        prepare(QStringLiteral("into workbook"), f->dir());
+        const QByteArray before = readAll(path);
+        fillDisk(mountPoint, 0);
+        QString said;
+        try {
+            if (into) {
+                Xlsx::Workbook book(Xlsx::Workbook::ConstantMemory);
+                fillWorkbook(book, QStringLiteral("导出"));
+                book.saveInto(path);
+            } else {
+                Xlsx::Workbook book;
+                fillWorkbook(book, QStringLiteral("清单"));
+                book.saveAs(path);
+            }
+        } catch (const Xlsx::Error& e) {
+            said = e.message();
+        }
+        qputenv("XDG_CACHE_HOME", oldCache);
+        if (oldCache.isNull())
+            qunsetenv("XDG_CACHE_HOME");
+        {
+            // The work folder moves off the disk before it is unmounted.
+            Xlsx::Workbook moved;
+        }
+        QVERIFY2(said.contains(QStringLiteral("磁盘已满")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("Zip")), qPrintable(said));
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(QDir(f->dir()).entryList({QStringLiteral("*清单*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("清单.xlsx")});
+    }
+
     // The same on a small tmpfs that is really full, or has 4 KB left;
     // skipped where mounting is not permitted.
     void fullTmpfs_data()

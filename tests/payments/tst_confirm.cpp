@@ -221,6 +221,34 @@ private slots:
                  (QStringList{row(expected[0]), row(expected[1])}));
     }
 
+    // A database whose disk is full: the payment is refused in Chinese,
+    // nothing written; a screen that shows the error's number keeps it.
+    void fullDatabaseDisk()
+    {
+        Fixture f;
+        f.exec(QString::fromUtf8(payFixture));
+        const QStringList before = column("SELECT * FROM 报销单表 ORDER BY 报销单ID");
+        const int pages = Db::scalar(QStringLiteral("PRAGMA page_count")).toInt();
+        Db::scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        // A payee's name longer than a page: the line takes pages the file
+        // cannot have.
+        std::vector<PayRow> rows = twoRows();
+        rows[0].payee = QString(5000, QChar(0x5F20));
+        const WriteResult c = confirmPayment(Mode::Cash, rows, dates, "李娜");
+        QCOMPARE(c.kind, WriteResult::Failed);
+        QCOMPARE(confirmationMessage(c), QStringLiteral("支付确认失败，数据未保存：磁盘已满"));
+        QCOMPARE(column("SELECT * FROM 报销单表 ORDER BY 报销单ID"), before);
+        QCOMPARE(column("SELECT COUNT(*) FROM 报销支付确认单"), QStringList{"0"});
+        try {
+            Db::execute(QStringLiteral("INSERT INTO 报销支付确认清单 (报销支付单编号, 姓名) VALUES (?, ?)"),
+                        QStringLiteral("现金-2026-00001"), QString(5000, QChar(0x5F20)));
+            QFAIL("written on a full disk");
+        } catch (const Db::DbError& e) {
+            QCOMPARE(e.kind(), Db::DbError::DiskFull);
+            QCOMPARE(Db::errorNumberAndText(e, QStringLiteral(" ")), QStringLiteral("13 磁盘已满"));
+        }
+    }
+
     // A failure at the last write leaves nothing behind.
     void failuresRollBack()
     {

@@ -1075,6 +1075,10 @@ private slots:
                                      << busy + "database is locked";
         QTest::newRow("sqlite busy snapshot") << lite << 517 << "x" << int(DbError::LockTimeout) << busy + "x";
         QTest::newRow("sqlite constraint") << lite << 19 << "UNIQUE" << int(DbError::Other) << "UNIQUE";
+        QTest::newRow("sqlite full") << lite << 13 << "database or disk is full" << int(DbError::DiskFull)
+                                     << QStringLiteral("磁盘已满");
+        QTest::newRow("server filegroup full") << srv << 1105 << "Could not allocate space" << int(DbError::DiskFull)
+                                               << QStringLiteral("磁盘已满\nCould not allocate space");
     }
     void errorKinds()
     {

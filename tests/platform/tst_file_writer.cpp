@@ -99,6 +99,21 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("清单.xlsx")});
     }
 
+    // A disk that keeps fewer bytes than it acknowledged: the size read
+    // back before the file is named finds it, and the old file stays.
+    void shortFileIsRefused()
+    {
+        const QString path = dir.filePath(QStringLiteral("现金_2.TXT"));
+        QVERIFY(Files::writeFile(path, "old"));
+        Files::setTestDisk({-1, false, true});
+        QString error;
+        QVERIFY(!Files::writeFile(path, QByteArray(100, 'n'), &error));
+        Files::setTestDisk({});
+        QCOMPARE(error, QStringLiteral("写入文件失败：文件大小不符（写入100字节，磁盘上99字节）"));
+        QCOMPARE(readAll(path), QByteArray("old"));
+        QCOMPARE(filesIn(dir.path()).filter(QStringLiteral("现金_2")), QStringList{QStringLiteral("现金_2.TXT")});
+    }
+
     // Without replacing, a name that is taken leaves the part for another
     // name; a writer dropped uncommitted leaves nothing.
     void nameTakenKeepsThePart()

@@ -79,7 +79,7 @@ private slots:
         QFETCH(bool, wholeHoweverSmall);
         QFETCH(QString, expect);
         Page p;
-        p.r.declarePrint({QStringLiteral("报表"), wholeHoweverSmall});
+        p.r.declarePrint({QStringLiteral("网格报表"), wholeHoweverSmall});
         QCOMPARE(leastFitSize(p.r), wholeHoweverSmall ? SmallestFitSize : ReadableSize);
         const double full = widthAt(text, 10.5);
         const double gap = 10.5 * 20 / 4;

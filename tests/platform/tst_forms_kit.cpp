@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -146,6 +148,66 @@ public:
     QFrame* Picture2;
     QPushButton* late = nullptr;
     QAction* lateAction = nullptr;
+};
+
+// A screen of the kinds of control the focus moves between: a strip of
+// buttons (one opens a panel, one a calendar), a box, a tree beside a list
+// whose keys only move, a combo box that chooses on Enter or leaving, and a
+// panel shown over the rest with its close button.
+class FocusScreen : public QWidget, public Screens::Screen {
+public:
+    FocusScreen()
+    {
+        setObjectName(QStringLiteral("FocusScreen"));
+        resize(700, 500);
+        strip = panel(this, "Picture2", {0, 0, 9000, 600});
+        opener = button(strip, "Command1", "查询", {120, 90, 1200, 375});
+        dateButton = button(strip, "Command5", "▼", {1440, 90, 400, 375});
+        Text1 = textBox(this, "Text1", {120, 900, 2000, 300});
+        TreeView1 = treeView(this, "TreeView1", {120, 1500, 2400, 3000});
+        for (const char* t : {"01 收据", "02 增值税专用发票", "03 收款收据"})
+            TreeView1->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromUtf8(t)}));
+        TreeView1->setKeysOnlyMove(true);
+        TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { chosen << n->text(0); };
+        Combo1 = comboBox(this, "Combo1", {2700, 1500, 2400, 300});
+        Combo1->addItems({QStringLiteral("普通发票"), QStringLiteral("税控发票"), QStringLiteral("全部")});
+        choosesOnEnterOrLeaving(Combo1);
+        QObject::connect(Combo1, &QComboBox::activated, [this](int i) { typeChoices << i; });
+        exit = button(this, "Command4", "退出", {2700, 2100, 1200, 375});
+        MonthView1 = named(new QCalendarWidget(this), QStringLiteral("MonthView1"));
+        place(MonthView1, 5400, 300, 1500, 1200);
+        MonthView1->hide();
+        QObject::connect(dateButton, &QPushButton::clicked,
+                         [this] { MonthView1->setVisible(!MonthView1->isVisible()); });
+        QObject::connect(MonthView1, &QCalendarWidget::clicked, [this](const QDate& d) {
+            Text1->setText(d.toString(Qt::ISODate));
+            MonthView1->hide();
+        });
+        // Over the box and the tree, as a query panel lies over a list.
+        Picture1 = overlayPanel(this, "Picture1", {60, 700, 5200, 2400});
+        Text2 = textBox(Picture1, "Text2", {120, 120, 1500, 300});
+        confirm = button(Picture1, "Command3", "查询确定", {120, 600, 1200, 375});
+        close = button(Picture1, "Command2", "关闭", {1440, 600, 1200, 375});
+        setCloseButton(Picture1, close);
+        QObject::connect(opener, &QPushButton::clicked, Picture1, &QWidget::show);
+        QObject::connect(confirm, &QPushButton::clicked, Picture1, &QWidget::hide);
+        QObject::connect(close, &QPushButton::clicked, Picture1, &QWidget::hide);
+    }
+
+    QFrame* strip;
+    QPushButton* opener;
+    QPushButton* dateButton;
+    QLineEdit* Text1;
+    TreeView* TreeView1;
+    QComboBox* Combo1;
+    QPushButton* exit;
+    QCalendarWidget* MonthView1;
+    QFrame* Picture1;
+    QLineEdit* Text2;
+    QPushButton* confirm;
+    QPushButton* close;
+    QStringList chosen;
+    QList<int> typeChoices;
 };
 
 } // namespace
@@ -855,6 +917,179 @@ private slots:
         QTest::keyClicks(typed, QStringLiteral("12345678901234567890"));
         QCOMPARE(typed->cursorPosition(), typed->text().size());
         QCOMPARE(typed->font().pointSizeF(), 9.0);
+    }
+
+    // A panel takes the focus as it shows and Tab goes round its own
+    // controls only; closed by its button or by Escape it gives the focus
+    // back to the control that opened it; opened by a button that then
+    // disables itself, the focus goes to the next Tab stop and back to the
+    // button once it is enabled again.
+    void panelsTakeAndGiveBackTheFocus()
+    {
+        auto* s = Screens::show<FocusScreen>();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        // Opened, the screen's first Tab stop has the keys.
+        QCOMPARE(QApplication::focusWidget(), s->opener);
+        QTest::keyClick(s->opener, Qt::Key_Space);
+        QVERIFY(s->Picture1->isVisible());
+        QCOMPARE(QApplication::focusWidget(), s->Text2);
+        QCOMPARE(markedFocus(), s->Text2);
+        const QList<QWidget*> inPanel{s->Text2, s->confirm, s->close};
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(inPanel.contains(QApplication::focusWidget()),
+                     qPrintable(QApplication::focusWidget()->objectName()));
+        }
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            QVERIFY2(inPanel.contains(QApplication::focusWidget()),
+                     qPrintable(QApplication::focusWidget()->objectName()));
+        }
+        // A Tab stop under the panel given the focus by Tab sends it into
+        // the panel.
+        s->exit->setFocus(Qt::TabFocusReason);
+        QVERIFY(inPanel.contains(QApplication::focusWidget()));
+        s->confirm->setFocus();
+        QTest::keyClick(s->confirm, Qt::Key_Return);
+        QVERIFY(!s->Picture1->isVisible());
+        QCOMPARE(QApplication::focusWidget(), s->opener);
+        QTest::keyClick(s->opener, Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!s->Picture1->isVisible());
+        QCOMPARE(QApplication::focusWidget(), s->opener);
+        QCOMPARE(markedFocus(), s->opener);
+
+        // The opener disables itself as the panel opens.
+        auto off = QObject::connect(s->opener, &QPushButton::clicked, [s] { s->opener->setEnabled(false); });
+        QTest::keyClick(s->opener, Qt::Key_Space);
+        QVERIFY(s->Picture1->isVisible());
+        QVERIFY(s->Picture1->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), s->dateButton);
+        s->opener->setEnabled(true);
+        QCOMPARE(QApplication::focusWidget(), s->opener);
+        QObject::disconnect(off);
+        Screens::unload(s, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A wait that disables the strip holding the focused button gives the
+    // focus back to it when it ends, unless the user put it elsewhere.
+    void aWaitGivesTheFocusBack()
+    {
+        auto* s = Screens::show<FocusScreen>();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        s->dateButton->setFocus();
+        s->strip->setEnabled(false);
+        QVERIFY(QApplication::focusWidget() != s->dateButton);
+        s->strip->setEnabled(true);
+        QCOMPARE(QApplication::focusWidget(), s->dateButton);
+        s->strip->setEnabled(false);
+        s->Text1->setFocus(Qt::MouseFocusReason);
+        s->strip->setEnabled(true);
+        QCOMPARE(QApplication::focusWidget(), s->Text1);
+        Screens::unload(s, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // What is lit is what acts: a tree whose keys only move chooses the
+    // node it shows as the focus leaves it; a combo box that chooses on
+    // Enter or leaving runs its choice once, not at every arrow; a
+    // calendar takes the focus, a date by Enter or Space, and gives the
+    // focus back to its button.
+    void whatIsLitIsWhatActs()
+    {
+        auto* s = Screens::show<FocusScreen>();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        s->TreeView1->setCurrentItem(s->TreeView1->topLevelItem(1));
+        s->TreeView1->setFocus();
+        QTest::keyClick(s->TreeView1, Qt::Key_Down);
+        QVERIFY(s->chosen.isEmpty());
+        QTest::keyClick(s->TreeView1, Qt::Key_Tab);
+        QCOMPARE(s->chosen, QStringList{QStringLiteral("03 收款收据")});
+        QCOMPARE(s->TreeView1->currentItem()->text(0), QStringLiteral("03 收款收据"));
+        // Left with nothing moved, nothing is chosen again.
+        s->TreeView1->setFocus();
+        QTest::keyClick(s->TreeView1, Qt::Key_Tab);
+        QCOMPARE(s->chosen.size(), 1);
+
+        s->Combo1->setCurrentIndex(0);
+        s->Combo1->setFocus();
+        QTest::keyClick(s->Combo1, Qt::Key_Down);
+        QTest::keyClick(s->Combo1, Qt::Key_Down);
+        QCOMPARE(s->Combo1->currentIndex(), 2);
+        QVERIFY(s->typeChoices.isEmpty());
+        QTest::keyClick(s->Combo1, Qt::Key_Return);
+        QCOMPARE(s->typeChoices, QList<int>{2});
+        QTest::keyClick(s->Combo1, Qt::Key_Up);
+        QCOMPARE(s->typeChoices.size(), 1);
+        QTest::keyClick(s->Combo1, Qt::Key_Tab);
+        QCOMPARE(s->typeChoices, (QList<int>{2, 1}));
+
+        s->dateButton->setFocus();
+        QTest::keyClick(s->dateButton, Qt::Key_Space);
+        QVERIFY(s->MonthView1->isVisible());
+        QVERIFY(s->MonthView1->isAncestorOf(QApplication::focusWidget()));
+        // Whole, and inside its screen.
+        QVERIFY(s->MonthView1->width() >= s->MonthView1->sizeHint().width());
+        QVERIFY(s->MonthView1->height() >= s->MonthView1->sizeHint().height());
+        QVERIFY(s->rect().contains(s->MonthView1->geometry()));
+        const QDate shown = s->MonthView1->selectedDate();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!s->MonthView1->isVisible());
+        QCOMPARE(s->Text1->text(), shown.toString(Qt::ISODate));
+        QCOMPARE(QApplication::focusWidget(), s->dateButton);
+        Screens::unload(s, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A drop-down with no current entry opens on its first: Enter takes it.
+    void dropDownsOpenOnTheFirstWithNoneCurrent()
+    {
+        QWidget form;
+        form.resize(300, 300);
+        QListWidget* list = dropDownList(&form, "List2", {0, 0, 3000, 3000});
+        list->addItems({QStringLiteral("P01 出纳"), QStringLiteral("P02 会计")});
+        QStringList taken;
+        QObject::connect(list, &QListWidget::itemClicked, [&](QListWidgetItem* i) { taken << i->text(); });
+        TreeView* tree = treeView(&form, "TreeView2", {0, 0, 3000, 3000});
+        for (const char* t : {"D01 财务部", "D02 后勤部"})
+            tree->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromUtf8(t)}));
+        tree->setDropDown(true);
+        tree->onNodeClick = [&](QTreeWidgetItem* n) { taken << n->text(0); };
+        tree->hide();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        list->hide();
+        list->setCurrentItem(nullptr);
+        popUp(list);
+        QCOMPARE(list->currentRow(), 0);
+        QTest::keyClick(list, Qt::Key_Escape);
+        QCOMPARE(list->currentRow(), -1);
+        popUp(list);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(taken, QStringList{QStringLiteral("P01 出纳")});
+        popUp(tree);
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+        QTest::keyClick(tree, Qt::Key_Down);
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(taken.last(), QStringLiteral("D02 后勤部"));
+    }
+
+    // A modal screen opened over a control gives the keys back to it.
+    void aModalScreenGivesTheFocusBack()
+    {
+        auto* s = Screens::show<FocusScreen>();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        s->Combo1->setFocus();
+        QTimer::singleShot(50, [] {
+            if (QWidget* m = QApplication::activeModalWidget())
+                m->close();
+        });
+        Screens::showModal<KeyedDialog>();
+        QTRY_COMPARE(QApplication::focusWidget(), s->Combo1);
+        Screens::unload(s, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

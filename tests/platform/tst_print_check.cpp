@@ -3,9 +3,11 @@
 // the readable size (but a print's that keeps its values whole however
 // small), one column at two sizes, ink in a text's gap on a picture box,
 // and clean pages that pass; and every document a recorder ends checked,
-// failing the test that printed it.
+// failing the test that printed it, a print job that sets no orientation
+// checked in the other one too.
 
 #include "PrintCheck.h"
+#include "platform/Dialogs.h"
 #include "platform/draw/PictureBox.h"
 #include "platform/draw/Recorder.h"
 
@@ -122,27 +124,50 @@ private slots:
         }
     }
 
-    // Texts below the readable size are faults, but on a print that keeps
-    // every value whole however small; they are listed with their pages.
+    void smallTexts_data()
+    {
+        QTest::addColumn<QString>("print");
+        QTest::addColumn<bool>("wholeHoweverSmall");
+        QTest::addColumn<QStringList>("faults");
+        const QString small = QStringLiteral("prints at 3 pt, below 5 pt");
+        QTest::newRow("a print of readable values") << "核销记录清单" << false << QStringList{small, small};
+        for (const char* print : {"网格报表", "付款凭证", "收款凭证"})
+            QTest::newRow(print) << print << true << QStringList();
+        // Only the prints listed may declare so: declaring an issue slip
+        // whole however small switches nothing off.
+        QTest::newRow("declared whole by a print not listed")
+            << "领用清单（领用打印）" << true
+            << QStringList{
+                   QStringLiteral("declares its values whole however small; only 网格报表, 付款凭证, 收款凭证 may"),
+                   small, small};
+    }
+
+    // Texts below the readable size are faults, but on the prints whose
+    // layouts keep every value whole however small; they are listed with
+    // their pages.
     void smallTexts()
     {
-        for (const bool wholeHoweverSmall : {false, true}) {
-            Recorder r;
-            r.drawFaultyOnPurpose();
-            r.declarePrint({QStringLiteral("小字"), wholeHoweverSmall});
-            r.setFont(Font{QStringLiteral("宋体"), 3, false});
-            r.Print(QStringLiteral("华华华华物业公司"));
-            r.Print(QStringLiteral("LY20261213-HUATING-000001"));
-            r.EndDoc();
-            const auto& doc = r.documents().at(0);
-            QCOMPARE(doc.print.name, QStringLiteral("小字"));
-            QCOMPARE(TestSupport::printFaults(doc).size(), wholeHoweverSmall ? 0 : 2);
-            QCOMPARE(TestSupport::smallTexts(doc),
-                     (QStringList{QStringLiteral("page 1: \"华华华华物业公司\" at 3 pt"),
-                                  QStringLiteral("page 1: \"LY20261213-HUATING-000001\" at 3 pt")}));
-            // The declaration ends with its document.
-            QCOMPARE(r.declaredPrint().name, QString());
-        }
+        QFETCH(QString, print);
+        QFETCH(bool, wholeHoweverSmall);
+        QFETCH(QStringList, faults);
+        Recorder r;
+        r.drawFaultyOnPurpose();
+        r.declarePrint({print, wholeHoweverSmall});
+        r.setFont(Font{QStringLiteral("宋体"), 3, false});
+        r.Print(QStringLiteral("华华华华物业公司"));
+        r.Print(QStringLiteral("LY20261213-HUATING-000001"));
+        r.EndDoc();
+        const auto& doc = r.documents().at(0);
+        QCOMPARE(doc.print.name, print);
+        const QStringList found = TestSupport::printFaults(doc);
+        QCOMPARE(found.size(), faults.size());
+        for (int i = 0; i < faults.size(); ++i)
+            QVERIFY2(found[i].contains(faults[i]), qPrintable(found[i]));
+        QCOMPARE(TestSupport::smallTexts(doc),
+                 (QStringList{QStringLiteral("page 1: \"华华华华物业公司\" at 3 pt"),
+                              QStringLiteral("page 1: \"LY20261213-HUATING-000001\" at 3 pt")}));
+        // The declaration ends with its document.
+        QCOMPARE(r.declaredPrint().name, QString());
     }
 
     // Every document a recorder ends is checked: a fault fails the test
@@ -241,6 +266,52 @@ private slots:
         const QStringList faults = TestSupport::inkFaults(box);
         QCOMPARE(faults.size(), 1);
         QVERIFY2(faults[0].contains(QStringLiteral("\"12.50\"")), qPrintable(faults[0]));
+    }
+
+    // A print job that sets no orientation is printed again in the other
+    // one, on paper of the same size: a line that fits only the orientation
+    // it was printed in fails the test. The second printing's boxes take
+    // their default answers, out of the test's sight and queue; a job that
+    // sets the orientation is printed once.
+    void printedAgainTurned()
+    {
+        Dialogs::setScripted(true);
+        Recorder& r = useRecorder();
+        QList<int> orientations;
+        auto job = [&](double y, bool setsOrientation) {
+            return [&orientations, y, setsOrientation] {
+                Printer& p = printer();
+                if (setsOrientation)
+                    p.setOrientation(vbPRORPortrait);
+                orientations << p.Orientation();
+                MsgBox(QStringLiteral("是否打印？"), vbYesNo);
+                p.declarePrint({QStringLiteral("核对打印")});
+                p.setFontName(QStringLiteral("宋体"));
+                p.setFontSize(10.5);
+                p.setCurrentY(y);
+                p.Print(QStringLiteral("末行"));
+                p.EndDoc();
+            };
+        };
+        Dialogs::queueAnswer(vbNo);
+        Dialogs::queueAnswer(vbNo);
+        QVERIFY(runPrintJob(job(1000, false)));
+        QCOMPARE(orientations, (QList<int>{vbPRORPortrait, vbPRORLandscape}));
+        QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("是否打印？")});
+        QCOMPARE(Dialogs::pendingAnswers(), 1);
+        QCOMPARE(r.documents().size(), size_t(1));
+        QCOMPARE(r.Orientation(), vbPRORPortrait);
+
+        // Below a landscape page's bottom, within a portrait one's.
+        orientations.clear();
+        QEXPECT_FAIL("", "a line past the bottom of a landscape page fails the test", Continue);
+        QVERIFY(runPrintJob(job(r.ScaleHeight() - 600, false)));
+        QCOMPARE(orientations, (QList<int>{vbPRORPortrait, vbPRORLandscape}));
+
+        orientations.clear();
+        QVERIFY(runPrintJob(job(1000, true)));
+        QCOMPARE(orientations, QList<int>{vbPRORPortrait});
+        Dialogs::setScripted(false);
     }
 
     // A document's faults name their page; the edges are each page's.

@@ -2,6 +2,7 @@
 // range, a fresh page for each preview, 打印 reaching the owner that drew
 // last, and what 打印 does when that owner is gone or fails.
 
+#include "PrintCheck.h"
 #include "TestSupport.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -44,7 +45,10 @@ public:
 
     void printFromPreview() override
     {
-        ++prints;
+        // The page check's second printing in the other orientation is no
+        // press of 打印.
+        if (!TestSupport::printingAgain())
+            ++prints;
         Draw::Printer& p = Draw::printer();
         p.Print(previewTag());
         if (fail)

@@ -243,6 +243,37 @@ private slots:
         QCOMPARE(g->Col(), 3);
     }
 
+    void everyRowOnAPage_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("left");
+        for (const int rows : {52, 120})
+            for (const int left : {vbPRORPortrait, vbPRORLandscape})
+                QTest::addRow("%d rows after a %s print", rows, left == vbPRORLandscape ? "landscape" : "portrait")
+                    << rows << left;
+    }
+
+    // Whatever orientation the print before left, the report takes it and
+    // prints every row once, in order, inside its page, above its footer
+    // (the page check sees the report in the other orientation too).
+    void everyRowOnAPage()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, left);
+        rec->setOrientation(left);
+        auto g = makeGrid(rows, 4);
+        Module1::PrintGrid(*g, vbTwips, QStringLiteral("现金报销清单"), QString(), true, 0);
+        const auto& doc = lastDocument();
+        QVERIFY(doc.pages.size() >= 2);
+        QStringList lines;
+        for (int r = 1; r <= rows; ++r)
+            lines << QStringLiteral("r%1c0").arg(r);
+        const QStringList faults = TestSupport::lineFaults(doc, lines);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        for (const Sheet& page : doc.pages)
+            QCOMPARE(page.orientation, left);
+    }
+
     void headingAndCellPlaces()
     {
         Measures m = measure(false, true);

@@ -634,11 +634,11 @@ private slots:
         QVERIFY(m->menuBar()->grab().toImage() != holding);
         QVERIFY(ran.isEmpty());
 
-        // Alt alone, then Down and Enter run the first command.
+        // Alt alone opens the menu with its first command lit, as F10 and
+        // Left or Right do: Enter runs it.
         QTest::keyPress(focus(), Qt::Key_Alt, Qt::AltModifier);
         QTest::keyRelease(focus(), Qt::Key_Alt, Qt::AltModifier);
         QTRY_COMPARE(popup(), first);
-        QTest::keyClick(first, Qt::Key_Down);
         QCOMPARE(first->activeAction(), command);
         QTest::keyClick(first, Qt::Key_Return);
         QTRY_VERIFY(!popup());

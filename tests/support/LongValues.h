@@ -23,6 +23,14 @@ inline const QString Amount = QStringLiteral("740740734075.00");
 // A 13-digit amount, and three of them added up.
 inline const QString BigAmount = QStringLiteral("1234567890123.40");
 inline const QString BigAmountTimesThree = QStringLiteral("3703703670370.20");
+// The embedded file's largest amount with cents: 15 significant digits, all
+// it keeps exactly.
+inline const QString LargestAmount = QStringLiteral("9999999999999.99");
+// A 13-digit amount whose sum of nine passes 10^13: the sum has 16
+// significant digits, exact in every list and total, and refused as a
+// payment on the embedded file.
+inline const QString NineFoldAmount = QStringLiteral("1234567890123.41");
+inline const QString NineFoldSum = QStringLiteral("11111111011110.69");
 // A 27-character bill type name (票据类型名称).
 inline QString billType()
 {
@@ -61,8 +69,8 @@ constexpr int Rows = 30;
 // whole, a name by its start (a name may print cut).
 inline bool holdsLongValue(const QString& text)
 {
-    for (const QString& number :
-         {RecordNumber, Amount, BigAmount, BookNumber, BillNumber, VoucherNumber, Card, Account, BigAmountTimesThree})
+    for (const QString& number : {RecordNumber, Amount, BigAmount, BookNumber, BillNumber, VoucherNumber, Card, Account,
+                                  BigAmountTimesThree, LargestAmount, NineFoldAmount, NineFoldSum})
         if (text.contains(number))
             return true;
     for (const QString& name : {department(), payee(), bank(), billType()})

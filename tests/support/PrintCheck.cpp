@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 namespace TestSupport {
 
@@ -24,6 +25,12 @@ namespace {
 
 // Below this, edges that meet are not an overlap (twips).
 constexpr double Tolerance = 2;
+// The prints whose layouts keep every value whole however small, and so
+// may print below the readable size: the grid reports and the two voucher
+// sheets. Any other print declaring so is a fault of its own.
+const QStringList WholeHoweverSmallPrints{QStringLiteral("网格报表"), QStringLiteral("付款凭证"),
+                                          QStringLiteral("收款凭证")};
+
 // Full-width punctuation: its ink stands in the left half of its advance,
 // so a value may follow a label such as "编号：" directly.
 const QString HalfInkMarks = QStringLiteral("：，。、；");
@@ -231,6 +238,24 @@ void paintPdf(const std::vector<PdfPage>& pages, const QString& name)
     painter.end();
 }
 
+// Whether a print may keep its values whole below the readable size: only
+// one of those listed, and only when it declares so.
+bool smallAllowed(const Draw::PrintKind& print)
+{
+    return print.wholeHoweverSmall && WholeHoweverSmallPrints.contains(print.name);
+}
+
+// A print declaring its values whole however small that is not one of
+// those that may.
+QStringList declarationFaults(const Draw::PrintKind& print)
+{
+    if (!print.wholeHoweverSmall || smallAllowed(print))
+        return {};
+    return {QStringLiteral("%1 declares its values whole however small; only %2 may")
+                .arg(quoted(print.name.isEmpty() ? QStringLiteral("(undeclared)") : print.name),
+                     WholeHoweverSmallPrints.join(QStringLiteral(", ")))};
+}
+
 QStringList pageFaults(const std::vector<Draw::Op>& ops, const QSizeF& pageTwips, const QStringList& small,
                        bool wholeHoweverSmall)
 {
@@ -252,11 +277,11 @@ QStringList printFaults(const std::vector<Draw::Op>& ops, const QSizeF& pageTwip
 
 QStringList printFaults(const Draw::Recorder::Document& document)
 {
-    QStringList faults;
+    QStringList faults = declarationFaults(document.print);
     for (size_t p = 0; p < document.pages.size(); ++p) {
         const Draw::Recorder::Sheet& page = document.pages[p];
         for (const QString& f :
-             pageFaults(page.ops, QSizeF(page.widthTwips, page.heightTwips), {}, document.print.wholeHoweverSmall))
+             pageFaults(page.ops, QSizeF(page.widthTwips, page.heightTwips), {}, smallAllowed(document.print)))
             faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
     }
     return faults;
@@ -264,11 +289,24 @@ QStringList printFaults(const Draw::Recorder::Document& document)
 
 QStringList printFaults(const Draw::PictureBox& page)
 {
-    return pageFaults(page.ops(), QSizeF(page.widthTwips(), page.heightTwips()), {},
-                      page.declaredPrint().wholeHoweverSmall);
+    return declarationFaults(page.declaredPrint()) + pageFaults(page.ops(),
+                                                                QSizeF(page.widthTwips(), page.heightTwips()), {},
+                                                                smallAllowed(page.declaredPrint()));
 }
 
 namespace {
+
+// The orientation a job is being printed again in by the check (0: none).
+int& printingAgainIn()
+{
+    static int orientation = 0;
+    return orientation;
+}
+
+QString orientationName(int orientation)
+{
+    return orientation == Draw::vbPRORLandscape ? QStringLiteral("landscape") : QStringLiteral("portrait");
+}
 
 // The print a document came from, as its faults name it.
 QString printOf(const Draw::Recorder::Document& document)
@@ -277,6 +315,9 @@ QString printOf(const Draw::Recorder::Document& document)
                                                   : QStringLiteral("print ") + quoted(document.print.name);
     if (!document.name.isEmpty() && document.name != document.print.name)
         print += QStringLiteral(" (document %1)").arg(quoted(document.name));
+    if (printingAgainIn())
+        print += QStringLiteral(", printed again in %1 (the print sets no orientation)")
+                     .arg(orientationName(printingAgainIn()));
     return print;
 }
 
@@ -351,10 +392,64 @@ void checkRecorded(const Draw::Recorder::Document& document)
     QTest::qFail(qPrintable(faults.join(QLatin1Char('\n'))), __FILE__, __LINE__);
 }
 
+void printAgainTurned(Draw::Recorder& recorder, size_t before, const std::function<void()>& job)
+{
+    const auto& documents = recorder.documents();
+    if (printingAgainIn() || documents.size() <= before)
+        return;
+    for (size_t i = before; i < documents.size(); ++i)
+        if (!documents[i].ended || documents[i].faultyOnPurpose || documents[i].pages.empty())
+            return;
+    const Draw::Recorder::Sheet& first = documents[before].pages.front();
+    const int turned = first.orientation == Draw::vbPRORLandscape ? Draw::vbPRORPortrait : Draw::vbPRORLandscape;
+    auto again = std::make_unique<Draw::Recorder>();
+    if (first.paperSize == Draw::vbPRPSUser) {
+        const bool landscape = first.orientation == Draw::vbPRORLandscape;
+        again->setPaperSizeTwips(landscape ? recorder.Height() : recorder.Width(),
+                                 landscape ? recorder.Width() : recorder.Height());
+    } else {
+        again->setPaperSize(first.paperSize);
+    }
+    again->setOrientation(turned);
+    // The same pen as the job found (a print that sets no scale draws in
+    // the printer's).
+    again->setScaleMode(recorder.ScaleMode());
+    again->setFont(recorder.font());
+    Draw::Recorder* turnedRecorder = again.get();
+    std::unique_ptr<Draw::Printer> printed = Draw::setPrinter(std::move(again));
+    printingAgainIn() = turned;
+    QString failure;
+    {
+        const Dialogs::ScriptAside aside;
+        try {
+            job();
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    printingAgainIn() = 0;
+    if (failure.isEmpty() && turnedRecorder->documentOpen())
+        failure = QStringLiteral("its document was left open");
+    Draw::setPrinter(std::move(printed));
+    if (failure.isEmpty())
+        return;
+    if (!QTest::currentTestFunction())
+        qFatal("a print failed outside a test: %s", qPrintable(failure));
+    QTest::qFail(qPrintable(QStringLiteral("print %1 printed again in %2 failed: %3")
+                                .arg(quoted(documents[before].print.name), orientationName(turned), failure)),
+                 __FILE__, __LINE__);
+}
+
+bool printingAgain()
+{
+    return printingAgainIn() != 0;
+}
+
 void checkEveryRecordedDocument()
 {
     logLine({QStringLiteral("ran"), programName()});
     Draw::Recorder::setDocumentCheck(checkRecorded);
+    Draw::Recorder::setJobCheck(printAgainTurned);
 }
 
 QStringList smallTexts(const Draw::Recorder::Document& document)
@@ -407,6 +502,32 @@ QStringList columnSizeFaults(const Draw::Recorder::Document& document, const QSt
             }
         }
     }
+    return faults;
+}
+
+QStringList lineFaults(const Draw::Recorder::Document& document, const QStringList& lines)
+{
+    QStringList faults, printed;
+    for (size_t p = 0; p < document.pages.size(); ++p) {
+        const Draw::Recorder::Sheet& page = document.pages[p];
+        for (const Draw::Op& op : page.ops) {
+            if (op.kind != Draw::Op::Text || !lines.contains(op.text))
+                continue;
+            printed << op.text;
+            const double bottom = op.y1 * Draw::twipsPerUnit(op.scaleMode) + Draw::lineHeightTwips(op.font);
+            if (bottom > page.heightTwips + Tolerance)
+                faults << QStringLiteral("page %1: %2 passes the bottom (%3 below %4)")
+                              .arg(p + 1)
+                              .arg(quoted(op.text))
+                              .arg(bottom, 0, 'f', 0)
+                              .arg(page.heightTwips, 0, 'f', 0);
+        }
+    }
+    for (const QString& line : lines)
+        if (const qsizetype n = printed.count(line); n != 1)
+            faults << QStringLiteral("%1 prints %2 times").arg(quoted(line)).arg(n);
+    if (faults.isEmpty() && printed != lines)
+        faults << QStringLiteral("the lines print out of order");
     return faults;
 }
 

@@ -42,7 +42,17 @@ QStringList recordedFaults(const Draw::Recorder::Document& document);
 // also noted there (its print, the smallest size it prints, whether it
 // holds a clerk's long values) for the suite's list of prints.
 void checkRecorded(const Draw::Recorder::Document& document);
-// Installs checkRecorded as the recorders' document check.
+// A print job run on a recorder that set no orientation (its documents
+// take the one the print before left) is printed once more, on a recorder
+// of the same paper turned to the other orientation, with the scripted
+// boxes set aside; its documents are checked as every document is, their
+// faults naming the orientation, and a job failing there fails the test.
+void printAgainTurned(Draw::Recorder& recorder, size_t before, const std::function<void()>& job);
+// Whether the check is printing a job once more (printAgainTurned): a
+// test counting what its own print jobs did counts the first printing.
+bool printingAgain();
+// Installs checkRecorded as the recorders' document check and
+// printAgainTurned as their job check.
 void checkEveryRecordedDocument();
 
 // The texts of a document printed below the readable size, each as
@@ -53,6 +63,11 @@ QStringList smallTexts(const Draw::Recorder::Document& document);
 // page prints starting at one x, or ending at one x, must share one size.
 // Each fault names the page, the x and the sizes.
 QStringList columnSizeFaults(const Draw::Recorder::Document& document, const QStringList& texts);
+
+// The lines of a document, each known by a text of its own (`lines`, in
+// their order): each prints once, in order, its line inside its page's
+// printable height. Each fault names the text and its page.
+QStringList lineFaults(const Draw::Recorder::Document& document, const QStringList& lines);
 
 // What a picture box shows on the screen, which draws fonts at whole pixel
 // sizes: no text's ink past its measured end into the gap it keeps (a

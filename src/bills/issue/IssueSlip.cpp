@@ -53,6 +53,7 @@ SlipLayout printLayout(double top, const std::vector<int>& gaps)
     auto upTo = [&](int word) { return spaced(HeadingWords.mid(0, word), gaps) + blanks(gaps[word - 1]); };
     l.measures = {upTo(1), upTo(2), upTo(3), upTo(4), spaced(HeadingWords.mid(0, 6), gaps), upTo(6), l.heading};
     l.totalMeasure = l.heading;
+    l.headingMeasures = true;
     return l;
 }
 
@@ -92,6 +93,72 @@ Columns pageColumns(const Draw::Surface& s, const std::vector<double>& m, const 
     for (size_t c = 0; c < cols.size(); ++c)
         Draw::fitColumn(s, cols[c], texts[c]);
     return cols;
+}
+
+// The widest text of column c.
+double widest(const Draw::Surface& s, const std::vector<SlipRow>& rows, int c)
+{
+    QStringList texts;
+    for (const SlipRow& r : rows)
+        texts << r.cell(c);
+    return Draw::widestText(s, texts);
+}
+
+// On a page wider than the heading line, the numbers that would print
+// smaller than the list's size take the spare width, as much of it as they
+// lack: the book numbers, 入库时间, the range with 份数, and the first bill
+// with the amount. The measures after each move right by what it took.
+std::vector<double> spreadColumns(const Draw::Surface& s, std::vector<double> m, const std::vector<SlipRow>& rows)
+{
+    const double gap = Draw::fitGap(s);
+    const double lack[] = {std::max(0.0, widest(s, rows, 2) + gap - (m[2] - m[1])),
+                           std::max(0.0, widest(s, rows, 3) + gap - (m[3] - m[2])),
+                           std::max(0.0, widest(s, rows, 4) + widest(s, rows, 5) + 2 * gap - (m[4] - m[3])),
+                           std::max(0.0, widest(s, rows, 6) + widest(s, rows, 7) + 2 * gap - (m[6] - m[5]))};
+    const double spare = s.ScaleWidth() - m[6];
+    const double lacking = lack[0] + lack[1] + lack[2] + lack[3];
+    if (spare <= 0 || lacking <= 0)
+        return m;
+    const double share = std::min(1.0, spare / lacking);
+    double moved = lack[0] * share;
+    m[2] += moved;
+    moved += lack[1] * share;
+    m[3] += moved;
+    moved += lack[2] * share;
+    m[4] += moved;
+    m[5] += moved;
+    m[6] += moved + lack[3] * share;
+    return m;
+}
+
+// Where a row goes: its top, and whether a page starts before it (it
+// would pass the bottom) or after it (the page holds its most rows).
+struct RowPlace {
+    double top = 0;
+    bool pageBefore = false, pageAfter = false;
+};
+
+// The rows below `pen`, each H/4 below the one before; on pages of
+// `height` (none: one page) a row that would pass the bottom starts the
+// next page H/4 below its top.
+std::vector<RowPlace> placeRows(double pen, double h, size_t count, double height)
+{
+    std::vector<RowPlace> places;
+    int onPage = 0;
+    for (size_t i = 0; i < count; ++i) {
+        RowPlace p{Draw::roundHalfEven(pen + h / 4)};
+        if (height > 0 && pen > 0 && p.top + h > height) {
+            p.pageBefore = true;
+            p.top = Draw::roundHalfEven(h / 4);
+            onPage = 0;
+        }
+        p.pageAfter = height > 0 && ++onPage == RowsPerPage;
+        if (p.pageAfter)
+            onPage = 0;
+        pen = p.pageAfter ? 0 : p.top + h;
+        places.push_back(p);
+    }
+    return places;
 }
 
 } // namespace
@@ -180,40 +247,74 @@ void drawIssueSlip(Draw::Surface& s, const SlipLayout& layout, const SlipHeader&
                       labelStart(QStringLiteral("编号：")) - s.TextWidth(DateLabelEnd), Fit::Number);
     Draw::printWithin(s, s.TextWidth(LabelLine), y1, header.number, w - s.TextWidth(LabelLine), Fit::Number);
 
-    const double rule1 = y1 + h + h / 3;
-    rule(rule1);
-    const double headingTop = rule1 + third;
-    at(0, headingTop, layout.heading);
-    double pen = headingTop + h + third;
-    rule(pen);
-
     std::vector<double> m;
     for (const QString& text : layout.measures)
         m.push_back(s.TextWidth(text));
-    const size_t perPage = pages ? RowsPerPage : std::max<size_t>(rows.size(), 1);
+    const std::vector<double> placed = pages && layout.headingMeasures ? spreadColumns(s, m, rows) : m;
+
+    const double rule1 = y1 + h + h / 3;
+    rule(rule1);
+    const double headingTop = rule1 + third;
+    if (placed == m) {
+        at(0, headingTop, layout.heading);
+    } else {
+        // Each heading word over its column as the columns moved.
+        const double starts[] = {0,         placed[0],
+                                 placed[1], placed[2],
+                                 placed[3], placed[4] - s.TextWidth(HeadingWords[5]),
+                                 placed[5], placed[6] - s.TextWidth(HeadingWords[7])};
+        for (int i = 0; i < HeadingWords.size(); ++i)
+            at(starts[i], headingTop, HeadingWords[i]);
+    }
+    double pen = headingTop + h + third;
+    rule(pen);
+
+    // Where the rows go, laid out before they print: the values of one
+    // column on one page print at one size.
+    const std::vector<RowPlace> place = placeRows(pen, h, rows.size(), pages ? s.ScaleHeight() : 0);
     Columns cols;
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (i % perPage == 0)
-            cols = pageColumns(s, m, rows, i, std::min(rows.size(), i + perPage));
-        const double top = Draw::roundHalfEven(pen + h / 4);
+        if (i == 0 || place[i].pageBefore || place[i - 1].pageAfter) {
+            size_t end = i + 1;
+            while (end < rows.size() && !place[end].pageBefore && !place[end - 1].pageAfter)
+                ++end;
+            cols = pageColumns(s, placed, rows, i, end);
+        }
+        if (place[i].pageBefore)
+            pages->NewPage();
         for (int c = 0; c < 8; ++c)
-            Draw::printInColumn(s, cols[size_t(c)], top, rows[i].cell(c));
-        pen = top + h;
-        if (pages && (i + 1) % RowsPerPage == 0) {
+            Draw::printInColumn(s, cols[size_t(c)], place[i].top, rows[i].cell(c));
+        pen = place[i].top + h;
+        if (place[i].pageAfter) {
             pages->NewPage();
             pen = 0;
         }
     }
 
+    // What follows the rows moves to a new page when it would pass the
+    // bottom.
+    auto room = [&](double needed) {
+        if (pages && pen > 0 && pen + needed > s.ScaleHeight()) {
+            pages->NewPage();
+            pen = 0;
+        }
+    };
+    room(h / 4);
     const double rule3 = pen + h / 4;
     rule(rule3);
-    const double totalTop = Draw::roundHalfEven(rule3 + h / 4);
+    pen = rule3;
+    room(h / 4 + h);
+    const double totalTop = Draw::roundHalfEven(pen + h / 4);
     const QString totals = QStringLiteral("合计") + blanks(13) + printedTotal(rows).text();
-    Draw::printWithin(s, s.TextWidth(layout.totalMeasure), totalTop, totals, s.TextWidth(layout.totalMeasure),
-                      Fit::Number, Align::Right);
-    const double rule4 = totalTop + h + third;
+    const double totalEnd = s.TextWidth(layout.totalMeasure) + placed[6] - m[6];
+    Draw::printWithin(s, totalEnd, totalTop, totals, totalEnd, Fit::Number, Align::Right);
+    pen = totalTop + h;
+    room(third);
+    const double rule4 = pen + third;
     rule(rule4);
-    at((w - s.TextWidth(layout.heading)) / 2, Draw::roundHalfEven(rule4 + h / 4),
+    pen = rule4;
+    room(h / 4 + h);
+    at((w - s.TextWidth(layout.heading)) / 2, Draw::roundHalfEven(pen + h / 4),
        QStringLiteral("打印日期 ") + Shell::shortDate(today) + blanks(24) + QStringLiteral("签字："));
 }
 

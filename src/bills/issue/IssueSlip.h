@@ -35,6 +35,9 @@ struct SlipLayout {
     QString heading;
     QStringList measures; // M1 .. M7
     QString totalMeasure;
+    // The measures are leading parts of the heading line (the prints): on
+    // paper wider than the heading, the columns can move with its words.
+    bool headingMeasures = false;
 };
 
 SlipLayout issueScreenSlip();
@@ -57,8 +60,13 @@ struct SlipRow {
 // the print refuses then (as past the money range).
 MoneyTotal printedTotal(const std::vector<SlipRow>& rows);
 
-// Draws the slip on the surface; with a printer, a new page follows every
-// 50th row (nothing is repeated on it). Sets no scale or paper.
+// Draws the slip on the surface. With a printer, in whatever orientation
+// it was left: a row that would pass the page's bottom starts the next page
+// H/4 below its top, and a page holds at most 50 rows (nothing is repeated
+// on the next page); the closing rule, the totals and the footer each move
+// to a new page when they would pass the bottom; on a page wider than the
+// heading line the numbers that would print smaller take the spare width.
+// Sets no scale, paper or orientation.
 void drawIssueSlip(Draw::Surface& surface, const SlipLayout& layout, const SlipHeader& header,
                    const std::vector<SlipRow>& rows, Draw::Printer* pages = nullptr,
                    const QDate& today = QDate::currentDate());

@@ -202,7 +202,17 @@ void frm部门票据领用汇总::Command4_Click()
         names.fitRows(rows, ColName, ColName);
         names.set();
     }
-    GridWidths::stretchColumns(*MSFlexGrid1, ColFirstType, MSFlexGrid1->Cols() - 1, 200);
+    // A type's caption shows whole at the size of the captions beside it:
+    // the columns share the free room, none narrower than its caption.
+    GridWidths::ColumnFitter captions(MSFlexGrid1, MSFlexGrid1->gridFont(),
+                                      Platform::toTwips(FlexGrid::TextMarginLeft + FlexGrid::TextMarginRight + 2),
+                                      GridWidths::Measure::WholePixels);
+    std::vector<int> least(size_t(MSFlexGrid1->Cols()), 0);
+    for (int c = ColFirstType; c < MSFlexGrid1->Cols(); ++c) {
+        captions.fit(c, headers[c - ColFirstType]);
+        least[size_t(c)] = captions.width(c);
+    }
+    GridWidths::stretchColumns(*MSFlexGrid1, ColFirstType, MSFlexGrid1->Cols() - 1, 200, least);
     StatusBar1->setPanelText(7, QStringLiteral("统计完成！ "));
 }
 

@@ -184,7 +184,7 @@ qint64 insertBills(const QString& book, const QString& first, const QString& las
                    bool nullForZero)
 {
     Db::Query insert(QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号, 金额) VALUES (?, ?, ?)"));
-    const QVariant amount = nullForZero && faceValue.isZero() ? QVariant() : QVariant(faceValue.toSqlText());
+    const QVariant amount = nullForZero && faceValue.isZero() ? QVariant() : Db::amountValue(faceValue);
     return forEachBillNumber(first, last, static_cast<int>(first.size()),
                              [&](const QString& n) { insert.run(book, n, amount); });
 }

@@ -14,7 +14,7 @@ QVariant optionalValue(const std::optional<int>& v)
 
 QVariant optionalValue(const std::optional<Money>& v)
 {
-    return v ? QVariant(v->toSqlText()) : QVariant();
+    return Db::amountValue(v);
 }
 
 } // namespace
@@ -53,7 +53,7 @@ IssueResult writeIssue(const IssueRecord& rec, const std::function<void(const QS
     for (const IssueLine& line : rec.lines)
         if (line.amount)
             total += *line.amount;
-    if (rec.withTotals && !total.inRange()) {
+    if (rec.withTotals && (!total.inRange() || !total.orRefuse().storableOn(Db::shared().dialect()))) {
         r.outcome = IssueResult::OutOfRange;
         return r;
     }
@@ -61,7 +61,7 @@ IssueResult writeIssue(const IssueRecord& rec, const std::function<void(const QS
         QStringLiteral("INSERT INTO 票据领用记录 (票据领用记录编号, 管理人ID, 领用日期, 领用部门代号, 领用人代号,"
                        " 领用数量, 领用票面金额合计, 领用时核销, 流水号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         r.number, optionalValue(rec.groupId), rec.date, rec.department, rec.person, static_cast<int>(rec.lines.size()),
-        rec.withTotals ? QVariant(total.orRefuse().toSqlText()) : QVariant(),
+        rec.withTotals ? Db::amountValue(total.orRefuse()) : QVariant(),
         rec.withTotals ? QVariant(rec.writeOffOnIssue ? 1 : 0) : QVariant(), r.serial);
     Db::Query line(QStringLiteral(
         "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 领用份数, 起始编号, 金额) VALUES (?, ?, ?, ?, ?)"));

@@ -319,7 +319,8 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
         tx.commit();
     } catch (const Db::DbError& e) {
         r.status = e.kind() == Db::DbError::CommitUnknown ? ConfirmResult::Unknown : ConfirmResult::Failed;
-        r.error = Db::userMessage(e);
+        r.error =
+            e.kind() == Db::DbError::AmountOutOfRange ? QStringLiteral("金额超出范围，未保存！") : Db::userMessage(e);
     }
     return r;
 }

@@ -356,8 +356,22 @@ Query& Query::bind(const QVariant& v)
     return *this;
 }
 
+QVariant amountValue(const Money& m)
+{
+    if (!m.storableOn(shared().dialect()))
+        throw DbError(outOfRangeText(FigureWord::Amount), -1, DbError::AmountOutOfRange);
+    return QVariant(m.toSqlText());
+}
+
+QVariant amountValue(const std::optional<Money>& m)
+{
+    return m ? amountValue(*m) : QVariant();
+}
+
 Query& Query::bind(const Money& m)
 {
+    if (!m.storableOn(conn_.dialect()))
+        throw DbError(outOfRangeText(FigureWord::Amount), -1, DbError::AmountOutOfRange);
     values_.push_back(QVariant(m.toSqlText()));
     return *this;
 }

@@ -51,6 +51,12 @@ public:
         // The server's answer to the COMMIT never came: the work may or may
         // not be saved, and the screen says so rather than "not saved".
         CommitUnknown,
+        // An amount the database cannot keep exactly (more than 15
+        // significant digits on the embedded file): refused at its binding,
+        // the error's text "金额超出范围".
+        AmountOutOfRange,
+        // The database's disk is full: the error's text "磁盘已满".
+        DiskFull,
     };
     explicit DbError(const QString& text, int number = -1, Kind kind = Other)
         : std::runtime_error(text.toStdString()), text_(text), number_(number), kind_(kind)
@@ -70,9 +76,11 @@ private:
 DbError::Kind errorKind(int number, const QString& text, Dialect d);
 
 // The text a screen shows for an error: the system's own words for a lock
-// wait that ran out, a text too long or a commit whose outcome is unknown,
+// wait that ran out, a text too long, a full disk or a commit whose outcome is unknown,
 // followed by the driver's text; otherwise the driver's text alone.
 QString userMessage(const DbError& e);
+// What a screen says of a full disk: "磁盘已满" (the file layer's words).
+QString diskFullText();
 // What a screen says of a commit whose outcome is unknown: the work may be
 // saved; the clerk refreshes before trying again.
 QString commitUnknownMessage();
@@ -278,6 +286,12 @@ QString unreadableAmount(const QString& expr);
 // A sum and its unreadable value, as the two columns give them.
 StoredMoney readMoneySum(const QVariant& sum, const QVariant& unreadable, Dialect d);
 
+// An amount as a value to bind among others (its decimal text), refused as
+// Query::bind(Money) refuses one the shared connection's database cannot keep
+// exactly; none is Null.
+QVariant amountValue(const Money& m);
+QVariant amountValue(const std::optional<Money>& m);
+
 // A prepared statement with positional '?' values.
 class Query {
 public:
@@ -292,6 +306,8 @@ public:
     Query& bind(const QVariant& v);
     Query& bind(const QString& s) { return bind(QVariant(s)); }
     Query& bind(const char* s) { return bind(QVariant(QString::fromUtf8(s))); }
+    // An amount the connection's database cannot keep exactly is refused
+    // (DbError AmountOutOfRange), so the write stores nothing.
     Query& bind(const Money& m);
     Query& bind(const QDate& d) { return bind(QVariant(d)); }
     Query& bind(const QDateTime& d) { return bind(QVariant(d)); }

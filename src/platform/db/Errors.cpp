@@ -33,7 +33,11 @@ DbError makeError(const QSqlError& e, Dialect d)
 {
     int n = errorNumber(e);
     QString t = errorText(e);
-    return DbError(t, n, errorKind(n, t, d));
+    const DbError::Kind kind = errorKind(n, t, d);
+    // The embedded file's own words for a full disk are English and say no more.
+    if (kind == DbError::DiskFull && d == Dialect::Sqlite)
+        t = diskFullText();
+    return DbError(t, n, kind);
 }
 
 DbError::Kind errorKind(int number, const QString& text, Dialect d)
@@ -45,6 +49,9 @@ DbError::Kind errorKind(int number, const QString& text, Dialect d)
             return DbError::LockTimeout;
         if (text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive))
             return DbError::LockTimeout;
+        if ((number >= 0 && primary == SQLITE_FULL) ||
+            text.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive))
+            return DbError::DiskFull;
         return DbError::Other;
     }
     switch (number) {
@@ -54,6 +61,9 @@ DbError::Kind errorKind(int number, const QString& text, Dialect d)
     case 8152: // string or binary data would be truncated
     case 2628:
         return DbError::TooLong;
+    case 1105: // no room left in a filegroup
+    case 9002: // the transaction log is full
+        return DbError::DiskFull;
     default:
         return DbError::Other;
     }
@@ -75,9 +85,20 @@ QString userMessage(const DbError& e)
         return QStringLiteral("输入的内容过长\n") + e.text();
     case DbError::CommitUnknown:
         return commitUnknownMessage() + QLatin1Char('\n') + e.text();
+    case DbError::DiskFull:
+        // The embedded file's own words say no more, in English.
+        if (e.text() == diskFullText() ||
+            e.text().contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive))
+            return diskFullText();
+        return diskFullText() + QLatin1Char('\n') + e.text();
     default:
         return e.text();
     }
+}
+
+QString diskFullText()
+{
+    return QStringLiteral("磁盘已满");
 }
 
 QString commitUnknownMessage()

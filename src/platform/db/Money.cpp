@@ -146,6 +146,20 @@ std::optional<Money> Money::parseLeading(const QString& text)
     return toMoney(parseLeadingDecimal(text));
 }
 
+bool Money::storableOn(Db::Dialect d) const
+{
+    if (d == Db::Dialect::SqlServer)
+        return true;
+    unsigned long long a =
+        units_ < 0 ? 0ULL - static_cast<unsigned long long>(units_) : static_cast<unsigned long long>(units_);
+    while (a != 0 && a % 10 == 0)
+        a /= 10;
+    int digits = 0;
+    for (; a != 0; a /= 10)
+        ++digits;
+    return digits <= EmbeddedDigits;
+}
+
 namespace {
 
 // A double at the 15 significant digits it holds exactly in decimal, in

@@ -60,6 +60,14 @@ public:
     // range (never the range's end). Unreadable is never 0.
     static StoredMoney fromVariant(const QVariant& v, Db::Dialect d);
 
+    // The embedded file keeps an amount exactly up to 15 significant digits
+    // (its numeric columns hold it as a REAL): 9,999,999,999,999.99 is its
+    // largest with cents. The server keeps the money type's whole range.
+    static constexpr int EmbeddedDigits = 15;
+    // Whether `d` stores the amount exactly; one it does not is refused
+    // before anything is written (Db::Query::bind).
+    bool storableOn(Db::Dialect d) const;
+
     constexpr int64_t units() const { return units_; }
     constexpr bool isZero() const { return units_ == 0; }
     constexpr bool isNegative() const { return units_ < 0; }

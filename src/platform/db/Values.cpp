@@ -188,12 +188,10 @@ QString toText(const QVariant& v)
 
 namespace {
 
-// The money range's ends as SQL numbers: the whole numbers within it, and
-// the REALs (the nearest doubles; one just past the end is found when its
-// sum is read).
-const QLatin1String WholeLow("-922337203685477"), WholeHigh("922337203685477");
+// The money range's ends as SQL numbers (the nearest doubles; one just past
+// the end is found when its sum is read).
 const QLatin1String RealLow("-922337203685477.5807"), RealHigh("922337203685477.5807");
-// Whole numbers are summed in two halves, each far from SQLite's integer
+// Whole parts are summed in two halves, each far from SQLite's integer
 // range however many rows a sum takes.
 constexpr qint64 Half = 4294967296;
 
@@ -229,19 +227,27 @@ QString exactSum(const QString& expr, Dialect d)
     // As decimal text, whatever type a driver would report for a number (an
     // ODBC driver may give a sum of whole numbers as a 32-bit integer). On
     // SQLite the amounts within the range alone (moneySum's second column
-    // names the others): "<whole halves' high> <low> <REALs>", the whole
-    // numbers exact and never past SQLite's integer range (whose SUM would
-    // fail the statement), the REALs as their double's text; null when
-    // there is none. On the server the decimal sum, which cannot leave its
-    // type's range as the money type's sum can.
-    const QString whole =
-        QStringLiteral("typeof(%1) = 'integer' AND %1 BETWEEN %2 AND %3").arg(expr, WholeLow, WholeHigh);
+    // names the others), each summed in whole units as it is read alone:
+    // "<whole parts' high half> <low half> <fractions in units>", every part
+    // an integer sum, exact and never past SQLite's integer range (whose SUM
+    // would fail the statement); null when there is none. A REAL's fraction
+    // is taken at its 15 significant digits (what the file keeps exactly),
+    // to the unit where those reach past it: its whole part has at most 15
+    // digits, so the fraction's error in a double stays far below half the
+    // place it is rounded at. On the server the decimal sum, which cannot
+    // leave its type's range as the money type's sum can.
+    const QString number =
+        QStringLiteral("typeof(%1) IN ('integer', 'real') AND %1 BETWEEN %2 AND %3").arg(expr, RealLow, RealHigh);
+    const QString place = QStringLiteral("CASE WHEN ABS(%1) < 1e11 THEN 1 WHEN ABS(%1) < 1e12 THEN 10"
+                                         " WHEN ABS(%1) < 1e13 THEN 100 WHEN ABS(%1) < 1e14 THEN 1000 ELSE 10000 END")
+                              .arg(expr);
     const QString sqlite =
-        QStringLiteral("NULLIF(COALESCE(CAST(SUM(CASE WHEN %2 THEN %1 / %5 END) AS TEXT), '') || ' ' ||"
-                       " COALESCE(CAST(SUM(CASE WHEN %2 THEN %1 % %5 END) AS TEXT), '') || ' ' ||"
-                       " COALESCE(CAST(SUM(CASE WHEN typeof(%1) = 'real' AND %1 BETWEEN %3 AND %4 THEN %1 END)"
-                       " AS TEXT), ''), '  ')")
-            .arg(expr, whole, RealLow, RealHigh, QString::number(Half));
+        QStringLiteral(
+            "NULLIF(COALESCE(CAST(SUM(CASE WHEN %2 THEN CAST(%1 AS INTEGER) / %4 END) AS TEXT), '') || ' ' ||"
+            " COALESCE(CAST(SUM(CASE WHEN %2 THEN CAST(%1 AS INTEGER) % %4 END) AS TEXT), '') || ' ' ||"
+            " COALESCE(CAST(SUM(CASE WHEN %2 THEN CAST(ROUND((%1 - CAST(%1 AS INTEGER)) * %5 / (%3))"
+            " AS INTEGER) * (%3) END) AS TEXT), ''), '  ')")
+            .arg(expr, number, place, QString::number(Half), QString::number(Money::Scale));
     const QString server = QStringLiteral("CAST(SUM(CAST(%1 AS DECIMAL(38, 4))) AS VARCHAR(48))").arg(expr);
     return d == Dialect::SqlServer ? server : withServerForm(sqlite, server);
 }
@@ -304,21 +310,13 @@ StoredMoney readMoneySum(const QVariant& sum, const QVariant& unreadable, Dialec
     const QList<QStringView> parts = QStringView(text).split(u' ');
     const std::optional<__int128> high = parts.size() == 3 ? wholeNumber(parts[0]) : std::nullopt;
     const std::optional<__int128> low = parts.size() == 3 ? wholeNumber(parts[1]) : std::nullopt;
-    if (!high || !low)
+    const std::optional<__int128> fractions = parts.size() == 3 ? wholeNumber(parts[2]) : std::nullopt;
+    if (!high || !low || !fractions)
         return StoredMoney::unreadable(text);
-    const __int128 units = (*high * Half + *low) * Money::Scale;
+    const __int128 units = (*high * Half + *low) * Money::Scale + *fractions;
     if (units > std::numeric_limits<qint64>::max() || units < std::numeric_limits<qint64>::min())
         return StoredMoney::outOfRange(text);
-    MoneyTotal total;
-    total += Money::fromUnits(qint64(units));
-    if (!parts[2].isEmpty()) {
-        // The REALs' sum read as the double it is, at its 15 significant
-        // digits as a single REAL is read.
-        bool ok = false;
-        const double real = parts[2].toDouble(&ok);
-        total += ok ? Money::fromVariant(real, d) : StoredMoney::unreadable(text);
-    }
-    return total.inRange() ? total.stored() : StoredMoney::outOfRange(text);
+    return Money::fromUnits(qint64(units));
 }
 
 bool toBool(const QVariant& v)

@@ -72,6 +72,7 @@ void Printer::setOrientation(int orientation)
     if (orientation != vbPRORPortrait && orientation != vbPRORLandscape)
         throw DrawError(QStringLiteral("不支持的纸张方向：%1").arg(orientation));
     orientation_ = orientation;
+    ++orientationSets_;
     pageSetupChanged();
 }
 
@@ -145,15 +146,27 @@ Recorder& useRecorder()
 
 bool runPrintJob(const std::function<void()>& job)
 {
-    try {
-        job();
-        return true;
-    } catch (const std::exception& e) {
-        printer().KillDoc();
+    return runPrintJob(job, [](const std::exception& e) {
         MsgBox(QStringLiteral("打印出错，本次打印已取消。\r\n") + QString::fromUtf8(e.what()), vbCritical,
                Platform::exeBaseName());
+    });
+}
+
+bool runPrintJob(const std::function<void()>& job, const std::function<void(const std::exception&)>& failed)
+{
+    Recorder* recorder = dynamic_cast<Recorder*>(&printer());
+    const size_t before = recorder ? recorder->documents().size() : 0;
+    const int orientationSets = printer().orientationSets();
+    try {
+        job();
+    } catch (const std::exception& e) {
+        printer().KillDoc();
+        failed(e);
         return false;
     }
+    if (recorder && printer().orientationSets() == orientationSets)
+        Recorder::jobRan(*recorder, before, job);
+    return true;
 }
 
 } // namespace Draw

@@ -54,6 +54,9 @@ public:
 
     int Orientation() const { return orientation_; }
     void setOrientation(int orientation);
+    // How many times the orientation was set: a print job that leaves it
+    // unchanged takes the orientation the print before it left.
+    int orientationSets() const { return orientationSets_; }
     int PaperSize() const { return paperSize_; }
     void setPaperSize(int paperSize);
     // A paper of this size (portrait); PaperSize becomes vbPRPSUser.
@@ -82,6 +85,7 @@ protected:
 
 private:
     int orientation_ = vbPRORPortrait;
+    int orientationSets_ = 0;
     int paperSize_ = vbPRPSA4;
     QSizeF userPaper_;
     QString documentName_;
@@ -99,7 +103,11 @@ Recorder& useRecorder();
 
 // Runs one print job on the current printer. An error thrown inside
 // abandons the open document (nothing half-printed stays behind) and is
-// shown to the user; false then.
+// shown to the user; false then. On a recorder a job that printed and set
+// no orientation is handed to the recorders' job check
+// (Recorder::setJobCheck).
 bool runPrintJob(const std::function<void()>& job);
+// As above, with the error shown by `failed` instead.
+bool runPrintJob(const std::function<void()>& job, const std::function<void(const std::exception&)>& failed);
 
 } // namespace Draw

@@ -21,6 +21,27 @@ void Recorder::setDocumentCheck(DocumentCheck check)
     documentCheck() = std::move(check);
 }
 
+namespace {
+
+Recorder::JobCheck& jobCheck()
+{
+    static Recorder::JobCheck check;
+    return check;
+}
+
+} // namespace
+
+void Recorder::setJobCheck(JobCheck check)
+{
+    jobCheck() = std::move(check);
+}
+
+void Recorder::jobRan(Recorder& recorder, size_t before, const Job& job)
+{
+    if (jobCheck() && recorder.documents().size() > before)
+        jobCheck()(recorder, before, job);
+}
+
 double Recorder::printableWidthTwips() const
 {
     return Width() - 2 * PdfMarginTwips;

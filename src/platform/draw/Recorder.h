@@ -34,6 +34,15 @@ public:
     using DocumentCheck = std::function<void(const Document&)>;
     static void setDocumentCheck(DocumentCheck check);
 
+    // Called after every print job run on a recorder (Draw::runPrintJob)
+    // that printed and set no orientation, with the recorder, the number of
+    // its documents before the job and the job: the test build prints the
+    // job once more in the other orientation.
+    using Job = std::function<void()>;
+    using JobCheck = std::function<void(Recorder& recorder, size_t before, const Job& job)>;
+    static void setJobCheck(JobCheck check);
+    static void jobRan(Recorder& recorder, size_t before, const Job& job);
+
     void NewPage() override;
     void EndDoc() override;
     void KillDoc() override;

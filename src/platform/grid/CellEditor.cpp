@@ -152,10 +152,15 @@ bool CellEditor::eventFilter(QObject* watched, QEvent* e)
     }
     // The screen hid the editor itself.
     if (watched == editor_ && e->type() == QEvent::Hide && !hiding_ && isOpen() && editor_->isHidden()) {
+        // The keys go back to the grid at the editor's cell, so the arrows
+        // move in the list again.
+        const bool focusWasIn = editor_->hasFocus();
         row_ = col_ = -1;
         for (const QPointer<QWidget>& c : companions_)
             if (c)
                 c->hide();
+        if (focusWasIn && grid_->isVisible())
+            grid_->setFocus(Qt::OtherFocusReason);
         emit closed();
     }
     return false;

@@ -11,7 +11,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <cerrno>
 #include <deque>
+#include <sys/statvfs.h>
 #include <xlsxwriter.h>
 
 namespace Xlsx {
@@ -113,6 +115,16 @@ QString describe(lxw_error err)
     default:
         return QString::fromUtf8(lxw_strerror(err));
     }
+}
+
+// Whether a failed write in the work folder met a full disk: its error
+// says so, or the folder has no room left.
+bool fullDisk(int error, const QString& folder)
+{
+    if (error == ENOSPC)
+        return true;
+    struct statvfs fs {};
+    return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && fs.f_bavail == 0;
 }
 
 // Copies the finished file to its place through the file layer: a file
@@ -229,9 +241,12 @@ struct Workbook::Private {
         closed = true;
         lxw_workbook* b = book;
         book = nullptr;
+        errno = 0;
         lxw_error err = workbook_close(b);
+        const int why = errno;
         if (err != LXW_NO_ERROR)
-            throw Error(QStringLiteral("保存工作簿失败：") + describe(err));
+            throw Error(QStringLiteral("保存工作簿失败：") +
+                        (fullDisk(why, tmp.path()) ? Files::reasonOf(ENOSPC) : describe(err)));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <cerrno>
 #include <dlfcn.h>
 #include <unzip.h>
 #include <zip.h>
@@ -12,6 +13,12 @@
 namespace Xlsx {
 
 namespace {
+
+// A write of the package that failed, saying so of a full disk.
+QString writeFailed()
+{
+    return errno == ENOSPC ? QStringLiteral("写入文件失败：磁盘已满") : QStringLiteral("写入文件失败");
+}
 
 const QString Damaged = QStringLiteral("文件已损坏");
 
@@ -233,7 +240,7 @@ void ZipReader::copyRaw(int index, ZipWriter& out) const
         Z_DEFAULT_STRATEGY, nullptr, 0, e.info.version, e.info.flag & 0x0800, zip64 ? 1 : 0);
     if (rc != ZIP_OK) {
         unzCloseCurrentFile(d_->zip);
-        throw Error(QStringLiteral("写入文件失败"));
+        throw Error(writeFailed());
     }
     bool written = true;
     pump(d_->zip, [&](const char* data, qsizetype size) {
@@ -241,10 +248,10 @@ void ZipReader::copyRaw(int index, ZipWriter& out) const
         return written;
     });
     if (!written)
-        throw Error(QStringLiteral("写入文件失败"));
+        throw Error(writeFailed());
     unzCloseCurrentFile(d_->zip);
     if (zipCloseFileInZipRaw64(out.d_->zip, e.info.uncompressed_size, e.info.crc) != ZIP_OK)
-        throw Error(QStringLiteral("写入文件失败"));
+        throw Error(writeFailed());
 }
 
 void ZipWriter::begin(const QByteArray& name, int level)
@@ -253,7 +260,7 @@ void ZipWriter::begin(const QByteArray& name, int level)
     fi.dosDate = dosNow();
     if (zipOpenNewFileInZip4_64(d_->zip, name.constData(), &fi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level, 0,
                                 -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 20, 0x0800, 0) != ZIP_OK)
-        throw Error(QStringLiteral("写入文件失败"));
+        throw Error(writeFailed());
 }
 
 void ZipWriter::write(const char* data, qsizetype size)
@@ -261,7 +268,7 @@ void ZipWriter::write(const char* data, qsizetype size)
     while (size > 0) {
         unsigned n = unsigned(qMin<qsizetype>(size, 1 << 30));
         if (zipWriteInFileInZip(d_->zip, data, n) != ZIP_OK)
-            throw Error(QStringLiteral("写入文件失败"));
+            throw Error(writeFailed());
         data += n;
         size -= n;
     }
@@ -270,7 +277,7 @@ void ZipWriter::write(const char* data, qsizetype size)
 void ZipWriter::end()
 {
     if (zipCloseFileInZip(d_->zip) != ZIP_OK)
-        throw Error(QStringLiteral("写入文件失败"));
+        throw Error(writeFailed());
 }
 
 void ZipWriter::add(const QByteArray& name, const QByteArray& data)
@@ -285,7 +292,7 @@ void ZipWriter::close()
     zipFile z = d_->zip;
     d_->zip = nullptr;
     if (zipClose(z, nullptr) != ZIP_OK)
-        throw Error(QStringLiteral("写入文件失败"));
+        throw Error(writeFailed());
 }
 
 } // namespace Xlsx

@@ -263,6 +263,72 @@ private:
         return b;
     }
 
+    static QString longBook(int i)
+    {
+        return LongValues::BookNumber.chopped(6) + QString("%1").arg(i, 6, 10, QChar('0'));
+    }
+
+    // The browser on a record of `n` lines of a clerk's long values (a
+    // 40-character department, a 25-character record number, 25-character
+    // book numbers, 20-digit bills, 12-digit amounts), clicked; `issue`
+    // gets the issue screen it was opened from.
+    Frm票据领用记录* recordOfLongLines(int n, frm票据领用** issue = nullptr)
+    {
+        f->exec(records());
+        QString sql = QString("UPDATE 职能部门new SET 职能部门名称 = '%1' WHERE 职能部门编号 = 'D02';"
+                              "DELETE FROM 票据领用清单 WHERE 领用记录编号 = 'R1';"
+                              "UPDATE 票据领用记录 SET 票据领用记录编号 = '%2', 领用票面金额合计 = %3"
+                              " WHERE 票据领用记录编号 = 'R1';")
+                          .arg(LongValues::department(), LongValues::RecordNumber)
+                          .arg(LongValues::Amount.toDouble() * n, 0, 'f', 2);
+        for (int i = 1; i <= n; ++i)
+            sql += QString("INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号,"
+                           " 入库时间, 状态) VALUES (1, '%1', '03', 50, '%4', '%5', '2024-01-10', '领用');"
+                           "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 领用份数, 起始编号, 金额) VALUES"
+                           " ('%2', '%1', 50, '%4', %3);")
+                       .arg(longBook(i), LongValues::RecordNumber, LongValues::Amount, LongValues::BillNumber,
+                            QString::number(LongValues::BillNumber.toULongLong() + 49));
+        f->exec(sql);
+        frm票据领用* s = openIssue();
+        click(s->Command3);
+        auto* b = Screens::existing<Frm票据领用记录>();
+        QCoreApplication::processEvents();
+        int row = 1;
+        while (row < b->MSFlexGrid1->Rows() && b->MSFlexGrid1->TextMatrix(row, 1) != LongValues::RecordNumber)
+            ++row;
+        clickRecord(b->MSFlexGrid1, row);
+        if (b->MSFlexGrid2->Rows() != n + 1)
+            qFatal("the record shows %d lines, not %d", b->MSFlexGrid2->Rows() - 1, n);
+        if (issue)
+            *issue = s;
+        return b;
+    }
+
+    // The issue screen's list as it is being prepared, set here as the
+    // moved books would fill it, for the long department and number.
+    void fillIssueList(frm票据领用* s, const std::vector<SlipRow>& rows)
+    {
+        Screens::activate(s);
+        chooseDepartment(s, "D02");
+        s->Text3->setText(LongValues::RecordNumber);
+        std::vector<QStringList> lines{
+            {"序", "票据类型", "票据本编号", "入库时间", "票据号码范围", "份数", "领用票据起始号码", "金额"}};
+        std::vector<BillsIssue::BookRow> books;
+        for (const SlipRow& r : rows) {
+            lines.push_back(QStringList(r.cells) << r.cell(7));
+            BillsIssue::BookRow row{r.cells[1], {}};
+            row.book.number = r.cells[2];
+            row.book.stockInDate = r.cells[3];
+            row.book.first = r.cells[4].section('-', 0, 0);
+            row.book.last = r.cells[4].section('-', 1);
+            row.book.remaining = r.cells[5].toInt();
+            row.book.firstRemaining = r.cells[6];
+            row.book.amount = r.amount.value_or(StoredMoney());
+            books.push_back(row);
+        }
+        s->issueList.setRows(std::move(books), [&lines](FlexGrid& g, const auto&) { g.setRowTexts(0, lines); });
+    }
+
 private slots:
     void openings_data()
     {
@@ -656,6 +722,8 @@ private slots:
                             Money::parse(i == 2 ? "12.50" : LongValues::Amount).value()});
             cells << rows.back().cells << rows.back().cell(7);
         }
+        // The sizes of the book numbers and the ranges in portrait, by print.
+        QMap<QString, QPair<double, double>> portrait;
         for (const int orientation : {Draw::vbPRORPortrait, Draw::vbPRORLandscape})
             for (const SlipLayout& l : {issueScreenSlip(), browserPrintSlip(), browserPreviewSlip()}) {
                 Draw::Recorder rec;
@@ -663,6 +731,19 @@ private slots:
                 drawIssueSlip(rec, l, h, rows, &rec);
                 rec.EndDoc();
                 const auto& doc = rec.documents().at(0);
+                const QPair<double, double> sizes{
+                    Draw::Recorder::textOps(doc.pages.at(0), books.first()).at(0).font.size,
+                    Draw::Recorder::textOps(doc.pages.at(0), range).at(0).font.size};
+                if (orientation == Draw::vbPRORPortrait) {
+                    portrait[l.heading] = sizes;
+                } else {
+                    // Landscape gives them the page's spare width: at least
+                    // their portrait size, on the prints their full size.
+                    QVERIFY(sizes.first >= portrait[l.heading].first);
+                    QVERIFY(sizes.second >= portrait[l.heading].second);
+                    if (l.headingMeasures)
+                        QCOMPARE(sizes, qMakePair(10.5, 10.5));
+                }
                 const QStringList faults = columnSizeFaults(doc, cells);
                 QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
                 const auto& page = doc.pages.at(0);
@@ -682,38 +763,93 @@ private slots:
             }
     }
 
+    void everyLineOnAPage_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("browser");
+        QTest::addColumn<int>("left");
+        for (const int lines : {52, 120})
+            for (const bool browser : {false, true})
+                for (const int left : {Draw::vbPRORPortrait, Draw::vbPRORLandscape})
+                    QTest::addRow("%d lines, %s, after a %s print", lines, browser ? "record browser" : "issue screen",
+                                  left == Draw::vbPRORLandscape ? "landscape" : "portrait")
+                        << lines << browser << left;
+    }
+
+    // Whatever orientation the print before left, every line of a long
+    // list prints once, in order, on a page it fits: a page holds at most
+    // 50 and as many as fit, a line that would pass the bottom starts the
+    // next page a quarter line below its top, and the totals and footer
+    // follow where they fit. The sizes the long values print at are the
+    // page check's (every document, in both orientations).
+    void everyLineOnAPage()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, browser);
+        QFETCH(int, left);
+        frm票据领用* s = nullptr;
+        Frm票据领用记录* b = recordOfLongLines(lines, &s);
+        Draw::Recorder& rec = Draw::useRecorder();
+        rec.setOrientation(left);
+        if (browser) {
+            click(b->Command2);
+        } else {
+            fillIssueList(s, slipRows(b->MSFlexGrid2));
+            s->Command1_Click();
+        }
+        QCOMPARE(rec.documents().size(), size_t(1));
+        const auto& doc = rec.documents()[0];
+        const double hh = Draw::textHeightTwips(Small, browserPrintSlip().heading);
+        QStringList printed;
+        for (size_t p = 0; p < doc.pages.size(); ++p) {
+            const auto& page = doc.pages[p];
+            QCOMPARE(page.orientation, left);
+            double lastTop = -1;
+            int onPage = 0;
+            for (const auto& op : page.ops)
+                if (op.kind == Draw::Op::Text && op.text.startsWith(LongValues::BookNumber.chopped(6))) {
+                    // A smaller value keeps its line's baseline.
+                    const double top = op.y1 + Draw::ascentTwips(op.font) - Draw::ascentTwips(Small);
+                    if (p > 0 && onPage == 0)
+                        QVERIFY2(qAbs(top - Draw::roundHalfEven(hh / 4)) < 0.01, qPrintable(op.text));
+                    QVERIFY2(top + hh <= page.heightTwips, qPrintable(op.text));
+                    printed << op.text;
+                    lastTop = top;
+                    ++onPage;
+                }
+            QVERIFY(onPage <= 50);
+            // A page ends before 50 lines only where the next would not fit.
+            if (onPage > 0 && onPage < 50 && printed.size() < lines)
+                QVERIFY2(Draw::roundHalfEven(lastTop + hh + hh / 4) + hh > page.heightTwips,
+                         qPrintable(QString("page %1 ends after %2 lines").arg(p + 1).arg(onPage)));
+        }
+        QStringList books;
+        for (int i = 1; i <= lines; ++i)
+            books << longBook(i);
+        QCOMPARE(printed, books);
+        QStringList texts;
+        for (const auto& page : doc.pages)
+            texts << Draw::Recorder::texts(page);
+        // The amounts are whole: their sum is too.
+        const QString total = "合计             " +
+                              QString::number(LongValues::Amount.chopped(3).toLongLong() * lines) +
+                              LongValues::Amount.right(3);
+        QCOMPARE(texts.count(total), 1);
+        QCOMPARE(texts.filter("签字：").size(), 1);
+        if (lines == 120 && browser)
+            keepPdf(doc, QString("领用清单-%1行-%2").arg(lines).arg(left == Draw::vbPRORLandscape ? "横向" : "纵向"));
+    }
+
     // Long values through the three handlers and the preview frame's 打印:
     // a 40-character department, a 25-character record number, 30 books of
     // 12-digit amounts.
     void longValuesOnEveryHandler()
     {
-        f->exec(records());
-        QString sql = QString("UPDATE 职能部门new SET 职能部门名称 = '%1' WHERE 职能部门编号 = 'D02';"
-                              "DELETE FROM 票据领用清单 WHERE 领用记录编号 = 'R1';"
-                              "UPDATE 票据领用记录 SET 票据领用记录编号 = '%2', 领用票面金额合计 = %3"
-                              " WHERE 票据领用记录编号 = 'R1';")
-                          .arg(LongValues::department(), LongValues::RecordNumber)
-                          .arg(LongValues::Amount.toDouble() * LongValues::Rows, 0, 'f', 2);
+        frm票据领用* s = nullptr;
+        Frm票据领用记录* b = recordOfLongLines(LongValues::Rows, &s);
         QStringList bookNumbers;
-        for (int i = 1; i <= LongValues::Rows; ++i) {
-            bookNumbers << LongValues::BookNumber.chopped(6) + QString("%1").arg(i, 6, 10, QChar('0'));
-            sql += QString("INSERT INTO 票据入库单 (管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号,"
-                           " 入库时间, 状态) VALUES (1, '%1', '03', 50, '%4', '%5', '2024-01-10', '领用');"
-                           "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 领用份数, 起始编号, 金额) VALUES"
-                           " ('%2', '%1', 50, '%4', %3);")
-                       .arg(bookNumbers.back(), LongValues::RecordNumber, LongValues::Amount, LongValues::BillNumber,
-                            QString::number(LongValues::BillNumber.toULongLong() + 49));
-        }
-        f->exec(sql);
-        frm票据领用* s = openIssue();
-        click(s->Command3);
-        auto* b = Screens::existing<Frm票据领用记录>();
-        QCoreApplication::processEvents();
-        int row = 1;
-        while (row < b->MSFlexGrid1->Rows() && b->MSFlexGrid1->TextMatrix(row, 1) != LongValues::RecordNumber)
-            ++row;
-        clickRecord(b->MSFlexGrid1, row);
-        QCOMPARE(b->MSFlexGrid2->Rows(), LongValues::Rows + 1);
+        for (int i = 1; i <= LongValues::Rows; ++i)
+            bookNumbers << longBook(i);
 
         Draw::Recorder& rec = Draw::useRecorder();
         click(b->Command2);
@@ -721,27 +857,7 @@ private slots:
         auto* frame = Screens::existing<frm打印预览>();
         QVERIFY(frame);
         frame->Toolbar1_ButtonClick("打印");
-        // The issue screen's list as it is being prepared (set here as the
-        // moved books would fill it).
-        Screens::activate(s);
-        chooseDepartment(s, "D02");
-        s->Text3->setText(LongValues::RecordNumber);
-        std::vector<QStringList> lines{
-            {"序", "票据类型", "票据本编号", "入库时间", "票据号码范围", "份数", "领用票据起始号码", "金额"}};
-        std::vector<BillsIssue::BookRow> books;
-        for (const SlipRow& r : slipRows(b->MSFlexGrid2)) {
-            lines.push_back(QStringList(r.cells) << r.cell(7));
-            BillsIssue::BookRow row{r.cells[1], {}};
-            row.book.number = r.cells[2];
-            row.book.stockInDate = r.cells[3];
-            row.book.first = r.cells[4].section('-', 0, 0);
-            row.book.last = r.cells[4].section('-', 1);
-            row.book.remaining = r.cells[5].toInt();
-            row.book.firstRemaining = r.cells[6];
-            row.book.amount = r.amount.value_or(StoredMoney());
-            books.push_back(row);
-        }
-        s->issueList.setRows(std::move(books), [&lines](FlexGrid& g, const auto&) { g.setRowTexts(0, lines); });
+        fillIssueList(s, slipRows(b->MSFlexGrid2));
         s->Command1_Click();
 
         QCOMPARE(rec.documents().size(), size_t(3));

@@ -296,9 +296,9 @@ private slots:
         QCOMPARE(rows(s->MSFlexGrid1, 1).size(), 3);
     }
 
-    // A bill type of 27 characters in a type column shared out with the
-    // others: its caption keeps its code, cut at its end; every count and
-    // name shows as it must.
+    // A bill type of 27 characters among the type columns shared out: its
+    // caption shows whole at the size of the captions beside it (its column
+    // as wide as it needs); every count and name shows as it must.
     void summaryLongType()
     {
         f->exec(QStringLiteral("UPDATE 票据类型 SET 票据类型 = '%1' WHERE 票据类型代号 = '03';")
@@ -308,6 +308,9 @@ private slots:
         clickBox(s->Check2);
         s->Command4->click();
         QCOMPARE(s->MSFlexGrid1->TextMatrix(0, 4), QStringLiteral("03 ") + LongValues::billType());
+        for (int c = 2; c < s->MSFlexGrid1->Cols(); ++c)
+            QCOMPARE(s->MSFlexGrid1->cellTextPlace(0, c).font.pointSizeF(),
+                     s->MSFlexGrid1->cellTextPlace(0, 1).font.pointSizeF());
         const QStringList faults = screenFaults(s);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         saveShot(s, "frm部门票据领用汇总-长类型");

@@ -451,6 +451,49 @@ private slots:
                 QVERIFY(op.y1 <= rec.ScaleHeight());
     }
 
+    void listEveryLineOnAPage_data()
+    {
+        QTest::addColumn<int>("books");
+        QTest::addColumn<int>("left");
+        for (const int books : {52, 120})
+            for (const int left : {Draw::vbPRORPortrait, Draw::vbPRORLandscape})
+                QTest::addRow("%d books after a %s print", books,
+                              left == Draw::vbPRORLandscape ? "landscape" : "portrait")
+                    << books << left;
+    }
+
+    // A long list of a clerk's long values, whatever orientation the print
+    // before left: every book line once, in order, inside its page (the
+    // print job checked in the other orientation too).
+    void listEveryLineOnAPage()
+    {
+        QFETCH(int, books);
+        QFETCH(int, left);
+        ListData d = listWith(books);
+        d.dept = LongValues::department();
+        d.number = LongValues::RecordNumber;
+        d.total = LongValues::BigAmount;
+        QStringList lines;
+        for (int i = 0; i < books; ++i) {
+            QStringList& b = d.books[size_t(i)];
+            b[1] = LongValues::billType();
+            b[2] = LongValues::BookNumber.chopped(6) + QString("%1").arg(i + 1, 6, 10, QChar('0'));
+            b[4] = LongValues::BillNumber + "-" + LongValues::BillNumber;
+            b[7] = LongValues::Amount;
+            lines << b[2];
+        }
+        Draw::Recorder& rec = Draw::useRecorder();
+        rec.setOrientation(left);
+        QVERIFY(Draw::runPrintJob([&] { printList(Draw::printer(), d); }));
+        const auto& doc = rec.documents().at(0);
+        QVERIFY(doc.pages.size() >= 2);
+        const QStringList faults = TestSupport::lineFaults(doc, lines);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        if (books == 120)
+            TestSupport::keepPdf(doc,
+                                 QString("核销清单-120行-%1").arg(left == Draw::vbPRORLandscape ? "横向" : "纵向"));
+    }
+
     void printFromPreview()
     {
         records();

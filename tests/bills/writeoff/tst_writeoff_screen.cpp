@@ -679,12 +679,29 @@ private slots:
         saveShot(s->Frame1, "frm票据核销-合计");
     }
 
+    void longSheet_data()
+    {
+        QTest::addColumn<int>("books");
+        QTest::addColumn<int>("left");
+        for (const int books : {52, 120})
+            for (const int left : {Draw::vbPRORPortrait, Draw::vbPRORLandscape})
+                QTest::addRow("%d books after a %s print", books,
+                              left == Draw::vbPRORLandscape ? "landscape" : "portrait")
+                    << books << left;
+    }
+
+    // However many books, the sheet goes on over landscape pages, whatever
+    // the print before left: each book line once, in order, inside its
+    // page, the captions on every page, the title once.
     void longSheet()
     {
+        QFETCH(int, books);
+        QFETCH(int, left);
         WriteOffFixture::base(*f);
-        f->exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 份数, 状态)"
-                " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80)"
-                " SELECT 'K' || substr('00' || i, -3), '3', 1, '领用' FROM n;"
+        f->exec(QString("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 份数, 状态)"
+                        " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                        " SELECT 'K' || substr('00' || i, -3), '3', 1, '领用' FROM n;")
+                    .arg(books) +
                 "INSERT INTO 票据 (入库单编号, 票据编号, 金额, 开票日期, 收款日期)"
                 " SELECT 入库单编号, '1', 2, '2024-01-05', '2024-01-05' FROM 票据入库单 WHERE 入库单编号 LIKE 'K%';"
                 "INSERT INTO 票据领用记录 (票据领用记录编号, 领用日期, 领用部门代号) VALUES ('R', '2024-01-02', 'D1');"
@@ -694,20 +711,23 @@ private slots:
         s->Check5->setChecked(true);
         s->Check5_Click();
         Draw::Recorder& rec = Draw::useRecorder();
+        rec.setOrientation(left);
         s->Command1->click();
         const auto& pages = rec.documents().at(0).pages;
         QVERIFY(pages.size() >= 2);
         for (const auto& page : pages) {
+            QCOMPARE(page.orientation, Draw::vbPRORLandscape);
             QCOMPARE(Draw::Recorder::textOps(page, "票据本（箱）编号").size(), size_t(1));
             for (const auto& op : page.ops)
                 QVERIFY(op.y1 + (op.kind == Draw::Op::Text ? Draw::lineHeightTwips(op.font) : 0) <=
                         rec.ScaleHeight() + 1);
         }
         QCOMPARE(Draw::Recorder::textOps(pages[1], "票据核销清单").size(), size_t(0));
-        size_t last = 0;
-        for (const auto& page : pages)
-            last += Draw::Recorder::textOps(page, " 80").size();
-        QCOMPARE(last, size_t(1));
+        QStringList lines;
+        for (int i = 1; i <= books; ++i)
+            lines << QString("K%1").arg(i, 3, 10, QChar('0'));
+        const QStringList faults = TestSupport::lineFaults(rec.documents().at(0), lines);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // The long values a clerk has on the sheet: a 40-character department,
