@@ -145,6 +145,10 @@ void frm收入凭证审核::buildVoucherPanel()
     Command1[1] = button(Picture3, "Command1(1)", "<", {620, 30, 540, 315});
     Command1[2] = button(Picture3, "Command1(2)", ">", {1180, 30, 540, 315});
     Command1[3] = button(Picture3, "Command1(3)", ">>", {1740, 30, 540, 315});
+    // What the arrow buttons do, for a screen reader.
+    const char* const paging[] = {"首张凭证", "上一张凭证", "下一张凭证", "末张凭证"};
+    for (int i = 0; i < 4; ++i)
+        Command1[i]->setAccessibleName(QString::fromUtf8(paging[i]));
     for (QPushButton* b : Command1)
         b->setEnabled(false);
     Label3 = label(Picture3, "Label3", "第 0 张 共 0 张", {2400, 60, 2400, 270});

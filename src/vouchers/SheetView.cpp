@@ -95,6 +95,10 @@ SheetView::SheetView(QWidget* form, Variant variant) : sheet(variant), form_(for
     Command4[1] = Forms::button(Picture5, "Command4(1)", ">", {3270, 0, 450, 390});
     Command4[2] = Forms::button(Picture5, "Command4(2)", "|<", {0, 0, 450, 390});
     Command4[3] = Forms::button(Picture5, "Command4(3)", ">|", {3750, 0, 450, 390});
+    // What the arrow buttons do, for a screen reader.
+    const char* const paging[] = {"上一张", "下一张", "第一张", "最后一张"};
+    for (size_t i = 0; i < 4; ++i)
+        Command4[i]->setAccessibleName(QString::fromUtf8(paging[i]));
     Label1 = Forms::label(Picture5, "Label1", "第 0 张 共 0 张", {960, 0, 2280, 390}, Qt::AlignCenter);
     for (int i = 0; i < 4; ++i)
         QObject::connect(Command4[static_cast<size_t>(i)], &QPushButton::clicked, form,
