@@ -776,7 +776,9 @@ void audit(Capture& c)
                 s->Command7->click();
                 c.printed(name);
                 modalWindow([s] { s->Command5->click(); },
-                            [&](QWidget* w) { c.window(w, QStringLiteral("收款凭证 ") + name); });
+                            // Not yet held to showing a figure, as the voucher
+                            // windows: captured before its sheet loads.
+                            [&](QWidget* w) { c.window(w, QStringLiteral("收款凭证 ") + name, true); });
             }
         }
     };
