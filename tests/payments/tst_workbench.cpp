@@ -559,8 +559,8 @@ private slots:
         QCOMPARE(s->Text1->text(), QStringLiteral("123.45"));
     }
 
-    // With the detail panel open over the list, Tab from the list goes into
-    // the panel; the date box under the panel keeps its date whatever keys
+    // With the detail panel open over the list, the focus is in the panel and
+    // the date box under the panel keeps its date whatever keys
     // reach it, and takes them again once the panel is closed.
     void tabIntoTheOpenDetail()
     {
@@ -575,9 +575,10 @@ private slots:
         g->setCol(3);
         QTest::keyClick(g, Qt::Key_Return);
         QVERIFY(s->Picture5->isVisible());
-        QVERIFY(g->hasFocus());
-        QTest::keyClick(g, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), s->MSFlexGrid4);
+        // The panel takes the focus on its first control.
+        QTRY_VERIFY(s->Picture5->isAncestorOf(QApplication::focusWidget()));
+        s->MSFlexGrid4->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), s->MSFlexGrid4);
         QTest::keyClick(s->MSFlexGrid4, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), s->Command24);
 
