@@ -179,7 +179,7 @@ void frm报销单附件::setUpRecordsSide()
     strip.setColor(QPalette::Active, QPalette::HighlightedText, Qt::black);
     MSFlexGrid3->setPalette(strip);
     setBlue(Label1[4]);
-    setHeaders(*MSFlexGrid1, recordColumns());
+    setHeaders(*MSFlexGrid1, recordColumns(), {.width = HeaderSetUp::Width::Kept, .centred = false});
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->hide();
     // The order Tab and Enter move in.
@@ -238,9 +238,6 @@ void frm报销单附件::wire()
 
 void frm报销单附件::Form_Load()
 {
-    for (FlexGrid* g : {MSFlexGrid2, MSFlexGrid4})
-        for (int c = 0; c < g->Cols(); ++c)
-            g->setFixedAlignment(c, flexAlignCenterCenter);
     MSFlexGrid4->setColWidth(ColFileId, 0);
     MSFlexGrid3->setCols(0);
 }

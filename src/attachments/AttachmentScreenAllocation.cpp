@@ -84,9 +84,9 @@ void frm报销单附件::buildAllocationView()
     MSFlexGrid2->setRows(1);
     // A line is shown chosen whole, by the keys as by a click.
     MSFlexGrid2->setSelectionMode(flexSelectionByRow);
-    MSFlexGrid2->setFormatString(formatString(lineColumns()));
+    setHeaders(*MSFlexGrid2, lineColumns());
     MSFlexGrid4->setRows(1);
-    MSFlexGrid4->setFormatString(formatString(fileColumns()));
+    setHeaders(*MSFlexGrid4, fileColumns());
     // Tab runs down the view to its button.
     Text2->setTabChangesFocus(true);
     setTabOrder(Text2, MSFlexGrid2);

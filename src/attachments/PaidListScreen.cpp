@@ -119,8 +119,8 @@ void frm报销清单::setUp()
     TabStrip1->setDrawBase(true);
     for (QFrame* page : Picture1)
         page->setFrameShape(QFrame::StyledPanel);
-    MSFlexGrid1->setFormatString(Forms::formatString(cashColumns()));
-    MSFlexGrid2->setFormatString(Forms::formatString(bankColumns()));
+    Forms::setHeaders(*MSFlexGrid1, cashColumns());
+    Forms::setHeaders(*MSFlexGrid2, bankColumns());
     // The header and one empty row until the first refresh.
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
         g->setRows(2);
@@ -180,9 +180,6 @@ void frm报销清单::Form_Load()
     Picture1[0]->raise();
     Picture1[1]->hide();
     MSFlexGrid1->setColWidth(CashHiddenCol, 0);
-    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
-        for (int c = 0; c < g->Cols(); ++c)
-            g->setFixedAlignment(c, flexAlignCenterCenter);
     Form_Resize();
 }
 

@@ -204,10 +204,8 @@ void frm收入凭证审核::setUpGrids()
 {
     MSFlexGrid1->setCols(BillCols);
     MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setFormatString(Forms::formatString(billColumns()));
+    Forms::setHeaders(*MSFlexGrid1, billColumns());
     MSFlexGrid1->setRows(1);
-    for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
-        MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
     MSFlexGrid1->setColWidth(BillId, 0);
     MSFlexGrid1->setMergeCells(3);
     MSFlexGrid1->setMergeCol(BillBook, true);
@@ -215,10 +213,8 @@ void frm收入凭证审核::setUpGrids()
 
     MSFlexGrid3->setCols(LineCols);
     MSFlexGrid3->setFixedCols(1);
-    MSFlexGrid3->setFormatString(Forms::formatString(lineColumns()));
+    Forms::setHeaders(*MSFlexGrid3, lineColumns());
     MSFlexGrid3->setRows(1);
-    for (int c = 0; c < MSFlexGrid3->Cols(); ++c)
-        MSFlexGrid3->setFixedAlignment(c, flexAlignCenterCenter);
 
     MSFlexGrid2->setCols(SheetCols);
     MSFlexGrid2->setRows(1);

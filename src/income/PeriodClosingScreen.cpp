@@ -72,7 +72,7 @@ frm解封帐处理::frm解封帐处理()
         {.panels = 8, .clockPanel = 7, .clock = Shell::Clock::AtStart, .qualifiedNames = true});
     place(StatusBar1, 0, 6240, 9600, 315);
 
-    Forms::setHeaders(*MSFlexGrid1, closingColumns());
+    Forms::setHeaders(*MSFlexGrid1, closingColumns(), {.width = Forms::HeaderSetUp::Width::Kept});
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setFixedRows(1);
@@ -96,8 +96,6 @@ void frm解封帐处理::Form_Load()
         MsgBox(errorBoxText(e), vbInformation, QStringLiteral("提示"));
     }
     MSFlexGrid1->setRows(1);
-    for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
-        MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
     dtDate->setDate(QDate::currentDate());
 }
 

@@ -80,7 +80,7 @@ void frm报销支付确认单::buildControls()
     StatusBar1 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar1"),
                                            {.panels = 6, .frame = Shell::PanelFrame::Styled, .stretchPanel = 6});
     for (int i = 0; i < 3; ++i) {
-        lineGrid(i)->setFormatString(lineGridFormat(i));
+        Forms::setHeaders(*lineGrid(i), lineColumns(i));
         lines[size_t(i)].attach(lineGrid(i));
     }
 }
@@ -136,8 +136,6 @@ void frm报销支付确认单::Form_Load()
     for (int i = 0; i < 3; ++i) {
         FlexGrid* g = lineGrid(i);
         g->setRows(1);
-        for (int c = 0; c < g->Cols(); ++c)
-            g->setFixedAlignment(c, flexAlignCenterCenter);
     }
     try {
         LoadDepartments();

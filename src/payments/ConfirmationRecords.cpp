@@ -193,11 +193,6 @@ const Forms::ListColumns<RecordLine>& lineColumns(int grid)
     return grid == 0 ? cash : grid == 1 ? online : cheque;
 }
 
-QString lineGridFormat(int grid)
-{
-    return Forms::formatString(lineColumns(grid));
-}
-
 QStringList recordLineCells(int grid, const RecordLine& l, int rowNumber)
 {
     return Forms::cellTexts(lineColumns(grid), l, rowNumber);

@@ -77,8 +77,6 @@ int gridOfMode(const QString& mode);
 std::optional<FileKind> fileKindOfMode(const QString& mode);
 // The line grids' columns, in the order of gridOfMode.
 const Forms::ListColumns<RecordLine>& lineColumns(int grid);
-// A line grid's format string, from its columns.
-QString lineGridFormat(int grid);
 // A line's cells in grid `grid`, the row number first.
 QStringList recordLineCells(int grid, const RecordLine& line, int rowNumber);
 

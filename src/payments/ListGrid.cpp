@@ -46,10 +46,7 @@ void setUpList(FlexGrid& grid, Mode m)
     grid.setCols(int(columns.size()));
     grid.setFixedRows(1);
     grid.setFixedCols(1);
-    grid.setFormatString(Forms::formatString(columns));
     Forms::setHeaders(grid, columns);
-    for (int c = 0; c < grid.Cols(); ++c)
-        grid.setFixedAlignment(c, flexAlignCenterCenter);
     // Both tick columns read ticked or not from the start.
     payTicks(grid);
     printTicks(grid);

@@ -72,10 +72,8 @@ void frm报销支付确认::Form_Load()
         p->setDateTime(now);
     for (Mode m : AllModes)
         setUpList(*grid(m), m);
-    MSFlexGrid4->setFormatString(detailFormatString());
+    Forms::setHeaders(*MSFlexGrid4, detailColumns());
     MSFlexGrid4->setColWidth(DetailIdCol, 0);
-    for (int c = 0; c < MSFlexGrid4->Cols(); ++c)
-        MSFlexGrid4->setFixedAlignment(c, flexAlignCenterCenter);
     MSFlexGrid4->setRows(1);
     TabStrip1->setCurrentIndex(0);
     TabStrip1_Click();

@@ -74,11 +74,6 @@ const Forms::ListColumns<DetailCells>& detailColumns()
     return columns;
 }
 
-QString detailFormatString()
-{
-    return Forms::formatString(detailColumns());
-}
-
 std::vector<QStringList> detailRows(const DetailLines& d, const DetailHeading& heading)
 {
     std::vector<QStringList> rows;

@@ -53,7 +53,6 @@ struct DetailCells {
 // after each fill, so none is cut): 序, department, payer or payee, date,
 // 摘要, amount, tax, total, the attachment icon, the hidden line ID.
 const Forms::ListColumns<DetailCells>& detailColumns();
-QString detailFormatString();
 constexpr int DetailDateCol = 3;
 constexpr int DetailTotalCol = 7;
 constexpr int DetailIconCol = 8;

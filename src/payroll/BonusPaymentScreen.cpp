@@ -96,8 +96,8 @@ void frm奖金财务处理::buildStrips(const QFont& screenFont)
                      PanelLook::Flat, true);
     Label1[5] = label(Picture2, QStringLiteral("Label1(5)"), QStringLiteral("已支付列表"), {60, 60, 2000, 270});
     MSFlexGrid2 = listGrid(Picture2, QStringLiteral("MSFlexGrid2"),
-                           {60, 360, PaneWidth - 120, PaneHeight + BottomHeight - BarHeight - 360 - 45},
-                           Forms::formatString(BatchColumns), screenFont);
+                           {60, 360, PaneWidth - 120, PaneHeight + BottomHeight - BarHeight - 360 - 45}, BatchColumns,
+                           screenFont);
     // Bottom strip.
     QWidget* bottom = Picture1[2] =
         panel(this, QStringLiteral("Picture1(2)"), {0, TopHeight + PaneHeight, FormWidth, BottomHeight},
@@ -114,9 +114,9 @@ void frm奖金财务处理::buildStrips(const QFont& screenFont)
     Command3 = button(bottom, QStringLiteral("Command3"), QStringLiteral("支付确认"), {10000, 90, 1300, 375});
     Command4 = button(bottom, QStringLiteral("Command4"), QStringLiteral("退出"), {FormWidth - 1400, 90, 1200, 375});
     // The payment list right of the pane, the slips over it in history mode.
-    MSFlexGrid1 = listGrid(this, QStringLiteral("MSFlexGrid1"),
-                           {PaneWidth + 60, TopHeight + 60, SlipsWidth - 60 - 45, PaneHeight - 90},
-                           Forms::formatString(PaymentColumns), screenFont);
+    MSFlexGrid1 =
+        listGrid(this, QStringLiteral("MSFlexGrid1"),
+                 {PaneWidth + 60, TopHeight + 60, SlipsWidth - 60 - 45, PaneHeight - 90}, PaymentColumns, screenFont);
     MSFlexGrid1->setAccessibleName(QStringLiteral("奖金支付清单"));
     rows_.attach(MSFlexGrid1);
     Text2 = named(new QLineEdit(this), QStringLiteral("Text2"));
@@ -179,21 +179,20 @@ void frm奖金财务处理::buildHistory(const QFont& screenFont)
                      PanelLook::Raised, true);
     Label1[7] = label(Picture4, QStringLiteral("Label1(7)"), QStringLiteral("奖金单列表"), {120, 90, 2000, 270});
     Command12 = button(Picture4, QStringLiteral("Command12"), QStringLiteral("查看详细"), {2400, 30, 1200, 330});
-    MSFlexGrid3 =
-        listGrid(Picture4, QStringLiteral("MSFlexGrid3"), {120, 420, SlipsWidth - 120 - 45, PaneHeight - 420 - 45},
-                 Forms::formatString(SlipColumns), screenFont);
+    MSFlexGrid3 = listGrid(Picture4, QStringLiteral("MSFlexGrid3"),
+                           {120, 420, SlipsWidth - 120 - 45, PaneHeight - 420 - 45}, SlipColumns, screenFont);
     Picture5 = overlayPanel(Picture4, QStringLiteral("Picture5"), {1500, 900, 8400, 4800});
     Label1[8] = label(Picture5, QStringLiteral("Label1(8)"), QStringLiteral("奖金名单列表"), {120, 90, 2000, 270});
     Image1 = closePicture(Picture5, QStringLiteral("Image1"), {8400 - 330, 30, 270, 270});
-    MSFlexGrid4 = listGrid(Picture5, QStringLiteral("MSFlexGrid4"), {120, 420, 8160, 3750},
-                           Forms::formatString(EmployeeColumns), screenFont);
+    MSFlexGrid4 =
+        listGrid(Picture5, QStringLiteral("MSFlexGrid4"), {120, 420, 8160, 3750}, EmployeeColumns, screenFont);
     Command10 = button(Picture5, QStringLiteral("Command10"), QStringLiteral("导出"), {5500, 4275, 1200, 375});
     Command11 = button(Picture5, QStringLiteral("Command11"), QStringLiteral("关闭"), {6940, 4275, 1200, 375});
     Picture6 = overlayPanel(Picture4, QStringLiteral("Picture6"), {-10, -10, SlipsWidth, PaneHeight});
     Label1[9] = label(Picture6, QStringLiteral("Label1(9)"), QStringLiteral("奖金名单列表"), {120, 90, 2000, 270});
     Image2 = closePicture(Picture6, QStringLiteral("Image2"), {SlipsWidth - 270 - 45, 30, 270, 270});
     MSFlexGrid5 = listGrid(Picture6, QStringLiteral("MSFlexGrid5"), {120, 420, SlipsWidth - 120 - 45, PaneHeight - 885},
-                           Forms::formatString(DetailedColumns), screenFont);
+                           DetailedColumns, screenFont);
     Command14 = button(Picture6, QStringLiteral("Command14"), QStringLiteral("导出"),
                        {SlipsWidth - 3765, PaneHeight - 420, 1200, 375});
     Command13 = button(Picture6, QStringLiteral("Command13"), QStringLiteral("关闭"),

@@ -141,15 +141,14 @@ template <class Row> QString keyOf(const Forms::KeptRows<Row>& rows, int row)
 }
 
 // A list: one fixed row and column, the header centred.
-inline FlexGrid* listGrid(QWidget* parent, const QString& name, const QRect& twips, const QString& format,
-                          const QFont& font)
+template <class Row>
+FlexGrid* listGrid(QWidget* parent, const QString& name, const QRect& twips, const Forms::ListColumns<Row>& columns,
+                   const QFont& font)
 {
     FlexGrid* g = Forms::flexGrid(parent, name, twips, font);
-    g->setFormatString(format);
+    Forms::setHeaders(*g, columns);
     g->setFixedRows(1);
     g->setFixedCols(1);
-    for (int c = 0; c < g->Cols(); ++c)
-        g->setFixedAlignment(c, flexAlignCenterCenter);
     return g;
 }
 

@@ -69,8 +69,8 @@ frm工资财务处理::frm工资财务处理()
         g->setSelectionMode(flexSelectionByRow);
         g->setRows(1);
     }
-    MSFlexGrid1->setFormatString(Forms::formatString(CardColumns));
-    MSFlexGrid2->setFormatString(Forms::formatString(CashColumns));
+    Forms::setHeaders(*MSFlexGrid1, CardColumns);
+    Forms::setHeaders(*MSFlexGrid2, CashColumns);
     MSFlexGrid2->hide();
     enableAll({Command1, Command2, Command3, Command4, Command5, Command6}, false);
     ImageList1 = {leafIcon(), folderIcon()};
@@ -139,11 +139,8 @@ void frm工资财务处理::Form_Load()
     }
     TreeView1->fitColumnToTexts();
     TreeView2->fitColumnToTexts();
-    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
-        for (int c = 0; c < g->Cols(); ++c)
-            g->setFixedAlignment(c, flexAlignCenterCenter);
+    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
         g->setColWidth(g->Cols() - 1, 0);
-    }
 }
 
 void frm工资财务处理::clearLists()

@@ -59,8 +59,8 @@ template <class Row> struct ListColumn {
     // The cell's text from the row; `n` is the row's number in the list,
     // from 1.
     std::function<CellText(const Row& row, int n)> cell;
-    // Blanks after the header in the grid's format string: with the header
-    // they give the column's starting width.
+    // Blanks after the header: with it they give the column's starting
+    // width (Forms::setHeaders).
     int headerBlanks = 0;
 };
 
@@ -103,21 +103,17 @@ ListColumn<Row> captioned(const QString& caption, std::function<CellText(const R
     return col;
 }
 
-// The grid's format string of the table: each header as written and its
-// blanks (they widen the column), after the mark of its alignment ('<'
-// left, '^' centred, '>' right, none for the general alignment).
-template <class Row> QString formatString(const ListColumns<Row>& columns)
+// A table of headers only, for a grid whose rows are written as texts.
+using HeaderColumns = ListColumns<QStringList>;
+
+// The header columns of captions as a grid's format string writes them.
+inline HeaderColumns captionedColumns(const QStringList& captions)
 {
-    QStringList captions;
-    for (const ListColumn<Row>& col : columns) {
-        const int a = col.alignment;
-        const QString mark = a == flexAlignGeneral        ? QString()
-                             : a <= flexAlignLeftBottom   ? QStringLiteral("<")
-                             : a <= flexAlignCenterBottom ? QStringLiteral("^")
-                                                          : QStringLiteral(">");
-        captions << mark + col.header + QString(col.headerBlanks, QLatin1Char(' '));
-    }
-    return captions.join(QLatin1Char('|'));
+    HeaderColumns columns;
+    columns.reserve(size_t(captions.size()));
+    for (const QString& caption : captions)
+        columns.push_back(captioned<QStringList>(caption, {}));
+    return columns;
 }
 
 // The texts of one row, column by column.

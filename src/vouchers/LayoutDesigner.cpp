@@ -350,12 +350,12 @@ int columnOf(ItemKind kind, ItemPart part)
     });
 }
 
-QString designFormatString(ItemKind kind)
+Forms::HeaderColumns designHeaders(ItemKind kind)
 {
     QStringList captions;
     for (int c = 0; c < columnCount(kind); ++c)
         captions << designColumn(kind, c).caption;
-    return captions.join(QLatin1Char('|'));
+    return Forms::captionedColumns(captions);
 }
 
 const ItemTemplates& itemTemplates()

@@ -7,6 +7,7 @@
 // rows (DesignerModel, LayoutDesignerModel.h). Database functions run on
 // the shared connection and throw Db::DbError.
 
+#include "platform/ListColumn.h"
 #include "platform/draw/Surface.h"
 #include "vouchers/Layouts.h"
 
@@ -212,8 +213,8 @@ int columnCount(ItemKind kind);
 const DesignColumnLook& designColumn(ItemKind kind, int column);
 // The column of a kind that holds `part`; -1 when it has none.
 int columnOf(ItemKind kind, ItemPart part);
-// A kind's grid format string, from its columns.
-QString designFormatString(ItemKind kind);
+// A kind's grid header, from its columns' captions.
+Forms::HeaderColumns designHeaders(ItemKind kind);
 
 // What cell `column` of an item shows, `n` being its row number: the
 // serial number, a number as entered, a text or font name, "是" or "否",

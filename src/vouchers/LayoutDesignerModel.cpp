@@ -5,6 +5,7 @@
 #include "platform/App.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/ListColumns.h"
 
 #include <algorithm>
 
@@ -73,12 +74,11 @@ void DesignerModel::setUpGrids()
 {
     for (ItemKind kind : {ItemKind::Line, ItemKind::Text, ItemKind::Field}) {
         FlexGrid* g = grid(kind);
-        g->setFormatString(designFormatString(kind));
+        Forms::setHeaders(*g, designHeaders(kind));
         g->setRows(1);
         g->setFixedRows(1);
         g->setFixedCols(1);
         for (int c = 0; c < g->Cols(); ++c) {
-            g->setFixedAlignment(c, flexAlignCenterCenter);
             switch (designColumn(kind, c).fit) {
             case ColumnFit::Caption:
                 break;

@@ -9,6 +9,7 @@
 #include "platform/grid/CellEditor.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/ListColumns.h"
 #include "shell/Helpers.h"
 #include "shell/LoginStatusBar.h"
 #include "vouchers/LayoutDesignerScreenParts.h"
@@ -247,11 +248,11 @@ void frm自定义凭证格式::wire()
 void frm自定义凭证格式::Form_Load()
 {
     model->setUpGrids();
-    MSFlexGrid4->setFormatString(QStringLiteral("序|图片|L|T|W|H|"));
+    setHeaders(*MSFlexGrid4,
+               captionedColumns({QStringLiteral("序"), QStringLiteral("图片"), QStringLiteral("L"), QStringLiteral("T"),
+                                 QStringLiteral("W"), QStringLiteral("H"), QString()}));
     MSFlexGrid4->setRows(1);
     MSFlexGrid4->setFixedRows(1);
-    for (int c = 0; c < MSFlexGrid4->Cols(); ++c)
-        MSFlexGrid4->setFixedAlignment(c, flexAlignCenterCenter);
     MSFlexGrid4->setColWidth(MSFlexGrid4->Cols() - 1, 0);
     for (int c = 2; c <= 5; ++c)
         DesignerModel::showWhole(*MSFlexGrid4, c, {QStringLiteral("100.00")});

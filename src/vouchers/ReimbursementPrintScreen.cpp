@@ -49,22 +49,6 @@ const Forms::ListColumns<ApprovalRow>& approvalColumns()
     return columns;
 }
 
-void setUpApprovalGrid(FlexGrid* grid)
-{
-    const Forms::ListColumns<ApprovalRow>& columns = approvalColumns();
-    grid->setCols(static_cast<int>(columns.size()));
-    grid->setRows(1);
-    grid->setFixedRows(1);
-    grid->setFixedCols(0);
-    for (int c = 0; c < int(columns.size()); ++c) {
-        const Forms::ListColumn<ApprovalRow>& col = columns[size_t(c)];
-        grid->setTextMatrix(0, c, col.header.trimmed());
-        grid->setColWidth(c, GridWidths::textTwips(grid->gridFont(), col.header) + 120);
-        grid->setColAlignment(c, col.alignment);
-        grid->setFixedAlignment(c, flexAlignCenterCenter);
-    }
-}
-
 } // namespace
 
 frm财务凭证打印::frm财务凭证打印()
@@ -120,7 +104,13 @@ void frm财务凭证打印::Form_Load()
 {
     try {
         StatusBar1->showLogin();
-        setUpApprovalGrid(MSFlexGrid1);
+        // Each column as wide as its padded heading in the grid's font,
+        // every heading centred; the header row only.
+        Forms::setHeaders(*MSFlexGrid1, approvalColumns(),
+                          {.width = Forms::HeaderSetUp::Width::Measured, .padding = 120});
+        MSFlexGrid1->setRows(1);
+        MSFlexGrid1->setFixedRows(1);
+        MSFlexGrid1->setFixedCols(0);
     } catch (const std::exception& e) {
         Vouchers::showErrorBox(e);
     }

@@ -3,6 +3,7 @@
 // after a refresh, printing and the export. With KARSODEL_SCREENSHOTS naming
 // a folder, both pages are saved there after a refresh of the demo data.
 
+#include "GridRows.h"
 #include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenActions.h"
@@ -82,18 +83,6 @@ void addForms()
     Db::execute(
         QStringLiteral("INSERT INTO 报销附件 (报销单明细ID, 金额, 合同编号) VALUES (8111, 1, 'B'), (8111, 1, 'A'),"
                        " (8112, 1, NULL), (8112, 1, 'A')"));
-}
-
-QStringList gridRows(FlexGrid* g)
-{
-    QStringList out;
-    for (int r = 0; r < g->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < g->Cols(); ++c)
-            cells << g->TextMatrix(r, c);
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
 }
 
 void clickNode(QTreeWidget* tree, const QString& key)
@@ -257,7 +246,7 @@ private slots:
         s->DTPicker2->setDate({2024, 5, 7});
         const int summaryWidth = s->MSFlexGrid1->ColWidth(5);
         click(s->Command1, Check::Enabled, By::Click);
-        const QStringList rows = gridRows(s->MSFlexGrid1);
+        const QStringList rows = gridRows(s->MSFlexGrid1, {}, 0);
         QCOMPARE(rows.size(), 5);
         QCOMPARE(rows[1].section('|', 0, 2), QStringLiteral("1|V801|90.00"));
         QCOMPARE(rows[4], QStringLiteral("|总计|120.00|||||||"));
@@ -267,10 +256,10 @@ private slots:
         const int grown = s->MSFlexGrid1->ColWidth(5);
         // Again: the same rows; a shorter list keeps the grown widths.
         click(s->Command1, Check::Enabled, By::Click);
-        QCOMPARE(gridRows(s->MSFlexGrid1), rows);
+        QCOMPARE(gridRows(s->MSFlexGrid1, {}, 0), rows);
         s->DTPicker1->setDate({2024, 5, 6});
         click(s->Command1, Check::Enabled, By::Click);
-        QCOMPARE(gridRows(s->MSFlexGrid1).size(), 3);
+        QCOMPARE(gridRows(s->MSFlexGrid1, {}, 0).size(), 3);
         QCOMPARE(s->MSFlexGrid1->ColWidth(5), grown);
         // No form: the header only, no message.
         s->DTPicker1->setDate({2024, 5, 9});
@@ -290,7 +279,7 @@ private slots:
         s->DTPicker3->setDate({2024, 5, 1});
         s->DTPicker4->setDate({2024, 5, 7});
         click(s->Command4, Check::Enabled, By::Click);
-        QCOMPARE(gridRows(s->MSFlexGrid2).last(), QStringLiteral("|总计||80.00|||"));
+        QCOMPARE(gridRows(s->MSFlexGrid2, {}, 0).last(), QStringLiteral("|总计||80.00|||"));
 
         Draw::Recorder& rec = Draw::useRecorder();
         click(s->Command3, Check::Enabled, By::Click);
@@ -334,7 +323,7 @@ private slots:
         s->DTPicker1->setDate({2024, 5, 1});
         s->DTPicker2->setDate({2024, 5, 7});
         click(s->Command1, Check::Enabled, By::Click);
-        QCOMPARE(gridRows(s->MSFlexGrid1).last(), QStringLiteral("|总计|金额超出范围|||||||"));
+        QCOMPARE(gridRows(s->MSFlexGrid1, {}, 0).last(), QStringLiteral("|总计|金额超出范围|||||||"));
         Draw::Recorder& rec = Draw::useRecorder();
         click(s->Command2, Check::Enabled, By::Click);
         QCOMPARE(Dialogs::shownPrompts(), QStringList{QStringLiteral("金额超出范围，无法打印！")});
@@ -361,7 +350,7 @@ private slots:
         s->DTPicker1->setDate({2024, 5, 1});
         s->DTPicker2->setDate({2024, 5, 7});
         click(s->Command1, Check::Enabled, By::Click);
-        QCOMPARE(gridRows(s->MSFlexGrid1).last(), QStringLiteral("|总计|金额无法识别|||||||"));
+        QCOMPARE(gridRows(s->MSFlexGrid1, {}, 0).last(), QStringLiteral("|总计|金额无法识别|||||||"));
         Draw::Recorder& rec = Draw::useRecorder();
         click(s->Command2, Check::Enabled, By::Click);
         QCOMPARE(rec.documents().size(), size_t(1));
@@ -470,13 +459,13 @@ private slots:
         choosePerson(s->List1, QStringLiteral("E004 刘洋"));
         s->DTPicker1->setDate(Today.addDays(-100));
         click(s->Command1, Check::Enabled, By::Click);
-        const QStringList rows = gridRows(s->MSFlexGrid1);
+        const QStringList rows = gridRows(s->MSFlexGrid1, {}, 0);
         QCOMPARE(rows.size(), 4); // forms 901 and 902, and the total
         QVERIFY(rows[3].startsWith(QStringLiteral("|总计|558.50")));
         clickNode(s->TreeView2, QStringLiteral("$D02"));
         s->DTPicker3->setDate(Today.addDays(-100));
         click(s->Command4, Check::Enabled, By::Click);
-        const QStringList bank = gridRows(s->MSFlexGrid2);
+        const QStringList bank = gridRows(s->MSFlexGrid2, {}, 0);
         QCOMPARE(bank.size(), 5);
         QCOMPARE(bank[1].section('|', 3, 5), QStringLiteral("5400.00|王芳|HT-2024-017"));
         QCOMPARE(bank[2].section('|', 3, 5), QStringLiteral("2600.00|王芳|HT-2024-021,HT-2024-022"));
@@ -485,7 +474,7 @@ private slots:
         s->TabStrip1->setCurrentIndex(1);
         saveShot(s, QStringLiteral("paidlists-bank"));
         QCOMPARE(open(), s);
-        QCOMPARE(gridRows(s->MSFlexGrid1), rows);
+        QCOMPARE(gridRows(s->MSFlexGrid1, {}, 0), rows);
         QCOMPARE(listTexts(s->List1).size(), 2);
         QCOMPARE(s->DTPicker1->date(), Today.addDays(-100));
     }

@@ -3,6 +3,7 @@
 // 封帐 in one transaction and 解帐 of the newest listed closing. With
 // KARSODEL_SCREENSHOTS naming a folder the dialog is also saved there.
 
+#include "GridRows.h"
 #include "LongValues.h"
 #include "ScreenCheck.h"
 #include "ScreenTestCase.h"
@@ -24,14 +25,6 @@
 using namespace TestSupport;
 
 namespace {
-
-QStringList listed(FlexGrid* g)
-{
-    QStringList out;
-    for (int r = 1; r < g->Rows(); ++r)
-        out << g->TextMatrix(r, 0) + QLatin1Char('|') + g->TextMatrix(r, 1) + QLatin1Char('|') + g->TextMatrix(r, 2);
-    return out;
-}
 
 } // namespace
 
@@ -190,15 +183,17 @@ private slots:
         s->TreeView1->setSelectedKey(QStringLiteral("$D02"));
         s->TreeView1_NodeClick(QStringLiteral("$D02"));
         QCOMPARE(s->Label2->text(), QStringLiteral("封帐部门：D02 华庭物业管理处"));
-        QCOMPARE(listed(s->MSFlexGrid1), (QStringList{"1|华庭物业管理处|2024-04-30", "2|华庭客服中心|2024-04-30",
-                                                      "3|华庭物业管理处|2024-03-31"}));
+        QCOMPARE(
+            gridRows(s->MSFlexGrid1, {0, 1, 2}),
+            (QStringList{"1|华庭物业管理处|2024-04-30", "2|华庭客服中心|2024-04-30", "3|华庭物业管理处|2024-03-31"}));
         QCOMPARE(s->MSFlexGrid1->ColWidth(4), 0);
         saveShot(s, QStringLiteral("frm解封帐处理"));
 
         Dialogs::queueAnswer(vbYes);
         s->Command1_Click();
         QCOMPARE(Dialogs::shownPrompts().last(), QStringLiteral("确定[D02 华庭物业管理处]解帐吗？"));
-        QCOMPARE(listed(s->MSFlexGrid1), (QStringList{"1|华庭客服中心|2024-04-30", "2|华庭物业管理处|2024-03-31"}));
+        QCOMPARE(gridRows(s->MSFlexGrid1, {0, 1, 2}),
+                 (QStringList{"1|华庭客服中心|2024-04-30", "2|华庭物业管理处|2024-03-31"}));
         Dialogs::queueAnswer(vbYes);
         s->Command1_Click();
         QCOMPARE(Dialogs::shownPrompts().last(), QStringLiteral("确定[D0201 华庭客服中心]解帐吗？"));

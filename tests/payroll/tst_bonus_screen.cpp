@@ -2,6 +2,7 @@
 // slips and the enabled states, the payment list and its card editor,
 // confirming in card mode, the history panels and the calendar.
 
+#include "GridRows.h"
 #include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenActions.h"
@@ -33,6 +34,8 @@
 
 using TestSupport::column;
 
+using namespace TestSupport;
+
 namespace {
 
 QString slip(int n)
@@ -53,18 +56,6 @@ void userTick(frm奖金财务处理* s, const QString& number, bool on = true)
     const QString key = keyOf(s, number);
     s->TreeView1->setChecked(key, on);
     s->TreeView1->onNodeCheck(key, on);
-}
-
-QStringList rows(FlexGrid* g, int cols)
-{
-    QStringList out;
-    for (int r = 1; r < g->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < cols; ++c)
-            cells << g->TextMatrix(r, c);
-        out << cells.join('|');
-    }
-    return out;
 }
 
 // Enabled: Command3, Command5, Command6, Combo1, DTPicker1, the captions.
@@ -175,7 +166,7 @@ private slots:
         userTick(s, slip(1));
         userTick(s, slip(2));
         s->Command1->click();
-        QCOMPARE(rows(s->MSFlexGrid1, 7),
+        QCOMPARE(gridRows(s->MSFlexGrid1, firstColumns(7)),
                  (QStringList{"1|E001|张伟|2000.00|中国工商银行|6222020200011111|中国工商银行;6222020200011111",
                               "2|E002|李娜|1300.00|中国建设银行|6217000010022222|中国建设银行;6217000010022222",
                               "3|E003|王芳|1300.00|招商银行|6225880130033333|招商银行;6225880130033333",
@@ -277,7 +268,7 @@ private slots:
         userTick(s, slip(2));
         s->Command1->click();
         QCOMPARE(s->MSFlexGrid1->Rows(), 4);
-        const QStringList before = rows(s->MSFlexGrid1, 6);
+        const QStringList before = gridRows(s->MSFlexGrid1, firstColumns(6));
         const bool row2Mark = s->listRows()[1].cardMark;
         clickCell(s->MSFlexGrid1, 1, 5);
         QVERIFY(s->Text2->isVisible());
@@ -287,7 +278,7 @@ private slots:
         QCOMPARE(s->MSFlexGrid1->Row(), 2);
         QVERIFY(!s->Text2->isVisible());
         QTest::keyClicks(s->MSFlexGrid1, QStringLiteral("7"));
-        QCOMPARE(rows(s->MSFlexGrid1, 6), before);
+        QCOMPARE(gridRows(s->MSFlexGrid1, firstColumns(6)), before);
         QCOMPARE(s->listRows()[1].cardMark, row2Mark);
 
         // Enter on row 2's 卡号: the editor over row 2, writing row 2.
@@ -302,7 +293,7 @@ private slots:
         // Escape: the card and its mark as they were when it opened.
         QTest::keyClick(s->Text2, Qt::Key_Escape);
         QVERIFY(!s->Text2->isVisible());
-        QCOMPARE(rows(s->MSFlexGrid1, 6), before);
+        QCOMPARE(gridRows(s->MSFlexGrid1, firstColumns(6)), before);
         QCOMPARE(s->listRows()[1].cardMark, row2Mark);
         // F2 opens it as a click does; a click on 姓名 closes it.
         QTest::keyClick(s->MSFlexGrid1, Qt::Key_F2);
@@ -323,18 +314,18 @@ private slots:
         s->Command8->click();
         QCOMPARE(s->MSFlexGrid2->Rows(), 3);
         clickCell(s->MSFlexGrid2, 2, 1);
-        const QStringList slips2 = rows(s->MSFlexGrid3, 2);
+        const QStringList slips2 = gridRows(s->MSFlexGrid3, firstColumns(2));
         s->Command12->click();
-        const QStringList detailed2 = rows(s->MSFlexGrid5, 8);
+        const QStringList detailed2 = gridRows(s->MSFlexGrid5, firstColumns(8));
         s->Command13->click();
 
         clickCell(s->MSFlexGrid2, 1, 1);
-        QVERIFY(rows(s->MSFlexGrid3, 2) != slips2);
+        QVERIFY(gridRows(s->MSFlexGrid3, firstColumns(2)) != slips2);
         s->MSFlexGrid2->setFocus();
         QTest::keyClick(s->MSFlexGrid2, Qt::Key_Down);
-        QCOMPARE(rows(s->MSFlexGrid3, 2), slips2);
+        QCOMPARE(gridRows(s->MSFlexGrid3, firstColumns(2)), slips2);
         s->Command12->click();
-        QCOMPARE(rows(s->MSFlexGrid5, 8), detailed2);
+        QCOMPARE(gridRows(s->MSFlexGrid5, firstColumns(8)), detailed2);
         s->Command13->click();
 
         s->MSFlexGrid3->setFocus();
@@ -381,7 +372,7 @@ private slots:
         s->Command8->click();
         QCOMPARE(s->MSFlexGrid2->Rows(), 3);
         clickCell(s->MSFlexGrid2, 2, 1);
-        QCOMPARE(rows(s->MSFlexGrid3, 2), (QStringList{"1|" + slip(31), "2|" + slip(32)}));
+        QCOMPARE(gridRows(s->MSFlexGrid3, firstColumns(2)), (QStringList{"1|" + slip(31), "2|" + slip(32)}));
         QCOMPARE(s->MSFlexGrid3->TextMatrix(1, 8), QStringLiteral("员工所在部门预算"));
         QCOMPARE(s->MSFlexGrid3->TextMatrix(2, 8), QStringLiteral("制单部门预算"));
         QCOMPARE(s->MSFlexGrid3->TextMatrix(2, 3), QString()); // no department row
@@ -402,7 +393,7 @@ private slots:
         TestSupport::saveShot(s, "bonus_history");
         s->Command12->click();
         QVERIFY(s->Picture6->isVisibleTo(s));
-        QCOMPARE(rows(s->MSFlexGrid5, 8).last().section('|', 1, 6),
+        QCOMPARE(gridRows(s->MSFlexGrid5, firstColumns(8)).last().section('|', 1, 6),
                  QStringLiteral("D05 南湾物业管理处| |正式员工|E009|周强|500.00"));
         s->Command13->click();
         s->Command12->click();

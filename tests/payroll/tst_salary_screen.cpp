@@ -2,6 +2,7 @@
 // right check, splitting, ticks that empty the lists, paying a batch once,
 // showing a stored batch.
 
+#include "GridRows.h"
 #include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenActions.h"
@@ -25,23 +26,19 @@
 
 using TestSupport::column;
 
+using namespace TestSupport;
+
 namespace {
+
+// A list's rows below the header, the hidden key left out.
+QStringList rows(const FlexGrid* g)
+{
+    return gridRows(g, firstColumns(g->Cols() - 1));
+}
 
 QString month(int back)
 {
     return QDate::currentDate().addMonths(-back).toString("yyyyMM");
-}
-
-QStringList rows(FlexGrid* g)
-{
-    QStringList out;
-    for (int r = 1; r < g->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < g->Cols() - 1; ++c)
-            cells << g->TextMatrix(r, c);
-        out << cells.join('|');
-    }
-    return out;
 }
 
 QList<bool> enabled(frm工资财务处理* s)

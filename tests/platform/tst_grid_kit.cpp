@@ -317,6 +317,74 @@ private slots:
         QVERIFY(!TickColumn::isRangeClick(Qt::NoModifier));
     }
 
+    // A header from its column table: the texts, the columns' alignments,
+    // the header cells' alignment and the starting widths, each width
+    // measure as its callers had it (a caption's as the format string gives
+    // it, the text measured in the grid's font plus padding, or kept), a
+    // fixed width whatever the measure; the grid cut to the table's columns.
+    void setHeaders_data()
+    {
+        using W = Forms::HeaderSetUp::Width;
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("centred");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<int>>("fixedAligns");
+        QTest::addColumn<QList<int>>("widths"); // -1: as the format string "序  |<摘要      |>金额|" gives
+        const int kept = 300;
+        const int measured = -2; // the header and blanks in the grid's font plus 90
+        QTest::newRow("captions, centred") << int(W::Caption) << true << QStringList{"序", "摘要", "金额", ""}
+                                           << QList<int>{4, 4, 4, 4} << QList<int>{-1, -1, -1, 0};
+        // A header of the general alignment keeps the grid's header alignment.
+        QTest::newRow("captions, as the columns") << int(W::Caption) << false << QStringList{"序", "摘要", "金额", ""}
+                                                  << QList<int>{1, 1, 7, 1} << QList<int>{-1, -1, -1, 0};
+        QTest::newRow("measured") << int(W::Measured) << true << QStringList{"序", "摘要", "金额", ""}
+                                  << QList<int>{4, 4, 4, 4} << QList<int>{measured, measured, measured, 0};
+        // A header whose width is the grid's shows its blanks.
+        QTest::newRow("kept") << int(W::Kept) << true << QStringList{"序 ", "摘要", "金额", ""}
+                              << QList<int>{4, 4, 4, 4} << QList<int>{kept, kept, kept, 0};
+    }
+
+    void setHeaders()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, centred);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, fixedAligns);
+        QFETCH(QList<int>, widths);
+        struct Row {};
+        const Forms::ListColumns<Row> columns = {
+            {QStringLiteral("序 "), flexAlignGeneral, Forms::WidthRule::kept(), {}, 1},
+            {QStringLiteral("摘要"), flexAlignLeftCenter, Forms::WidthRule::fittedInView(), {}, 6},
+            {QStringLiteral("金额"), flexAlignRightCenter, Forms::WidthRule::fitted(), {}},
+            {QString(), flexAlignLeftCenter, Forms::WidthRule::fixed(0), {}},
+        };
+        auto g = grid(3, 6);
+        g->setGridFont(songti());
+        Forms::setHeaders(*g, columns, {.width = Forms::HeaderSetUp::Width(width), .padding = 90, .centred = centred});
+        FlexGrid format;
+        format.setGridFont(songti());
+        format.setFormatString(QStringLiteral("序  |<摘要      |>金额|"));
+        QCOMPARE(g->Cols(), 4);
+        QCOMPARE(g->Rows(), 3);
+        const QStringList captions{QStringLiteral("序  "), QStringLiteral("摘要      "), QStringLiteral("金额"),
+                                   QString()};
+        for (int c = 0; c < 4; ++c) {
+            QCOMPARE(g->TextMatrix(0, c), texts[c]);
+            QCOMPARE(g->ColAlignment(c), columns[size_t(c)].alignment);
+            QCOMPARE(g->FixedAlignment(c), fixedAligns[c]);
+            const int w = widths[c] == -1   ? format.ColWidth(c)
+                          : widths[c] == -2 ? GridWidths::textTwips(songti(), captions[c]) + 90
+                                            : widths[c];
+            QCOMPARE(g->ColWidth(c), w);
+        }
+        // A grid without rows gets its header row.
+        FlexGrid empty;
+        empty.setRows(0);
+        Forms::setHeaders(empty, columns, {.row = 1});
+        QCOMPARE(empty.Rows(), 2);
+        QCOMPARE(empty.TextMatrix(1, 1), QStringLiteral("摘要"));
+    }
+
     // The rows kept beside a grid's rows follow every change of its rows:
     // the fill, removals (one, several, the only one), rows added, cutting
     // back and growing; the number column is written again after removals.

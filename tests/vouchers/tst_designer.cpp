@@ -3,6 +3,7 @@
 // refusals, failures) and deleting. With KARSODEL_SCREENSHOTS naming a
 // folder the designer is also saved there.
 
+#include "GridRows.h"
 #include "LayoutTables.h"
 #include "ScreenActions.h"
 #include "ScreenTestCase.h"
@@ -37,22 +38,15 @@ using namespace Vouchers;
 
 namespace {
 
-constexpr double PixelsPerMm = 96 / 25.4;
-
-using namespace LayoutTables;
-
 // A grid's rows below the header, cells joined by "|", the ID left out.
 QStringList rowsOf(const FlexGrid* g)
 {
-    QStringList out;
-    for (int r = 1; r < g->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < g->Cols() - 1; ++c)
-            cells << g->TextMatrix(r, c);
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
+    return gridRows(g, firstColumns(g->Cols() - 1));
 }
+
+constexpr double PixelsPerMm = 96 / 25.4;
+
+using namespace LayoutTables;
 
 // Cells compared as numbers where both are numbers ("23.50" is "23.5").
 bool sameRows(const QStringList& a, const QStringList& b)

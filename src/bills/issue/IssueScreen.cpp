@@ -45,22 +45,6 @@ const QString StartIssueText = QStringLiteral("新增领用");
 const QString CancelIssueText = QStringLiteral("取消新增");
 const QString SystemTitle = QStringLiteral("系统提示");
 
-// The grid's columns from its table, the last one hidden, the header row
-// only and every header centred.
-void setUpGrid(FlexGrid* grid, const ListColumns<BookRow>& columns)
-{
-    const int cols = int(columns.size());
-    grid->setRows(1);
-    grid->setCols(1);
-    grid->setFixedRows(1);
-    grid->setFixedCols(1);
-    grid->setFormatString(formatString(columns));
-    grid->setCols(cols);
-    grid->setColWidth(cols - 1, 0);
-    for (int c = 0; c < cols; ++c)
-        grid->setFixedAlignment(c, flexAlignCenterCenter);
-}
-
 // A caption right-aligned before its box.
 QLabel* caption(QWidget* parent, int index, const QString& text, const QRect& twips)
 {
@@ -236,8 +220,14 @@ void frm票据领用::wire()
 void frm票据领用::Form_Load()
 {
     DTPicker1->setDateTime(QDateTime::currentDateTime());
-    setUpGrid(MSFlexGrid1, availableColumns());
-    setUpGrid(MSFlexGrid2, issueColumns());
+    // The header row only, every header centred.
+    setHeaders(*MSFlexGrid1, availableColumns());
+    setHeaders(*MSFlexGrid2, issueColumns());
+    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
+        g->setRows(1);
+        g->setFixedRows(1);
+        g->setFixedCols(1);
+    }
     try {
         获取管理人ID();
     } catch (const Db::DbError& e) {

@@ -86,17 +86,6 @@ const ListColumns<IssueLineRow>& lineColumns()
     return columns;
 }
 
-template <class Row> void setUpGrid(FlexGrid* grid, const ListColumns<Row>& columns)
-{
-    grid->setRows(1);
-    grid->setCols(1);
-    grid->setFixedRows(1);
-    grid->setFixedCols(1);
-    grid->setFormatString(formatString(columns));
-    for (int c = 0; c < grid->Cols(); ++c)
-        grid->setFixedAlignment(c, flexAlignCenterCenter);
-}
-
 } // namespace
 
 int Frm票据领用记录::nextGroup_ = 0;
@@ -191,8 +180,14 @@ void Frm票据领用记录::Form_Load()
     } catch (const Db::DbError& e) {
         showDbError(e);
     }
-    setUpGrid(MSFlexGrid1, recordColumns());
-    setUpGrid(MSFlexGrid2, lineColumns());
+    // The header row only, every header centred.
+    setHeaders(*MSFlexGrid1, recordColumns());
+    setHeaders(*MSFlexGrid2, lineColumns());
+    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
+        g->setRows(1);
+        g->setFixedRows(1);
+        g->setFixedCols(1);
+    }
 }
 
 void Frm票据领用记录::Form_Activate()

@@ -57,7 +57,7 @@ void frm票据管理人员设置::prepareGrid(int which, const QString& header)
     FlexGrid* grid = s.grid;
     s.columns = managedColumns(header);
     grid->setGridFont(font());
-    setHeaders(*grid, s.columns);
+    setHeaders(*grid, s.columns, {.width = HeaderSetUp::Width::Kept});
     grid->setFixedCols(1);
     grid->setRows(1);
     grid->setFixedRows(1);
@@ -69,8 +69,6 @@ void frm票据管理人员设置::prepareGrid(int which, const QString& header)
     grid->setColWidth(ColNumber, number);
     grid->setColWidth(ColText, std::max(GridWidths::textTwips(font(), header, whole) + 120,
                                         toTwips(grid->width()) - number - scrollBar - 60));
-    grid->setFixedAlignment(ColNumber, flexAlignCenterCenter);
-    grid->setFixedAlignment(ColText, flexAlignCenterCenter);
 }
 
 void frm票据管理人员设置::管理部门列表(int group)

@@ -67,7 +67,7 @@ frm管理处现有票据查询::frm管理处现有票据查询()
     MSFlexGrid2->setAccessibleName(QStringLiteral("现有票据"));
     Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("导出至Excel"), {7980, 6120, 1200, 375});
     Command3 = button(this, QStringLiteral("Command3"), QStringLiteral("退出"), {9300, 6120, 1020, 375});
-    MSFlexGrid2->setFormatString(Forms::formatString(heldColumns()));
+    setHeaders(*MSFlexGrid2, heldColumns());
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -87,8 +87,6 @@ void frm管理处现有票据查询::Form_Load()
         trappedError(e.text());
     }
     MSFlexGrid2->setRows(1);
-    for (int c = 0; c < MSFlexGrid2->Cols(); ++c)
-        MSFlexGrid2->setFixedAlignment(c, flexAlignCenterCenter);
     MSFlexGrid2->setColWidth(MSFlexGrid2->Cols() - 1, 0);
 }
 

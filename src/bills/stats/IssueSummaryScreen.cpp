@@ -11,6 +11,7 @@
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/ListColumns.h"
 #include "shell/GroupTree.h"
 #include "shell/Helpers.h"
 #include "shell/LoginStatusBar.h"
@@ -92,13 +93,11 @@ frm部门票据领用汇总::frm部门票据领用汇总()
 
 void frm部门票据领用汇总::Form_Load()
 {
-    MSFlexGrid1->setFormatString(QStringLiteral("<序  |<部门名称           |"));
-    MSFlexGrid1->setCols(3);
+    setHeaders(*MSFlexGrid1,
+               captionedColumns({QStringLiteral("<序  "), QStringLiteral("<部门名称           "), QString()}));
     MSFlexGrid1->setColWidth(ColFirstType, 0);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setFixedCols(2);
-    for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
-        MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
     // A failure stops the loading; what was built stays.
     try {
         LoadDeptTree();
@@ -188,10 +187,7 @@ void frm部门票据领用汇总::Command4_Click()
         FlexGrid::RedrawOff off(MSFlexGrid1);
         MSFlexGrid1->setCols(2);
         MSFlexGrid1->setRows(1);
-        MSFlexGrid1->setFormatString(QStringLiteral("<序|") + NameHeader + QLatin1Char('|') +
-                                     headers.join(QLatin1Char('|')));
-        for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
-            MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
+        setHeaders(*MSFlexGrid1, captionedColumns(QStringList{QStringLiteral("<序"), NameHeader} + headers));
         const std::vector<QStringList> rows = summaryRows(departments, typeCodes, counts);
         MSFlexGrid1->setRowTexts(1, rows);
         // The department names show whole, their header too: the widest in

@@ -8,6 +8,7 @@
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/ListColumns.h"
 #include "shell/Helpers.h"
 #include "shell/LoginStatusBar.h"
 
@@ -59,9 +60,9 @@ frm票据库存情况统计::frm票据库存情况统计()
 
 void frm票据库存情况统计::Form_Load()
 {
-    const QString format = QStringLiteral("<序  |<票据状态   ");
-    MSFlexGrid1->setFormatString(format);
-    MSFlexGrid1->setCols(2);
+    const QStringList captions{QStringLiteral("<序  "), QStringLiteral("<票据状态   ")};
+    // Until the types are read the headers stand as their columns do.
+    setHeaders(*MSFlexGrid1, captionedColumns(captions), {.centred = false});
     MSFlexGrid1->setFixedCols(2);
     try {
         const QList<BillType> types = readTypesByLength();
@@ -72,10 +73,7 @@ void frm票据库存情况统计::Form_Load()
             typeCodes << t.code;
         }
         // One column per type after the two fixed ones.
-        if (!headers.isEmpty())
-            MSFlexGrid1->setFormatString(format + QLatin1Char('|') + headers.join(QLatin1Char('|')));
-        for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
-            MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
+        setHeaders(*MSFlexGrid1, captionedColumns(captions + headers));
     } catch (const Db::DbError& e) {
         trappedError(errorNumberAndText(e, QStringLiteral(" ")));
     }

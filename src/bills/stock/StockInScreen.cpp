@@ -4,7 +4,6 @@
 #include "bills/settings/Readers.h"
 #include "bills/stock/BillNumbers.h"
 #include "bills/stock/Books.h"
-#include "bills/stock/StockCommon.h"
 #include "bills/stock/StockInScreenParts.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -240,7 +239,12 @@ void frm票据入库::wire()
 void frm票据入库::Form_Load()
 {
     StatusBar2->showLogin();
-    setUpColumns(MSFlexGrid1, bookColumns(), ColState + 1);
+    // Every header centred, each column starting as wide as its header and
+    // blanks in the grid's font; the header row only.
+    setHeaders(*MSFlexGrid1, bookColumns(), {.width = HeaderSetUp::Width::Measured, .padding = 90});
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
     dtDate->setDate(QDate::currentDate());
     DTPicker1->setDate(QDate::currentDate());
     DTPicker2->setDate(QDate::currentDate());

@@ -98,12 +98,12 @@ void frm票据税务注销记录::Form_Load()
     const QString year = QString::number(QDate::currentDate().year());
     Text1[0]->setText(year + QStringLiteral("/01/01"));
     Text1[1]->setText(year + QStringLiteral("/12/31"));
-    MSFlexGrid1->setFormatString(Forms::formatString(recordColumns()));
+    Forms::setHeaders(*MSFlexGrid1, recordColumns(), {.centred = false});
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setRows(1);
     for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
         MSFlexGrid1->setColAlignment(c, flexAlignCenterCenter);
-    MSFlexGrid2->setFormatString(Forms::formatString(bookColumns()));
+    Forms::setHeaders(*MSFlexGrid2, bookColumns(), {.centred = false});
     MSFlexGrid2->setFixedCols(1);
     MSFlexGrid2->setRows(1);
 }

@@ -124,7 +124,7 @@ void frm票据税务注销处理::Form_Load()
     StatusBar2->showLogin();
     MSFlexGrid1->setCols(GridCols);
     MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFormatString(Forms::formatString(bookColumns()));
+    Forms::setHeaders(*MSFlexGrid1, bookColumns(), {.centred = false});
     MSFlexGrid1->setFixedCols(4);
     MSFlexGrid1->setColWidth(ColId, 0);
     MSFlexGrid1->setRows(1);

@@ -195,15 +195,12 @@ void frm票据核销记录::Form_Load()
     const QString year = QString::number(QDate::currentDate().year());
     Text1[0]->setText(year + QStringLiteral("/01/01"));
     Text1[1]->setText(year + QStringLiteral("/12/31"));
-    MSFlexGrid1->setFormatString(Forms::formatString(recordColumns()));
+    Forms::setHeaders(*MSFlexGrid1, recordColumns());
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setRows(1);
-    MSFlexGrid2->setFormatString(Forms::formatString(bookColumns()));
+    Forms::setHeaders(*MSFlexGrid2, bookColumns());
     MSFlexGrid2->setFixedCols(1);
     MSFlexGrid2->setRows(1);
-    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
-        for (int c = 0; c < g->Cols(); ++c)
-            g->setFixedAlignment(c, flexAlignCenterCenter);
 }
 
 void frm票据核销记录::Form_Activate()

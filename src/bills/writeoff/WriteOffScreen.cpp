@@ -260,7 +260,7 @@ void frm票据核销::Form_Load()
     DTPicker1->setDate(QDate::currentDate());
     MSFlexGrid1->setCols(GridCols);
     MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFormatString(Forms::formatString(bookColumns()));
+    Forms::setHeaders(*MSFlexGrid1, bookColumns(), {.centred = false});
     MSFlexGrid1->setFixedCols(4);
     MSFlexGrid1->setColWidth(ColId, 0);
     MSFlexGrid1->setRows(1);

@@ -194,6 +194,9 @@ public:
     // removed. An empty text changes nothing.
     QString FormatString() const;
     void setFormatString(const QString& format);
+    // The width a caption as written gives its column: the text, blanks
+    // included, in the grid's font and the cell's margins (twips).
+    int captionTwips(const QString& caption) const;
 
     // Scrolling: the first scrollable row shown at the top. Requests out of
     // range give the nearest allowed row (from FixedRows to the top row at

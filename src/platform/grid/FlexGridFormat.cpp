@@ -39,6 +39,11 @@ QString FlexGrid::FormatString() const
     return d_->formatString;
 }
 
+int FlexGrid::captionTwips(const QString& caption) const
+{
+    return toTwips(QFontMetrics(font()).horizontalAdvance(caption) + 8);
+}
+
 void FlexGrid::setFormatString(const QString& format)
 {
     d_->formatString = format;
@@ -56,9 +61,7 @@ void FlexGrid::setFormatString(const QString& format)
     if (Rows() < std::max<qsizetype>(rows.size(), cols.isEmpty() ? 0 : 1))
         setRows(int(std::max<qsizetype>(rows.size(), 1)));
 
-    // A caption's width: its text as written plus the cell's margins.
-    const QFontMetrics fm(font());
-    auto widthOf = [&fm](const QString& text) { return toTwips(fm.horizontalAdvance(text) + 8); };
+    auto widthOf = [this](const QString& text) { return captionTwips(text); };
     for (int c = 0; c < cols.size(); ++c) {
         const Caption cap = readCaption(cols[c]);
         setTextMatrix(0, c, cap.text.trimmed());

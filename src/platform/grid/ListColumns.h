@@ -30,17 +30,48 @@
 
 namespace Forms {
 
-// The header row's texts, each column's alignment and its fixed widths;
-// the grid gets as many columns as the table has.
-template <class Row> void setHeaders(FlexGrid& grid, const ListColumns<Row>& columns, int headerRow = 0)
+// How setHeaders sets up a header beyond its texts and the columns'
+// alignments.
+struct HeaderSetUp {
+    // The starting width of a column the table gives no fixed width: its
+    // header and blanks as the grid's format string measures a caption
+    // (FlexGrid::captionTwips), the same measured in the grid's font plus
+    // `padding` twips, as a fitted column is, or the width it has.
+    enum class Width { Caption, Measured, Kept };
+    Width width = Width::Caption;
+    int padding = 0;
+    // Every header cell centred; else each aligned as its column (one of
+    // the general alignment keeps the grid's).
+    bool centred = true;
+    int row = 0;
+};
+
+// The header row's texts, each column's alignment, the header cells'
+// alignment and the columns' starting widths; the grid gets as many
+// columns as the table has, and the header row. A header whose blanks give
+// its column's width shows without them; one in a column whose width the
+// grid keeps shows as written.
+template <class Row> void setHeaders(FlexGrid& grid, const ListColumns<Row>& columns, const HeaderSetUp& how = {})
 {
     grid.setCols(int(columns.size()));
+    if (grid.Rows() <= how.row)
+        grid.setRows(how.row + 1);
+    const bool sized = how.width != HeaderSetUp::Width::Kept;
     for (int c = 0; c < int(columns.size()); ++c) {
         const ListColumn<Row>& col = columns[size_t(c)];
-        grid.setTextMatrix(headerRow, c, col.header);
+        grid.setTextMatrix(how.row, c, sized ? col.header.trimmed() : col.header);
         grid.setColAlignment(c, col.alignment);
+        if (how.centred)
+            grid.setFixedAlignment(c, flexAlignCenterCenter);
+        else if (col.alignment != flexAlignGeneral)
+            grid.setFixedAlignment(c, col.alignment);
+        const QString caption = col.header + QString(col.headerBlanks, QLatin1Char(' '));
         if (col.width.kind == WidthRule::Fixed)
             grid.setColWidth(c, col.width.twips);
+        else if (how.width == HeaderSetUp::Width::Caption)
+            grid.setColWidth(c, grid.captionTwips(caption));
+        else if (how.width == HeaderSetUp::Width::Measured)
+            grid.setColWidth(c, GridWidths::textTwips(grid.gridFont(), caption) + how.padding);
     }
 }
 

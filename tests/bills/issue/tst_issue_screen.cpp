@@ -3,6 +3,7 @@
 // the mouse, the new-issue state and the confirmation. With
 // KARSODEL_SCREENSHOTS naming a folder, the screen is saved there.
 
+#include "GridRows.h"
 #include "LongValues.h"
 #include "ScreenActions.h"
 #include "ScreenCheck.h"
@@ -30,6 +31,9 @@ using namespace TestSupport;
 
 namespace {
 
+// Columns 0, 2, 3, 6, 7, 8 of the available list.
+const QList<int> AvailableCols = {0, 2, 3, 6, 7, 8};
+
 QStringList comboTexts(QComboBox* combo)
 {
     QStringList t;
@@ -44,26 +48,6 @@ QStringList treeKeys(QTreeWidget* tree)
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         t << tree->topLevelItem(i)->data(0, Qt::UserRole).toString();
     return t;
-}
-
-// Columns 0, 2, 3, 6, 7, 8 of the available list.
-QStringList available(FlexGrid* g)
-{
-    QStringList rows;
-    for (int r = 1; r < g->Rows(); ++r)
-        rows << QStringList{g->TextMatrix(r, 0), g->TextMatrix(r, 2), g->TextMatrix(r, 3),
-                            g->TextMatrix(r, 6), g->TextMatrix(r, 7), g->TextMatrix(r, 8)}
-                    .join('|');
-    return rows;
-}
-
-// Row number and book of every issue-list row.
-QStringList issued(FlexGrid* g)
-{
-    QStringList rows;
-    for (int r = 1; r < g->Rows(); ++r)
-        rows << g->TextMatrix(r, 0) + "|" + g->TextMatrix(r, 2);
-    return rows;
 }
 
 QList<int> tickedRows(FlexGrid* g)
@@ -178,7 +162,7 @@ private slots:
         QFETCH(QStringList, rows);
         frm票据领用* s = open();
         chooseCombo(s->Combo1, type);
-        QCOMPARE(available(s->MSFlexGrid1), rows);
+        QCOMPARE(gridRows(s->MSFlexGrid1, AvailableCols), rows);
         QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 4),
                  QStringLiteral("2024/6/10").left(s->MSFlexGrid1->TextMatrix(1, 4).size()));
         // A listing non-tax type opens a new issue.
@@ -201,7 +185,8 @@ private slots:
         QCOMPARE(s->TreeView1->currentItem()->text(0), QStringLiteral("D0201 华庭客服中心"));
         QCOMPARE(comboTexts(s->Combo3), QStringList{"陈静"});
         QCOMPARE(s->personCodes, QStringList{"E005"});
-        QCOMPARE(available(s->MSFlexGrid1), QStringList{"1|增值税专用发票|2024-00000008|25|20000001|0.00"});
+        QCOMPARE(gridRows(s->MSFlexGrid1, AvailableCols),
+                 QStringList{"1|增值税专用发票|2024-00000008|25|20000001|0.00"});
         // The new issue is started by the user.
         QCOMPARE(s->Command5->text(), QStringLiteral("新增领用"));
 
@@ -231,13 +216,13 @@ private slots:
     void failedReconnectKeepsTheList()
     {
         frm票据领用* s = openAll();
-        const QStringList before = available(s->MSFlexGrid1);
+        const QStringList before = gridRows(s->MSFlexGrid1, AvailableCols);
         const QString path = Db::sharedPointer()->target.sqlitePath;
         Db::sharedPointer()->target.sqlitePath = f->dir() + "/missing/x.db";
         s->发票本列表();
         QCOMPARE(Dialogs::shown().size(), size_t(1));
         QVERIFY(Dialogs::shown().back().prompt.contains("x.db"));
-        QCOMPARE(available(s->MSFlexGrid1), before);
+        QCOMPARE(gridRows(s->MSFlexGrid1, AvailableCols), before);
         // Once the database is back the screen works on.
         Db::sharedPointer()->target.sqlitePath = path;
         chooseCombo(s->Combo1, "收款收据");
@@ -466,13 +451,13 @@ private slots:
         clickRow(s->MSFlexGrid1, 1);
         click(s->Command6);
         chooseCombo(s->Combo1, "停车费定额发票");
-        QCOMPARE(issued(s->MSFlexGrid2), QStringList{"1|HT-9"});
+        QCOMPARE(gridRows(s->MSFlexGrid2, {0, 2}), QStringList{"1|HT-9"});
         QCOMPARE(buttons(s), QStringLiteral("取消新增 on on on off"));
         // 新增领用 discards the issue list: its book is in neither list.
         click(s->Command5);
         click(s->Command5);
         QCOMPARE(s->MSFlexGrid2->Rows(), 1);
-        QCOMPARE(available(s->MSFlexGrid1).size(), 1);
+        QCOMPARE(gridRows(s->MSFlexGrid1, AvailableCols).size(), 1);
         // Choosing the group again empties both lists.
         chooseCombo(s->Combo4, "华庭");
         QCOMPARE(s->MSFlexGrid1->Rows(), 1);
@@ -580,7 +565,7 @@ private slots:
         QCOMPARE(Dialogs::shownPrompts().last(), QStringLiteral("票据本HT-12已不在库，领用未保存！"));
         QCOMPARE(column("SELECT COUNT(*) FROM 票据领用记录 WHERE 票据领用记录编号 NOT LIKE 'TJ-%'"), QStringList{"4"});
         QCOMPARE(column("SELECT 状态 FROM 票据入库单 WHERE 入库单编号 = 'HT-10'"), QStringList{"在库"});
-        QCOMPARE(issued(s->MSFlexGrid2), QStringList({"1|HT-10", "2|HT-12"}));
+        QCOMPARE(gridRows(s->MSFlexGrid2, {0, 2}), QStringList({"1|HT-10", "2|HT-12"}));
         QVERIFY(s->Command2->isEnabled());
     }
 
@@ -606,7 +591,7 @@ private slots:
         QCOMPARE(column("SELECT COUNT(*) FROM 票据领用记录 WHERE 票据领用记录编号 NOT LIKE 'TJ-%'"), QStringList{"4"});
         QCOMPARE(column("SELECT 状态 FROM 票据入库单 WHERE 入库单编号 IN ('HT-10', 'HT-12') ORDER BY ID"),
                  QStringList({"在库", "在库"}));
-        QCOMPARE(issued(s->MSFlexGrid2), QStringList({"1|HT-10", "2|HT-12"}));
+        QCOMPARE(gridRows(s->MSFlexGrid2, {0, 2}), QStringList({"1|HT-10", "2|HT-12"}));
     }
 
     void screenshot()

@@ -3,6 +3,7 @@
 // and who got a bill. With KARSODEL_SCREENSHOTS naming a folder, screens are
 // saved there and a 60-row slip is printed there as PDF.
 
+#include "GridRows.h"
 #include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenActions.h"
@@ -62,18 +63,6 @@ QString records()
                " ('R1', '2024-00000004', 20, '21', NULL, '%1-04-01', NULL),"
                " ('R1', '2024-00000007', 50, '101', 0, NULL, '%1-04-01');")
         .arg(Year);
-}
-
-QStringList gridRows(FlexGrid* g, const QList<int>& cols)
-{
-    QStringList rows;
-    for (int r = 1; r < g->Rows(); ++r) {
-        QStringList cells;
-        for (int c : cols)
-            cells << g->TextMatrix(r, c);
-        rows << cells.join('|');
-    }
-    return rows;
 }
 
 void clickRecord(FlexGrid* g, int row)

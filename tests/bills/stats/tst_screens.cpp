@@ -2,6 +2,7 @@
 // commands, over the demo data. With KARSODEL_SCREENSHOTS naming a folder,
 // each screen is saved there after a count or lookup.
 
+#include "GridRows.h"
 #include "LongValues.h"
 #include "ScreenCheck.h"
 #include "ScreenTestCase.h"
@@ -35,18 +36,6 @@
 using namespace TestSupport;
 
 namespace {
-
-QStringList rows(FlexGrid* g, int from = 0)
-{
-    QStringList out;
-    for (int r = from; r < g->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < g->Cols(); ++c)
-            cells << g->TextMatrix(r, c);
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 QList<int> widths(FlexGrid* g)
 {
@@ -99,8 +88,9 @@ private slots:
         QVERIFY(s && s->isVisible());
         QCOMPARE(s->StatusBar1->panelText(2), QStringLiteral("郑凯"));
         QCOMPARE(s->StatusBar1->panelText(6), QStringLiteral("票据管理员"));
-        QCOMPARE(rows(s->MSFlexGrid1), QStringList({"序|票据状态|01 增值税普通发票|02 增值税专用发票|03 收款收据|"
-                                                    "04 停车费定额发票|05 代收水电费收据"}));
+        QCOMPARE(gridRows(s->MSFlexGrid1, {}, 0),
+                 QStringList({"序|票据状态|01 增值税普通发票|02 增值税专用发票|03 收款收据|"
+                              "04 停车费定额发票|05 代收水电费收据"}));
         // Export before a count: the header row alone, modeless.
         s->Command6->click();
         auto* x = Screens::existing<frmToExcel>();
@@ -112,9 +102,9 @@ private slots:
 
         const QStringList counted{"1|在库|1|1|3|2|2", "2|领用|1|1|3|2|3", "3|核销|0|0|1|1|0", "|合计|2|2|7|5|5"};
         s->Command4->click();
-        QCOMPARE(rows(s->MSFlexGrid1, 1), counted);
+        QCOMPARE(gridRows(s->MSFlexGrid1), counted);
         s->Command4->click();
-        QCOMPARE(rows(s->MSFlexGrid1, 1), counted);
+        QCOMPARE(gridRows(s->MSFlexGrid1), counted);
         saveShot(s, "frm票据库存情况统计");
     }
 
@@ -175,7 +165,7 @@ private slots:
         f->exec("DELETE FROM 票据类型;");
         auto* s = open<frm票据库存情况统计>(QStringLiteral("票据库存情况统计"));
         s->Command4->click();
-        QCOMPARE(rows(s->MSFlexGrid1), QStringList({"序|票据状态", "1|在库", "2|领用", "3|核销", "|合计"}));
+        QCOMPARE(gridRows(s->MSFlexGrid1, {}, 0), QStringList({"序|票据状态", "1|在库", "2|领用", "3|核销", "|合计"}));
         QVERIFY(Dialogs::shownPrompts().isEmpty());
     }
 
@@ -183,13 +173,13 @@ private slots:
     {
         auto* s = open<frm票据库存情况统计>(QStringLiteral("票据库存情况统计"));
         s->Command4->click();
-        const QStringList counted = rows(s->MSFlexGrid1);
+        const QStringList counted = gridRows(s->MSFlexGrid1, {}, 0);
         f->exec("DROP TABLE 票据入库单;");
         s->Command4->click();
         QCOMPARE(Dialogs::shown().size(), size_t(1));
         QCOMPARE(Dialogs::shown()[0].title, Platform::exeBaseName());
         QVERIFY(Dialogs::shown()[0].prompt.contains(QStringLiteral("票据入库单")));
-        QCOMPARE(rows(s->MSFlexGrid1), counted);
+        QCOMPARE(gridRows(s->MSFlexGrid1, {}, 0), counted);
         // The screen stays usable.
         s->Command3->click();
         QVERIFY(!Screens::existing<frm票据库存情况统计>());
@@ -215,7 +205,7 @@ private slots:
         QCOMPARE(s->TreeView2->keys(), QStringList({"P01", "P02", "P03", "P04", "P05"}));
         QCOMPARE(s->TreeView2->nodeText("P03"), QStringLiteral("03 收款收据"));
         QVERIFY(s->TreeView1->checkedKeys().isEmpty());
-        QCOMPARE(rows(s->MSFlexGrid1), QStringList({"序|部门名称|"}));
+        QCOMPARE(gridRows(s->MSFlexGrid1, {}, 0), QStringList({"序|部门名称|"}));
         QCOMPARE(s->MSFlexGrid1->ColWidth(2), 0);
 
         // A tick passes down the whole branch, an untick too.
@@ -241,7 +231,7 @@ private slots:
         QCOMPARE(Dialogs::shownPrompts(), QStringList({"请选择要统计的部门！", "请选择票据类型！"}));
         QCOMPARE(Dialogs::shown()[1].title, QStringLiteral("系统提示"));
         QCOMPARE(Dialogs::shown()[1].buttons, vbInformation);
-        QCOMPARE(rows(s->MSFlexGrid1), QStringList({"序|部门名称|"}));
+        QCOMPARE(gridRows(s->MSFlexGrid1, {}, 0), QStringList({"序|部门名称|"}));
         QCOMPARE(s->StatusBar1->panelText(7), QString());
 
         clickBox(s->Check2);
@@ -260,10 +250,10 @@ private slots:
             "11|东城物业管理处|-|-|-|-|-",
             "|合计：|1|1|3|2|3"};
         s->Command4->click();
-        QCOMPARE(rows(s->MSFlexGrid1), counted);
+        QCOMPARE(gridRows(s->MSFlexGrid1, {}, 0), counted);
         QCOMPARE(s->StatusBar1->panelText(7), QStringLiteral("统计完成！ "));
         s->Command4->click();
-        QCOMPARE(rows(s->MSFlexGrid1), counted);
+        QCOMPARE(gridRows(s->MSFlexGrid1, {}, 0), counted);
         // Whole department names.
         QVERIFY(s->MSFlexGrid1->ColWidth(1) >=
                 Platform::toTwips(QFontMetrics(s->MSFlexGrid1->gridFont()).horizontalAdvance("翠湖物业管理处")));
@@ -278,8 +268,9 @@ private slots:
         userTick(s->TreeView1, "$D0301", true);
         userTick(s->TreeView1, "$D03", true);
         s->Command4->click();
-        QCOMPARE(rows(s->MSFlexGrid1), QStringList({"序|部门名称|01 增值税普通发票|05 代收水电费收据",
-                                                    "1|翠湖物业管理处|0|2", "2|翠湖收费中心|0|0", "|合计：|0|2"}));
+        QCOMPARE(gridRows(s->MSFlexGrid1, {}, 0),
+                 QStringList({"序|部门名称|01 增值税普通发票|05 代收水电费收据", "1|翠湖物业管理处|0|2",
+                              "2|翠湖收费中心|0|0", "|合计：|0|2"}));
         // The type columns take the room left, less 200 twips each.
         FlexGrid* g = s->MSFlexGrid1;
         int sum = 0;
@@ -293,7 +284,7 @@ private slots:
         clickBox(s->Check2);
         s->Command4->click();
         QCOMPARE(s->StatusBar1->panelText(7), QString());
-        QCOMPARE(rows(s->MSFlexGrid1, 1).size(), 3);
+        QCOMPARE(gridRows(s->MSFlexGrid1).size(), 3);
     }
 
     // A bill type of 27 characters among the type columns shared out: its
@@ -345,14 +336,14 @@ private slots:
             const QList<int> start = widths(s->MSFlexGrid2);
             s->Combo1->setCurrentIndex(s->Combo1->findText(QStringLiteral("D03 翠湖物业管理处")));
             emit s->Combo1->activated(s->Combo1->currentIndex());
-            listed = rows(s->MSFlexGrid2);
+            listed = gridRows(s->MSFlexGrid2, {}, 0);
             widened = widths(s->MSFlexGrid2);
             for (int c = 0; c < start.size(); ++c)
                 QVERIFY(widened[c] >= start[c]);
             saveShot(s, "frm管理处现有票据查询");
             s->Combo1->setCurrentIndex(s->Combo1->findText(QStringLiteral("D05 南湾物业管理处")));
             emit s->Combo1->activated(s->Combo1->currentIndex());
-            shownAfterOther = rows(s->MSFlexGrid2);
+            shownAfterOther = gridRows(s->MSFlexGrid2, {}, 0);
             after = widths(s->MSFlexGrid2);
             QTimer::singleShot(0, [&] {
                 auto* x = Screens::existing<frmToExcel>();

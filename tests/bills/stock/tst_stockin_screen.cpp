@@ -2,6 +2,7 @@
 // the demo data. With KARSODEL_SCREENSHOTS naming a folder, the screen is
 // also saved there as PNG pictures.
 
+#include "GridRows.h"
 #include "LongValues.h"
 #include "ScreenActions.h"
 #include "ScreenCheck.h"
@@ -35,6 +36,9 @@ using namespace TestSupport;
 
 namespace {
 
+// Columns 1, 2, 7, 8 and 12 of every book row.
+const QList<int> ListedCols = {1, 2, 7, 8, 12};
+
 QStringList treeTexts(QTreeWidget* tree)
 {
     QStringList t;
@@ -49,17 +53,6 @@ QStringList comboTexts(QComboBox* combo)
     for (int i = 0; i < combo->count(); ++i)
         t << combo->itemText(i);
     return t;
-}
-
-// Columns 1, 2, 7, 8 and 12 of every book row.
-QStringList listed(FlexGrid* g)
-{
-    QStringList rows;
-    for (int r = 1; r < g->Rows(); ++r)
-        rows << QStringList{g->TextMatrix(r, 1), g->TextMatrix(r, 2), g->TextMatrix(r, 7), g->TextMatrix(r, 8),
-                            g->TextMatrix(r, 12)}
-                    .join('|');
-    return rows;
 }
 
 int count(const QString& sql)
@@ -281,7 +274,7 @@ private slots:
                 }
             }
         });
-        QCOMPARE(listed(s->MSFlexGrid1), expected);
+        QCOMPARE(gridRows(s->MSFlexGrid1, ListedCols), expected);
         QVERIFY(Dialogs::shown().empty());
         QVERIFY(!s->Command1->isEnabled() && !s->Command3->isEnabled() && !s->Command5->isEnabled());
     }
@@ -291,15 +284,15 @@ private slots:
         auto* s = open();
         chooseType(s, "03");
         query(s);
-        const QStringList before = listed(s->MSFlexGrid1);
+        const QStringList before = gridRows(s->MSFlexGrid1, ListedCols);
         // A machine filter without a machine ends the query silently.
         query(s, [&] { s->Check2[1]->setChecked(true); });
         QVERIFY(Dialogs::shown().empty());
-        QCOMPARE(listed(s->MSFlexGrid1), before);
+        QCOMPARE(gridRows(s->MSFlexGrid1, ListedCols), before);
         s->Check2[1]->setChecked(false);
         query(s, [&] { s->Check2[3]->setChecked(true); });
         QCOMPARE(Dialogs::shownPrompts(), QStringList{"请输入查询的票据编号"});
-        QCOMPARE(listed(s->MSFlexGrid1), before);
+        QCOMPARE(gridRows(s->MSFlexGrid1, ListedCols), before);
         // A group without tax types has no type chosen.
         Screens::unload(s, false);
         Dialogs::clearShown();
@@ -656,7 +649,7 @@ private slots:
             s->Text6->setText("00000001");
             s->Text7->setText("00000050");
         });
-        QCOMPARE(listed(s->MSFlexGrid1), QStringList{"收款收据|2024-00000001|||在库"});
+        QCOMPARE(gridRows(s->MSFlexGrid1, ListedCols), QStringList{"收款收据|2024-00000001|||在库"});
         QVERIFY(s->Text1->text().isEmpty() && !s->Command3->isEnabled());
         s->MSFlexGrid1->setFocus();
         QTest::keyClick(s->MSFlexGrid1, Qt::Key(key), Qt::KeyboardModifiers(mods));
@@ -694,7 +687,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(s));
         chooseType(s, "03");
         query(s);
-        const QStringList books = listed(s->MSFlexGrid1);
+        const QStringList books = gridRows(s->MSFlexGrid1, ListedCols);
         QVERIFY(books.size() > 1);
         s->MSFlexGrid1->setFocus();
         QTest::keyClick(s->MSFlexGrid1, Qt::Key_Down);
@@ -704,7 +697,7 @@ private slots:
         QTreeWidgetItem* type = s->TreeView1->currentItem();
         QTest::keyClick(s->TreeView1, Qt::Key_Down);
         QVERIFY(s->TreeView1->currentItem() != type);
-        QCOMPARE(listed(s->MSFlexGrid1), books);
+        QCOMPARE(gridRows(s->MSFlexGrid1, ListedCols), books);
         QTest::keyClick(s->TreeView1, Qt::Key_Return);
         QCOMPARE(s->MSFlexGrid1->Rows(), 1);
         QCOMPARE(s->Label1[16]->text(), QStringLiteral("查询票据类型：") + s->TreeView1->currentItem()->text(0));

@@ -2,6 +2,7 @@
 // and print, the tax cancellation of written-off books, and the
 // cancellation record browser.
 
+#include "GridRows.h"
 #include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenActions.h"
@@ -134,14 +135,6 @@ frm票据税务注销处理* openCancellation(Fixture& f, int books)
     s->Combo1->setCurrentIndex(i);
     emit s->Combo1->activated(i);
     return s;
-}
-
-QStringList listedBooks(FlexGrid* g)
-{
-    QStringList out;
-    for (int r = 1; r < g->Rows(); ++r)
-        out << g->TextMatrix(r, 0) + "|" + g->TextMatrix(r, 2);
-    return out;
 }
 
 } // namespace
@@ -911,7 +904,7 @@ private slots:
         };
         tick(2);
         confirm();
-        QCOMPARE(listedBooks(g), (QStringList{"1|K1", "2|K3", "3|K4", "4|K5"}));
+        QCOMPARE(gridRows(g, {0, 2}), (QStringList{"1|K1", "2|K3", "3|K4", "4|K5"}));
         tick(1);
         tick(3);
         QCOMPARE(s->Text1->text(), QStringLiteral("2"));
@@ -921,7 +914,7 @@ private slots:
                  (QStringList{"K1", "K2", "K4"}));
         QCOMPARE(column("SELECT 注销记录编号, 入库单编号 FROM 票据税务注销清单 ORDER BY 1, 2"),
                  (QStringList{"00001|K2", "00002|K1", "00002|K4"}));
-        QCOMPARE(listedBooks(g), (QStringList{"1|K3", "2|K5"}));
+        QCOMPARE(gridRows(g, {0, 2}), (QStringList{"1|K3", "2|K5"}));
     }
 
     // A book's count goes from the list's statement to the cancellation's

@@ -4,6 +4,7 @@
 // With KARSODEL_SCREENSHOTS naming a folder, the screen is also saved there
 // as a PNG picture.
 
+#include "GridRows.h"
 #include "LongValues.h"
 #include "PrintCheck.h"
 #include "ScreenActions.h"
@@ -52,19 +53,6 @@ QStringList treeTexts(QTreeWidget* tree)
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         t << tree->topLevelItem(i)->text(0);
     return t;
-}
-
-// Columns 0 to 14 of every book row.
-QStringList rows(FlexGrid* g)
-{
-    QStringList out;
-    for (int r = 1; r < g->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c <= 14; ++c)
-            cells << g->TextMatrix(r, c);
-        out << cells.join('|');
-    }
-    return out;
 }
 
 double w(double size, const QString& text)
@@ -198,7 +186,8 @@ private slots:
         QCOMPARE(s->管理人ID, 11);
         chooseDept(s, "D1");
         QCOMPARE(s->Text10->text(), QStringLiteral("D1 一部"));
-        QCOMPARE(rows(s->MSFlexGrid1), QStringList{"1||F|收据|2024/01/02|0001|0003|3|2|1|0|3.00|0|0.00|1"});
+        QCOMPARE(gridRows(s->MSFlexGrid1, firstColumns(15)),
+                 QStringList{"1||F|收据|2024/01/02|0001|0003|3|2|1|0|3.00|0|0.00|1"});
         QCOMPARE(s->MSFlexGrid1->TextMatrix(1, 15), QStringLiteral("…"));
         QVERIFY(s->MSFlexGrid1->TextMatrix(1, 16).toLongLong() > 0);
         QCOMPARE(s->MSFlexGrid1->ColWidth(16), 0);
@@ -382,9 +371,9 @@ private slots:
         clickCell(s, 3);
         confirm(s);
         FlexGrid* g = s->MSFlexGrid1;
-        QCOMPARE(rows(g).size(), 2);
-        QVERIFY(rows(g)[0].startsWith("1||B|"));
-        QVERIFY(rows(g)[1].startsWith("2||D|"));
+        QCOMPARE(gridRows(g, firstColumns(15)).size(), 2);
+        QVERIFY(gridRows(g, firstColumns(15))[0].startsWith("1||B|"));
+        QVERIFY(gridRows(g, firstColumns(15))[1].startsWith("2||D|"));
         clickCell(s, 1);
         QCOMPARE(boxes(s), (QStringList{"1", "2", "0", "0", "0", "0.40", "0.00"}));
         confirm(s);
@@ -396,8 +385,8 @@ private slots:
         QCOMPARE(booksWith("A"), (QStringList{"A", "C"}));
         QCOMPARE(booksWith("B"), QStringList{"B"});
         QCOMPARE(column("SELECT COUNT(*) FROM 票据核销 WHERE 入库单编号 = 'D'"), QStringList{"0"});
-        QCOMPARE(rows(g).size(), 1);
-        QVERIFY(rows(g)[0].startsWith("1||D|"));
+        QCOMPARE(gridRows(g, firstColumns(15)).size(), 1);
+        QVERIFY(gridRows(g, firstColumns(15))[0].startsWith("1||D|"));
     }
 
     // The department drop-down by the keys: it opens with the focus, the
@@ -516,7 +505,7 @@ private slots:
         Dialogs::clearShown();
         f->exec("CREATE TRIGGER no_lines BEFORE INSERT ON 票据核销 WHEN (SELECT COUNT(*) FROM 票据核销) >= 2"
                 " BEGIN SELECT RAISE(ABORT, '写入失败'); END;");
-        const QStringList grid = rows(s->MSFlexGrid1);
+        const QStringList grid = gridRows(s->MSFlexGrid1, firstColumns(15));
         const QStringList totals = boxes(s);
         Dialogs::queueAnswer(vbYes);
         Dialogs::queueAnswer(vbYes);
@@ -525,7 +514,7 @@ private slots:
         QVERIFY(Dialogs::shownPrompts().back().contains("写入失败"));
         QVERIFY(Dialogs::shownPrompts().back().endsWith("核销未完成，未保存任何数据。"));
         QCOMPARE(WriteOffFixture::snapshot(), before);
-        QCOMPARE(rows(s->MSFlexGrid1), grid);
+        QCOMPARE(gridRows(s->MSFlexGrid1, firstColumns(15)), grid);
         QCOMPARE(boxes(s), totals);
         QCOMPARE(s->Text8->text(), QStringLiteral("HX00003"));
 
@@ -537,7 +526,8 @@ private slots:
         Dialogs::queueAnswer(vbYes);
         s->Command2->click();
         QCOMPARE(Dialogs::shownPrompts().back(), QStringLiteral("票据核销处理完成！"));
-        QCOMPARE(rows(s->MSFlexGrid1), QStringList{"1||A|收据|2024/01/02|0001|0002|2|2|0|0|3.00|0|0.00|0"});
+        QCOMPARE(gridRows(s->MSFlexGrid1, firstColumns(15)),
+                 QStringList{"1||A|收据|2024/01/02|0001|0002|2|2|0|0|3.00|0|0.00|0"});
         QCOMPARE(boxes(s), (QStringList{"", "", "", "", "", "", ""}));
         QCOMPARE(s->Text8->text(), QStringLiteral("HX00004"));
         QCOMPARE(column("SELECT 入库单编号 FROM 票据核销 WHERE 核销记录编号 = 'HX00003' ORDER BY 入库单编号"),

@@ -1,6 +1,5 @@
 #include "bills/stock/books/BillBookViewerScreen.h"
 
-#include "bills/stock/StockCommon.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/FigureBox.h"
@@ -8,6 +7,7 @@
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/ListColumns.h"
 #include "reports/ExportScreen.h"
 #include "shell/Helpers.h"
 
@@ -56,19 +56,9 @@ QColor colourOf(CellColour c)
     return QColor();
 }
 
-// A grid's columns as designed, with `fixedCols` fixed columns and every
-// header cell centred.
-void setUpGrid(FlexGrid* grid, const std::vector<BillsStock::GridColumn>& columns, int fixedCols)
-{
-    BillsStock::setUpColumns(grid, columns, static_cast<int>(columns.size()));
-    grid->setFixedCols(fixedCols);
-}
-template <class Row> void setUpGrid(FlexGrid* grid, const ListColumns<Row>& columns, int fixedCols)
-{
-    BillsStock::setUpColumns(grid, columns, static_cast<int>(columns.size()));
-    grid->setFixedCols(fixedCols);
-}
-
+// Every header centred, each column starting as wide as its header and
+// blanks in the grid's font.
+const HeaderSetUp MeasuredHeaders{.width = HeaderSetUp::Width::Measured, .padding = CellPadding};
 // The bill list: 序 and the bill-number cell, both widened to their texts
 // from the width their headers and blanks give.
 const ListColumns<BillRow>& billColumns()
@@ -132,7 +122,10 @@ frm票据详细::frm票据详细()
     buildFilters();
     buildDetailPanel();
 
-    setUpGrid(MSFlexGrid3, billColumns(), 1);
+    setHeaders(*MSFlexGrid3, billColumns(), MeasuredHeaders);
+    MSFlexGrid3->setRows(1);
+    MSFlexGrid3->setFixedRows(1);
+    MSFlexGrid3->setFixedCols(1);
     MSFlexGrid3->setSelectionMode(flexSelectionByRow);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -182,7 +175,11 @@ void frm票据详细::buildPanels()
     showWholeFigures(Text3[2]);
     // A long "摘要" breaks into lines in its taller row.
     MSFlexGrid1->setWordWrap(true);
-    setUpGrid(MSFlexGrid1, {{QString(), flexAlignLeftCenter, 0}}, 0);
+    // No item columns until a book's layout gives them.
+    setHeaders(*MSFlexGrid1, HeaderColumns{{QString(), flexAlignLeftCenter, WidthRule::fixed(0)}}, MeasuredHeaders);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(0);
     QFont big = Label1[12]->font();
     big.setPointSize(26);
     big.setBold(true);
@@ -216,7 +213,10 @@ void frm票据详细::buildDetailPanel()
     Command6 = button(Picture3, "Command6", "输出EXCEL", {5340, 5190, 1155, 375});
     Command4 = button(Picture3, "Command4", "关闭", {6540, 5190, 1155, 375});
     setCloseButton(Picture3, Command4);
-    setUpGrid(MSFlexGrid2, detailColumns(), 2);
+    setHeaders(*MSFlexGrid2, detailColumns(), MeasuredHeaders);
+    MSFlexGrid2->setRows(1);
+    MSFlexGrid2->setFixedRows(1);
+    MSFlexGrid2->setFixedCols(2);
     Picture3->hide();
 }
 
@@ -259,12 +259,15 @@ void frm票据详细::applyLayout(const BookLayout& layout)
     MSFlexGrid1->setCols(1);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setFixedCols(0);
-    std::vector<BillsStock::GridColumn> design;
+    HeaderColumns design;
     for (const ItemColumn& c : columns_)
-        design.push_back({c.name, gridAlignment(c.alignment), c.blanks});
+        design.push_back({c.name, gridAlignment(c.alignment), WidthRule::kept(), {}, c.blanks});
     // One more column without header closes the row.
-    design.push_back({QString(), flexAlignLeftCenter, 0});
-    setUpGrid(MSFlexGrid1, design, 0);
+    design.push_back({QString(), flexAlignLeftCenter, WidthRule::fixed(0)});
+    setHeaders(*MSFlexGrid1, design, MeasuredHeaders);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(0);
     for (int c = 0; c < static_cast<int>(columns_.size()); ++c)
         if (columns_[static_cast<size_t>(c)].name == QStringLiteral("摘要")) {
             summaryCol_ = c;
