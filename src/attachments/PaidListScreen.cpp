@@ -9,6 +9,7 @@
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
+#include "platform/grid/ListColumns.h"
 #include "reports/ExportScreen.h"
 #include "reports/PrintGrid.h"
 #include "shell/DeptTree.h"

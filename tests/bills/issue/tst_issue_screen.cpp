@@ -318,9 +318,10 @@ private slots:
         clickRow(g1, 1);
         clickRow(g1, 3);
         click(s->Command6);
-        QCOMPARE(issued(g2), QStringList({"1|HT-10", "2|HT-12"}));
+        QCOMPARE(gridRows(g2, {0, 2}), QStringList({"1|HT-10", "2|HT-12"}));
         QCOMPARE(g2->TextMatrix(1, BillsIssue::IssueFixed), QStringLiteral("1"));
-        QCOMPARE(available(g1), QStringList({"1|代收水电费收据|HT-11|30|1|0.00", "2|收款收据|HT-9|50|201|0.00"}));
+        QCOMPARE(gridRows(g1, AvailableCols),
+                 QStringList({"1|代收水电费收据|HT-11|30|1|0.00", "2|收款收据|HT-9|50|201|0.00"}));
         QVERIFY(tickedRows(g1).isEmpty());
         QCOMPARE(s->Text1->text() + " " + s->Text2->text(), QStringLiteral("2 250.00"));
         // "<" waits for an issue row to be chosen.
@@ -330,8 +331,8 @@ private slots:
         clickRow(g2, 1);
         QVERIFY(s->Command7->isEnabled());
         click(s->Command7);
-        QCOMPARE(issued(g2), QStringList{"1|HT-12"});
-        QCOMPARE(available(g1).last(), QStringLiteral("3|停车费定额发票|HT-10|50|101|250.00"));
+        QCOMPARE(gridRows(g2, {0, 2}), QStringList{"1|HT-12"});
+        QCOMPARE(gridRows(g1, AvailableCols).last(), QStringLiteral("3|停车费定额发票|HT-10|50|101|250.00"));
         QCOMPARE(g1->TextMatrix(3, BillsIssue::AvailableFixed), QStringLiteral("1"));
         QVERIFY(tickedRows(g1).isEmpty());
         QCOMPARE(s->Text1->text() + " " + s->Text2->text(), QStringLiteral("1 0.00"));
@@ -349,7 +350,7 @@ private slots:
         clickRow(g1, 1);
         click(s->Command6);
         QCOMPARE(g1->Rows(), 1);
-        QCOMPARE(issued(g2), QStringList{"1|HT-10"});
+        QCOMPARE(gridRows(g2, {0, 2}), QStringList{"1|HT-10"});
     }
 
     // "<" moves back the issue row chosen last, by a click or the keys,
@@ -381,7 +382,7 @@ private slots:
         TestSupport::gridKey(g2, Qt::Key_Down);
         QVERIFY(s->Command7->isEnabled());
         click(s->Command7);
-        QCOMPARE(issued(g2), left);
+        QCOMPARE(gridRows(g2, {0, 2}), left);
         QVERIFY(!s->Command7->isEnabled());
         saveShot(s, "frm票据领用-keys");
     }
@@ -396,11 +397,12 @@ private slots:
         FlexGrid* g2 = s->MSFlexGrid2;
         clickRow(g1, 1);
         click(s->Command6);
-        QCOMPARE(issued(g2), QStringList{"1|HT-10"});
+        QCOMPARE(gridRows(g2, {0, 2}), QStringList{"1|HT-10"});
         chooseCombo(s->Combo1, "全部");
-        QCOMPARE(issued(g2), QStringList{"1|HT-10"});
-        QCOMPARE(available(g1), QStringList({"1|代收水电费收据|HT-11|30|1|0.00", "2|收款收据|HT-12|48|253|0.00",
-                                             "3|收款收据|HT-9|50|201|0.00"}));
+        QCOMPARE(gridRows(g2, {0, 2}), QStringList{"1|HT-10"});
+        QCOMPARE(gridRows(g1, AvailableCols),
+                 QStringList({"1|代收水电费收据|HT-11|30|1|0.00", "2|收款收据|HT-12|48|253|0.00",
+                              "3|收款收据|HT-9|50|201|0.00"}));
         // The same book offered a second time all the same.
         BillsIssue::BookRow again{"停车费定额发票", {}};
         again.book.number = "HT-10";
@@ -413,8 +415,9 @@ private slots:
         clickRow(g1, 4);
         clickRow(g1, 1);
         click(s->Command6);
-        QCOMPARE(issued(g2), QStringList({"1|HT-10", "2|HT-11"}));
-        QCOMPARE(available(g1), QStringList({"1|收款收据|HT-12|48|253|0.00", "2|收款收据|HT-9|50|201|0.00"}));
+        QCOMPARE(gridRows(g2, {0, 2}), QStringList({"1|HT-10", "2|HT-11"}));
+        QCOMPARE(gridRows(g1, AvailableCols),
+                 QStringList({"1|收款收据|HT-12|48|253|0.00", "2|收款收据|HT-9|50|201|0.00"}));
         QCOMPARE(s->Text1->text() + " " + s->Text2->text(), QStringLiteral("2 250.00"));
         chooseDepartment(s, "D02");
         chooseCombo(s->Combo3, "杨帆");

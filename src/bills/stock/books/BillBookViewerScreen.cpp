@@ -176,7 +176,7 @@ void frm票据详细::buildPanels()
     // A long "摘要" breaks into lines in its taller row.
     MSFlexGrid1->setWordWrap(true);
     // No item columns until a book's layout gives them.
-    setHeaders(*MSFlexGrid1, HeaderColumns{{QString(), flexAlignLeftCenter, WidthRule::fixed(0)}}, MeasuredHeaders);
+    setHeaders(*MSFlexGrid1, HeaderColumns{{QString(), flexAlignLeftCenter, WidthRule::fixed(0), {}}}, MeasuredHeaders);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(0);
@@ -263,7 +263,7 @@ void frm票据详细::applyLayout(const BookLayout& layout)
     for (const ItemColumn& c : columns_)
         design.push_back({c.name, gridAlignment(c.alignment), WidthRule::kept(), {}, c.blanks});
     // One more column without header closes the row.
-    design.push_back({QString(), flexAlignLeftCenter, WidthRule::fixed(0)});
+    design.push_back({QString(), flexAlignLeftCenter, WidthRule::fixed(0), {}});
     setHeaders(*MSFlexGrid1, design, MeasuredHeaders);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setFixedRows(1);
