@@ -682,7 +682,7 @@ private slots:
              [](const Row& r, int) { return QString::number(r.count); }},
         };
         auto g = grid(1, 3);
-        Forms::setHeaders(*g, columns);
+        Forms::setHeaders(*g, columns, {.width = Forms::HeaderSetUp::Width::Kept});
         const QString longName(40, QChar(0x6536));
         Forms::appendListRows(*g, columns, std::vector<Row>{{QStringLiteral("甲"), 3}, {longName, 12}}, songti(), 5);
         QCOMPARE(g->Cols(), 3);
@@ -717,7 +717,7 @@ private slots:
         auto g = grid(1, 2, 600);
         g->setFont(songti());
         g->resize(300, 200);
-        Forms::setHeaders(*g, columns);
+        Forms::setHeaders(*g, columns, {.width = Forms::HeaderSetUp::Width::Kept});
         Forms::appendListRows(*g, columns, std::vector<Row>{{QStringLiteral("华庭"), date}}, songti());
         QCOMPARE(g->ColWidth(0), 600);
         Forms::appendListRows(*g, columns, std::vector<Row>{{longName, date}}, songti());
