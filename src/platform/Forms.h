@@ -6,7 +6,7 @@
 
 #include "platform/App.h"
 #include "platform/FormsControls.h"
-#include "platform/db/Db.h"
+#include "platform/db/Errors.h"
 
 #include <QIcon>
 #include <QRect>

@@ -1,8 +1,9 @@
 // The pieces of conditions the screens' statements share (day ranges, LIKE
 // patterns, IN-list marks, the server's text order) and record numbers.
 
-#include "platform/db/Db.h"
+#include "platform/db/Conditions.h"
 
+#include "platform/db/Query.h"
 #include "platform/db/ServerCollation.h"
 
 #include <algorithm>

@@ -1,7 +1,9 @@
 // Values as they are bound and read: dates as sortable text for SQLite,
 // column values turned into dates, texts and flags on either database.
 
-#include "platform/db/Db.h"
+#include "platform/db/Values.h"
+
+#include "platform/db/DbConnection.h"
 #include "platform/db/ServerForm.h"
 
 #include <limits>
