@@ -264,6 +264,11 @@ private slots:
         QTest::newRow("negative") << QVariant(-(6913628383494.00 + 1000.01)) << "-6913628384494.0100";
         QTest::newRow("four places") << QVariant(98765432109.1234) << "98765432109.1234";
         QTest::newRow("half a unit") << QVariant(0.00005) << "0.0001";
+        QTest::newRow("half a unit on cents") << QVariant(1234.56785) << "1234.5679";
+        QTest::newRow("half a unit below") << QVariant(-1234.56785) << "-1234.5679";
+        QTest::newRow("sixteen digits") << QVariant(1234.567812345678) << "1234.5678";
+        QTest::newRow("largest whole units read at once") << QVariant(99999999999.9999) << "99999999999.9999";
+        QTest::newRow("past them, at 15 digits") << QVariant(100000000000.0001) << "100000000000.0000";
         QTest::newRow("below half a unit") << QVariant(0.0000499) << "0.0000";
         QTest::newRow("tiny") << QVariant(1e-300) << "0.0000";
         QTest::newRow("zero") << QVariant(0.0) << "0.0000";
@@ -286,6 +291,19 @@ private slots:
         QCOMPARE(m.text(4), amount == "-" ? QString() : amount);
         if (amount == "-" && value.typeId() == QMetaType::QString)
             QCOMPARE(m.storedText(), value.toString());
+    }
+
+    // Amounts of whole units (up to 15 digits) read as those units, on
+    // either side of every power of ten.
+    void storedUnitsReadExactly()
+    {
+        for (qint64 scale = 1; scale <= 100000000000000LL; scale *= 10)
+            for (qint64 k : {scale - 1, scale, scale + 1, scale * 3 + 7, scale * 9 - 3})
+                for (qint64 units : {k, -k}) {
+                    const double x = double(units) / 10000.0;
+                    const std::optional<Money> m = Money::fromVariant(QVariant(x), Dialect::Sqlite).amount();
+                    QVERIFY2(m && m->units() == units, qPrintable(QString::number(units)));
+                }
     }
 
     // A sum read with the largest of its amounts: a stored text that is no

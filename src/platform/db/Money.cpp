@@ -166,6 +166,17 @@ namespace {
 // units of 1/10000 (half away from zero); nothing past the range.
 std::optional<int64_t> unitsOfDouble(double x)
 {
+    // Nearly every stored amount lies within a few parts in 10^16 of a
+    // whole number of units, which its 15 digits then read exactly (below
+    // 10^11 a unit is a whole step of those digits, and the value is within
+    // half a step of it), so the digits need not be written. The check
+    // allows for the rounding of the division; anything it does not pass is
+    // read through the digits.
+    if (const double size = std::fabs(x); size < 1e11) {
+        const double units = std::nearbyint(x * 10000.0);
+        if (std::fabs(x - units / 10000.0) <= size * 1e-16)
+            return int64_t(units);
+    }
     // "-d.dddddddddddddde+XX": the 15 digits and the power of ten.
     char text[40];
     const auto written = std::to_chars(text, text + sizeof(text), x, std::chars_format::scientific, 14);
