@@ -43,6 +43,8 @@
 #include "shell/GroupTree.h"
 #include "shell/LoginRecord.h"
 #include "shell/VoucherPrint.h"
+#include "vouchers/ReceiptPrintScreen.h"
+#include "vouchers/ReimbursementPrintScreen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -343,8 +345,20 @@ void choose(QComboBox* combo, const QString& start)
         }
 }
 
+// Whether the window is still opening: a voucher print reads its sheets as
+// its activation runs, letting events through meanwhile.
+bool opening(QWidget* w)
+{
+    if (auto* v = dynamic_cast<frm财务凭证打印*>(w))
+        return v->opening();
+    if (auto* r = dynamic_cast<frm收款凭证打印*>(w))
+        return r->opening();
+    return false;
+}
+
 // Polls for a modal window while `open` runs: `steps` run on the first
-// `find` gives, then it closes. Nothing runs once `open` has returned.
+// `find` gives once it has opened, then it closes. Nothing runs once `open`
+// has returned.
 void whileModal(const std::function<void()>& open, const std::function<QWidget*()>& find,
                 const std::function<void(QWidget*)>& steps)
 {
@@ -353,7 +367,7 @@ void whileModal(const std::function<void()>& open, const std::function<QWidget*(
     *poll = [running, poll, find, steps] {
         if (!*running)
             return;
-        if (QWidget* w = find(); w && w->isVisible()) {
+        if (QWidget* w = find(); w && w->isVisible() && !opening(w)) {
             *running = false;
             settle();
             // What the user sees: the window once its activation loaded it
@@ -686,9 +700,7 @@ void vouchers(Capture& c)
             [id] {
                 Shell::openVoucherPrint({QStringLiteral("支付确认清单"), QString(), {id.toLongLong()}});
             },
-            // Not yet held to showing a figure: a voucher window opened
-            // again right after another is captured before it loads.
-            [&](QWidget* w) { c.window(w, QStringLiteral("财务凭证 ") + id, true); });
+            [&](QWidget* w) { c.window(w, QStringLiteral("财务凭证 ") + id); });
 }
 
 // Payroll: the finance manager with the salary right (E001, P001).
@@ -776,9 +788,7 @@ void audit(Capture& c)
                 s->Command7->click();
                 c.printed(name);
                 modalWindow([s] { s->Command5->click(); },
-                            // Not yet held to showing a figure, as the voucher
-                            // windows: captured before its sheet loads.
-                            [&](QWidget* w) { c.window(w, QStringLiteral("收款凭证 ") + name, true); });
+                            [&](QWidget* w) { c.window(w, QStringLiteral("收款凭证 ") + name); });
             }
         }
     };
