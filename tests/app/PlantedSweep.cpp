@@ -217,9 +217,13 @@ void Capture::window(QWidget* w, const QString& as, bool mayBeEmpty)
     for (FlexGrid* g : w->findChildren<FlexGrid*>())
         if (g->Rows() > 0)
             grid(g, prefix + g->objectName());
+    // A voucher print that refused its voucher (saying so) shows the bare
+    // layout, its sheet counter at none: no figure of the voucher.
+    static const QRegularExpression noSheet(QStringLiteral("^第 0 张 共 0 张$"));
     for (QLabel* l : w->findChildren<QLabel*>())
         if (shown(l, w) && !l->objectName().isEmpty())
-            figures_.cells.insert(prefix + l->objectName(), l->text());
+            figures_.cells.insert(prefix + l->objectName(),
+                                  noSheet.match(l->text()).hasMatch() ? QStringLiteral("(no sheet)") : l->text());
     for (QLineEdit* e : w->findChildren<QLineEdit*>())
         if (shown(e, w) && !e->objectName().isEmpty() && !qobject_cast<QDateTimeEdit*>(e->parentWidget()))
             figures_.cells.insert(prefix + e->objectName(), e->text());
@@ -584,7 +588,16 @@ void bookViewer(Capture& c)
     billDesk();
     for (const QString& book : TestSupport::column(QStringLiteral("SELECT 入库单编号 FROM 票据入库单 ORDER BY ID")))
         modal<frm票据详细>([book] { Shell::openBookViewer(book); },
-                           [&](frm票据详细* v) { c.window(v, QStringLiteral("票据详细 ") + book); });
+                           [&](frm票据详细* v) {
+                               c.window(v, QStringLiteral("票据详细 ") + book);
+                               // Each bill's invoicing lines.
+                               for (int r = 1; r < v->MSFlexGrid3->Rows(); ++r) {
+                                   v->MSFlexGrid3_Click(r);
+                                   settle();
+                                   if (v->MSFlexGrid1->Rows() > 1)
+                                       c.grid(v->MSFlexGrid1, QStringLiteral("票据详细 %1 开票 %2").arg(book).arg(r));
+                               }
+                           });
 }
 
 // Payments: the cashier (E002, P002).
@@ -785,6 +798,12 @@ void audit(Capture& c)
                 settle();
                 const QString name = QStringLiteral("%1 %2").arg(as, voucher->text(0));
                 c.window(s, name);
+                // Each attached bill's invoicing lines.
+                for (int r = 1; r < s->MSFlexGrid1->Rows(); ++r) {
+                    TestSupport::clickGridCell(s->MSFlexGrid1, r, 1);
+                    settle();
+                    c.grid(s->MSFlexGrid3, QStringLiteral("%1 开票 %2").arg(name).arg(r));
+                }
                 s->Command7->click();
                 c.printed(name);
                 modalWindow([s] { s->Command5->click(); },
