@@ -249,9 +249,9 @@ private slots:
     }
 
     // A value read as an amount, as the server's driver gives it: a double
-    // at the 15 significant digits it holds (as SQLite shows a REAL), so
-    // the sums the embedded file makes in doubles read as the amounts they
-    // stand for; a value that is no amount (an empty or blank text too) is
+    // by its exact value at the finest place its spacing keeps apart (so a
+    // sum made in doubles reads as the amount it stands for), none from
+    // 2^46; a value that is no amount (an empty or blank text too) is
     // unreadable, never 0, and keeps its text.
     void storedAmounts_data()
     {
@@ -600,7 +600,7 @@ private slots:
                                        << "-";
         QTest::newRow("text just past") << QVariant(QStringLiteral("922337203685477.5808")) << "-"
                                         << "-";
-        // The file holds it as a REAL: at its 15 digits past the range.
+        // The file holds it as a REAL, whose nearest double is past the range.
         QTest::newRow("text at the end") << QVariant(max) << max << "-";
         QTest::newRow("exponent text") << QVariant(QStringLiteral("1.8E+15")) << "-"
                                        << "-";
