@@ -156,6 +156,7 @@ const std::map<QString, Open>& openers()
                                                 })},
         {QStringLiteral("票据管理人员设置"),
          filled(QStringLiteral("票据管理人员设置"), [] { chooseItem(QStringLiteral("Combo1")); })},
+        {QStringLiteral("税务注销"), filled(QStringLiteral("税务注销"), [] { chooseItem(QStringLiteral("Combo1")); })},
         // The browsers list the demo's records, of 2024.
         {QStringLiteral("Frm票据领用记录"),
          [] {
@@ -702,6 +703,11 @@ void compareGrids(const QString& entry, QWidget* w, const Screens::ScreenRecord&
             });
             const Snapshot byClick = snapshot(w);
             closeEditors(w, g);
+            // A tick taken back by a second click, so the keys start from
+            // the row as the click found it (a count box empty before the
+            // first tick reads 0 after it is taken back).
+            if (tick && grid->isVisible())
+                act(w, [&] { clickGridCell(grid, first, col); });
             // By the keys: the cell made current by Left and Right, then Enter
             // (Space in a tick column).
             if (plain >= 0)
