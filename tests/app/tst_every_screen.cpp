@@ -1,6 +1,6 @@
-// Every screen the program opens (the menu's commands and what screens
-// open, by the openers below), opened as the user opens it with a clerk's
-// long values, and walked through what the kit recorded of it
+// Every screen the program opens (the menu's commands, the openers below,
+// and what each screen's buttons open), opened as the user opens it with a
+// clerk's long values, and walked through what the kit recorded of it
 // (Screens::records()): each grid's row chosen by a click and by Down
 // must change the same, each active cell must do the same by a click and
 // by Enter, a one-row list must be chosen by its first arrow, every Tab
@@ -29,9 +29,7 @@
 #include "platform/Screens.h"
 #include "platform/db/Db.h"
 #include "platform/grid/FlexGrid.h"
-#include "reports/ExportScreen.h"
 #include "reports/PrintPreviewScreen.h"
-#include "shell/AboutScreen.h"
 #include "shell/AttachmentHandOff.h"
 #include "shell/BookHandOffs.h"
 #include "shell/Commands.h"
@@ -207,15 +205,6 @@ const std::map<QString, Open>& openers()
              s->Text7->setText(QStringLiteral("00000050"));
              s->Command6->click();
          }},
-        {QStringLiteral("frmToExcel"),
-         [] {
-             // The export of a list the user sees: the stock-in list.
-             Shell::runCommand(QStringLiteral("票据入库"));
-             FlexGrid* list = Screens::existing<frm票据入库>()->MSFlexGrid1;
-             frmToExcel* x = Screens::load<frmToExcel>();
-             x->Config(list, QStringLiteral("票据入库"), QStringLiteral("票据入库"));
-             Screens::showModal(x);
-         }},
         {QStringLiteral("frm打印预览"),
          [] {
              frm打印预览* f = frm打印预览::BeginPreview();
@@ -241,7 +230,6 @@ const std::map<QString, Open>& openers()
              clickGridCell(s->MSFlexGrid1, s->MSFlexGrid1->FixedRows(), s->MSFlexGrid1->FixedCols());
              s->Command6->click();
          }},
-        {QStringLiteral("frmAbout"), [] { Screens::show<frmAbout>(); }},
         // The designer's command is off in the menu as laid out.
         {QStringLiteral("报销凭证格式设置"), [] { Shell::runCommand(QStringLiteral("报销凭证格式设置")); }},
         {QStringLiteral("报销支付确认"),
@@ -325,11 +313,7 @@ const std::map<QString, QString>& unopened()
 {
     static const std::map<QString, QString> map = {
         {QStringLiteral("frmLogin"), QStringLiteral("the sign-in runs before the main window; tst_login holds it")},
-        {QStringLiteral("frm财务凭证打印"),
-         QStringLiteral("opened from a reimbursement the workbench prints; tst_print_screen checks it")},
         {QStringLiteral("FontDialog"), QStringLiteral("the designer's font dialog, scripted by its tests")},
-        {QStringLiteral("frm收款凭证打印"),
-         QStringLiteral("opened from an income voucher in the audit; tst_receipt_print checks it")},
     };
     return map;
 }
@@ -1078,6 +1062,8 @@ bool followOpeners(const QString& entry, QWidget* w, const CheckOpened& check, Q
                 p->hide();
                 continue;
             }
+            if (const QString f = focusFault(w); !f.isEmpty())
+                faults << QStringLiteral("%1: %2 shown, %3").arg(by, controlName(p), f);
             QWidget* f = QApplication::focusWidget();
             QTest::keyClick(f && p->isAncestorOf(f) ? f : p, Qt::Key_Escape);
             QApplication::processEvents();
