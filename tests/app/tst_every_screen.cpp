@@ -1064,6 +1064,7 @@ bool followOpeners(const QString& entry, QWidget* w, const CheckOpened& check, Q
             }
             if (const QString f = focusFault(w); !f.isEmpty())
                 faults << QStringLiteral("%1: %2 shown, %3").arg(by, controlName(p), f);
+            saveShot(w->window(), QStringLiteral("panel-%1-%2").arg(by, controlName(p)).replace(QLatin1Char(' '), '_'));
             QWidget* f = QApplication::focusWidget();
             QTest::keyClick(f && p->isAncestorOf(f) ? f : p, Qt::Key_Escape);
             QApplication::processEvents();
