@@ -1560,7 +1560,9 @@ void checkWindow(const QString& entry, QWidget* w, QStringList& faults, QStringL
     const QPointer<QWidget> alive(w);
     QApplication::processEvents();
     const QString cls = Screens::classNameOf(w);
-    classesChecked().insert(cls);
+    // Checked whole only where its buttons are followed too.
+    if (depth < 2)
+        classesChecked().insert(cls);
     const auto rec = Screens::recordOf(cls);
     QStringList seen;
     faults << screenFaults(w);
