@@ -22,6 +22,7 @@
 #include "bills/stock/StockInScreen.h"
 #include "bills/writeoff/TaxCancelRecordsScreen.h"
 #include "bills/writeoff/WriteOffRecordsScreen.h"
+#include "payments/ConfirmationBrowserScreen.h"
 #include "payments/PaymentWorkbenchScreen.h"
 #include "platform/Dialogs.h"
 #include "platform/FocusMark.h"
@@ -50,6 +51,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -238,6 +240,20 @@ const std::map<QString, Open>& openers()
              auto* s = Screens::existing<frm报销支付确认>();
              s->Check1->click();
              s->Command12->click();
+         }},
+        // The voucher print a payment record's 打印支付凭证 opens, on the
+        // record's first line.
+        {QStringLiteral("财务凭证打印"),
+         [] {
+             Shell::runCommand(QStringLiteral("支付确认清单查询和打印"));
+             auto* s = Screens::existing<frm报销支付确认单>();
+             s->Check1[0]->setChecked(false);
+             s->Command2->click();
+             s->List1->setCurrentRow(0);
+             FlexGrid* g = s->shownGrid();
+             if (g->Rows() > g->FixedRows())
+                 clickGridCell(g, g->FixedRows(), g->FixedCols());
+             s->Command4->click();
          }},
         {QStringLiteral("frm票据税务注销记录"),
          [] {
@@ -1414,6 +1430,14 @@ const std::map<QString, FocusCase>& focusCases()
           {},
           {{QStringLiteral("open:报销支付确认"), QString()},
            {QStringLiteral("Ctrl+Tab"), QStringLiteral("frm奖金财务处理")}}}},
+        {QStringLiteral("财务凭证打印 approvals panel"),
+         {QStringLiteral("财务凭证打印"),
+          {},
+          {{QStringLiteral("focus:Command5"), QStringLiteral("Command5")},
+           {QStringLiteral("Space"), QStringLiteral("Picture6")},
+           {QStringLiteral("Tab"), QStringLiteral("Picture6")},
+           {QStringLiteral("Tab"), QStringLiteral("Picture6")},
+           {QStringLiteral("Escape"), QStringLiteral("Command5")}}}},
         {QStringLiteral("奖金财务处理 history mode"),
          {QStringLiteral("奖金财务处理"),
           {},
