@@ -983,19 +983,20 @@ using CheckOpened = std::function<void(const QString& entry, QWidget* opened)>;
 // button, close by Escape and give the focus back to the button; a screen
 // or dialog it opens that the run has not checked yet is checked where it
 // stands (`check`), then closed; after it the focus must be on the screen.
-// 退出 goes last, as it closes the screen. False when the screen closed.
+// False when a button closed the screen.
 bool followOpeners(const QString& entry, QWidget* w, const CheckOpened& check, QStringList& faults,
                    QStringList& compared)
 {
     const QPointer<QWidget> screen(w);
     QList<QPointer<QAbstractButton>> buttons;
-    QList<QPointer<QAbstractButton>> last;
     // From the last one made back: a query at the top would empty the list
-    // the buttons below it act on.
+    // the buttons below it act on. 退出 and 关闭 close the screen.
     const QList<QAbstractButton*> made = actionButtons(w);
-    for (auto it = made.crbegin(); it != made.crend(); ++it)
-        ((*it)->text().contains(QStringLiteral("退出")) ? last : buttons) << *it;
-    buttons << last;
+    for (auto it = made.crbegin(); it != made.crend(); ++it) {
+        const QString text = (*it)->text().simplified().remove(QLatin1Char(' '));
+        if (text != QStringLiteral("退出") && text != QStringLiteral("关闭"))
+            buttons << *it;
+    }
     for (const QPointer<QAbstractButton>& b : buttons) {
         if (!screen || !screen->isVisible())
             return false;
@@ -1596,6 +1597,19 @@ void checkWindow(const QString& entry, QWidget* w, QStringList& faults, QStringL
     if (rec)
         compareGrids(entry, w, *rec, faults, seen);
     shotByKeys(entry, w, rec ? &*rec : nullptr);
+    // What its buttons open, from the screen as the clerk has it (before
+    // the long values below, which no button should store).
+    if (depth < 2 && !followOpeners(
+                         entry, w,
+                         [&](const QString& by, QWidget* opened) {
+                             checkWindow(by + QStringLiteral(" > ") + Screens::classNameOf(opened), opened, faults,
+                                         compared, windows, depth + 1);
+                         },
+                         faults, seen)) {
+        qInfo().noquote() << QStringLiteral("%1 (%2): closed by a button; %3").arg(entry, cls, seen.join("; "));
+        compared << seen;
+        return;
+    }
     fillLongValues(w);
     saveShot(w, QStringLiteral("every-") + entry);
     for (const QString& f : screenFaults(w))
@@ -1607,16 +1621,7 @@ void checkWindow(const QString& entry, QWidget* w, QStringList& faults, QStringL
     for (const QString& f : screenFaults(w))
         if (!faults.contains(f))
             faults << f + QStringLiteral(" (after Tab)");
-    bool open = true;
-    if (depth < 2)
-        open = followOpeners(
-            entry, w,
-            [&](const QString& by, QWidget* opened) {
-                checkWindow(by + QStringLiteral(" > ") + Screens::classNameOf(opened), opened, faults, compared,
-                            windows, depth + 1);
-            },
-            faults, seen);
-    if (open && alive)
+    if (alive)
         checkEscape(entry, w, rec ? &*rec : nullptr, faults);
     for (const Screens::ShownWindow& sw : Screens::shownWindows())
         windows << sw;
