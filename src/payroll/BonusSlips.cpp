@@ -375,11 +375,7 @@ std::vector<PaidSlip> readBatchSlips(const QString& batch, Db::DbConnection& con
         Db::column("d.职能部门名称", &S::department),
         Db::column("s.日期", &S::madeOn),
         optionalAmount("s.总金额", &S::total),
-        Db::column<S>(QStringLiteral("s.总人数"),
-                      [](S& s, const Db::Query& q, int at) {
-                          if (!q.isNull(at))
-                              s.people = q.count(at);
-                      }),
+        Db::column("s.总人数", &S::people),
         Db::column("i.项目名称", &S::item),
         // The budget source's label, from three columns.
         {{QStringLiteral("s.预算, s.预算部门, s.所在部门预算")},

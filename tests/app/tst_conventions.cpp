@@ -73,10 +73,6 @@ QSet<QString> gridTextReaders()
 QSet<QString> numberReaders()
 {
     static const QMap<QString, QString> readers = {
-        {QStringLiteral("src/attachments/AttachmentFiles.cpp: t.id = q.value(0).toLongLong();"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/attachments/AttachmentRecords.cpp: r.id = q.value(15).toLongLong();"),
-         QStringLiteral("an ID")},
         {QStringLiteral("src/bills/issue/IssueBooks.cpp: b.remaining = r.value(5).toInt();"),
          QStringLiteral("剩余份数, a COUNT(*) of the book's bills: the database counts")},
         {QStringLiteral("src/bills/issue/IssueBooks.cpp: b.fixedValue = r.value(7).toInt() != 0;"),
@@ -160,27 +156,14 @@ QSet<QString> numberReaders()
         {QStringLiteral("src/bills/writeoff/WriteOff.cpp: const bool taken = blank || !exists.next() || "
                         "exists.value(0).toLongLong() != 0;"),
          QStringLiteral("a COUNT(*) of rows: the database counts")},
-        {QStringLiteral("src/income/IncomeVouchers.cpp: n.id = q.value(1).toLongLong();"), QStringLiteral("an ID")},
-        {QStringLiteral("src/income/PeriodClosings.cpp: return Closing{q.value(0).toLongLong(), q.text(1), q.text(2), "
-                        "q.text(3), q.text(4)};"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/payments/ConfirmationRecords.cpp: return RecordEntry{r.value(0).toLongLong(), r.text(1), "
-                        "listDay(r.value(2))};"),
-         QStringLiteral("an ID")},
         {QStringLiteral("src/payments/Confirmations.cpp: const qint64 serial = Db::scalar(max.exec()).toLongLong();"),
          QStringLiteral("the largest 流水号: a serial")},
         {QStringLiteral(
              "src/payments/Confirmations.cpp: const qint64 serial = Db::scalar(largest.exec()).toLongLong();"),
          QStringLiteral("the largest 流水号: a serial")},
         {QStringLiteral(
-             "src/payments/ReimbursementDetail.cpp: files.value(0).toLongLong(), files.text(1), files.text(2),"),
-         QStringLiteral("an ID")},
-        {QStringLiteral(
              "src/payroll/SalaryBatches.cpp: const qint64 serial = Db::scalar(largest.exec()).toLongLong();"),
          QStringLiteral("the largest 流水号: a serial")},
-        {QStringLiteral("src/payments/ReimbursementDetail.cpp: DetailLine l{q.value(3).toLongLong(), q.text(0), "
-                        "storedOrNone(q, 1), storedOrNone(q, 2)};"),
-         QStringLiteral("an ID")},
         {QStringLiteral("src/payroll/BonusSlips.cpp: const qint64 serial = Db::scalar(largest.exec()).toLongLong();"),
          QStringLiteral("the largest 流水号: a serial")},
         {QStringLiteral("src/payroll/SalaryLists.cpp: return q.next() && q.value(0).toLongLong() > 0;"),
@@ -191,8 +174,6 @@ QSet<QString> numberReaders()
          QStringLiteral("GroupPrivilege.Popedom: a right's flag")},
         {QStringLiteral("src/vouchers/LayoutDesigner.cpp: into.rows[{t, "
                         "row.value(QStringLiteral(\"ID\")).toLongLong()}] = values.join(QChar(0x1f));"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/vouchers/ReimbursementVoucher.cpp: h.attachmentLineId = a.value(0).toLongLong();"),
          QStringLiteral("an ID")},
     };
     return QSet<QString>(readers.keyBegin(), readers.keyEnd());

@@ -10,19 +10,28 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace Db {
 
+namespace Detail {
+template <typename T> inline constexpr bool isOptional = false;
+template <typename T> inline constexpr bool isOptional<std::optional<T>> = true;
+} // namespace Detail
+
 // A column's value as the row keeps it: a text (Query::text), a raw value,
 // a key or a whole number, a measure that is no amount (a layout's
 // positions and sizes), a flag (toBool), an amount (Query::money), a count
-// (Query::count), a day (Query::dateAt) or a moment (Query::dateTimeAt).
+// (Query::count), a day (Query::dateAt) or a moment (Query::dateTimeAt);
+// any of them as an optional, none when Null.
 template <typename T> T readAs(const Query& q, int i)
 {
-    if constexpr (std::is_same_v<T, QString>)
+    if constexpr (Detail::isOptional<T>)
+        return q.isNull(i) ? T() : T(readAs<typename T::value_type>(q, i));
+    else if constexpr (std::is_same_v<T, QString>)
         return q.text(i);
     else if constexpr (std::is_same_v<T, QVariant>)
         return q.value(i);
@@ -61,6 +70,8 @@ public:
     };
 
     Columns(std::initializer_list<Column> columns) : columns_(columns) {}
+    // Columns put together in turn (one table's columns and another's).
+    explicit Columns(std::vector<Column> columns) : columns_(std::move(columns)) {}
 
     // The select list of a statement, or of a UNION's branch: each entry's
     // expressions in order, comma-separated.
