@@ -1383,7 +1383,7 @@ private slots:
 
         // Every source outside the dialect helper.
         const QString dialectHelper = TestSupport::sourceFile("src/platform/db/Dialect.cpp");
-        const QString dialectHeader = TestSupport::sourceFile("src/platform/db/Db.h");
+        const QString dialectHeader = TestSupport::sourceFile("src/platform/db/Dialect.h");
         QStringList found;
         QDirIterator it(TestSupport::sourceFile("src"), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
