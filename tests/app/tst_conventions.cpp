@@ -131,24 +131,16 @@ const QMap<QString, QString>& numberReaders()
          QStringLiteral("COUNT(*) of 票据领用清单: a count the database makes, never a stored figure")},
         {QStringLiteral("src/bills/stock/Books.cpp: b.id = q.value(14).toLongLong();"),
          QStringLiteral("票据入库单.ID: a row's ID")},
-        {QStringLiteral("src/bills/stock/Books.cpp: return Db::scalar("),
-         QStringLiteral("COUNT(*) of 票据入库单: a count the database makes, never a stored figure")},
         {QStringLiteral("src/bills/stock/Books.cpp: return Db::scalar(QStringLiteral(\"SELECT MAX(流水号) FROM "
                         "票据入库单%1\").arg(Db::Sql::updateLock())).toLongLong();"),
          QStringLiteral("MAX(票据入库单.流水号): a serial")},
         {QStringLiteral("src/bills/stock/Issues.cpp: return Db::scalar(QStringLiteral(\"SELECT MAX(流水号) FROM "
                         "票据领用记录%1\").arg(Db::Sql::updateLock())).toLongLong();"),
          QStringLiteral("MAX(票据领用记录.流水号): a serial")},
-        {QStringLiteral("src/bills/stock/Issues.cpp: if (Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
-                        "票据领用记录%1 WHERE 票据领用记录编号 = ?\")"),
-         QStringLiteral("COUNT(*) of 票据领用记录: a count the database makes, never a stored figure")},
         {QStringLiteral("src/bills/stock/books/BillBookViewer.cpp: b.id = q.value(first + 5).toLongLong();"),
          QStringLiteral("票据.ID: a row's ID")},
         {QStringLiteral("src/bills/writeoff/Records.cpp: b.id = q.value(0).toLongLong();"),
          QStringLiteral("票据入库单.ID: a row's ID")},
-        {QStringLiteral(
-             "src/bills/writeoff/Records.cpp: const bool taken = !exists.next() || exists.value(0).toLongLong() != 0;"),
-         QStringLiteral("COUNT(*) of 票据税务注销记录: a count the database makes, never a stored figure")},
         {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.written = q.value(at + 1).toInt();"),
          QStringLiteral("COUNT(…) of 票据 (written): a count the database makes, never a stored figure")},
         {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.voided = q.value(at + 2).toInt();"),
@@ -161,9 +153,6 @@ const QMap<QString, QString>& numberReaders()
          QStringLiteral("COUNT(…) of 票据 (written off): a count the database makes, never a stored figure")},
         {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.lineId = q.value(at + 7).toLongLong();"),
          QStringLiteral("票据领用清单.ID: a row's ID")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: const bool taken = blank || !exists.next() || "
-                        "exists.value(0).toLongLong() != 0;"),
-         QStringLiteral("COUNT(*) of 票据核销记录: a count the database makes, never a stored figure")},
         {QStringLiteral("src/income/IncomeVouchers.cpp: n.id = q.value(1).toLongLong();"),
          QStringLiteral("收入凭证.ID: a row's ID")},
         {QStringLiteral("src/income/PeriodClosings.cpp: return Closing{q.value(0).toLongLong(), q.text(1), q.text(2), "
