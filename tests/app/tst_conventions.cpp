@@ -361,6 +361,61 @@ private slots:
         }
     }
 
+    // A reader of several columns by position, as a lambda, a function or a
+    // local query; a single value, reads by name and a column table's own
+    // reads pass.
+    void positionalReaders_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+
+        const QString rules = QStringLiteral("src/bills/stock/Books.cpp");
+        QTest::newRow("lambda of two columns")
+            << rules
+            << QStringLiteral("return Db::readVector(sql, {}, [](const Db::Query& q) {\n"
+                              "    return Row{q.text(0), q.value(1)};\n});\n")
+            << 1;
+        QTest::newRow("function, spaced, from a place")
+            << rules
+            << QStringLiteral("\nBook bookAt(const Db::Query &r, int first)\n{\n    Book b;\n"
+                              "    b.id = r.isNull( first ) ? 0 : 1;\n    b.day = r.dateAt(first + 1);\n"
+                              "    return b;\n}\n")
+            << 2;
+        QTest::newRow("local query")
+            << rules
+            << QStringLiteral("void f()\n{\n    Db::Query q(sql);\n    q.run(n);\n    if (!q.next())\n"
+                              "        return;\n    const int id = q.money(0);\n    use(q.count(1));\n}\n")
+            << 3;
+        QTest::newRow("in the data layer")
+            << QStringLiteral("src/platform/db/Columns.h")
+            << QStringLiteral("Row read(const Query& q) { return {q.text(0), q.text(1)}; }\n") << 0;
+        QTest::newRow("one value, names, a column's own reads")
+            << rules
+            << QStringLiteral("auto a = [](const Db::Query& q) { return q.text(0).trimmed() + q.text(0); };\n"
+                              "auto b = [](const Db::Query& q) {\n"
+                              "    return Row{q.text(QStringLiteral(\"ID\")), q.value(\"名称\")};\n};\n"
+                              "auto c = [](Row& r, const Db::Query& q, int at) {\n"
+                              "    r.x = q.isNull(at) ? QString() : q.text(at);\n};\n"
+                              "auto d = [](const Db::Query& q) { return q.moneySum(at, at + 1); };\n"
+                              "Row e(const Db::Query& q);\nRow g(const Db::Query& q) { return columns.read(q); }\n"
+                              "// [](const Db::Query& q) { return Row{q.text(0), q.text(1)}; }\n")
+            << 0;
+    }
+    void positionalReaders()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        const QStringList found = Conventions::positionalReaders({{path, text}});
+        if (line == 0) {
+            QCOMPARE(found, QStringList());
+        } else {
+            QCOMPARE(found.size(), 1);
+            QVERIFY2(found[0].startsWith(QStringLiteral("%1:%2: ").arg(path).arg(line)), qPrintable(found[0]));
+        }
+    }
+
     void crossAreaIncludes_data()
     {
         QTest::addColumn<QString>("path");
@@ -713,6 +768,7 @@ private slots:
     // The tree itself.
     void treeHasNoSqlInScreens() { verifyNone(Conventions::sqlInScreens(tree())); }
     void treeReadsRowsThroughTheDataLayer() { verifyNone(Conventions::handRowLoops(tree())); }
+    void treeReadsRowsThroughTheirColumns() { verifyNone(Conventions::positionalReaders(tree())); }
     void treeIncludesFollowTheLayerMap() { verifyNone(Conventions::crossAreaIncludes(tree())); }
     void treeLinksFollowTheLayerMap()
     {

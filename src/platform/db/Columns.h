@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -19,10 +20,17 @@ namespace Db {
 // A column's value as the row keeps it: a text (Query::text), a raw value,
 // a key or a whole number, a flag (toBool), an amount (Query::money), a
 // count (Query::count), a day (Query::dateAt) or a moment
-// (Query::dateTimeAt).
+// (Query::dateTimeAt); an optional one of these is none when Null.
+template <typename T> struct IsOptional : std::false_type {
+};
+template <typename T> struct IsOptional<std::optional<T>> : std::true_type {
+};
+
 template <typename T> T readAs(const Query& q, int i)
 {
-    if constexpr (std::is_same_v<T, QString>)
+    if constexpr (IsOptional<T>::value)
+        return q.isNull(i) ? T() : T(readAs<typename T::value_type>(q, i));
+    else if constexpr (std::is_same_v<T, QString>)
         return q.text(i);
     else if constexpr (std::is_same_v<T, QVariant>)
         return q.value(i);
@@ -59,6 +67,11 @@ public:
     };
 
     Columns(std::initializer_list<Column> columns) : columns_(columns) {}
+    // `first`'s columns, then `more`.
+    Columns(const Columns& first, const std::vector<Column>& more) : columns_(first.columns_)
+    {
+        columns_.insert(columns_.end(), more.begin(), more.end());
+    }
 
     // The select list of a statement, or of a UNION's branch: each entry's
     // expressions in order, comma-separated.
@@ -136,6 +149,19 @@ template <typename Row> typename Columns<Row>::Column sum(const QString& expr, S
 {
     return {QStringList{moneySum(expr)}, 2,
             [member](Row& r, const Query& q, int at) { r.*member = q.moneySum(at, at + 1); }};
+}
+// The same in dialect `d`, for a statement run on another connection.
+template <typename Row> typename Columns<Row>::Column sum(const QString& expr, StoredMoney Row::*member, Dialect d)
+{
+    return {QStringList{moneySum(expr, d)}, 2,
+            [member](Row& r, const Query& q, int at) { r.*member = q.moneySum(at, at + 1); }};
+}
+
+// A sum and its unreadable value selected by `sql` ("r.sum, r.unreadable",
+// as a subquery's moneySum gives them), read with Query::moneySum.
+template <typename Row> typename Columns<Row>::Column selectedSum(const QString& sql, StoredMoney Row::*member)
+{
+    return {QStringList{sql}, 2, [member](Row& r, const Query& q, int at) { r.*member = q.moneySum(at, at + 1); }};
 }
 
 // The same sum over the rows of a scalar subquery, "(SELECT … <from>)":
