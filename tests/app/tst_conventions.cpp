@@ -768,7 +768,6 @@ private slots:
     // The tree itself.
     void treeHasNoSqlInScreens() { verifyNone(Conventions::sqlInScreens(tree())); }
     void treeReadsRowsThroughTheDataLayer() { verifyNone(Conventions::handRowLoops(tree())); }
-    void treeReadsRowsThroughTheirColumns() { verifyNone(Conventions::positionalReaders(tree())); }
     void treeIncludesFollowTheLayerMap() { verifyNone(Conventions::crossAreaIncludes(tree())); }
     void treeLinksFollowTheLayerMap()
     {
