@@ -13,7 +13,7 @@ namespace WriteOff {
 namespace {
 
 // The counted bills of one issue line `l` over its bills `b`.
-template <class Book> Db::Columns<Book> countedColumns(Db::Dialect d)
+template <class Book> std::vector<typename Db::Columns<Book>::Column> countedColumns(Db::Dialect d)
 {
     const QString written = QStringLiteral("CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL THEN b.金额 END");
     const QString unpaid = QStringLiteral("CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1"
@@ -38,18 +38,19 @@ template <class Book> Db::Columns<Book> countedColumns(Db::Dialect d)
 Db::Columns<IssuedBook> issuedBookColumns(Db::Dialect d)
 {
     using B = IssuedBook;
-    return Db::Columns<B>(countedColumns<B>(d),
-                          {
-                              Db::column<B>(QStringLiteral("r.领用日期"),
-                                            [](B& b, const Db::Query& q, int at) {
-                                                b.issued =
-                                                    isoDay(q.value(at)).replace(QLatin1Char('-'), QLatin1Char('/'));
-                                            }),
-                              Db::column("k.起始编号", &B::first),
-                              Db::column("k.终止编号", &B::last),
-                              Db::column("t.票据类型代号", &B::typeCode),
-                              Db::column("t.票据类型", &B::typeName),
-                          });
+    std::vector<Db::Columns<B>::Column> columns = countedColumns<B>(d);
+    columns.insert(columns.end(),
+                   {
+                       Db::column<B>(QStringLiteral("r.领用日期"),
+                                     [](B& b, const Db::Query& q, int at) {
+                                         b.issued = isoDay(q.value(at)).replace(QLatin1Char('-'), QLatin1Char('/'));
+                                     }),
+                       Db::column("k.起始编号", &B::first),
+                       Db::column("k.终止编号", &B::last),
+                       Db::column("t.票据类型代号", &B::typeCode),
+                       Db::column("t.票据类型", &B::typeName),
+                   });
+    return Db::Columns<B>(std::move(columns));
 }
 
 QVariant textOrNull(const QString& s)
@@ -170,7 +171,7 @@ QString changedBook(const std::vector<TickedBook>& books, Db::DbConnection& conn
     QVariantList ids;
     for (const TickedBook& b : books)
         ids << b.lineId;
-    const Db::Columns<TickedBook> counted = countedColumns<TickedBook>(conn.dialect());
+    const Db::Columns<TickedBook> counted(countedColumns<TickedBook>(conn.dialect()));
     Db::forEachSlice(ids, [&](const QString& marks, const QVariantList& slice) {
         const QString sql = QStringLiteral("SELECT ") + counted.select() +
                             QStringLiteral(" FROM 票据领用清单 l%1"

@@ -17,18 +17,19 @@
 
 namespace Db {
 
-// A column's value as the row keeps it: a text (Query::text), a raw value,
-// a key or a whole number, a flag (toBool), an amount (Query::money), a
-// count (Query::count), a day (Query::dateAt) or a moment
-// (Query::dateTimeAt); an optional one of these is none when Null.
-template <typename T> struct IsOptional : std::false_type {
-};
-template <typename T> struct IsOptional<std::optional<T>> : std::true_type {
-};
+namespace Detail {
+template <typename T> inline constexpr bool isOptional = false;
+template <typename T> inline constexpr bool isOptional<std::optional<T>> = true;
+} // namespace Detail
 
+// A column's value as the row keeps it: a text (Query::text), a raw value,
+// a key or a whole number, a measure that is no amount (a layout's
+// positions and sizes), a flag (toBool), an amount (Query::money), a count
+// (Query::count), a day (Query::dateAt) or a moment (Query::dateTimeAt);
+// any of them as an optional, none when Null.
 template <typename T> T readAs(const Query& q, int i)
 {
-    if constexpr (IsOptional<T>::value)
+    if constexpr (Detail::isOptional<T>)
         return q.isNull(i) ? T() : T(readAs<typename T::value_type>(q, i));
     else if constexpr (std::is_same_v<T, QString>)
         return q.text(i);
@@ -38,6 +39,8 @@ template <typename T> T readAs(const Query& q, int i)
         return q.value(i).toLongLong();
     else if constexpr (std::is_same_v<T, int>)
         return q.value(i).toInt();
+    else if constexpr (std::is_same_v<T, double>)
+        return q.value(i).toDouble();
     else if constexpr (std::is_same_v<T, bool>)
         return toBool(q.value(i));
     else if constexpr (std::is_same_v<T, StoredMoney>)
@@ -67,11 +70,8 @@ public:
     };
 
     Columns(std::initializer_list<Column> columns) : columns_(columns) {}
-    // `first`'s columns, then `more`.
-    Columns(const Columns& first, const std::vector<Column>& more) : columns_(first.columns_)
-    {
-        columns_.insert(columns_.end(), more.begin(), more.end());
-    }
+    // Columns put together in turn (one table's columns and another's).
+    explicit Columns(std::vector<Column> columns) : columns_(std::move(columns)) {}
 
     // The select list of a statement, or of a UNION's branch: each entry's
     // expressions in order, comma-separated.
@@ -150,7 +150,8 @@ template <typename Row> typename Columns<Row>::Column sum(const QString& expr, S
     return {QStringList{moneySum(expr)}, 2,
             [member](Row& r, const Query& q, int at) { r.*member = q.moneySum(at, at + 1); }};
 }
-// The same in dialect `d`, for a statement run on another connection.
+
+// The same for a sum of the connection `d`'s statement.
 template <typename Row> typename Columns<Row>::Column sum(const QString& expr, StoredMoney Row::*member, Dialect d)
 {
     return {QStringList{moneySum(expr, d)}, 2,

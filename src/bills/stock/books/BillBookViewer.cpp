@@ -31,10 +31,10 @@ struct StoredBill {
     QVariant returned;
 };
 
-const Db::Columns<StoredBill>& billColumns()
+std::vector<Db::Columns<StoredBill>::Column> billColumnList()
 {
     using B = StoredBill;
-    static const Db::Columns<B> columns{
+    return {
         Db::column("b.票据编号", &B::number),
         Db::column("b.开票日期", &B::invoiced),
         Db::column("b.收款日期", &B::paid),
@@ -51,6 +51,11 @@ const Db::Columns<StoredBill>& billColumns()
         Db::column("h.审批日期 AS H审批日期", &B::exchangeDecided),
         Db::column("h.审批同意 AS H审批同意", &B::exchangeApproved),
     };
+}
+
+const Db::Columns<StoredBill>& billColumns()
+{
+    static const Db::Columns<StoredBill> columns(billColumnList());
     return columns;
 }
 
@@ -228,13 +233,17 @@ QString detailStateText(const BillRow& bill)
 std::vector<DetailRow> readDetail(const QString& bookNumber, const FilterChoice& filter)
 {
     using B = StoredBill;
-    static const Db::Columns<B> columns(billColumns(), {
-                                                           Db::column("b.付款人", &B::payer),
-                                                           Db::column("b.金额", &B::amount),
-                                                           Db::column("d.职能部门名称", &B::department),
-                                                           Db::column("b.收款人", &B::payee),
-                                                           Db::column("b.退票日期", &B::returned),
-                                                       });
+    static const Db::Columns<B> columns = [] {
+        std::vector<Db::Columns<B>::Column> list = billColumnList();
+        list.insert(list.end(), {
+                                    Db::column("b.付款人", &B::payer),
+                                    Db::column("b.金额", &B::amount),
+                                    Db::column("d.职能部门名称", &B::department),
+                                    Db::column("b.收款人", &B::payee),
+                                    Db::column("b.退票日期", &B::returned),
+                                });
+        return Db::Columns<B>(std::move(list));
+    }();
     QVariantList values{bookNumber};
     const QString sql = QStringLiteral("SELECT ") + columns.select() +
                         QStringLiteral(" FROM 票据 b LEFT JOIN 职能部门new d"
@@ -261,18 +270,17 @@ BillItems readBillItems(qint64 billId, const std::vector<ItemColumn>& columns)
         QString department, clerk, total;
         QStringList cells;
     };
-    static const Db::Columns<Line> head{
+    std::vector<Db::Columns<Line>::Column> list{
         Db::column("a.付款人", &Line::payer),
         Db::column("a.开票日期", &Line::invoiced),
         Db::column("d.职能部门名称", &Line::department),
         Db::column("a.开票人", &Line::clerk),
         Db::column("a.金额", &Line::total),
     };
-    std::vector<Db::Columns<Line>::Column> cells;
     for (const ItemColumn& c : columns)
-        cells.push_back(Db::column<Line>(QStringLiteral("i.") + c.name,
-                                         [](Line& l, const Db::Query& q, int at) { l.cells << q.text(at); }));
-    const Db::Columns<Line> line(head, cells);
+        list.push_back(Db::column<Line>(QStringLiteral("i.") + c.name,
+                                        [](Line& l, const Db::Query& q, int at) { l.cells << q.text(at); }));
+    const Db::Columns<Line> line(std::move(list));
     const QString sql = QStringLiteral("SELECT ") + line.select() +
                         QStringLiteral(" FROM 票据 a INNER JOIN 票据开票数据 i"
                                        " ON a.票据编号 = i.票据编号 AND a.入库单编号 = i.入库单编号"
