@@ -80,22 +80,9 @@ QSet<QString> numberReaders()
         {QStringLiteral("src/attachments/PaidLists.cpp: r.id = q.value(0).toLongLong();"), QStringLiteral("an ID")},
         {QStringLiteral("src/attachments/PaidLists.cpp: QString& joined = byForm[q.value(0).toLongLong()];"),
          QStringLiteral("an ID")},
-        {QStringLiteral("src/bills/issue/IssueBooks.cpp: b.remaining = r.value(5).toInt();"),
-         QStringLiteral("剩余份数, a COUNT(*) of the book's bills: the database counts")},
-        {QStringLiteral("src/bills/issue/IssueBooks.cpp: b.fixedValue = r.value(7).toInt() != 0;"),
-         QStringLiteral("票据类型.定额: a flag")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: return GroupItem{q.value(0).toInt(), q.text(1)};"),
-         QStringLiteral("票据管理人组.管理人ID: a group's ID")},
         {QStringLiteral("src/bills/settings/ManagerGroups.cpp: return Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "票据管理人组%1 WHERE 名称 = ? AND 管理人ID <> ?\")"),
          QStringLiteral("a COUNT(*) of rows: the database counts, never a stored figure")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: return MemberItem{q.value(0).toLongLong(), "
-                        "memberEntryText(q.text(1), q.text(2), q.text(3))};"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: r.id = q.value(0).toLongLong();"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: r.groupId = q.value(1).toInt();"),
-         QStringLiteral("票据管理人组.管理人ID: a group's ID")},
         {QStringLiteral("src/bills/settings/ManagerGroups.cpp: if (Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "职能部门new WHERE 职能部门编号 = ?\"), deptCode).toInt() == 0)"),
          QStringLiteral("a COUNT(*) of rows: the database counts, never a stored figure")},
@@ -105,14 +92,6 @@ QSet<QString> numberReaders()
         {QStringLiteral("src/bills/settings/ManagerGroups.cpp: if (Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "票据管理人员%1\""),
          QStringLiteral("a COUNT(*) of rows: the database counts, never a stored figure")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: const int groupId = stored.value(0).toInt();"),
-         QStringLiteral("票据管理人组.管理人ID: a group's ID")},
-        {QStringLiteral(
-             "src/bills/settings/ManagerGroups.cpp: return ManagedRow{q.value(0).toLongLong(), q.text(1), q.text(2)};"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: return BillTypeItem{q.text(0), q.text(1), "
-                        "q.value(2).toInt() == 1};"),
-         QStringLiteral("票据类型.税控: a flag")},
         {QStringLiteral("src/bills/settings/TaxMachines.cpp: return Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "票据税控机 WHERE 税控机编号 = ?\"), number).toInt() > 0;"),
          QStringLiteral("a COUNT(*) of rows: the database counts, never a stored figure")},
@@ -122,12 +101,6 @@ QSet<QString> numberReaders()
         {QStringLiteral("src/bills/settings/TaxMachines.cpp: Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "票据入库单%1 WHERE 税控机编号 = ?\").arg(Db::Sql::updateLock()),"),
          QStringLiteral("a COUNT(*) of rows: the database counts, never a stored figure")},
-        {QStringLiteral("src/bills/stats/Stats.cpp: counts[s][codeKey(q.text(1))] += q.value(2).toLongLong();"),
-         QStringLiteral("a COUNT(*) of books: the database counts")},
-        {QStringLiteral(
-             "src/bills/stats/Stats.cpp: counts[codeKey(q.text(0))][codeKey(q.text(1))] += q.value(2).toLongLong();"),
-         QStringLiteral("a COUNT(*) of books: the database counts")},
-        {QStringLiteral("src/bills/stock/Books.cpp: b.id = q.value(14).toLongLong();"), QStringLiteral("an ID")},
         {QStringLiteral("src/bills/stock/Books.cpp: return Db::scalar("),
          QStringLiteral("a COUNT(*) of rows: the database counts, never a stored figure")},
         {QStringLiteral("src/bills/stock/Books.cpp: return Db::scalar(QStringLiteral(\"SELECT MAX(流水号) FROM "
@@ -139,24 +112,9 @@ QSet<QString> numberReaders()
         {QStringLiteral("src/bills/stock/Issues.cpp: if (Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "票据领用记录%1 WHERE 票据领用记录编号 = ?\")"),
          QStringLiteral("a COUNT(*) of rows: the database counts, never a stored figure")},
-        {QStringLiteral("src/bills/stock/books/BillBookViewer.cpp: b.id = q.value(first + 5).toLongLong();"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/bills/writeoff/Records.cpp: b.id = q.value(0).toLongLong();"), QStringLiteral("an ID")},
         {QStringLiteral(
              "src/bills/writeoff/Records.cpp: const bool taken = !exists.next() || exists.value(0).toLongLong() != 0;"),
          QStringLiteral("a COUNT(*) of rows: the database counts")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.written = q.value(at + 1).toInt();"),
-         QStringLiteral("a COUNT of the book's bills: the database counts")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.voided = q.value(at + 2).toInt();"),
-         QStringLiteral("a COUNT of the book's bills: the database counts")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.unused = q.value(at + 3).toInt();"),
-         QStringLiteral("a COUNT of the book's bills: the database counts")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.unpaid = q.value(at + 4).toInt();"),
-         QStringLiteral("a COUNT of the book's bills: the database counts")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.writtenOff = q.value(at + 5).toInt();"),
-         QStringLiteral("a COUNT of the book's bills: the database counts")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.lineId = q.value(at + 7).toLongLong();"),
-         QStringLiteral("an ID")},
         {QStringLiteral(
              "src/bills/writeoff/WriteOff.cpp: p.serial = (largest.next() ? largest.value(0).toLongLong() : 0) + 1;"),
          QStringLiteral("the largest 流水号: a serial")},
@@ -197,10 +155,6 @@ QSet<QString> numberReaders()
         {QStringLiteral("src/payroll/SalaryLists.cpp: lists.cash.push_back({cash.text(1), cash.text(2), amount(cash, "
                         "3), cash.value(0).toLongLong(), true});"),
          QStringLiteral("an ID")},
-        {QStringLiteral("src/shell/BillManagerRights.cpp: return ManagerGroup{q.value(0).toInt(), q.text(1)};"),
-         QStringLiteral("GroupPrivilege.Popedom: a right's flag")},
-        {QStringLiteral("src/shell/Rights.cpp: return MenuRight{q.text(4), q.value(5).toDouble() != 0};"),
-         QStringLiteral("GroupPrivilege.Popedom: a right's flag")},
         {QStringLiteral("src/vouchers/LayoutDesigner.cpp: into.rows[{t, "
                         "row.value(QStringLiteral(\"ID\")).toLongLong()}] = values.join(QChar(0x1f));"),
          QStringLiteral("an ID")},
