@@ -74,14 +74,6 @@ QSet<QString> gridTextReaders()
 const QMap<QString, QString>& numberReaders()
 {
     static const QMap<QString, QString> readers = {
-        {QStringLiteral("src/attachments/AttachmentFiles.cpp: t.id = q.value(0).toLongLong();"),
-         QStringLiteral("报销附件图片.ID: a row's ID")},
-        {QStringLiteral("src/attachments/AttachmentRecords.cpp: r.id = q.value(15).toLongLong();"),
-         QStringLiteral("报销附件.ID: a row's ID")},
-        {QStringLiteral("src/attachments/PaidLists.cpp: r.id = q.value(0).toLongLong();"),
-         QStringLiteral("报销单表.报销单ID: a row's ID")},
-        {QStringLiteral("src/attachments/PaidLists.cpp: QString& joined = byForm[q.value(0).toLongLong()];"),
-         QStringLiteral("报销单明细.报销单ID: a row's ID")},
         {QStringLiteral("src/bills/settings/ManagerGroups.cpp: return Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "票据管理人组%1 WHERE 名称 = ? AND 管理人ID <> ?\")"),
          QStringLiteral("COUNT(*) of 票据管理人组: a count the database makes, never a stored figure")},
@@ -120,74 +112,21 @@ const QMap<QString, QString>& numberReaders()
         {QStringLiteral("src/bills/writeoff/WriteOff.cpp: const bool taken = blank || !exists.next() || "
                         "exists.value(0).toLongLong() != 0;"),
          QStringLiteral("COUNT(*) of 票据核销记录: a count the database makes, never a stored figure")},
-        {QStringLiteral("src/income/IncomeVouchers.cpp: n.id = q.value(1).toLongLong();"),
-         QStringLiteral("收入凭证.ID: a row's ID")},
-        {QStringLiteral("src/income/PeriodClosings.cpp: return Closing{q.value(0).toLongLong(), q.text(1), q.text(2), "
-                        "q.text(3), q.text(4)};"),
-         QStringLiteral("封帐.ID: a row's ID")},
-        {QStringLiteral("src/payments/ConfirmationRecords.cpp: return RecordEntry{r.value(0).toLongLong(), r.text(1), "
-                        "listDay(r.value(2))};"),
-         QStringLiteral("报销支付确认单.ID: a row's ID")},
         {QStringLiteral("src/payments/Confirmations.cpp: const qint64 serial = Db::scalar(max.exec()).toLongLong();"),
          QStringLiteral("MAX(报销单表.凭证流水号): a serial")},
         {QStringLiteral(
              "src/payments/Confirmations.cpp: const qint64 serial = Db::scalar(largest.exec()).toLongLong();"),
          QStringLiteral("MAX(报销支付确认单.流水号): a serial")},
         {QStringLiteral(
-             "src/payments/ReimbursementDetail.cpp: files.value(0).toLongLong(), files.text(1), files.text(2),"),
-         QStringLiteral("分摊单表附件.id: a row's ID")},
-        {QStringLiteral(
              "src/payroll/SalaryBatches.cpp: const qint64 serial = Db::scalar(largest.exec()).toLongLong();"),
          QStringLiteral("MAX(工资支付表.流水号): a serial")},
-        {QStringLiteral("src/payments/ReimbursementDetail.cpp: DetailLine l{q.value(3).toLongLong(), q.text(0), "
-                        "storedOrNone(q, 1), storedOrNone(q, 2)};"),
-         QStringLiteral("报销单明细.ID: a row's ID")},
-        {QStringLiteral("src/payroll/BonusSlips.cpp: c.id = cards.value(3).toLongLong();"),
-         QStringLiteral("银行卡设置.ID: a row's ID")},
         {QStringLiteral("src/payroll/BonusSlips.cpp: const qint64 serial = Db::scalar(largest.exec()).toLongLong();"),
          QStringLiteral("MAX(奖金出纳记录.流水号): a serial")},
-        {QStringLiteral("src/payroll/BonusSlips.cpp: rows.emplace_back(q.value(9).toLongLong(), std::move(e));"),
-         QStringLiteral("奖金单详细.ID: a row's ID")},
         {QStringLiteral("src/payroll/SalaryLists.cpp: return q.next() && q.value(0).toLongLong() > 0;"),
          QStringLiteral("COUNT(*) of 专项审核权限表: a count the database makes, never a stored figure")},
-        {QStringLiteral("src/payroll/SalaryLists.cpp: {card.text(1), card.text(2), card.text(4), amount(card, 3), "
-                        "card.value(0).toLongLong(), true});"),
-         QStringLiteral("工资支付入卡表.ID: a row's ID")},
-        {QStringLiteral("src/payroll/SalaryLists.cpp: lists.cash.push_back({cash.text(1), cash.text(2), amount(cash, "
-                        "3), cash.value(0).toLongLong(), true});"),
-         QStringLiteral("工资支付现金表.ID: a row's ID")},
         {QStringLiteral("src/vouchers/LayoutDesigner.cpp: into.rows[{t, "
                         "row.value(QStringLiteral(\"ID\")).toLongLong()}] = values.join(QChar(0x1f));"),
          QStringLiteral("凭证自定义格式*.ID: a row's ID (the layout tables' rows, kept to compare)")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: return q.value(i).toDouble();"),
-         QStringLiteral("凭证自定义格式线.X1, Y1, X2, Y2, 凭证自定义格式文字.L, T, 字号, 凭证自定义格式内容.L, T, W, "
-                        "字号: a layout position or size in twips")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: l.id = q.value(0).toLongLong();"),
-         QStringLiteral("凭证自定义格式线.ID, 凭证自定义格式.ID: a row's ID")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: l.layoutId = q.value(1).toLongLong();"),
-         QStringLiteral("凭证自定义格式线.格式ID: a layout's ID")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: l.width = q.value(6).toInt();"),
-         QStringLiteral("凭证自定义格式线.W: a line's width")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: t.id = q.value(0).toLongLong();"),
-         QStringLiteral("凭证自定义格式文字.ID: a row's ID")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: t.layoutId = q.value(1).toLongLong();"),
-         QStringLiteral("凭证自定义格式文字.格式ID: a layout's ID")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: t.bold = q.value(7).toInt() != 0;"),
-         QStringLiteral("凭证自定义格式文字.粗体: a layout flag")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: f.id = q.value(0).toLongLong();"),
-         QStringLiteral("凭证自定义格式内容.ID: a row's ID")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: f.layoutId = q.value(1).toLongLong();"),
-         QStringLiteral("凭证自定义格式内容.格式ID: a layout's ID")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: f.rows = q.value(6).toInt();"),
-         QStringLiteral("凭证自定义格式内容.行: a field's number of lines on the layout")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: f.bold = q.value(9).toInt() != 0;"),
-         QStringLiteral("凭证自定义格式内容.粗体: a layout flag")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: l.height = q.value(3).toDouble();"),
-         QStringLiteral("凭证自定义格式.高: a page size in twips")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: l.width = q.value(4).toDouble();"),
-         QStringLiteral("凭证自定义格式.宽: a page size in twips")},
-        {QStringLiteral("src/vouchers/ReimbursementVoucher.cpp: h.attachmentLineId = a.value(0).toLongLong();"),
-         QStringLiteral("报销单明细.ID: a row's ID")},
     };
     return readers;
 }

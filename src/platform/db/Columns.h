@@ -129,6 +129,15 @@ template <typename Row, typename T> typename Columns<Row>::Column column(const c
     return column(QStringList{QString::fromUtf8(sql)}, member);
 }
 
+// A column read into `member` of the row's `part` (a row that keeps what
+// it read beside what it works out).
+template <typename Row, typename Part, typename T>
+typename Columns<Row>::Column column(const char* sql, Part Row::*part, T Part::*member)
+{
+    return {QStringList{QString::fromUtf8(sql)}, 1,
+            [part, member](Row& r, const Query& q, int at) { (r.*part).*member = readAs<T>(q, at); }};
+}
+
 // A column read by hand: `read` takes the row, the query and the column's
 // place.
 template <typename Row>
