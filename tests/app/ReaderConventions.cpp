@@ -63,6 +63,22 @@ QString scopeOf(const QString& code, qsizetype from, bool parameter)
     return code.mid(from);
 }
 
+// The parameter list holding the parameter at `at`, parentheses included.
+QString parameterList(const QString& code, qsizetype at)
+{
+    qsizetype open = at;
+    for (int depth = 0; open >= 0; --open) {
+        if (code[open] == QLatin1Char(')'))
+            ++depth;
+        else if (code[open] == QLatin1Char('(') && --depth < 0)
+            break;
+    }
+    if (open < 0)
+        return QString();
+    const qsizetype close = matching(code, open);
+    return code.mid(open, close < 0 ? -1 : close + 1 - open);
+}
+
 } // namespace
 
 QStringList positionalReaders(const Files& files)
@@ -70,6 +86,8 @@ QStringList positionalReaders(const Files& files)
     // A query as a parameter (const Db::Query& q) or a local (Db::Query q(…),
     // Db::Query& q = …).
     static const QRegularExpression query(QStringLiteral("\\bDb::Query\\s*(&?)\\s*(\\w+)\\s*([,)(\\{=])"));
+    static const QRegularExpression columnEntry(QStringLiteral(
+        "^\\(\\s*[\\w:<>]+\\s*&\\s*\\w+\\s*,\\s*const\\s+Db::Query\\s*&\\s*\\w+\\s*,\\s*int\\s+\\w+\\s*\\)$"));
     static const QRegularExpression read(
         QStringLiteral("(?:\\.|->)\\s*(?:text|value|money|count|dateAt|dateTimeAt|isNull|moneySum)\\s*\\("));
     QStringList found;
@@ -84,6 +102,10 @@ QStringList positionalReaders(const Files& files)
             const QString name = match.captured(2);
             const QString after = match.captured(3);
             const bool parameter = after == QLatin1String(",") || after == QLatin1String(")");
+            // A column table's own entry (Db::Columns::Read: the row, the
+            // query, the entry's place) reads its values from that place on.
+            if (parameter && columnEntry.match(parameterList(code, match.capturedStart())).hasMatch())
+                continue;
             const QString scope = scopeOf(code, match.capturedEnd(2), parameter);
             // The places read: each read's argument, when it is no name in
             // quotes.

@@ -293,14 +293,16 @@ private slots:
             << QStringLiteral("Row read(const Query& q) { return {q.text(0), q.text(1)}; }\n") << 0;
         QTest::newRow("one value, names, a column's own reads")
             << rules
-            << QStringLiteral("auto a = [](const Db::Query& q) { return q.text(0).trimmed() + q.text(0); };\n"
-                              "auto b = [](const Db::Query& q) {\n"
-                              "    return Row{q.text(QStringLiteral(\"ID\")), q.value(\"名称\")};\n};\n"
-                              "auto c = [](Row& r, const Db::Query& q, int at) {\n"
-                              "    r.x = q.isNull(at) ? QString() : q.text(at);\n};\n"
-                              "auto d = [](const Db::Query& q) { return q.moneySum(at, at + 1); };\n"
-                              "Row e(const Db::Query& q);\nRow g(const Db::Query& q) { return columns.read(q); }\n"
-                              "// [](const Db::Query& q) { return Row{q.text(0), q.text(1)}; }\n")
+            << QStringLiteral(
+                   "auto a = [](const Db::Query& q) { return q.text(0).trimmed() + q.text(0); };\n"
+                   "auto b = [](const Db::Query& q) {\n"
+                   "    return Row{q.text(QStringLiteral(\"ID\")), q.value(\"名称\")};\n};\n"
+                   "auto c = [](Row& r, const Db::Query& q, int at) {\n"
+                   "    r.x = q.isNull(at) ? QString() : q.text(at);\n};\n"
+                   "auto d = [](const Db::Query& q) { return q.moneySum(at, at + 1); };\n"
+                   "auto w = [](Row& r, const Db::Query& q, int at) { r.s = f(q.value(at), q.value(at + 1)); };\n"
+                   "Row e(const Db::Query& q);\nRow g(const Db::Query& q) { return columns.read(q); }\n"
+                   "// [](const Db::Query& q) { return Row{q.text(0), q.text(1)}; }\n")
             << 0;
     }
     void positionalReaders()
@@ -669,6 +671,7 @@ private slots:
     // The tree itself.
     void treeHasNoSqlInScreens() { verifyNone(Conventions::sqlInScreens(tree())); }
     void treeReadsRowsThroughTheDataLayer() { verifyNone(Conventions::handRowLoops(tree())); }
+    void treeReadsRowsThroughTheirColumns() { verifyNone(Conventions::positionalReaders(tree())); }
     void treeIncludesFollowTheLayerMap() { verifyNone(Conventions::crossAreaIncludes(tree())); }
     void treeLinksFollowTheLayerMap()
     {
