@@ -2,6 +2,7 @@
 
 #include "bills/settings/Readers.h"
 #include "bills/stock/BillNumbers.h"
+#include "platform/db/Columns.h"
 #include "shell/Formats.h"
 
 #include <QRegularExpression>
@@ -31,8 +32,14 @@ std::optional<QDate> parseDateBox(const QString& text)
 
 std::vector<WriteOffRecord> writeOffRecords(int groupId, const QString& deptCode, const QDate& from, const QDate& to)
 {
-    QString sql = QStringLiteral("SELECT k.核销记录编号, k.核销日期, d.职能部门名称, e.姓名, k.核销数量, k.开票金额"
-                                 " FROM 票据核销记录 k INNER JOIN 员工档案 e ON k.核销人 = e.工号"
+    using R = WriteOffRecord;
+    static const Db::Columns<R> columns{
+        Db::column("k.核销记录编号", &R::number),   Db::column("k.核销日期", &R::date),
+        Db::column("d.职能部门名称", &R::deptName), Db::column("e.姓名", &R::userName),
+        Db::column("k.核销数量", &R::books),        Db::column("k.开票金额", &R::amount),
+    };
+    QString sql = QStringLiteral("SELECT ") + columns.select() +
+                  QStringLiteral(" FROM 票据核销记录 k INNER JOIN 员工档案 e ON k.核销人 = e.工号"
                                  " INNER JOIN 职能部门new d ON k.核销部门代号 = d.职能部门编号"
                                  " WHERE k.管理人ID = ? AND ") +
                   Db::daysWithin(QStringLiteral("k.核销日期"));
@@ -42,9 +49,7 @@ std::vector<WriteOffRecord> writeOffRecords(int groupId, const QString& deptCode
         values << deptCode;
     }
     sql += QStringLiteral(" ORDER BY k.核销记录编号");
-    return Db::readVector(sql, values, [](const Db::Query& q) {
-        return WriteOffRecord{q.text(0), q.dateAt(1), q.text(2), q.text(3), q.count(4), q.money(5)};
-    });
+    return Db::readVector(sql, values, columns);
 }
 
 std::vector<WriteOffRecordBook> writeOffRecordBooks(const QString& number)
