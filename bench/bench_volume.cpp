@@ -67,7 +67,6 @@ constexpr double SmallGoalMs = 150;
 constexpr double WindowGoalMs = 10;
 // A small list's fill beyond its window.
 constexpr double FillGoalMs = 5;
-constexpr double SmallBareNs = 1e6;
 constexpr double WarmGoalMs = 500;
 constexpr double RatioGoal = 1.5;
 constexpr double ColdGoalMs = 1000;
@@ -535,7 +534,7 @@ int main(int argc, char** argv)
                 ->UseManualTime()
                 ->Iterations(iterations())
                 ->Unit(benchmark::kMillisecond);
-            if (!v.empty && !empty.isEmpty() && smallList(o) && f.bareNs < SmallBareNs && r.rows > 0) {
+            if (!v.empty && !empty.isEmpty() && smallList(o) && r.rows > 0) {
                 const std::string fill = std::string("BM_Fill/") + v.id + "/" + o.id.toStdString();
                 BenchPair::goal(fill, "ms_fill", what + " (fill, ms)", FillGoalMs);
                 benchmark::RegisterBenchmark(fill.c_str(),
