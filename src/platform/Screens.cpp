@@ -2,21 +2,17 @@
 
 #include "platform/FocusMark.h"
 #include "platform/FormsControls.h"
-#include "platform/grid/FlexGrid.h"
+#include "platform/ScreensParts.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSet>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <map>
-#include <memory>
 
 namespace Screens {
 
@@ -101,81 +97,17 @@ struct Entry {
     bool placed = false;
 };
 
-// Watches the whole application: the windows it shows, and the controls
-// that appear in a screen, which get the kit's defaults whoever made them.
-struct Watch : QObject {
-    bool eventFilter(QObject* obj, QEvent* ev) override;
-};
-
 struct Registry : QObject {
     std::map<std::type_index, Entry> entries;
-    // What the kit recorded, per screen class in the order first recorded.
-    std::map<std::type_index, size_t> recordIndex;
-    std::vector<ScreenRecord> recordList;
-    // The classes of window the program records, and the windows shown.
-    QSet<QString> windowClasses;
-    std::vector<ShownWindow> shown;
-    QPointer<QCoreApplication> watched;
-    std::unique_ptr<Watch> watch;
     QPointer<QMdiArea> area;
     Screen* lastActive = nullptr;
     // Log-off: closing screens hands nothing back to their openers.
     bool unloadingAll = false;
-    // The control of a screen that had the focus last (a menu's or a
-    // box's keys do not count).
-    QPointer<QWidget> lastScreenFocus;
 
     static Registry& get()
     {
         static Registry* r = new Registry();
         return *r;
-    }
-
-    // The application-wide watch, once per application.
-    void ensureWatching()
-    {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app || watched == app)
-            return;
-        watched = app;
-        watch = std::make_unique<Watch>();
-        app->installEventFilter(watch.get());
-        if (auto* gui = qobject_cast<QApplication*>(app))
-            QObject::connect(gui, &QApplication::focusChanged, watch.get(), [this](QWidget* old, QWidget* now) {
-                const bool inScreen = now && screenOf(now);
-                Forms::markFocus(inScreen ? now : nullptr);
-                Forms::focusMoved(old, now);
-                if (inScreen)
-                    lastScreenFocus = now;
-            });
-    }
-
-    ScreenRecord& recordFor(Screen* s)
-    {
-        const std::type_index type(typeid(*s));
-        auto it = recordIndex.find(type);
-        if (it == recordIndex.end()) {
-            it = recordIndex.emplace(type, recordList.size()).first;
-            recordList.push_back({classNameOf(s->widget()), {}, {}});
-        }
-        return recordList[it->second];
-    }
-
-    // The record of a grid of the screen, by its name (a screen has one
-    // control of a name) or, unnamed, by itself.
-    GridRecord* gridRecord(QWidget* grid)
-    {
-        Screen* s = screenOf(grid);
-        if (!s)
-            return nullptr;
-        ScreenRecord& r = recordFor(s);
-        for (GridRecord& g : r.grids)
-            if (g.grid == grid || (!grid->objectName().isEmpty() && g.name == grid->objectName())) {
-                g.grid = grid;
-                return &g;
-            }
-        r.grids.push_back({grid->objectName(), grid, false, false, {}, {}, {}, {}});
-        return &r.grids.back();
     }
 
     Entry* entryOf(Screen* s)
@@ -250,9 +182,6 @@ struct Registry : QObject {
                     return false; // the widget closes and is deleted
                 }
             }
-        } else if (ev->type() == QEvent::KeyPress && closesByEscape(obj, static_cast<QKeyEvent*>(ev))) {
-            ev->accept();
-            return true;
         } else if (ev->type() == QEvent::WindowActivate) {
             // Found first: the activation may load or unload screens.
             Screen* active = nullptr;
@@ -263,30 +192,6 @@ struct Registry : QObject {
                 runActivate(active);
         }
         return QObject::eventFilter(obj, ev);
-    }
-
-    // Escape that no control of a screen took closes the panel open over
-    // it by its close button, else a dialog as its close box does.
-    bool closesByEscape(QObject* obj, const QKeyEvent* k)
-    {
-        if (k->key() != Qt::Key_Escape || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
-        for (auto& [t, e] : entries) {
-            if (e.widget != obj)
-                continue;
-            QWidget* w = e.widget;
-            const bool dialog = !e.screen->isMdiChild() && qobject_cast<QDialog*>(w);
-            // Held down, Escape closes one thing.
-            if (k->isAutoRepeat())
-                return dialog;
-            if (Forms::closeByEscape(w))
-                return true;
-            if (!dialog)
-                return false;
-            w->close();
-            return true;
-        }
-        return false;
     }
 
     // Removes the screen from the registry and runs its unload handler; the
@@ -341,7 +246,7 @@ void setMdiArea(QMdiArea* area)
 {
     auto& r = Registry::get();
     r.area = area;
-    r.ensureWatching();
+    watchApplication();
     if (area) {
         // Each child keeps its own state: activating one never maximises or
         // restores another. Closing one goes back to the one used before.
@@ -383,6 +288,7 @@ Screen* loadWith(std::type_index type, const std::function<Screen*()>& make)
     e.screen = s;
     e.widget = w;
     r.entries[type] = e;
+    routeEscape(w);
     w->installEventFilter(&r);
     // The screen loads at its own size, as its controls were laid out for.
     const QSize own = ownSize(w);
@@ -401,9 +307,8 @@ Screen* loadWith(std::type_index type, const std::function<Screen*()>& make)
         r.entries[type].sub = sub;
     }
     w->setAttribute(Qt::WA_DeleteOnClose, true);
-    r.ensureWatching();
-    r.windowClasses.insert(classNameOf(w));
-    r.recordFor(s);
+    recordWindowClass(classNameOf(w));
+    recordScreen(s);
     s->Form_Load();
     // Its controls stand: every button takes Tab and Enter, every box is
     // read by its caption.
@@ -465,7 +370,7 @@ int showModal(Screen* s)
     QPointer<QWidget> w = e->widget;
     Screen* previous = r.lastActive;
     // The control that had the keys before (a menu opened this over it).
-    const QPointer<QWidget> hadFocus = r.lastScreenFocus;
+    const QPointer<QWidget> hadFocus = lastScreenFocus();
     // The caller waits and carries on itself: nothing to hand back to.
     e->opener = nullptr;
     auto* dlg = qobject_cast<QDialog*>(w.data());
@@ -544,6 +449,7 @@ bool unload(Screen* s, bool ask)
     r.forget(s);
     if (w) {
         w->removeEventFilter(&r);
+        stopRoutingEscape(w);
         if (auto* dlg = qobject_cast<QDialog*>(w.data()); dlg && dlg->isVisible())
             dlg->done(QDialog::Rejected);
         w->close();
@@ -626,154 +532,6 @@ QString classNameOf(const QObject* object)
     const QString name = QString::fromUtf8(status == 0 && plain ? plain : mangled);
     std::free(plain);
     return name;
-}
-
-namespace {
-
-// A grid's and a panel's record as they stand now, where they are loaded.
-void readLive(GridRecord& g)
-{
-    if (const auto* grid = qobject_cast<const FlexGrid*>(g.grid.data())) {
-        g.name = grid->objectName();
-        g.choosesRows = grid->choosesRows();
-        g.activatesRows = grid->activatesRows();
-        g.activeColumns = grid->activeColumns();
-        g.tickColumns = grid->tickColumns();
-    }
-}
-
-void readLive(PanelRecord& p)
-{
-    if (!p.panel)
-        return;
-    p.name = p.panel->objectName();
-    const Forms::CloseButton close = Forms::closeButtonOf(p.panel);
-    p.closeNamed = close.named;
-    p.close = close.button;
-    p.closeButton = close.button ? close.button->objectName() : QString();
-}
-
-} // namespace
-
-std::vector<ScreenRecord> records()
-{
-    auto& r = Registry::get();
-    for (ScreenRecord& s : r.recordList) {
-        for (GridRecord& g : s.grids)
-            readLive(g);
-        for (PanelRecord& p : s.panels)
-            readLive(p);
-    }
-    return r.recordList;
-}
-
-std::optional<ScreenRecord> recordOf(const QString& screenClass)
-{
-    for (const ScreenRecord& s : records())
-        if (s.screen == screenClass)
-            return s;
-    return std::nullopt;
-}
-
-void recordGrid(QWidget* grid)
-{
-    if (GridRecord* g = Registry::get().gridRecord(grid))
-        readLive(*g);
-}
-
-void recordPanel(QWidget* panel)
-{
-    Screen* s = screenOf(panel);
-    if (!s)
-        return;
-    ScreenRecord& r = Registry::get().recordFor(s);
-    for (PanelRecord& p : r.panels)
-        if (p.panel == panel || (!panel->objectName().isEmpty() && p.name == panel->objectName())) {
-            p.panel = panel;
-            readLive(p);
-            return;
-        }
-    r.panels.push_back({panel->objectName(), panel, false, QString(), nullptr});
-    readLive(r.panels.back());
-}
-
-void recordRowButton(QWidget* grid, QAbstractButton* button)
-{
-    if (GridRecord* g = Registry::get().gridRecord(grid))
-        if (!g->rowButtons.contains(button->objectName()))
-            g->rowButtons << button->objectName();
-}
-
-void recordCellEditor(QWidget* grid, QWidget* editor)
-{
-    if (GridRecord* g = Registry::get().gridRecord(grid))
-        if (!g->editors.contains(editor->objectName()))
-            g->editors << editor->objectName();
-}
-
-std::vector<ShownWindow> shownWindows()
-{
-    return Registry::get().shown;
-}
-
-void clearShownWindows()
-{
-    Registry::get().shown.clear();
-}
-
-void recordWindowClass(const QString& className)
-{
-    auto& r = Registry::get();
-    r.ensureWatching();
-    r.windowClasses.insert(className);
-}
-
-bool Watch::eventFilter(QObject* obj, QEvent* ev)
-{
-    const QEvent::Type type = ev->type();
-    if (!obj->isWidgetType())
-        return false;
-    // Where the focus goes as controls come and go (FocusMark.h).
-    switch (type) {
-    case QEvent::KeyPress:
-        if (auto* w = static_cast<QWidget*>(obj); w == QApplication::focusWidget() && screenOf(w))
-            return Forms::tabKey(w, static_cast<QKeyEvent*>(ev));
-        return false;
-    case QEvent::FocusIn:
-        if (auto* w = static_cast<QWidget*>(obj); !w->isWindow() && screenOf(w))
-            Forms::focusCameIn(w, ev);
-        return false;
-    case QEvent::Hide:
-        if (auto* w = static_cast<QWidget*>(obj); !ev->spontaneous() && !w->isWindow() && screenOf(w))
-            Forms::controlHidden(w);
-        return false;
-    case QEvent::EnabledChange:
-        if (auto* w = static_cast<QWidget*>(obj); w->isEnabled())
-            Forms::controlEnabled(w);
-        return false;
-    default:
-        break;
-    }
-    if (type != QEvent::Show && type != QEvent::ReadOnlyChange)
-        return false;
-    auto* w = static_cast<QWidget*>(obj);
-    if (type == QEvent::Show && w->isWindow()) {
-        // Windows of their own: not menus, drop-downs, tips or the like.
-        const Qt::WindowType kind = w->windowType();
-        if ((kind == Qt::Window || kind == Qt::Dialog) && !ev->spontaneous()) {
-            auto& r = Registry::get();
-            const QString name = classNameOf(w);
-            r.shown.push_back({name, w->objectName(), w->windowTitle(), r.windowClasses.contains(name)});
-        }
-        Forms::openOnCurrentEntry(w);
-        return false;
-    }
-    if (screenOf(w)) {
-        Forms::giveDefaults(w);
-        if (type == QEvent::Show && !ev->spontaneous())
-            Forms::controlShown(w);
-    }
-    return false;
 }
 
 } // namespace Screens
