@@ -443,10 +443,13 @@ int main(int argc, char** argv)
 
     const QString cache = qEnvironmentVariableIsSet("BENCH_VOLUME_CACHE") ? qEnvironmentVariable("BENCH_VOLUME_CACHE")
                                                                           : QCoreApplication::applicationDirPath();
-    std::fprintf(stderr, "volume database: ");
-    const QString generated =
-        VolumeData::cached(cache, QStringLiteral(KARSODEL_SOURCE_DIR), divisor(), QDate::currentDate());
-    std::fprintf(stderr, "%s\n", qPrintable(generated));
+    // The firm's file, made only for the variants that open it.
+    QString generated;
+    if (chosen("nostats") || chosen("stats") || chosen("empty")) {
+        std::fprintf(stderr, "volume database: ");
+        generated = VolumeData::cached(cache, QStringLiteral(KARSODEL_SOURCE_DIR), divisor(), QDate::currentDate());
+        std::fprintf(stderr, "%s\n", qPrintable(generated));
+    }
     QTemporaryDir work;
     std::vector<Variant> variants;
     if (chosen("nostats")) {
