@@ -94,7 +94,7 @@ std::vector<PayableSheet> readPayableSheets(Db::DbConnection& conn)
 namespace {
 
 // Calls `each` with every line of the sheets of one slice, by employee and
-// then sheet, until it returns false.
+// then sheet, until it returns false (the rest is read and left).
 template <typename Each>
 void forEachSalaryLine(const QString& marks, const QVariantList& slice, Db::DbConnection& conn, Each each)
 {
@@ -106,30 +106,29 @@ void forEachSalaryLine(const QString& marks, const QVariantList& slice, Db::DbCo
             return std::nullopt;
         return Money::fromVariant(v, dialect);
     };
-    Db::Query q(conn,
-                QStringLiteral("SELECT d.工资单编号, d.员工编号, d.实发金额, d.入卡金额, d.卡号, e.姓名, d.全部入卡"
-                               " FROM 工资单明细 d LEFT JOIN 员工档案 e ON d.员工编号 = e.工号"
-                               " WHERE d.工资单编号 IN (%1) ORDER BY d.员工编号, d.工资单编号")
-                    .arg(marks));
-    for (const QVariant& v : slice)
-        q.bind(v);
-    q.exec();
-    while (q.next()) {
-        SalaryLine l;
-        l.sheet = Db::toText(q.value(0));
-        l.employee = Db::toText(q.value(1));
-        l.net = amount(q.value(2));
-        l.card = amount(q.value(3));
-        const QVariant cardNumber = q.value(4);
-        if (!cardNumber.isNull())
-            l.cardNumber = Db::toText(cardNumber);
-        l.name = Db::toText(q.value(5));
-        l.allToCard = Db::toBool(q.value(6));
-        if (!each(std::move(l))) {
-            q.finish();
-            return;
-        }
-    }
+    bool more = true;
+    Db::forEachRow(
+        QStringLiteral("SELECT d.工资单编号, d.员工编号, d.实发金额, d.入卡金额, d.卡号, e.姓名, d.全部入卡"
+                       " FROM 工资单明细 d LEFT JOIN 员工档案 e ON d.员工编号 = e.工号"
+                       " WHERE d.工资单编号 IN (%1) ORDER BY d.员工编号, d.工资单编号")
+            .arg(marks),
+        slice,
+        [&](const Db::Query& q) {
+            if (!more)
+                return;
+            SalaryLine l;
+            l.sheet = Db::toText(q.value(0));
+            l.employee = Db::toText(q.value(1));
+            l.net = amount(q.value(2));
+            l.card = amount(q.value(3));
+            const QVariant cardNumber = q.value(4);
+            if (!cardNumber.isNull())
+                l.cardNumber = Db::toText(cardNumber);
+            l.name = Db::toText(q.value(5));
+            l.allToCard = Db::toBool(q.value(6));
+            more = each(std::move(l));
+        },
+        conn);
 }
 
 // Lines split into the card and cash lists one at a time: an employee's

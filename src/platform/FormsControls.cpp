@@ -626,8 +626,9 @@ void giveDefaults(QWidget* control)
     }
     // A box made after its screen loaded, or hidden as it loaded, is
     // linked to its caption as it shows (not while the screen is built:
-    // the load links them all at once).
-    if (control->isVisible() && isNamedBox(control) && !control->property(CaptionSought).toBool() && !hasName(control))
+    // its load links them all at once).
+    if (isNamedBox(control) && (control->isVisible() || !Screens::screenOf(control)) &&
+        !control->property(CaptionSought).toBool() && !hasName(control))
         linkCaptions(control->parentWidget());
 }
 
