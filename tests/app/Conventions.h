@@ -95,7 +95,8 @@ QStringList silentAmounts(const Files& files);
 // amount is read as StoredMoney, a count as StoredCount. `allowed` names
 // the reads of values that are no amount or count ("path: the line of the
 // call, trimmed").
-QStringList numberReads(const Files& files, const QSet<QString>& allowed);
+// The allowed reads found are added to `used`.
+QStringList numberReads(const Files& files, const QSet<QString>& allowed, QSet<QString>* used = nullptr);
 
 // The areas src/CMakeLists.txt names, from its text.
 QStringList areasOf(const QString& cmakeText);
