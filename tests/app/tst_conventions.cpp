@@ -74,22 +74,9 @@ QSet<QString> gridTextReaders()
 const QMap<QString, QString>& numberReaders()
 {
     static const QMap<QString, QString> readers = {
-        {QStringLiteral("src/bills/issue/IssueBooks.cpp: b.remaining = r.value(5).toInt();"),
-         QStringLiteral("COUNT(*) of 票据 (剩余份数): a count the database makes, never a stored figure")},
-        {QStringLiteral("src/bills/issue/IssueBooks.cpp: b.fixedValue = r.value(7).toInt() != 0;"),
-         QStringLiteral("票据类型.定额: a flag")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: return GroupItem{q.value(0).toInt(), q.text(1)};"),
-         QStringLiteral("票据管理人组.管理人ID: a group's ID")},
         {QStringLiteral("src/bills/settings/ManagerGroups.cpp: return Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "票据管理人组%1 WHERE 名称 = ? AND 管理人ID <> ?\")"),
          QStringLiteral("COUNT(*) of 票据管理人组: a count the database makes, never a stored figure")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: return MemberItem{q.value(0).toLongLong(), "
-                        "memberEntryText(q.text(1), q.text(2), q.text(3))};"),
-         QStringLiteral("票据管理人员.ID: a row's ID")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: r.id = q.value(0).toLongLong();"),
-         QStringLiteral("票据管理人员.ID: a row's ID")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: r.groupId = q.value(1).toInt();"),
-         QStringLiteral("票据管理人员.管理人ID: a group's ID")},
         {QStringLiteral("src/bills/settings/ManagerGroups.cpp: if (Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "职能部门new WHERE 职能部门编号 = ?\"), deptCode).toInt() == 0)"),
          QStringLiteral("COUNT(*) of 职能部门new: a count the database makes, never a stored figure")},
@@ -99,14 +86,6 @@ const QMap<QString, QString>& numberReaders()
         {QStringLiteral("src/bills/settings/ManagerGroups.cpp: if (Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "票据管理人员%1\""),
          QStringLiteral("COUNT(*) of 票据管理人员: a count the database makes, never a stored figure")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: const int groupId = stored.value(0).toInt();"),
-         QStringLiteral("票据管理人员.管理人ID: a group's ID")},
-        {QStringLiteral(
-             "src/bills/settings/ManagerGroups.cpp: return ManagedRow{q.value(0).toLongLong(), q.text(1), q.text(2)};"),
-         QStringLiteral("票据管理人管理部门.ID, 票据管理人票据类型.ID: a row's ID")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: return BillTypeItem{q.text(0), q.text(1), "
-                        "q.value(2).toInt() == 1};"),
-         QStringLiteral("票据类型.定额: a flag")},
         {QStringLiteral("src/bills/settings/TaxMachines.cpp: return Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "票据税控机 WHERE 税控机编号 = ?\"), number).toInt() > 0;"),
          QStringLiteral("COUNT(*) of 票据税控机: a count the database makes, never a stored figure")},
@@ -116,13 +95,6 @@ const QMap<QString, QString>& numberReaders()
         {QStringLiteral("src/bills/settings/TaxMachines.cpp: Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "票据入库单%1 WHERE 税控机编号 = ?\").arg(Db::Sql::updateLock()),"),
          QStringLiteral("COUNT(*) of 票据入库单: a count the database makes, never a stored figure")},
-        {QStringLiteral("src/bills/stats/Stats.cpp: counts[s][codeKey(q.text(1))] += q.value(2).toLongLong();"),
-         QStringLiteral("COUNT(*) of 票据入库单: a count the database makes, never a stored figure")},
-        {QStringLiteral(
-             "src/bills/stats/Stats.cpp: counts[codeKey(q.text(0))][codeKey(q.text(1))] += q.value(2).toLongLong();"),
-         QStringLiteral("COUNT(*) of 票据领用清单: a count the database makes, never a stored figure")},
-        {QStringLiteral("src/bills/stock/Books.cpp: b.id = q.value(14).toLongLong();"),
-         QStringLiteral("票据入库单.ID: a row's ID")},
         {QStringLiteral("src/bills/stock/Books.cpp: return Db::scalar("),
          QStringLiteral("COUNT(*) of 票据入库单: a count the database makes, never a stored figure")},
         {QStringLiteral("src/bills/stock/Books.cpp: return Db::scalar(QStringLiteral(\"SELECT MAX(流水号) FROM "
@@ -134,25 +106,9 @@ const QMap<QString, QString>& numberReaders()
         {QStringLiteral("src/bills/stock/Issues.cpp: if (Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "票据领用记录%1 WHERE 票据领用记录编号 = ?\")"),
          QStringLiteral("COUNT(*) of 票据领用记录: a count the database makes, never a stored figure")},
-        {QStringLiteral("src/bills/stock/books/BillBookViewer.cpp: b.id = q.value(first + 5).toLongLong();"),
-         QStringLiteral("票据.ID: a row's ID")},
-        {QStringLiteral("src/bills/writeoff/Records.cpp: b.id = q.value(0).toLongLong();"),
-         QStringLiteral("票据入库单.ID: a row's ID")},
         {QStringLiteral(
              "src/bills/writeoff/Records.cpp: const bool taken = !exists.next() || exists.value(0).toLongLong() != 0;"),
          QStringLiteral("COUNT(*) of 票据税务注销记录: a count the database makes, never a stored figure")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.written = q.value(at + 1).toInt();"),
-         QStringLiteral("COUNT(…) of 票据 (written): a count the database makes, never a stored figure")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.voided = q.value(at + 2).toInt();"),
-         QStringLiteral("COUNT(…) of 票据 (voided): a count the database makes, never a stored figure")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.unused = q.value(at + 3).toInt();"),
-         QStringLiteral("COUNT(…) of 票据 (unused): a count the database makes, never a stored figure")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.unpaid = q.value(at + 4).toInt();"),
-         QStringLiteral("COUNT(…) of 票据 (unpaid): a count the database makes, never a stored figure")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.writtenOff = q.value(at + 5).toInt();"),
-         QStringLiteral("COUNT(…) of 票据 (written off): a count the database makes, never a stored figure")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.lineId = q.value(at + 7).toLongLong();"),
-         QStringLiteral("票据领用清单.ID: a row's ID")},
         {QStringLiteral("src/bills/writeoff/WriteOff.cpp: const bool taken = blank || !exists.next() || "
                         "exists.value(0).toLongLong() != 0;"),
          QStringLiteral("COUNT(*) of 票据核销记录: a count the database makes, never a stored figure")},
@@ -168,10 +124,6 @@ const QMap<QString, QString>& numberReaders()
          QStringLiteral("MAX(奖金出纳记录.流水号): a serial")},
         {QStringLiteral("src/payroll/SalaryLists.cpp: return q.next() && q.value(0).toLongLong() > 0;"),
          QStringLiteral("COUNT(*) of 专项审核权限表: a count the database makes, never a stored figure")},
-        {QStringLiteral("src/shell/BillManagerRights.cpp: return ManagerGroup{q.value(0).toInt(), q.text(1)};"),
-         QStringLiteral("票据管理人组.管理人ID: a group's ID")},
-        {QStringLiteral("src/shell/Rights.cpp: return MenuRight{q.text(4), q.value(5).toDouble() != 0};"),
-         QStringLiteral("GroupPrivilege.Popedom: a right's flag")},
         {QStringLiteral("src/vouchers/LayoutDesigner.cpp: into.rows[{t, "
                         "row.value(QStringLiteral(\"ID\")).toLongLong()}] = values.join(QChar(0x1f));"),
          QStringLiteral("凭证自定义格式*.ID: a row's ID (the layout tables' rows, kept to compare)")},
@@ -302,6 +254,63 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, line);
         const QStringList found = Conventions::handRowLoops({{path, text}});
+        if (line == 0) {
+            QCOMPARE(found, QStringList());
+        } else {
+            QCOMPARE(found.size(), 1);
+            QVERIFY2(found[0].startsWith(QStringLiteral("%1:%2: ").arg(path).arg(line)), qPrintable(found[0]));
+        }
+    }
+
+    // A reader of several columns by position, as a lambda, a function or a
+    // local query; a single value, reads by name and a column table's own
+    // reads pass.
+    void positionalReaders_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+
+        const QString rules = QStringLiteral("src/bills/stock/Books.cpp");
+        QTest::newRow("lambda of two columns")
+            << rules
+            << QStringLiteral("return Db::readVector(sql, {}, [](const Db::Query& q) {\n"
+                              "    return Row{q.text(0), q.value(1)};\n});\n")
+            << 1;
+        QTest::newRow("function, spaced, from a place")
+            << rules
+            << QStringLiteral("\nBook bookAt(const Db::Query &r, int first)\n{\n    Book b;\n"
+                              "    b.id = r.isNull( first ) ? 0 : 1;\n    b.day = r.dateAt(first + 1);\n"
+                              "    return b;\n}\n")
+            << 2;
+        QTest::newRow("local query")
+            << rules
+            << QStringLiteral("void f()\n{\n    Db::Query q(sql);\n    q.run(n);\n    if (!q.next())\n"
+                              "        return;\n    const int id = q.money(0);\n    use(q.count(1));\n}\n")
+            << 3;
+        QTest::newRow("in the data layer")
+            << QStringLiteral("src/platform/db/Columns.h")
+            << QStringLiteral("Row read(const Query& q) { return {q.text(0), q.text(1)}; }\n") << 0;
+        QTest::newRow("one value, names, a column's own reads")
+            << rules
+            << QStringLiteral(
+                   "auto a = [](const Db::Query& q) { return q.text(0).trimmed() + q.text(0); };\n"
+                   "auto b = [](const Db::Query& q) {\n"
+                   "    return Row{q.text(QStringLiteral(\"ID\")), q.value(\"名称\")};\n};\n"
+                   "auto c = [](Row& r, const Db::Query& q, int at) {\n"
+                   "    r.x = q.isNull(at) ? QString() : q.text(at);\n};\n"
+                   "auto d = [](const Db::Query& q) { return q.moneySum(at, at + 1); };\n"
+                   "auto w = [](Row& r, const Db::Query& q, int at) { r.s = f(q.value(at), q.value(at + 1)); };\n"
+                   "Row e(const Db::Query& q);\nRow g(const Db::Query& q) { return columns.read(q); }\n"
+                   "// [](const Db::Query& q) { return Row{q.text(0), q.text(1)}; }\n")
+            << 0;
+    }
+    void positionalReaders()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        const QStringList found = Conventions::positionalReaders({{path, text}});
         if (line == 0) {
             QCOMPARE(found, QStringList());
         } else {
@@ -662,6 +671,7 @@ private slots:
     // The tree itself.
     void treeHasNoSqlInScreens() { verifyNone(Conventions::sqlInScreens(tree())); }
     void treeReadsRowsThroughTheDataLayer() { verifyNone(Conventions::handRowLoops(tree())); }
+    void treeReadsRowsThroughTheirColumns() { verifyNone(Conventions::positionalReaders(tree())); }
     void treeIncludesFollowTheLayerMap() { verifyNone(Conventions::crossAreaIncludes(tree())); }
     void treeLinksFollowTheLayerMap()
     {

@@ -3,6 +3,7 @@
 #include "bills/settings/Readers.h"
 #include "bills/stock/BillNumbers.h"
 #include "bills/writeoff/Records.h"
+#include "platform/db/Columns.h"
 
 #include <QHash>
 #include <algorithm>
@@ -11,42 +12,45 @@ namespace WriteOff {
 
 namespace {
 
-// The counted bills of one issue line `l` over its bills `b`, in the
-// order bookAt reads them; each sum of amounts with its unreadable amount
-// (Db::moneySum).
-QString countedColumns(Db::Dialect d)
+// The counted bills of one issue line `l` over its bills `b`.
+template <class Book> std::vector<typename Db::Columns<Book>::Column> countedColumns(Db::Dialect d)
 {
     const QString written = QStringLiteral("CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL THEN b.金额 END");
     const QString unpaid = QStringLiteral("CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1"
                                           " AND b.收款日期 IS NULL THEN b.金额 END");
-    return QStringLiteral(
-               "%1,"
-               " COUNT(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL THEN 1 END),"
-               " COUNT(CASE WHEN b.作废日期 IS NOT NULL THEN 1 END),"
-               " COUNT(CASE WHEN b.开票日期 IS NULL AND b.作废日期 IS NULL THEN 1 END),"
-               " COUNT(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1 AND b.收款日期 IS NULL"
-               " THEN 1 END),"
-               " COUNT(CASE WHEN b.核销日期 IS NOT NULL THEN 1 END),"
-               " %2,"
-               " l.ID, k.入库单编号, k.份数, %3, %4")
-        .arg(Db::exactSum(written, d), Db::exactSum(unpaid, d), Db::unreadableAmount(written, d),
-             Db::unreadableAmount(unpaid, d));
+    return {
+        Db::sum(written, &Book::writtenAmount, d),
+        Db::column("COUNT(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL THEN 1 END)", &Book::written),
+        Db::column("COUNT(CASE WHEN b.作废日期 IS NOT NULL THEN 1 END)", &Book::voided),
+        Db::column("COUNT(CASE WHEN b.开票日期 IS NULL AND b.作废日期 IS NULL THEN 1 END)", &Book::unused),
+        Db::column("COUNT(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1 AND b.收款日期 IS NULL"
+                   " THEN 1 END)",
+                   &Book::unpaid),
+        Db::column("COUNT(CASE WHEN b.核销日期 IS NOT NULL THEN 1 END)", &Book::writtenOff),
+        Db::sum(unpaid, &Book::unpaidAmount, d),
+        Db::column("l.ID", &Book::lineId),
+        Db::column("k.入库单编号", &Book::book),
+        Db::column("k.份数", &Book::count),
+    };
 }
-constexpr int CountedColumns = 12;
 
-// Reads the counted columns starting at `at`.
-template <class Book> void readCounted(const Db::Query& q, int at, Book& b)
+// An issued book's columns: its counted bills, then what the list shows.
+Db::Columns<IssuedBook> issuedBookColumns(Db::Dialect d)
 {
-    b.writtenAmount = q.moneySum(at, at + 10);
-    b.written = q.value(at + 1).toInt();
-    b.voided = q.value(at + 2).toInt();
-    b.unused = q.value(at + 3).toInt();
-    b.unpaid = q.value(at + 4).toInt();
-    b.writtenOff = q.value(at + 5).toInt();
-    b.unpaidAmount = q.moneySum(at + 6, at + 11);
-    b.lineId = q.value(at + 7).toLongLong();
-    b.book = q.text(at + 8);
-    b.count = q.count(at + 9);
+    using B = IssuedBook;
+    std::vector<Db::Columns<B>::Column> columns = countedColumns<B>(d);
+    columns.insert(columns.end(),
+                   {
+                       Db::column<B>(QStringLiteral("r.领用日期"),
+                                     [](B& b, const Db::Query& q, int at) {
+                                         b.issued = isoDay(q.value(at)).replace(QLatin1Char('-'), QLatin1Char('/'));
+                                     }),
+                       Db::column("k.起始编号", &B::first),
+                       Db::column("k.终止编号", &B::last),
+                       Db::column("t.票据类型代号", &B::typeCode),
+                       Db::column("t.票据类型", &B::typeName),
+                   });
+    return Db::Columns<B>(std::move(columns));
 }
 
 QVariant textOrNull(const QString& s)
@@ -62,9 +66,8 @@ QVariant textOrNull(const QString& s)
 // inner join on the server, and keeps its left table first on SQLite.
 QString issuedBooksSql(const BookFilter& filter)
 {
-    QString sql = QStringLiteral("SELECT ") + countedColumns(Db::shared().dialect()) +
-                  QStringLiteral(", r.领用日期, k.起始编号, k.终止编号, t.票据类型代号, t.票据类型"
-                                 " FROM 票据领用记录 r"
+    QString sql = QStringLiteral("SELECT ") + issuedBookColumns(Db::shared().dialect()).select() +
+                  QStringLiteral(" FROM 票据领用记录 r"
                                  " CROSS JOIN 票据领用清单 l"
                                  " INNER JOIN 票据入库单 k ON l.入库单编号 = k.入库单编号"
                                  " INNER JOIN 票据 b ON k.入库单编号 = b.入库单编号"
@@ -93,19 +96,8 @@ QVariantList issuedBooksValues(const BookFilter& filter)
 
 std::vector<IssuedBook> issuedBooks(const BookFilter& filter, Db::DbConnection& conn)
 {
-    return Db::readVector(
-        issuedBooksSql(filter), issuedBooksValues(filter),
-        [](const Db::Query& q) {
-            IssuedBook b;
-            readCounted(q, 0, b);
-            b.issued = isoDay(q.value(CountedColumns)).replace(QLatin1Char('-'), QLatin1Char('/'));
-            b.first = q.text(CountedColumns + 1);
-            b.last = q.text(CountedColumns + 2);
-            b.typeCode = q.text(CountedColumns + 3);
-            b.typeName = q.text(CountedColumns + 4);
-            return b;
-        },
-        conn);
+    return Db::readVector(issuedBooksSql(filter), issuedBooksValues(filter), issuedBookColumns(Db::shared().dialect()),
+                          conn);
 }
 
 QString recordNumber(const QString& prefix, qint64 serial)
@@ -179,8 +171,9 @@ QString changedBook(const std::vector<TickedBook>& books, Db::DbConnection& conn
     QVariantList ids;
     for (const TickedBook& b : books)
         ids << b.lineId;
+    const Db::Columns<TickedBook> counted(countedColumns<TickedBook>(conn.dialect()));
     Db::forEachSlice(ids, [&](const QString& marks, const QVariantList& slice) {
-        const QString sql = QStringLiteral("SELECT ") + countedColumns(conn.dialect()) +
+        const QString sql = QStringLiteral("SELECT ") + counted.select() +
                             QStringLiteral(" FROM 票据领用清单 l%1"
                                            " INNER JOIN 票据入库单 k%1 ON l.入库单编号 = k.入库单编号"
                                            " INNER JOIN 票据 b%1 ON k.入库单编号 = b.入库单编号"
@@ -190,8 +183,7 @@ QString changedBook(const std::vector<TickedBook>& books, Db::DbConnection& conn
         Db::forEachRow(
             sql, slice + QVariantList{BillsStock::Issued},
             [&](const Db::Query& q) {
-                TickedBook b;
-                readCounted(q, 0, b);
+                const TickedBook b = counted.read(q);
                 current.insert(b.lineId, b);
             },
             conn);

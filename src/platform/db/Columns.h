@@ -167,6 +167,13 @@ template <typename Row> typename Columns<Row>::Column sum(const QString& expr, S
             [member](Row& r, const Query& q, int at) { r.*member = q.moneySum(at, at + 1); }};
 }
 
+// A sum and its unreadable value selected by `sql` ("r.sum, r.unreadable",
+// as a subquery's moneySum gives them), read with Query::moneySum.
+template <typename Row> typename Columns<Row>::Column selectedSum(const QString& sql, StoredMoney Row::*member)
+{
+    return {QStringList{sql}, 2, [member](Row& r, const Query& q, int at) { r.*member = q.moneySum(at, at + 1); }};
+}
+
 // The same sum over the rows of a scalar subquery, "(SELECT … <from>)":
 // `from` is its FROM and WHERE, fixed text.
 template <typename Row>
