@@ -1,6 +1,7 @@
 #include "attachments/PaidLists.h"
 
 #include "platform/db/Columns.h"
+#include "platform/db/MoneyRounding.h"
 #include "shell/Formats.h"
 
 #include <QHash>
@@ -255,6 +256,40 @@ QStringList cashTexts(int number, const CashRow& r)
 QStringList bankTexts(int number, const BankRow& r)
 {
     return textsOf(bankColumns(), number, r);
+}
+
+namespace {
+
+// The listing of either page: `amount` is the member its total adds, shown
+// in column `totalCol` of the 总计 row.
+template <class Row>
+Listing listingOf(const QList<Row>& rows, const Forms::ListColumns<Row>& columns, StoredMoney Row::*amount,
+                  int totalCol)
+{
+    Listing l;
+    l.rows.reserve(size_t(rows.size()));
+    MoneyTotal total;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        l.rows.push_back(textsOf(columns, int(i + 1), rows[i]));
+        Db::addShown(total, rows[i].*amount);
+    }
+    l.totalInRange = total.inRange();
+    l.totalRow = QStringList(totalCol + 1);
+    l.totalRow[1] = QStringLiteral("总计");
+    l.totalRow[totalCol] = total.text();
+    return l;
+}
+
+} // namespace
+
+Listing cashListing(const QList<CashRow>& rows)
+{
+    return listingOf(rows, cashColumns(), &CashRow::lineSum, 2);
+}
+
+Listing bankListing(const QList<BankRow>& rows)
+{
+    return listingOf(rows, bankColumns(), &BankRow::amount, 3);
 }
 
 } // namespace PaidLists

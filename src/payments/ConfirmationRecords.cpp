@@ -1,5 +1,6 @@
 #include "payments/ConfirmationRecords.h"
 
+#include "payments/PendingLists.h"
 #include "platform/db/Columns.h"
 
 #include <algorithm>
@@ -8,19 +9,10 @@ namespace Payments {
 
 namespace {
 
+// The browser's mode choices are the modes, in their order, then all.
 QString modeWord(RecordQuery::ModeChoice m)
 {
-    switch (m) {
-    case RecordQuery::Cash:
-        return QStringLiteral("现金");
-    case RecordQuery::Cheque:
-        return QStringLiteral("支票");
-    case RecordQuery::Online:
-        return QStringLiteral("网上银行");
-    case RecordQuery::All:
-        break;
-    }
-    return QString();
+    return m == RecordQuery::All ? QString() : modeInfo(Mode(int(m))).word;
 }
 
 // Stored dates are "YYYY-MM-DD..." text on SQLite, read here without the
@@ -179,12 +171,9 @@ int gridOfMode(const QString& mode)
 
 std::optional<FileKind> fileKindOfMode(const QString& mode)
 {
-    if (mode == QStringLiteral("现金"))
-        return FileKind::Cash;
-    if (mode == QStringLiteral("网上银行"))
-        return FileKind::Transfer;
-    if (mode == QStringLiteral("支票"))
-        return FileKind::Cheque;
+    for (Mode m : AllModes)
+        if (modeInfo(m).word == mode)
+            return modeInfo(m).fileKind;
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "payments/PaymentFiles.h"
 
+#include "payments/PendingLists.h"
 #include "platform/App.h"
 #include "platform/TextFile.h"
 #include "platform/db/Columns.h"
@@ -56,15 +57,10 @@ QString rule()
 
 QString filePrefix(FileKind k)
 {
-    switch (k) {
-    case FileKind::Cash:
-        return QStringLiteral("现金_");
-    case FileKind::Transfer:
-        return QStringLiteral("转账_");
-    case FileKind::Cheque:
-        break;
-    }
-    return QStringLiteral("支票_");
+    for (Mode m : AllModes)
+        if (modeInfo(m).fileKind == k)
+            return modeInfo(m).filePrefix;
+    return QString();
 }
 
 QString paymentFilePath(FileKind k, const QString& stamp)

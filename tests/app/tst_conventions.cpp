@@ -95,23 +95,12 @@ const QMap<QString, QString>& numberReaders()
         {QStringLiteral("src/bills/settings/TaxMachines.cpp: Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "票据入库单%1 WHERE 税控机编号 = ?\").arg(Db::Sql::updateLock()),"),
          QStringLiteral("COUNT(*) of 票据入库单: a count the database makes, never a stored figure")},
-        {QStringLiteral("src/bills/stock/Books.cpp: return Db::scalar("),
-         QStringLiteral("COUNT(*) of 票据入库单: a count the database makes, never a stored figure")},
         {QStringLiteral("src/bills/stock/Books.cpp: return Db::scalar(QStringLiteral(\"SELECT MAX(流水号) FROM "
                         "票据入库单%1\").arg(Db::Sql::updateLock())).toLongLong();"),
          QStringLiteral("MAX(票据入库单.流水号): a serial")},
         {QStringLiteral("src/bills/stock/Issues.cpp: return Db::scalar(QStringLiteral(\"SELECT MAX(流水号) FROM "
                         "票据领用记录%1\").arg(Db::Sql::updateLock())).toLongLong();"),
          QStringLiteral("MAX(票据领用记录.流水号): a serial")},
-        {QStringLiteral("src/bills/stock/Issues.cpp: if (Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
-                        "票据领用记录%1 WHERE 票据领用记录编号 = ?\")"),
-         QStringLiteral("COUNT(*) of 票据领用记录: a count the database makes, never a stored figure")},
-        {QStringLiteral(
-             "src/bills/writeoff/Records.cpp: const bool taken = !exists.next() || exists.value(0).toLongLong() != 0;"),
-         QStringLiteral("COUNT(*) of 票据税务注销记录: a count the database makes, never a stored figure")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: const bool taken = blank || !exists.next() || "
-                        "exists.value(0).toLongLong() != 0;"),
-         QStringLiteral("COUNT(*) of 票据核销记录: a count the database makes, never a stored figure")},
         {QStringLiteral("src/payments/Confirmations.cpp: const qint64 serial = Db::scalar(max.exec()).toLongLong();"),
          QStringLiteral("MAX(报销单表.凭证流水号): a serial")},
         {QStringLiteral(

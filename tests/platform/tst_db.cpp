@@ -868,6 +868,11 @@ private slots:
             QCOMPARE(batch[1].number, QStringLiteral("Q0008"));
             QCOMPARE(batch[2].number, QStringLiteral("Q0010"));
             QCOMPARE(batch[2].serial, qint64(10));
+            // The one check behind them, as the column compares (here
+            // without case).
+            QVERIFY(!recordNumberFree("r", "no", "Q0006"));
+            QVERIFY(!recordNumberFree("r", "no", "q0009"));
+            QVERIFY(recordNumberFree("r", "no", "Q0007"));
             tx.commit();
         }
         bool threw = false;
@@ -924,6 +929,7 @@ private slots:
         for (const char* bad : {"r; DROP TABLE r", "r--", "", "r r", "[r]"}) {
             QVERIFY_THROWS_EXCEPTION(DbError, takeRecordNumber(QString::fromUtf8(bad), "编号", "N", 5));
             QVERIFY_THROWS_EXCEPTION(DbError, takeRecordNumberAfter(0, "记录_1", QString::fromUtf8(bad), "N", 5));
+            QVERIFY_THROWS_EXCEPTION(DbError, recordNumberFree(QString::fromUtf8(bad), "编号", "N00001"));
         }
     }
 

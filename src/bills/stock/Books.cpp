@@ -73,10 +73,7 @@ QString orderClause(BookOrder order)
 
 bool bookExists(const QString& number)
 {
-    return Db::scalar(
-               QStringLiteral("SELECT COUNT(*) FROM 票据入库单%1 WHERE 入库单编号 = ?").arg(Db::Sql::updateLock()),
-               number)
-               .toLongLong() > 0;
+    return !Db::recordNumberFree(QStringLiteral("票据入库单"), QStringLiteral("入库单编号"), number);
 }
 
 QVariant nullIfEmpty(const QString& text)

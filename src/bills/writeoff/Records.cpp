@@ -183,11 +183,8 @@ CancelResult cancel(const Cancellation& c, Db::DbConnection& conn)
         }
     try {
         Db::Transaction tx(conn);
-        Db::Query exists(conn, QStringLiteral("SELECT COUNT(*) FROM 票据税务注销记录%1 WHERE 注销记录编号 = ?")
-                                   .arg(Db::Sql::updateLock(conn.dialect())));
-        exists.bind(c.number).exec();
-        const bool taken = !exists.next() || exists.value(0).toLongLong() != 0;
-        exists.finish();
+        const bool taken =
+            !Db::recordNumberFree(QStringLiteral("票据税务注销记录"), QStringLiteral("注销记录编号"), c.number, conn);
         r.number = c.number;
         r.serial = c.serial;
         if (taken) {

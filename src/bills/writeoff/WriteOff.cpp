@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace WriteOff {
 
@@ -198,40 +200,155 @@ QString changedBook(const std::vector<TickedBook>& books, Db::DbConnection& conn
 
 } // namespace
 
-ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
+namespace {
+
+// A ticked book's figures as the write stores them.
+struct BookFigures {
+    int count = 0;
+    Money written, unpaid;
+};
+
+// The header's figures: the sums of the lines'.
+struct HeaderFigures {
+    int written = 0, voided = 0, unused = 0, unpaid = 0;
+    Money writtenAmount, unpaidAmount;
+};
+
+ConfirmResult refused(ConfirmResult::Status status, const QString& error)
 {
     ConfirmResult r;
-    for (const TickedBook& b : c.books)
-        if (!b.count.readable()) {
-            r.status = ConfirmResult::Failed;
-            r.error = b.count.refusal() + QStringLiteral("，本次核销未保存");
-            return r;
+    r.status = status;
+    r.error = error;
+    return r;
+}
+
+// The ticked books' figures, each value refused once and before anything
+// is written: the first count without a figure of any book, else book by
+// book the first amount without one.
+std::optional<ConfirmResult> takeFigures(const std::vector<TickedBook>& books, std::vector<BookFigures>& figures)
+{
+    figures.assign(books.size(), BookFigures{});
+    for (size_t i = 0; i < books.size(); ++i) {
+        const std::optional<int>& count = books[i].count.number();
+        if (!count)
+            return refused(ConfirmResult::Failed, books[i].count.refusal() + QStringLiteral("，本次核销未保存"));
+        figures[i].count = *count;
+    }
+    for (size_t i = 0; i < books.size(); ++i) {
+        const std::pair<const StoredMoney*, Money*> amounts[] = {{&books[i].writtenAmount, &figures[i].written},
+                                                                 {&books[i].unpaidAmount, &figures[i].unpaid}};
+        for (const auto& [stored, figure] : amounts) {
+            if (stored->isOutOfRange())
+                return refused(ConfirmResult::Failed, QStringLiteral("金额超出范围，未保存！"));
+            const std::optional<Money>& amount = stored->amount();
+            if (!amount)
+                return refused(ConfirmResult::BadAmount,
+                               QStringLiteral("金额“%1”无法识别，本次核销未保存").arg(stored->storedText()));
+            *figure = *amount;
         }
-    for (const TickedBook& b : c.books)
-        for (const StoredMoney* m : {&b.writtenAmount, &b.unpaidAmount})
-            if (m->isOutOfRange()) {
-                r.status = ConfirmResult::Failed;
-                r.error = QStringLiteral("金额超出范围，未保存！");
-                return r;
-            } else if (!m->readable()) {
-                r.status = ConfirmResult::BadAmount;
-                r.error = QStringLiteral("金额“%1”无法识别，本次核销未保存").arg(m->storedText());
-                return r;
-            }
+    }
+    return std::nullopt;
+}
+
+// A sum of counts as the server's int; nullopt past its range.
+std::optional<int> countOf(const MoneyTotal& sum)
+{
+    const std::optional<Money> v = sum.value();
+    if (!v || *v > Money::fromInt(StoredCount::Max) || *v < Money::fromInt(StoredCount::Min))
+        return std::nullopt;
+    return int(v->units() / Money::Scale);
+}
+
+// The header's sums, each added exactly; the refusal when one leaves its
+// range (the money range, the server's int), else empty.
+QString sumFigures(const std::vector<TickedBook>& books, const std::vector<BookFigures>& figures, HeaderFigures& h)
+{
+    MoneyTotal written(FigureWord::Count), voided(FigureWord::Count), unused(FigureWord::Count),
+        unpaid(FigureWord::Count);
+    MoneyTotal writtenAmount, unpaidAmount;
+    for (size_t i = 0; i < books.size(); ++i) {
+        written += Money::fromInt(books[i].written);
+        voided += Money::fromInt(books[i].voided);
+        unused += Money::fromInt(books[i].unused);
+        unpaid += Money::fromInt(books[i].unpaid);
+        writtenAmount += figures[i].written;
+        unpaidAmount += figures[i].unpaid;
+    }
+    const std::optional<Money> writtenSum = writtenAmount.value(), unpaidSum = unpaidAmount.value();
+    if (!writtenSum || !unpaidSum)
+        return QStringLiteral("金额超出范围，未保存！");
+    h.writtenAmount = *writtenSum;
+    h.unpaidAmount = *unpaidSum;
+    const std::pair<const MoneyTotal*, int*> counts[] = {
+        {&written, &h.written}, {&voided, &h.voided}, {&unused, &h.unused}, {&unpaid, &h.unpaid}};
+    for (const auto& [sum, count] : counts) {
+        const std::optional<int> n = countOf(*sum);
+        if (!n)
+            return outOfRangeText(FigureWord::Count) + QStringLiteral("，未保存！");
+        *count = *n;
+    }
+    return QString();
+}
+
+// Per book the bills voided and marked as asked, the return and the line;
+// the book whose line or state changed meanwhile, else empty.
+QString writeBooks(const Confirmation& c, const std::vector<BookFigures>& figures, const QString& number,
+                   Db::DbConnection& conn)
+{
+    // Earlier void dates and reasons stay; every bill voided now or
+    // before gets the write-off date and operator.
+    const QString voidReason = QStringLiteral("核销时作废");
+    const QString voidSet =
+        QStringLiteral("UPDATE 票据 SET 作废原因 = CASE WHEN 作废日期 IS NULL THEN ? ELSE 作废原因 END,"
+                       " 作废日期 = COALESCE(作废日期, ?), 核销日期 = ?, 核销人 = ? WHERE 入库单编号 = ?");
+    Db::Query voidBlank(conn, voidSet + QStringLiteral(" AND 开票日期 IS NULL"));
+    Db::Query voidUnpaid(conn, voidSet + QStringLiteral(" AND 开票日期 IS NOT NULL AND 预开 = 1 AND 收款日期 IS NULL"));
+    Db::Query markWritten(conn, QStringLiteral("UPDATE 票据 SET 核销日期 = ?, 核销人 = ? WHERE 入库单编号 = ?"
+                                               " AND 金额 IS NOT NULL AND 核销日期 IS NULL AND 核销人 IS NULL"
+                                               " AND 开票日期 IS NOT NULL"));
+    Db::Query returnLine(conn, QStringLiteral("UPDATE 票据领用清单 SET 核销日期 = ?, 归还日期 = ?"
+                                              " WHERE ID = ? AND 归还日期 IS NULL"));
+    Db::Query returnBook(conn, QStringLiteral("UPDATE 票据入库单 SET 状态 = ? WHERE 入库单编号 = ? AND 状态 = ?"));
+    Db::Query line(conn, QStringLiteral("INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数, 开票份数,"
+                                        " 作废份数, 未用份数, 开票金额合计, 预开份数, 预开金额合计)"
+                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (size_t i = 0; i < c.books.size(); ++i) {
+        const TickedBook& b = c.books[i];
+        const BookFigures& f = figures[i];
+        if (c.voidBlank && b.unused != 0)
+            voidBlank.run(voidReason, c.date, c.date, c.user, b.book);
+        if (c.voidUnpaid && b.unpaid != 0)
+            voidUnpaid.run(voidReason, c.date, c.date, c.user, b.book);
+        if (b.writtenOff != f.count)
+            markWritten.run(c.date, c.user, b.book);
+        if (c.returnBooks) {
+            if (returnLine.run(c.date, c.date, b.lineId).numRowsAffected() != 1 ||
+                returnBook.run(BillsStock::InStock, b.book, BillsStock::Issued).numRowsAffected() != 1)
+                return b.book;
+        }
+        line.run(number, b.book, writtenOffCount(b, c.voidBlank), b.written, b.voided, b.unused, f.written, b.unpaid,
+                 f.unpaid);
+    }
+    return QString();
+}
+
+} // namespace
+
+ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
+{
+    std::vector<BookFigures> figures;
+    if (std::optional<ConfirmResult> refusal = takeFigures(c.books, figures))
+        return *refusal;
+    ConfirmResult r;
     try {
         Db::Transaction tx(conn);
-        const QString lock = Db::Sql::updateLock(conn.dialect());
-
         // The shown number when it is free, else the next free serial; an
         // emptied box takes the proposal's own serial when it is free.
-        Db::Query exists(conn, QStringLiteral("SELECT COUNT(*) FROM 票据核销记录%1 WHERE 核销记录编号 = ?").arg(lock));
-        exists.bind(c.number).exec();
         const bool blank = c.number.trimmed().isEmpty();
-        const bool taken = blank || !exists.next() || exists.value(0).toLongLong() != 0;
-        exists.finish();
         r.number = c.number;
         r.serial = c.serial;
-        if (taken) {
+        if (blank ||
+            !Db::recordNumberFree(QStringLiteral("票据核销记录"), QStringLiteral("核销记录编号"), c.number, conn)) {
             const Db::TakenNumber t =
                 Db::takeRecordNumberAfter(blank ? c.serial - 1 : c.serial, QStringLiteral("票据核销记录"),
                                           QStringLiteral("核销记录编号"), c.prefix, 5, conn);
@@ -247,19 +364,10 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
         }
 
         // The header carries the sums of the lines written.
-        int written = 0, voided = 0, unused = 0, unpaid = 0;
-        MoneyTotal writtenAmount, unpaidAmount;
-        for (const TickedBook& b : c.books) {
-            written += b.written;
-            voided += b.voided;
-            unused += b.unused;
-            unpaid += b.unpaid;
-            writtenAmount += b.writtenAmount;
-            unpaidAmount += b.unpaidAmount;
-        }
-        if (!writtenAmount.inRange() || !unpaidAmount.inRange()) {
+        HeaderFigures h;
+        if (const QString refusal = sumFigures(c.books, figures, h); !refusal.isEmpty()) {
             r.status = ConfirmResult::Failed;
-            r.error = QStringLiteral("金额超出范围，未保存！");
+            r.error = refusal;
             return r;
         }
         Db::Query header(conn,
@@ -267,46 +375,15 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
                                         " 核销数量, 已开数量, 作废数量, 未用数, 预开数量, 开票金额, 预开金额,"
                                         " 空白作废, 预开作废, 核销人, 流水号, 字, 核销说明)"
                                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        header.binds(c.groupId, r.number, c.deptCode, c.date, static_cast<int>(c.books.size()), written, voided, unused,
-                     unpaid, writtenAmount.orRefuse(), unpaidAmount.orRefuse(), c.voidBlank, c.voidUnpaid, c.user,
-                     r.serial);
+        header.binds(c.groupId, r.number, c.deptCode, c.date, static_cast<int>(c.books.size()), h.written, h.voided,
+                     h.unused, h.unpaid, h.writtenAmount, h.unpaidAmount, c.voidBlank, c.voidUnpaid, c.user, r.serial);
         header.bind(textOrNull(c.prefix)).bind(c.reason).exec();
 
-        // Earlier void dates and reasons stay; every bill voided now or
-        // before gets the write-off date and operator.
-        const QString voidReason = QStringLiteral("核销时作废");
-        const QString voidSet =
-            QStringLiteral("UPDATE 票据 SET 作废原因 = CASE WHEN 作废日期 IS NULL THEN ? ELSE 作废原因 END,"
-                           " 作废日期 = COALESCE(作废日期, ?), 核销日期 = ?, 核销人 = ? WHERE 入库单编号 = ?");
-        Db::Query voidBlank(conn, voidSet + QStringLiteral(" AND 开票日期 IS NULL"));
-        Db::Query voidUnpaid(conn,
-                             voidSet + QStringLiteral(" AND 开票日期 IS NOT NULL AND 预开 = 1 AND 收款日期 IS NULL"));
-        Db::Query markWritten(conn, QStringLiteral("UPDATE 票据 SET 核销日期 = ?, 核销人 = ? WHERE 入库单编号 = ?"
-                                                   " AND 金额 IS NOT NULL AND 核销日期 IS NULL AND 核销人 IS NULL"
-                                                   " AND 开票日期 IS NOT NULL"));
-        Db::Query returnLine(conn, QStringLiteral("UPDATE 票据领用清单 SET 核销日期 = ?, 归还日期 = ?"
-                                                  " WHERE ID = ? AND 归还日期 IS NULL"));
-        Db::Query returnBook(conn, QStringLiteral("UPDATE 票据入库单 SET 状态 = ? WHERE 入库单编号 = ? AND 状态 = ?"));
-        Db::Query line(conn, QStringLiteral("INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数, 开票份数,"
-                                            " 作废份数, 未用份数, 开票金额合计, 预开份数, 预开金额合计)"
-                                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const TickedBook& b : c.books) {
-            if (c.voidBlank && b.unused != 0)
-                voidBlank.run(voidReason, c.date, c.date, c.user, b.book);
-            if (c.voidUnpaid && b.unpaid != 0)
-                voidUnpaid.run(voidReason, c.date, c.date, c.user, b.book);
-            if (b.writtenOff != b.count.orRefuse())
-                markWritten.run(c.date, c.user, b.book);
-            if (c.returnBooks) {
-                if (returnLine.run(c.date, c.date, b.lineId).numRowsAffected() != 1 ||
-                    returnBook.run(BillsStock::InStock, b.book, BillsStock::Issued).numRowsAffected() != 1) {
-                    r.status = ConfirmResult::Changed;
-                    r.book = b.book;
-                    return r;
-                }
-            }
-            line.run(r.number, b.book, writtenOffCount(b, c.voidBlank), b.written, b.voided, b.unused,
-                     b.writtenAmount.orRefuse(), b.unpaid, b.unpaidAmount.orRefuse());
+        const QString returned = writeBooks(c, figures, r.number, conn);
+        if (!returned.isEmpty()) {
+            r.status = ConfirmResult::Changed;
+            r.book = returned;
+            return r;
         }
         tx.commit();
     } catch (const Db::DbError& e) {

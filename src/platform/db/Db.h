@@ -695,6 +695,22 @@ struct TakenNumber {
 // transaction (e.g. MAX of a serial column); gives the number and its serial.
 TakenNumber takeRecordNumberAfter(qint64 largestSerial, const QString& table, const QString& column,
                                   const QString& prefix, int width, DbConnection& conn = shared());
+// "Is this record number free": no row of `table` holds `number` in
+// `column`, read under an update lock, so inside a transaction the answer
+// holds until it ends (the server locks the key range the number would
+// take). Prepared once for probing several numbers; `table` and `column`
+// as for takeRecordNumber.
+class RecordNumberCheck {
+public:
+    RecordNumberCheck(const QString& table, const QString& column, DbConnection& conn = shared());
+    bool isFree(const QString& number);
+
+private:
+    Query exists_;
+};
+// One number checked so.
+bool recordNumberFree(const QString& table, const QString& column, const QString& number,
+                      DbConnection& conn = shared());
 // `count` numbers taken one after another so, the probe prepared once for
 // all of them (numbering a batch).
 std::vector<TakenNumber> takeRecordNumbersAfter(qint64 largestSerial, int count, const QString& table,
