@@ -102,10 +102,13 @@ std::vector<PayableSheet> readPayableSheets(Db::DbConnection& conn)
         conn);
 }
 
-std::deque<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnection& conn)
+namespace {
+
+// Calls `each` with every line of the sheets of one slice, by employee and
+// then sheet, until it returns false (the rest is read and left).
+template <typename Each>
+void forEachSalaryLine(const QString& marks, const QVariantList& slice, Db::DbConnection& conn, Each each)
 {
-    if (sheets.isEmpty())
-        return {};
     // A line whose employee has no register row is listed without a name,
     // never dropped while its sheet is marked paid.
     // Each value is read once: this runs over every line of the sheets.
@@ -131,6 +134,103 @@ std::deque<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnecti
         Db::column("e.姓名", &L::name),
         Db::column("d.全部入卡", &L::allToCard),
     };
+    bool more = true;
+    Db::forEachRow(
+        QStringLiteral("SELECT ") + columns.select() +
+            QStringLiteral(" FROM 工资单明细 d LEFT JOIN 员工档案 e ON d.员工编号 = e.工号"
+                           " WHERE d.工资单编号 IN (%1) ORDER BY d.员工编号, d.工资单编号")
+                .arg(marks),
+        slice,
+        [&](const Db::Query& q) {
+            if (more)
+                more = each(columns.read(q));
+        },
+        conn);
+}
+
+// Lines split into the card and cash lists one at a time: an employee's
+// lines follow each other, his card rows by card.
+class Splitter {
+public:
+    // False when the line cannot be split; the refusal is then the result.
+    bool add(const SalaryLine& l)
+    {
+        // An unreadable card amount is not known to be 0: the line has a
+        // card part, and the rows it reaches stay unreadable.
+        const bool hasCard = l.allToCard || (l.card && !isZero(*l.card));
+        if (!l.net || (!l.allToCard && !l.card) || (hasCard && !l.cardNumber)) {
+            refused_.emplace();
+            refused_->error =
+                QStringLiteral("工资单 %1 员工 %2 的金额或卡号为空，不能生成清单").arg(l.sheet, l.employee);
+            return false;
+        }
+        const StoredMoney cardAmount = !hasCard ? Money() : l.allToCard ? *l.net : *l.card;
+        StoredMoney remainder = Money();
+        if (!l.allToCard) {
+            MoneyTotal rest;
+            rest += *l.net;
+            rest -= cardAmount;
+            if (rest.readable() && !rest.inRange())
+                return refuse();
+            remainder = rest.stored();
+        }
+        if (hasCard) {
+            // Only the last card row is compared: cards X, Y, X give three rows.
+            const bool newRow =
+                card_.empty() || card_.back().employee != l.employee || card_.back().cardNumber != *l.cardNumber;
+            const std::optional<StoredMoney> amount =
+                addedTo(newRow ? std::nullopt : std::optional(card_.back().amount), cardAmount);
+            if (!amount)
+                return refuse();
+            if (newRow)
+                card_.push_back({l.employee, l.name, *l.cardNumber, *amount});
+            else
+                card_.back().amount = *amount;
+        }
+        if (!isZero(remainder)) {
+            const bool newRow = cash_.empty() || cash_.back().employee != l.employee;
+            const std::optional<StoredMoney> amount =
+                addedTo(newRow ? std::nullopt : std::optional(cash_.back().amount), remainder);
+            if (!amount)
+                return refuse();
+            if (newRow)
+                cash_.push_back({l.employee, l.name, *amount});
+            else
+                cash_.back().amount = *amount;
+        }
+        return true;
+    }
+
+    SalaryLists result()
+    {
+        if (refused_)
+            return *refused_;
+        SalaryLists lists;
+        lists.card = std::move(card_);
+        lists.cash = std::move(cash_);
+        if (!setTotals(lists))
+            return outOfRange();
+        return lists;
+    }
+
+private:
+    bool refuse()
+    {
+        refused_ = outOfRange();
+        return false;
+    }
+
+    std::vector<CardRow> card_;
+    std::vector<CashRow> cash_;
+    std::optional<SalaryLists> refused_;
+};
+
+} // namespace
+
+std::deque<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnection& conn)
+{
+    if (sheets.isEmpty())
+        return {};
     std::deque<SalaryLine> lines;
     // The few sheet numbers, each text kept once for all their lines.
     QHash<QString, QString> sheetTexts;
@@ -139,28 +239,21 @@ std::deque<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnecti
         return it != texts.constEnd() ? *it : *texts.insert(text, text);
     };
     Db::forEachSlice(QVariantList(sheets.begin(), sheets.end()), [&](const QString& marks, const QVariantList& slice) {
-        Db::forEachRow(
-            QStringLiteral("SELECT ") + columns.select() +
-                QStringLiteral(" FROM 工资单明细 d LEFT JOIN 员工档案 e ON d.员工编号 = e.工号"
-                               " WHERE d.工资单编号 IN (%1) ORDER BY d.员工编号, d.工资单编号")
-                    .arg(marks),
-            slice,
-            [&](const Db::Query& q) {
-                SalaryLine l = columns.read(q);
-                l.sheet = shared(sheetTexts, l.sheet);
-                // An employee's lines follow each other: they share the
-                // employee's texts rather than keep a copy each.
-                if (!lines.empty() && lines.back().employee == l.employee) {
-                    const SalaryLine& previous = lines.back();
-                    l.employee = previous.employee;
-                    if (previous.name == l.name)
-                        l.name = previous.name;
-                    if (previous.cardNumber && l.cardNumber && *previous.cardNumber == *l.cardNumber)
-                        l.cardNumber = previous.cardNumber;
-                }
-                lines.push_back(std::move(l));
-            },
-            conn);
+        forEachSalaryLine(marks, slice, conn, [&](SalaryLine&& l) {
+            l.sheet = shared(sheetTexts, l.sheet);
+            // An employee's lines follow each other: they share the
+            // employee's texts rather than keep a copy each.
+            if (!lines.empty() && lines.back().employee == l.employee) {
+                const SalaryLine& previous = lines.back();
+                l.employee = previous.employee;
+                if (previous.name == l.name)
+                    l.name = previous.name;
+                if (previous.cardNumber && l.cardNumber && *previous.cardNumber == *l.cardNumber)
+                    l.cardNumber = previous.cardNumber;
+            }
+            lines.push_back(std::move(l));
+            return true;
+        });
     });
     // Lines of several slices are put back in order.
     if (sheets.size() > Db::InListSlice)
@@ -173,65 +266,24 @@ std::deque<SalaryLine> readSalaryLines(const QStringList& sheets, Db::DbConnecti
 
 SalaryLists splitSalaryLines(const std::deque<SalaryLine>& lines)
 {
-    struct Row {
-        const SalaryLine* line;
-        StoredMoney amount;
-    };
-    std::vector<Row> card, cash;
-    for (const SalaryLine& l : lines) {
-        // An unreadable card amount is not known to be 0: the line has a
-        // card part, and the rows it reaches stay unreadable.
-        const bool hasCard = l.allToCard || (l.card && !isZero(*l.card));
-        if (!l.net || (!l.allToCard && !l.card) || (hasCard && !l.cardNumber)) {
-            SalaryLists refused;
-            refused.error = QStringLiteral("工资单 %1 员工 %2 的金额或卡号为空，不能生成清单").arg(l.sheet, l.employee);
-            return refused;
-        }
-        const StoredMoney cardAmount = !hasCard ? Money() : l.allToCard ? *l.net : *l.card;
-        StoredMoney remainder = Money();
-        if (!l.allToCard) {
-            MoneyTotal rest;
-            rest += *l.net;
-            rest -= cardAmount;
-            if (rest.readable() && !rest.inRange())
-                return outOfRange();
-            remainder = rest.stored();
-        }
-        if (hasCard) {
-            // Only the last card row is compared: cards X, Y, X give three rows.
-            const bool newRow = card.empty() || card.back().line->employee != l.employee ||
-                                *card.back().line->cardNumber != *l.cardNumber;
-            const std::optional<StoredMoney> amount =
-                addedTo(newRow ? std::nullopt : std::optional(card.back().amount), cardAmount);
-            if (!amount)
-                return outOfRange();
-            if (newRow)
-                card.push_back({&l, *amount});
-            else
-                card.back().amount = *amount;
-        }
-        if (!isZero(remainder)) {
-            const bool newRow = cash.empty() || cash.back().line->employee != l.employee;
-            const std::optional<StoredMoney> amount =
-                addedTo(newRow ? std::nullopt : std::optional(cash.back().amount), remainder);
-            if (!amount)
-                return outOfRange();
-            if (newRow)
-                cash.push_back({&l, *amount});
-            else
-                cash.back().amount = *amount;
-        }
-    }
-    SalaryLists lists;
-    lists.card.reserve(card.size());
-    for (const Row& r : card)
-        lists.card.push_back({r.line->employee, r.line->name, *r.line->cardNumber, r.amount});
-    lists.cash.reserve(cash.size());
-    for (const Row& r : cash)
-        lists.cash.push_back({r.line->employee, r.line->name, r.amount});
-    if (!setTotals(lists))
-        return outOfRange();
-    return lists;
+    Splitter split;
+    for (const SalaryLine& l : lines)
+        if (!split.add(l))
+            break;
+    return split.result();
+}
+
+SalaryLists readSalarySplit(const QStringList& sheets, Db::DbConnection& conn)
+{
+    // Sheets read in several slices come back in order only once all are
+    // read.
+    if (sheets.size() > Db::InListSlice)
+        return splitSalaryLines(readSalaryLines(sheets, conn));
+    Splitter split;
+    if (!sheets.isEmpty())
+        forEachSalaryLine(Db::marks(sheets.size()), QVariantList(sheets.begin(), sheets.end()), conn,
+                          [&](SalaryLine&& l) { return split.add(l); });
+    return split.result();
 }
 
 QString listAmountText(const StoredMoney& amount, bool stored)
