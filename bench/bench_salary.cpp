@@ -121,7 +121,7 @@ void BM_Split(benchmark::State& state)
     BenchPair::Pair pair(state);
     for (auto _ : state)
         pair.run(rawLinesQuery, [&] {
-            const Payroll::SalaryLists lists = Payroll::splitSalaryLines(Payroll::readSalaryLines(sheetNumbers()));
+            const Payroll::SalaryLists lists = Payroll::readSalarySplit(sheetNumbers());
             if (!lists.error.isEmpty() || lists.card.empty() || lists.cash.empty())
                 state.SkipWithError("wrong lists");
         });

@@ -8,6 +8,14 @@
 // (Connection::endSession), and once on the firm's organisation without its
 // data ("empty"), where each list opens on no row: its opening is the
 // window's fixed cost, at most 10 ms (ms_open; no cold openings there).
+// The small lists whose statements take under 1 ms (the salary and bonus
+// trees, the tax cancellation records) have their fill measured besides
+// (BM_Fill): each iteration opens the list on the file and on the firm's
+// organisation without data, in turn; the fill, the first's time less the
+// second's, takes at most 5 ms (ms_fill).
+// The record browsers are opened besides on a file whose books go round
+// twice as often ("doubled", as made and "doubled_stats" analysed): twice
+// the issue and write-off records.
 //
 // Warm openings (BM_Open): a list of more than 1,000 rows, or whose bare
 // run takes 50 ms or more, at most 1.5 times its bare run (counter x_bare),
@@ -57,6 +65,8 @@ constexpr int ManyRows = 1000;
 constexpr double SmallGoalMs = 150;
 // A list opened on no row: the window's own cost.
 constexpr double WindowGoalMs = 10;
+// A small list's fill beyond its window.
+constexpr double FillGoalMs = 5;
 constexpr double WarmGoalMs = 500;
 constexpr double RatioGoal = 1.5;
 constexpr double ColdGoalMs = 1000;
@@ -76,8 +86,18 @@ constexpr const char* ColdEvents = "BENCH_VOLUME_COLD_EVENTS";
 struct Variant {
     const char* id;
     QString path;
-    bool empty = false; // the organisation without data: every list opens on no row
+    bool empty = false;   // the organisation without data: every list opens on no row
+    bool doubled = false; // the books' cycles doubled: the record browsers only
 };
+
+// The lists that read the books' cycles by record.
+bool recordBrowser(const ListOpenings::Opening& o)
+{
+    static const QStringList ids = {QStringLiteral("issue_records"), QStringLiteral("issue_records_all"),
+                                    QStringLiteral("issue_record_lines"), QStringLiteral("writeoff_records"),
+                                    QStringLiteral("taxcancel_records")};
+    return ids.contains(o.id);
+}
 
 int divisor()
 {
@@ -105,8 +125,8 @@ bool chosen(const ListOpenings::Opening& o)
     return ids.isEmpty() || ids.contains(o.id);
 }
 
-// BENCH_VOLUME_VARIANTS: "nostats", "stats", "empty" or any of them (all
-// by default).
+// BENCH_VOLUME_VARIANTS: "nostats", "stats", "empty", "doubled",
+// "doubled_stats" or any of them (all by default).
 bool chosen(const char* variant)
 {
     const QStringList ids = qEnvironmentVariable("BENCH_VOLUME_VARIANTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -213,6 +233,50 @@ int coldChild()
             return 0;
         }
     return 1;
+}
+
+// The small lists whose fill is measured apart from their window.
+bool smallList(const ListOpenings::Opening& o)
+{
+    static const QStringList ids = {QStringLiteral("salary"), QStringLiteral("bonus"),
+                                    QStringLiteral("taxcancel_records")};
+    return ids.contains(o.id);
+}
+
+// Each iteration opens the list on the file `v` and on the file without
+// data `empty`, the order alternating: the fill is the difference.
+void fillList(benchmark::State& state, const Variant& v, const QString& empty, const ListOpenings::Opening& o)
+{
+    double openNs = 0, windowNs = 0;
+    int rows = 0;
+    long n = 0;
+    const auto onData = [&] {
+        useFile(v.path);
+        const ListOpenings::Run r = ListOpenings::run(o);
+        rows = r.rows;
+        openNs += r.ns;
+        return r.ns;
+    };
+    const auto onNothing = [&] {
+        useFile(empty);
+        windowNs += ListOpenings::run(o).ns;
+    };
+    for (auto _ : state) {
+        double ns = 0;
+        if (n++ % 2 == 0) {
+            onNothing();
+            ns = onData();
+        } else {
+            ns = onData();
+            onNothing();
+        }
+        state.SetIterationTime(ns / 1e9);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["rows"] = rows;
+    state.counters["ms_open"] = openNs / iterations / 1e6;
+    state.counters["ms_window"] = windowNs / iterations / 1e6;
+    state.counters["ms_fill"] = (openNs - windowNs) / iterations / 1e6;
 }
 
 // One child's figures: nanoseconds and rows; nanoseconds below 0 when it
@@ -379,10 +443,13 @@ int main(int argc, char** argv)
 
     const QString cache = qEnvironmentVariableIsSet("BENCH_VOLUME_CACHE") ? qEnvironmentVariable("BENCH_VOLUME_CACHE")
                                                                           : QCoreApplication::applicationDirPath();
-    std::fprintf(stderr, "volume database: ");
-    const QString generated =
-        VolumeData::cached(cache, QStringLiteral(KARSODEL_SOURCE_DIR), divisor(), QDate::currentDate());
-    std::fprintf(stderr, "%s\n", qPrintable(generated));
+    // The firm's file, made only for the variants that open it.
+    QString generated;
+    if (chosen("nostats") || chosen("stats") || chosen("empty")) {
+        std::fprintf(stderr, "volume database: ");
+        generated = VolumeData::cached(cache, QStringLiteral(KARSODEL_SOURCE_DIR), divisor(), QDate::currentDate());
+        std::fprintf(stderr, "%s\n", qPrintable(generated));
+    }
     QTemporaryDir work;
     std::vector<Variant> variants;
     if (chosen("nostats")) {
@@ -397,8 +464,27 @@ int main(int argc, char** argv)
     }
     if (chosen("stats"))
         variants.push_back({"stats", withStatistics(generated, work.filePath(QStringLiteral("stats.db")))});
-    if (chosen("empty"))
-        variants.push_back({"empty", emptied(generated, work.filePath(QStringLiteral("empty.db"))), true});
+    QString empty;
+    if (chosen("empty")) {
+        empty = emptied(generated, work.filePath(QStringLiteral("empty.db")));
+        variants.push_back({"empty", empty, true});
+    }
+    if (chosen("doubled") || chosen("doubled_stats")) {
+        std::fprintf(stderr, "volume database, cycles doubled: ");
+        const QString doubled =
+            VolumeData::cached(cache, QStringLiteral(KARSODEL_SOURCE_DIR), divisor(), QDate::currentDate(), 2);
+        std::fprintf(stderr, "%s\n", qPrintable(doubled));
+        if (chosen("doubled")) {
+            const QString plain = work.filePath(QStringLiteral("doubled.db"));
+            if (!QFile::copy(doubled, plain))
+                qFatal("cannot copy the volume database");
+            variants.push_back({"doubled", plain, false, true});
+        }
+        if (chosen("doubled_stats"))
+            variants.push_back({"doubled_stats",
+                                withStatistics(doubled, work.filePath(QStringLiteral("doubled-stats.db"))), false,
+                                true});
+    }
 
     benchmark::Initialize(&argc, argv);
     std::fprintf(stderr, "%-12s %-36s %8s %8s %8s %9s %8s\n", "variant", "list", "rows", "first ms", "bare ms",
@@ -406,7 +492,7 @@ int main(int argc, char** argv)
     for (const Variant& v : variants) {
         useFile(v.path);
         for (const ListOpenings::Opening& o : ListOpenings::all()) {
-            if (!chosen(o))
+            if (!chosen(o) || (v.doubled && !recordBrowser(o)))
                 continue;
             const ListOpenings::Run r = ListOpenings::run(o);
             First f{r.ns, ListOpenings::bare(r.events), r.rows};
@@ -451,6 +537,15 @@ int main(int argc, char** argv)
                 ->UseManualTime()
                 ->Iterations(iterations())
                 ->Unit(benchmark::kMillisecond);
+            if (!v.empty && !empty.isEmpty() && smallList(o) && r.rows > 0) {
+                const std::string fill = std::string("BM_Fill/") + v.id + "/" + o.id.toStdString();
+                BenchPair::goal(fill, "ms_fill", what + " (fill, ms)", FillGoalMs);
+                benchmark::RegisterBenchmark(fill.c_str(),
+                                             [v, empty, &o](benchmark::State& s) { fillList(s, v, empty, o); })
+                    ->UseManualTime()
+                    ->Iterations(iterations())
+                    ->Unit(benchmark::kMillisecond);
+            }
         }
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -2,7 +2,7 @@
 
 #include "platform/App.h"
 #include "platform/FileWriter.h"
-#include "platform/db/Db.h"
+#include "platform/db/Columns.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -170,13 +170,25 @@ qint64 storeFile(qint64 recordId, const QByteArray& data, const QByteArray& icon
 
 QList<Thumbnail> readThumbnails(qint64 recordId)
 {
-    return Db::readRows(QStringLiteral("SELECT ID, 后缀, J图标 FROM 报销附件图片 WHERE 附件ID = ? ORDER BY ID"),
+    struct Stored {
+        qint64 id = 0;
+        QString suffix;
+        QVariant icon;
+    };
+    static const Db::Columns<Stored> columns{
+        Db::column("ID", &Stored::id),
+        Db::column("后缀", &Stored::suffix),
+        Db::column("J图标", &Stored::icon),
+    };
+    return Db::readRows(QStringLiteral("SELECT ") + columns.select() +
+                            QStringLiteral(" FROM 报销附件图片 WHERE 附件ID = ? ORDER BY ID"),
                         {recordId}, [](const Db::Query& q) {
+                            const Stored s = columns.read(q);
                             Thumbnail t;
-                            t.id = q.value(0).toLongLong();
-                            t.suffix = q.text(1);
+                            t.id = s.id;
+                            t.suffix = s.suffix;
                             if (isStoredPicture(t.suffix))
-                                t.icon = QImage::fromData(q.value(2).toByteArray());
+                                t.icon = QImage::fromData(s.icon.toByteArray());
                             return t;
                         });
 }
@@ -188,10 +200,14 @@ void deleteStoredFile(qint64 fileId)
 
 std::optional<StoredFile> readStoredFile(qint64 fileId)
 {
-    auto rows = Db::readRows(QStringLiteral("SELECT J图片, 后缀 FROM 报销附件图片 WHERE ID = ?"), {fileId},
-                             [](const Db::Query& q) {
-                                 return StoredFile{q.value(0).toByteArray(), q.text(1)};
-                             });
+    static const Db::Columns<StoredFile> columns{
+        Db::column<StoredFile>(QStringLiteral("J图片"),
+                               [](StoredFile& f, const Db::Query& q, int at) { f.data = q.value(at).toByteArray(); }),
+        Db::column("后缀", &StoredFile::suffix),
+    };
+    auto rows =
+        Db::readRows(QStringLiteral("SELECT ") + columns.select() + QStringLiteral(" FROM 报销附件图片 WHERE ID = ?"),
+                     {fileId}, columns);
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();

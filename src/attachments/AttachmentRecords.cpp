@@ -1,6 +1,6 @@
 #include "attachments/AttachmentRecords.h"
 
-#include "platform/db/Db.h"
+#include "platform/db/Columns.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -9,23 +9,50 @@ namespace Attachments {
 
 namespace {
 
-const QString RecordSelect = QStringLiteral(
-    "SELECT 附件类型, 项目, 品名, 型号, 签报号, 数量, 单价, 金额, 附件数量, 票据编号, 合同编号, 备注, 出票单位, "
-    "采购单编号, 采购清单ID, ID FROM 报销附件");
-
-Record toRecord(const Db::Query& q)
+// A record's columns; the texts of the list's columns 1..15 are read in
+// their order.
+const Db::Columns<Record>& recordRead()
 {
-    Record r;
-    for (int i = 0; i < 15; ++i)
-        r.texts << q.text(i);
-    // The numbers as stored; one that is no number named as its refusal
-    // names it (a BLOB as its literal, never its bytes as a figure).
-    for (int i : {5, 6, 7, 8})
-        if (const StoredMoney m = q.money(i); !m.readable())
-            r.texts[i] = m.storedText();
-    r.billCount = q.money(8);
-    r.id = q.value(15).toLongLong();
-    return r;
+    const auto text = [](const char* sql) {
+        return Db::column<Record>(QString::fromUtf8(sql),
+                                  [](Record& r, const Db::Query& q, int at) { r.texts << q.text(at); });
+    };
+    // A number as stored; one that is no number named as its refusal names
+    // it (a BLOB as its literal, never its bytes as a figure).
+    const auto number = [](const char* sql) {
+        return Db::column<Record>(QString::fromUtf8(sql), [](Record& r, const Db::Query& q, int at) {
+            const StoredMoney m = q.money(at);
+            r.texts << (m.readable() ? q.text(at) : m.storedText());
+        });
+    };
+    static const Db::Columns<Record> columns{
+        text("附件类型"),
+        text("项目"),
+        text("品名"),
+        text("型号"),
+        text("签报号"),
+        number("数量"),
+        number("单价"),
+        number("金额"),
+        Db::column<Record>(QStringLiteral("附件数量"),
+                           [](Record& r, const Db::Query& q, int at) {
+                               r.billCount = q.money(at);
+                               r.texts << (r.billCount.readable() ? q.text(at) : r.billCount.storedText());
+                           }),
+        text("票据编号"),
+        text("合同编号"),
+        text("备注"),
+        text("出票单位"),
+        text("采购单编号"),
+        text("采购清单ID"),
+        Db::column("ID", &Record::id),
+    };
+    return columns;
+}
+
+QString recordSelect()
+{
+    return QStringLiteral("SELECT ") + recordRead().select() + QStringLiteral(" FROM 报销附件");
 }
 
 // Empty box: Null; otherwise the trimmed text (blanks only give "").
@@ -72,12 +99,13 @@ QStringList recordHeaders()
 
 std::vector<Record> readRecords(qint64 lineId)
 {
-    return Db::readVector(RecordSelect + QStringLiteral(" WHERE 报销单明细ID = ? ORDER BY ID"), {lineId}, toRecord);
+    return Db::readVector(recordSelect() + QStringLiteral(" WHERE 报销单明细ID = ? ORDER BY ID"), {lineId},
+                          recordRead());
 }
 
 std::optional<Record> readRecord(qint64 id)
 {
-    auto rows = Db::readRows(RecordSelect + QStringLiteral(" WHERE ID = ?"), {id}, toRecord);
+    auto rows = Db::readRows(recordSelect() + QStringLiteral(" WHERE ID = ?"), {id}, recordRead());
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();

@@ -4,7 +4,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
-#include "platform/db/Db.h"
+#include "platform/db/Errors.h"
 
 #include <QString>
 #include <QStringList>

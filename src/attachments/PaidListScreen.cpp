@@ -5,7 +5,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/ResizeRules.h"
-#include "platform/db/MoneyRounding.h"
 #include "platform/grid/ColumnWidths.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridKit.h"
@@ -264,27 +263,8 @@ void frm报销清单::Command1_Click()
     }
     const QString code = codeOfNodeText(nodes.first()->text(0));
     const QString person = nameOfPersonItem(persons.first()->text());
-    FlexGrid* g = MSFlexGrid1;
-    g->setRows(1);
-    g->setVisible(false);
-    QList<CashRow> rows;
-    try {
-        rows = cashRows(code, person, DTPicker1->date(), DTPicker2->date());
-    } catch (const Db::DbError& e) {
-        g->setVisible(true);
-        notice(Db::userMessage(e));
-        return;
-    }
-    std::vector<QStringList> texts;
-    texts.reserve(size_t(rows.size()));
-    MoneyTotal total;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        texts.push_back(cashTexts(int(i + 1), rows[i]));
-        // The total adds the rows as they show.
-        Db::addShown(total, rows[i].lineSum);
-    }
-    cashTotalInRange_ = total.inRange();
-    showRows(g, texts, CashLastCol, {QString(), QStringLiteral("总计"), total.text()});
+    fill(MSFlexGrid1, CashLastCol, cashTotalInRange_,
+         [&] { return cashListing(cashRows(code, person, DTPicker1->date(), DTPicker2->date())); });
 }
 
 void frm报销清单::Command4_Click()
@@ -295,26 +275,24 @@ void frm报销清单::Command4_Click()
         return;
     }
     const QString code = codeOfNodeText(nodes.first()->text(0));
-    FlexGrid* g = MSFlexGrid2;
+    fill(MSFlexGrid2, BankLastCol, bankTotalInRange_,
+         [&] { return bankListing(bankRows(code, DTPicker3->date(), DTPicker4->date())); });
+}
+
+void frm报销清单::fill(FlexGrid* g, int lastCol, bool& totalInRange, const std::function<PaidLists::Listing()>& read)
+{
     g->setRows(1);
     g->setVisible(false);
-    QList<BankRow> rows;
+    PaidLists::Listing listing;
     try {
-        rows = bankRows(code, DTPicker3->date(), DTPicker4->date());
+        listing = read();
     } catch (const Db::DbError& e) {
         g->setVisible(true);
         notice(Db::userMessage(e));
         return;
     }
-    std::vector<QStringList> texts;
-    texts.reserve(size_t(rows.size()));
-    MoneyTotal total;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        texts.push_back(bankTexts(int(i + 1), rows[i]));
-        Db::addShown(total, rows[i].amount);
-    }
-    bankTotalInRange_ = total.inRange();
-    showRows(g, texts, BankLastCol, {QString(), QStringLiteral("总计"), QString(), total.text()});
+    totalInRange = listing.totalInRange;
+    showRows(g, listing.rows, lastCol, listing.totalRow);
 }
 
 void frm报销清单::showRows(FlexGrid* g, const std::vector<QStringList>& texts, int lastCol, const QStringList& totalRow)

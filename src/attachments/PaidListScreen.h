@@ -4,11 +4,13 @@
 // reimbursements with their contract numbers, each over a date range, with
 // a total row, printing and the Excel export.
 
+#include "attachments/PaidLists.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class FlexGrid;
@@ -73,6 +75,9 @@ private:
     // Widens columns 0..last to the rows' texts plus the margin (widths
     // only grow).
     void fitColumns(FlexGrid* grid, const std::vector<QStringList>& rows, int last, int margin);
+    // Fills a list from what `read` gives, the grid hidden meanwhile; a
+    // read error is shown and leaves the list without rows.
+    void fill(FlexGrid* g, int lastCol, bool& totalInRange, const std::function<PaidLists::Listing()>& read);
     // A filled list's rows, then its 总计 row under them when there are any.
     void showRows(FlexGrid* g, const std::vector<QStringList>& texts, int lastCol, const QStringList& totalRow);
 

@@ -1,6 +1,7 @@
 #include "attachments/PaidLists.h"
 
-#include "platform/db/Db.h"
+#include "platform/db/Columns.h"
+#include "platform/db/MoneyRounding.h"
 #include "shell/Formats.h"
 
 #include <QHash>
@@ -39,6 +40,71 @@ QString lineUnreadable()
         .arg(Db::unreadableAmount(QStringLiteral("d.金额")));
 }
 
+// The form's line sum with its unreadable amount: whether it has lines, and
+// their sum.
+template <typename Row> typename Db::Columns<Row>::Column lineSumColumn(StoredMoney Row::*sum)
+{
+    return {{lineSum() + QStringLiteral(", ") + lineUnreadable()}, 2, [sum](Row& r, const Db::Query& q, int at) {
+                r.hasLines = !q.isNull(at);
+                r.*sum = q.moneySum(at, at + 1);
+            }};
+}
+
+// A day shown "yyyy-MM-dd".
+template <typename Row> typename Db::Columns<Row>::Column dayColumn(const char* sql, QString Row::*member)
+{
+    return Db::column<Row>(QString::fromUtf8(sql),
+                           [member](Row& r, const Db::Query& q, int at) { r.*member = Shell::isoDay(q.dateAt(at)); });
+}
+
+const Db::Columns<CashRow>& cashRead()
+{
+    using C = CashRow;
+    static const Db::Columns<C> columns{
+        Db::column("f.报销单ID", &C::id),
+        Db::column("f.凭证编号", &C::voucherNo),
+        lineSumColumn(&C::lineSum),
+        Db::column("f.制单人", &C::preparer),
+        dayColumn("f.报销日期", &C::date),
+        Db::column("(SELECT d.摘要 FROM 报销单明细 d WHERE d.ID ="
+                   " (SELECT MIN(d2.ID) FROM 报销单明细 d2 WHERE d2.报销单ID = f.报销单ID))",
+                   &C::summary),
+        dayColumn("f.财务支付确认日期", &C::paidDate),
+        Db::column("f.报销人", &C::payee),
+        Db::column("f.银行卡号", &C::card),
+    };
+    return columns;
+}
+
+const Db::Columns<BankRow>& bankRead()
+{
+    using B = BankRow;
+    static const Db::Columns<B> columns{
+        Db::column("f.报销单ID", &B::id),
+        Db::column("f.凭证编号", &B::voucherNo),
+        Db::column("f.对方单位名称", &B::counterparty),
+        lineSumColumn(&B::amount),
+        Db::column("f.制单人", &B::preparer),
+        dayColumn("f.财务支付确认日期", &B::paidDate),
+    };
+    return columns;
+}
+
+// A form's contract number.
+struct FormContract {
+    qint64 form = 0;
+    QString contract;
+};
+
+const Db::Columns<FormContract>& contractRead()
+{
+    static const Db::Columns<FormContract> columns{
+        Db::column("d.报销单ID", &FormContract::form),
+        Db::column("a.合同编号", &FormContract::contract),
+    };
+    return columns;
+}
+
 } // namespace
 
 std::vector<DeptTree::Node> departmentNodes()
@@ -52,10 +118,20 @@ std::vector<DeptTree::Node> departmentNodes()
 
 QStringList personItems(const QString& deptCode)
 {
-    const auto rows =
-        Db::readRows(QStringLiteral("SELECT e.工号, e.姓名 FROM 岗位信息new p INNER JOIN 员工档案 e ON e.工号 = p.工号"
-                                    " WHERE p.职能部门代号 = ? ORDER BY p.岗位代号"),
-                     {deptCode}, [](const Db::Query& q) { return q.text(0) + QLatin1Char(' ') + q.text(1); });
+    struct Person {
+        QString code, name;
+    };
+    static const Db::Columns<Person> columns{
+        Db::column("e.工号", &Person::code),
+        Db::column("e.姓名", &Person::name),
+    };
+    const auto rows = Db::readRows(QStringLiteral("SELECT ") + columns.select() +
+                                       QStringLiteral(" FROM 岗位信息new p INNER JOIN 员工档案 e ON e.工号 = p.工号"
+                                                      " WHERE p.职能部门代号 = ? ORDER BY p.岗位代号"),
+                                   {deptCode}, [](const Db::Query& q) {
+                                       const Person p = columns.read(q);
+                                       return p.code + QLatin1Char(' ') + p.name;
+                                   });
     return QStringList(rows.begin(), rows.end());
 }
 
@@ -73,27 +149,21 @@ QString nameOfPersonItem(const QString& text)
 
 QString cashSql()
 {
-    return QStringLiteral("SELECT f.报销单ID, f.凭证编号, ") + lineSum() +
-           QStringLiteral(", f.制单人, f.报销日期, (SELECT d.摘要 FROM 报销单明细 d WHERE d.ID ="
-                          " (SELECT MIN(d2.ID) FROM 报销单明细 d2 WHERE d2.报销单ID = f.报销单ID)),"
-                          " f.财务支付确认日期, f.报销人, f.银行卡号, ") +
-           lineUnreadable() + QStringLiteral(" FROM 报销单表 f WHERE ") + paidFormsCondition() +
-           QStringLiteral(" AND f.报销人 = ? ORDER BY f.报销日期, f.报销单ID");
+    return QStringLiteral("SELECT ") + cashRead().select() + QStringLiteral(" FROM 报销单表 f WHERE ") +
+           paidFormsCondition() + QStringLiteral(" AND f.报销人 = ? ORDER BY f.报销日期, f.报销单ID");
 }
 
 QString bankFormsSql()
 {
-    return QStringLiteral("SELECT f.报销单ID, f.凭证编号, f.对方单位名称, ") + lineSum() +
-           QStringLiteral(", f.制单人, f.财务支付确认日期, ") + lineUnreadable() +
-           QStringLiteral(" FROM 报销单表 f WHERE ") + paidFormsCondition() +
-           QStringLiteral(" ORDER BY f.报销日期, f.报销单ID");
+    return QStringLiteral("SELECT ") + bankRead().select() + QStringLiteral(" FROM 报销单表 f WHERE ") +
+           paidFormsCondition() + QStringLiteral(" ORDER BY f.报销日期, f.报销单ID");
 }
 
 QString bankContractsSql()
 {
-    return QStringLiteral(
-               "SELECT d.报销单ID, a.合同编号 FROM 报销单表 f INNER JOIN 报销单明细 d ON d.报销单ID = f.报销单ID"
-               " INNER JOIN 报销附件 a ON a.报销单明细ID = d.ID WHERE ") +
+    return QStringLiteral("SELECT ") + contractRead().select() +
+           QStringLiteral(" FROM 报销单表 f INNER JOIN 报销单明细 d ON d.报销单ID = f.报销单ID"
+                          " INNER JOIN 报销附件 a ON a.报销单明细ID = d.ID WHERE ") +
            paidFormsCondition() +
            QStringLiteral(" AND a.合同编号 IS NOT NULL AND a.合同编号 <> ''"
                           " GROUP BY d.报销单ID, a.合同编号 ORDER BY d.报销单ID, a.合同编号");
@@ -103,36 +173,13 @@ QList<CashRow> cashRows(const QString& deptCode, const QString& person, const QD
 {
     QVariantList values = paidFormsValues(deptCode, CashMode, from, to);
     values << person;
-    return Db::readRows(cashSql(), values, [](const Db::Query& q) {
-        CashRow r;
-        r.id = q.value(0).toLongLong();
-        r.voucherNo = q.text(1);
-        r.hasLines = !q.isNull(2);
-        r.lineSum = q.moneySum(2, 9);
-        r.preparer = q.text(3);
-        r.date = Shell::isoDay(q.dateAt(4));
-        r.summary = q.text(5);
-        r.paidDate = Shell::isoDay(q.dateAt(6));
-        r.payee = q.text(7);
-        r.card = q.text(8);
-        return r;
-    });
+    return Db::readRows(cashSql(), values, cashRead());
 }
 
 QList<BankRow> bankRows(const QString& deptCode, const QDate& from, const QDate& to)
 {
     const QVariantList values = paidFormsValues(deptCode, BankMode, from, to);
-    QList<BankRow> rows = Db::readRows(bankFormsSql(), values, [](const Db::Query& q) {
-        BankRow r;
-        r.id = q.value(0).toLongLong();
-        r.voucherNo = q.text(1);
-        r.counterparty = q.text(2);
-        r.hasLines = !q.isNull(3);
-        r.amount = q.moneySum(3, 6);
-        r.preparer = q.text(4);
-        r.paidDate = Shell::isoDay(q.dateAt(5));
-        return r;
-    });
+    QList<BankRow> rows = Db::readRows(bankFormsSql(), values, bankRead());
     if (rows.isEmpty())
         return rows;
     // The contract numbers of every listed form by the same conditions, not
@@ -141,10 +188,11 @@ QList<BankRow> bankRows(const QString& deptCode, const QDate& from, const QDate&
     QHash<qint64, QString> byForm;
     byForm.reserve(rows.size());
     Db::forEachRow(bankContractsSql(), values, [&byForm](const Db::Query& q) {
-        QString& joined = byForm[q.value(0).toLongLong()];
+        const FormContract c = contractRead().read(q);
+        QString& joined = byForm[c.form];
         if (!joined.isEmpty())
             joined += QLatin1Char(',');
-        joined += q.text(1);
+        joined += c.contract;
     });
     for (BankRow& r : rows)
         r.contracts = byForm.value(r.id);
@@ -208,6 +256,40 @@ QStringList cashTexts(int number, const CashRow& r)
 QStringList bankTexts(int number, const BankRow& r)
 {
     return textsOf(bankColumns(), number, r);
+}
+
+namespace {
+
+// The listing of either page: `amount` is the member its total adds, shown
+// in column `totalCol` of the 总计 row.
+template <class Row>
+Listing listingOf(const QList<Row>& rows, const Forms::ListColumns<Row>& columns, StoredMoney Row::*amount,
+                  int totalCol)
+{
+    Listing l;
+    l.rows.reserve(size_t(rows.size()));
+    MoneyTotal total;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        l.rows.push_back(textsOf(columns, int(i + 1), rows[i]));
+        Db::addShown(total, rows[i].*amount);
+    }
+    l.totalInRange = total.inRange();
+    l.totalRow = QStringList(totalCol + 1);
+    l.totalRow[1] = QStringLiteral("总计");
+    l.totalRow[totalCol] = total.text();
+    return l;
+}
+
+} // namespace
+
+Listing cashListing(const QList<CashRow>& rows)
+{
+    return listingOf(rows, cashColumns(), &CashRow::lineSum, 2);
+}
+
+Listing bankListing(const QList<BankRow>& rows)
+{
+    return listingOf(rows, bankColumns(), &BankRow::amount, 3);
 }
 
 } // namespace PaidLists

@@ -89,4 +89,14 @@ constexpr int TotalRowLastCol = 6;
 QStringList cashTexts(int number, const CashRow& r);
 QStringList bankTexts(int number, const BankRow& r);
 
+// A page's list as its grid shows it: the rows' texts, and the 总计 row
+// under them, whose total adds the amounts as the rows show them.
+struct Listing {
+    std::vector<QStringList> rows;
+    QStringList totalRow;
+    bool totalInRange = true;
+};
+Listing cashListing(const QList<CashRow>& rows);
+Listing bankListing(const QList<BankRow>& rows);
+
 } // namespace PaidLists

@@ -10,7 +10,6 @@
 #include "platform/grid/GridKit.h"
 #include "shell/LoginStatusBar.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -79,8 +78,8 @@ frm收入凭证审核::frm收入凭证审核()
     Command7 = button(Picture4, "Command7", "打印附件", {60, 1320, 1155, 495});
     Command2 = button(Picture4, "Command2", "同意", {60, 1920, 1155, 495});
     Command3 = button(Picture4, "Command3", "不同意", {60, 2520, 1155, 495});
-    Command2->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton));
-    Command3->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton));
+    Command2->setIcon(Forms::stylePicture(QStyle::SP_DialogApplyButton));
+    Command3->setIcon(Forms::stylePicture(QStyle::SP_DialogCancelButton));
     enableAll({Command5, Command7, Command2, Command3}, false);
 
     StatusBar2 = new Shell::LoginStatusBar(

@@ -1,6 +1,6 @@
 #include "income/IncomeVouchers.h"
 
-#include "platform/db/Db.h"
+#include "platform/db/Columns.h"
 #include "shell/BillManagerRights.h"
 #include "shell/Formats.h"
 
@@ -67,20 +67,32 @@ std::vector<VoucherNode> departmentVouchers(const TreeScope& scope, const QStrin
         QDateTime submitted;
         VoucherNode node;
     };
+    struct Stored {
+        QString number;
+        qint64 id = 0;
+        QVariant amount, auditDate, agreed;
+        QString dept;
+        QDateTime submitted;
+    };
+    static const Db::Columns<Stored> columns{
+        Db::column("v.凭证编号", &Stored::number),    Db::column("v.ID", &Stored::id),
+        Db::column("v.金额", &Stored::amount),        Db::column("v.审批日期", &Stored::auditDate),
+        Db::column("v.审批同意", &Stored::agreed),    Db::column("v.收款部门编号", &Stored::dept),
+        Db::column("v.交审日期", &Stored::submitted),
+    };
     std::vector<Listed> listed;
     const bool query = scope.query;
     forEachScopeSlice(scope, [&](const QString& where, const QVariantList& values) {
         Db::forEachRow(
-            QStringLiteral("SELECT v.凭证编号, v.ID, v.金额, v.审批日期, v.审批同意, v.收款部门编号, v.交审日期") +
-                FromVoucherAndDept + where +
+            QStringLiteral("SELECT ") + columns.select() + FromVoucherAndDept + where +
                 QStringLiteral(" AND d.职能部门名称 = ? ORDER BY v.收款部门编号, v.交审日期 DESC, v.ID DESC"),
             values + QVariantList{deptName}, [&](const Db::Query& q) {
+                const Stored v = columns.read(q);
                 VoucherNode n;
-                n.id = q.value(1).toLongLong();
-                n.number = q.text(0).trimmed();
-                n.text =
-                    query ? queryNodeText(q.text(0), q.value(3), q.value(4)) : pendingNodeText(q.text(0), q.value(2));
-                listed.push_back({q.text(5), Db::toDateTime(q.value(6)), n});
+                n.id = v.id;
+                n.number = v.number.trimmed();
+                n.text = query ? queryNodeText(v.number, v.auditDate, v.agreed) : pendingNodeText(v.number, v.amount);
+                listed.push_back({v.dept, v.submitted, n});
             });
     });
     // Vouchers of several slices are put back in order.
@@ -122,27 +134,41 @@ QString numberOfNodeText(const QString& text)
 
 std::optional<Voucher> readVoucher(qint64 id)
 {
+    // Each row a line with its voucher's columns beside it.
+    struct Stored {
+        Shell::IncomeVoucherLine line;
+        Voucher voucher; // without its lines
+    };
+    using S = Stored;
+    using L = Shell::IncomeVoucherLine;
+    using V = Voucher;
+    static const Db::Columns<S> columns{
+        Db::column("l.摘要", &S::line, &L::summary),
+        Db::column("l.科目代号", &S::line, &L::accountCode),
+        Db::column("l.科目名称", &S::line, &L::accountName),
+        Db::column("l.贷方金额", &S::line, &L::credit),
+        Db::column("l.借方金额", &S::line, &L::debit),
+        Db::column("v.凭证日期", &S::voucher, &V::voucherDate),
+        Db::column("v.收款方式", &S::voucher, &V::receivingMode),
+        Db::column("v.交审日期", &S::voucher, &V::submitted),
+        Db::column("v.制单人", &S::voucher, &V::maker),
+        Db::column<S>(QStringLiteral("v.作废日期"),
+                      [](S& s, const Db::Query& q, int at) { s.voucher.void_ = !q.isNull(at); }),
+        Db::column<S>(QStringLiteral("v.审批日期"),
+                      [](S& s, const Db::Query& q, int at) { s.voucher.audited = !q.isNull(at); }),
+        Db::column("v.审批同意", &S::voucher, &V::agreed),
+        Db::column("v.转帐", &S::voucher, &V::transfer),
+    };
     std::optional<Voucher> v;
-    Db::forEachRow(
-        QStringLiteral("SELECT l.摘要, l.科目代号, l.科目名称, l.贷方金额, l.借方金额, v.凭证日期, v.收款方式,"
-                       " v.交审日期, v.制单人, v.作废日期, v.审批日期, v.审批同意, v.转帐"
-                       " FROM 收入凭证明细 l INNER JOIN 收入凭证 v ON l.凭证ID = v.ID"
-                       " WHERE l.凭证ID = ? ORDER BY l.ID"),
-        {id}, [&v](const Db::Query& q) {
-            if (!v) {
-                v.emplace();
-                v->voucherDate = q.value(5);
-                v->receivingMode = q.text(6);
-                v->submitted = q.value(7);
-                v->maker = q.text(8);
-                v->void_ = !q.isNull(9);
-                v->audited = !q.isNull(10);
-                v->agreed = q.value(11);
-                if (!q.isNull(12))
-                    v->transfer = Db::toBool(q.value(12));
-            }
-            v->lines.push_back({q.text(0), q.text(1), q.text(2), q.money(3), q.money(4)});
-        });
+    Db::forEachRow(QStringLiteral("SELECT ") + columns.select() +
+                       QStringLiteral(" FROM 收入凭证明细 l INNER JOIN 收入凭证 v ON l.凭证ID = v.ID"
+                                      " WHERE l.凭证ID = ? ORDER BY l.ID"),
+                   {id}, [&v](const Db::Query& q) {
+                       Stored row = columns.read(q);
+                       if (!v)
+                           v = std::move(row.voucher);
+                       v->lines.push_back(std::move(row.line));
+                   });
     return v;
 }
 

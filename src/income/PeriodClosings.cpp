@@ -1,6 +1,6 @@
 #include "income/PeriodClosings.h"
 
-#include "platform/db/Db.h"
+#include "platform/db/Columns.h"
 
 namespace Income {
 
@@ -15,15 +15,21 @@ std::vector<DeptTree::Node> closingDepartments()
 
 std::vector<Closing> closingsOf(const QString& deptCode)
 {
-    return Db::readVector(QStringLiteral("SELECT c.ID, c.职能部门代号, d.职能部门名称, c.封帐日期, e.姓名 FROM 封帐 c"
-                                         " INNER JOIN 员工档案 e ON c.封帐人 = e.工号"
-                                         " INNER JOIN 职能部门new d ON c.职能部门代号 = d.职能部门编号"
-                                         " WHERE c.职能部门代号 = ? OR c.职能部门代号 IN"
-                                         " (SELECT 职能部门编号 FROM 上级部门new WHERE 上级部门编号 = ?)"
-                                         " ORDER BY c.封帐日期 DESC, c.ID DESC"),
-                          {deptCode, deptCode}, [](const Db::Query& q) {
-                              return Closing{q.value(0).toLongLong(), q.text(1), q.text(2), q.text(3), q.text(4)};
-                          });
+    static const Db::Columns<Closing> columns{
+        Db::column("c.ID", &Closing::id),
+        Db::column("c.职能部门代号", &Closing::deptCode),
+        Db::column("d.职能部门名称", &Closing::deptName),
+        Db::column("c.封帐日期", &Closing::date),
+        Db::column("e.姓名", &Closing::closer),
+    };
+    return Db::readVector(QStringLiteral("SELECT ") + columns.select() +
+                              QStringLiteral(" FROM 封帐 c"
+                                             " INNER JOIN 员工档案 e ON c.封帐人 = e.工号"
+                                             " INNER JOIN 职能部门new d ON c.职能部门代号 = d.职能部门编号"
+                                             " WHERE c.职能部门代号 = ? OR c.职能部门代号 IN"
+                                             " (SELECT 职能部门编号 FROM 上级部门new WHERE 上级部门编号 = ?)"
+                                             " ORDER BY c.封帐日期 DESC, c.ID DESC"),
+                          {deptCode, deptCode}, columns);
 }
 
 int closePeriod(const QStringList& deptCodes, const QDate& day, const QString& userCode)

@@ -1,7 +1,7 @@
 #pragma once
 // How the record browser shows a record's header values.
 
-#include "platform/db/Db.h"
+#include "platform/db/Values.h"
 #include "shell/Helpers.h"
 
 #include <QString>

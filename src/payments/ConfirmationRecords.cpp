@@ -1,24 +1,18 @@
 #include "payments/ConfirmationRecords.h"
 
+#include "payments/PendingLists.h"
+#include "platform/db/Columns.h"
+
 #include <algorithm>
 
 namespace Payments {
 
 namespace {
 
+// The browser's mode choices are the modes, in their order, then all.
 QString modeWord(RecordQuery::ModeChoice m)
 {
-    switch (m) {
-    case RecordQuery::Cash:
-        return QStringLiteral("现金");
-    case RecordQuery::Cheque:
-        return QStringLiteral("支票");
-    case RecordQuery::Online:
-        return QStringLiteral("网上银行");
-    case RecordQuery::All:
-        break;
-    }
-    return QString();
+    return m == RecordQuery::All ? QString() : modeInfo(Mode(int(m))).word;
 }
 
 // Stored dates are "YYYY-MM-DD..." text on SQLite, read here without the
@@ -37,6 +31,17 @@ QString listDay(const QVariant& v)
     return d.isValid() ? d.toString(QStringLiteral("yyyy/MM/dd")) : QString();
 }
 
+const Db::Columns<RecordEntry>& entryRead()
+{
+    static const Db::Columns<RecordEntry> columns{
+        Db::column("h.ID", &RecordEntry::id),
+        Db::column("h.报销支付单编号", &RecordEntry::number),
+        Db::column<RecordEntry>(QStringLiteral("h.支付日期"),
+                                [](RecordEntry& e, const Db::Query& q, int at) { e.paidOn = listDay(q.value(at)); }),
+    };
+    return columns;
+}
+
 } // namespace
 
 QString recordListSql(const RecordQuery& q)
@@ -44,7 +49,8 @@ QString recordListSql(const RecordQuery& q)
     // A record is listed once when one of its lines pays a reimbursement
     // (of the department): the search for such a line stops at the first,
     // where joining every line and folding the duplicates read them all.
-    QString sql = QStringLiteral("SELECT h.ID, h.报销支付单编号, h.支付日期 FROM 报销支付确认单 h WHERE EXISTS"
+    QString sql = QStringLiteral("SELECT ") + entryRead().select() +
+                  QStringLiteral(" FROM 报销支付确认单 h WHERE EXISTS"
                                  " (SELECT 1 FROM 报销支付确认清单 l INNER JOIN 报销单表 b ON l.凭证编号 = b.凭证编号"
                                  " WHERE l.报销支付单编号 = h.报销支付单编号");
     if (q.byDept && !q.deptCode.isEmpty())
@@ -88,9 +94,7 @@ QString RecordEntry::text() const
 
 std::vector<RecordEntry> listRecords(const RecordQuery& q)
 {
-    return Db::readVector(recordListSql(q), recordListValues(q), [](const Db::Query& r) {
-        return RecordEntry{r.value(0).toLongLong(), r.text(1), listDay(r.value(2))};
-    });
+    return Db::readVector(recordListSql(q), recordListValues(q), entryRead());
 }
 
 QString entryNumber(const QString& entryText)
@@ -100,8 +104,19 @@ QString entryNumber(const QString& entryText)
 
 QStringList departmentEntries()
 {
-    return Db::readRows(QStringLiteral("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new ORDER BY 职能部门编号"), {},
-                        [](const Db::Query& r) { return r.text(0) + QLatin1Char(' ') + r.text(1); });
+    struct Department {
+        QString code, name;
+    };
+    static const Db::Columns<Department> columns{
+        Db::column("职能部门编号", &Department::code),
+        Db::column("职能部门名称", &Department::name),
+    };
+    return Db::readRows(QStringLiteral("SELECT ") + columns.select() +
+                            QStringLiteral(" FROM 职能部门new ORDER BY 职能部门编号"),
+                        {}, [](const Db::Query& q) {
+                            const Department d = columns.read(q);
+                            return d.code + QLatin1Char(' ') + d.name;
+                        });
 }
 
 QString departmentCode(const QString& entry)
@@ -111,29 +126,38 @@ QString departmentCode(const QString& entry)
 
 std::optional<RecordHeader> readHeader(qint64 id)
 {
-    Db::Query q(
-        QStringLiteral("SELECT 报销支付单编号, 支付日期, 支付方式, 确认人, 金额 FROM 报销支付确认单 WHERE ID = ?"));
-    q.bind(id).exec();
-    if (!q.next())
-        return std::nullopt;
-    return RecordHeader{q.text(0), q.value(1), q.text(2), q.text(3),
-                        q.isNull(4) ? std::nullopt : std::optional<StoredMoney>(q.money(4))};
+    using H = RecordHeader;
+    static const Db::Columns<H> columns{
+        Db::column("报销支付单编号", &H::number), Db::column("支付日期", &H::paidOn), Db::column("支付方式", &H::mode),
+        Db::column("确认人", &H::user),           Db::column("金额", &H::amount),
+    };
+    return Db::readOneRow(QStringLiteral("SELECT ") + columns.select() +
+                              QStringLiteral(" FROM 报销支付确认单 WHERE ID = ?"),
+                          {id}, columns);
 }
 
 std::vector<RecordLine> readRecordLines(const QString& number)
 {
+    using L = RecordLine;
+    static const Db::Columns<L> columns{
+        Db::column("d.职能部门名称", &L::deptName),
+        // Selected so that a line sharing its voucher number stays a line
+        // of its own, and for the order.
+        Db::sortKey<L>({QStringLiteral("l.ID")}),
+        Db::column("l.凭证编号", &L::voucher),
+        Db::column("l.银行", &L::bank),
+        Db::column("l.卡号", &L::card),
+        Db::column("l.姓名", &L::name),
+        Db::column("l.单位", &L::unit),
+        Db::column("l.用途", &L::purpose),
+        Db::column("l.金额", &L::amount),
+    };
     // A line is shown once even when its voucher number is shared.
-    return Db::readVector(
-        QStringLiteral(
-            "SELECT DISTINCT d.职能部门名称, l.ID, l.凭证编号, l.银行, l.卡号, l.姓名, l.单位, l.用途, l.金额"
-            " FROM 报销支付确认清单 l INNER JOIN 报销单表 b ON l.凭证编号 = b.凭证编号"
-            " INNER JOIN 职能部门new d ON b.部门代号 = d.职能部门编号"
-            " WHERE l.报销支付单编号 = ? ORDER BY l.ID"),
-        {number}, [](const Db::Query& r) {
-            return RecordLine{
-                r.text(0), r.text(2), r.text(3), r.text(4),
-                r.text(5), r.text(6), r.text(7), r.isNull(8) ? std::nullopt : std::optional<StoredMoney>(r.money(8))};
-        });
+    return Db::readVector(QStringLiteral("SELECT DISTINCT ") + columns.select() +
+                              QStringLiteral(" FROM 报销支付确认清单 l INNER JOIN 报销单表 b ON l.凭证编号 = b.凭证编号"
+                                             " INNER JOIN 职能部门new d ON b.部门代号 = d.职能部门编号"
+                                             " WHERE l.报销支付单编号 = ? ORDER BY l.ID"),
+                          {number}, columns);
 }
 
 int gridOfMode(const QString& mode)
@@ -147,12 +171,9 @@ int gridOfMode(const QString& mode)
 
 std::optional<FileKind> fileKindOfMode(const QString& mode)
 {
-    if (mode == QStringLiteral("现金"))
-        return FileKind::Cash;
-    if (mode == QStringLiteral("网上银行"))
-        return FileKind::Transfer;
-    if (mode == QStringLiteral("支票"))
-        return FileKind::Cheque;
+    for (Mode m : AllModes)
+        if (modeInfo(m).word == mode)
+            return modeInfo(m).fileKind;
     return std::nullopt;
 }
 

@@ -38,72 +38,36 @@ QString confirmationMessage(const WriteResult& r)
 
 PayRow payRow(Mode m, const PendingRow& r)
 {
+    const ModeInfo& info = modeInfo(m);
     PayRow p;
     p.id = r.id;
     p.number = r.number;
     p.type = r.type;
     p.voucher = r.voucher;
     p.total = r.listedTotal();
-    switch (m) {
-    case Mode::Cash:
-        p.payee = r.person;
-        p.bank = r.cardBank;
-        p.account = r.cardNo;
-        break;
-    case Mode::Cheque:
-        p.payee = r.payee;
-        break;
-    case Mode::Online:
-        p.payee = r.payee;
-        p.bank = r.payeeBank;
-        p.account = r.payeeAccount;
-        break;
-    }
+    p.payee = r.*info.payee;
+    if (info.bank)
+        p.bank = r.*info.bank;
+    if (info.account)
+        p.account = r.*info.account;
     return p;
-}
-
-QString confirmationMode(Mode m)
-{
-    switch (m) {
-    case Mode::Cash:
-        return QStringLiteral("现金");
-    case Mode::Cheque:
-        return QStringLiteral("支票");
-    case Mode::Online:
-        break;
-    }
-    return QStringLiteral("网上银行");
 }
 
 int serialYear(Mode m, const ConfirmDates& d)
 {
-    switch (m) {
-    case Mode::Cash:
-        return d.cashPicker.date().year();
-    case Mode::Cheque:
-        return d.chequePicker.date().year();
-    case Mode::Online:
-        break;
-    }
-    return d.onlinePicker.date().year();
+    return (d.*modeInfo(m).picker).date().year();
 }
 
 int numberYear(Mode m, const ConfirmDates& d)
 {
-    return m == Mode::Cheque ? d.chequePicker.date().year() : d.now.date().year();
+    const ModeInfo& info = modeInfo(m);
+    return (info.numberYearOfPicker ? d.*info.picker : d.now).date().year();
 }
 
 QDateTime paymentDate(Mode m, const ConfirmDates& d)
 {
-    switch (m) {
-    case Mode::Cash:
-        return d.cashPicker;
-    case Mode::Cheque:
-        return d.now;
-    case Mode::Online:
-        break;
-    }
-    return d.onlinePicker;
+    const ModeInfo& info = modeInfo(m);
+    return info.paidOnPicker ? d.*info.picker : d.now;
 }
 
 WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const ConfirmDates& dates, const QString& user,
@@ -127,7 +91,8 @@ WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const Confir
     const Money sum = total.orRefuse();
     try {
         Db::Transaction t(conn);
-        const QString word = confirmationMode(m);
+        const ModeInfo& info = modeInfo(m);
+        const QString& word = info.word;
         const int year = serialYear(m, dates);
         Db::Query largest(conn, QStringLiteral("SELECT MAX(流水号) FROM 报销支付确认单") +
                                     Db::Sql::updateLock(conn.dialect()) + QStringLiteral(" WHERE 支付方式 = ? AND ") +
@@ -160,19 +125,10 @@ WriteResult confirmPayment(Mode m, const std::vector<PayRow>& rows, const Confir
         const QDate today = dates.now.date();
         const QVariant null(QMetaType(QMetaType::QString));
         for (const PayRow& r : rows) {
-            switch (m) {
-            case Mode::Cash:
-                line.binds(taken.number, textOrNull(r.voucher), textOrNull(r.bank), textOrNull(r.account), r.payee,
-                           null);
-                break;
-            case Mode::Cheque:
-                line.binds(taken.number, textOrNull(r.voucher), null, null, null, textOrNull(r.payee));
-                break;
-            case Mode::Online:
-                line.binds(taken.number, textOrNull(r.voucher), textOrNull(r.bank), textOrNull(r.account), null,
-                           r.payee);
-                break;
-            }
+            const QVariant payee = info.emptyPayeeNull ? textOrNull(r.payee) : QVariant(r.payee);
+            line.binds(taken.number, textOrNull(r.voucher), info.bank ? textOrNull(r.bank) : null,
+                       info.account ? textOrNull(r.account) : null, info.payeeIsPerson ? payee : null,
+                       info.payeeIsPerson ? null : payee);
             line.bind(r.total.orRefuse()).exec();
             if (r.type == QStringLiteral("合同付款"))
                 contract.run(taken.number, r.number);

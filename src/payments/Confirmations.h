@@ -26,14 +26,7 @@ struct PayRow {
     QString bank, account;
 };
 
-// The dates a confirmation reads; `now` is read once per press.
-struct ConfirmDates {
-    QDateTime now;
-    QDateTime cashPicker, chequePicker, onlinePicker; // DTPicker1..3
-};
-
-// What differs between the modes.
-QString confirmationMode(Mode m); // 支付方式 and the number's prefix word
+// A confirmation's dates, as its mode takes them (modeInfo).
 int serialYear(Mode m, const ConfirmDates& d);
 int numberYear(Mode m, const ConfirmDates& d);
 QDateTime paymentDate(Mode m, const ConfirmDates& d);

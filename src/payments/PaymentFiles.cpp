@@ -1,7 +1,9 @@
 #include "payments/PaymentFiles.h"
 
+#include "payments/PendingLists.h"
 #include "platform/App.h"
 #include "platform/TextFile.h"
+#include "platform/db/Columns.h"
 #include "shell/WrittenFiles.h"
 
 #include <QDir>
@@ -55,15 +57,10 @@ QString rule()
 
 QString filePrefix(FileKind k)
 {
-    switch (k) {
-    case FileKind::Cash:
-        return QStringLiteral("现金_");
-    case FileKind::Transfer:
-        return QStringLiteral("转账_");
-    case FileKind::Cheque:
-        break;
-    }
-    return QStringLiteral("支票_");
+    for (Mode m : AllModes)
+        if (modeInfo(m).fileKind == k)
+            return modeInfo(m).filePrefix;
+    return QString();
 }
 
 QString paymentFilePath(FileKind k, const QString& stamp)
@@ -139,47 +136,49 @@ QStringList chequeList(const QString& number, const std::vector<ChequeLine>& lin
 
 std::vector<FileGroup> readGroups(const QString& number, bool byDepartment)
 {
-    const QString groupBy = QStringLiteral("l.银行, l.卡号, l.姓名, l.单位, l.支票号码, d.帐号") +
-                            (byDepartment ? QStringLiteral(", d.职能部门名称") : QString());
-    const QString sql = QStringLiteral("SELECT ") + groupBy + QStringLiteral(", ") +
-                        Db::moneySum(QStringLiteral("l.金额")) +
+    using G = FileGroup;
+    // What the lines are grouped by, each also selected and read.
+    std::vector<Db::Columns<G>::Column> keys{
+        Db::column("l.银行", &G::bank), Db::column("l.卡号", &G::card),         Db::column("l.姓名", &G::name),
+        Db::column("l.单位", &G::unit), Db::column("l.支票号码", &G::chequeNo), Db::column("d.帐号", &G::account),
+    };
+    if (byDepartment)
+        keys.push_back(Db::column("d.职能部门名称", &G::deptName));
+    const QString groupBy = Db::Columns<G>(keys).select();
+    keys.push_back(Db::sum(QStringLiteral("l.金额"), &G::amount));
+    const Db::Columns<G> columns(std::move(keys));
+    const QString sql = QStringLiteral("SELECT ") + columns.select() +
                         QStringLiteral(" FROM 报销支付确认清单 l INNER JOIN 报销单表 b ON l.凭证编号 = b.凭证编号"
                                        " INNER JOIN 职能部门new d ON b.部门代号 = d.职能部门编号"
                                        " WHERE l.报销支付单编号 = ? GROUP BY ") +
                         groupBy + QStringLiteral(" ORDER BY ") + groupBy;
-    const int sumCol = byDepartment ? 7 : 6;
-    return Db::readVector(sql, {number}, [&](const Db::Query& q) {
-        FileGroup g;
-        g.bank = q.value(0);
-        g.card = q.value(1);
-        g.name = q.value(2);
-        g.unit = q.value(3);
-        g.chequeNo = q.value(4);
-        g.account = q.value(5);
-        if (byDepartment)
-            g.deptName = q.value(6);
-        g.amount = q.moneySum(sumCol, sumCol + 1);
-        return g;
-    });
+    return Db::readVector(sql, {number}, columns);
 }
 
 std::vector<ChequeLine> readChequeLines(const QString& number)
 {
-    return Db::readVector(QStringLiteral("SELECT 单位, 用途, 金额 FROM 报销支付确认清单"
-                                         " WHERE 报销支付单编号 = ? ORDER BY ID"),
-                          {number}, [](const Db::Query& q) {
-                              return ChequeLine{q.value(0), q.value(1), q.money(2)};
-                          });
+    static const Db::Columns<ChequeLine> columns{
+        Db::column("单位", &ChequeLine::unit),
+        Db::column("用途", &ChequeLine::purpose),
+        Db::column("金额", &ChequeLine::amount),
+    };
+    return Db::readVector(QStringLiteral("SELECT ") + columns.select() +
+                              QStringLiteral(" FROM 报销支付确认清单 WHERE 报销支付单编号 = ? ORDER BY ID"),
+                          {number}, columns);
 }
 
 StoredMoney recordTotal(const QString& number)
 {
-    Db::Query q(QStringLiteral("SELECT ") + Db::moneySum(QStringLiteral("金额")) +
-                QStringLiteral(" FROM 报销支付确认清单 WHERE 报销支付单编号 = ?"));
-    q.bind(number).exec();
+    struct Total {
+        StoredMoney sum;
+    };
+    static const Db::Columns<Total> columns{Db::sum(QStringLiteral("金额"), &Total::sum)};
     // An aggregate gives its one row.
-    const std::optional<StoredMoney> sum = Db::readOneRow(q, [](const Db::Query& r) { return r.moneySum(0, 1); });
-    return sum ? *sum : StoredMoney();
+    const std::optional<Total> total =
+        Db::readOneRow(QStringLiteral("SELECT ") + columns.select() +
+                           QStringLiteral(" FROM 报销支付确认清单 WHERE 报销支付单编号 = ?"),
+                       {number}, columns);
+    return total ? total->sum : StoredMoney();
 }
 
 FileContent paymentFileContent(FileKind k, const QString& number)

@@ -38,17 +38,25 @@ using namespace Payments;
 
 using namespace Payments::WorkbenchParts;
 
+const frm报销支付确认::ModeMembers& frm报销支付确认::members(Mode m)
+{
+    using W = frm报销支付确认;
+    static const ModeMembers members[] = {
+        {&W::MSFlexGrid1, &W::Label2, &W::Text1, &W::DTPicker1, &W::Command7, &W::Command2, &W::Command9, &W::Command1,
+         &W::Command14, &W::Command20},
+        {&W::MSFlexGrid2, &W::Label4, &W::Text2, &W::DTPicker2, &W::Command23, &W::Command4, &W::Command17,
+         &W::Command3, &W::Command15, &W::Command21},
+        {&W::MSFlexGrid3, &W::Label3, &W::Text3, &W::DTPicker3, &W::Command8, &W::Command6, &W::Command10, &W::Command5,
+         &W::Command16, &W::Command22},
+    };
+    return members[int(m)];
+}
+
 frm报销支付确认::ModeControls frm报销支付确认::controls(Mode m) const
 {
-    switch (m) {
-    case Mode::Cash:
-        return {MSFlexGrid1, Label2, Text1, DTPicker1, Command7, Command2, Command9, Command1, Command14, Command20};
-    case Mode::Cheque:
-        return {MSFlexGrid2, Label4, Text2, DTPicker2, Command23, Command4, Command17, Command3, Command15, Command21};
-    case Mode::Online:
-        break;
-    }
-    return {MSFlexGrid3, Label3, Text3, DTPicker3, Command8, Command6, Command10, Command5, Command16, Command22};
+    const ModeMembers& k = members(m);
+    return {this->*k.grid,    this->*k.unpaid,   this->*k.total, this->*k.payDate, this->*k.print,
+            this->*k.confirm, this->*k.dropDown, this->*k.file,  this->*k.ret,     this->*k.excel};
 }
 
 void frm报销支付确认::Form_Load()
@@ -213,9 +221,7 @@ void frm报销支付确认::Grid_CellActivated(Mode m, int row, int col)
     const PendingRow& listed = rows(m).at(row);
     if (col == ColPayTick) {
         if (listed.voucher.isEmpty()) {
-            MsgBox(m == Mode::Online ? QStringLiteral("凭证未打印，不能做支付处理")
-                                     : QStringLiteral("凭证未打印，不能做支付处理！"),
-                   vbInformation | vbOKOnly, SystemTitle);
+            MsgBox(modeInfo(m).noVoucher, vbInformation | vbOKOnly, SystemTitle);
             return;
         }
         const bool ticked = isPayTicked(*g, row);

@@ -127,6 +127,17 @@ public:
         QPushButton *print, *confirm, *dropDown, *file, *ret, *excel;
     };
     ModeControls controls(Payments::Mode m) const;
+    // The members that hold each mode's controls, as the screen's design
+    // names them.
+    struct ModeMembers {
+        FlexGrid* frm报销支付确认::*grid;
+        QLabel* frm报销支付确认::*unpaid;
+        QLineEdit* frm报销支付确认::*total;
+        QDateTimeEdit* frm报销支付确认::*payDate;
+        QPushButton *frm报销支付确认::*print, *frm报销支付确认::*confirm, *frm报销支付确认::*dropDown,
+            *frm报销支付确认::*file, *frm报销支付确认::*ret, *frm报销支付确认::*excel;
+    };
+    static const ModeMembers& members(Payments::Mode m);
     FlexGrid* grid(Payments::Mode m) const { return controls(m).grid; }
     // The rows a list grid was filled from, kept beside its rows: grid row r
     // shows rows(m).at(r). The handlers read these, never the grid's text.

@@ -22,37 +22,6 @@ using namespace Payments;
 
 using namespace Payments::WorkbenchParts;
 
-namespace {
-
-FileKind fileKind(Mode m)
-{
-    switch (m) {
-    case Mode::Cash:
-        return FileKind::Cash;
-    case Mode::Cheque:
-        return FileKind::Cheque;
-    case Mode::Online:
-        break;
-    }
-    return FileKind::Transfer;
-}
-
-// The mode the voucher print screen is given.
-QString printMode(Mode m)
-{
-    switch (m) {
-    case Mode::Cash:
-        return QStringLiteral("现金");
-    case Mode::Cheque:
-        return QStringLiteral("支票支付");
-    case Mode::Online:
-        break;
-    }
-    return QStringLiteral("网上银行");
-}
-
-} // namespace
-
 void frm报销支付确认::showWaitPanel(bool on)
 {
     // The rest of the window takes no input while the panel shows.
@@ -99,7 +68,7 @@ void frm报销支付确认::Confirm(Mode m)
         MsgBox(confirmationMessage(result), vbExclamation, SystemTitle);
         return;
     }
-    c.total->setText(m == Mode::Cash ? QStringLiteral("0") : QStringLiteral("0.00"));
+    c.total->setText(modeInfo(m).clearedTotal);
     confirmTags_[int(m)] = result.number;
     c.file->setEnabled(true);
     LoadList(m);
@@ -148,7 +117,7 @@ void frm报销支付确认::NumberAndPrint(Mode m)
         for (size_t i = 0; i < unnumbered.size(); ++i)
             setVoucherNumber(*g, m, listed.at(unnumbered[i]), unnumbered[i], result.numbers[i], font());
     }
-    Shell::VoucherPrintRequest request{QStringLiteral("报销支付确认"), printMode(m), {}};
+    Shell::VoucherPrintRequest request{QStringLiteral("报销支付确认"), modeInfo(m).printMode, {}};
     for (int r : printed)
         request.reimbursementIds << listed.at(r).id;
     if (!Shell::openVoucherPrint(request))
@@ -158,7 +127,7 @@ void frm报销支付确认::NumberAndPrint(Mode m)
 
 void frm报销支付确认::WritePaymentFile(Mode m)
 {
-    const FileKind k = fileKind(m);
+    const FileKind k = modeInfo(m).fileKind;
     writeAndOpenPaymentFile(k, confirmTags_[int(m)],
                             paymentFilePath(k, DTPicker1->dateTime().toString(QStringLiteral("yyyyMMddHHmmss"))));
 }

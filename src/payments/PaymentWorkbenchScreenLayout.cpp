@@ -125,24 +125,21 @@ void frm报销支付确认::buildModePanel(Mode m)
     g->setAccessibleName(modeInfo(m).tabCaption);
     drop->setAccessibleName(QStringLiteral("支付确认清单查询"));
     Frame1[i]->setFrameShape(QFrame::StyledPanel);
-    total->setAlignment(m == Mode::Cheque ? Qt::AlignLeft : Qt::AlignRight);
+    total->setAlignment(modeInfo(m).totalAlignment);
     showWholeFigures(total);
     file->setEnabled(false);
     ret->setEnabled(false);
-    switch (m) {
-    case Mode::Cash:
-        MSFlexGrid1 = g, Label2 = unpaid, Text1 = total, DTPicker1 = date;
-        Command7 = print, Command2 = confirm, Command9 = drop, Command1 = file, Command14 = ret, Command20 = excel;
-        break;
-    case Mode::Cheque:
-        MSFlexGrid2 = g, Label4 = unpaid, Text2 = total, DTPicker2 = date;
-        Command23 = print, Command4 = confirm, Command17 = drop, Command3 = file, Command15 = ret, Command21 = excel;
-        break;
-    case Mode::Online:
-        MSFlexGrid3 = g, Label3 = unpaid, Text3 = total, DTPicker3 = date;
-        Command8 = print, Command6 = confirm, Command10 = drop, Command5 = file, Command16 = ret, Command22 = excel;
-        break;
-    }
+    const ModeMembers& k = members(m);
+    this->*k.grid = g;
+    this->*k.unpaid = unpaid;
+    this->*k.total = total;
+    this->*k.payDate = date;
+    this->*k.print = print;
+    this->*k.confirm = confirm;
+    this->*k.dropDown = drop;
+    this->*k.file = file;
+    this->*k.ret = ret;
+    this->*k.excel = excel;
 }
 
 void frm报销支付确认::buildPanels()

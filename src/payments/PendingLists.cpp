@@ -10,20 +10,6 @@ namespace Payments {
 
 namespace {
 
-// What differs between the lists apart from their columns.
-struct ModeTexts {
-    QString payMode, tabCaption, listError, excelTitle;
-    bool linesRequired, cutOff;
-};
-const ModeTexts modeTexts[] = {
-    {QStringLiteral("现金"), QStringLiteral("现金支付"), QStringLiteral("现金支付报销单列表出错！"),
-     QStringLiteral("现金支付明细列表"), false, true},
-    {QStringLiteral("支票"), QStringLiteral("支票支付"), QStringLiteral("支票支付报销单列表出错！"),
-     QStringLiteral("支票支付明细列表"), true, false},
-    {QStringLiteral("银行-网上银行"), QStringLiteral("网上银行"), QStringLiteral("网银支付报销单列表出错！"),
-     QStringLiteral("网上银行支付明细列表"), true, true},
-};
-
 // The reimbursement date of the cash and online lists: the short date,
 // with the time of day when the value has one. Shown as stored, in no time
 // zone.
@@ -156,12 +142,88 @@ Db::Columns<PendingRow> pendingRead()
     };
 }
 
+// The modes' table, in the order of Mode; the columns' places come from
+// the columns.
 ModeInfo makeInfo(Mode m)
 {
-    const ModeTexts& t = modeTexts[int(m)];
-    const int cols = int(pendingColumns(m).size());
+    using P = PendingRow;
+    using D = ConfirmDates;
+    static const ModeInfo infos[] = {
+        {.payMode = QStringLiteral("现金"),
+         .tabCaption = QStringLiteral("现金支付"),
+         .listError = QStringLiteral("现金支付报销单列表出错！"),
+         .excelTitle = QStringLiteral("现金支付明细列表"),
+         .detailCol = 0,
+         .cols = 0,
+         .linesRequired = false,
+         .cutOff = true,
+         .totalAlignment = Qt::AlignRight,
+         .clearedTotal = QStringLiteral("0"),
+         .noVoucher = QStringLiteral("凭证未打印，不能做支付处理！"),
+         .word = QStringLiteral("现金"),
+         .payee = &P::person,
+         .bank = &P::cardBank,
+         .account = &P::cardNo,
+         .payeeIsPerson = true,
+         .emptyPayeeNull = false,
+         .picker = &D::cashPicker,
+         .paidOnPicker = true,
+         .numberYearOfPicker = false,
+         .printMode = QStringLiteral("现金"),
+         .fileKind = FileKind::Cash,
+         .filePrefix = QStringLiteral("现金_")},
+        {.payMode = QStringLiteral("支票"),
+         .tabCaption = QStringLiteral("支票支付"),
+         .listError = QStringLiteral("支票支付报销单列表出错！"),
+         .excelTitle = QStringLiteral("支票支付明细列表"),
+         .detailCol = 0,
+         .cols = 0,
+         .linesRequired = true,
+         .cutOff = false,
+         .totalAlignment = Qt::AlignLeft,
+         .clearedTotal = QStringLiteral("0.00"),
+         .noVoucher = QStringLiteral("凭证未打印，不能做支付处理！"),
+         .word = QStringLiteral("支票"),
+         .payee = &P::payee,
+         .bank = nullptr,
+         .account = nullptr,
+         .payeeIsPerson = false,
+         .emptyPayeeNull = true,
+         .picker = &D::chequePicker,
+         .paidOnPicker = false,
+         .numberYearOfPicker = true,
+         .printMode = QStringLiteral("支票支付"),
+         .fileKind = FileKind::Cheque,
+         .filePrefix = QStringLiteral("支票_")},
+        {.payMode = QStringLiteral("银行-网上银行"),
+         .tabCaption = QStringLiteral("网上银行"),
+         .listError = QStringLiteral("网银支付报销单列表出错！"),
+         .excelTitle = QStringLiteral("网上银行支付明细列表"),
+         .detailCol = 0,
+         .cols = 0,
+         .linesRequired = true,
+         .cutOff = true,
+         .totalAlignment = Qt::AlignRight,
+         .clearedTotal = QStringLiteral("0.00"),
+         .noVoucher = QStringLiteral("凭证未打印，不能做支付处理"),
+         .word = QStringLiteral("网上银行"),
+         .payee = &P::payee,
+         .bank = &P::payeeBank,
+         .account = &P::payeeAccount,
+         .payeeIsPerson = false,
+         .emptyPayeeNull = false,
+         .picker = &D::onlinePicker,
+         .paidOnPicker = true,
+         .numberYearOfPicker = false,
+         .printMode = QStringLiteral("网上银行"),
+         .fileKind = FileKind::Transfer,
+         .filePrefix = QStringLiteral("转账_")},
+    };
+    ModeInfo info = infos[int(m)];
+    info.cols = int(pendingColumns(m).size());
     // 查看 closes the shown columns, before the three hidden keys.
-    return {t.payMode, t.tabCaption, t.listError, t.excelTitle, cols - 4, cols, t.linesRequired, t.cutOff};
+    info.detailCol = info.cols - 4;
+    return info;
 }
 
 } // namespace

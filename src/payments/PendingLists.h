@@ -4,6 +4,7 @@
 // department tree of the workbench and the cashier's return. Database
 // functions run on the shared connection and throw Db::DbError.
 
+#include "payments/PaymentFiles.h"
 #include "platform/ListColumn.h"
 #include "platform/db/Db.h"
 #include "shell/DeptTree.h"
@@ -21,19 +22,6 @@ namespace Payments {
 
 enum class Mode { Cash = 0, Cheque = 1, Online = 2 };
 constexpr Mode AllModes[] = {Mode::Cash, Mode::Cheque, Mode::Online};
-
-// What differs between the three lists.
-struct ModeInfo {
-    QString payMode;    // 报销单表.付款方式
-    QString tabCaption; // "现金支付", ...
-    QString listError;  // first line of a load error
-    QString excelTitle;
-    int detailCol;      // the 查看 column
-    int cols;           // columns with the three hidden keys
-    bool linesRequired; // a row without lines is not listed
-    bool cutOff;        // 报销日期 limited by the cut-off day
-};
-const ModeInfo& modeInfo(Mode m);
 
 // Which rows a list shows.
 struct ListFilter {
@@ -69,6 +57,50 @@ struct PendingRow {
     // when either sum is, out of range past the money range.
     StoredMoney listedTotal() const;
 };
+// The dates a confirmation reads; `now` is read once per press.
+struct ConfirmDates {
+    QDateTime now;
+    QDateTime cashPicker, chequePicker, onlinePicker; // DTPicker1..3
+};
+
+// What differs between the three modes, each decided here once.
+struct ModeInfo {
+    QString payMode;    // 报销单表.付款方式
+    QString tabCaption; // "现金支付", ...
+    QString listError;  // first line of a load error
+    QString excelTitle;
+    int detailCol;      // the 查看 column
+    int cols;           // columns with the three hidden keys
+    bool linesRequired; // a row without lines is not listed
+    bool cutOff;        // 报销日期 limited by the cut-off day
+    // The workbench: the ticked total box's alignment and its text after a
+    // confirmation, and the refusal of a pay tick on a row without a voucher.
+    Qt::Alignment totalAlignment;
+    QString clearedTotal;
+    QString noVoucher;
+    // A confirmation: its 支付方式, also its number's prefix word; the
+    // payee with the bank and account as a row lists them (nullptr: none
+    // written); the payee in the line's 姓名 (else in its 单位), an empty one
+    // stored as Null or as it is.
+    QString word;
+    QString PendingRow::*payee;
+    QString PendingRow::*bank;
+    QString PendingRow::*account;
+    bool payeeIsPerson;
+    bool emptyPayeeNull;
+    // Its dates: the mode's picker gives the serial's year; 支付日期 is the
+    // picker's (else the press's moment); the number's year the picker's
+    // (else the press's).
+    QDateTime ConfirmDates::*picker;
+    bool paidOnPicker;
+    bool numberYearOfPicker;
+    // The mode the voucher print is given, and the payment file.
+    QString printMode;
+    FileKind fileKind;
+    QString filePrefix; // "现金_", "支票_", "转账_"
+};
+const ModeInfo& modeInfo(Mode m);
+
 // A list's columns, in the grid's order: the eleven every list shares (序,
 // the two ticks, whose pictures are cell states, 凭证编号 to 报销部门), the
 // mode's payee block, 查看 and the three hidden keys (报销单编号, 报销单类型,

@@ -1,20 +1,9 @@
 #include "payments/ReimbursementDetail.h"
 
+#include "platform/db/Columns.h"
 #include "platform/db/MoneyRounding.h"
 
 namespace Payments {
-
-namespace {
-
-// An amount as stored; none when not stored.
-std::optional<StoredMoney> storedOrNone(const Db::Query& q, int i)
-{
-    if (q.isNull(i))
-        return std::nullopt;
-    return q.money(i);
-}
-
-} // namespace
 
 StoredMoney DetailLine::total() const
 {
@@ -30,12 +19,20 @@ StoredMoney DetailLines::figure() const
 
 DetailLines loadDetailLines(qint64 reimbursementId)
 {
+    // An amount or tax not stored is none.
+    static const Db::Columns<DetailLine> columns{
+        Db::column("m.摘要", &DetailLine::summary),
+        Db::column("m.金额", &DetailLine::amount),
+        Db::column("m.税额", &DetailLine::tax),
+        Db::column("m.ID", &DetailLine::id),
+    };
     DetailLines out;
     Db::forEachRow(
-        QStringLiteral("SELECT m.摘要, m.金额, m.税额, m.ID FROM 报销单明细 m"
-                       " LEFT JOIN 财务科目 k ON m.科目代号 = k.科目代号 WHERE m.报销单ID = ? ORDER BY m.ID"),
+        QStringLiteral("SELECT ") + columns.select() +
+            QStringLiteral(" FROM 报销单明细 m"
+                           " LEFT JOIN 财务科目 k ON m.科目代号 = k.科目代号 WHERE m.报销单ID = ? ORDER BY m.ID"),
         {reimbursementId}, [&](const Db::Query& q) {
-            DetailLine l{q.value(3).toLongLong(), q.text(0), storedOrNone(q, 1), storedOrNone(q, 2)};
+            DetailLine l = columns.read(q);
             if (l.amount)
                 out.amounts += *l.amount;
             if (l.tax)
@@ -92,33 +89,52 @@ bool isAllocation(const QString& type)
 
 Shell::AllocationAttachments loadAllocationView(qint64 reimbursementId)
 {
+    struct Line {
+        QString deptCode;
+        std::optional<QString> share;
+        StoredMoney amount;
+        QString mode, description, deptName;
+    };
+    static const Db::Columns<Line> lineColumns{
+        Db::column("d.部门编号", &Line::deptCode),    Db::column("d.分摊比例", &Line::share),
+        Db::column("d.分摊金额", &Line::amount),      Db::column("a.分摊方式", &Line::mode),
+        Db::column("a.分摊说明", &Line::description), Db::column("p.职能部门名称", &Line::deptName),
+    };
+    using F = Shell::AllocationAttachments::File;
+    static const Db::Columns<F> fileColumns{
+        Db::column("id", &F::id),
+        Db::column("附件类型", &F::type),
+        Db::column("附件文件名", &F::fileName),
+        Db::column<F>(QStringLiteral("上传日期"),
+                      [](F& f, const Db::Query& q, int at) {
+                          const QDate uploaded = q.dateAt(at);
+                          if (uploaded.isValid())
+                              f.uploaded = uploaded.toString(QStringLiteral("yyyy-MM-dd"));
+                      }),
+        Db::column("上传人", &F::uploader),
+    };
     Shell::AllocationAttachments v;
     const QString byQuantity = QStringLiteral("按数量分摊");
-    Db::forEachRow(
-        QStringLiteral("SELECT d.部门编号, d.分摊比例, d.分摊金额, a.分摊方式, a.分摊说明, p.职能部门名称"
-                       " FROM 分摊单明细表 d INNER JOIN 分摊单表 a ON d.分摊单编号 = a.分摊单编号"
-                       " INNER JOIN 职能部门new p ON d.部门编号 = p.职能部门编号"
-                       " WHERE a.报销单ID = ? ORDER BY d.ID"),
-        {reimbursementId}, [&](const Db::Query& lines) {
-            if (!v.hasLines) {
-                v.hasLines = true;
-                v.description = lines.text(4);
-                v.quantityHeading = lines.text(3) == byQuantity ? QStringLiteral("数量") : QStringLiteral("分摊比例");
-            }
-            QString share;
-            if (!lines.isNull(1))
-                share = lines.text(3) == byQuantity ? lines.text(1) : lines.text(1) + QLatin1Char('%');
-            v.lines.push_back({lines.text(0) + QLatin1Char(' ') + lines.text(5), share, lines.money(2).text(2)});
-        });
-    v.files = Db::readRows(QStringLiteral("SELECT id, 附件类型, 附件文件名, 上传日期, 上传人 FROM 分摊单表附件"
-                                          " WHERE 报销单ID = ? ORDER BY id"),
-                           {reimbursementId}, [](const Db::Query& files) {
-                               const QDate uploaded = files.dateAt(3);
-                               return Shell::AllocationAttachments::File{
-                                   files.value(0).toLongLong(), files.text(1), files.text(2),
-                                   uploaded.isValid() ? uploaded.toString(QStringLiteral("yyyy-MM-dd")) : QString(),
-                                   files.text(4)};
-                           });
+    Db::forEachRow(QStringLiteral("SELECT ") + lineColumns.select() +
+                       QStringLiteral(" FROM 分摊单明细表 d INNER JOIN 分摊单表 a ON d.分摊单编号 = a.分摊单编号"
+                                      " INNER JOIN 职能部门new p ON d.部门编号 = p.职能部门编号"
+                                      " WHERE a.报销单ID = ? ORDER BY d.ID"),
+                   {reimbursementId}, [&](const Db::Query& q) {
+                       const Line l = lineColumns.read(q);
+                       if (!v.hasLines) {
+                           v.hasLines = true;
+                           v.description = l.description;
+                           v.quantityHeading =
+                               l.mode == byQuantity ? QStringLiteral("数量") : QStringLiteral("分摊比例");
+                       }
+                       QString share;
+                       if (l.share)
+                           share = l.mode == byQuantity ? *l.share : *l.share + QLatin1Char('%');
+                       v.lines.push_back({l.deptCode + QLatin1Char(' ') + l.deptName, share, l.amount.text(2)});
+                   });
+    v.files = Db::readRows(QStringLiteral("SELECT ") + fileColumns.select() +
+                               QStringLiteral(" FROM 分摊单表附件 WHERE 报销单ID = ? ORDER BY id"),
+                           {reimbursementId}, fileColumns);
     return v;
 }
 

@@ -200,6 +200,10 @@ void frm奖金财务处理::buildHistory(const QFont& screenFont)
 
     setCloseButton(Picture5, Command11);
     setCloseButton(Picture6, Command13);
+    // The history mode's panes are one view over the screen, left by 返回.
+    for (QWidget* pane :
+         {static_cast<QWidget*>(Picture2), static_cast<QWidget*>(Picture3), static_cast<QWidget*>(Picture4)})
+        setCloseButton(pane, Command9);
     for (int i = 0; i < 2; ++i)
         Command7[i]->setArrowType(Qt::DownArrow);
     batches_.attach(MSFlexGrid2);

@@ -1,5 +1,6 @@
 #include "payroll/BonusSlips.h"
 
+#include "platform/db/Columns.h"
 #include "platform/db/MoneyRounding.h"
 #include "shell/Formats.h"
 
@@ -16,14 +17,13 @@ QVariant textOrNull(const QString& s)
     return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
 }
 
-QString dateText(const Db::Query& q, int i)
+// A column of a figure that may be Null (none).
+template <typename Row>
+typename Db::Columns<Row>::Column optionalAmount(const char* sql, std::optional<Money> Row::*member)
 {
-    return historyDate(q.dateTimeAt(i));
-}
-
-std::optional<Money> amountAt(const Db::Query& q, int i)
-{
-    return q.isNull(i) ? std::nullopt : q.money(i).amount();
+    return Db::column<Row>(QString::fromUtf8(sql), [member](Row& r, const Db::Query& q, int at) {
+        r.*member = q.isNull(at) ? std::nullopt : q.money(at).amount();
+    });
 }
 
 struct SlipTaken {
@@ -34,14 +34,25 @@ struct SlipTaken {
 
 std::vector<UnpaidSlip> readUnpaidSlips(Db::DbConnection& conn)
 {
+    struct Stored {
+        QString number, title, dept;
+        QDateTime madeOn;
+    };
+    static const Db::Columns<Stored> columns{
+        Db::column("编号", &Stored::number),
+        Db::column("标题", &Stored::title),
+        Db::column("制单部门", &Stored::dept),
+        Db::column("日期", &Stored::madeOn),
+    };
     return Db::readVector(
-        QStringLiteral("SELECT 编号, 标题, 制单部门, 日期 FROM 奖金单 WHERE 财务发放日期 IS NULL AND 退回 = 0"
-                       " AND 同意 = 1 AND 审批日期 IS NOT NULL ORDER BY 编号"),
+        QStringLiteral("SELECT ") + columns.select() +
+            QStringLiteral(" FROM 奖金单 WHERE 财务发放日期 IS NULL AND 退回 = 0"
+                           " AND 同意 = 1 AND 审批日期 IS NOT NULL ORDER BY 编号"),
         {},
         [](const Db::Query& q) {
-            const QString number = q.text(0);
-            return UnpaidSlip{number, number + QStringLiteral(" [") + q.text(1) + QLatin1Char(']'),
-                              QStringList{number, q.text(1), q.text(2), dateText(q, 3)}.join(QLatin1Char('!'))};
+            const Stored s = columns.read(q);
+            return UnpaidSlip{s.number, s.number + QStringLiteral(" [") + s.title + QLatin1Char(']'),
+                              QStringList{s.number, s.title, s.dept, historyDate(s.madeOn)}.join(QLatin1Char('!'))};
         },
         conn);
 }
@@ -84,31 +95,34 @@ std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection
     // Only sums of several slices are looked up to be added up.
     const bool sliced = slips.size() > Db::InListSlice;
     QHash<QPair<QString, QString>, size_t> rowOf;
+    const Db::Columns<BonusRow> sums{
+        Db::column("员工编号", &BonusRow::employee),
+        Db::column("姓名", &BonusRow::name),
+        Db::sum(QStringLiteral("金额"), &BonusRow::amount, conn.dialect()),
+    };
     Db::forEachSlice(slipValues, [&](const QString& marks, const QVariantList& slice) {
         Db::forEachRow(
-            QStringLiteral("SELECT 员工编号, 姓名, %1 FROM 奖金单详细 WHERE 奖金单编号 IN (%2)"
+            QStringLiteral("SELECT %1 FROM 奖金单详细 WHERE 奖金单编号 IN (%2)"
                            " GROUP BY 员工编号, 姓名 ORDER BY 员工编号, 姓名")
-                .arg(Db::moneySum(QStringLiteral("金额"), conn.dialect()), marks),
+                .arg(sums.select(), marks),
             slice,
             [&](const Db::Query& q) {
-                const QString employee = Db::toText(q.value(0));
-                const QString name = Db::toText(q.value(1));
-                const StoredMoney amount = q.moneySum(2, 3);
+                BonusRow row = sums.read(q);
                 if (!sliced) {
-                    rows.push_back(BonusRow{employee, name, amount, {}, {}, {}, 0, false});
+                    rows.push_back(std::move(row));
                     return;
                 }
-                const auto at = rowOf.constFind({employee, name});
+                const auto at = rowOf.constFind({row.employee, row.name});
                 if (at != rowOf.constEnd()) {
                     // The slices' sums added as one total.
                     MoneyTotal sum;
                     sum += rows[*at].amount;
-                    sum += amount;
+                    sum += row.amount;
                     rows[*at].amount = sum.stored();
                     return;
                 }
-                rowOf.insert({employee, name}, rows.size());
-                rows.push_back(BonusRow{employee, name, amount, {}, {}, {}, 0, false});
+                rowOf.insert({row.employee, row.name}, rows.size());
+                rows.push_back(std::move(row));
             },
             conn);
     });
@@ -131,26 +145,37 @@ std::vector<BonusRow> readPaymentList(const QStringList& slips, Db::DbConnection
     };
     std::unordered_map<QString, Cards, ShortKeyHash> byEmployee;
     byEmployee.reserve(rows.size());
+    struct StoredCard {
+        QString employee, bank, card;
+        qint64 id = 0;
+    };
+    static const Db::Columns<StoredCard> cardColumns{
+        Db::column("员工编号", &StoredCard::employee),
+        Db::column("银行", &StoredCard::bank),
+        Db::column("卡号", &StoredCard::card),
+        Db::column("ID", &StoredCard::id),
+    };
     int slice = 0;
     Db::forEachSlice(slipValues, [&](const QString& marks, const QVariantList& values) {
         ++slice;
         Db::forEachRow(
-            QStringLiteral("SELECT 员工编号, 银行, 卡号, ID FROM 银行卡设置 WHERE 员工编号 IN"
-                           " (SELECT 员工编号 FROM 奖金单详细 WHERE 奖金单编号 IN (%1)) ORDER BY 员工编号, ID")
-                .arg(marks),
+            QStringLiteral("SELECT %1 FROM 银行卡设置 WHERE 员工编号 IN"
+                           " (SELECT 员工编号 FROM 奖金单详细 WHERE 奖金单编号 IN (%2)) ORDER BY 员工编号, ID")
+                .arg(cardColumns.select(), marks),
             values,
-            [&byEmployee, slice](const Db::Query& cards) {
-                Cards& c = byEmployee[employeeKey(Db::toText(cards.value(0)))];
+            [&byEmployee, slice](const Db::Query& q) {
+                const StoredCard stored = cardColumns.read(q);
+                Cards& c = byEmployee[employeeKey(stored.employee)];
                 if (c.slice == 0)
                     c.slice = slice;
                 else if (c.slice != slice)
                     return;
-                const QString bank = Db::toText(cards.value(1));
-                const QString card = Db::toText(cards.value(2));
+                const QString& bank = stored.bank;
+                const QString& card = stored.card;
                 if (c.pairs.isEmpty()) {
                     c.bank = bank;
                     c.card = card;
-                    c.id = cards.value(3).toLongLong();
+                    c.id = stored.id;
                 }
                 if (!c.pairs.isEmpty())
                     c.pairs += QLatin1Char('|');
@@ -329,101 +354,123 @@ QString joinedCode(const QString& code, const QString& name)
 
 std::vector<PaidBatch> readBonusBatches(const QDate& from, const QDate& to, Db::DbConnection& conn)
 {
-    return Db::readVector(
-        QStringLiteral("SELECT 发放编号, 发放日期, 经办人, 支付方式 FROM 奖金出纳记录 WHERE ") +
-            Db::daysWithin(QStringLiteral("发放日期")) + QStringLiteral(" ORDER BY ID"),
-        Db::daysWithinValues(from, to),
-        [](const Db::Query& q) {
-            return PaidBatch{q.text(0), q.dateTimeAt(1), q.text(2), q.text(3)};
-        },
-        conn);
+    using B = PaidBatch;
+    static const Db::Columns<B> columns{
+        Db::column("发放编号", &B::number),
+        Db::column("发放日期", &B::paidOn),
+        Db::column("经办人", &B::clerk),
+        Db::column("支付方式", &B::payMode),
+    };
+    return Db::readVector(QStringLiteral("SELECT ") + columns.select() + QStringLiteral(" FROM 奖金出纳记录 WHERE ") +
+                              Db::daysWithin(QStringLiteral("发放日期")) + QStringLiteral(" ORDER BY ID"),
+                          Db::daysWithinValues(from, to), columns, conn);
 }
 
 std::vector<PaidSlip> readBatchSlips(const QString& batch, Db::DbConnection& conn)
 {
+    using S = PaidSlip;
+    static const Db::Columns<S> columns{
+        Db::column("s.编号", &S::number),
+        Db::column("s.标题", &S::title),
+        Db::column("d.职能部门名称", &S::department),
+        Db::column("s.日期", &S::madeOn),
+        optionalAmount("s.总金额", &S::total),
+        Db::column("s.总人数", &S::people),
+        Db::column("i.项目名称", &S::item),
+        // The budget source's label, from three columns.
+        {{QStringLiteral("s.预算, s.预算部门, s.所在部门预算")},
+         3,
+         [](S& s, const Db::Query& q, int at) {
+             s.budget = budgetLabel(q.value(at), q.value(at + 1), q.value(at + 2));
+         }},
+        optionalAmount("s.额度", &S::quota),
+        optionalAmount("s.基数", &S::base),
+        Db::column("s.计税方式", &S::taxMode),
+        Db::column("s.审批日期", &S::approvedOn),
+        Db::column("a.科目名称", &S::account),
+    };
     // A slip whose department row is missing is still listed.
-    return Db::readVector(
-        QStringLiteral("SELECT s.编号, s.标题, d.职能部门名称, s.日期, s.总金额, s.总人数, i.项目名称,"
-                       " s.预算, s.预算部门, s.所在部门预算, s.额度, s.基数, s.计税方式, s.审批日期,"
-                       " a.科目名称 FROM 奖金出纳记录详细 r INNER JOIN 奖金单 s ON r.奖金单编号 = s.编号"
-                       " LEFT JOIN 职能部门new d ON s.制单部门 = d.职能部门编号"
-                       " LEFT JOIN 财务科目 a ON s.预算科目 = a.科目代号"
-                       " LEFT JOIN 工资项目 i ON s.奖金项目 = i.项目编号"
-                       " WHERE r.发放编号 = ? ORDER BY r.ID"),
-        {batch},
-        [](const Db::Query& q) {
-            PaidSlip s;
-            s.number = q.text(0);
-            s.title = q.text(1);
-            s.department = q.text(2);
-            s.madeOn = q.dateTimeAt(3);
-            s.total = amountAt(q, 4);
-            if (!q.isNull(5))
-                s.people = q.count(5);
-            s.item = q.text(6);
-            s.budget = budgetLabel(q.value(7), q.value(8), q.value(9));
-            s.quota = amountAt(q, 10);
-            s.base = amountAt(q, 11);
-            s.taxMode = q.text(12);
-            s.approvedOn = q.dateTimeAt(13);
-            s.account = q.text(14);
-            return s;
-        },
-        conn);
+    return Db::readVector(QStringLiteral("SELECT ") + columns.select() +
+                              QStringLiteral(" FROM 奖金出纳记录详细 r INNER JOIN 奖金单 s ON r.奖金单编号 = s.编号"
+                                             " LEFT JOIN 职能部门new d ON s.制单部门 = d.职能部门编号"
+                                             " LEFT JOIN 财务科目 a ON s.预算科目 = a.科目代号"
+                                             " LEFT JOIN 工资项目 i ON s.奖金项目 = i.项目编号"
+                                             " WHERE r.发放编号 = ? ORDER BY r.ID"),
+                          {batch}, columns, conn);
 }
 
 namespace {
 
-// A slip's employee from the columns 部门编号, 部门名称, 岗位编号, 岗位名称,
-// 员工编号, 姓名, 金额 in that order.
-PaidEmployee paidEmployeeAt(const Db::Query& q)
-{
+// A slip's employee as its list and the detailed list read it, with the
+// line's ID (the detailed list's order).
+struct ListedEmployee {
     PaidEmployee e;
-    e.deptCode = q.text(0);
-    e.deptName = q.text(1);
-    e.postCode = q.text(2);
-    e.postName = q.text(3);
-    e.employee = q.text(4);
-    e.name = q.text(5);
-    e.amount = amountAt(q, 6);
-    return e;
+    qint64 id = 0;
+};
+
+// The columns of a slip's line `d` (奖金单详细); the detailed list's also of
+// its employee `e` (员工档案).
+Db::Columns<ListedEmployee> listedEmployeeColumns(bool detailed)
+{
+    using L = ListedEmployee;
+    using E = PaidEmployee;
+    const auto amount = Db::column<L>(QStringLiteral("d.金额"), [](L& l, const Db::Query& q, int at) {
+        l.e.amount = q.isNull(at) ? std::nullopt : q.money(at).amount();
+    });
+    if (!detailed)
+        return {
+            Db::column("d.部门编号", &L::e, &E::deptCode),
+            Db::column("d.部门名称", &L::e, &E::deptName),
+            Db::column("d.岗位编号", &L::e, &E::postCode),
+            Db::column("d.岗位名称", &L::e, &E::postName),
+            Db::column("d.员工编号", &L::e, &E::employee),
+            Db::column("d.姓名", &L::e, &E::name),
+            amount,
+        };
+    return {
+        Db::column("d.部门编号", &L::e, &E::deptCode),
+        Db::column("d.部门名称", &L::e, &E::deptName),
+        Db::column("d.岗位编号", &L::e, &E::postCode),
+        Db::column("d.岗位名称", &L::e, &E::postName),
+        Db::column("d.员工编号", &L::e, &E::employee),
+        Db::column("d.姓名", &L::e, &E::name),
+        amount,
+        Db::column("e.员工类别", &L::e, &E::kind),
+        Db::column("e.身份证号码", &L::e, &E::idCard),
+        Db::column("d.ID", &L::id),
+    };
 }
 
 } // namespace
 
 std::vector<PaidEmployee> readSlipEmployees(const QString& slip, Db::DbConnection& conn)
 {
+    static const Db::Columns<ListedEmployee> columns = listedEmployeeColumns(false);
     return Db::readVector(
-        QStringLiteral("SELECT 部门编号, 部门名称, 岗位编号, 岗位名称, 员工编号, 姓名, 金额 FROM 奖金单详细"
-                       " WHERE 奖金单编号 = ? ORDER BY ID"),
-        {slip}, paidEmployeeAt, conn);
+        QStringLiteral("SELECT ") + columns.select() +
+            QStringLiteral(" FROM 奖金单详细 d WHERE d.奖金单编号 = ? ORDER BY d.ID"),
+        {slip}, [](const Db::Query& q) { return columns.read(q).e; }, conn);
 }
 
 std::vector<PaidEmployee> readDetailedList(const QStringList& slips, Db::DbConnection& conn)
 {
+    static const Db::Columns<ListedEmployee> columns = listedEmployeeColumns(true);
     // Rows of several slices are put back in the order of their IDs.
-    std::vector<std::pair<qint64, PaidEmployee>> rows;
+    std::vector<ListedEmployee> rows;
     Db::forEachSlice(QVariantList(slips.begin(), slips.end()), [&](const QString& marks, const QVariantList& slice) {
         Db::forEachRow(
-            QStringLiteral("SELECT d.部门编号, d.部门名称, d.岗位编号, d.岗位名称, d.员工编号, d.姓名, d.金额,"
-                           " e.员工类别, e.身份证号码, d.ID FROM 奖金单详细 d LEFT JOIN 员工档案 e"
-                           " ON d.员工编号 = e.工号 WHERE d.奖金单编号 IN (%1) ORDER BY d.ID")
-                .arg(marks),
-            slice,
-            [&rows](const Db::Query& q) {
-                PaidEmployee e = paidEmployeeAt(q);
-                e.kind = q.text(7);
-                e.idCard = q.text(8);
-                rows.emplace_back(q.value(9).toLongLong(), std::move(e));
-            },
-            conn);
+            QStringLiteral("SELECT ") + columns.select() +
+                QStringLiteral(" FROM 奖金单详细 d LEFT JOIN 员工档案 e"
+                               " ON d.员工编号 = e.工号 WHERE d.奖金单编号 IN (%1) ORDER BY d.ID")
+                    .arg(marks),
+            slice, [&rows](const Db::Query& q) { rows.push_back(columns.read(q)); }, conn);
     });
     if (slips.size() > Db::InListSlice)
-        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
     std::vector<PaidEmployee> out;
     out.reserve(rows.size());
     for (auto& r : rows)
-        out.push_back(std::move(r.second));
+        out.push_back(std::move(r.e));
     return out;
 }
 

@@ -68,6 +68,9 @@ struct SalaryLists {
     QString error; // not empty: the lines could not be split
 };
 SalaryLists splitSalaryLines(const std::deque<SalaryLine>& lines);
+// The same split of the sheets' lines, made as they are read rather than
+// from every line kept.
+SalaryLists readSalarySplit(const QStringList& sheets, Db::DbConnection& conn = Db::shared());
 
 // A list amount as the list shows it: a split's with two decimals, a
 // stored one's in its shortest text, an unreadable one empty.

@@ -234,7 +234,7 @@ void frm工资财务处理::Command1_Click()
         MSFlexGrid1->hide();
         MSFlexGrid2->hide();
         try {
-            lists = splitSalaryLines(readSalaryLines(sheets));
+            lists = readSalarySplit(sheets);
         } catch (const Db::DbError& e) {
             lists.error = Db::userMessage(e);
         }

@@ -3,6 +3,7 @@
 #include "platform/FormsControls.h"
 #include "platform/Screens.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -189,6 +190,39 @@ qsizetype stopIndex(const QList<QWidget*>& stops, const QWidget* focus)
     return -1;
 }
 
+// The panels shown with `panel` as one view of its screen (a mode of
+// several panes, left by one button): the shown ones whose close button is
+// its own.
+QList<QWidget*> viewOf(QWidget* panel)
+{
+    QList<QWidget*> view{panel};
+    QAbstractButton* close = closeButtonOf(panel).button;
+    if (!close)
+        return view;
+    for (const QPointer<QWidget>& p : state().panels)
+        if (p && p != panel && p->isVisible() && closeButtonOf(p).button == close)
+            view << p.data();
+    return view;
+}
+
+bool inView(QWidget* panel, const QWidget* w)
+{
+    const QList<QWidget*> view = viewOf(panel);
+    return std::any_of(view.begin(), view.end(), [w](QWidget* p) { return within(p, w); });
+}
+
+// The Tab stops of a panel's view, in the order Tab reaches them.
+QList<QWidget*> viewStops(QWidget* panel)
+{
+    const QList<QWidget*> view = viewOf(panel);
+    QWidget* screen = view.size() > 1 ? screenWidget(panel) : nullptr;
+    if (!screen)
+        return tabStops(panel);
+    QList<QWidget*> stops = tabStops(screen);
+    stops.removeIf([panel](QWidget* c) { return !inView(panel, c); });
+    return stops;
+}
+
 // The next Tab stop after `from` that is neither in `hidden` nor under the
 // screen's open panel; null when none.
 QWidget* nextStopAfter(QWidget* from, const QWidget* hidden)
@@ -199,7 +233,7 @@ QWidget* nextStopAfter(QWidget* from, const QWidget* hidden)
     for (QWidget* c = from->nextInFocusChain(); c && c != from && guard < 100000; c = c->nextInFocusChain(), ++guard) {
         if (!tabStop(c) || within(hidden, c) || c->window() != from->window())
             continue;
-        if (panel && !within(panel, c))
+        if (panel && !inView(panel, c))
             continue;
         if (screen && !screen->isAncestorOf(c))
             continue;
@@ -277,6 +311,12 @@ QWidget* openPanel(QWidget* screen)
     return nullptr;
 }
 
+bool underOpenPanel(QWidget* screen, const QWidget* w)
+{
+    QWidget* panel = openPanel(screen);
+    return panel && !inView(panel, w);
+}
+
 QWidget* firstTabStop(QWidget* root)
 {
     const QList<QWidget*> stops = tabStops(root);
@@ -289,7 +329,7 @@ void focusFirstControl(QWidget* screen)
         return;
     QWidget* panel = openPanel(screen);
     QWidget* focus = QApplication::focusWidget();
-    if (within(panel ? panel : screen, focus) && focus->isVisible() && focus->isEnabled())
+    if ((panel ? inView(panel, focus) : within(screen, focus)) && focus->isVisible() && focus->isEnabled())
         return;
     if (QWidget* first = firstTabStop(panel ? panel : screen))
         first->setFocus(Qt::OtherFocusReason);
@@ -303,8 +343,16 @@ void controlShown(QWidget* control)
     QWidget* screen = screenWidget(control);
     QWidget* focus = QApplication::focusWidget();
     QWidget* opener = nullptr;
-    if (st.disabledOwner && !st.disabledOwner->isEnabled() && focus == st.heldBy &&
-        screenWidget(st.disabledOwner) == screen)
+    // A panel of the same view shown before this one, holding the focus.
+    QWidget* shownWith = nullptr;
+    if (QAbstractButton* close = closeButtonOf(control).button)
+        for (const QPointer<QWidget>& p : st.panels)
+            if (p && p != control && p->isVisible() && closeButtonOf(p).button == close && within(p, focus))
+                shownWith = p;
+    if (shownWith)
+        opener = st.openers.value(shownWith); // the view's opener
+    else if (st.disabledOwner && !st.disabledOwner->isEnabled() && focus == st.heldBy &&
+             screenWidget(st.disabledOwner) == screen)
         opener = st.disabledOwner; // the button that disabled itself as it opened this
     else if (focus && !within(control, focus) && screenWidget(focus) == screen)
         opener = focus;
@@ -324,7 +372,7 @@ void controlShown(QWidget* control)
     st.panels.removeAll(QPointer<QWidget>(control));
     st.panels.append(control);
     control->raise();
-    if (!within(control, focus))
+    if (!inView(control, focus))
         if (QWidget* first = firstTabStop(control))
             first->setFocus(Qt::OtherFocusReason);
 }
@@ -342,7 +390,7 @@ void controlHidden(QWidget* control)
     QWidget* panel = screen ? openPanel(screen) : nullptr;
     const bool reachable = tabStop(opener) || (opener->isVisible() && opener->isEnabled() &&
                                                opener->focusPolicy() != Qt::NoFocus && !opener->isWindow());
-    QWidget* target = reachable && (!panel || within(panel, opener)) ? opener : nextStopAfter(opener, control);
+    QWidget* target = reachable && (!panel || inView(panel, opener)) ? opener : nextStopAfter(opener, control);
     if (!target)
         return;
     target->setFocus(Qt::OtherFocusReason);
@@ -363,7 +411,7 @@ void controlEnabled(QWidget* control)
     if (focus && focus != st.heldBy)
         return;
     QWidget* screen = screenWidget(control);
-    if (QWidget* panel = screen ? openPanel(screen) : nullptr; panel && !within(panel, control))
+    if (QWidget* panel = screen ? openPanel(screen) : nullptr; panel && !inView(panel, control))
         return;
     st.disabledOwner = nullptr;
     st.heldBy = nullptr;
@@ -379,7 +427,7 @@ bool tabKey(QWidget* focus, QKeyEvent* key)
     QWidget* panel = screen ? openPanel(screen) : nullptr;
     if (!panel)
         return false;
-    const QList<QWidget*> stops = tabStops(panel);
+    const QList<QWidget*> stops = viewStops(panel);
     if (stops.isEmpty())
         return false;
     const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
@@ -401,9 +449,9 @@ void focusCameIn(QWidget* control, QEvent* focusIn)
         return;
     QWidget* screen = screenWidget(control);
     QWidget* panel = screen ? openPanel(screen) : nullptr;
-    if (!panel || within(panel, control))
+    if (!panel || inView(panel, control))
         return;
-    const QList<QWidget*> stops = tabStops(panel);
+    const QList<QWidget*> stops = viewStops(panel);
     if (!stops.isEmpty())
         (reason == Qt::BacktabFocusReason ? stops.last() : stops.first())->setFocus(reason);
 }

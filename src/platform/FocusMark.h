@@ -36,8 +36,12 @@ namespace Forms {
 // Space takes its date as a click does.
 
 // The screen's panel shown over it now (the last one shown of those open);
-// null when none is.
+// null when none is. Panels sharing one close button are one view: shown
+// together, Tab goes round their controls as one panel's.
 QWidget* openPanel(QWidget* screen);
+// Whether `w` lies under the panel shown over the screen now (outside it
+// and the panels of its view).
+bool underOpenPanel(QWidget* screen, const QWidget* w);
 // The first Tab stop under `root` that can take the focus; null when none.
 QWidget* firstTabStop(QWidget* root);
 // Puts the focus on the screen's first Tab stop (in its open panel while

@@ -73,8 +73,6 @@ QString errorBoxText(const Db::DbError& e)
            Db::userMessage(e);
 }
 
-namespace {
-
 // The style's picture, made once per application: the style reads its
 // image files again at every call, which a tree of hundreds of nodes felt.
 QIcon stylePicture(QStyle::StandardPixmap which)
@@ -92,8 +90,6 @@ QIcon stylePicture(QStyle::StandardPixmap which)
         it = made.insert(which, QApplication::style()->standardIcon(which));
     return *it;
 }
-
-} // namespace
 
 QIcon folderIcon()
 {

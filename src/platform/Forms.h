@@ -6,11 +6,12 @@
 
 #include "platform/App.h"
 #include "platform/FormsControls.h"
-#include "platform/db/Db.h"
+#include "platform/db/Errors.h"
 
 #include <QIcon>
 #include <QRect>
 #include <QString>
+#include <QStyle>
 #include <QWidget>
 #include <initializer_list>
 
@@ -79,6 +80,8 @@ QString errorBoxText(const Db::DbError& e);
 // The two pictures of tree nodes: a folder and a leaf.
 QIcon folderIcon();
 QIcon leafIcon();
+// A picture of the style's, read once for the application.
+QIcon stylePicture(QStyle::StandardPixmap which);
 
 // A tree without header, in the system's look of a tree view.
 void setUpTree(QTreeWidget* tree);

@@ -507,6 +507,8 @@ QLabel* buddyLabelOf(const QWidget* box)
 
 // Set on a caption once it names a box.
 const char* const LinkedCaption = "kitLinkedCaption";
+// Set on a box once its caption was looked for as its screen loaded.
+const char* const CaptionSought = "kitCaptionSought";
 
 bool hasName(const QWidget* box)
 {
@@ -558,10 +560,13 @@ QWidget* captionOf(const QWidget* box, Where where)
         const QRect r = c->geometry();
         int gap = 0;
         if (where == Where::Before) {
+            // Where the text ends is measured only for a caption on the
+            // box's line and left of it.
             const int overlap = std::min(r.bottom(), b.bottom()) - std::max(r.top(), b.top());
+            if (overlap * 2 < std::min(r.height(), b.height()) || r.left() >= b.left())
+                continue;
             gap = b.left() - textRight(c) - 1;
-            if (overlap * 2 < std::min(r.height(), b.height()) || r.left() >= b.left() || gap < -4 ||
-                gap > 4 * c->fontMetrics().height())
+            if (gap < -4 || gap > 4 * c->fontMetrics().height())
                 continue;
         } else {
             gap = b.top() - r.bottom() - 1;
@@ -619,9 +624,11 @@ void giveDefaults(QWidget* control)
         if (!l->objectName().startsWith(QLatin1String("qt_")))
             showValues(l);
     }
-    // A box made after its screen loaded is linked to its caption as it
-    // shows.
-    if (isNamedBox(control) && !hasName(control))
+    // A box made after its screen loaded, or hidden as it loaded, is
+    // linked to its caption as it shows (not while the screen is built:
+    // its load links them all at once).
+    if (isNamedBox(control) && (control->isVisible() || !Screens::screenOf(control)) &&
+        !control->property(CaptionSought).toBool() && !hasName(control))
         linkCaptions(control->parentWidget());
 }
 
@@ -636,8 +643,10 @@ void linkCaptions(QWidget* root)
     QList<QWidget*> boxes;
     for (QWidget* w : root->findChildren<QWidget*>())
         // A box hidden now (a drop-down, an editor) is linked as it shows.
-        if (isNamedBox(w) && !hasName(w) && w->isVisibleTo(root))
+        if (isNamedBox(w) && !hasName(w) && w->isVisibleTo(root)) {
             boxes << w;
+            w->setProperty(CaptionSought, true);
+        }
     // The captions before their boxes first, so that one before a box is
     // never taken as the caption over another.
     for (Where where : {Where::Before, Where::Above})

@@ -2,11 +2,14 @@
 
 #include <QAbstractItemDelegate>
 #include <QFocusEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace Forms {
 
@@ -144,45 +147,83 @@ void TreeView::hideEvent(QHideEvent* event)
 void TreeView::fitColumnToTexts()
 {
     // A node's place: its depth's indentation (one more with the root
-    // decorated), then its picture and check box, then its text.
+    // decorated), then its picture and check box, then its text. Shaping
+    // every text costs more than the rest of a fill: each text is first
+    // estimated from its characters' advances (each character measured
+    // once), which shaping only narrows (kerning), and the texts are
+    // measured whole from the widest estimate down, until no estimate left
+    // can beat the widest measured.
     const QFontMetrics metrics(font());
+    const QFontMetricsF advances(font());
+    QHash<char16_t, qreal> advanceOf;
+    const auto estimate = [&](const QString& text) -> std::optional<qreal> {
+        qreal width = 0;
+        for (const QChar c : text) {
+            if (c.isSurrogate())
+                return std::nullopt;
+            auto at = advanceOf.constFind(c.unicode());
+            if (at == advanceOf.constEnd())
+                at = advanceOf.insert(c.unicode(), advances.horizontalAdvance(c));
+            width += *at;
+        }
+        return width;
+    };
     const int iconWidth = iconSize().width();
     const int checkWidth = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
-    QTreeWidgetItem* widest = nullptr;
-    int widestWidth = -1;
-    int widestIndent = 0;
+    struct Shown {
+        QTreeWidgetItem* node;
+        int indent;
+        int extra;      // the indentation, picture and check box
+        qreal guess;    // the estimate, at least the measured width
+        int width = -1; // measured: the whole place
+    };
+    std::vector<Shown> shown;
     for (QTreeWidgetItemIterator it(this, QTreeWidgetItemIterator::NotHidden); *it; ++it) {
         QTreeWidgetItem* node = *it;
         int depth = rootIsDecorated() ? 1 : 0;
-        bool shown = true;
-        for (QTreeWidgetItem* p = node->parent(); p && shown; p = p->parent()) {
-            shown = p->isExpanded();
+        bool open = true;
+        for (QTreeWidgetItem* p = node->parent(); p && open; p = p->parent()) {
+            open = p->isExpanded();
             ++depth;
         }
-        if (!shown)
+        if (!open)
             continue;
-        const QVariant font = node->data(0, Qt::FontRole);
-        const QString text = node->text(0);
-        int width = depth * indentation() + (font.isValid() ? QFontMetrics(font.value<QFont>()).horizontalAdvance(text)
-                                                            : metrics.horizontalAdvance(text));
+        Shown s{node, depth * indentation(), depth * indentation(), 0};
         if (!node->icon(0).isNull())
-            width += iconWidth;
+            s.extra += iconWidth;
         if (node->data(0, Qt::CheckStateRole).isValid())
-            width += checkWidth;
-        if (width > widestWidth) {
-            widest = node;
-            widestWidth = width;
-            widestIndent = depth * indentation();
+            s.extra += checkWidth;
+        const QString text = node->text(0);
+        const QVariant font = node->data(0, Qt::FontRole);
+        const std::optional<qreal> guess = font.isValid() ? std::nullopt : estimate(text);
+        if (guess) {
+            s.guess = s.extra + *guess;
+        } else {
+            s.width = s.extra + (font.isValid() ? QFontMetrics(font.value<QFont>()).horizontalAdvance(text)
+                                                : metrics.horizontalAdvance(text));
+            s.guess = s.width;
         }
+        shown.push_back(s);
     }
-    if (!widest) {
+    if (shown.empty()) {
         resizeColumnToContents(0);
         return;
     }
+    std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.guess > b.guess; });
+    const Shown* widest = nullptr;
+    for (Shown& s : shown) {
+        // A whole text is never wider than its rounded estimate.
+        if (widest && qRound(s.guess) <= widest->width)
+            break;
+        if (s.width < 0)
+            s.width = s.extra + metrics.horizontalAdvance(s.node->text(0));
+        if (!widest || s.width > widest->width)
+            widest = &s;
+    }
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    const QModelIndex index = indexFromItem(widest);
-    const int contents = widestIndent + itemDelegateForIndex(index)->sizeHint(option, index).width();
+    const QModelIndex index = indexFromItem(widest->node);
+    const int contents = widest->indent + itemDelegateForIndex(index)->sizeHint(option, index).width();
     const int caption = header()->isHidden() ? 0 : header()->sectionSizeHint(0);
     header()->resizeSection(0, std::max(contents, caption));
 }

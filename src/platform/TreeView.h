@@ -59,9 +59,10 @@ public:
     void popUp();
     void togglePopUp();
     // Fits the column to its widest shown node as resizeColumnToContents
-    // does, measuring each node's text alone and sizing only the widest
-    // node with its picture and check box (resizeColumnToContents sizes
-    // every node through the delegate).
+    // does, measuring only the texts that can be the widest (by their
+    // characters' advances) and sizing only the widest node with its
+    // picture and check box (resizeColumnToContents sizes every node
+    // through the delegate).
     void fitColumnToTexts();
 
 protected:

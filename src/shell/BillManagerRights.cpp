@@ -1,5 +1,6 @@
 #include "shell/BillManagerRights.h"
 
+#include "platform/db/Columns.h"
 #include "platform/db/Db.h"
 
 namespace BillsSettings {
@@ -29,13 +30,16 @@ QString grantingMembers(Right right)
 
 std::vector<ManagerGroup> groupsOfPost(const QString& postCode, Right right)
 {
-    return Db::readVector(QStringLiteral("SELECT g.管理人ID, g.名称 FROM 票据管理人员 m"
-                                         " INNER JOIN 票据管理人组 g ON m.管理人ID = g.管理人ID"
-                                         " WHERE %1 ORDER BY m.ID")
-                              .arg(grantingMembers(right)),
-                          {postCode}, [](const Db::Query& q) {
-                              return ManagerGroup{q.value(0).toInt(), q.text(1)};
-                          });
+    static const Db::Columns<ManagerGroup> columns{
+        Db::column("g.管理人ID", &ManagerGroup::id),
+        Db::column("g.名称", &ManagerGroup::name),
+    };
+    return Db::readVector(QStringLiteral("SELECT ") + columns.select() +
+                              QStringLiteral(" FROM 票据管理人员 m"
+                                             " INNER JOIN 票据管理人组 g ON m.管理人ID = g.管理人ID"
+                                             " WHERE %1 ORDER BY m.ID")
+                                  .arg(grantingMembers(right)),
+                          {postCode}, columns);
 }
 
 QStringList departmentCodesOfPost(const QString& postCode, Right right)

@@ -1,5 +1,6 @@
 #include "shell/DeptTree.h"
 
+#include "platform/db/Columns.h"
 #include "platform/db/Db.h"
 
 #include <QHash>
@@ -59,10 +60,15 @@ std::vector<Department> read(const Options& options)
     // The parent is the smallest parent code among the department's rows
     // that share the latest start date, so a tie still gives one row. An
     // empty code is no parent, as Null is.
-    QString sql = QStringLiteral("SELECT d.职能部门编号, d.职能部门名称,"
-                                 " (SELECT MIN(NULLIF(p.上级部门编号, '')) FROM 上级部门new p WHERE %1"
-                                 " AND p.起始日期 = (SELECT MAX(q.起始日期) FROM 上级部门new q WHERE %2))"
-                                 " FROM 职能部门new d WHERE ")
+    static const Db::Columns<Department> columns{
+        Db::column("d.职能部门编号", &Department::code),
+        Db::column("d.职能部门名称", &Department::name),
+        Db::column<Department>(
+            QStringLiteral("(SELECT MIN(NULLIF(p.上级部门编号, '')) FROM 上级部门new p WHERE %1"
+                           " AND p.起始日期 = (SELECT MAX(q.起始日期) FROM 上级部门new q WHERE %2))"),
+            [](Department& d, const Db::Query& q, int at) { d.parentCode = q.text(at).trimmed(); }),
+    };
+    QString sql = (QStringLiteral("SELECT ") + columns.select() + QStringLiteral(" FROM 职能部门new d WHERE "))
                       .arg(parentRowCondition(QStringLiteral("p"), options.parents),
                            parentRowCondition(QStringLiteral("q"), options.parents));
     if (options.departments == Departments::ValidOnDay)
@@ -76,10 +82,7 @@ std::vector<Department> read(const Options& options)
         values << validOnValues(options.day) << validOnValues(options.day);
     if (options.departments == Departments::ValidOnDay)
         values << validOnValues(options.day);
-    const auto rows = Db::readRows(sql, values, [](const Db::Query& q) {
-        return Department{q.text(0), q.text(1), q.text(2).trimmed()};
-    });
-    return {rows.begin(), rows.end()};
+    return Db::readVector(sql, values, columns);
 }
 
 std::vector<Node> arrange(const std::vector<Department>& departments, const Options& options)

@@ -1,6 +1,7 @@
 #include "shell/SignIn.h"
 
 #include "platform/Settings.h"
+#include "platform/db/Columns.h"
 #include "platform/db/Db.h"
 
 namespace SignIn {
@@ -15,27 +16,39 @@ QString trimmedEnd(const QString& s)
     return s.left(n);
 }
 
-// The record's ten values and the main-post flag, for the employee's posts
-// held now.
+// The record's ten values and the main-post flag.
+const Db::Columns<LoginPost>& postColumns()
+{
+    const auto field = [](const char* sql, size_t i) {
+        return Db::column<LoginPost>(QString::fromUtf8(sql),
+                                     [i](LoginPost& p, const Db::Query& q, int at) { p.fields[i] = q.text(at); });
+    };
+    static const Db::Columns<LoginPost> columns{
+        field("员工档案.工号", 0),
+        field("员工档案.姓名", 1),
+        field("职能部门new.职能部门编号", 2),
+        field("职能部门new.职能部门名称", 3),
+        field("岗位信息new.岗位代号", 4),
+        field("岗位信息new.岗位名称", 5),
+        field("职能部门类别.部门类别代号", 6),
+        field("职能部门类别.部门类别名称", 7),
+        field("岗位类别.岗位类别编号", 8),
+        field("岗位类别.岗位类别名称", 9),
+        Db::column("岗位员工new.主要岗位", &LoginPost::main),
+    };
+    return columns;
+}
+
+// The employee's posts held now.
 const QString PostsSql =
-    QStringLiteral("SELECT 员工档案.工号, 员工档案.姓名, 职能部门new.职能部门编号, 职能部门new.职能部门名称,"
-                   " 岗位信息new.岗位代号, 岗位信息new.岗位名称, 职能部门类别.部门类别代号, 职能部门类别.部门类别名称,"
-                   " 岗位类别.岗位类别编号, 岗位类别.岗位类别名称, 岗位员工new.主要岗位 FROM 岗位员工new"
+    QStringLiteral("SELECT ") + postColumns().select() +
+    QStringLiteral(" FROM 岗位员工new"
                    " INNER JOIN 岗位信息new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
                    " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
                    " INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
                    " INNER JOIN 职能部门类别 ON 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
                    " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
                    " WHERE 岗位员工new.员工代号 = ? AND 员工档案.离职日期 IS NULL AND 岗位员工new.离岗日期 IS NULL");
-
-LoginPost postOf(const Db::Query& q)
-{
-    LoginPost p;
-    for (int i = 0; i < 10; ++i)
-        p.fields[static_cast<size_t>(i)] = q.text(i);
-    p.main = Db::toBool(q.value(10));
-    return p;
-}
 
 } // namespace
 
@@ -58,11 +71,10 @@ std::optional<QString> checkPassword(const QString& user, const QString& passwor
     struct Row {
         QString code, password;
     };
-    const auto rows = Db::readRows(QStringLiteral("SELECT 工号, 帐号密码 FROM 员工档案"
-                                                  " WHERE UPPER(RTRIM(工号)) = ? ORDER BY 工号"),
-                                   {trimmedEnd(user).toUpper()}, [](const Db::Query& q) {
-                                       return Row{q.text(0), q.text(1)};
-                                   });
+    static const Db::Columns<Row> columns{Db::column("工号", &Row::code), Db::column("帐号密码", &Row::password)};
+    const auto rows = Db::readVector(QStringLiteral("SELECT ") + columns.select() +
+                                         QStringLiteral(" FROM 员工档案 WHERE UPPER(RTRIM(工号)) = ? ORDER BY 工号"),
+                                     {trimmedEnd(user).toUpper()}, columns);
     for (const Row& r : rows)
         if (passwordMatches(r.password, password))
             return r.code;
@@ -72,14 +84,14 @@ std::optional<QString> checkPassword(const QString& user, const QString& passwor
 std::vector<LoginPost> currentPosts(const QString& employeeCode)
 {
     const auto posts =
-        Db::readRows(PostsSql + QStringLiteral(" ORDER BY 岗位信息new.岗位代号"), {employeeCode}, postOf);
+        Db::readRows(PostsSql + QStringLiteral(" ORDER BY 岗位信息new.岗位代号"), {employeeCode}, postColumns());
     return {posts.begin(), posts.end()};
 }
 
 std::optional<LoginPost> currentPost(const QString& employeeCode, const QString& postCode)
 {
-    const auto posts =
-        Db::readRows(PostsSql + QStringLiteral(" AND 岗位员工new.岗位代号 = ?"), {employeeCode, postCode}, postOf);
+    const auto posts = Db::readRows(PostsSql + QStringLiteral(" AND 岗位员工new.岗位代号 = ?"),
+                                    {employeeCode, postCode}, postColumns());
     if (posts.isEmpty())
         return std::nullopt;
     return posts.front();

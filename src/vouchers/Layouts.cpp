@@ -1,6 +1,6 @@
 #include "vouchers/Layouts.h"
 
-#include "platform/db/Db.h"
+#include "platform/db/Columns.h"
 #include "vouchers/VoucherError.h"
 
 #include <algorithm>
@@ -18,9 +18,57 @@ QString ownedBy(std::optional<qint64> layoutId, QVariantList& values)
     return QStringLiteral(" WHERE 格式ID = ?");
 }
 
-double real(const Db::Query& q, int i)
+const Db::Columns<LayoutLine>& lineRead()
 {
-    return q.value(i).toDouble();
+    using L = LayoutLine;
+    static const Db::Columns<L> columns{
+        Db::column("ID", &L::id),   Db::column("格式ID", &L::layoutId), Db::column("X1", &L::x1),
+        Db::column("Y1", &L::y1),   Db::column("X2", &L::x2),           Db::column("Y2", &L::y2),
+        Db::column("W", &L::width),
+    };
+    return columns;
+}
+
+const Db::Columns<LayoutText>& textRead()
+{
+    using T = LayoutText;
+    static const Db::Columns<T> columns{
+        Db::column("ID", &T::id),         Db::column("格式ID", &T::layoutId), Db::column("内容", &T::text),
+        Db::column("L", &T::left),        Db::column("T", &T::top),           Db::column("字体", &T::fontName),
+        Db::column("字号", &T::fontSize), Db::column("粗体", &T::bold),
+    };
+    return columns;
+}
+
+const Db::Columns<LayoutField>& fieldRead()
+{
+    using F = LayoutField;
+    static const Db::Columns<F> columns{
+        Db::column("ID", &F::id),     Db::column("格式ID", &F::layoutId), Db::column("内容", &F::name),
+        Db::column("L", &F::left),    Db::column("T", &F::top),           Db::column("W", &F::width),
+        Db::column("行", &F::rows),   Db::column("字体", &F::fontName),   Db::column("字号", &F::fontSize),
+        Db::column("粗体", &F::bold),
+    };
+    return columns;
+}
+
+const Db::Columns<Layout>& layoutRead()
+{
+    using L = Layout;
+    static const Db::Columns<L> columns{
+        Db::column("ID", &L::id),
+        Db::column("格式代号", &L::code),
+        Db::column("格式名称", &L::name),
+        // The page's size: unset while either is Null (read as 0).
+        {{QStringLiteral("高, 宽")},
+         2,
+         [](L& l, const Db::Query& q, int at) {
+             l.pageSizeSet = !q.isNull(at) && !q.isNull(at + 1);
+             l.height = Db::readAs<double>(q, at);
+             l.width = Db::readAs<double>(q, at + 1);
+         }},
+    };
+    return columns;
 }
 
 } // namespace
@@ -47,76 +95,33 @@ bool layoutTableExists()
 std::vector<LayoutLine> readLines(std::optional<qint64> layoutId)
 {
     QVariantList values;
-    QString sql = QStringLiteral("SELECT ID, 格式ID, X1, Y1, X2, Y2, W FROM 凭证自定义格式线") +
+    QString sql = QStringLiteral("SELECT ") + lineRead().select() + QStringLiteral(" FROM 凭证自定义格式线") +
                   ownedBy(layoutId, values) + QStringLiteral(" ORDER BY ID");
-    return Db::readVector(sql, values, [](const Db::Query& q) {
-        LayoutLine l;
-        l.id = q.value(0).toLongLong();
-        l.layoutId = q.value(1).toLongLong();
-        l.x1 = real(q, 2);
-        l.y1 = real(q, 3);
-        l.x2 = real(q, 4);
-        l.y2 = real(q, 5);
-        l.width = q.value(6).toInt();
-        return l;
-    });
+    return Db::readVector(sql, values, lineRead());
 }
 
 std::vector<LayoutText> readTexts(std::optional<qint64> layoutId)
 {
     QVariantList values;
-    QString sql = QStringLiteral("SELECT ID, 格式ID, 内容, L, T, 字体, 字号, 粗体 FROM 凭证自定义格式文字") +
+    QString sql = QStringLiteral("SELECT ") + textRead().select() + QStringLiteral(" FROM 凭证自定义格式文字") +
                   ownedBy(layoutId, values) + QStringLiteral(" ORDER BY ID");
-    return Db::readVector(sql, values, [](const Db::Query& q) {
-        LayoutText t;
-        t.id = q.value(0).toLongLong();
-        t.layoutId = q.value(1).toLongLong();
-        t.text = q.text(2);
-        t.left = real(q, 3);
-        t.top = real(q, 4);
-        t.fontName = q.text(5);
-        t.fontSize = real(q, 6);
-        t.bold = q.value(7).toInt() != 0;
-        return t;
-    });
+    return Db::readVector(sql, values, textRead());
 }
 
 std::vector<LayoutField> readFields(std::optional<qint64> layoutId)
 {
     QVariantList values;
-    QString sql = QStringLiteral("SELECT ID, 格式ID, 内容, L, T, W, 行, 字体, 字号, 粗体 FROM 凭证自定义格式内容") +
+    QString sql = QStringLiteral("SELECT ") + fieldRead().select() + QStringLiteral(" FROM 凭证自定义格式内容") +
                   ownedBy(layoutId, values) + QStringLiteral(" ORDER BY ID");
-    return Db::readVector(sql, values, [](const Db::Query& q) {
-        LayoutField f;
-        f.id = q.value(0).toLongLong();
-        f.layoutId = q.value(1).toLongLong();
-        f.name = q.text(2);
-        f.left = real(q, 3);
-        f.top = real(q, 4);
-        f.width = real(q, 5);
-        f.rows = q.value(6).toInt();
-        f.fontName = q.text(7);
-        f.fontSize = real(q, 8);
-        f.bold = q.value(9).toInt() != 0;
-        return f;
-    });
+    return Db::readVector(sql, values, fieldRead());
 }
 
 std::optional<Layout> readLayoutRow(LayoutRow row)
 {
     const QString order = row == LayoutRow::First ? QString() : QStringLiteral(" DESC");
-    return Db::readOneRow(QStringLiteral("SELECT %1ID, 格式代号, 格式名称, 高, 宽 FROM 凭证自定义格式 ORDER BY ID%2%3")
-                              .arg(Db::Sql::top(1), order, Db::Sql::limit(1)),
-                          {}, [](const Db::Query& q) {
-                              Layout l;
-                              l.id = q.value(0).toLongLong();
-                              l.code = q.text(1);
-                              l.name = q.text(2);
-                              l.pageSizeSet = !q.isNull(3) && !q.isNull(4);
-                              l.height = q.value(3).toDouble();
-                              l.width = q.value(4).toDouble();
-                              return l;
-                          });
+    return Db::readOneRow(QStringLiteral("SELECT %1%2 FROM 凭证自定义格式 ORDER BY ID%3%4")
+                              .arg(Db::Sql::top(1), layoutRead().select(), order, Db::Sql::limit(1)),
+                          {}, layoutRead());
 }
 
 Layout readChildren(std::optional<qint64> layoutId)

@@ -94,27 +94,19 @@ void frm收款凭证打印::凭证内容填写(int sheet)
 
 void frm收款凭证打印::Command3_Click()
 {
-    已显示 = false;
-    Screens::unload(this, false);
+    Vouchers::endPrint(this);
 }
 
 void frm收款凭证打印::reject()
 {
-    Command3_Click();
-    // A close box has already taken the screen off the registry: end the
-    // modal loop here.
-    if (isVisible())
-        QDialog::reject();
+    Vouchers::closePrint(this);
 }
 
 namespace Vouchers {
 
 void openReceiptPrint(const Shell::ReceiptPrintRequest& request)
 {
-    auto* s = Screens::load<frm收款凭证打印>();
-    s->request = request;
-    s->已显示 = false;
-    Screens::showModal<frm收款凭证打印>();
+    servePrint<frm收款凭证打印>(request);
 }
 
 } // namespace Vouchers

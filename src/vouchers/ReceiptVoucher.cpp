@@ -1,6 +1,6 @@
 #include "vouchers/ReceiptVoucher.h"
 
-#include "platform/db/Db.h"
+#include "platform/db/Columns.h"
 #include "platform/db/MoneyRounding.h"
 #include "shell/Formats.h"
 #include "vouchers/VoucherError.h"
@@ -64,13 +64,21 @@ void bindHeader(VoucherSheet& sheet, const Shell::ReceiptPrintRequest& r, int nu
 
 std::vector<Shell::IncomeVoucherLine> readReceiptLines(qint64 voucherId)
 {
-    return Db::readVector(QStringLiteral("SELECT l.摘要, l.科目代号, l.科目名称, l.贷方金额, l.借方金额"
-                                         " FROM 收入凭证明细 l INNER JOIN 收入凭证 v ON l.凭证ID = v.ID"
-                                         " WHERE l.凭证ID = ? ORDER BY l.ID"),
-                          {voucherId}, [](const Db::Query& q) {
-                              const Money credit = voucherAmount(q.money(3)), debit = voucherAmount(q.money(4));
-                              return Shell::IncomeVoucherLine{q.text(0), q.text(1), q.text(2), credit, debit};
-                          });
+    using L = Shell::IncomeVoucherLine;
+    // An amount without a figure stops the print (voucherAmount).
+    const auto amount = [](const char* sql, StoredMoney L::*member) {
+        return Db::column<L>(QString::fromUtf8(sql),
+                             [member](L& l, const Db::Query& q, int at) { l.*member = voucherAmount(q.money(at)); });
+    };
+    static const Db::Columns<L> columns{
+        Db::column("l.摘要", &L::summary),         Db::column("l.科目代号", &L::accountCode),
+        Db::column("l.科目名称", &L::accountName), amount("l.贷方金额", &L::credit),
+        amount("l.借方金额", &L::debit),
+    };
+    return Db::readVector(QStringLiteral("SELECT ") + columns.select() +
+                              QStringLiteral(" FROM 收入凭证明细 l INNER JOIN 收入凭证 v ON l.凭证ID = v.ID"
+                                             " WHERE l.凭证ID = ? ORDER BY l.ID"),
+                          {voucherId}, columns);
 }
 
 std::vector<Shell::IncomeVoucherSheet> receiptSheets(const std::vector<Shell::IncomeVoucherLine>& lines)

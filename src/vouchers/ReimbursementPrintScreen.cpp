@@ -215,28 +215,19 @@ void frm财务凭证打印::Command6_Click()
 
 void frm财务凭证打印::Command3_Click()
 {
-    已显示 = false;
-    Screens::unload(this, false);
+    Vouchers::endPrint(this);
 }
 
 void frm财务凭证打印::reject()
 {
-    // The close box ends the hand-off like 退出, so the next one opens anew.
-    Command3_Click();
-    // A close box has already taken the screen off the registry: end the
-    // modal loop here.
-    if (isVisible())
-        QDialog::reject();
+    Vouchers::closePrint(this);
 }
 
 namespace Vouchers {
 
 void openReimbursementPrint(const Shell::VoucherPrintRequest& request)
 {
-    auto* s = Screens::load<frm财务凭证打印>();
-    s->request = request;
-    s->已显示 = false;
-    Screens::showModal<frm财务凭证打印>();
+    servePrint<frm财务凭证打印>(request);
 }
 
 } // namespace Vouchers

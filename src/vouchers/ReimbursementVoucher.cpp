@@ -226,16 +226,25 @@ std::optional<VoucherHeader> readHeader(qint64 reimbursementId)
     MoneyTotal count(FigureWord::Count);
     bool any = false;
 
-    Db::forEachRow(QStringLiteral("SELECT 报销单明细.ID, ") + Db::moneySum(QStringLiteral("报销附件.附件数量")) +
+    // Each line's count of attachments.
+    struct LineCount {
+        qint64 lineId = 0;
+        StoredMoney count;
+    };
+    static const Db::Columns<LineCount> counts{
+        Db::column("报销单明细.ID", &LineCount::lineId),
+        Db::sum(QStringLiteral("报销附件.附件数量"), &LineCount::count),
+    };
+    Db::forEachRow(QStringLiteral("SELECT ") + counts.select() +
                        QStringLiteral(" FROM 报销附件 "
                                       "INNER JOIN 报销单明细 ON 报销附件.报销单明细ID = 报销单明细.ID "
                                       "WHERE 报销单明细.报销单ID = ? GROUP BY 报销单明细.ID ORDER BY 报销单明细.ID"),
-                   {reimbursementId}, [&](const Db::Query& a) {
-                       const StoredMoney lineCount = a.moneySum(1, 2);
-                       count += lineCount;
+                   {reimbursementId}, [&](const Db::Query& q) {
+                       const LineCount line = counts.read(q);
+                       count += line.count;
                        any = true;
-                       if (h.attachmentLineId == 0 && lineCount.amount() && !lineCount.amount()->isZero())
-                           h.attachmentLineId = a.value(0).toLongLong();
+                       if (h.attachmentLineId == 0 && line.count.amount() && !line.count.amount()->isZero())
+                           h.attachmentLineId = line.lineId;
                    });
     // A count without a figure stops the print, named as a count.
     if (any)

@@ -6,9 +6,11 @@
 // its own voucher into `sheet` through `bind`, which showing a sheet (and
 // paging) calls; 打印 follows the print screens' rule (PrintableDocument.h).
 
+#include "platform/Screens.h"
 #include "platform/draw/PictureBox.h"
 #include "vouchers/Sheet.h"
 
+#include <QDialog>
 #include <QRect>
 #include <QString>
 #include <array>
@@ -120,5 +122,31 @@ private:
     double pageLeft_ = 0;
     double pageTop_ = 0;
 };
+
+// The modal hand-off both print screens serve: each is a fresh opening for
+// its request (`request`, `已显示` anew), shown modally until it is closed;
+// 退出 (`Command3_Click`) and the close box end it alike, so the next one
+// opens anew.
+template <class PrintScreen, class Request> void servePrint(const Request& request)
+{
+    auto* s = Screens::load<PrintScreen>();
+    s->request = request;
+    s->已显示 = false;
+    Screens::showModal<PrintScreen>();
+}
+// 退出: the hand-off ends and the screen is unloaded.
+template <class PrintScreen> void endPrint(PrintScreen* s)
+{
+    s->已显示 = false;
+    Screens::unload(s, false);
+}
+// The close box (and Esc): like 退出. A close box has already taken the
+// screen off the registry: the modal loop ends here.
+template <class PrintScreen> void closePrint(PrintScreen* s)
+{
+    s->Command3_Click();
+    if (s->isVisible())
+        s->QDialog::reject();
+}
 
 } // namespace Vouchers

@@ -52,7 +52,7 @@ QStringList silentAmounts(const Files& files)
     return found;
 }
 
-QStringList numberReads(const Files& files, const QSet<QString>& allowed)
+QStringList numberReads(const Files& files, const QSet<QString>& allowed, QSet<QString>* used)
 {
     // A conversion right after a call's closing parenthesis; the call is a
     // query's value (q.value(…), r->value(…)) or a scalar (Db::scalar(…)).
@@ -82,11 +82,15 @@ QStringList numberReads(const Files& files, const QSet<QString>& allowed)
                 continue;
             const int line = lineAt(code, open);
             const QString key = path + QStringLiteral(": ") + lines.value(line - 1).trimmed();
-            if (!allowed.contains(key))
+            if (allowed.contains(key)) {
+                if (used)
+                    used->insert(key);
+            } else {
                 found << QStringLiteral("%1:%2: %3 on a query value (StoredMoney, StoredCount or the allow-list)")
                              .arg(path)
                              .arg(line)
                              .arg(match.captured(1).remove(QLatin1Char(' ')));
+            }
         }
     }
     return found;

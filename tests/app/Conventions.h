@@ -39,6 +39,12 @@ QStringList sqlInScreens(const Files& files);
 // loop whose condition steps a query (while (q.next()), while (q.next() &&
 // n < max), for (; q.next();), do { } while (q.next())).
 QStringList handRowLoops(const Files& files);
+// Queries read by position outside src/platform/db: a query (a const
+// Db::Query& parameter or a local Db::Query) whose values (text, value,
+// money, count, dateAt, dateTimeAt, isNull, moneySum) are read at two places
+// or more, by number rather than by name. A row of several columns is read
+// through its column table (Db::Columns); a single value stays as it is.
+QStringList positionalReaders(const Files& files);
 // Includes ("area/..." or <area/...>) across areas other than into the
 // shared layers (platform, shell, reports, each only from above), and
 // among bills' sub-folders other than downward (settings < stock < issue
@@ -95,7 +101,8 @@ QStringList silentAmounts(const Files& files);
 // amount is read as StoredMoney, a count as StoredCount. `allowed` names
 // the reads of values that are no amount or count ("path: the line of the
 // call, trimmed").
-QStringList numberReads(const Files& files, const QSet<QString>& allowed);
+// The allowed reads found are added to `used`.
+QStringList numberReads(const Files& files, const QSet<QString>& allowed, QSet<QString>* used = nullptr);
 
 // The areas src/CMakeLists.txt names, from its text.
 QStringList areasOf(const QString& cmakeText);

@@ -43,6 +43,8 @@
 #include "shell/GroupTree.h"
 #include "shell/LoginRecord.h"
 #include "shell/VoucherPrint.h"
+#include "vouchers/ReceiptPrintScreen.h"
+#include "vouchers/ReimbursementPrintScreen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -215,9 +217,13 @@ void Capture::window(QWidget* w, const QString& as, bool mayBeEmpty)
     for (FlexGrid* g : w->findChildren<FlexGrid*>())
         if (g->Rows() > 0)
             grid(g, prefix + g->objectName());
+    // A voucher print that refused its voucher (saying so) shows the bare
+    // layout, its sheet counter at none: no figure of the voucher.
+    static const QRegularExpression noSheet(QStringLiteral("^第 0 张 共 0 张$"));
     for (QLabel* l : w->findChildren<QLabel*>())
         if (shown(l, w) && !l->objectName().isEmpty())
-            figures_.cells.insert(prefix + l->objectName(), l->text());
+            figures_.cells.insert(prefix + l->objectName(),
+                                  noSheet.match(l->text()).hasMatch() ? QStringLiteral("(no sheet)") : l->text());
     for (QLineEdit* e : w->findChildren<QLineEdit*>())
         if (shown(e, w) && !e->objectName().isEmpty() && !qobject_cast<QDateTimeEdit*>(e->parentWidget()))
             figures_.cells.insert(prefix + e->objectName(), e->text());
@@ -343,8 +349,20 @@ void choose(QComboBox* combo, const QString& start)
         }
 }
 
+// Whether the window is still opening: a voucher print reads its sheets as
+// its activation runs, letting events through meanwhile.
+bool opening(QWidget* w)
+{
+    if (auto* v = dynamic_cast<frm财务凭证打印*>(w))
+        return v->opening();
+    if (auto* r = dynamic_cast<frm收款凭证打印*>(w))
+        return r->opening();
+    return false;
+}
+
 // Polls for a modal window while `open` runs: `steps` run on the first
-// `find` gives, then it closes. Nothing runs once `open` has returned.
+// `find` gives once it has opened, then it closes. Nothing runs once `open`
+// has returned.
 void whileModal(const std::function<void()>& open, const std::function<QWidget*()>& find,
                 const std::function<void(QWidget*)>& steps)
 {
@@ -353,7 +371,7 @@ void whileModal(const std::function<void()>& open, const std::function<QWidget*(
     *poll = [running, poll, find, steps] {
         if (!*running)
             return;
-        if (QWidget* w = find(); w && w->isVisible()) {
+        if (QWidget* w = find(); w && w->isVisible() && !opening(w)) {
             *running = false;
             settle();
             // What the user sees: the window once its activation loaded it
@@ -570,7 +588,16 @@ void bookViewer(Capture& c)
     billDesk();
     for (const QString& book : TestSupport::column(QStringLiteral("SELECT 入库单编号 FROM 票据入库单 ORDER BY ID")))
         modal<frm票据详细>([book] { Shell::openBookViewer(book); },
-                           [&](frm票据详细* v) { c.window(v, QStringLiteral("票据详细 ") + book); });
+                           [&](frm票据详细* v) {
+                               c.window(v, QStringLiteral("票据详细 ") + book);
+                               // Each bill's invoicing lines.
+                               for (int r = 1; r < v->MSFlexGrid3->Rows(); ++r) {
+                                   v->MSFlexGrid3_Click(r);
+                                   settle();
+                                   if (v->MSFlexGrid1->Rows() > 1)
+                                       c.grid(v->MSFlexGrid1, QStringLiteral("票据详细 %1 开票 %2").arg(book).arg(r));
+                               }
+                           });
 }
 
 // Payments: the cashier (E002, P002).
@@ -686,9 +713,7 @@ void vouchers(Capture& c)
             [id] {
                 Shell::openVoucherPrint({QStringLiteral("支付确认清单"), QString(), {id.toLongLong()}});
             },
-            // Not yet held to showing a figure: a voucher window opened
-            // again right after another is captured before it loads.
-            [&](QWidget* w) { c.window(w, QStringLiteral("财务凭证 ") + id, true); });
+            [&](QWidget* w) { c.window(w, QStringLiteral("财务凭证 ") + id); });
 }
 
 // Payroll: the finance manager with the salary right (E001, P001).
@@ -773,12 +798,16 @@ void audit(Capture& c)
                 settle();
                 const QString name = QStringLiteral("%1 %2").arg(as, voucher->text(0));
                 c.window(s, name);
+                // Each attached bill's invoicing lines.
+                for (int r = 1; r < s->MSFlexGrid1->Rows(); ++r) {
+                    TestSupport::clickGridCell(s->MSFlexGrid1, r, 1);
+                    settle();
+                    c.grid(s->MSFlexGrid3, QStringLiteral("%1 开票 %2").arg(name).arg(r));
+                }
                 s->Command7->click();
                 c.printed(name);
                 modalWindow([s] { s->Command5->click(); },
-                            // Not yet held to showing a figure, as the voucher
-                            // windows: captured before its sheet loads.
-                            [&](QWidget* w) { c.window(w, QStringLiteral("收款凭证 ") + name, true); });
+                            [&](QWidget* w) { c.window(w, QStringLiteral("收款凭证 ") + name); });
             }
         }
     };

@@ -69,165 +69,55 @@ QSet<QString> gridTextReaders()
 }
 
 // The reads of query values through Qt's conversions, each a value that is
-// no amount or count: "path: the line of the call", with the column and why.
-QSet<QString> numberReaders()
+// no amount or count: "path: the line of the call", with the column it
+// reads (an aggregate: of which table) and why.
+const QMap<QString, QString>& numberReaders()
 {
     static const QMap<QString, QString> readers = {
-        {QStringLiteral("src/attachments/AttachmentFiles.cpp: t.id = q.value(0).toLongLong();"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/attachments/AttachmentRecords.cpp: r.id = q.value(15).toLongLong();"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/attachments/PaidLists.cpp: r.id = q.value(0).toLongLong();"), QStringLiteral("an ID")},
-        {QStringLiteral("src/attachments/PaidLists.cpp: QString& joined = byForm[q.value(0).toLongLong()];"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/bills/issue/IssueBooks.cpp: b.remaining = r.value(5).toInt();"),
-         QStringLiteral("剩余份数, a COUNT(*) of the book's bills: the database counts")},
-        {QStringLiteral("src/bills/issue/IssueBooks.cpp: b.fixedValue = r.value(7).toInt() != 0;"),
-         QStringLiteral("票据类型.定额: a flag")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: return GroupItem{q.value(0).toInt(), q.text(1)};"),
-         QStringLiteral("票据管理人组.管理人ID: a group's ID")},
         {QStringLiteral("src/bills/settings/ManagerGroups.cpp: return Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "票据管理人组%1 WHERE 名称 = ? AND 管理人ID <> ?\")"),
-         QStringLiteral("a COUNT(*) of rows: the database counts, never a stored figure")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: return MemberItem{q.value(0).toLongLong(), "
-                        "memberEntryText(q.text(1), q.text(2), q.text(3))};"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: r.id = q.value(0).toLongLong();"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: r.groupId = q.value(1).toInt();"),
-         QStringLiteral("票据管理人组.管理人ID: a group's ID")},
+         QStringLiteral("COUNT(*) of 票据管理人组: a count the database makes, never a stored figure")},
         {QStringLiteral("src/bills/settings/ManagerGroups.cpp: if (Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "职能部门new WHERE 职能部门编号 = ?\"), deptCode).toInt() == 0)"),
-         QStringLiteral("a COUNT(*) of rows: the database counts, never a stored figure")},
+         QStringLiteral("COUNT(*) of 职能部门new: a count the database makes, never a stored figure")},
         {QStringLiteral("src/bills/settings/ManagerGroups.cpp: if (Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "岗位信息new WHERE 岗位代号 = ? AND 职能部门代号 = ?\"), postCode,"),
-         QStringLiteral("a COUNT(*) of rows: the database counts, never a stored figure")},
+         QStringLiteral("COUNT(*) of 岗位信息new: a count the database makes, never a stored figure")},
         {QStringLiteral("src/bills/settings/ManagerGroups.cpp: if (Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "票据管理人员%1\""),
-         QStringLiteral("a COUNT(*) of rows: the database counts, never a stored figure")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: const int groupId = stored.value(0).toInt();"),
-         QStringLiteral("票据管理人组.管理人ID: a group's ID")},
-        {QStringLiteral(
-             "src/bills/settings/ManagerGroups.cpp: return ManagedRow{q.value(0).toLongLong(), q.text(1), q.text(2)};"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/bills/settings/ManagerGroups.cpp: return BillTypeItem{q.text(0), q.text(1), "
-                        "q.value(2).toInt() == 1};"),
-         QStringLiteral("票据类型.税控: a flag")},
+         QStringLiteral("COUNT(*) of 票据管理人员: a count the database makes, never a stored figure")},
         {QStringLiteral("src/bills/settings/TaxMachines.cpp: return Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "票据税控机 WHERE 税控机编号 = ?\"), number).toInt() > 0;"),
-         QStringLiteral("a COUNT(*) of rows: the database counts, never a stored figure")},
+         QStringLiteral("COUNT(*) of 票据税控机: a count the database makes, never a stored figure")},
         {QStringLiteral("src/bills/settings/TaxMachines.cpp: if (Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "票据税控机%1 WHERE 税控机编号 = ?\").arg(Db::Sql::updateLock()),"),
-         QStringLiteral("a COUNT(*) of rows: the database counts, never a stored figure")},
+         QStringLiteral("COUNT(*) of 票据税控机: a count the database makes, never a stored figure")},
         {QStringLiteral("src/bills/settings/TaxMachines.cpp: Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
                         "票据入库单%1 WHERE 税控机编号 = ?\").arg(Db::Sql::updateLock()),"),
-         QStringLiteral("a COUNT(*) of rows: the database counts, never a stored figure")},
-        {QStringLiteral("src/bills/stats/Stats.cpp: counts[s][codeKey(q.text(1))] += q.value(2).toLongLong();"),
-         QStringLiteral("a COUNT(*) of books: the database counts")},
-        {QStringLiteral(
-             "src/bills/stats/Stats.cpp: counts[codeKey(q.text(0))][codeKey(q.text(1))] += q.value(2).toLongLong();"),
-         QStringLiteral("a COUNT(*) of books: the database counts")},
-        {QStringLiteral("src/bills/stock/Books.cpp: b.id = q.value(14).toLongLong();"), QStringLiteral("an ID")},
-        {QStringLiteral("src/bills/stock/Books.cpp: return Db::scalar("),
-         QStringLiteral("a COUNT(*) of rows: the database counts, never a stored figure")},
+         QStringLiteral("COUNT(*) of 票据入库单: a count the database makes, never a stored figure")},
         {QStringLiteral("src/bills/stock/Books.cpp: return Db::scalar(QStringLiteral(\"SELECT MAX(流水号) FROM "
                         "票据入库单%1\").arg(Db::Sql::updateLock())).toLongLong();"),
-         QStringLiteral("the largest 流水号: a serial")},
+         QStringLiteral("MAX(票据入库单.流水号): a serial")},
         {QStringLiteral("src/bills/stock/Issues.cpp: return Db::scalar(QStringLiteral(\"SELECT MAX(流水号) FROM "
                         "票据领用记录%1\").arg(Db::Sql::updateLock())).toLongLong();"),
-         QStringLiteral("the largest 流水号: a serial")},
-        {QStringLiteral("src/bills/stock/Issues.cpp: if (Db::scalar(QStringLiteral(\"SELECT COUNT(*) FROM "
-                        "票据领用记录%1 WHERE 票据领用记录编号 = ?\")"),
-         QStringLiteral("a COUNT(*) of rows: the database counts, never a stored figure")},
-        {QStringLiteral("src/bills/stock/books/BillBookViewer.cpp: b.id = q.value(first + 5).toLongLong();"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/bills/writeoff/Records.cpp: b.id = q.value(0).toLongLong();"), QStringLiteral("an ID")},
-        {QStringLiteral(
-             "src/bills/writeoff/Records.cpp: const bool taken = !exists.next() || exists.value(0).toLongLong() != 0;"),
-         QStringLiteral("a COUNT(*) of rows: the database counts")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.written = q.value(at + 1).toInt();"),
-         QStringLiteral("a COUNT of the book's bills: the database counts")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.voided = q.value(at + 2).toInt();"),
-         QStringLiteral("a COUNT of the book's bills: the database counts")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.unused = q.value(at + 3).toInt();"),
-         QStringLiteral("a COUNT of the book's bills: the database counts")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.unpaid = q.value(at + 4).toInt();"),
-         QStringLiteral("a COUNT of the book's bills: the database counts")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.writtenOff = q.value(at + 5).toInt();"),
-         QStringLiteral("a COUNT of the book's bills: the database counts")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: b.lineId = q.value(at + 7).toLongLong();"),
-         QStringLiteral("an ID")},
-        {QStringLiteral(
-             "src/bills/writeoff/WriteOff.cpp: p.serial = (largest.next() ? largest.value(0).toLongLong() : 0) + 1;"),
-         QStringLiteral("the largest 流水号: a serial")},
-        {QStringLiteral("src/bills/writeoff/WriteOff.cpp: const bool taken = blank || !exists.next() || "
-                        "exists.value(0).toLongLong() != 0;"),
-         QStringLiteral("a COUNT(*) of rows: the database counts")},
-        {QStringLiteral("src/income/IncomeVouchers.cpp: n.id = q.value(1).toLongLong();"), QStringLiteral("an ID")},
-        {QStringLiteral("src/income/PeriodClosings.cpp: return Closing{q.value(0).toLongLong(), q.text(1), q.text(2), "
-                        "q.text(3), q.text(4)};"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/payments/ConfirmationRecords.cpp: return RecordEntry{r.value(0).toLongLong(), r.text(1), "
-                        "listDay(r.value(2))};"),
-         QStringLiteral("an ID")},
+         QStringLiteral("MAX(票据领用记录.流水号): a serial")},
         {QStringLiteral("src/payments/Confirmations.cpp: const qint64 serial = Db::scalar(max.exec()).toLongLong();"),
-         QStringLiteral("the largest 流水号: a serial")},
+         QStringLiteral("MAX(报销单表.凭证流水号): a serial")},
         {QStringLiteral(
              "src/payments/Confirmations.cpp: const qint64 serial = Db::scalar(largest.exec()).toLongLong();"),
-         QStringLiteral("the largest 流水号: a serial")},
-        {QStringLiteral(
-             "src/payments/ReimbursementDetail.cpp: files.value(0).toLongLong(), files.text(1), files.text(2),"),
-         QStringLiteral("an ID")},
+         QStringLiteral("MAX(报销支付确认单.流水号): a serial")},
         {QStringLiteral(
              "src/payroll/SalaryBatches.cpp: const qint64 serial = Db::scalar(largest.exec()).toLongLong();"),
-         QStringLiteral("the largest 流水号: a serial")},
-        {QStringLiteral("src/payments/ReimbursementDetail.cpp: DetailLine l{q.value(3).toLongLong(), q.text(0), "
-                        "storedOrNone(q, 1), storedOrNone(q, 2)};"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/payroll/BonusSlips.cpp: c.id = cards.value(3).toLongLong();"), QStringLiteral("an ID")},
+         QStringLiteral("MAX(工资支付表.流水号): a serial")},
         {QStringLiteral("src/payroll/BonusSlips.cpp: const qint64 serial = Db::scalar(largest.exec()).toLongLong();"),
-         QStringLiteral("the largest 流水号: a serial")},
-        {QStringLiteral("src/payroll/BonusSlips.cpp: rows.emplace_back(q.value(9).toLongLong(), std::move(e));"),
-         QStringLiteral("an ID")},
+         QStringLiteral("MAX(奖金出纳记录.流水号): a serial")},
         {QStringLiteral("src/payroll/SalaryLists.cpp: return q.next() && q.value(0).toLongLong() > 0;"),
-         QStringLiteral("a COUNT(*) of rows: the database counts")},
-        {QStringLiteral("src/payroll/SalaryLists.cpp: {card.text(1), card.text(2), card.text(4), amount(card, 3), "
-                        "card.value(0).toLongLong(), true});"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/payroll/SalaryLists.cpp: lists.cash.push_back({cash.text(1), cash.text(2), amount(cash, "
-                        "3), cash.value(0).toLongLong(), true});"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/shell/BillManagerRights.cpp: return ManagerGroup{q.value(0).toInt(), q.text(1)};"),
-         QStringLiteral("GroupPrivilege.Popedom: a right's flag")},
-        {QStringLiteral("src/shell/Rights.cpp: return MenuRight{q.text(4), q.value(5).toDouble() != 0};"),
-         QStringLiteral("GroupPrivilege.Popedom: a right's flag")},
+         QStringLiteral("COUNT(*) of 专项审核权限表: a count the database makes, never a stored figure")},
         {QStringLiteral("src/vouchers/LayoutDesigner.cpp: into.rows[{t, "
                         "row.value(QStringLiteral(\"ID\")).toLongLong()}] = values.join(QChar(0x1f));"),
-         QStringLiteral("an ID")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: return q.value(i).toDouble();"),
-         QStringLiteral("a layout position or size (左, 上, 宽, 高, 行数)")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: l.id = q.value(0).toLongLong();"), QStringLiteral("an ID")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: l.layoutId = q.value(1).toLongLong();"), QStringLiteral("an ID")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: l.width = q.value(6).toInt();"),
-         QStringLiteral("a layout position or size (左, 上, 宽, 高, 行数)")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: t.id = q.value(0).toLongLong();"), QStringLiteral("an ID")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: t.layoutId = q.value(1).toLongLong();"), QStringLiteral("an ID")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: t.bold = q.value(7).toInt() != 0;"),
-         QStringLiteral("粗体: a layout flag")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: f.id = q.value(0).toLongLong();"), QStringLiteral("an ID")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: f.layoutId = q.value(1).toLongLong();"), QStringLiteral("an ID")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: f.rows = q.value(6).toInt();"),
-         QStringLiteral("a layout position or size (左, 上, 宽, 高, 行数)")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: f.bold = q.value(9).toInt() != 0;"),
-         QStringLiteral("粗体: a layout flag")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: l.height = q.value(3).toDouble();"),
-         QStringLiteral("a layout position or size (左, 上, 宽, 高, 行数)")},
-        {QStringLiteral("src/vouchers/Layouts.cpp: l.width = q.value(4).toDouble();"),
-         QStringLiteral("a layout position or size (左, 上, 宽, 高, 行数)")},
-        {QStringLiteral("src/vouchers/ReimbursementVoucher.cpp: h.attachmentLineId = a.value(0).toLongLong();"),
-         QStringLiteral("an ID")},
+         QStringLiteral("凭证自定义格式*.ID: a row's ID (the layout tables' rows, kept to compare)")},
     };
-    return QSet<QString>(readers.keyBegin(), readers.keyEnd());
+    return readers;
 }
 
 } // namespace
@@ -353,6 +243,63 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, line);
         const QStringList found = Conventions::handRowLoops({{path, text}});
+        if (line == 0) {
+            QCOMPARE(found, QStringList());
+        } else {
+            QCOMPARE(found.size(), 1);
+            QVERIFY2(found[0].startsWith(QStringLiteral("%1:%2: ").arg(path).arg(line)), qPrintable(found[0]));
+        }
+    }
+
+    // A reader of several columns by position, as a lambda, a function or a
+    // local query; a single value, reads by name and a column table's own
+    // reads pass.
+    void positionalReaders_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+
+        const QString rules = QStringLiteral("src/bills/stock/Books.cpp");
+        QTest::newRow("lambda of two columns")
+            << rules
+            << QStringLiteral("return Db::readVector(sql, {}, [](const Db::Query& q) {\n"
+                              "    return Row{q.text(0), q.value(1)};\n});\n")
+            << 1;
+        QTest::newRow("function, spaced, from a place")
+            << rules
+            << QStringLiteral("\nBook bookAt(const Db::Query &r, int first)\n{\n    Book b;\n"
+                              "    b.id = r.isNull( first ) ? 0 : 1;\n    b.day = r.dateAt(first + 1);\n"
+                              "    return b;\n}\n")
+            << 2;
+        QTest::newRow("local query")
+            << rules
+            << QStringLiteral("void f()\n{\n    Db::Query q(sql);\n    q.run(n);\n    if (!q.next())\n"
+                              "        return;\n    const int id = q.money(0);\n    use(q.count(1));\n}\n")
+            << 3;
+        QTest::newRow("in the data layer")
+            << QStringLiteral("src/platform/db/Columns.h")
+            << QStringLiteral("Row read(const Query& q) { return {q.text(0), q.text(1)}; }\n") << 0;
+        QTest::newRow("one value, names, a column's own reads")
+            << rules
+            << QStringLiteral(
+                   "auto a = [](const Db::Query& q) { return q.text(0).trimmed() + q.text(0); };\n"
+                   "auto b = [](const Db::Query& q) {\n"
+                   "    return Row{q.text(QStringLiteral(\"ID\")), q.value(\"名称\")};\n};\n"
+                   "auto c = [](Row& r, const Db::Query& q, int at) {\n"
+                   "    r.x = q.isNull(at) ? QString() : q.text(at);\n};\n"
+                   "auto d = [](const Db::Query& q) { return q.moneySum(at, at + 1); };\n"
+                   "auto w = [](Row& r, const Db::Query& q, int at) { r.s = f(q.value(at), q.value(at + 1)); };\n"
+                   "Row e(const Db::Query& q);\nRow g(const Db::Query& q) { return columns.read(q); }\n"
+                   "// [](const Db::Query& q) { return Row{q.text(0), q.text(1)}; }\n")
+            << 0;
+    }
+    void positionalReaders()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        const QStringList found = Conventions::positionalReaders({{path, text}});
         if (line == 0) {
             QCOMPARE(found, QStringList());
         } else {
@@ -713,6 +660,7 @@ private slots:
     // The tree itself.
     void treeHasNoSqlInScreens() { verifyNone(Conventions::sqlInScreens(tree())); }
     void treeReadsRowsThroughTheDataLayer() { verifyNone(Conventions::handRowLoops(tree())); }
+    void treeReadsRowsThroughTheirColumns() { verifyNone(Conventions::positionalReaders(tree())); }
     void treeIncludesFollowTheLayerMap() { verifyNone(Conventions::crossAreaIncludes(tree())); }
     void treeLinksFollowTheLayerMap()
     {
@@ -723,7 +671,23 @@ private slots:
     void treeRemovesRowsWithTheirKeptRows() { verifyNone(Conventions::gridRowRemovals(tree())); }
     void treeHooksNoRawGridClick() { verifyNone(Conventions::rawGridClicks(tree())); }
     void treeReadsNoAmountSilently() { verifyNone(Conventions::silentAmounts(tree())); }
-    void treeReadsNoFigureThroughQt() { verifyNone(Conventions::numberReads(tree(), numberReaders())); }
+    void treeReadsNoFigureThroughQt()
+    {
+        const QMap<QString, QString>& readers = numberReaders();
+        QSet<QString> used;
+        verifyNone(Conventions::numberReads(tree(), QSet<QString>(readers.keyBegin(), readers.keyEnd()), &used));
+        // Each entry names its column and still stands in the tree.
+        static const QRegularExpression column(QStringLiteral(
+            "^(?:COUNT\\([^)]*\\) of [^\\s:.]+|MAX\\([^\\s:.]+\\.[^\\s:.]+\\)|[^\\s:.]+\\.[^\\s:]+)[^:]*: \\S"));
+        QStringList faults;
+        for (auto it = readers.begin(); it != readers.end(); ++it) {
+            if (!column.match(it.value()).hasMatch())
+                faults << QStringLiteral("%1: “%2” names no column").arg(it.key(), it.value());
+            if (!used.contains(it.key()))
+                faults << QStringLiteral("%1: no such read in the tree").arg(it.key());
+        }
+        verifyNone(faults);
+    }
     void treeKeepsScreenClassesInScreenFiles() { verifyNone(Conventions::misnamedScreenFiles(tree())); }
     void treeAreasHaveCommandsAndHeader()
     {

@@ -1,6 +1,6 @@
-// Every screen the program opens (the menu's commands and what screens
-// open, by the openers below), opened as the user opens it with a clerk's
-// long values, and walked through what the kit recorded of it
+// Every screen the program opens (the menu's commands, the openers below,
+// and what each screen's buttons open), opened as the user opens it with a
+// clerk's long values, and walked through what the kit recorded of it
 // (Screens::records()): each grid's row chosen by a click and by Down
 // must change the same, each active cell must do the same by a click and
 // by Enter, a one-row list must be chosen by its first arrow, every Tab
@@ -22,6 +22,7 @@
 #include "bills/stock/StockInScreen.h"
 #include "bills/writeoff/TaxCancelRecordsScreen.h"
 #include "bills/writeoff/WriteOffRecordsScreen.h"
+#include "payments/ConfirmationBrowserScreen.h"
 #include "payments/PaymentWorkbenchScreen.h"
 #include "platform/Dialogs.h"
 #include "platform/FocusMark.h"
@@ -29,9 +30,7 @@
 #include "platform/Screens.h"
 #include "platform/db/Db.h"
 #include "platform/grid/FlexGrid.h"
-#include "reports/ExportScreen.h"
 #include "reports/PrintPreviewScreen.h"
-#include "shell/AboutScreen.h"
 #include "shell/AttachmentHandOff.h"
 #include "shell/BookHandOffs.h"
 #include "shell/Commands.h"
@@ -40,8 +39,10 @@
 #include "shell/MainWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -50,6 +51,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -58,6 +60,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -156,6 +159,7 @@ const std::map<QString, Open>& openers()
                                                 })},
         {QStringLiteral("票据管理人员设置"),
          filled(QStringLiteral("票据管理人员设置"), [] { chooseItem(QStringLiteral("Combo1")); })},
+        {QStringLiteral("税务注销"), filled(QStringLiteral("税务注销"), [] { chooseItem(QStringLiteral("Combo1")); })},
         // The browsers list the demo's records, of 2024.
         {QStringLiteral("Frm票据领用记录"),
          [] {
@@ -203,15 +207,6 @@ const std::map<QString, Open>& openers()
              s->Text7->setText(QStringLiteral("00000050"));
              s->Command6->click();
          }},
-        {QStringLiteral("frmToExcel"),
-         [] {
-             // The export of a list the user sees: the stock-in list.
-             Shell::runCommand(QStringLiteral("票据入库"));
-             FlexGrid* list = Screens::existing<frm票据入库>()->MSFlexGrid1;
-             frmToExcel* x = Screens::load<frmToExcel>();
-             x->Config(list, QStringLiteral("票据入库"), QStringLiteral("票据入库"));
-             Screens::showModal(x);
-         }},
         {QStringLiteral("frm打印预览"),
          [] {
              frm打印预览* f = frm打印预览::BeginPreview();
@@ -237,7 +232,6 @@ const std::map<QString, Open>& openers()
              clickGridCell(s->MSFlexGrid1, s->MSFlexGrid1->FixedRows(), s->MSFlexGrid1->FixedCols());
              s->Command6->click();
          }},
-        {QStringLiteral("frmAbout"), [] { Screens::show<frmAbout>(); }},
         // The designer's command is off in the menu as laid out.
         {QStringLiteral("报销凭证格式设置"), [] { Shell::runCommand(QStringLiteral("报销凭证格式设置")); }},
         {QStringLiteral("报销支付确认"),
@@ -246,6 +240,20 @@ const std::map<QString, Open>& openers()
              auto* s = Screens::existing<frm报销支付确认>();
              s->Check1->click();
              s->Command12->click();
+         }},
+        // The voucher print a payment record's 打印支付凭证 opens, on the
+        // record's first line.
+        {QStringLiteral("财务凭证打印"),
+         [] {
+             Shell::runCommand(QStringLiteral("支付确认清单查询和打印"));
+             auto* s = Screens::existing<frm报销支付确认单>();
+             s->Check1[0]->setChecked(false);
+             s->Command2->click();
+             s->List1->setCurrentRow(0);
+             FlexGrid* g = s->shownGrid();
+             if (g->Rows() > g->FixedRows())
+                 clickGridCell(g, g->FixedRows(), g->FixedCols());
+             s->Command4->click();
          }},
         {QStringLiteral("frm票据税务注销记录"),
          [] {
@@ -321,11 +329,7 @@ const std::map<QString, QString>& unopened()
 {
     static const std::map<QString, QString> map = {
         {QStringLiteral("frmLogin"), QStringLiteral("the sign-in runs before the main window; tst_login holds it")},
-        {QStringLiteral("frm财务凭证打印"),
-         QStringLiteral("opened from a reimbursement the workbench prints; tst_print_screen checks it")},
         {QStringLiteral("FontDialog"), QStringLiteral("the designer's font dialog, scripted by its tests")},
-        {QStringLiteral("frm收款凭证打印"),
-         QStringLiteral("opened from an income voucher in the audit; tst_receipt_print checks it")},
     };
     return map;
 }
@@ -374,8 +378,9 @@ QString focusFault(QWidget* w)
         return {}; // a box or a menu over the window has it
     if (!w->isAncestorOf(f))
         return QStringLiteral("the focus is on %1, outside the screen").arg(name);
-    if (QWidget* panel = Forms::openPanel(w); panel && !panel->isAncestorOf(f))
-        return QStringLiteral("the focus is on %1, under the open panel %2").arg(name, panel->objectName());
+    if (Forms::underOpenPanel(w, f))
+        return QStringLiteral("the focus is on %1, under the open panel %2")
+            .arg(name, Forms::openPanel(w)->objectName());
     if ((f->focusPolicy() & Qt::TabFocus) && Screens::screenOf(f) && Forms::markedFocus() != f)
         return QStringLiteral("the focus on %1 has no mark").arg(name);
     return {};
@@ -702,6 +707,11 @@ void compareGrids(const QString& entry, QWidget* w, const Screens::ScreenRecord&
             });
             const Snapshot byClick = snapshot(w);
             closeEditors(w, g);
+            // A tick taken back by a second click, so the keys start from
+            // the row as the click found it (a count box empty before the
+            // first tick reads 0 after it is taken back).
+            if (tick && grid->isVisible())
+                act(w, [&] { clickGridCell(grid, first, col); });
             // By the keys: the cell made current by Left and Right, then Enter
             // (Space in a tick column).
             if (plain >= 0)
@@ -826,9 +836,9 @@ QSet<QWidget*> walkTabs(const QString& entry, QWidget* w, QStringList& faults)
             break;
         if (!reached.contains(f) && w->isAncestorOf(f)) {
             reached.insert(f);
-            if (QWidget* panel = Forms::openPanel(w); panel && !panel->isAncestorOf(f))
+            if (Forms::underOpenPanel(w, f))
                 faults << QStringLiteral("%1 %2: a Tab stop under the open panel %3")
-                              .arg(entry, controlName(f), panel->objectName());
+                              .arg(entry, controlName(f), Forms::openPanel(w)->objectName());
             else if (readOnlyBox(f))
                 faults << QStringLiteral("%1 %2: a read-only box is a Tab stop").arg(entry, controlName(f));
             else if (!focusSeen(f))
@@ -843,9 +853,8 @@ QSet<QWidget*> walkTabs(const QString& entry, QWidget* w, QStringList& faults)
                     break;
                 }
     }
-    const QWidget* panel = Forms::openPanel(w);
     for (QAbstractButton* b : actionButtons(w))
-        if (!reached.contains(b) && (!panel || panel->isAncestorOf(b)))
+        if (!reached.contains(b) && !Forms::underOpenPanel(w, b))
             faults << QStringLiteral("%1 %2 (%3): not reached by Tab").arg(entry, b->objectName(), b->text());
     return reached;
 }
@@ -897,6 +906,199 @@ void checkEscape(const QString& entry, QWidget* w, const Screens::ScreenRecord* 
     QApplication::processEvents();
     if (open && open->isVisible())
         faults << entry + QStringLiteral(": Escape leaves it open");
+}
+
+// ---- What a screen's buttons open ----
+
+// The screen classes checked over the run, by an entry or through the
+// button that opens them.
+QSet<QString>& classesChecked()
+{
+    static QSet<QString> set;
+    return set;
+}
+
+// A control the user acts with (a container of them is a panel).
+bool actsWithKeys(const QWidget* c)
+{
+    return (c->focusPolicy() & Qt::TabFocus) && !kitPart(c);
+}
+
+// A container of controls laid over others of its parent: a panel shown
+// over the screen, however it was made.
+bool liesOverSiblings(QWidget* p)
+{
+    QWidget* parent = p->parentWidget();
+    if (!parent || p->isWindow() || kitPart(p) || actsWithKeys(p) || qobject_cast<QLabel*>(p) ||
+        qobject_cast<QAbstractScrollArea*>(p) || qobject_cast<QCalendarWidget*>(p) || qobject_cast<QTabBar*>(p) ||
+        qobject_cast<QToolBar*>(p))
+        return false;
+    const QList<QWidget*> inside = p->findChildren<QWidget*>();
+    if (std::none_of(inside.begin(), inside.end(), [](QWidget* c) { return actsWithKeys(c); }))
+        return false;
+    for (QWidget* s : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (s != p && s->isVisible() && !kitPart(s) && s->geometry().intersects(p->geometry()))
+            return true;
+    return false;
+}
+
+// The panels that came to show over the screen since `before` was taken
+// (the outermost of each).
+QList<QWidget*> panelsShown(QWidget* w, const QSet<QWidget*>& before)
+{
+    QList<QWidget*> shown;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (c->isVisible() && !before.contains(c) && liesOverSiblings(c))
+            shown << c;
+    QList<QWidget*> outermost;
+    for (QWidget* p : shown)
+        if (std::none_of(shown.begin(), shown.end(), [p](QWidget* o) { return o != p && o->isAncestorOf(p); }))
+            outermost << p;
+    return outermost;
+}
+
+QSet<QWidget*> visibleWidgets(QWidget* w)
+{
+    QSet<QWidget*> set;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (c->isVisible())
+            set.insert(c);
+    return set;
+}
+
+// Closes a screen or window the check opened.
+void closeOpened(QWidget* opened)
+{
+    if (auto* s = dynamic_cast<Screens::Screen*>(opened))
+        Screens::unload(s, false);
+    else
+        opened->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+using CheckOpened = std::function<void(const QString& entry, QWidget* opened)>;
+
+// Each button of the screen pressed in turn by Space (a question answered
+// no): a panel it shows over the screen must be the kit's, with its close
+// button, close by Escape and give the focus back to the button; a screen
+// or dialog it opens that the run has not checked yet is checked where it
+// stands (`check`), then closed; after it the focus must be on the screen.
+// False when a button closed the screen.
+bool followOpeners(const QString& entry, QWidget* w, const CheckOpened& check, QStringList& faults,
+                   QStringList& compared)
+{
+    const QPointer<QWidget> screen(w);
+    QList<QPointer<QAbstractButton>> buttons;
+    // From the last one made back: a query at the top would empty the list
+    // the buttons below it act on. 退出 and 关闭 close the screen.
+    const QList<QAbstractButton*> made = actionButtons(w);
+    for (auto it = made.crbegin(); it != made.crend(); ++it) {
+        const QString text = (*it)->text().simplified().remove(QLatin1Char(' '));
+        if (text != QStringLiteral("退出") && text != QStringLiteral("关闭"))
+            buttons << *it;
+    }
+    for (const QPointer<QAbstractButton>& b : buttons) {
+        if (!screen || !screen->isVisible())
+            return false;
+        if (!b || !b->isVisible() || !b->isEnabled() || Forms::openPanel(w))
+            continue;
+        const QString by = QStringLiteral("%1 %2 (%3)").arg(entry, b->objectName(), b->text());
+        std::set<Screens::Screen*> loadedBefore;
+        for (Screens::Screen* s : Screens::loaded())
+            loadedBefore.insert(s);
+        const QSet<QWidget*> visibleBefore = visibleWidgets(w);
+        const QWidgetList topBefore = QApplication::topLevelWidgets();
+        // A window it opens over the screen, checked while it waits.
+        const int level = QThread::currentThread()->loopLevel();
+        QTimer modal;
+        modal.setInterval(30);
+        QObject::connect(&modal, &QTimer::timeout, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->close();
+                return;
+            }
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || m == w->window() || QThread::currentThread()->loopLevel() <= level)
+                return;
+            modal.stop();
+            const QString cls = Screens::classNameOf(m);
+            if (!classesChecked().contains(cls)) {
+                check(by, m);
+                compared << QStringLiteral("%1 opens %2, checked").arg(b ? b->objectName() : QString(), cls);
+            }
+            if (QApplication::activeModalWidget() == m)
+                closeOpened(m);
+            modal.start();
+        });
+        modal.start();
+        Dialogs::queueAnswer(vbNo);
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b, Qt::Key_Space);
+        QApplication::processEvents();
+        modal.stop();
+        while (Dialogs::pendingAnswers() > 0)
+            MsgBox(QString());
+        if (!screen || !screen->isVisible())
+            return false;
+        // Screens it opened beside this one.
+        for (Screens::Screen* s : Screens::loaded()) {
+            if (loadedBefore.count(s) || dynamic_cast<MDIForm1*>(s) || !s->widget()->isVisible())
+                continue;
+            const QString cls = Screens::classNameOf(s->widget());
+            if (!classesChecked().contains(cls)) {
+                check(by, s->widget());
+                compared << QStringLiteral("%1 opens %2, checked").arg(b ? b->objectName() : QString(), cls);
+            }
+        }
+        for (Screens::Screen* s : Screens::loaded())
+            if (!loadedBefore.count(s) && !dynamic_cast<MDIForm1*>(s))
+                Screens::unload(s, false);
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (!topBefore.contains(t) && t->isVisible() && t != w->window() && !qobject_cast<QMenu*>(t))
+                t->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!screen || !screen->isVisible())
+            return false;
+        // The desktop gives the window back its activation.
+        if (!w->isActiveWindow())
+            QApplication::setActiveWindow(w->window());
+        QApplication::processEvents();
+        // The panels it showed.
+        for (QWidget* p : panelsShown(w, visibleBefore)) {
+            // (One of a view that closed with the one before.)
+            if (!p->isVisible())
+                continue;
+            const Forms::CloseButton close = Forms::closeButtonOf(p);
+            if (!Forms::isOverlayPanel(p) || !close.named) {
+                faults << QStringLiteral("%1: shows %2 over the screen, a panel without its close button")
+                              .arg(by, controlName(p));
+                p->hide();
+                continue;
+            }
+            if (!close.button) {
+                p->hide();
+                continue;
+            }
+            if (const QString f = focusFault(w); !f.isEmpty())
+                faults << QStringLiteral("%1: %2 shown, %3").arg(by, controlName(p), f);
+            saveShot(w->window(), QStringLiteral("panel-%1-%2").arg(by, controlName(p)).replace(QLatin1Char(' '), '_'));
+            QWidget* f = QApplication::focusWidget();
+            QTest::keyClick(f && p->isAncestorOf(f) ? f : p, Qt::Key_Escape);
+            QApplication::processEvents();
+            compared << QStringLiteral("%1 opens panel %2, closed by Escape")
+                            .arg(b ? b->objectName() : QString(), controlName(p));
+            QWidget* now = QApplication::focusWidget();
+            if (p->isVisible()) {
+                faults << QStringLiteral("%1: Escape leaves %2 open").arg(by, controlName(p));
+                p->hide();
+            } else if (b && b->isVisible() && b->isEnabled() && now != b)
+                faults << QStringLiteral("%1: %2 closed by Escape, the focus is on %3, not on its opener")
+                              .arg(by, controlName(p), now ? controlName(now) : QStringLiteral("nothing"));
+        }
+        if (const QString f = focusFault(w); !f.isEmpty())
+            faults << QStringLiteral("%1: after it %2").arg(by, f);
+    }
+    return screen && screen->isVisible();
 }
 
 // ---- Long values ----
@@ -1002,8 +1204,9 @@ int& entriesRun()
 
 // A step: keys as the key sequence reads them ("Shift+Tab"), or
 // "menu:<command>" (the command chosen from the menu, the modal screen it
-// opens closed by Escape), or "focus:<name>" (the user puts the focus on
-// that control). `holds` checks what else must hold after it.
+// opens closed by Escape), "open:<command>" (another screen opened over it
+// by its command), or "focus:<name>" (the user puts the focus on that
+// control). `holds` checks what else must hold after it.
 struct FocusStep {
     QString keys;
     QString owner;
@@ -1048,6 +1251,41 @@ int& listedRows()
 {
     static int n = 0;
     return n;
+}
+
+// The line grid's editor shows over the grid's column `col` of its first
+// row.
+std::function<QString(QWidget*)> editorAt(int col)
+{
+    return [col](QWidget* w) {
+        auto* grid = control<FlexGrid>(w, QStringLiteral("MSFlexGrid1"));
+        auto* editor = control<QWidget>(w, QStringLiteral("Text1"));
+        if (!editor->isVisible())
+            return QStringLiteral("the editor is closed");
+        return grid->Row() == grid->FixedRows() && grid->Col() == col
+                   ? QString()
+                   : QStringLiteral("the editor is on row %1 col %2, not col %3")
+                         .arg(grid->Row())
+                         .arg(grid->Col())
+                         .arg(col);
+    };
+}
+// The editor closed, the grid's current cell is data row `row`, column
+// `col`.
+std::function<QString(QWidget*)> gridAt(int row, int col)
+{
+    return [row, col](QWidget* w) {
+        auto* grid = control<FlexGrid>(w, QStringLiteral("MSFlexGrid1"));
+        if (control<QWidget>(w, QStringLiteral("Text1"))->isVisible())
+            return QStringLiteral("the editor stays");
+        const int at = grid->FixedRows() + row - 1;
+        return grid->Row() == at && grid->Col() == col ? QString()
+                                                       : QStringLiteral("the grid is at row %1 col %2, not %3 col %4")
+                                                             .arg(grid->Row())
+                                                             .arg(grid->Col())
+                                                             .arg(at)
+                                                             .arg(col);
+    };
 }
 
 const std::map<QString, FocusCase>& focusCases()
@@ -1188,6 +1426,55 @@ const std::map<QString, FocusCase>& focusCases()
                 auto* grid = control<FlexGrid>(w, QStringLiteral("MSFlexGrid1"));
                 return grid->Row() == grid->FixedRows() ? QString() : QStringLiteral("Up did not move in the list");
             }}}}},
+        {QStringLiteral("奖金财务处理 back by Ctrl+Tab"),
+         {QStringLiteral("奖金财务处理"),
+          {},
+          {{QStringLiteral("open:报销支付确认"), QString()},
+           {QStringLiteral("Ctrl+Tab"), QStringLiteral("frm奖金财务处理")}}}},
+        {QStringLiteral("财务凭证打印 approvals panel"),
+         {QStringLiteral("财务凭证打印"),
+          {},
+          {{QStringLiteral("focus:Command5"), QStringLiteral("Command5")},
+           {QStringLiteral("Space"), QStringLiteral("Picture6")},
+           {QStringLiteral("Tab"), QStringLiteral("Picture6")},
+           {QStringLiteral("Tab"), QStringLiteral("Picture6")},
+           {QStringLiteral("Escape"), QStringLiteral("Command5")}}}},
+        {QStringLiteral("奖金财务处理 history mode"),
+         {QStringLiteral("奖金财务处理"),
+          {},
+          // Its three panes are one view: Tab goes round them, Escape
+          // leaves it as 返回 does.
+          {{QStringLiteral("focus:Command2"), QStringLiteral("Command2")},
+           {QStringLiteral("Space"), QStringLiteral("Picture2")},
+           {QStringLiteral("Tab"), QString()},
+           {QStringLiteral("Tab"), QString()},
+           {QStringLiteral("Tab"), QString()},
+           {QStringLiteral("Tab"), QString()},
+           {QStringLiteral("Shift+Tab"), QString()},
+           {QStringLiteral("Escape"), QStringLiteral("Command2"),
+            [](QWidget* w) {
+                return control<QWidget>(w, QStringLiteral("Picture4"))->isVisible()
+                           ? QStringLiteral("the history mode stays")
+                           : QString();
+            }}}}},
+        {QStringLiteral("报销凭证格式设置 line editor by Enter"),
+         {QStringLiteral("报销凭证格式设置"),
+          [](QWidget* w) {
+              auto* grid = control<FlexGrid>(w, QStringLiteral("MSFlexGrid1"));
+              grid->setRow(grid->FixedRows());
+              grid->setCol(1);
+          },
+          // Enter opens the editor on X1, then walks on to 线宽 (column 5)
+          // and stays there; Escape leaves it with the grid at its cell.
+          {{QStringLiteral("focus:MSFlexGrid1"), QStringLiteral("MSFlexGrid1")},
+           {QStringLiteral("Enter"), QStringLiteral("Text1"), editorAt(1)},
+           {QStringLiteral("Enter"), QStringLiteral("Text1"), editorAt(2)},
+           {QStringLiteral("Enter"), QStringLiteral("Text1"), editorAt(3)},
+           {QStringLiteral("Enter"), QStringLiteral("Text1"), editorAt(4)},
+           {QStringLiteral("Enter"), QStringLiteral("Text1"), editorAt(5)},
+           {QStringLiteral("Enter"), QStringLiteral("Text1"), editorAt(5)},
+           {QStringLiteral("Escape"), QStringLiteral("MSFlexGrid1"), gridAt(1, 5)},
+           {QStringLiteral("Down"), QStringLiteral("MSFlexGrid1"), gridAt(2, 5)}}}},
         {QStringLiteral("报销支付确认 after the wait"),
          {QStringLiteral("报销支付确认"),
           [](QWidget* w) {
@@ -1245,6 +1532,8 @@ void runFocusSteps(const QString& name, const FocusCase& c, MDIForm1& main, QWid
                 return;
             }
             target->setFocus(Qt::TabFocusReason);
+        } else if (step.keys.startsWith(QLatin1String("open:"))) {
+            Shell::runCommand(step.keys.mid(5));
         } else if (step.keys.startsWith(QLatin1String("menu:"))) {
             QTimer closer;
             closer.setInterval(20);
@@ -1274,13 +1563,73 @@ void runFocusSteps(const QString& name, const FocusCase& c, MDIForm1& main, QWid
                                      : QStringLiteral("nothing"),
                                    step.owner);
         }
-        if (const QString fault = focusFault(w); !fault.isEmpty())
+        // (Another screen opened over it has the focus.)
+        const bool opened = step.keys.startsWith(QLatin1String("open:"));
+        if (const QString fault = opened ? QString() : focusFault(w); !fault.isEmpty())
             faults << at + QStringLiteral(": ") + fault;
         if (step.holds)
             if (const QString fault = step.holds(w); !fault.isEmpty())
                 faults << at + QStringLiteral(": ") + fault;
         saveShot(w->window(), QStringLiteral("focus-%1-%2").arg(name).arg(n));
     }
+}
+
+// Everything the run checks of a window an entry opened, or a button of
+// one: its lists compared, its controls read and walked by Tab, a
+// preview's print, Escape, and what its buttons open (two windows deep).
+void checkWindow(const QString& entry, QWidget* w, QStringList& faults, QStringList& compared,
+                 QList<Screens::ShownWindow>& windows, int depth)
+{
+    for (const Screens::ShownWindow& sw : Screens::shownWindows())
+        windows << sw;
+    const QPointer<QWidget> alive(w);
+    QApplication::processEvents();
+    const QString cls = Screens::classNameOf(w);
+    // Checked whole only where its buttons are followed too.
+    if (depth < 2)
+        classesChecked().insert(cls);
+    const auto rec = Screens::recordOf(cls);
+    QStringList seen;
+    faults << screenFaults(w);
+    faults << accessibleFaults(w);
+    if (rec)
+        checkNothingChosen(entry, w, *rec, faults);
+    if (rec)
+        compareGrids(entry, w, *rec, faults, seen);
+    shotByKeys(entry, w, rec ? &*rec : nullptr);
+    // What its buttons open, from the screen as the clerk has it (before
+    // the long values below, which no button should store).
+    if (depth < 2 && !followOpeners(
+                         entry, w,
+                         [&](const QString& by, QWidget* opened) {
+                             checkWindow(by + QStringLiteral(" > ") + Screens::classNameOf(opened), opened, faults,
+                                         compared, windows, depth + 1);
+                         },
+                         faults, seen)) {
+        qInfo().noquote() << QStringLiteral("%1 (%2): closed by a button; %3").arg(entry, cls, seen.join("; "));
+        compared << seen;
+        return;
+    }
+    fillLongValues(w);
+    saveShot(w, QStringLiteral("every-") + entry);
+    for (const QString& f : screenFaults(w))
+        if (!faults.contains(f))
+            faults << f;
+    const QSet<QWidget*> reached = walkTabs(entry, w, faults);
+    checkPreview(entry, w, reached, faults);
+    // The focus has passed through every box.
+    for (const QString& f : screenFaults(w))
+        if (!faults.contains(f))
+            faults << f + QStringLiteral(" (after Tab)");
+    if (alive)
+        checkEscape(entry, w, rec ? &*rec : nullptr, faults);
+    for (const Screens::ShownWindow& sw : Screens::shownWindows())
+        windows << sw;
+    qInfo().noquote() << QStringLiteral("%1 (%2): %3")
+                             .arg(entry, cls,
+                                  seen.isEmpty() ? QStringLiteral("no grid recorded or listing a row")
+                                                 : seen.join(QStringLiteral("; ")));
+    compared << seen;
 }
 
 // The open menu of the main window after F10: its first item lit.
@@ -1347,51 +1696,24 @@ private slots:
         QList<Screens::ShownWindow> windows;
         bool checked = false;
         const auto check = [&] {
-            for (const Screens::ShownWindow& sw : Screens::shownWindows())
-                windows << sw;
+            checked = true;
             QWidget* w = openedWindow(main);
             if (!w) {
+                for (const Screens::ShownWindow& sw : Screens::shownWindows())
+                    windows << sw;
                 compared << QStringLiteral("nothing stays open (shown: %1)").arg(Dialogs::shownPrompts().join(' '));
-                checked = true;
                 return;
             }
-            checked = true;
-            QApplication::processEvents();
-            const QString cls = Screens::classNameOf(w);
-            const auto rec = Screens::recordOf(cls);
-            faults << screenFaults(w);
-            faults << accessibleFaults(w);
-            if (rec)
-                checkNothingChosen(entry, w, *rec, faults);
-            if (rec)
-                compareGrids(entry, w, *rec, faults, compared);
-            shotByKeys(entry, w, rec ? &*rec : nullptr);
-            fillLongValues(w);
-            saveShot(w, QStringLiteral("every-") + entry);
-            for (const QString& f : screenFaults(w))
-                if (!faults.contains(f))
-                    faults << f;
-            const QSet<QWidget*> reached = walkTabs(entry, w, faults);
-            checkPreview(entry, w, reached, faults);
-            // The focus has passed through every box.
-            for (const QString& f : screenFaults(w))
-                if (!faults.contains(f))
-                    faults << f + QStringLiteral(" (after Tab)");
-            checkEscape(entry, w, rec ? &*rec : nullptr, faults);
-            for (const Screens::ShownWindow& sw : Screens::shownWindows())
-                windows << sw;
-            qInfo().noquote() << QStringLiteral("%1 (%2): %3")
-                                     .arg(entry, cls,
-                                          compared.isEmpty() ? QStringLiteral("no grid recorded or listing a row")
-                                                             : compared.join(QStringLiteral("; ")));
+            checkWindow(entry, w, faults, compared, windows, 0);
             if (QWidget* modal = QApplication::activeModalWidget())
                 modal->close();
         };
-        // A modal one is checked while it waits.
+        // A modal one is checked while it waits (once its opening is done).
+        const int level = QThread::currentThread()->loopLevel();
         QTimer modal;
         modal.setInterval(50);
         QObject::connect(&modal, &QTimer::timeout, [&] {
-            if (QApplication::activeModalWidget()) {
+            if (QApplication::activeModalWidget() && QThread::currentThread()->loopLevel() > level) {
                 modal.stop();
                 check();
             }
@@ -1452,10 +1774,11 @@ private slots:
             if (QWidget* modal = QApplication::activeModalWidget())
                 modal->close();
         };
+        const int level = QThread::currentThread()->loopLevel();
         QTimer modal;
         modal.setInterval(50);
         QObject::connect(&modal, &QTimer::timeout, [&] {
-            if (QApplication::activeModalWidget()) {
+            if (QApplication::activeModalWidget() && QThread::currentThread()->loopLevel() > level) {
                 modal.stop();
                 run();
             }

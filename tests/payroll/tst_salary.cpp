@@ -270,6 +270,14 @@ private slots:
         QCOMPARE(got.mid(0, 5), (QStringList{"S1|E1", "S2|E1", "X1|E1", "X10|E1", "X100|E1"}));
         QCOMPARE(got.mid(602), (QStringList{"S1|E2", "S3|E9"}));
         QCOMPARE(TestSupport::largestInList(recorded), 500);
+        // Split as read, in slices or at once, as the lines kept split.
+        for (const QStringList& some : {sheets, QStringList{"S3", "S1", "S2"}}) {
+            const SalaryLists kept = splitSalaryLines(readSalaryLines(some));
+            const SalaryLists streamed = readSalarySplit(some);
+            QCOMPARE(streamed.error, kept.error);
+            QCOMPARE(joined(streamed.card, streamed.cardTotal, false), joined(kept.card, kept.cardTotal, false));
+            QCOMPARE(joined(streamed.cash, streamed.cashTotal, false), joined(kept.cash, kept.cashTotal, false));
+        }
     }
 
     // A line whose stored amount is no amount (only another program writes
@@ -300,6 +308,9 @@ private slots:
         QCOMPARE(lists.error, QString());
         QCOMPARE(joined(lists.card, lists.cardTotal, false), card);
         QCOMPARE(joined(lists.cash, lists.cashTotal, false), cash);
+        const SalaryLists streamed = readSalarySplit({"S1", "S2"});
+        QCOMPARE(joined(streamed.card, streamed.cardTotal, false), card);
+        QCOMPARE(joined(streamed.cash, streamed.cashTotal, false), cash);
         const PayResult r = paySalaryBatch(lists, {"S1", "S2"}, today, "张伟");
         QCOMPARE(r.kind, PayResult::BadAmount);
         QCOMPARE(r.message(), QStringLiteral("金额“abc”无法识别，本次支付未保存"));

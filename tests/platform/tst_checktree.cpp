@@ -213,12 +213,17 @@ private slots:
     {
         CheckTree t;
         t.header()->setStretchLastSection(false);
-        t.addNodes(
-            {{QString(), QStringLiteral("A"), QStringLiteral("短"), {}},
-             {QString(), QStringLiteral("B"), QStringLiteral("较长的一个名字 202401"),
-              Draw::pictureIcon(Draw::Picture::Attachment)},
-             {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("子节点的名字更长一些 ABCDEFG"), {}},
-             {QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("深处最长的一个名字 ABCDEFGHIJKLMN"), {}}});
+        t.addNodes({{QString(), QStringLiteral("A"), QStringLiteral("短"), {}},
+                    {QString(), QStringLiteral("B"), QStringLiteral("较长的一个名字 202401"),
+                     Draw::pictureIcon(Draw::Picture::Attachment)},
+                    {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("子节点的名字更长一些 ABCDEFG"), {}},
+                    {QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("深处最长的一个名字 ABCDEFGHIJKLMN"), {}},
+                    // Kerned pairs: shaped narrower than its characters' advances.
+                    {QString(), QStringLiteral("E"), QStringLiteral("AVAVAVAVAVAVAVAV To Ty Wa Yo AVAVAVAVAV"), {}},
+                    // Texts of one shape, the widest among them by its letters.
+                    {QString(), QStringLiteral("F"), QStringLiteral("GZ202612001 月度工资 iiiiiiiiiiiiiii"), {}},
+                    {QString(), QStringLiteral("G"), QStringLiteral("GZ202612002 月度工资 WWWWWWWWWWWWWWW"), {}},
+                    {QString(), QStringLiteral("H"), QStringLiteral("GZ202612003 月度工资 mmmmmmmmmmmmmmm"), {}}});
         t.resize(300, 200);
         t.show();
         QVERIFY(QTest::qWaitForWindowExposed(&t));

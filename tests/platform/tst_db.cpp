@@ -249,9 +249,9 @@ private slots:
     }
 
     // A value read as an amount, as the server's driver gives it: a double
-    // at the 15 significant digits it holds (as SQLite shows a REAL), so
-    // the sums the embedded file makes in doubles read as the amounts they
-    // stand for; a value that is no amount (an empty or blank text too) is
+    // by its exact value at the finest place its spacing keeps apart (so a
+    // sum made in doubles reads as the amount it stands for), none from
+    // 2^46; a value that is no amount (an empty or blank text too) is
     // unreadable, never 0, and keeps its text.
     void storedAmounts_data()
     {
@@ -264,6 +264,14 @@ private slots:
         QTest::newRow("negative") << QVariant(-(6913628383494.00 + 1000.01)) << "-6913628384494.0100";
         QTest::newRow("four places") << QVariant(98765432109.1234) << "98765432109.1234";
         QTest::newRow("half a unit") << QVariant(0.00005) << "0.0001";
+        // The double of 1234.56785 lies just below the half.
+        QTest::newRow("just below half a unit") << QVariant(1234.56785) << "1234.5678";
+        QTest::newRow("just below half a unit, negative") << QVariant(-1234.56785) << "-1234.5678";
+        QTest::newRow("sixteen digits") << QVariant(1234.567812345678) << "1234.5678";
+        QTest::newRow("largest whole units read at once") << QVariant(99999999999.9999) << "99999999999.9999";
+        QTest::newRow("past them, to the unit") << QVariant(100000000000.0001) << "100000000000.0001";
+        QTest::newRow("sixteen digits with cents") << QVariant(12345678901234.56) << "12345678901234.5600";
+        QTest::newRow("cents past 2^46") << QVariant(70368744177664.01) << "-";
         QTest::newRow("below half a unit") << QVariant(0.0000499) << "0.0000";
         QTest::newRow("tiny") << QVariant(1e-300) << "0.0000";
         QTest::newRow("zero") << QVariant(0.0) << "0.0000";
@@ -286,6 +294,104 @@ private slots:
         QCOMPARE(m.text(4), amount == "-" ? QString() : amount);
         if (amount == "-" && value.typeId() == QMetaType::QString)
             QCOMPARE(m.storedText(), value.toString());
+    }
+
+    // Amounts of whole units (up to 15 digits) read as those units, on
+    // either side of every power of ten.
+    void storedUnitsReadExactly()
+    {
+        for (qint64 scale = 1; scale <= 100000000000000LL; scale *= 10)
+            for (qint64 k : {scale - 1, scale, scale + 1, scale * 3 + 7, scale * 9 - 3})
+                for (qint64 units : {k, -k}) {
+                    const double x = double(units) / 10000.0;
+                    const std::optional<Money> m = Money::fromVariant(QVariant(x), Dialect::Sqlite).amount();
+                    QVERIFY2(m && m->units() == units, qPrintable(QString::number(units)));
+                }
+    }
+
+    // A REAL another program stored, read alone and in a sum of three: its
+    // exact value at the finest place its spacing keeps apart (the cent
+    // from 2^43, a tenth of a cent from 2^39), so an amount with cents
+    // reads as written however many digits it has; from 2^46 its cents
+    // cannot be told and it is unreadable, alone as in the sum. What the
+    // client itself may write there reads back as written.
+    void storedRealsReadAsWritten_data()
+    {
+        QTest::addColumn<QString>("real");
+        QTest::addColumn<QString>("amount"); // "-": unreadable, "range": out of range
+        QTest::addColumn<bool>("storable");  // the client may write it on the embedded file
+        QTest::newRow("16 digits") << "12345678901234.56"
+                                   << "12345678901234.5600" << false;
+        QTest::newRow("16 digits, negative") << "-12345678901234.56"
+                                             << "-12345678901234.5600" << false;
+        QTest::newRow("largest with cents") << "9999999999999.99"
+                                            << "9999999999999.9900" << true;
+        QTest::newRow("13 digits") << "1234567890123.41"
+                                   << "1234567890123.4100" << true;
+        QTest::newRow("just below 2^46") << "70368744177663.99"
+                                         << "70368744177663.9900" << false;
+        QTest::newRow("15 digits below 2^46") << "70368744177663.9"
+                                              << "70368744177663.9000" << true;
+        QTest::newRow("15 digits from 2^46") << "70368744177664.5"
+                                             << "-" << false;
+        QTest::newRow("cents from 2^46") << "-70368744177664.01"
+                                         << "-" << false;
+        QTest::newRow("near the range's end") << "922337203685477.5"
+                                              << "-" << false;
+        QTest::newRow("past the range") << "1e300"
+                                        << "range" << false;
+        QTest::newRow("tenths of a cent below 2^43") << "8796093022207.999"
+                                                     << "8796093022207.9990" << false;
+        QTest::newRow("units below 2^39") << "549755813887.9999"
+                                          << "549755813887.9999" << false;
+        QTest::newRow("tenths of a cent from 2^39") << "549755813888.0004"
+                                                    << "549755813888.0000" << false;
+        QTest::newRow("17 digits") << "1234.5678123456789"
+                                   << "1234.5678" << true;
+    }
+    void storedRealsReadAsWritten()
+    {
+        QFETCH(QString, real);
+        QFETCH(QString, amount);
+        QFETCH(bool, storable);
+        TestSupport::Fixture f;
+        f.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, 金额 NUMERIC);"
+                              "INSERT INTO t (金额) VALUES (%1), (%1), (%1);")
+                   .arg(real));
+        QCOMPARE(Db::scalar(QStringLiteral("SELECT typeof(金额) FROM t")).toString(), QStringLiteral("real"));
+        const auto shown = [](const StoredMoney& m) {
+            return m.readable() ? m.text(4) : m.isOutOfRange() ? QStringLiteral("range") : QStringLiteral("-");
+        };
+        Query one("SELECT 金额 FROM t");
+        one.exec();
+        QVERIFY(one.next());
+        const StoredMoney alone = one.money(0);
+        one.finish();
+        QCOMPARE(shown(alone), amount);
+        Query sum(QStringLiteral("SELECT ") + Db::moneySum(QStringLiteral("金额")) + QStringLiteral(" FROM t"));
+        sum.exec();
+        QVERIFY(sum.next());
+        const StoredMoney total = sum.moneySum(0, 1);
+        sum.finish();
+        if (alone.readable()) {
+            QVERIFY(total.readable());
+            QCOMPARE(total.amount()->units(), alone.amount()->units() * 3);
+        } else {
+            QCOMPARE(shown(total), amount);
+            if (amount == "-")
+                QCOMPARE(total.storedText(), alone.storedText());
+        }
+        const std::optional<Money> written = Money::parse(real);
+        QCOMPARE(written && written->storableOn(Dialect::Sqlite), storable);
+        if (storable) {
+            QCOMPARE(shown(alone), written->toString(4));
+            Db::execute(QStringLiteral("DELETE FROM t"));
+            Db::execute(QStringLiteral("INSERT INTO t (金额) VALUES (?)"), *written);
+            Query back("SELECT 金额 FROM t");
+            back.exec();
+            QVERIFY(back.next());
+            QCOMPARE(shown(back.money(0)), amount);
+        }
     }
 
     // A sum read with the largest of its amounts: a stored text that is no
@@ -494,7 +600,7 @@ private slots:
                                        << "-";
         QTest::newRow("text just past") << QVariant(QStringLiteral("922337203685477.5808")) << "-"
                                         << "-";
-        // The file holds it as a REAL: at its 15 digits past the range.
+        // The file holds it as a REAL, whose nearest double is past the range.
         QTest::newRow("text at the end") << QVariant(max) << max << "-";
         QTest::newRow("exponent text") << QVariant(QStringLiteral("1.8E+15")) << "-"
                                        << "-";
@@ -762,6 +868,11 @@ private slots:
             QCOMPARE(batch[1].number, QStringLiteral("Q0008"));
             QCOMPARE(batch[2].number, QStringLiteral("Q0010"));
             QCOMPARE(batch[2].serial, qint64(10));
+            // The one check behind them, as the column compares (here
+            // without case).
+            QVERIFY(!recordNumberFree("r", "no", "Q0006"));
+            QVERIFY(!recordNumberFree("r", "no", "q0009"));
+            QVERIFY(recordNumberFree("r", "no", "Q0007"));
             tx.commit();
         }
         bool threw = false;
@@ -818,6 +929,7 @@ private slots:
         for (const char* bad : {"r; DROP TABLE r", "r--", "", "r r", "[r]"}) {
             QVERIFY_THROWS_EXCEPTION(DbError, takeRecordNumber(QString::fromUtf8(bad), "编号", "N", 5));
             QVERIFY_THROWS_EXCEPTION(DbError, takeRecordNumberAfter(0, "记录_1", QString::fromUtf8(bad), "N", 5));
+            QVERIFY_THROWS_EXCEPTION(DbError, recordNumberFree(QString::fromUtf8(bad), "编号", "N00001"));
         }
     }
 
@@ -1163,9 +1275,23 @@ private slots:
     void storedFiguresAlikeOnBothRoutes()
     {
         TestSupport::Fixture f;
-        const QStringList planted = {"12",         "'12,3a'", "10.5",     "X'3132'", "''",
-                                     "'　10'",     "1e999",   "-1e999",   "NULL",    "'10'",
-                                     "2147483648", "12.0",    "'1234.5'", "9e15",    "123456.78"};
+        const QStringList planted = {"12",
+                                     "'12,3a'",
+                                     "10.5",
+                                     "X'3132'",
+                                     "''",
+                                     "'　10'",
+                                     "1e999",
+                                     "-1e999",
+                                     "NULL",
+                                     "'10'",
+                                     "2147483648",
+                                     "12.0",
+                                     "'1234.5'",
+                                     "9e15",
+                                     "123456.78",
+                                     "12345678901234.56",
+                                     "70368744177664.5"};
         f.exec("CREATE TABLE p (k INTEGER, 份数 INTEGER, 金额 NUMERIC)");
         for (int k = 0; k < planted.size(); ++k)
             f.exec(QStringLiteral("INSERT INTO p (k, 份数, 金额) VALUES (%1, %2, %2)").arg(k).arg(planted[k]));
@@ -1192,15 +1318,25 @@ private slots:
         const QStringList odbc = read(true);
         QCOMPARE(odbc.size(), planted.size());
         // (A non-finite REAL's text is "Inf" through the driver, "inf" here.)
+        // A REAL of more than 15 significant digits comes through the driver
+        // as the 15-digit text it makes of it, read as that decimal: which
+        // number the file holds is lost before the client sees it.
+        const QMap<QString, QString> driverText = {{"12345678901234.56", "12345678901234.6000"},
+                                                   {"70368744177664.5", "70368744177664.5000"}};
         for (int k = 0; k < planted.size(); ++k)
-            QVERIFY2(odbc[k].compare(embedded[k], Qt::CaseInsensitive) == 0,
-                     qPrintable(planted[k] + ": odbc " + odbc[k] + ", embedded " + embedded[k]));
+            if (driverText.contains(planted[k]))
+                QCOMPARE(odbc[k].section(' ', 3, 3), driverText[planted[k]]);
+            else
+                QVERIFY2(odbc[k].compare(embedded[k], Qt::CaseInsensitive) == 0,
+                         qPrintable(planted[k] + ": odbc " + odbc[k] + ", embedded " + embedded[k]));
+        QCOMPARE(embedded.mid(planted.size() - 2).join(" / "),
+                 QStringLiteral("- 12345678901234.6 | 12345678901234.5600  / - 70368744177664.5 | - 70368744177664.5"));
         // What the count column gives: a number only of a whole one.
         QStringList counts;
         for (const QString& row : embedded)
             counts << row.section(' ', 0, 0);
-        QCOMPARE(counts,
-                 (QStringList{"12", "-", "-", "-", "-", "-", "-", "-", "0", "10", "range", "12", "-", "range", "-"}));
+        QCOMPARE(counts, (QStringList{"12", "-", "-", "-", "-", "-", "-", "-", "0", "10", "range", "12", "-", "range",
+                                      "-", "-", "-"}));
     }
 
     // The prepared insert gives each new row's ID through either route,
@@ -1253,7 +1389,7 @@ private slots:
 
         // Every source outside the dialect helper.
         const QString dialectHelper = TestSupport::sourceFile("src/platform/db/Dialect.cpp");
-        const QString dialectHeader = TestSupport::sourceFile("src/platform/db/Db.h");
+        const QString dialectHeader = TestSupport::sourceFile("src/platform/db/Dialect.h");
         QStringList found;
         QDirIterator it(TestSupport::sourceFile("src"), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {

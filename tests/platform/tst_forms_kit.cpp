@@ -192,6 +192,18 @@ public:
         QObject::connect(opener, &QPushButton::clicked, Picture1, &QWidget::show);
         QObject::connect(confirm, &QPushButton::clicked, Picture1, &QWidget::hide);
         QObject::connect(close, &QPushButton::clicked, Picture1, &QWidget::hide);
+        // A mode of two panes: the query panel and a second one beside it,
+        // left by the same 关闭.
+        modeButton = button(strip, "Command6", "已查询", {1960, 90, 1200, 375});
+        Picture3 = panel(this, "Picture3", {5400, 2000, 2000, 1200}, PanelLook::Raised, true);
+        Text3 = textBox(Picture3, "Text3", {120, 120, 1500, 300});
+        Picture3->hide();
+        setCloseButton(Picture3, close);
+        QObject::connect(modeButton, &QPushButton::clicked, [this] {
+            Picture1->show();
+            Picture3->show();
+        });
+        QObject::connect(close, &QPushButton::clicked, Picture3, &QWidget::hide);
     }
 
     QFrame* strip;
@@ -206,6 +218,9 @@ public:
     QLineEdit* Text2;
     QPushButton* confirm;
     QPushButton* close;
+    QPushButton* modeButton;
+    QFrame* Picture3;
+    QLineEdit* Text3;
     QStringList chosen;
     QList<int> typeChoices;
 };
@@ -969,6 +984,31 @@ private slots:
         s->opener->setEnabled(true);
         QCOMPARE(QApplication::focusWidget(), s->opener);
         QObject::disconnect(off);
+        Screens::unload(s, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Panels sharing one close button are one view: shown together, Tab
+    // goes round both; Escape closes both and gives the focus back to the
+    // button that showed them.
+    void aViewOfPanelsIsOnePanel()
+    {
+        auto* s = Screens::show<FocusScreen>();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        s->modeButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(s->modeButton, Qt::Key_Space);
+        QVERIFY(s->Picture1->isVisible() && s->Picture3->isVisible());
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 5; ++i) {
+            QWidget* f = QApplication::focusWidget();
+            QVERIFY2(s->Picture1->isAncestorOf(f) || s->Picture3->isAncestorOf(f), qPrintable(f->objectName()));
+            reached << f;
+            QTest::keyClick(f, Qt::Key_Tab);
+        }
+        QCOMPARE(reached, (QSet<QWidget*>{s->Text2, s->confirm, s->close, s->Text3}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!s->Picture1->isVisible() && !s->Picture3->isVisible());
+        QCOMPARE(QApplication::focusWidget(), s->modeButton);
         Screens::unload(s, false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

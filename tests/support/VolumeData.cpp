@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
 
 namespace VolumeData {
@@ -136,21 +137,27 @@ QString grouped(const char* target, const char* source, const char* key, const c
 // keeps them out. Books one department was issued, or wrote off, on one
 // day share records, about as many as the firm's file has (16,099 issue
 // records of 17,976 lines, 10,653 write-off records of 17,710 lines).
-void cycles(Db::DbConnection& c, int p, int year, const QDate& lastDay)
+// With `turns` 2 a book goes round twice a month (issued on the 1st to
+// 5th and written off on the 13th, issued again on the 16th to 20th and
+// written off on the 25th), twice as many cycles over the same months.
+void cycles(Db::DbConnection& c, int p, int year, const QDate& lastDay, int turns)
 {
     Db::executeScript(
         c,
         fill(
             QStringLiteral(
-                // Each cycle: the bills held as it began and used in it.
+                // Each cycle: the bills held as it began and used in it;
+                // b counts the cycles back from the last issue.
                 "CREATE TEMP TABLE cy AS WITH RECURSIVE kk(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM kk"
-                " WHERE k < 30), x AS (SELECT bk.i, kk.k, bk.g, bk.t, bk.dept, bk.person, {p} / bk.cycles AS q,"
-                " {p} - kk.k * ({p} / bk.cycles) AS held, kk.k = bk.cycles - 1 AS ending,"
-                " CASE WHEN kk.k = bk.cycles - 1 THEN bk.issued ELSE date(bk.issued, 'start of month', '-' ||"
-                " (bk.cycles - 1 - kk.k) || ' months', '+' || (bk.i % 5) || ' days') END AS day,"
-                " CASE WHEN kk.k < bk.cycles - 1 THEN date(bk.issued, 'start of month', '-' || (bk.cycles - 1 -"
-                " kk.k) || ' months', '+24 days') WHEN bk.st IN ('X', 'W') THEN bk.closed END AS closed"
-                " FROM bk INNER JOIN kk ON kk.k < bk.cycles)"
+                " WHERE k < {kmax}), bt AS (SELECT bk.*, bk.cycles * {f} AS turns FROM bk),"
+                " x0 AS (SELECT bt.*, kk.k, bt.turns - 1 - kk.k AS b FROM bt INNER JOIN kk ON kk.k < bt.turns),"
+                " x AS (SELECT i, k, g, t, dept, person, {p} / turns AS q, {p} - k * ({p} / turns) AS held,"
+                " b = 0 AS ending,"
+                " CASE WHEN b = 0 THEN issued ELSE date(issued, 'start of month', '-' || ((b + {f} - 1) / {f}) ||"
+                " ' months', '+' || (i % 5 + CASE WHEN b % {f} = 1 THEN 15 ELSE 0 END) || ' days') END AS day,"
+                " CASE WHEN b > 0 THEN date(issued, 'start of month', '-' || ((b + {f} - 1) / {f}) || ' months',"
+                " '+' || CASE WHEN {f} = 2 AND b % 2 = 0 THEN 12 ELSE 24 END || ' days')"
+                " WHEN st IN ('X', 'W') THEN closed END AS closed FROM x0)"
                 " SELECT x.*, CASE WHEN ending THEN held ELSE q END AS used FROM x;"
                 // The write-offs: a closed cycle's, and one in three of the
                 // books still issued written off a month after their issue
@@ -184,7 +191,7 @@ void cycles(Db::DbConnection& c, int p, int year, const QDate& lastDay)
                     " 开票金额合计, 预开份数, 预开金额合计) SELECT printf('核%05d', rec), printf('{year}-%08d', i + 1),"
                     " used, used - used / 40, used / 40, unused, amount, 0, 0 FROM wg ORDER BY rec, i;"
                     "DROP TABLE il; DROP TABLE wg; DROP TABLE wl; DROP TABLE cy;"),
-            {{"p", p}, {"year", year}, {"last", lastDay.toString(Qt::ISODate)}}));
+            {{"p", p}, {"year", year}, {"last", lastDay.toString(Qt::ISODate)}, {"f", turns}, {"kmax", 30 * turns}}));
 }
 
 // Bill books: the oldest nine in twenty written off (of which five in nine
@@ -281,7 +288,7 @@ void bills(Db::DbConnection& c, const Sizes& s, const QDate& first)
                  " CASE WHEN written = 1 AND j % 40 = 13 THEN '填写错误' END,"
                  " CASE WHEN st IN ('X', 'W') THEN closed END, CASE WHEN st IN ('X', 'W') THEN person END FROM w;"),
              {{"a", p}, {"b", first.year()}, {"c", s.incomeVouchers}}));
-    cycles(c, p, first.year(), first.addYears(6));
+    cycles(c, p, first.year(), first.addYears(6), s.turns);
     Db::executeScript(
         c,
         fill(QStringLiteral(
@@ -495,10 +502,11 @@ void income(Db::DbConnection& c, const Sizes& s, const QDate& first, const QDate
 
 } // namespace
 
-Sizes sizesFor(int divisor)
+Sizes sizesFor(int divisor, int turns)
 {
     const int d = std::max(1, divisor);
     Sizes s;
+    s.turns = std::clamp(turns, 1, 2);
     s.books = std::max(20, s.books / d);
     s.reimbursements = std::max(300, s.reimbursements / d);
     s.salaryMonths = std::max(2, s.salaryMonths / d);
@@ -512,14 +520,14 @@ QDate lastDayFor(const QDate& today)
     return QDate(today.year(), today.month(), 1);
 }
 
-void create(const QString& path, const QString& sourceDir, int divisor, const QDate& lastDay)
+void create(const QString& path, const QString& sourceDir, int divisor, const QDate& lastDay, int turns)
 {
     QFile::remove(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Db::DbError(QStringLiteral("cannot create ") + path);
     file.close();
-    const Sizes s = sizesFor(divisor);
+    const Sizes s = sizesFor(divisor, turns);
     const QDate first = lastDay.addYears(-6);
     {
         Db::DbConnection c;
@@ -542,7 +550,7 @@ void create(const QString& path, const QString& sourceDir, int divisor, const QD
     }
 }
 
-QString cached(const QString& folder, const QString& sourceDir, int divisor, const QDate& today)
+QString cached(const QString& folder, const QString& sourceDir, int divisor, const QDate& today, int turns)
 {
     const QDate lastDay = lastDayFor(today);
     QCryptographicHash hash(QCryptographicHash::Sha1);
@@ -550,19 +558,19 @@ QString cached(const QString& folder, const QString& sourceDir, int divisor, con
     QFile self(QDir(sourceDir).filePath(QStringLiteral("tests/support/VolumeData.cpp")));
     if (self.open(QIODevice::ReadOnly))
         hash.addData(self.readAll());
-    const QString name =
-        QStringLiteral("volume-%1-%2-%3.db")
-            .arg(divisor)
-            .arg(lastDay.toString(QStringLiteral("yyyyMMdd")), QString::fromLatin1(hash.result().toHex().left(12)));
+    const QString kind = turns > 1 ? QStringLiteral("%1x%2").arg(divisor).arg(turns) : QString::number(divisor);
+    const QString name = QStringLiteral("volume-%1-%2-%3.db")
+                             .arg(kind, lastDay.toString(QStringLiteral("yyyyMMdd")),
+                                  QString::fromLatin1(hash.result().toHex().left(12)));
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(name);
     if (QFileInfo(path).isFile())
         return path;
-    // Older files of the same divisor are of no more use.
-    for (const QString& old : QDir(folder).entryList({QStringLiteral("volume-%1-*.db").arg(divisor)}))
+    // Older files of the same divisor and cycles are of no more use.
+    for (const QString& old : QDir(folder).entryList({QStringLiteral("volume-%1-*.db").arg(kind)}))
         QFile::remove(QDir(folder).filePath(old));
     const QString part = path + QStringLiteral(".part");
-    create(part, sourceDir, divisor, lastDay);
+    create(part, sourceDir, divisor, lastDay, turns);
     QFile::rename(part, path);
     return path;
 }

@@ -11,7 +11,9 @@
 // period closings. No optimizer statistics are stored, as in a client's
 // file.
 //
-// A divisor makes it smaller for the suite (the departments and staff stay).
+// A divisor makes it smaller for the suite (the departments and staff stay);
+// `turns` 2 makes the books go round twice as often over the same months
+// (twice the issue and write-off lines and records).
 // The dates run up to `lastDay` (the first of the month it is made in, so
 // that this year's lists have rows); the volume benchmark keeps the file
 // between runs under a name that holds the divisor, that day and the
@@ -31,9 +33,10 @@ struct Sizes {
     int pendingSheets = 241;
     int bonusSlips = 12000;
     int incomeVouchers = 60000;
+    int turns = 1; // the books' cycles a month, 1 or 2
 };
 
-Sizes sizesFor(int divisor);
+Sizes sizesFor(int divisor, int turns = 1);
 
 // The last day of the data for a file made today.
 QDate lastDayFor(const QDate& today);
@@ -41,11 +44,11 @@ QDate lastDayFor(const QDate& today);
 // Creates the file at `path` (replacing it) from db/schema.sql under
 // `sourceDir` and fills it. Uses its own connection; the shared one is left
 // as it was.
-void create(const QString& path, const QString& sourceDir, int divisor, const QDate& lastDay);
+void create(const QString& path, const QString& sourceDir, int divisor, const QDate& lastDay, int turns = 1);
 
-// The file for `divisor` in `folder`, made there unless a file of the same
-// divisor, last day and schema exists; gives its path.
-QString cached(const QString& folder, const QString& sourceDir, int divisor, const QDate& today);
+// The file for `divisor` and `turns` in `folder`, made there unless a file
+// of the same divisor, turns, last day and schema exists; gives its path.
+QString cached(const QString& folder, const QString& sourceDir, int divisor, const QDate& today, int turns = 1);
 
 // The tables of more than 10,000 rows in the full-size data (the volume
 // benchmark checks the list against the file it makes).

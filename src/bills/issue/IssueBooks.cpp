@@ -1,6 +1,7 @@
 #include "bills/issue/IssueBooks.h"
 
 #include "bills/stock/BillNumbers.h"
+#include "platform/db/Columns.h"
 #include "shell/Formats.h"
 
 namespace BillsIssue {
@@ -23,6 +24,28 @@ QString shownDate(const QVariant& v)
     if (!t.isValid())
         return Db::toText(v);
     return t.time() == QTime(0, 0) ? Shell::shortDate(t.date()) : Shell::shortDateTime(t);
+}
+
+const Db::Columns<AvailableBook>& availableColumns()
+{
+    using B = AvailableBook;
+    static const Db::Columns<B> columns{
+        Db::column("b.入库单编号", &B::number),
+        Db::column("b.票据类型编号", &B::typeCode),
+        Db::column<B>(QStringLiteral("b.入库时间"),
+                      [](B& b, const Db::Query& q, int at) { b.stockInDate = shownDate(q.value(at)); }),
+        Db::column("b.起始编号", &B::first),
+        Db::column("b.终止编号", &B::last),
+        Db::column("r.剩余份数", &B::remaining),
+        Db::selectedSum(QStringLiteral("r.票面值, r.无法识别面值"), &B::amount),
+        Db::column<B>(QStringLiteral("t.定额"),
+                      [](B& b, const Db::Query& q, int at) { b.fixedValue = Db::readAs<int>(q, at) != 0; }),
+        Db::column<B>(
+            QStringLiteral("(SELECT MIN(x.票据编号) FROM 票据 x WHERE x.入库单编号 = b.入库单编号"
+                           " AND %1 AND %2 = r.最短) AS 最小编号"),
+            [](B& b, const Db::Query& q, int at) { b.firstRemaining = BillsStock::numericDigits(q.text(at)); }),
+    };
+    return columns;
 }
 
 } // namespace
@@ -49,17 +72,14 @@ Statement availableBooksStatement(const AvailableQuery& q)
     // Within a book every bill has the same zero fill, so the shortest, then
     // smallest text is the smallest number; no cast limits its length.
     const QString sql =
-        QStringLiteral(
-            "SELECT b.入库单编号, b.票据类型编号, b.入库时间, b.起始编号, b.终止编号, r.剩余份数, r.票面值, t.定额,"
-            " (SELECT MIN(x.票据编号) FROM 票据 x WHERE x.入库单编号 = b.入库单编号 AND %1 AND %2 = r.最短)"
-            " AS 最小编号, r.无法识别面值"
-            " FROM 票据入库单 b"
-            " INNER JOIN (SELECT y.入库单编号, COUNT(*) AS 剩余份数, %8 AS 票面值, MIN(%3) AS 最短,"
-            " %7 AS 无法识别面值"
-            " FROM 票据 y WHERE %4 AND y.入库单编号 IN (SELECT b.入库单编号 FROM 票据入库单 b WHERE %5)"
-            " GROUP BY y.入库单编号) r ON r.入库单编号 = b.入库单编号"
-            " INNER JOIN 票据类型 t ON b.票据类型编号 = t.票据类型代号"
-            " WHERE %5 ORDER BY %6")
+        (QStringLiteral("SELECT ") + availableColumns().select() +
+         QStringLiteral(" FROM 票据入库单 b"
+                        " INNER JOIN (SELECT y.入库单编号, COUNT(*) AS 剩余份数, %8 AS 票面值, MIN(%3) AS 最短,"
+                        " %7 AS 无法识别面值"
+                        " FROM 票据 y WHERE %4 AND y.入库单编号 IN (SELECT b.入库单编号 FROM 票据入库单 b WHERE %5)"
+                        " GROUP BY y.入库单编号) r ON r.入库单编号 = b.入库单编号"
+                        " INNER JOIN 票据类型 t ON b.票据类型编号 = t.票据类型代号"
+                        " WHERE %5 ORDER BY %6"))
             .arg(remainingBill(QStringLiteral("x")), Db::Sql::len(QStringLiteral("x.票据编号")),
                  Db::Sql::len(QStringLiteral("y.票据编号")), remainingBill(QStringLiteral("y")), filter, order,
                  Db::unreadableAmount(QStringLiteral("y.金额")), Db::exactSum(QStringLiteral("y.金额")));
@@ -69,34 +89,27 @@ Statement availableBooksStatement(const AvailableQuery& q)
 std::vector<AvailableBook> availableBooks(const AvailableQuery& query)
 {
     const Statement st = availableBooksStatement(query);
-    const auto rows = Db::readRows(st.sql, st.values, [](const Db::Query& r) {
-        AvailableBook b;
-        b.number = r.text(0);
-        b.typeCode = r.text(1);
-        b.stockInDate = shownDate(r.value(2));
-        b.first = r.text(3);
-        b.last = r.text(4);
-        b.remaining = r.value(5).toInt();
-        b.amount = r.moneySum(6, 9);
-        b.fixedValue = r.value(7).toInt() != 0;
-        b.firstRemaining = BillsStock::numericDigits(r.text(8));
-        return b;
-    });
-    return std::vector<AvailableBook>(rows.begin(), rows.end());
+    return Db::readVector(st.sql, st.values, availableColumns());
 }
 
 std::vector<StaffMember> departmentStaff(const QString& deptCode)
 {
+    static const Db::Columns<StaffMember> columns{
+        Db::column("员工档案.工号", &StaffMember::code),
+        Db::column<StaffMember>(QStringLiteral("员工档案.姓名"),
+                                [](StaffMember& s, const Db::Query& q, int at) {
+                                    s.name = q.isNull(at) ? QStringLiteral("None") : q.text(at);
+                                }),
+    };
     const auto rows =
-        Db::readRows(QStringLiteral("SELECT 员工档案.工号, 员工档案.姓名 FROM 岗位员工new"
-                                    " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
-                                    " INNER JOIN 岗位信息new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
-                                    " WHERE 岗位员工new.入岗日期 IS NOT NULL AND 岗位员工new.离岗日期 IS NULL"
-                                    " AND 员工档案.离职日期 IS NULL AND 岗位信息new.终止日期 IS NULL"
-                                    " AND 岗位信息new.职能部门代号 = ? ORDER BY 岗位员工new.ID"),
-                     {deptCode}, [](const Db::Query& r) {
-                         return StaffMember{r.text(0), r.isNull(1) ? QStringLiteral("None") : r.text(1)};
-                     });
+        Db::readRows(QStringLiteral("SELECT ") + columns.select() +
+                         QStringLiteral(" FROM 岗位员工new"
+                                        " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
+                                        " INNER JOIN 岗位信息new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
+                                        " WHERE 岗位员工new.入岗日期 IS NOT NULL AND 岗位员工new.离岗日期 IS NULL"
+                                        " AND 员工档案.离职日期 IS NULL AND 岗位信息new.终止日期 IS NULL"
+                                        " AND 岗位信息new.职能部门代号 = ? ORDER BY 岗位员工new.ID"),
+                     {deptCode}, columns);
     return std::vector<StaffMember>(rows.begin(), rows.end());
 }
 

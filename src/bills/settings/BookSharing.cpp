@@ -1,26 +1,52 @@
 #include "bills/settings/BookSharing.h"
 
 #include "bills/settings/ManagerGroups.h"
+#include "platform/db/Columns.h"
 #include "platform/db/Db.h"
 
 #include <QSet>
 
 namespace BillsSettings {
 
+namespace {
+
+struct Department {
+    QString code, name;
+};
+
+QStringList texts(const std::vector<Department>& departments)
+{
+    QStringList out;
+    for (const Department& d : departments)
+        out << departmentText(d.code, d.name);
+    return out;
+}
+
+} // namespace
+
 QStringList issuingDepartmentItems()
 {
-    return Db::readRows(
-        QStringLiteral("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 发票领用 = 1 ORDER BY 职能部门编号"),
-        {}, [](const Db::Query& q) { return departmentText(q.text(0), q.text(1)); });
+    static const Db::Columns<Department> columns{
+        Db::column("职能部门编号", &Department::code),
+        Db::column("职能部门名称", &Department::name),
+    };
+    return texts(Db::readVector(QStringLiteral("SELECT ") + columns.select() +
+                                    QStringLiteral(" FROM 职能部门new WHERE 发票领用 = 1 ORDER BY 职能部门编号"),
+                                {}, columns));
 }
 
 QStringList sharingItems(const QString& issuingCode)
 {
-    return Db::readRows(QStringLiteral("SELECT s.共用部门编号, d.职能部门名称 FROM 票据共用设置 s"
-                                       " INNER JOIN 职能部门new d ON s.共用部门编号 = d.职能部门编号"
-                                       " WHERE s.领用部门编号 = ? ORDER BY s.共用部门编号"),
-                        {issuingCode},
-                        [](const Db::Query& q) { return departmentText(q.text(0).trimmed(), q.text(1)); });
+    static const Db::Columns<Department> columns{
+        Db::column<Department>(QStringLiteral("s.共用部门编号"),
+                               [](Department& d, const Db::Query& q, int at) { d.code = q.text(at).trimmed(); }),
+        Db::column("d.职能部门名称", &Department::name),
+    };
+    return texts(Db::readVector(QStringLiteral("SELECT ") + columns.select() +
+                                    QStringLiteral(" FROM 票据共用设置 s"
+                                                   " INNER JOIN 职能部门new d ON s.共用部门编号 = d.职能部门编号"
+                                                   " WHERE s.领用部门编号 = ? ORDER BY s.共用部门编号"),
+                                {issuingCode}, columns));
 }
 
 bool canAddSharing(const QStringList& items, const QString& nodeText, const QString& issuingItem)

@@ -1,6 +1,7 @@
 #include "bills/settings/ManagerGroups.h"
 
 #include "bills/settings/Readers.h"
+#include "platform/db/Columns.h"
 #include "platform/db/Db.h"
 
 #include <QSet>
@@ -69,10 +70,13 @@ QString memberEntryText(const QString& deptText, const QString& postName, const 
 
 std::vector<GroupItem> loadGroups()
 {
-    return Db::readVector(QStringLiteral("SELECT 管理人ID, 名称 FROM 票据管理人组 ORDER BY 管理人ID"), {},
-                          [](const Db::Query& q) {
-                              return GroupItem{q.value(0).toInt(), q.text(1)};
-                          });
+    static const Db::Columns<GroupItem> columns{
+        Db::column("管理人ID", &GroupItem::id),
+        Db::column("名称", &GroupItem::name),
+    };
+    return Db::readVector(QStringLiteral("SELECT ") + columns.select() +
+                              QStringLiteral(" FROM 票据管理人组 ORDER BY 管理人ID"),
+                          {}, columns);
 }
 
 namespace {
@@ -126,33 +130,50 @@ void deleteGroup(int groupId)
 
 std::vector<MemberItem> groupMemberEntries(int groupId)
 {
-    return Db::readVector(
-        QStringLiteral("SELECT m.ID, m.部门, p.岗位名称, m.姓名 FROM 票据管理人员 m"
-                       " INNER JOIN 岗位信息new p ON m.岗位 = p.岗位代号"
-                       " WHERE m.结束日期 IS NULL AND m.管理人ID = ? ORDER BY m.ID"),
-        {groupId}, [](const Db::Query& q) {
-            return MemberItem{q.value(0).toLongLong(), memberEntryText(q.text(1), q.text(2), q.text(3))};
-        });
+    struct Member {
+        qint64 id = 0;
+        QString dept, postName, holder;
+    };
+    static const Db::Columns<Member> columns{
+        Db::column("m.ID", &Member::id),
+        Db::column("m.部门", &Member::dept),
+        Db::column("p.岗位名称", &Member::postName),
+        Db::column("m.姓名", &Member::holder),
+    };
+    std::vector<MemberItem> items;
+    for (const Member& m :
+         Db::readVector(QStringLiteral("SELECT ") + columns.select() +
+                            QStringLiteral(" FROM 票据管理人员 m"
+                                           " INNER JOIN 岗位信息new p ON m.岗位 = p.岗位代号"
+                                           " WHERE m.结束日期 IS NULL AND m.管理人ID = ? ORDER BY m.ID"),
+                        {groupId}, columns))
+        items.push_back(MemberItem{m.id, memberEntryText(m.dept, m.postName, m.holder)});
+    return items;
 }
 
 std::optional<MemberRow> readMember(qint64 memberId)
 {
-    Db::Query q(QStringLiteral("SELECT m.ID, m.管理人ID, m.部门, m.岗位, p.岗位名称, m.姓名,"
-                               " m.入库, m.领用, m.核销, m.凭证审核 FROM 票据管理人员 m"
-                               " INNER JOIN 岗位信息new p ON m.岗位 = p.岗位代号 WHERE m.ID = ?"));
-    q.run(memberId);
-    if (!q.next())
-        return std::nullopt;
-    MemberRow r;
-    r.id = q.value(0).toLongLong();
-    r.groupId = q.value(1).toInt();
-    r.dept = q.text(2);
-    r.post = q.text(3);
-    r.postName = q.text(4);
-    r.holder = q.text(5);
-    for (int i = 0; i < 4; ++i)
-        r.rights[static_cast<size_t>(i)] = Db::toBool(q.value(6 + i));
-    return r;
+    using M = MemberRow;
+    const auto right = [](const char* sql, size_t i) {
+        return Db::column<M>(QString::fromUtf8(sql),
+                             [i](M& m, const Db::Query& q, int at) { m.rights[i] = Db::toBool(q.value(at)); });
+    };
+    static const Db::Columns<M> columns{
+        Db::column("m.ID", &M::id),
+        Db::column("m.管理人ID", &M::groupId),
+        Db::column("m.部门", &M::dept),
+        Db::column("m.岗位", &M::post),
+        Db::column("p.岗位名称", &M::postName),
+        Db::column("m.姓名", &M::holder),
+        right("m.入库", 0),
+        right("m.领用", 1),
+        right("m.核销", 2),
+        right("m.凭证审核", 3),
+    };
+    return Db::readOneRow(QStringLiteral("SELECT ") + columns.select() +
+                              QStringLiteral(" FROM 票据管理人员 m"
+                                             " INNER JOIN 岗位信息new p ON m.岗位 = p.岗位代号 WHERE m.ID = ?"),
+                          {memberId}, columns);
 }
 
 namespace {
@@ -199,16 +220,22 @@ MemberSave addMember(int groupId, const QString& deptText, const QString& postCo
 
 MemberResult updateMember(qint64 memberId, const QString& postCode, const QString& holder, const Rights& rights)
 {
+    struct Stored {
+        int groupId = 0;
+        QString deptText;
+    };
+    static const Db::Columns<Stored> columns{
+        Db::column("管理人ID", &Stored::groupId),
+        Db::column("部门", &Stored::deptText),
+    };
     Db::Transaction tx;
-    Db::Query stored(
-        QStringLiteral("SELECT 管理人ID, 部门 FROM 票据管理人员%1 WHERE ID = ?").arg(Db::Sql::updateLock()));
-    stored.run(memberId);
-    if (!stored.next())
+    const std::optional<Stored> stored = Db::readOneRow(
+        (QStringLiteral("SELECT ") + columns.select() + QStringLiteral(" FROM 票据管理人员%1 WHERE ID = ?"))
+            .arg(Db::Sql::updateLock()),
+        {memberId}, columns);
+    if (!stored)
         return MemberResult::NotFound;
-    const int groupId = stored.value(0).toInt();
-    const QString deptText = stored.text(1);
-    stored.finish();
-    MemberResult check = checkMember(groupId, deptText, postCode, memberId);
+    MemberResult check = checkMember(stored->groupId, stored->deptText, postCode, memberId);
     if (check != MemberResult::Saved)
         return check;
     Db::execute(QStringLiteral("UPDATE 票据管理人员 SET 岗位 = ?, 姓名 = ?, 入库 = ?, 领用 = ?, 核销 = ?, 凭证审核 = ?"
@@ -225,10 +252,21 @@ bool deleteMember(qint64 memberId)
 
 QStringList departmentPostTexts(const QString& deptCode)
 {
-    return Db::readRows(QStringLiteral("SELECT p.岗位代号, p.岗位名称, e.姓名 FROM 岗位信息new p"
-                                       " LEFT JOIN 员工档案 e ON p.工号 = e.工号"
-                                       " WHERE p.职能部门代号 = ? ORDER BY p.岗位代号"),
-                        {deptCode}, [](const Db::Query& q) { return postText(q.text(0), q.text(1), q.text(2)); });
+    struct Post {
+        QString code, name, holder;
+    };
+    static const Db::Columns<Post> columns{
+        Db::column("p.岗位代号", &Post::code),
+        Db::column("p.岗位名称", &Post::name),
+        Db::column("e.姓名", &Post::holder),
+    };
+    QStringList texts;
+    for (const Post& p : Db::readVector(QStringLiteral("SELECT ") + columns.select() +
+                                            QStringLiteral(" FROM 岗位信息new p LEFT JOIN 员工档案 e ON p.工号 = e.工号"
+                                                           " WHERE p.职能部门代号 = ? ORDER BY p.岗位代号"),
+                                        {deptCode}, columns))
+        texts << postText(p.code, p.name, p.holder);
+    return texts;
 }
 
 // ---- Managed departments and bill types ----
@@ -241,19 +279,25 @@ QString codeOfText(const QString& text)
 
 std::vector<ManagedRow> loadManagedRows(Side side, int groupId)
 {
+    // The departments' statement, then the bill types'.
+    static const Db::Columns<ManagedRow> columns{
+        Db::column("g.ID", &ManagedRow::id),
+        Db::column(QStringList{QStringLiteral("g.部门"), QStringLiteral("g.票据类型代号")}, &ManagedRow::code),
+        Db::column(QStringList{QStringLiteral("d.职能部门名称"), QStringLiteral("t.票据类型")}, &ManagedRow::name),
+    };
     QString sql;
     if (side == Side::Departments)
-        sql = QStringLiteral("SELECT g.ID, g.部门, d.职能部门名称 FROM 票据管理人管理部门 g"
+        sql = QStringLiteral("SELECT ") + columns.select(0) +
+              QStringLiteral(" FROM 票据管理人管理部门 g"
                              " INNER JOIN 职能部门new d ON g.部门 = d.职能部门编号"
                              " WHERE g.管理人ID = ? ORDER BY g.ID");
     else
-        sql = QStringLiteral("SELECT g.ID, g.票据类型代号, t.票据类型 FROM 票据管理人票据类型 g"
+        sql = QStringLiteral("SELECT ") + columns.select(1) +
+              QStringLiteral(" FROM 票据管理人票据类型 g"
                              " INNER JOIN (%1) t ON g.票据类型代号 = t.票据类型代号"
                              " WHERE g.管理人ID = ? ORDER BY g.ID")
                   .arg(billTypeSourceSql());
-    return Db::readVector(sql, {groupId}, [](const Db::Query& q) {
-        return ManagedRow{q.value(0).toLongLong(), q.text(1), q.text(2)};
-    });
+    return Db::readVector(sql, {groupId}, columns);
 }
 
 QString duplicateRow(const std::vector<GridRow>& rows)
@@ -308,11 +352,17 @@ QString BillTypeItem::text() const
 
 std::vector<BillTypeItem> loadBillTypeItems()
 {
-    return Db::readVector(QStringLiteral("SELECT t.票据类型代号, t.票据类型, t.定额 FROM (%1) t ORDER BY %2")
-                              .arg(billTypeSourceSql(), billTypeSourceOrder()),
-                          {}, [](const Db::Query& q) {
-                              return BillTypeItem{q.text(0), q.text(1), q.value(2).toInt() == 1};
-                          });
+    using B = BillTypeItem;
+    static const Db::Columns<B> columns{
+        Db::column("t.票据类型代号", &B::code),
+        Db::column("t.票据类型", &B::name),
+        Db::column<B>(QStringLiteral("t.定额"),
+                      [](B& b, const Db::Query& q, int at) { b.fixedValue = Db::readAs<int>(q, at) == 1; }),
+    };
+    return Db::readVector(
+        QStringLiteral("SELECT ") + columns.select() +
+            QStringLiteral(" FROM (%1) t ORDER BY %2").arg(billTypeSourceSql(), billTypeSourceOrder()),
+        {}, columns);
 }
 
 } // namespace BillsSettings

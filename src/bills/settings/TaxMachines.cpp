@@ -1,5 +1,6 @@
 #include "bills/settings/TaxMachines.h"
 
+#include "platform/db/Columns.h"
 #include "platform/db/Db.h"
 
 #include <QSqlDatabase>
@@ -71,15 +72,21 @@ bool updateMachine(const MachineFields& f)
 
 DeleteResult deleteMachine(const QString& number)
 {
+    struct Dates {
+        QDate start, end;
+    };
+    static const Db::Columns<Dates> columns{
+        Db::column("启用日期", &Dates::start),
+        Db::column("终止日期", &Dates::end),
+    };
     Db::Transaction tx;
-    Db::Query q(
-        QStringLiteral("SELECT 启用日期, 终止日期 FROM 票据税控机%1 WHERE 税控机编号 = ?").arg(Db::Sql::updateLock()));
-    q.run(number);
-    if (!q.next())
+    const std::optional<Dates> dates = Db::readOneRow(
+        (QStringLiteral("SELECT ") + columns.select() + QStringLiteral(" FROM 票据税控机%1 WHERE 税控机编号 = ?"))
+            .arg(Db::Sql::updateLock()),
+        {number}, columns);
+    if (!dates)
         return DeleteResult::NotFound;
-    MachineState state = machineState(q.dateAt(0), q.dateAt(1));
-    q.finish();
-    if (state == MachineState::InService)
+    if (machineState(dates->start, dates->end) == MachineState::InService)
         return DeleteResult::InService;
     // The bill-book table belongs to the stock area; without it no book can
     // use the machine.
@@ -115,11 +122,14 @@ DateResult setMachineDate(const QString& number, const QString& deptCode, Machin
 
 std::vector<BillTypeName> loadBillTypeNames()
 {
-    return Db::readVector(QStringLiteral("SELECT 票据类型代号, 票据类型 FROM 票据类型 ORDER BY %1, 票据类型代号")
-                              .arg(Db::Sql::len(QStringLiteral("票据类型代号"))),
-                          {}, [](const Db::Query& q) {
-                              return BillTypeName{q.text(0), q.text(1)};
-                          });
+    static const Db::Columns<BillTypeName> columns{
+        Db::column("票据类型代号", &BillTypeName::code),
+        Db::column("票据类型", &BillTypeName::name),
+    };
+    return Db::readVector(QStringLiteral("SELECT ") + columns.select() +
+                              QStringLiteral(" FROM 票据类型 ORDER BY %1, 票据类型代号")
+                                  .arg(Db::Sql::len(QStringLiteral("票据类型代号"))),
+                          {}, columns);
 }
 
 } // namespace BillsSettings

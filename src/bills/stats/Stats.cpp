@@ -1,6 +1,7 @@
 #include "bills/stats/Stats.h"
 
 #include "bills/stock/BillNumbers.h"
+#include "platform/db/Columns.h"
 #include "platform/db/Db.h"
 #include "shell/Formats.h"
 
@@ -12,17 +13,90 @@ const QString CRLF = QStringLiteral("\r\n");
 
 QList<BillType> readTypes(const QString& order)
 {
-    return Db::readRows(QStringLiteral("SELECT 票据类型代号, 票据类型, 税控 FROM 票据类型 ORDER BY ") + order, {},
-                        [](const Db::Query& q) {
-                            return BillType{q.text(0), q.text(1), Db::toBool(q.value(2))};
-                        });
+    static const Db::Columns<BillType> columns{
+        Db::column("票据类型代号", &BillType::code),
+        Db::column("票据类型", &BillType::name),
+        Db::column("税控", &BillType::taxControlled),
+    };
+    return Db::readRows(
+        QStringLiteral("SELECT ") + columns.select() + QStringLiteral(" FROM 票据类型 ORDER BY ") + order, {}, columns);
+}
+
+// A count of books by two codes (a state or a department, then a type).
+struct CodeCount {
+    QString first, type;
+    qint64 count = 0;
+};
+
+const Db::Columns<CodeCount>& stockCountColumns()
+{
+    static const Db::Columns<CodeCount> columns{
+        Db::column("B.状态", &CodeCount::first),
+        Db::column("T.票据类型代号", &CodeCount::type),
+        Db::column("COUNT(*)", &CodeCount::count),
+    };
+    return columns;
+}
+
+const Db::Columns<CodeCount>& openIssueColumns()
+{
+    static const Db::Columns<CodeCount> columns{
+        Db::column("R.领用部门代号", &CodeCount::first),
+        Db::column("B.票据类型编号", &CodeCount::type),
+        Db::column("COUNT(*)", &CodeCount::count),
+    };
+    return columns;
+}
+
+const Db::Columns<HeldBook>& heldBookColumns()
+{
+    static const Db::Columns<HeldBook> columns{
+        Db::column("T.票据类型", &HeldBook::typeName),  Db::column("L.入库单编号", &HeldBook::book),
+        Db::column("B.入库时间", &HeldBook::stockedIn), Db::column("R.领用日期", &HeldBook::issued),
+        Db::column("B.起始编号", &HeldBook::first),     Db::column("B.终止编号", &HeldBook::last),
+        Db::column("B.份数", &HeldBook::copies),
+    };
+    return columns;
+}
+
+const Db::Columns<UsageBlock>& usageBlockColumns()
+{
+    static const Db::Columns<UsageBlock> columns{
+        Db::column("B.状态", &UsageBlock::state),
+        Db::column("C.票据类型", &UsageBlock::typeName),
+        Db::column("F.职能部门编号", &UsageBlock::departmentCode),
+        Db::column("F.职能部门名称", &UsageBlock::departmentName),
+    };
+    return columns;
+}
+
+// A bill's invoicing as stored.
+struct StoredInvoicing {
+    std::optional<QString> departmentCode;
+    std::optional<QDateTime> date;
+    std::optional<StoredMoney> amount;
+    QString clerk, departmentName;
+};
+
+const Db::Columns<StoredInvoicing>& invoicingColumns()
+{
+    using I = StoredInvoicing;
+    static const Db::Columns<I> columns{
+        Db::column("A.开票部门编号", &I::departmentCode),
+        Db::column("A.开票日期", &I::date),
+        Db::column("A.金额", &I::amount),
+        Db::column("A.开票人", &I::clerk),
+        Db::column("B.职能部门名称", &I::departmentName),
+    };
+    return columns;
 }
 
 } // namespace
 
 QString stockCountSql()
 {
-    return QStringLiteral("SELECT B.状态, T.票据类型代号, COUNT(*) FROM 票据入库单 B"
+    return QStringLiteral("SELECT ") + stockCountColumns().select() +
+           QStringLiteral(" FROM 票据入库单 B"
                           " INNER JOIN 票据类型 T ON B.票据类型编号 = T.票据类型代号"
                           " WHERE B.税务注销日期 IS NULL AND B.状态 IN (?, ?, ?)"
                           " GROUP BY B.状态, T.票据类型代号");
@@ -30,7 +104,8 @@ QString stockCountSql()
 
 QString openIssuesSql()
 {
-    return QStringLiteral("SELECT R.领用部门代号, B.票据类型编号, COUNT(*) FROM 票据领用清单 L"
+    return QStringLiteral("SELECT ") + openIssueColumns().select() +
+           QStringLiteral(" FROM 票据领用清单 L"
                           " INNER JOIN 票据入库单 B ON B.入库单编号 = L.入库单编号"
                           " INNER JOIN 票据领用记录 R ON R.票据领用记录编号 = L.领用记录编号"
                           " WHERE L.核销日期 IS NULL AND L.归还日期 IS NULL AND B.状态 = ?"
@@ -39,8 +114,8 @@ QString openIssuesSql()
 
 QString heldBooksSql()
 {
-    return QStringLiteral("SELECT T.票据类型, L.入库单编号, B.入库时间, R.领用日期, B.起始编号, B.终止编号, B.份数"
-                          " FROM 票据领用记录 R"
+    return QStringLiteral("SELECT ") + heldBookColumns().select() +
+           QStringLiteral(" FROM 票据领用记录 R"
                           " INNER JOIN 票据领用清单 L ON R.票据领用记录编号 = L.领用记录编号"
                           " INNER JOIN 票据入库单 B ON L.入库单编号 = B.入库单编号"
                           " INNER JOIN 票据类型 T ON B.票据类型编号 = T.票据类型代号"
@@ -50,7 +125,8 @@ QString heldBooksSql()
 
 QString usageBlocksSql()
 {
-    return QStringLiteral("SELECT DISTINCT B.状态, C.票据类型, F.职能部门编号, F.职能部门名称 FROM 票据 A"
+    return QStringLiteral("SELECT DISTINCT ") + usageBlockColumns().select() +
+           QStringLiteral(" FROM 票据 A"
                           " INNER JOIN 票据入库单 B ON A.入库单编号 = B.入库单编号"
                           " INNER JOIN 票据类型 C ON B.票据类型编号 = C.票据类型代号"
                           " LEFT JOIN 票据领用清单 D ON B.入库单编号 = D.入库单编号"
@@ -62,7 +138,8 @@ QString usageBlocksSql()
 
 QString invoicingSql()
 {
-    return QStringLiteral("SELECT A.开票部门编号, A.开票日期, A.金额, A.开票人, B.职能部门名称 FROM 票据 A"
+    return QStringLiteral("SELECT ") + invoicingColumns().select() +
+           QStringLiteral(" FROM 票据 A"
                           " LEFT JOIN 职能部门new B ON A.开票部门编号 = B.职能部门编号"
                           " WHERE A.票据编号 = ? AND A.入库单编号 = ?");
 }
@@ -96,11 +173,12 @@ Counts countStock()
     const QStringList& states = stockStates();
     Counts counts;
     Db::forEachRow(stockCountSql(), {states[0], states[1], states[2]}, [&](const Db::Query& q) {
+        const CodeCount c = stockCountColumns().read(q);
         // The state as the table spells it, whatever the stored case.
-        const QString stored = codeKey(q.text(0));
+        const QString stored = codeKey(c.first);
         for (const QString& s : states)
             if (codeKey(s) == stored)
-                counts[s][codeKey(q.text(1))] += q.value(2).toLongLong();
+                counts[s][codeKey(c.type)] += c.count;
     });
     return counts;
 }
@@ -131,7 +209,8 @@ Counts countOpenIssues()
 {
     Counts counts;
     Db::forEachRow(openIssuesSql(), {BillsStock::Issued}, [&](const Db::Query& q) {
-        counts[codeKey(q.text(0))][codeKey(q.text(1))] += q.value(2).toLongLong();
+        const CodeCount c = openIssueColumns().read(q);
+        counts[codeKey(c.first)][codeKey(c.type)] += c.count;
     });
     return counts;
 }
@@ -167,24 +246,18 @@ std::vector<QStringList> summaryRows(const std::vector<SummaryDepartment>& depar
 
 QList<Department> readIssuingDepartments()
 {
-    return Db::readRows(
-        QStringLiteral("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 发票领用 = 1 ORDER BY 职能部门编号"),
-        {}, [](const Db::Query& q) {
-            return Department{q.text(0), q.text(1)};
-        });
+    static const Db::Columns<Department> columns{
+        Db::column("职能部门编号", &Department::code),
+        Db::column("职能部门名称", &Department::name),
+    };
+    return Db::readRows(QStringLiteral("SELECT ") + columns.select() +
+                            QStringLiteral(" FROM 职能部门new WHERE 发票领用 = 1 ORDER BY 职能部门编号"),
+                        {}, columns);
 }
 
 QList<HeldBook> readHeldBooks(const QString& departmentCode)
 {
-    return Db::readRows(heldBooksSql(), {departmentCode, BillsStock::Issued}, [](const Db::Query& q) {
-        return HeldBook{q.text(0),
-                        q.text(1),
-                        Db::toDate(q.value(2)),
-                        Db::toDate(q.value(3)),
-                        q.text(4),
-                        q.text(5),
-                        q.isNull(6) ? std::nullopt : std::optional<StoredCount>(q.count(6))};
-    });
+    return Db::readRows(heldBooksSql(), {departmentCode, BillsStock::Issued}, heldBookColumns());
 }
 
 UsageLookup::UsageLookup() = default;
@@ -214,9 +287,7 @@ QList<UsageBlock> UsageLookup::blocks(const QString& book, const QString& bill)
     Db::Query& q = *blocks_;
     q.run(bill, book);
     QList<UsageBlock> out;
-    Db::forEachRow(q, [&](const Db::Query& row) {
-        out.push_back(UsageBlock{row.text(1), row.text(0), row.text(2), row.text(3)});
-    });
+    Db::forEachRow(q, [&](const Db::Query& row) { out.push_back(usageBlockColumns().read(row)); });
     return out;
 }
 
@@ -225,20 +296,19 @@ Invoicing UsageLookup::invoicing(const QString& book, const QString& bill)
     prepare();
     invoicing_->run(bill, book);
     // The statement is kept: its row is read and its result ended at once.
-    return Db::readOneRow(*invoicing_,
-                          [](const Db::Query& q) {
-                              Invoicing inv;
-                              inv.written = !q.isNull(0) || !q.isNull(1);
-                              inv.departmentCode = q.text(0);
-                              if (!q.isNull(1))
-                                  inv.date = Shell::shortDateTime(Db::toDateTime(q.value(1)));
-                              if (!q.isNull(2))
-                                  inv.amount = q.money(2).plainText();
-                              inv.clerk = q.text(3);
-                              inv.departmentName = q.text(4);
-                              return inv;
-                          })
-        .value_or(Invoicing());
+    const std::optional<StoredInvoicing> stored = Db::readOneRow(*invoicing_, invoicingColumns());
+    if (!stored)
+        return Invoicing();
+    Invoicing inv;
+    inv.written = stored->departmentCode || stored->date;
+    inv.departmentCode = stored->departmentCode.value_or(QString());
+    if (stored->date)
+        inv.date = Shell::shortDateTime(*stored->date);
+    if (stored->amount)
+        inv.amount = stored->amount->plainText();
+    inv.clerk = stored->clerk;
+    inv.departmentName = stored->departmentName;
+    return inv;
 }
 
 QList<UsageBlock> readUsageBlocks(const QString& book, const QString& bill)

@@ -1,6 +1,7 @@
 #include "bills/stock/Books.h"
 
 #include "bills/stock/BillNumbers.h"
+#include "platform/db/Columns.h"
 
 namespace BillsStock {
 
@@ -11,6 +12,30 @@ namespace {
 const QString Untouched = QStringLiteral("bk.状态 = ? AND bk.使用 = 0 AND NOT EXISTS (SELECT 1 FROM 票据领用清单 "
                                          "u WHERE u.入库单编号 = bk.入库单编号)");
 
+// The book's columns; the type's name is the caller's (%1).
+const Db::Columns<BookRow>& bookColumns()
+{
+    using B = BookRow;
+    static const Db::Columns<B> columns{
+        Db::column("%1", &B::typeName),
+        Db::column("bk.入库单编号", &B::number),
+        Db::column("bk.票据类型编号", &B::typeCode),
+        Db::column("bk.份数", &B::count),
+        Db::column("bk.起始编号", &B::first),
+        Db::column("bk.终止编号", &B::last),
+        Db::column("bk.税控机编号", &B::machine),
+        Db::column("bk.使用", &B::used),
+        Db::column("bk.入库时间", &B::stockInDate),
+        Db::column("r.领用日期", &B::issueDay),
+        Db::column("l.核销日期", &B::lineWriteOffDate),
+        Db::column("bk.状态", &B::state),
+        Db::column("bk.备注", &B::remark),
+        Db::column("bk.税务注销日期", &B::taxCancelDate),
+        Db::column("bk.ID", &B::id),
+    };
+    return columns;
+}
+
 // The book columns with its latest issue line: the lines of the book whose
 // record has the book's latest issue date (two such lines give two rows).
 // That date is read once per book, from the record of its latest line
@@ -18,55 +43,16 @@ const QString Untouched = QStringLiteral("bk.状态 = ? AND bk.使用 = 0 AND NO
 // often it went round.
 QString bookSelect(const QString& typeNameColumn)
 {
-    return QStringLiteral("SELECT %1, bk.入库单编号, bk.票据类型编号, bk.份数, bk.起始编号, bk.终止编号, bk.税控机编号,"
-                          " bk.使用, bk.入库时间, r.领用日期, l.核销日期, bk.状态, bk.备注, bk.税务注销日期, bk.ID"
-                          " FROM 票据入库单 bk"
-                          " LEFT JOIN 票据领用记录 rx ON rx.票据领用记录编号 = (SELECT %2l2.领用记录编号"
-                          " FROM 票据领用清单 l2 INNER JOIN 票据领用记录 r2 ON r2.票据领用记录编号 = l2.领用记录编号"
-                          " WHERE l2.入库单编号 = bk.入库单编号 ORDER BY r2.领用日期 DESC%3)"
-                          " LEFT JOIN 票据领用清单 l ON l.入库单编号 = bk.入库单编号"
-                          " AND (SELECT r1.领用日期 FROM 票据领用记录 r1 WHERE r1.票据领用记录编号 = l.领用记录编号) ="
-                          " rx.领用日期"
-                          " LEFT JOIN 票据领用记录 r ON r.票据领用记录编号 = l.领用记录编号")
+    return (QStringLiteral("SELECT ") + bookColumns().select() +
+            QStringLiteral(" FROM 票据入库单 bk"
+                           " LEFT JOIN 票据领用记录 rx ON rx.票据领用记录编号 = (SELECT %2l2.领用记录编号"
+                           " FROM 票据领用清单 l2 INNER JOIN 票据领用记录 r2 ON r2.票据领用记录编号 = l2.领用记录编号"
+                           " WHERE l2.入库单编号 = bk.入库单编号 ORDER BY r2.领用日期 DESC%3)"
+                           " LEFT JOIN 票据领用清单 l ON l.入库单编号 = bk.入库单编号"
+                           " AND (SELECT r1.领用日期 FROM 票据领用记录 r1 WHERE r1.票据领用记录编号 = l.领用记录编号) ="
+                           " rx.领用日期"
+                           " LEFT JOIN 票据领用记录 r ON r.票据领用记录编号 = l.领用记录编号"))
         .arg(typeNameColumn, Db::Sql::top(1), Db::Sql::limit(1));
-}
-
-// The day of a stored date; stored text is read by its digits, which long
-// lists need (a format parse per value costs more than the query).
-QDate dayOf(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
-            const QStringView view(s);
-            const QDate d(view.mid(0, 4).toInt(), view.mid(5, 2).toInt(), view.mid(8, 2).toInt());
-            if (d.isValid())
-                return d;
-        }
-    }
-    return Db::toDate(v);
-}
-
-BookRow bookAt(const Db::Query& q)
-{
-    BookRow b;
-    b.typeName = q.text(0);
-    b.number = q.text(1);
-    b.typeCode = q.text(2);
-    if (!q.isNull(3))
-        b.count = q.count(3);
-    b.first = q.text(4);
-    b.last = q.text(5);
-    b.machine = q.text(6);
-    b.used = Db::toBool(q.value(7));
-    b.stockInDate = dayOf(q.value(8));
-    b.issueDay = dayOf(q.value(9));
-    b.lineWriteOffDate = dayOf(q.value(10));
-    b.state = q.text(11);
-    b.remark = q.text(12);
-    b.taxCancelDate = dayOf(q.value(13));
-    b.id = q.value(14).toLongLong();
-    return b;
 }
 
 QString orderClause(BookOrder order)
@@ -87,10 +73,7 @@ QString orderClause(BookOrder order)
 
 bool bookExists(const QString& number)
 {
-    return Db::scalar(
-               QStringLiteral("SELECT COUNT(*) FROM 票据入库单%1 WHERE 入库单编号 = ?").arg(Db::Sql::updateLock()),
-               number)
-               .toLongLong() > 0;
+    return !Db::recordNumberFree(QStringLiteral("票据入库单"), QStringLiteral("入库单编号"), number);
 }
 
 QVariant nullIfEmpty(const QString& text)
@@ -161,7 +144,7 @@ std::vector<BookRow> listBooks(const BookQuery& query)
 {
     const Statement s = bookListStatement(query);
     return Db::readVector(s.sql, s.values, [&](const Db::Query& q) {
-        BookRow row = bookAt(q);
+        BookRow row = bookColumns().read(q);
         if (!query.billNumber)
             row.typeName = query.typeName;
         return row;
@@ -177,7 +160,7 @@ std::optional<BookRow> readBook(const QString& number)
     q.run(number);
     if (!q.next())
         return std::nullopt;
-    return bookAt(q);
+    return bookColumns().read(q);
 }
 
 qint64 insertBills(const QString& book, const QString& first, const QString& last, const Money& faceValue,
@@ -231,18 +214,28 @@ SaveResult addBook(const BookEntry& e, const QDate& today)
 
 ChangeResult updateBook(const BookEntry& e)
 {
+    // What decides the book's bills.
+    struct Numbering {
+        QString typeCode;
+        StoredCount count;
+        QString first, last;
+    };
+    static const Db::Columns<Numbering> columns{
+        Db::column("bk.票据类型编号", &Numbering::typeCode),
+        Db::column("bk.份数", &Numbering::count),
+        Db::column("bk.起始编号", &Numbering::first),
+        Db::column("bk.终止编号", &Numbering::last),
+    };
     Db::Transaction tx;
-    const std::optional<bool> renumbered =
-        Db::readOneRow(QStringLiteral("SELECT bk.票据类型编号, bk.份数, bk.起始编号, bk.终止编号 FROM 票据入库单 bk%1"
-                                      " WHERE bk.入库单编号 = ? AND %2")
+    const std::optional<Numbering> stored =
+        Db::readOneRow((QStringLiteral("SELECT ") + columns.select() +
+                        QStringLiteral(" FROM 票据入库单 bk%1 WHERE bk.入库单编号 = ? AND %2"))
                            .arg(Db::Sql::updateLock(), Untouched),
-                       {e.number, InStock}, [&e](const Db::Query& stored) {
-                           return stored.text(0) != e.typeCode || stored.count(1) != StoredCount(e.count) ||
-                                  stored.text(2) != e.first || stored.text(3) != e.last;
-                       });
-    if (!renumbered)
+                       {e.number, InStock}, columns);
+    if (!stored)
         return ChangeResult::NotUntouched;
-    const bool renumber = *renumbered;
+    const bool renumber = stored->typeCode != e.typeCode || stored->count != StoredCount(e.count) ||
+                          stored->first != e.first || stored->last != e.last;
     if (renumber && rangeExceeds(e.first, e.last, MaxBillsPerBook))
         return ChangeResult::TooManyBills;
     QString sql = QStringLiteral("UPDATE 票据入库单 SET 票据类型编号 = ?, 份数 = ?, 起始编号 = ?, 终止编号 = ?,"

@@ -36,10 +36,7 @@ IssueResult writeIssue(const IssueRecord& rec, const std::function<void(const QS
     IssueResult r;
     if (rec.typedNumber) {
         r.number = *rec.typedNumber;
-        if (Db::scalar(QStringLiteral("SELECT COUNT(*) FROM 票据领用记录%1 WHERE 票据领用记录编号 = ?")
-                           .arg(Db::Sql::updateLock()),
-                       r.number)
-                .toLongLong() > 0) {
+        if (!Db::recordNumberFree(QStringLiteral("票据领用记录"), QStringLiteral("票据领用记录编号"), r.number)) {
             r.outcome = IssueResult::NumberExists;
             return r;
         }

@@ -2,6 +2,7 @@
 
 #include "bills/settings/Readers.h"
 #include "bills/stock/BillNumbers.h"
+#include "platform/db/Columns.h"
 #include "shell/Formats.h"
 
 #include <QRegularExpression>
@@ -31,8 +32,14 @@ std::optional<QDate> parseDateBox(const QString& text)
 
 std::vector<WriteOffRecord> writeOffRecords(int groupId, const QString& deptCode, const QDate& from, const QDate& to)
 {
-    QString sql = QStringLiteral("SELECT k.核销记录编号, k.核销日期, d.职能部门名称, e.姓名, k.核销数量, k.开票金额"
-                                 " FROM 票据核销记录 k INNER JOIN 员工档案 e ON k.核销人 = e.工号"
+    using R = WriteOffRecord;
+    static const Db::Columns<R> columns{
+        Db::column("k.核销记录编号", &R::number),   Db::column("k.核销日期", &R::date),
+        Db::column("d.职能部门名称", &R::deptName), Db::column("e.姓名", &R::userName),
+        Db::column("k.核销数量", &R::books),        Db::column("k.开票金额", &R::amount),
+    };
+    QString sql = QStringLiteral("SELECT ") + columns.select() +
+                  QStringLiteral(" FROM 票据核销记录 k INNER JOIN 员工档案 e ON k.核销人 = e.工号"
                                  " INNER JOIN 职能部门new d ON k.核销部门代号 = d.职能部门编号"
                                  " WHERE k.管理人ID = ? AND ") +
                   Db::daysWithin(QStringLiteral("k.核销日期"));
@@ -42,40 +49,65 @@ std::vector<WriteOffRecord> writeOffRecords(int groupId, const QString& deptCode
         values << deptCode;
     }
     sql += QStringLiteral(" ORDER BY k.核销记录编号");
-    return Db::readVector(sql, values, [](const Db::Query& q) {
-        return WriteOffRecord{q.text(0), q.dateAt(1), q.text(2), q.text(3), q.count(4), q.money(5)};
-    });
+    return Db::readVector(sql, values, columns);
 }
 
 std::vector<WriteOffRecordBook> writeOffRecordBooks(const QString& number)
 {
-    const QString sql =
-        QStringLiteral("SELECT t.票据类型, h.入库单编号, k.入库时间, k.起始编号, k.终止编号, h.核销份数,"
-                       " h.开票份数, h.作废份数, h.未用份数, h.预开份数, h.预开金额合计, h.开票金额合计"
-                       " FROM 票据核销 h INNER JOIN 票据入库单 k ON h.入库单编号 = k.入库单编号"
-                       " INNER JOIN (") +
-        BillsSettings::billTypeSourceSql() +
-        QStringLiteral(") t ON k.票据类型编号 = t.票据类型代号"
-                       " WHERE h.核销记录编号 = ? ORDER BY k.入库单编号");
-    return Db::readVector(sql, {number}, [](const Db::Query& q) {
-        WriteOffRecordBook b;
-        b.typeName = q.text(0);
-        b.book = q.text(1);
-        b.stockedIn = q.dateTimeAt(2);
-        b.first = q.text(3);
-        b.last = q.text(4);
-        b.writtenOff = q.count(5);
-        b.written = q.count(6);
-        b.voided = q.count(7);
-        b.unused = q.count(8);
-        b.unpaid = q.count(9);
-        if (!q.isNull(10))
-            b.unpaidAmount = q.money(10);
-        if (!q.isNull(11))
-            b.writtenAmount = q.money(11);
-        return b;
-    });
+    using B = WriteOffRecordBook;
+    static const Db::Columns<B> columns{
+        Db::column("t.票据类型", &B::typeName),
+        Db::column("h.入库单编号", &B::book),
+        Db::column("k.入库时间", &B::stockedIn),
+        Db::column("k.起始编号", &B::first),
+        Db::column("k.终止编号", &B::last),
+        Db::column("h.核销份数", &B::writtenOff),
+        Db::column("h.开票份数", &B::written),
+        Db::column("h.作废份数", &B::voided),
+        Db::column("h.未用份数", &B::unused),
+        Db::column("h.预开份数", &B::unpaid),
+        Db::column("h.预开金额合计", &B::unpaidAmount),
+        Db::column("h.开票金额合计", &B::writtenAmount),
+    };
+    const QString sql = QStringLiteral("SELECT ") + columns.select() +
+                        QStringLiteral(" FROM 票据核销 h INNER JOIN 票据入库单 k ON h.入库单编号 = k.入库单编号"
+                                       " INNER JOIN (") +
+                        BillsSettings::billTypeSourceSql() +
+                        QStringLiteral(") t ON k.票据类型编号 = t.票据类型代号"
+                                       " WHERE h.核销记录编号 = ? ORDER BY k.入库单编号");
+    return Db::readVector(sql, {number}, columns);
 }
+
+namespace {
+
+// A tax cancellation's candidate book.
+const Db::Columns<CancellableBook>& cancellableColumns()
+{
+    using B = CancellableBook;
+    // A day shown as "YYYY-MM-DD".
+    const auto day = [](const char* sql, QString B::*member) {
+        return Db::column<B>(QString::fromUtf8(sql),
+                             [member](B& b, const Db::Query& q, int at) { b.*member = isoDay(q.value(at)); });
+    };
+    static const Db::Columns<B> columns{
+        Db::column("k.ID", &B::id),
+        Db::column("k.入库单编号", &B::book),
+        Db::column("t.票据类型", &B::typeName),
+        Db::column("k.起始编号", &B::first),
+        Db::column("k.终止编号", &B::last),
+        Db::column("k.份数", &B::count),
+        day("k.入库时间", &B::stockedIn),
+        day("r.领用日期", &B::issued),
+        Db::column("d.职能部门名称", &B::deptName),
+        Db::column("e.姓名", &B::recipient),
+        day("l.归还日期", &B::returned),
+        day("l.核销日期", &B::writtenOff),
+        Db::column("w.核销说明", &B::remark),
+    };
+    return columns;
+}
+
+} // namespace
 
 QString cancellableBooksSql(bool oneType, Db::Dialect dialect)
 {
@@ -84,9 +116,8 @@ QString cancellableBooksSql(bool oneType, Db::Dialect dialect)
     // found once per book: a book that went round many times costs its
     // lines, not their pairs.
     QString sql =
+        QStringLiteral("SELECT ") + cancellableColumns().select() +
         QStringLiteral(
-            "SELECT k.ID, k.入库单编号, t.票据类型, k.起始编号, k.终止编号, k.份数, k.入库时间, r.领用日期,"
-            " d.职能部门名称, e.姓名, l.归还日期, l.核销日期, w.核销说明"
             " FROM 票据入库单 k"
             " INNER JOIN 票据领用清单 l ON l.ID = (SELECT %1l2.ID FROM 票据领用清单 l2"
             " INNER JOIN 票据领用记录 r2 ON r2.票据领用记录编号 = l2.领用记录编号"
@@ -118,32 +149,23 @@ QVariantList cancellableBooksValues(const QString& typeCode)
 
 std::vector<CancellableBook> cancellableBooks(const QString& typeCode, Db::DbConnection& conn)
 {
-    return Db::readVector(
-        cancellableBooksSql(!typeCode.isEmpty(), conn.dialect()), cancellableBooksValues(typeCode),
-        [](const Db::Query& q) {
-            CancellableBook b;
-            b.id = q.value(0).toLongLong();
-            b.book = q.text(1);
-            b.typeName = q.text(2);
-            b.first = q.text(3);
-            b.last = q.text(4);
-            b.count = q.count(5);
-            b.stockedIn = isoDay(q.value(6));
-            b.issued = isoDay(q.value(7));
-            b.deptName = q.text(8);
-            b.recipient = q.text(9);
-            b.returned = isoDay(q.value(10));
-            b.writtenOff = isoDay(q.value(11));
-            b.remark = q.text(12);
-            return b;
-        },
-        conn);
+    return Db::readVector(cancellableBooksSql(!typeCode.isEmpty(), conn.dialect()), cancellableBooksValues(typeCode),
+                          cancellableColumns(), conn);
 }
 
 QStringList billTypeChoices()
 {
-    return Db::readRows(QStringLiteral("SELECT 票据类型代号, 票据类型 FROM 票据类型 ORDER BY 票据类型代号"), {},
-                        [](const Db::Query& q) { return q.text(0) + QLatin1Char(' ') + q.text(1); });
+    struct Type {
+        QString code, name;
+    };
+    static const Db::Columns<Type> columns{Db::column("票据类型代号", &Type::code),
+                                           Db::column("票据类型", &Type::name)};
+    QStringList choices;
+    for (const Type& t : Db::readVector(QStringLiteral("SELECT ") + columns.select() +
+                                            QStringLiteral(" FROM 票据类型 ORDER BY 票据类型代号"),
+                                        {}, columns))
+        choices << t.code + QLatin1Char(' ') + t.name;
+    return choices;
 }
 
 CancelResult cancel(const Cancellation& c, Db::DbConnection& conn)
@@ -161,11 +183,8 @@ CancelResult cancel(const Cancellation& c, Db::DbConnection& conn)
         }
     try {
         Db::Transaction tx(conn);
-        Db::Query exists(conn, QStringLiteral("SELECT COUNT(*) FROM 票据税务注销记录%1 WHERE 注销记录编号 = ?")
-                                   .arg(Db::Sql::updateLock(conn.dialect())));
-        exists.bind(c.number).exec();
-        const bool taken = !exists.next() || exists.value(0).toLongLong() != 0;
-        exists.finish();
+        const bool taken =
+            !Db::recordNumberFree(QStringLiteral("票据税务注销记录"), QStringLiteral("注销记录编号"), c.number, conn);
         r.number = c.number;
         r.serial = c.serial;
         if (taken) {
@@ -207,24 +226,34 @@ CancelResult cancel(const Cancellation& c, Db::DbConnection& conn)
 
 std::vector<CancellationRecord> cancellationRecords(const QDate& from, const QDate& to)
 {
-    const QString sql = QStringLiteral("SELECT c.注销记录编号, c.注销日期, e.姓名, c.注销数量 FROM 票据税务注销记录 c"
+    using C = CancellationRecord;
+    static const Db::Columns<C> columns{
+        Db::column("c.注销记录编号", &C::number),
+        Db::column("c.注销日期", &C::date),
+        Db::column("e.姓名", &C::userName),
+        Db::column("c.注销数量", &C::books),
+    };
+    const QString sql = QStringLiteral("SELECT ") + columns.select() +
+                        QStringLiteral(" FROM 票据税务注销记录 c"
                                        " INNER JOIN 员工档案 e ON c.注销人 = e.工号 WHERE ") +
                         Db::daysWithin(QStringLiteral("c.注销日期")) + QStringLiteral(" ORDER BY c.注销记录编号");
-    return Db::readVector(sql, Db::daysWithinValues(from, to), [](const Db::Query& q) {
-        return CancellationRecord{q.text(0), q.dateAt(1), q.text(2), q.count(3)};
-    });
+    return Db::readVector(sql, Db::daysWithinValues(from, to), columns);
 }
 
 std::vector<CancelledBook> cancelledBooks(const QString& number)
 {
+    using B = CancelledBook;
+    static const Db::Columns<B> columns{
+        Db::column("t.票据类型", &B::typeName),  Db::column("c.入库单编号", &B::book),
+        Db::column("k.入库时间", &B::stockedIn), Db::column("k.起始编号", &B::first),
+        Db::column("k.终止编号", &B::last),      Db::column("c.注销份数", &B::count),
+    };
     return Db::readVector(
-        QStringLiteral("SELECT t.票据类型, c.入库单编号, k.入库时间, k.起始编号, k.终止编号, c.注销份数"
-                       " FROM 票据税务注销清单 c INNER JOIN 票据入库单 k ON c.入库单编号 = k.入库单编号"
-                       " INNER JOIN 票据类型 t ON k.票据类型编号 = t.票据类型代号"
-                       " WHERE c.注销记录编号 = ? ORDER BY k.入库单编号"),
-        {number}, [](const Db::Query& q) {
-            return CancelledBook{q.text(0), q.text(1), q.dateTimeAt(2), q.text(3), q.text(4), q.count(5)};
-        });
+        QStringLiteral("SELECT ") + columns.select() +
+            QStringLiteral(" FROM 票据税务注销清单 c INNER JOIN 票据入库单 k ON c.入库单编号 = k.入库单编号"
+                           " INNER JOIN 票据类型 t ON k.票据类型编号 = t.票据类型代号"
+                           " WHERE c.注销记录编号 = ? ORDER BY k.入库单编号"),
+        {number}, columns);
 }
 
 } // namespace WriteOff

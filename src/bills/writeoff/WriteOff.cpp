@@ -3,50 +3,56 @@
 #include "bills/settings/Readers.h"
 #include "bills/stock/BillNumbers.h"
 #include "bills/writeoff/Records.h"
+#include "platform/db/Columns.h"
 
 #include <QHash>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace WriteOff {
 
 namespace {
 
-// The counted bills of one issue line `l` over its bills `b`, in the
-// order bookAt reads them; each sum of amounts with its unreadable amount
-// (Db::moneySum).
-QString countedColumns(Db::Dialect d)
+// The counted bills of one issue line `l` over its bills `b`.
+template <class Book> std::vector<typename Db::Columns<Book>::Column> countedColumns(Db::Dialect d)
 {
     const QString written = QStringLiteral("CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL THEN b.金额 END");
     const QString unpaid = QStringLiteral("CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1"
                                           " AND b.收款日期 IS NULL THEN b.金额 END");
-    return QStringLiteral(
-               "%1,"
-               " COUNT(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL THEN 1 END),"
-               " COUNT(CASE WHEN b.作废日期 IS NOT NULL THEN 1 END),"
-               " COUNT(CASE WHEN b.开票日期 IS NULL AND b.作废日期 IS NULL THEN 1 END),"
-               " COUNT(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1 AND b.收款日期 IS NULL"
-               " THEN 1 END),"
-               " COUNT(CASE WHEN b.核销日期 IS NOT NULL THEN 1 END),"
-               " %2,"
-               " l.ID, k.入库单编号, k.份数, %3, %4")
-        .arg(Db::exactSum(written, d), Db::exactSum(unpaid, d), Db::unreadableAmount(written, d),
-             Db::unreadableAmount(unpaid, d));
+    return {
+        Db::sum(written, &Book::writtenAmount, d),
+        Db::column("COUNT(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL THEN 1 END)", &Book::written),
+        Db::column("COUNT(CASE WHEN b.作废日期 IS NOT NULL THEN 1 END)", &Book::voided),
+        Db::column("COUNT(CASE WHEN b.开票日期 IS NULL AND b.作废日期 IS NULL THEN 1 END)", &Book::unused),
+        Db::column("COUNT(CASE WHEN b.开票日期 IS NOT NULL AND b.作废日期 IS NULL AND b.预开 = 1 AND b.收款日期 IS NULL"
+                   " THEN 1 END)",
+                   &Book::unpaid),
+        Db::column("COUNT(CASE WHEN b.核销日期 IS NOT NULL THEN 1 END)", &Book::writtenOff),
+        Db::sum(unpaid, &Book::unpaidAmount, d),
+        Db::column("l.ID", &Book::lineId),
+        Db::column("k.入库单编号", &Book::book),
+        Db::column("k.份数", &Book::count),
+    };
 }
-constexpr int CountedColumns = 12;
 
-// Reads the counted columns starting at `at`.
-template <class Book> void readCounted(const Db::Query& q, int at, Book& b)
+// An issued book's columns: its counted bills, then what the list shows.
+Db::Columns<IssuedBook> issuedBookColumns(Db::Dialect d)
 {
-    b.writtenAmount = q.moneySum(at, at + 10);
-    b.written = q.value(at + 1).toInt();
-    b.voided = q.value(at + 2).toInt();
-    b.unused = q.value(at + 3).toInt();
-    b.unpaid = q.value(at + 4).toInt();
-    b.writtenOff = q.value(at + 5).toInt();
-    b.unpaidAmount = q.moneySum(at + 6, at + 11);
-    b.lineId = q.value(at + 7).toLongLong();
-    b.book = q.text(at + 8);
-    b.count = q.count(at + 9);
+    using B = IssuedBook;
+    std::vector<Db::Columns<B>::Column> columns = countedColumns<B>(d);
+    columns.insert(columns.end(),
+                   {
+                       Db::column<B>(QStringLiteral("r.领用日期"),
+                                     [](B& b, const Db::Query& q, int at) {
+                                         b.issued = isoDay(q.value(at)).replace(QLatin1Char('-'), QLatin1Char('/'));
+                                     }),
+                       Db::column("k.起始编号", &B::first),
+                       Db::column("k.终止编号", &B::last),
+                       Db::column("t.票据类型代号", &B::typeCode),
+                       Db::column("t.票据类型", &B::typeName),
+                   });
+    return Db::Columns<B>(std::move(columns));
 }
 
 QVariant textOrNull(const QString& s)
@@ -62,9 +68,8 @@ QVariant textOrNull(const QString& s)
 // inner join on the server, and keeps its left table first on SQLite.
 QString issuedBooksSql(const BookFilter& filter)
 {
-    QString sql = QStringLiteral("SELECT ") + countedColumns(Db::shared().dialect()) +
-                  QStringLiteral(", r.领用日期, k.起始编号, k.终止编号, t.票据类型代号, t.票据类型"
-                                 " FROM 票据领用记录 r"
+    QString sql = QStringLiteral("SELECT ") + issuedBookColumns(Db::shared().dialect()).select() +
+                  QStringLiteral(" FROM 票据领用记录 r"
                                  " CROSS JOIN 票据领用清单 l"
                                  " INNER JOIN 票据入库单 k ON l.入库单编号 = k.入库单编号"
                                  " INNER JOIN 票据 b ON k.入库单编号 = b.入库单编号"
@@ -93,19 +98,8 @@ QVariantList issuedBooksValues(const BookFilter& filter)
 
 std::vector<IssuedBook> issuedBooks(const BookFilter& filter, Db::DbConnection& conn)
 {
-    return Db::readVector(
-        issuedBooksSql(filter), issuedBooksValues(filter),
-        [](const Db::Query& q) {
-            IssuedBook b;
-            readCounted(q, 0, b);
-            b.issued = isoDay(q.value(CountedColumns)).replace(QLatin1Char('-'), QLatin1Char('/'));
-            b.first = q.text(CountedColumns + 1);
-            b.last = q.text(CountedColumns + 2);
-            b.typeCode = q.text(CountedColumns + 3);
-            b.typeName = q.text(CountedColumns + 4);
-            return b;
-        },
-        conn);
+    return Db::readVector(issuedBooksSql(filter), issuedBooksValues(filter), issuedBookColumns(Db::shared().dialect()),
+                          conn);
 }
 
 QString recordNumber(const QString& prefix, qint64 serial)
@@ -179,8 +173,9 @@ QString changedBook(const std::vector<TickedBook>& books, Db::DbConnection& conn
     QVariantList ids;
     for (const TickedBook& b : books)
         ids << b.lineId;
+    const Db::Columns<TickedBook> counted(countedColumns<TickedBook>(conn.dialect()));
     Db::forEachSlice(ids, [&](const QString& marks, const QVariantList& slice) {
-        const QString sql = QStringLiteral("SELECT ") + countedColumns(conn.dialect()) +
+        const QString sql = QStringLiteral("SELECT ") + counted.select() +
                             QStringLiteral(" FROM 票据领用清单 l%1"
                                            " INNER JOIN 票据入库单 k%1 ON l.入库单编号 = k.入库单编号"
                                            " INNER JOIN 票据 b%1 ON k.入库单编号 = b.入库单编号"
@@ -190,8 +185,7 @@ QString changedBook(const std::vector<TickedBook>& books, Db::DbConnection& conn
         Db::forEachRow(
             sql, slice + QVariantList{BillsStock::Issued},
             [&](const Db::Query& q) {
-                TickedBook b;
-                readCounted(q, 0, b);
+                const TickedBook b = counted.read(q);
                 current.insert(b.lineId, b);
             },
             conn);
@@ -206,40 +200,155 @@ QString changedBook(const std::vector<TickedBook>& books, Db::DbConnection& conn
 
 } // namespace
 
-ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
+namespace {
+
+// A ticked book's figures as the write stores them.
+struct BookFigures {
+    int count = 0;
+    Money written, unpaid;
+};
+
+// The header's figures: the sums of the lines'.
+struct HeaderFigures {
+    int written = 0, voided = 0, unused = 0, unpaid = 0;
+    Money writtenAmount, unpaidAmount;
+};
+
+ConfirmResult refused(ConfirmResult::Status status, const QString& error)
 {
     ConfirmResult r;
-    for (const TickedBook& b : c.books)
-        if (!b.count.readable()) {
-            r.status = ConfirmResult::Failed;
-            r.error = b.count.refusal() + QStringLiteral("，本次核销未保存");
-            return r;
+    r.status = status;
+    r.error = error;
+    return r;
+}
+
+// The ticked books' figures, each value refused once and before anything
+// is written: the first count without a figure of any book, else book by
+// book the first amount without one.
+std::optional<ConfirmResult> takeFigures(const std::vector<TickedBook>& books, std::vector<BookFigures>& figures)
+{
+    figures.assign(books.size(), BookFigures{});
+    for (size_t i = 0; i < books.size(); ++i) {
+        const std::optional<int>& count = books[i].count.number();
+        if (!count)
+            return refused(ConfirmResult::Failed, books[i].count.refusal() + QStringLiteral("，本次核销未保存"));
+        figures[i].count = *count;
+    }
+    for (size_t i = 0; i < books.size(); ++i) {
+        const std::pair<const StoredMoney*, Money*> amounts[] = {{&books[i].writtenAmount, &figures[i].written},
+                                                                 {&books[i].unpaidAmount, &figures[i].unpaid}};
+        for (const auto& [stored, figure] : amounts) {
+            if (stored->isOutOfRange())
+                return refused(ConfirmResult::Failed, QStringLiteral("金额超出范围，未保存！"));
+            const std::optional<Money>& amount = stored->amount();
+            if (!amount)
+                return refused(ConfirmResult::BadAmount,
+                               QStringLiteral("金额“%1”无法识别，本次核销未保存").arg(stored->storedText()));
+            *figure = *amount;
         }
-    for (const TickedBook& b : c.books)
-        for (const StoredMoney* m : {&b.writtenAmount, &b.unpaidAmount})
-            if (m->isOutOfRange()) {
-                r.status = ConfirmResult::Failed;
-                r.error = QStringLiteral("金额超出范围，未保存！");
-                return r;
-            } else if (!m->readable()) {
-                r.status = ConfirmResult::BadAmount;
-                r.error = QStringLiteral("金额“%1”无法识别，本次核销未保存").arg(m->storedText());
-                return r;
-            }
+    }
+    return std::nullopt;
+}
+
+// A sum of counts as the server's int; nullopt past its range.
+std::optional<int> countOf(const MoneyTotal& sum)
+{
+    const std::optional<Money> v = sum.value();
+    if (!v || *v > Money::fromInt(StoredCount::Max) || *v < Money::fromInt(StoredCount::Min))
+        return std::nullopt;
+    return int(v->units() / Money::Scale);
+}
+
+// The header's sums, each added exactly; the refusal when one leaves its
+// range (the money range, the server's int), else empty.
+QString sumFigures(const std::vector<TickedBook>& books, const std::vector<BookFigures>& figures, HeaderFigures& h)
+{
+    MoneyTotal written(FigureWord::Count), voided(FigureWord::Count), unused(FigureWord::Count),
+        unpaid(FigureWord::Count);
+    MoneyTotal writtenAmount, unpaidAmount;
+    for (size_t i = 0; i < books.size(); ++i) {
+        written += Money::fromInt(books[i].written);
+        voided += Money::fromInt(books[i].voided);
+        unused += Money::fromInt(books[i].unused);
+        unpaid += Money::fromInt(books[i].unpaid);
+        writtenAmount += figures[i].written;
+        unpaidAmount += figures[i].unpaid;
+    }
+    const std::optional<Money> writtenSum = writtenAmount.value(), unpaidSum = unpaidAmount.value();
+    if (!writtenSum || !unpaidSum)
+        return QStringLiteral("金额超出范围，未保存！");
+    h.writtenAmount = *writtenSum;
+    h.unpaidAmount = *unpaidSum;
+    const std::pair<const MoneyTotal*, int*> counts[] = {
+        {&written, &h.written}, {&voided, &h.voided}, {&unused, &h.unused}, {&unpaid, &h.unpaid}};
+    for (const auto& [sum, count] : counts) {
+        const std::optional<int> n = countOf(*sum);
+        if (!n)
+            return outOfRangeText(FigureWord::Count) + QStringLiteral("，未保存！");
+        *count = *n;
+    }
+    return QString();
+}
+
+// Per book the bills voided and marked as asked, the return and the line;
+// the book whose line or state changed meanwhile, else empty.
+QString writeBooks(const Confirmation& c, const std::vector<BookFigures>& figures, const QString& number,
+                   Db::DbConnection& conn)
+{
+    // Earlier void dates and reasons stay; every bill voided now or
+    // before gets the write-off date and operator.
+    const QString voidReason = QStringLiteral("核销时作废");
+    const QString voidSet =
+        QStringLiteral("UPDATE 票据 SET 作废原因 = CASE WHEN 作废日期 IS NULL THEN ? ELSE 作废原因 END,"
+                       " 作废日期 = COALESCE(作废日期, ?), 核销日期 = ?, 核销人 = ? WHERE 入库单编号 = ?");
+    Db::Query voidBlank(conn, voidSet + QStringLiteral(" AND 开票日期 IS NULL"));
+    Db::Query voidUnpaid(conn, voidSet + QStringLiteral(" AND 开票日期 IS NOT NULL AND 预开 = 1 AND 收款日期 IS NULL"));
+    Db::Query markWritten(conn, QStringLiteral("UPDATE 票据 SET 核销日期 = ?, 核销人 = ? WHERE 入库单编号 = ?"
+                                               " AND 金额 IS NOT NULL AND 核销日期 IS NULL AND 核销人 IS NULL"
+                                               " AND 开票日期 IS NOT NULL"));
+    Db::Query returnLine(conn, QStringLiteral("UPDATE 票据领用清单 SET 核销日期 = ?, 归还日期 = ?"
+                                              " WHERE ID = ? AND 归还日期 IS NULL"));
+    Db::Query returnBook(conn, QStringLiteral("UPDATE 票据入库单 SET 状态 = ? WHERE 入库单编号 = ? AND 状态 = ?"));
+    Db::Query line(conn, QStringLiteral("INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数, 开票份数,"
+                                        " 作废份数, 未用份数, 开票金额合计, 预开份数, 预开金额合计)"
+                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (size_t i = 0; i < c.books.size(); ++i) {
+        const TickedBook& b = c.books[i];
+        const BookFigures& f = figures[i];
+        if (c.voidBlank && b.unused != 0)
+            voidBlank.run(voidReason, c.date, c.date, c.user, b.book);
+        if (c.voidUnpaid && b.unpaid != 0)
+            voidUnpaid.run(voidReason, c.date, c.date, c.user, b.book);
+        if (b.writtenOff != f.count)
+            markWritten.run(c.date, c.user, b.book);
+        if (c.returnBooks) {
+            if (returnLine.run(c.date, c.date, b.lineId).numRowsAffected() != 1 ||
+                returnBook.run(BillsStock::InStock, b.book, BillsStock::Issued).numRowsAffected() != 1)
+                return b.book;
+        }
+        line.run(number, b.book, writtenOffCount(b, c.voidBlank), b.written, b.voided, b.unused, f.written, b.unpaid,
+                 f.unpaid);
+    }
+    return QString();
+}
+
+} // namespace
+
+ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
+{
+    std::vector<BookFigures> figures;
+    if (std::optional<ConfirmResult> refusal = takeFigures(c.books, figures))
+        return *refusal;
+    ConfirmResult r;
     try {
         Db::Transaction tx(conn);
-        const QString lock = Db::Sql::updateLock(conn.dialect());
-
         // The shown number when it is free, else the next free serial; an
         // emptied box takes the proposal's own serial when it is free.
-        Db::Query exists(conn, QStringLiteral("SELECT COUNT(*) FROM 票据核销记录%1 WHERE 核销记录编号 = ?").arg(lock));
-        exists.bind(c.number).exec();
         const bool blank = c.number.trimmed().isEmpty();
-        const bool taken = blank || !exists.next() || exists.value(0).toLongLong() != 0;
-        exists.finish();
         r.number = c.number;
         r.serial = c.serial;
-        if (taken) {
+        if (blank ||
+            !Db::recordNumberFree(QStringLiteral("票据核销记录"), QStringLiteral("核销记录编号"), c.number, conn)) {
             const Db::TakenNumber t =
                 Db::takeRecordNumberAfter(blank ? c.serial - 1 : c.serial, QStringLiteral("票据核销记录"),
                                           QStringLiteral("核销记录编号"), c.prefix, 5, conn);
@@ -255,19 +364,10 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
         }
 
         // The header carries the sums of the lines written.
-        int written = 0, voided = 0, unused = 0, unpaid = 0;
-        MoneyTotal writtenAmount, unpaidAmount;
-        for (const TickedBook& b : c.books) {
-            written += b.written;
-            voided += b.voided;
-            unused += b.unused;
-            unpaid += b.unpaid;
-            writtenAmount += b.writtenAmount;
-            unpaidAmount += b.unpaidAmount;
-        }
-        if (!writtenAmount.inRange() || !unpaidAmount.inRange()) {
+        HeaderFigures h;
+        if (const QString refusal = sumFigures(c.books, figures, h); !refusal.isEmpty()) {
             r.status = ConfirmResult::Failed;
-            r.error = QStringLiteral("金额超出范围，未保存！");
+            r.error = refusal;
             return r;
         }
         Db::Query header(conn,
@@ -275,46 +375,15 @@ ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn)
                                         " 核销数量, 已开数量, 作废数量, 未用数, 预开数量, 开票金额, 预开金额,"
                                         " 空白作废, 预开作废, 核销人, 流水号, 字, 核销说明)"
                                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        header.binds(c.groupId, r.number, c.deptCode, c.date, static_cast<int>(c.books.size()), written, voided, unused,
-                     unpaid, writtenAmount.orRefuse(), unpaidAmount.orRefuse(), c.voidBlank, c.voidUnpaid, c.user,
-                     r.serial);
+        header.binds(c.groupId, r.number, c.deptCode, c.date, static_cast<int>(c.books.size()), h.written, h.voided,
+                     h.unused, h.unpaid, h.writtenAmount, h.unpaidAmount, c.voidBlank, c.voidUnpaid, c.user, r.serial);
         header.bind(textOrNull(c.prefix)).bind(c.reason).exec();
 
-        // Earlier void dates and reasons stay; every bill voided now or
-        // before gets the write-off date and operator.
-        const QString voidReason = QStringLiteral("核销时作废");
-        const QString voidSet =
-            QStringLiteral("UPDATE 票据 SET 作废原因 = CASE WHEN 作废日期 IS NULL THEN ? ELSE 作废原因 END,"
-                           " 作废日期 = COALESCE(作废日期, ?), 核销日期 = ?, 核销人 = ? WHERE 入库单编号 = ?");
-        Db::Query voidBlank(conn, voidSet + QStringLiteral(" AND 开票日期 IS NULL"));
-        Db::Query voidUnpaid(conn,
-                             voidSet + QStringLiteral(" AND 开票日期 IS NOT NULL AND 预开 = 1 AND 收款日期 IS NULL"));
-        Db::Query markWritten(conn, QStringLiteral("UPDATE 票据 SET 核销日期 = ?, 核销人 = ? WHERE 入库单编号 = ?"
-                                                   " AND 金额 IS NOT NULL AND 核销日期 IS NULL AND 核销人 IS NULL"
-                                                   " AND 开票日期 IS NOT NULL"));
-        Db::Query returnLine(conn, QStringLiteral("UPDATE 票据领用清单 SET 核销日期 = ?, 归还日期 = ?"
-                                                  " WHERE ID = ? AND 归还日期 IS NULL"));
-        Db::Query returnBook(conn, QStringLiteral("UPDATE 票据入库单 SET 状态 = ? WHERE 入库单编号 = ? AND 状态 = ?"));
-        Db::Query line(conn, QStringLiteral("INSERT INTO 票据核销 (核销记录编号, 入库单编号, 核销份数, 开票份数,"
-                                            " 作废份数, 未用份数, 开票金额合计, 预开份数, 预开金额合计)"
-                                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const TickedBook& b : c.books) {
-            if (c.voidBlank && b.unused != 0)
-                voidBlank.run(voidReason, c.date, c.date, c.user, b.book);
-            if (c.voidUnpaid && b.unpaid != 0)
-                voidUnpaid.run(voidReason, c.date, c.date, c.user, b.book);
-            if (b.writtenOff != b.count.orRefuse())
-                markWritten.run(c.date, c.user, b.book);
-            if (c.returnBooks) {
-                if (returnLine.run(c.date, c.date, b.lineId).numRowsAffected() != 1 ||
-                    returnBook.run(BillsStock::InStock, b.book, BillsStock::Issued).numRowsAffected() != 1) {
-                    r.status = ConfirmResult::Changed;
-                    r.book = b.book;
-                    return r;
-                }
-            }
-            line.run(r.number, b.book, writtenOffCount(b, c.voidBlank), b.written, b.voided, b.unused,
-                     b.writtenAmount.orRefuse(), b.unpaid, b.unpaidAmount.orRefuse());
+        const QString returned = writeBooks(c, figures, r.number, conn);
+        if (!returned.isEmpty()) {
+            r.status = ConfirmResult::Changed;
+            r.book = returned;
+            return r;
         }
         tx.commit();
     } catch (const Db::DbError& e) {

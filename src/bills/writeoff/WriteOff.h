@@ -123,10 +123,11 @@ int writtenOffCount(const TickedBook& b, bool voidBlank);
 // empty after trimming: the shown serial itself when free); the
 // ticked lines read again under update locks and compared with the screen
 // (a returned line, a book no longer '领用' or other figures roll all back
-// as Changed); the header with the sums of the lines; per book the bills
-// voided and marked as asked, the return, and the line. Any database error
-// rolls everything back as Failed. An unreadable amount of a ticked book
-// refuses it as BadAmount before anything is written.
+// as Changed); the header with the sums of the lines (a sum past the money
+// range, or a count's past the server's int, refused as Failed); per book
+// the bills voided and marked as asked, the return, and the line. Any
+// database error rolls everything back as Failed. An unreadable amount of
+// a ticked book refuses it as BadAmount before anything is written.
 ConfirmResult confirm(const Confirmation& c, Db::DbConnection& conn = Db::shared());
 
 } // namespace WriteOff

@@ -10,19 +10,28 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace Db {
 
+namespace Detail {
+template <typename T> inline constexpr bool isOptional = false;
+template <typename T> inline constexpr bool isOptional<std::optional<T>> = true;
+} // namespace Detail
+
 // A column's value as the row keeps it: a text (Query::text), a raw value,
-// a key or a whole number, a flag (toBool), an amount (Query::money), a
-// count (Query::count), a day (Query::dateAt) or a moment
-// (Query::dateTimeAt).
+// a key or a whole number, a measure that is no amount (a layout's
+// positions and sizes), a flag (toBool), an amount (Query::money), a count
+// (Query::count), a day (Query::dateAt) or a moment (Query::dateTimeAt);
+// any of them as an optional, none when Null.
 template <typename T> T readAs(const Query& q, int i)
 {
-    if constexpr (std::is_same_v<T, QString>)
+    if constexpr (Detail::isOptional<T>)
+        return q.isNull(i) ? T() : T(readAs<typename T::value_type>(q, i));
+    else if constexpr (std::is_same_v<T, QString>)
         return q.text(i);
     else if constexpr (std::is_same_v<T, QVariant>)
         return q.value(i);
@@ -30,6 +39,8 @@ template <typename T> T readAs(const Query& q, int i)
         return q.value(i).toLongLong();
     else if constexpr (std::is_same_v<T, int>)
         return q.value(i).toInt();
+    else if constexpr (std::is_same_v<T, double>)
+        return q.value(i).toDouble();
     else if constexpr (std::is_same_v<T, bool>)
         return toBool(q.value(i));
     else if constexpr (std::is_same_v<T, StoredMoney>)
@@ -59,6 +70,8 @@ public:
     };
 
     Columns(std::initializer_list<Column> columns) : columns_(columns) {}
+    // Columns put together in turn (one table's columns and another's).
+    explicit Columns(std::vector<Column> columns) : columns_(std::move(columns)) {}
 
     // The select list of a statement, or of a UNION's branch: each entry's
     // expressions in order, comma-separated.
@@ -116,6 +129,15 @@ template <typename Row, typename T> typename Columns<Row>::Column column(const c
     return column(QStringList{QString::fromUtf8(sql)}, member);
 }
 
+// A column read into `member` of the row's `part` (a row that keeps what
+// it read beside what it works out).
+template <typename Row, typename Part, typename T>
+typename Columns<Row>::Column column(const char* sql, Part Row::*part, T Part::*member)
+{
+    return {QStringList{QString::fromUtf8(sql)}, 1,
+            [part, member](Row& r, const Query& q, int at) { (r.*part).*member = readAs<T>(q, at); }};
+}
+
 // A column read by hand: `read` takes the row, the query and the column's
 // place.
 template <typename Row>
@@ -136,6 +158,20 @@ template <typename Row> typename Columns<Row>::Column sum(const QString& expr, S
 {
     return {QStringList{moneySum(expr)}, 2,
             [member](Row& r, const Query& q, int at) { r.*member = q.moneySum(at, at + 1); }};
+}
+
+// The same for a sum of the connection `d`'s statement.
+template <typename Row> typename Columns<Row>::Column sum(const QString& expr, StoredMoney Row::*member, Dialect d)
+{
+    return {QStringList{moneySum(expr, d)}, 2,
+            [member](Row& r, const Query& q, int at) { r.*member = q.moneySum(at, at + 1); }};
+}
+
+// A sum and its unreadable value selected by `sql` ("r.sum, r.unreadable",
+// as a subquery's moneySum gives them), read with Query::moneySum.
+template <typename Row> typename Columns<Row>::Column selectedSum(const QString& sql, StoredMoney Row::*member)
+{
+    return {QStringList{sql}, 2, [member](Row& r, const Query& q, int at) { r.*member = q.moneySum(at, at + 1); }};
 }
 
 // The same sum over the rows of a scalar subquery, "(SELECT … <from>)":

@@ -1,8 +1,9 @@
 // The pieces of conditions the screens' statements share (day ranges, LIKE
 // patterns, IN-list marks, the server's text order) and record numbers.
 
-#include "platform/db/Db.h"
+#include "platform/db/Conditions.h"
 
+#include "platform/db/Query.h"
 #include "platform/db/ServerCollation.h"
 
 #include <algorithm>
@@ -163,20 +164,43 @@ std::vector<TakenNumber> takeRecordNumbersAfter(qint64 largestSerial, int count,
     checkName(column);
     if (!conn.inTransaction())
         throw DbError(QStringLiteral("取新编号必须在事务中进行"));
-    Query exists(
-        conn,
-        QStringLiteral("SELECT COUNT(*) FROM %1%2 WHERE %3 = ?").arg(table, Sql::updateLock(conn.dialect()), column));
-    exists.keepPrepared();
+    RecordNumberCheck check(table, column, conn);
     std::vector<TakenNumber> taken;
     taken.reserve(size_t(std::max(count, 0)));
     for (qint64 serial = largestSerial + 1; int(taken.size()) < count; ++serial) {
         QString number = prefix + QString::number(serial).rightJustified(width, QLatin1Char('0'));
-        const QVariant count = scalar(exists.bind(number).exec());
-        bool used = !count.isValid() || count.toLongLong() != 0;
-        if (!used)
+        if (check.isFree(number))
             taken.push_back({number, serial});
     }
     return taken;
+}
+
+namespace {
+
+Statement numberProbe(const QString& table, const QString& column, Dialect d)
+{
+    checkName(table);
+    checkName(column);
+    return QStringLiteral("SELECT COUNT(*) FROM %1%2 WHERE %3 = ?").arg(table, Sql::updateLock(d), column);
+}
+
+} // namespace
+
+RecordNumberCheck::RecordNumberCheck(const QString& table, const QString& column, DbConnection& conn)
+    : exists_(conn, numberProbe(table, column, conn.dialect()))
+{
+    exists_.keepPrepared();
+}
+
+bool RecordNumberCheck::isFree(const QString& number)
+{
+    const QVariant count = scalar(exists_.bind(number).exec());
+    return count.isValid() && count.toLongLong() == 0;
+}
+
+bool recordNumberFree(const QString& table, const QString& column, const QString& number, DbConnection& conn)
+{
+    return RecordNumberCheck(table, column, conn).isFree(number);
 }
 
 } // namespace Db

@@ -1,6 +1,8 @@
-#include "platform/db/Db.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
-#include "platform/db/Errors.h"
+#include "platform/db/DriverErrors.h"
 #include "platform/db/Odbc.h"
 #include "platform/db/ServerCollation.h"
 #include "platform/db/ServerForm.h"

@@ -2,7 +2,10 @@
 // statements a server connection starts with, and the insert batch that
 // gives a new row's ID.
 
-#include "platform/db/Db.h"
+#include "platform/db/Dialect.h"
+
+#include "platform/db/DbConnection.h"
+#include "platform/db/Query.h"
 #include "platform/db/ServerForm.h"
 
 #include <algorithm>
@@ -96,6 +99,46 @@ QString Sql::unicode(const QString& fixedText, Dialect d)
     const QString quoted =
         QLatin1Char('\'') + QString(fixedText).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
     return rendered(d, quoted, QLatin1Char('N') + quoted);
+}
+
+QString Sql::top(int n)
+{
+    return top(n, shared().dialect());
+}
+
+QString Sql::limit(int n)
+{
+    return limit(n, shared().dialect());
+}
+
+QString Sql::updateLock()
+{
+    return updateLock(shared().dialect());
+}
+
+QString Sql::len(const QString& expr)
+{
+    return len(expr, shared().dialect());
+}
+
+QString Sql::position(const QString& needle, const QString& haystack)
+{
+    return position(needle, haystack, shared().dialect());
+}
+
+QString Sql::toNumber(const QString& expr)
+{
+    return toNumber(expr, shared().dialect());
+}
+
+QString Sql::digitsOnly(const QString& expr)
+{
+    return digitsOnly(expr, shared().dialect());
+}
+
+QString Sql::unicode(const QString& fixedText)
+{
+    return unicode(fixedText, shared().dialect());
 }
 
 QString serverInsertBatch(const QString& insertSql)

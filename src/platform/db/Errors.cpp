@@ -2,6 +2,8 @@
 
 #include "platform/db/Errors.h"
 
+#include "platform/db/DriverErrors.h"
+
 #include <sqlite3.h>
 
 namespace Db {

@@ -2,7 +2,6 @@
 
 #include "platform/db/Db.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -152,6 +151,9 @@ bool Money::storableOn(Db::Dialect d) const
         return true;
     unsigned long long a =
         units_ < 0 ? 0ULL - static_cast<unsigned long long>(units_) : static_cast<unsigned long long>(units_);
+    // A whole amount is stored as an integer.
+    if (units_ % Scale != 0 && a >= static_cast<unsigned long long>(CentsKept) * Scale)
+        return false;
     while (a != 0 && a % 10 == 0)
         a /= 10;
     int digits = 0;
@@ -162,41 +164,31 @@ bool Money::storableOn(Db::Dialect d) const
 
 namespace {
 
-// A double at the 15 significant digits it holds exactly in decimal, in
-// units of 1/10000 (half away from zero); nothing past the range.
-std::optional<int64_t> unitsOfDouble(double x)
+// A double of less than CentsKept, in units of 1/10000: its exact value
+// rounded at the finest place its spacing keeps apart (a unit below 2^39,
+// ten below 2^43, a cent below), so that a stored amount of that place
+// reads as it was written however many digits it has. The fraction is
+// rounded as the embedded file's sum rounds it (Db::exactSum), operation
+// for operation, so a sum and its amounts read alone agree.
+int64_t unitsOfDouble(double x)
 {
-    // "-d.dddddddddddddde+XX": the 15 digits and the power of ten.
-    char text[40];
-    const auto written = std::to_chars(text, text + sizeof(text), x, std::chars_format::scientific, 14);
-    const char* p = text;
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-    int64_t digits = 0;
-    for (; p < written.ptr && *p != 'e'; ++p)
-        if (*p != '.')
-            digits = digits * 10 + (*p - '0');
-    int exponent = 0;
-    if (p < written.ptr)
-        std::from_chars(p + 1 + (p[1] == '+'), written.ptr, exponent);
-    // digits * 10^(exponent - 14) in units of 10^-4.
-    int shift = exponent - 14 + 4;
-    int64_t units = digits;
-    if (shift >= 0) {
-        for (; shift > 0; --shift)
-            if (__builtin_mul_overflow(units, int64_t(10), &units))
-                return std::nullopt;
-    } else if (shift < -15) {
-        units = 0;
-    } else {
-        int64_t divisor = 1;
-        for (; shift < 0; ++shift)
-            divisor *= 10;
-        const int64_t rest = units % divisor;
-        units = units / divisor + (2 * rest >= divisor ? 1 : 0);
+    // Nearly every stored amount lies within a few parts in 10^16 of a
+    // whole number of units, which the rounding below then gives (the
+    // value is far from half a unit off), so it need not be done. The
+    // check allows for the rounding of the division.
+    if (const double size = std::fabs(x); size < 1e11) {
+        const double units = std::nearbyint(x * 10000.0);
+        if (std::fabs(x - units / 10000.0) <= size * 1e-16)
+            return int64_t(units);
     }
-    return negative ? -units : units;
+    const double size = std::fabs(x);
+    const double place = size < 549755813888.0 ? 1 : size < 8796093022208.0 ? 10 : 100;
+    // The whole part and the fraction, each exact.
+    const double whole = std::trunc(x);
+    const double r = (x - whole) * double(Money::Scale) / place;
+    // SQLite's ROUND(r): half away from zero through a whole number.
+    const double rounded = r >= 0 ? double(int64_t(r + 0.5)) : -double(int64_t(-r + 0.5));
+    return int64_t(whole) * Money::Scale + int64_t(rounded) * int64_t(place);
 }
 
 // A stored value's text as a plain decimal number: ASCII blanks around, a
@@ -262,8 +254,15 @@ StoredMoney Money::fromVariant(const QVariant& v, Db::Dialect d)
         const double x = v.toDouble();
         if (!std::isfinite(x))
             return StoredMoney::unreadable(storedTextOf(v, d));
-        const std::optional<int64_t> units = unitsOfDouble(x);
-        return units ? StoredMoney(fromUnits(*units)) : StoredMoney::outOfRange(storedTextOf(v, d));
+        // Past the range from its end's nearest double (…477.625), as the
+        // embedded file's sum finds it.
+        if (std::fabs(x) >= 922337203685477.5807)
+            return StoredMoney::outOfRange(storedTextOf(v, d));
+        // From 2^46 a double's spacing passes a cent: which amount was
+        // written cannot be told.
+        if (std::fabs(x) >= CentsKept)
+            return StoredMoney::unreadable(storedTextOf(v, d));
+        return fromUnits(unitsOfDouble(x));
     }
     case QMetaType::QByteArray:
         // A BLOB is no amount on the embedded file; a server's driver may

@@ -54,16 +54,22 @@ public:
     // A driver that gives numbers as decimal text (the server's money
     // columns, an ODBC driver asked for exact numbers) is read exactly: a
     // text that is no plain decimal number ("abc", "1,000.00", full-width
-    // digits, "Inf") is unreadable. A double is taken to 15 significant
-    // digits, as SQLite shows a REAL: a sum made in doubles reads as the
-    // amount it stands for. A finite value past the money range is out of
-    // range (never the range's end). Unreadable is never 0.
+    // digits, "Inf") is unreadable. A double (a REAL) is read by its exact
+    // value, rounded at the finest place its spacing keeps apart: below
+    // CentsKept that is the cent or finer, so an amount written with cents
+    // reads as written, however many digits it has; from CentsKept its
+    // cents cannot be told and it is unreadable. A finite value past the
+    // money range is out of range (never the range's end). Unreadable is
+    // never 0.
     static StoredMoney fromVariant(const QVariant& v, Db::Dialect d);
 
     // The embedded file keeps an amount exactly up to 15 significant digits
     // (its numeric columns hold it as a REAL): 9,999,999,999,999.99 is its
-    // largest with cents. The server keeps the money type's whole range.
+    // largest with cents. One with a fraction also stays below CentsKept,
+    // where a REAL's spacing is under a cent. The server keeps the money
+    // type's whole range.
     static constexpr int EmbeddedDigits = 15;
+    static constexpr double CentsKept = 70368744177664.0; // 2^46
     // Whether `d` stores the amount exactly; one it does not is refused
     // before anything is written (Db::Query::bind).
     bool storableOn(Db::Dialect d) const;

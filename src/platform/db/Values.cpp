@@ -1,7 +1,9 @@
 // Values as they are bound and read: dates as sortable text for SQLite,
 // column values turned into dates, texts and flags on either database.
 
-#include "platform/db/Db.h"
+#include "platform/db/Values.h"
+
+#include "platform/db/DbConnection.h"
 #include "platform/db/ServerForm.h"
 
 #include <limits>
@@ -194,25 +196,30 @@ const QLatin1String RealLow("-922337203685477.5807"), RealHigh("922337203685477.
 // Whole parts are summed in two halves, each far from SQLite's integer
 // range however many rows a sum takes.
 constexpr qint64 Half = 4294967296;
+// Money::CentsKept as an SQL number.
+const QLatin1String CentsKept("70368744177664");
 
 } // namespace
 
 QString unreadableAmount(const QString& expr, Dialect d)
 {
     // On SQLite only what the file holds as a finite number within the
-    // money range is an amount. Any other value is marked: 'U' and the
-    // value for one that is no amount (a text, a BLOB as its literal, a
-    // non-finite REAL), 'R' and the number for one past the range; the
+    // money range is an amount, a REAL only below Money::CentsKept. Any
+    // other value is marked: 'U' and the value for one that is no amount (a
+    // text, a BLOB as its literal, a non-finite REAL, a REAL whose cents are
+    // not kept), 'R' and the number for one past the range; the
     // largest is kept, so a value that is no amount is named before one
     // out of range. The server's form finds none, as its amount columns
     // hold amounts only.
     const QString sqlite =
-        QStringLiteral("MAX(CASE WHEN %1 IS NULL OR %1 BETWEEN %2 AND %3 THEN NULL"
+        QStringLiteral("MAX(CASE WHEN %1 IS NULL OR typeof(%1) = 'integer' AND %1 BETWEEN %2 AND %3"
+                       " OR typeof(%1) = 'real' AND ABS(%1) < %4 THEN NULL"
+                       " WHEN typeof(%1) = 'real' AND ABS(%1) < %3 THEN 'U' || printf('%.15g', %1)"
                        " WHEN typeof(%1) IN ('integer', 'real') AND %1 BETWEEN -1.7976931348623157e308"
                        " AND 1.7976931348623157e308 THEN 'R' || %1"
                        " WHEN typeof(%1) = 'blob' THEN 'UX''' || hex(%1) || ''''"
                        " ELSE 'U' || %1 END)")
-            .arg(expr, RealLow, RealHigh);
+            .arg(expr, RealLow, RealHigh, CentsKept);
     const QString server = QStringLiteral("MAX(CASE WHEN 1 = 0 THEN %1 END)").arg(expr);
     return d == Dialect::SqlServer ? server : withServerForm(sqlite, server);
 }
@@ -231,16 +238,17 @@ QString exactSum(const QString& expr, Dialect d)
     // "<whole parts' high half> <low half> <fractions in units>", every part
     // an integer sum, exact and never past SQLite's integer range (whose SUM
     // would fail the statement); null when there is none. A REAL's fraction
-    // is taken at its 15 significant digits (what the file keeps exactly),
-    // to the unit where those reach past it: its whole part has at most 15
-    // digits, so the fraction's error in a double stays far below half the
-    // place it is rounded at. On the server the decimal sum, which cannot
-    // leave its type's range as the money type's sum can.
-    const QString number =
-        QStringLiteral("typeof(%1) IN ('integer', 'real') AND %1 BETWEEN %2 AND %3").arg(expr, RealLow, RealHigh);
-    const QString place = QStringLiteral("CASE WHEN ABS(%1) < 1e11 THEN 1 WHEN ABS(%1) < 1e12 THEN 10"
-                                         " WHEN ABS(%1) < 1e13 THEN 100 WHEN ABS(%1) < 1e14 THEN 1000 ELSE 10000 END")
-                              .arg(expr);
+    // (exact, as its whole part is) is rounded at the place its spacing
+    // keeps apart, as Money::fromVariant reads it alone, operation for
+    // operation; a REAL from CentsKept is no amount (unreadableAmount names
+    // it). On the server the decimal sum, which cannot leave its type's
+    // range as the money type's sum can.
+    const QString number = QStringLiteral("(typeof(%1) = 'integer' AND %1 BETWEEN %2 AND %3"
+                                          " OR typeof(%1) = 'real' AND ABS(%1) < %4)")
+                               .arg(expr, RealLow, RealHigh, CentsKept);
+    const QString place =
+        QStringLiteral("CASE WHEN ABS(%1) < 549755813888 THEN 1 WHEN ABS(%1) < 8796093022208 THEN 10 ELSE 100 END")
+            .arg(expr);
     const QString sqlite =
         QStringLiteral(
             "NULLIF(COALESCE(CAST(SUM(CASE WHEN %2 THEN CAST(%1 AS INTEGER) / %4 END) AS TEXT), '') || ' ' ||"

@@ -1,6 +1,7 @@
 #include "bills/stock/books/BillBookViewer.h"
 
 #include "bills/stock/BillNumbers.h"
+#include "platform/db/Columns.h"
 
 #include "shell/Formats.h"
 
@@ -16,38 +17,65 @@ QString dateText(const QVariant& v)
     return v.isNull() ? QString() : Shell::shortDateTime(Db::toDateTime(v));
 }
 
-// The bill's columns and its two vouchers' (collecting, then exchange),
-// read by billAt from the given first column on.
-const QString VoucherColumns =
-    QStringLiteral("b.票据编号, b.开票日期, b.收款日期, b.作废日期, b.核销日期, b.ID, b.内换日期,"
-                   " v.凭证编号, v.交审日期, v.审批日期, v.审批同意, h.凭证编号 AS H凭证编号, h.交审日期 AS H交审日期,"
-                   " h.审批日期 AS H审批日期, h.审批同意 AS H审批同意");
+// A bill as stored: its number, ID and dates, its two vouchers' (collecting,
+// then exchange), and the detail's own columns.
+struct StoredBill {
+    QString number;
+    QVariant invoiced, paid, voided, writtenOff, exchanged;
+    qint64 id = 0;
+    QVariant collecting, collectingSubmitted, collectingDecided;
+    bool collectingApproved = false;
+    QVariant exchange, exchangeSubmitted, exchangeDecided;
+    bool exchangeApproved = false;
+    QString payer, amount, department, payee;
+    QVariant returned;
+};
+
+std::vector<Db::Columns<StoredBill>::Column> billColumnList()
+{
+    using B = StoredBill;
+    return {
+        Db::column("b.票据编号", &B::number),
+        Db::column("b.开票日期", &B::invoiced),
+        Db::column("b.收款日期", &B::paid),
+        Db::column("b.作废日期", &B::voided),
+        Db::column("b.核销日期", &B::writtenOff),
+        Db::column("b.ID", &B::id),
+        Db::column("b.内换日期", &B::exchanged),
+        Db::column("v.凭证编号", &B::collecting),
+        Db::column("v.交审日期", &B::collectingSubmitted),
+        Db::column("v.审批日期", &B::collectingDecided),
+        Db::column("v.审批同意", &B::collectingApproved),
+        Db::column("h.凭证编号 AS H凭证编号", &B::exchange),
+        Db::column("h.交审日期 AS H交审日期", &B::exchangeSubmitted),
+        Db::column("h.审批日期 AS H审批日期", &B::exchangeDecided),
+        Db::column("h.审批同意 AS H审批同意", &B::exchangeApproved),
+    };
+}
+
+const Db::Columns<StoredBill>& billColumns()
+{
+    static const Db::Columns<StoredBill> columns(billColumnList());
+    return columns;
+}
+
 const QString VoucherJoins = QStringLiteral(" LEFT JOIN 收入凭证 v ON b.收款凭证编号 = v.凭证编号"
                                             " LEFT JOIN 收入凭证 h ON b.内换凭证编号 = h.凭证编号");
 
-Voucher voucherAt(const Db::Query& q, int first)
+Voucher voucherOf(const QVariant& number, const QVariant& submitted, const QVariant& decided, bool approved)
 {
-    Voucher v;
-    v.found = !q.isNull(first);
-    v.submitted = !q.isNull(first + 1);
-    v.decided = !q.isNull(first + 2);
-    v.approved = Db::toBool(q.value(first + 3));
-    return v;
+    return Voucher{!number.isNull(), !submitted.isNull(), !decided.isNull(), approved};
 }
 
-BillRow billAt(const Db::Query& q, int first)
+BillRow billOf(const StoredBill& s)
 {
     BillRow b;
-    b.number = q.text(first);
-    const bool invoiced = !q.isNull(first + 1);
-    const bool paid = !q.isNull(first + 2);
-    const bool voided = !q.isNull(first + 3);
-    const bool writtenOff = !q.isNull(first + 4);
-    b.state = BillsStock::billState(writtenOff, voided, invoiced, paid);
-    b.id = q.value(first + 5).toLongLong();
-    b.exchanged = !q.isNull(first + 6);
-    b.collecting = voucherAt(q, first + 7);
-    b.exchange = voucherAt(q, first + 11);
+    b.number = s.number;
+    b.state = BillsStock::billState(!s.writtenOff.isNull(), !s.voided.isNull(), !s.invoiced.isNull(), !s.paid.isNull());
+    b.id = s.id;
+    b.exchanged = !s.exchanged.isNull();
+    b.collecting = voucherOf(s.collecting, s.collectingSubmitted, s.collectingDecided, s.collectingApproved);
+    b.exchange = voucherOf(s.exchange, s.exchangeSubmitted, s.exchangeDecided, s.exchangeApproved);
     return b;
 }
 
@@ -102,25 +130,36 @@ const std::array<ItemColumn, 8>& itemColumns()
 
 std::optional<BookLayout> readBookLayout(const QString& bookNumber)
 {
+    using L = BookLayout;
+    // Each item column's flag, in the order of itemColumns.
+    const auto flag = [](size_t i) {
+        return Db::column<L>(QStringLiteral("t.") + itemColumns()[i].name, [i](L& l, const Db::Query& q, int at) {
+            if (Db::toBool(q.value(at)))
+                l.columns.push_back(itemColumns()[i]);
+        });
+    };
+    static const Db::Columns<L> columns{
+        Db::column("t.定额", &L::fixedValue),
+        Db::column("t.面值", &L::faceValue),
+        Db::column("t.类别", &L::category),
+        flag(0),
+        flag(1),
+        flag(2),
+        flag(3),
+        flag(4),
+        flag(5),
+        flag(6),
+        flag(7),
+    };
     // Receipt formats count as types with the five receipt columns.
-    const QString sql = QStringLiteral(
-        "SELECT t.定额, t.面值, t.类别, t.品名, t.规格, t.项目, t.摘要, t.单位, t.数量, t.单价, t.金额"
-        " FROM 票据入库单 k INNER JOIN ("
-        "SELECT 票据类型代号, 定额, 面值, 类别, 品名, 规格, 项目, 摘要, 单位, 数量, 单价, 金额 FROM 票据类型"
-        " UNION ALL SELECT 编号字, 0, 0, ?, 0, 0, 1, 1, 0, 1, 1, 1 FROM 票据自定义格式 WHERE 票据管理 = 1"
-        ") t ON k.票据类型编号 = t.票据类型代号 WHERE k.入库单编号 = ?");
-    Db::Query q(sql);
-    q.binds(QStringLiteral("收据"), bookNumber).exec();
-    if (!q.next())
-        return std::nullopt;
-    BookLayout l;
-    l.fixedValue = Db::toBool(q.value(0));
-    l.faceValue = q.money(1);
-    l.category = q.text(2);
-    for (int i = 0; i < 8; ++i)
-        if (Db::toBool(q.value(3 + i)))
-            l.columns.push_back(itemColumns()[static_cast<size_t>(i)]);
-    return l;
+    const QString sql =
+        QStringLiteral("SELECT ") + columns.select() +
+        QStringLiteral(
+            " FROM 票据入库单 k INNER JOIN ("
+            "SELECT 票据类型代号, 定额, 面值, 类别, 品名, 规格, 项目, 摘要, 单位, 数量, 单价, 金额 FROM 票据类型"
+            " UNION ALL SELECT 编号字, 0, 0, ?, 0, 0, 1, 1, 0, 1, 1, 1 FROM 票据自定义格式 WHERE 票据管理 = 1"
+            ") t ON k.票据类型编号 = t.票据类型代号 WHERE k.入库单编号 = ?");
+    return Db::readOneRow(sql, {QStringLiteral("收据"), bookNumber}, columns);
 }
 
 std::optional<QDate> parseFilterDate(const QString& text)
@@ -172,10 +211,10 @@ BillCell billCell(const BillRow& bill)
 std::vector<BillRow> readBills(const QString& bookNumber, const FilterChoice& filter)
 {
     QVariantList values{bookNumber};
-    const QString sql = QStringLiteral("SELECT ") + VoucherColumns + QStringLiteral(" FROM 票据 b") + VoucherJoins +
-                        QStringLiteral(" WHERE b.入库单编号 = ?") + filterSql(filter, values) +
+    const QString sql = QStringLiteral("SELECT ") + billColumns().select() + QStringLiteral(" FROM 票据 b") +
+                        VoucherJoins + QStringLiteral(" WHERE b.入库单编号 = ?") + filterSql(filter, values) +
                         QStringLiteral(" ORDER BY b.票据编号");
-    return Db::readVector(sql, values, [](const Db::Query& q) { return billAt(q, 0); });
+    return Db::readVector(sql, values, [](const Db::Query& q) { return billOf(billColumns().read(q)); });
 }
 
 QString detailStateText(const BillRow& bill)
@@ -193,19 +232,31 @@ QString detailStateText(const BillRow& bill)
 
 std::vector<DetailRow> readDetail(const QString& bookNumber, const FilterChoice& filter)
 {
+    using B = StoredBill;
+    static const Db::Columns<B> columns = [] {
+        std::vector<Db::Columns<B>::Column> list = billColumnList();
+        list.insert(list.end(), {
+                                    Db::column("b.付款人", &B::payer),
+                                    Db::column("b.金额", &B::amount),
+                                    Db::column("d.职能部门名称", &B::department),
+                                    Db::column("b.收款人", &B::payee),
+                                    Db::column("b.退票日期", &B::returned),
+                                });
+        return Db::Columns<B>(std::move(list));
+    }();
     QVariantList values{bookNumber};
-    const QString sql = QStringLiteral("SELECT b.付款人, b.金额, d.职能部门名称, b.收款人, b.退票日期, ") +
-                        VoucherColumns +
+    const QString sql = QStringLiteral("SELECT ") + columns.select() +
                         QStringLiteral(" FROM 票据 b LEFT JOIN 职能部门new d"
                                        " ON b.开票部门编号 = d.职能部门编号") +
                         VoucherJoins + QStringLiteral(" WHERE b.入库单编号 = ?") + filterSql(filter, values) +
                         QStringLiteral(" ORDER BY b.票据编号");
     return Db::readVector(sql, values, [](const Db::Query& q) {
-        const BillRow bill = billAt(q, 5);
+        const StoredBill s = columns.read(q);
+        const BillRow bill = billOf(s);
         DetailRow r;
-        r.cells = QStringList{bill.number,          q.text(0), q.text(1), dateText(q.value(6)),
-                              dateText(q.value(7)), q.text(2), q.text(3), dateText(q.value(4)),
-                              dateText(q.value(8))};
+        r.cells = QStringList{bill.number,       s.payer,      s.amount, dateText(s.invoiced),
+                              dateText(s.paid),  s.department, s.payee,  dateText(s.returned),
+                              dateText(s.voided)};
         r.state = detailStateText(bill);
         return r;
     });
@@ -213,28 +264,40 @@ std::vector<DetailRow> readDetail(const QString& bookNumber, const FilterChoice&
 
 BillItems readBillItems(qint64 billId, const std::vector<ItemColumn>& columns)
 {
-    QString list;
+    struct Line {
+        QString payer;
+        QVariant invoiced;
+        QString department, clerk, total;
+        QStringList cells;
+    };
+    std::vector<Db::Columns<Line>::Column> list{
+        Db::column("a.付款人", &Line::payer),
+        Db::column("a.开票日期", &Line::invoiced),
+        Db::column("d.职能部门名称", &Line::department),
+        Db::column("a.开票人", &Line::clerk),
+        Db::column("a.金额", &Line::total),
+    };
     for (const ItemColumn& c : columns)
-        list += QStringLiteral(", i.") + c.name;
-    const QString sql = QStringLiteral("SELECT a.付款人, a.开票日期, d.职能部门名称, a.开票人, a.金额") + list +
+        list.push_back(Db::column<Line>(QStringLiteral("i.") + c.name,
+                                        [](Line& l, const Db::Query& q, int at) { l.cells << q.text(at); }));
+    const Db::Columns<Line> line(std::move(list));
+    const QString sql = QStringLiteral("SELECT ") + line.select() +
                         QStringLiteral(" FROM 票据 a INNER JOIN 票据开票数据 i"
                                        " ON a.票据编号 = i.票据编号 AND a.入库单编号 = i.入库单编号"
                                        " INNER JOIN 职能部门new d ON a.开票部门编号 = d.职能部门编号"
                                        " WHERE a.ID = ? ORDER BY i.ID");
     BillItems items;
     Db::forEachRow(sql, {billId}, [&](const Db::Query& q) {
+        Line l = line.read(q);
         if (!items.found) {
             items.found = true;
-            items.payer = q.text(0);
-            items.invoiceDate = dateText(q.value(1));
-            items.department = q.text(2);
-            items.clerk = q.text(3);
-            items.total = q.text(4);
+            items.payer = l.payer;
+            items.invoiceDate = dateText(l.invoiced);
+            items.department = l.department;
+            items.clerk = l.clerk;
+            items.total = l.total;
         }
-        QStringList row;
-        for (int c = 0; c < static_cast<int>(columns.size()); ++c)
-            row << q.text(5 + c);
-        items.rows.push_back(row);
+        items.rows.push_back(std::move(l.cells));
     });
     return items;
 }
