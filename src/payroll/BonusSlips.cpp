@@ -417,17 +417,7 @@ Db::Columns<ListedEmployee> listedEmployeeColumns(bool detailed)
     const auto amount = Db::column<L>(QStringLiteral("d.金额"), [](L& l, const Db::Query& q, int at) {
         l.e.amount = q.isNull(at) ? std::nullopt : q.money(at).amount();
     });
-    if (!detailed)
-        return {
-            Db::column("d.部门编号", &L::e, &E::deptCode),
-            Db::column("d.部门名称", &L::e, &E::deptName),
-            Db::column("d.岗位编号", &L::e, &E::postCode),
-            Db::column("d.岗位名称", &L::e, &E::postName),
-            Db::column("d.员工编号", &L::e, &E::employee),
-            Db::column("d.姓名", &L::e, &E::name),
-            amount,
-        };
-    return {
+    std::vector<Db::Columns<L>::Column> columns{
         Db::column("d.部门编号", &L::e, &E::deptCode),
         Db::column("d.部门名称", &L::e, &E::deptName),
         Db::column("d.岗位编号", &L::e, &E::postCode),
@@ -435,10 +425,13 @@ Db::Columns<ListedEmployee> listedEmployeeColumns(bool detailed)
         Db::column("d.员工编号", &L::e, &E::employee),
         Db::column("d.姓名", &L::e, &E::name),
         amount,
-        Db::column("e.员工类别", &L::e, &E::kind),
-        Db::column("e.身份证号码", &L::e, &E::idCard),
-        Db::column("d.ID", &L::id),
     };
+    if (detailed) {
+        columns.push_back(Db::column("e.员工类别", &L::e, &E::kind));
+        columns.push_back(Db::column("e.身份证号码", &L::e, &E::idCard));
+        columns.push_back(Db::column("d.ID", &L::id));
+    }
+    return Db::Columns<L>(std::move(columns));
 }
 
 } // namespace
