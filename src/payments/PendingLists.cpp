@@ -114,11 +114,11 @@ Columns modeColumns(Mode m)
 
 // The list's query's columns. The line sums are asked for the listed rows
 // only, each through the lines' index.
-Db::Columns<PendingRow> pendingRead()
+const Db::Columns<PendingRow>& pendingRead()
 {
     using P = PendingRow;
     const QString lines = QStringLiteral("FROM 报销单明细 s WHERE s.报销单ID = b.报销单ID");
-    return {
+    static const Db::Columns<P> columns{
         Db::column("b.报销单ID", &P::id),
         Db::column("b.报销单编号", &P::number),
         Db::column("b.报销单类型", &P::type),
@@ -140,6 +140,7 @@ Db::Columns<PendingRow> pendingRead()
                    " (SELECT MIN(g.ID) FROM 报销单明细 g WHERE g.报销单ID = b.报销单ID))",
                    &P::summary),
     };
+    return columns;
 }
 
 // The modes' table, in the order of Mode; the columns' places come from
@@ -282,8 +283,8 @@ std::vector<PendingRow> loadPending(Mode m, const ListFilter& f)
 
 void loadPending(Mode m, const ListFilter& f, std::vector<PendingRow>& rows)
 {
-    const Db::Columns<PendingRow> read = pendingRead();
-    Db::forEachRow(pendingSql(m, f), pendingValues(m, f), [&](const Db::Query& q) { rows.push_back(read(q)); });
+    Db::forEachRow(pendingSql(m, f), pendingValues(m, f),
+                   [&](const Db::Query& q) { rows.push_back(pendingRead().read(q)); });
 }
 
 MoneyTotal unpaidTotal(const std::vector<PendingRow>& rows)

@@ -29,14 +29,13 @@ std::vector<MenuRight> menuRightsOf(const QString& postCode)
                           r.enabled = Db::readAs<double>(q, at) != 0;
                       }),
     };
-    const auto rows = Db::readRows(
+    return Db::readVector(
         QStringLiteral("SELECT DISTINCT ") + columns.select() +
             QStringLiteral(
                 " FROM 岗位权限设置 INNER JOIN GroupPrivilege ON 岗位权限设置.组代号 = GroupPrivilege.GroupID"
                 " WHERE 岗位权限设置.授权 = 1 AND 岗位权限设置.岗位代号 = ?"
                 " ORDER BY GroupPrivilege.Popedom"),
         {postCode}, columns);
-    return {rows.begin(), rows.end()};
 }
 
 } // namespace Rights

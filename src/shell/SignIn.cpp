@@ -83,18 +83,13 @@ std::optional<QString> checkPassword(const QString& user, const QString& passwor
 
 std::vector<LoginPost> currentPosts(const QString& employeeCode)
 {
-    const auto posts =
-        Db::readRows(PostsSql + QStringLiteral(" ORDER BY 岗位信息new.岗位代号"), {employeeCode}, postColumns());
-    return {posts.begin(), posts.end()};
+    return Db::readVector(PostsSql + QStringLiteral(" ORDER BY 岗位信息new.岗位代号"), {employeeCode}, postColumns());
 }
 
 std::optional<LoginPost> currentPost(const QString& employeeCode, const QString& postCode)
 {
-    const auto posts = Db::readRows(PostsSql + QStringLiteral(" AND 岗位员工new.岗位代号 = ?"),
-                                    {employeeCode, postCode}, postColumns());
-    if (posts.isEmpty())
-        return std::nullopt;
-    return posts.front();
+    return Db::readOneRow(PostsSql + QStringLiteral(" AND 岗位员工new.岗位代号 = ?"), {employeeCode, postCode},
+                          postColumns());
 }
 
 QString postEntry(const LoginPost& post)

@@ -75,9 +75,7 @@ void DesignerModel::setUpGrids()
     for (ItemKind kind : {ItemKind::Line, ItemKind::Text, ItemKind::Field}) {
         FlexGrid* g = grid(kind);
         Forms::setHeaders(*g, designHeaders(kind));
-        g->setRows(1);
-        g->setFixedRows(1);
-        g->setFixedCols(1);
+        Forms::headerRowOnly(*g, 1);
         for (int c = 0; c < g->Cols(); ++c) {
             switch (designColumn(kind, c).fit) {
             case ColumnFit::Caption:

@@ -108,9 +108,7 @@ void frm财务凭证打印::Form_Load()
         // every heading centred; the header row only.
         Forms::setHeaders(*MSFlexGrid1, approvalColumns(),
                           {.width = Forms::HeaderSetUp::Width::Measured, .padding = 120});
-        MSFlexGrid1->setRows(1);
-        MSFlexGrid1->setFixedRows(1);
-        MSFlexGrid1->setFixedCols(0);
+        Forms::headerRowOnly(*MSFlexGrid1, 0);
     } catch (const std::exception& e) {
         Vouchers::showErrorBox(e);
     }

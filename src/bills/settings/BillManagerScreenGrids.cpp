@@ -58,9 +58,7 @@ void frm票据管理人员设置::prepareGrid(int which, const QString& header)
     s.columns = managedColumns(header);
     grid->setGridFont(font());
     setHeaders(*grid, s.columns, {.width = HeaderSetUp::Width::Kept});
-    grid->setFixedCols(1);
-    grid->setRows(1);
-    grid->setFixedRows(1);
+    headerRowOnly(*grid, 1);
     // The blanks of the header make the display column as wide as the grid
     // beside the number column and a scroll bar.
     const auto whole = GridWidths::Measure::WholePixels;

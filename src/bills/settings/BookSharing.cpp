@@ -10,9 +10,7 @@ namespace BillsSettings {
 
 namespace {
 
-struct Department {
-    QString code, name;
-};
+using Department = IssuingDepartment;
 
 QStringList texts(const std::vector<Department>& departments)
 {
@@ -24,15 +22,20 @@ QStringList texts(const std::vector<Department>& departments)
 
 } // namespace
 
-QStringList issuingDepartmentItems()
+std::vector<IssuingDepartment> issuingDepartments()
 {
     static const Db::Columns<Department> columns{
         Db::column("职能部门编号", &Department::code),
         Db::column("职能部门名称", &Department::name),
     };
-    return texts(Db::readVector(QStringLiteral("SELECT ") + columns.select() +
-                                    QStringLiteral(" FROM 职能部门new WHERE 发票领用 = 1 ORDER BY 职能部门编号"),
-                                {}, columns));
+    return Db::readVector(QStringLiteral("SELECT ") + columns.select() +
+                              QStringLiteral(" FROM 职能部门new WHERE 发票领用 = 1 ORDER BY 职能部门编号"),
+                          {}, columns);
+}
+
+QStringList issuingDepartmentItems()
+{
+    return texts(issuingDepartments());
 }
 
 QStringList sharingItems(const QString& issuingCode)

@@ -5,11 +5,18 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace BillsSettings {
 
-// The issuing departments (发票领用 = 1, ended ones too) as "code name"
-// items, by code.
+struct IssuingDepartment {
+    QString code;
+    QString name;
+};
+// The departments that receive bill books (发票领用 = 1, ended ones too),
+// by code.
+std::vector<IssuingDepartment> issuingDepartments();
+// The same as "code name" items.
 QStringList issuingDepartmentItems();
 
 // The sharing departments of the issuing department that the department

@@ -17,12 +17,6 @@
 
 namespace BillsSettings {
 
-// The rows Db::readRows gives, as the lists these functions return.
-template <class T> std::vector<T> toVector(const QList<T>& list)
-{
-    return std::vector<T>(list.begin(), list.end());
-}
-
 // The bill-type codes a group handles, in stored order (a code stored
 // twice comes twice).
 QStringList groupBillTypeCodes(int groupId);

@@ -1,5 +1,6 @@
 #include "bills/stats/HeldBooksScreen.h"
 
+#include "bills/settings/BookSharing.h"
 #include "bills/stats/Stats.h"
 #include "bills/stats/StatsCommon.h"
 
@@ -78,9 +79,9 @@ void frm管理处现有票据查询::Form_Load()
     fixDialogFrame(this, 10440, 6660);
     Connection::CenterForm(this);
     try {
-        const QList<Department> departments = readIssuingDepartments();
+        const std::vector<BillsSettings::IssuingDepartment> departments = BillsSettings::issuingDepartments();
         Combo1->clear();
-        for (const Department& d : departments)
+        for (const BillsSettings::IssuingDepartment& d : departments)
             Combo1->addItem(d.code + QLatin1Char(' ') + d.name, d.code);
         Combo1->setCurrentIndex(-1);
     } catch (const Db::DbError& e) {

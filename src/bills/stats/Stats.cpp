@@ -244,17 +244,6 @@ std::vector<QStringList> summaryRows(const std::vector<SummaryDepartment>& depar
     return rows;
 }
 
-QList<Department> readIssuingDepartments()
-{
-    static const Db::Columns<Department> columns{
-        Db::column("职能部门编号", &Department::code),
-        Db::column("职能部门名称", &Department::name),
-    };
-    return Db::readRows(QStringLiteral("SELECT ") + columns.select() +
-                            QStringLiteral(" FROM 职能部门new WHERE 发票领用 = 1 ORDER BY 职能部门编号"),
-                        {}, columns);
-}
-
 QList<HeldBook> readHeldBooks(const QString& departmentCode)
 {
     return Db::readRows(heldBooksSql(), {departmentCode, BillsStock::Issued}, heldBookColumns());

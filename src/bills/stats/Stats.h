@@ -83,12 +83,7 @@ std::vector<QStringList> summaryRows(const std::vector<SummaryDepartment>& depar
 
 // ---- Books a department holds ----
 
-struct Department {
-    QString code;
-    QString name;
-};
-// Departments that may receive bill books (发票领用 = 1), by code.
-QList<Department> readIssuingDepartments();
+// The departments to choose from are BillsSettings::issuingDepartments.
 
 // One held book: type name, book number, stock-in and issue day, its first
 // and last bill number and the number of bills (none when not stored).

@@ -153,14 +153,11 @@ std::vector<BookRow> listBooks(const BookQuery& query)
 
 std::optional<BookRow> readBook(const QString& number)
 {
-    Db::Query q(bookSelect(QStringLiteral("t.票据类型")) +
-                QStringLiteral(" LEFT JOIN (SELECT 票据类型代号, 票据类型 FROM 票据类型 UNION ALL"
-                               " SELECT 编号字, 格式名称 FROM 票据自定义格式 WHERE 票据管理 = 1) t"
-                               " ON t.票据类型代号 = bk.票据类型编号 WHERE bk.入库单编号 = ?"));
-    q.run(number);
-    if (!q.next())
-        return std::nullopt;
-    return bookColumns().read(q);
+    return Db::readOneRow(bookSelect(QStringLiteral("t.票据类型")) +
+                              QStringLiteral(" LEFT JOIN (SELECT 票据类型代号, 票据类型 FROM 票据类型 UNION ALL"
+                                             " SELECT 编号字, 格式名称 FROM 票据自定义格式 WHERE 票据管理 = 1) t"
+                                             " ON t.票据类型代号 = bk.票据类型编号 WHERE bk.入库单编号 = ?"),
+                          {number}, bookColumns());
 }
 
 qint64 insertBills(const QString& book, const QString& first, const QString& last, const Money& faceValue,

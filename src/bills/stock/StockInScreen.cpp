@@ -242,9 +242,7 @@ void frm票据入库::Form_Load()
     // Every header centred, each column starting as wide as its header and
     // blanks in the grid's font; the header row only.
     setHeaders(*MSFlexGrid1, bookColumns(), {.width = HeaderSetUp::Width::Measured, .padding = 90});
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(1);
+    headerRowOnly(*MSFlexGrid1, 1);
     dtDate->setDate(QDate::currentDate());
     DTPicker1->setDate(QDate::currentDate());
     DTPicker2->setDate(QDate::currentDate());

@@ -358,11 +358,16 @@ Query& Query::bind(const QVariant& v)
     return *this;
 }
 
-QVariant amountValue(const Money& m)
+QVariant amountValue(const Money& m, Dialect d)
 {
-    if (!m.storableOn(shared().dialect()))
+    if (!m.storableOn(d))
         throw DbError(outOfRangeText(FigureWord::Amount), -1, DbError::AmountOutOfRange);
     return QVariant(m.toSqlText());
+}
+
+QVariant amountValue(const Money& m)
+{
+    return amountValue(m, shared().dialect());
 }
 
 QVariant amountValue(const std::optional<Money>& m)
@@ -372,9 +377,7 @@ QVariant amountValue(const std::optional<Money>& m)
 
 Query& Query::bind(const Money& m)
 {
-    if (!m.storableOn(conn_.dialect()))
-        throw DbError(outOfRangeText(FigureWord::Amount), -1, DbError::AmountOutOfRange);
-    values_.push_back(QVariant(m.toSqlText()));
+    values_.push_back(amountValue(m, conn_.dialect()));
     return *this;
 }
 

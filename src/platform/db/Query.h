@@ -43,9 +43,11 @@ struct Statement {
     std::optional<QString> serverText;
 };
 
-// An amount as a value to bind among others (its decimal text), refused as
-// Query::bind(Money) refuses one the shared connection's database cannot keep
-// exactly; none is Null.
+// An amount as a value to bind among others (its decimal text), refused
+// with AmountOutOfRange where the database of `d` (by default the shared
+// connection's) cannot keep it exactly; none is Null. Query::bind(Money)
+// binds through it.
+QVariant amountValue(const Money& m, Dialect d);
 QVariant amountValue(const Money& m);
 QVariant amountValue(const std::optional<Money>& m);
 
@@ -246,38 +248,15 @@ template <typename... Ts> QVariant scalar(const Statement& sql, const Ts&... vs)
     return scalar(q);
 }
 
-// Every row of a query, each turned into a value by `map` (called with the
-// query on its current row), in the order the query gives.
-template <typename F>
-auto readRows(const Statement& sql, const QVariantList& values, F map, DbConnection& conn = shared())
-    -> QList<std::invoke_result_t<F&, const Query&>>
+// Calls `each` with the query on every row in turn, over a query the
+// caller prepared, bound and ran (a statement run again with other values).
+template <typename F> void forEachRow(Query& q, F&& each)
 {
-    Query q(conn, sql);
-    for (const QVariant& v : values)
-        q.bind(v);
-    q.exec();
-    QList<std::invoke_result_t<F&, const Query&>> out;
     while (q.next())
-        out.push_back(map(static_cast<const Query&>(q)));
-    return out;
+        each(static_cast<const Query&>(q));
 }
 
-// The same rows in a std::vector, for rules that hand on a vector of a row type.
-template <typename F>
-auto readVector(const Statement& sql, const QVariantList& values, F map, DbConnection& conn = shared())
-    -> std::vector<std::invoke_result_t<F&, const Query&>>
-{
-    Query q(conn, sql);
-    for (const QVariant& v : values)
-        q.bind(v);
-    q.exec();
-    std::vector<std::invoke_result_t<F&, const Query&>> out;
-    while (q.next())
-        out.push_back(map(static_cast<const Query&>(q)));
-    return out;
-}
-
-// Calls `each` with the query on every row in turn, for folding rows into
+// The same over a statement run here with `values`, for folding rows into
 // sums, maps or a grid without a list in between.
 template <typename F>
 void forEachRow(const Statement& sql, const QVariantList& values, F each, DbConnection& conn = shared())
@@ -286,15 +265,30 @@ void forEachRow(const Statement& sql, const QVariantList& values, F each, DbConn
     for (const QVariant& v : values)
         q.bind(v);
     q.exec();
-    while (q.next())
-        each(static_cast<const Query&>(q));
+    forEachRow(q, each);
 }
-// The same over a query the caller prepared, bound and ran (a statement
-// run again with other values).
-template <typename F> void forEachRow(Query& q, F each)
+
+// Every row of a query, each turned into a value by `map` (called with the
+// query on its current row), in the order the query gives.
+template <typename F>
+auto readRows(const Statement& sql, const QVariantList& values, F map, DbConnection& conn = shared())
+    -> QList<std::invoke_result_t<F&, const Query&>>
 {
-    while (q.next())
-        each(static_cast<const Query&>(q));
+    QList<std::invoke_result_t<F&, const Query&>> out;
+    forEachRow(
+        sql, values, [&](const Query& q) { out.push_back(map(q)); }, conn);
+    return out;
+}
+
+// The same rows in a std::vector, for rules that hand on a vector of a row type.
+template <typename F>
+auto readVector(const Statement& sql, const QVariantList& values, F map, DbConnection& conn = shared())
+    -> std::vector<std::invoke_result_t<F&, const Query&>>
+{
+    std::vector<std::invoke_result_t<F&, const Query&>> out;
+    forEachRow(
+        sql, values, [&](const Query& q) { out.push_back(map(q)); }, conn);
+    return out;
 }
 
 // Runs one INSERT of one row into a table with an identity column and

@@ -75,6 +75,15 @@ template <class Row> void setHeaders(FlexGrid& grid, const ListColumns<Row>& col
     }
 }
 
+// The grid down to its header row, that row fixed, with `fixedCols` fixed
+// columns: a list set up before its rows are read.
+inline void headerRowOnly(FlexGrid& grid, int fixedCols)
+{
+    grid.setRows(1);
+    grid.setFixedRows(1);
+    grid.setFixedCols(fixedCols);
+}
+
 // Widens the fitted columns to the texts found, never narrowing, then
 // narrows the columns fitted within the view as far as the view needs.
 template <class Row>

@@ -123,9 +123,7 @@ frm票据详细::frm票据详细()
     buildDetailPanel();
 
     setHeaders(*MSFlexGrid3, billColumns(), MeasuredHeaders);
-    MSFlexGrid3->setRows(1);
-    MSFlexGrid3->setFixedRows(1);
-    MSFlexGrid3->setFixedCols(1);
+    headerRowOnly(*MSFlexGrid3, 1);
     MSFlexGrid3->setSelectionMode(flexSelectionByRow);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -177,9 +175,7 @@ void frm票据详细::buildPanels()
     MSFlexGrid1->setWordWrap(true);
     // No item columns until a book's layout gives them.
     setHeaders(*MSFlexGrid1, HeaderColumns{{QString(), flexAlignLeftCenter, WidthRule::fixed(0), {}}}, MeasuredHeaders);
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(0);
+    headerRowOnly(*MSFlexGrid1, 0);
     QFont big = Label1[12]->font();
     big.setPointSize(26);
     big.setBold(true);
@@ -214,9 +210,7 @@ void frm票据详细::buildDetailPanel()
     Command4 = button(Picture3, "Command4", "关闭", {6540, 5190, 1155, 375});
     setCloseButton(Picture3, Command4);
     setHeaders(*MSFlexGrid2, detailColumns(), MeasuredHeaders);
-    MSFlexGrid2->setRows(1);
-    MSFlexGrid2->setFixedRows(1);
-    MSFlexGrid2->setFixedCols(2);
+    headerRowOnly(*MSFlexGrid2, 2);
     Picture3->hide();
 }
 
@@ -265,9 +259,7 @@ void frm票据详细::applyLayout(const BookLayout& layout)
     // One more column without header closes the row.
     design.push_back({QString(), flexAlignLeftCenter, WidthRule::fixed(0), {}});
     setHeaders(*MSFlexGrid1, design, MeasuredHeaders);
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(0);
+    headerRowOnly(*MSFlexGrid1, 0);
     for (int c = 0; c < static_cast<int>(columns_.size()); ++c)
         if (columns_[static_cast<size_t>(c)].name == QStringLiteral("摘要")) {
             summaryCol_ = c;
