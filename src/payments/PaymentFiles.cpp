@@ -1,6 +1,5 @@
 #include "payments/PaymentFiles.h"
 
-#include "payments/PendingLists.h"
 #include "platform/App.h"
 #include "platform/TextFile.h"
 #include "platform/db/Columns.h"
@@ -57,10 +56,15 @@ QString rule()
 
 QString filePrefix(FileKind k)
 {
-    for (Mode m : AllModes)
-        if (modeInfo(m).fileKind == k)
-            return modeInfo(m).filePrefix;
-    return QString();
+    switch (k) {
+    case FileKind::Cash:
+        return QStringLiteral("现金_");
+    case FileKind::Transfer:
+        return QStringLiteral("转账_");
+    case FileKind::Cheque:
+        break;
+    }
+    return QStringLiteral("支票_");
 }
 
 QString paymentFilePath(FileKind k, const QString& stamp)

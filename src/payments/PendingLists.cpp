@@ -171,8 +171,7 @@ ModeInfo makeInfo(Mode m)
          .paidOnPicker = true,
          .numberYearOfPicker = false,
          .printMode = QStringLiteral("现金"),
-         .fileKind = FileKind::Cash,
-         .filePrefix = QStringLiteral("现金_")},
+         .fileKind = FileKind::Cash},
         {.payMode = QStringLiteral("支票"),
          .tabCaption = QStringLiteral("支票支付"),
          .listError = QStringLiteral("支票支付报销单列表出错！"),
@@ -194,8 +193,7 @@ ModeInfo makeInfo(Mode m)
          .paidOnPicker = false,
          .numberYearOfPicker = true,
          .printMode = QStringLiteral("支票支付"),
-         .fileKind = FileKind::Cheque,
-         .filePrefix = QStringLiteral("支票_")},
+         .fileKind = FileKind::Cheque},
         {.payMode = QStringLiteral("银行-网上银行"),
          .tabCaption = QStringLiteral("网上银行"),
          .listError = QStringLiteral("网银支付报销单列表出错！"),
@@ -217,8 +215,7 @@ ModeInfo makeInfo(Mode m)
          .paidOnPicker = true,
          .numberYearOfPicker = false,
          .printMode = QStringLiteral("网上银行"),
-         .fileKind = FileKind::Transfer,
-         .filePrefix = QStringLiteral("转账_")},
+         .fileKind = FileKind::Transfer},
     };
     ModeInfo info = infos[int(m)];
     info.cols = int(pendingColumns(m).size());

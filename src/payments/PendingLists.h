@@ -94,10 +94,9 @@ struct ModeInfo {
     QDateTime ConfirmDates::*picker;
     bool paidOnPicker;
     bool numberYearOfPicker;
-    // The mode the voucher print is given, and the payment file.
+    // The mode the voucher print is given, and the payment file's kind.
     QString printMode;
     FileKind fileKind;
-    QString filePrefix; // "现金_", "支票_", "转账_"
 };
 const ModeInfo& modeInfo(Mode m);
 

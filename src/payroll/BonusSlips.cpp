@@ -17,13 +17,18 @@ QVariant textOrNull(const QString& s)
     return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
 }
 
-// A column of a figure that may be Null (none).
+// A figure that may be Null (none), as the history lists show it.
+std::optional<Money> amountAt(const Db::Query& q, int at)
+{
+    return q.isNull(at) ? std::nullopt : q.money(at).amount();
+}
+
+// A column of such a figure.
 template <typename Row>
 typename Db::Columns<Row>::Column optionalAmount(const char* sql, std::optional<Money> Row::*member)
 {
-    return Db::column<Row>(QString::fromUtf8(sql), [member](Row& r, const Db::Query& q, int at) {
-        r.*member = q.isNull(at) ? std::nullopt : q.money(at).amount();
-    });
+    return Db::column<Row>(QString::fromUtf8(sql),
+                           [member](Row& r, const Db::Query& q, int at) { r.*member = amountAt(q, at); });
 }
 
 struct SlipTaken {
@@ -414,9 +419,8 @@ Db::Columns<ListedEmployee> listedEmployeeColumns(bool detailed)
 {
     using L = ListedEmployee;
     using E = PaidEmployee;
-    const auto amount = Db::column<L>(QStringLiteral("d.金额"), [](L& l, const Db::Query& q, int at) {
-        l.e.amount = q.isNull(at) ? std::nullopt : q.money(at).amount();
-    });
+    const auto amount =
+        Db::column<L>(QStringLiteral("d.金额"), [](L& l, const Db::Query& q, int at) { l.e.amount = amountAt(q, at); });
     std::vector<Db::Columns<L>::Column> columns{
         Db::column("d.部门编号", &L::e, &E::deptCode),
         Db::column("d.部门名称", &L::e, &E::deptName),
