@@ -199,13 +199,21 @@ private slots:
                            " WHERE 职能部门编号 = 'D0102'"));
         auto* s = open();
         QVERIFY(s);
+        // The width the tree gives its widest node shown.
+        const auto fitted = [](QTreeWidget* t) {
+            const int was = t->columnWidth(0);
+            t->resizeColumnToContents(0);
+            const int width = t->columnWidth(0);
+            t->setColumnWidth(0, was);
+            return width;
+        };
         for (QTreeWidget* t : {s->TreeView1, s->TreeView2}) {
             QTreeWidgetItem* root = DeptTree::findKey(t, QStringLiteral("$D01"));
             QVERIFY(root);
-            QCOMPARE(t->columnWidth(0), t->sizeHintForColumn(0));
             const int closed = t->columnWidth(0);
+            QCOMPARE(closed, fitted(t));
             t->expandItem(root);
-            QCOMPARE(t->columnWidth(0), t->sizeHintForColumn(0));
+            QCOMPARE(t->columnWidth(0), fitted(t));
             QVERIFY(t->columnWidth(0) > std::max(closed, t->viewport()->width()));
             t->collapseItem(root);
             QCOMPARE(t->columnWidth(0), closed);
