@@ -166,6 +166,11 @@ void frm报销支付确认单::Form_Activate()
         return;
     activated_ = true;
     ShouNotesToList();
+    // The list is the screen's first control: it opens on its newest
+    // record, shown, whether or not the window is active yet (an item
+    // view lights its first entry only as the focus comes in).
+    if (List1->count() > 0)
+        List1->setCurrentRow(0);
     if (Tag == QStringLiteral("现金"))
         MSFlexGrid1->raise();
     else if (Tag == QStringLiteral("转账"))

@@ -206,6 +206,12 @@ void frm奖金财务处理::buildHistory(const QFont& screenFont)
         setCloseButton(pane, Command9);
     for (int i = 0; i < 2; ++i)
         Command7[i]->setArrowType(Qt::DownArrow);
+    // One caption stands over both dates: each box and its calendar
+    // button is read by its own end of the range.
+    Text3[0]->setAccessibleName(QStringLiteral("支付日期 从"));
+    Text3[1]->setAccessibleName(QStringLiteral("支付日期 至"));
+    Command7[0]->setAccessibleName(QStringLiteral("选择起始日期"));
+    Command7[1]->setAccessibleName(QStringLiteral("选择截止日期"));
     batches_.attach(MSFlexGrid2);
     slips_.attach(MSFlexGrid3);
     detailed_.attach(MSFlexGrid5);

@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace Forms {
@@ -250,6 +251,7 @@ public:
         connect(this, &QListWidget::itemClicked, this, [this] { moved_ = false; });
     }
 
+    bool dropDown() const { return dropDown_; }
     // A drop-down opened with no current item lights its first; left
     // without taking, none is current again.
     void lightFirst()
@@ -603,6 +605,52 @@ bool linkCaption(QWidget* box, Where where)
     return caption;
 }
 
+// The name a box is read by: its own, else its caption's.
+QString nameOf(const QWidget* box)
+{
+    if (!box->accessibleName().isEmpty())
+        return box->accessibleName();
+    const QLabel* l = buddyLabelOf(box);
+    return l ? captionText(l) : QString();
+}
+
+// A picker opened from a box (a drop-down tree or list, a calendar) stands on its
+// edge, under it or over it, its left edge nearest the box's: with no
+// caption of its own it is read by the box's name, the caption the two
+// share. A calendar serving two boxes takes the name of the one it opened
+// from each time it shows.
+void nameAfterItsBox(QWidget* picker)
+{
+    auto* tree = dynamic_cast<TreeView*>(picker);
+    auto* list = dynamic_cast<ListBox*>(picker);
+    auto* calendar = qobject_cast<QCalendarWidget*>(picker);
+    Screens::Screen* screen = Screens::screenOf(picker);
+    if ((!tree || !tree->dropDown()) && (!list || !list->dropDown()) && !calendar)
+        return;
+    if (!screen)
+        return;
+    QWidget* root = screen->widget();
+    const QRect d(picker->mapTo(root, QPoint(0, 0)), picker->size());
+    QWidget* from = nullptr;
+    for (QWidget* box : root->findChildren<QWidget*>()) {
+        if (box == picker || picker->isAncestorOf(box) || !isNamedBox(box) || !box->isVisible() ||
+            nameOf(box).isEmpty())
+            continue;
+        const QRect b(box->mapTo(root, QPoint(0, 0)), box->size());
+        const bool across = d.left() <= b.right() && b.left() <= d.right();
+        const bool onEdge = std::abs(d.top() - b.bottom() - 1) <= 2 || std::abs(b.top() - d.bottom() - 1) <= 2;
+        if (across && onEdge &&
+            (!from || std::abs(b.left() - d.left()) < std::abs(from->mapTo(root, QPoint(0, 0)).x() - d.left())))
+            from = box;
+    }
+    if (!from)
+        return;
+    picker->setAccessibleName(nameOf(from));
+    if (calendar)
+        if (auto* days = calendar->findChild<QAbstractItemView*>())
+            days->setAccessibleName(nameOf(from));
+}
+
 } // namespace
 
 void giveDefaults(QWidget* control)
@@ -624,6 +672,8 @@ void giveDefaults(QWidget* control)
         if (!l->objectName().startsWith(QLatin1String("qt_")))
             showValues(l);
     }
+    if (qobject_cast<QCalendarWidget*>(control) && control->isVisible())
+        nameAfterItsBox(control);
     // A box made after its screen loaded, or hidden as it loaded, is
     // linked to its caption as it shows (not while the screen is built:
     // its load links them all at once).
@@ -653,6 +703,9 @@ void linkCaptions(QWidget* root)
         for (QWidget* box : std::as_const(boxes))
             if (!hasName(box))
                 linkCaption(box, where);
+    for (QWidget* box : std::as_const(boxes))
+        if (!hasName(box))
+            nameAfterItsBox(box);
 }
 
 void openOnCurrentEntry(QWidget* shownWindow)

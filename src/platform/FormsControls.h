@@ -136,8 +136,10 @@ void giveButtonsKeys(QWidget* root);
 // combo or date box, a grid); a list or a tree, whose reader reads no
 // buddy, and a box after the check box that switches it on take the
 // caption's text as their name. A box with a name of its own (an
-// accessible name, a buddy) keeps it; a caption names one box. A box
-// hidden now is linked as it shows (giveDefaults).
+// accessible name, a buddy) keeps it; a caption names one box, so a
+// drop-down picker that finds none of its own is read by the name of the
+// box it opens from (on whose edge it stands). A box hidden now is linked
+// as it shows (giveDefaults).
 void linkCaptions(QWidget* root);
 // A drop-down list that opens (a combo box's) opens on its current entry,
 // or on its first with none: Down then Enter takes the entry after it.

@@ -97,6 +97,9 @@ frm打印预览::frm打印预览()
 
     Picture2 = named(new Draw::PictureBox(Picture1), QStringLiteral("Picture2"));
     Picture2->setSizeTwips(PageWidth, PageHeight);
+    // A slip longer than the page lengthens it, every line kept.
+    Picture2->setGrowsDown(true);
+    Picture2->installEventFilter(this);
 
     VScroll1 = named(new QScrollBar(Qt::Vertical, Picture1), QStringLiteral("VScroll1"));
     VScroll1->setMinimum(0);
@@ -129,6 +132,7 @@ void frm打印预览::Form_Activate()
 frm打印预览* frm打印预览::BeginPreview()
 {
     auto* f = Screens::show<frm打印预览>();
+    f->Picture2->setSizeTwips(PageWidth, PageHeight);
     f->Picture2->Cls();
     return f;
 }
@@ -163,8 +167,9 @@ void frm打印预览::Picture1_Resize()
     const int innerHeight = toTwips(Picture1->height());
     Picture2->move(toPixels((innerWidth - PageWidth) / 2), 0);
     VScroll1->setGeometry(toPixels(innerWidth - ScrollWidth), 0, toPixels(ScrollWidth), Picture1->height());
-    if (PageHeight > innerHeight) {
-        VScroll1->setMaximum(static_cast<int>(std::lround(PageHeight - innerHeight)));
+    const double pageHeight = Picture2->heightTwips();
+    if (pageHeight > innerHeight) {
+        VScroll1->setMaximum(static_cast<int>(std::lround(pageHeight - innerHeight)));
         VScroll1->setMinimum(0);
         VScroll1->setValue(0);
         VScroll1->show();
@@ -235,7 +240,7 @@ void frm打印预览::showEvent(QShowEvent* event)
 
 bool frm打印预览::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Picture1 && event->type() == QEvent::Resize)
+    if ((watched == Picture1 || watched == Picture2) && event->type() == QEvent::Resize)
         Picture1_Resize();
     // The tag may have changed since the frame was shown: the button is
     // brought up to date before the user can reach it.

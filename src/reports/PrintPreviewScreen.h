@@ -32,7 +32,7 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
 
-    // The page: 210 x 290 mm, in twips.
+    // The page: 210 x 290 mm, in twips; a longer slip lengthens it.
     static constexpr double PageWidth = 11906;
     static constexpr double PageHeight = 16441;
 

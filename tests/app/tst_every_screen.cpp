@@ -35,6 +35,7 @@
 #include "shell/BookHandOffs.h"
 #include "shell/Commands.h"
 #include "shell/Formats.h"
+#include "shell/GroupTree.h"
 #include "shell/LoginRecord.h"
 #include "shell/MainWindow.h"
 
@@ -124,6 +125,22 @@ void takeLeavesUntilListed(const QString& tree, const QString& list)
         }
     }
 }
+// Takes a department from a drop-down picker by the keys: Space on the
+// button that opens it, Down to the department's node, Enter.
+void takeDepartment(const QString& opener, const QString& tree, const QString& code)
+{
+    QWidget* w = activeScreen();
+    auto* b = w ? w->findChild<QAbstractButton*>(opener) : nullptr;
+    auto* t = w ? w->findChild<QTreeWidget*>(tree) : nullptr;
+    if (!b || !t)
+        return;
+    b->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(b, Qt::Key_Space);
+    for (int i = 0; i < t->topLevelItemCount() && t->currentItem() && DeptTree::departmentOf(t->currentItem()) != code;
+         ++i)
+        QTest::keyClick(t, Qt::Key_Down);
+    QTest::keyClick(t, Qt::Key_Return);
+}
 Open filled(const QString& command, const std::function<void()>& fill)
 {
     return [command, fill] {
@@ -141,10 +158,15 @@ const std::map<QString, Open>& openers()
         // Screens whose lists fill as the clerk chooses: a group, a type.
         {QStringLiteral("票据领用"),
          filled(QStringLiteral("票据领用"), [] { chooseItem(QStringLiteral("Combo1"), -1); })},
+        // The demo's issued books are none used up: the clerk unticks
+        // 已使用完 and takes 华庭 (two books) in the department picker.
         {QStringLiteral("票据核销"), filled(QStringLiteral("票据核销"),
                                             [] {
                                                 chooseItem(QStringLiteral("Combo3"));
                                                 chooseItem(QStringLiteral("Combo1"));
+                                                press(QStringLiteral("Check4"));
+                                                takeDepartment(QStringLiteral("Command6"), QStringLiteral("TreeView1"),
+                                                               QStringLiteral("D02"));
                                             })},
         {QStringLiteral("收入凭证审核"), filled(QStringLiteral("收入凭证审核"),
                                                 [] {
@@ -992,6 +1014,9 @@ bool followOpeners(const QString& entry, QWidget* w, const CheckOpened& check, Q
     // From the last one made back: a query at the top would empty the list
     // the buttons below it act on. 退出 and 关闭 close the screen.
     const QList<QAbstractButton*> made = actionButtons(w);
+    // What a button shows (a drop-down, a panel) reads to a screen reader
+    // as the rest of the screen, read before any was pressed, does.
+    QStringList read = accessibleFaults(w);
     for (auto it = made.crbegin(); it != made.crend(); ++it) {
         const QString text = (*it)->text().simplified().remove(QLatin1Char(' '));
         if (text != QStringLiteral("退出") && text != QStringLiteral("关闭"))
@@ -1063,6 +1088,11 @@ bool followOpeners(const QString& entry, QWidget* w, const CheckOpened& check, Q
         if (!w->isActiveWindow())
             QApplication::setActiveWindow(w->window());
         QApplication::processEvents();
+        for (const QString& f : accessibleFaults(w))
+            if (!read.contains(f)) {
+                read << f;
+                faults << QStringLiteral("%1: shows %2").arg(by, f);
+            }
         // The panels it showed.
         for (QWidget* p : panelsShown(w, visibleBefore)) {
             // (One of a view that closed with the one before.)
@@ -1288,6 +1318,20 @@ std::function<QString(QWidget*)> gridAt(int row, int col)
     };
 }
 
+// 票据核销 lists the books of the department `code`, `rows` of them.
+std::function<QString(QWidget*)> departmentListed(const QString& code, int rows)
+{
+    return [code, rows](QWidget* w) {
+        const QString shown = control<QLineEdit>(w, QStringLiteral("Text10"))->text();
+        auto* grid = control<FlexGrid>(w, QStringLiteral("MSFlexGrid1"));
+        if (!shown.startsWith(code + QLatin1Char(' ')))
+            return QStringLiteral("the department box holds \"%1\", not %2").arg(shown, code);
+        return grid->Rows() - grid->FixedRows() == rows
+                   ? QString()
+                   : QStringLiteral("%1 books listed, not %2").arg(grid->Rows() - grid->FixedRows()).arg(rows);
+    };
+}
+
 const std::map<QString, FocusCase>& focusCases()
 {
     static const std::map<QString, FocusCase> cases = {
@@ -1363,6 +1407,27 @@ const std::map<QString, FocusCase>& focusCases()
            {QStringLiteral("Space"), QStringLiteral("Picture1")},
            {QStringLiteral("focus:Command6"), QStringLiteral("Command6")},
            {QStringLiteral("Space"), QStringLiteral("Command7")}}}},
+        // Filled for 华庭 (D02) by the entry's picker; the arrows only move
+        // in it, Escape leaves the department taken, Enter takes the one lit.
+        {QStringLiteral("票据核销 department picker"),
+         {QStringLiteral("票据核销"),
+          {},
+          {{QStringLiteral("focus:Command6"), QStringLiteral("Command6")},
+           {QStringLiteral("Space"), QStringLiteral("TreeView1"),
+            [](QWidget* w) {
+                auto* tree = control<QTreeWidget>(w, QStringLiteral("TreeView1"));
+                const QString name = QAccessible::queryAccessibleInterface(tree)->text(QAccessible::Name);
+                if (name != QStringLiteral("部门"))
+                    return QStringLiteral("the picker reads \"%1\", not 部门").arg(name);
+                return tree->currentItem() && DeptTree::departmentOf(tree->currentItem()) == QLatin1String("D02")
+                           ? QString()
+                           : QStringLiteral("the picker opened off the department taken");
+            }},
+           {QStringLiteral("Down"), QStringLiteral("TreeView1")},
+           {QStringLiteral("Escape"), QStringLiteral("Command6"), departmentListed(QStringLiteral("D02"), 2)},
+           {QStringLiteral("Space"), QStringLiteral("TreeView1")},
+           {QStringLiteral("Down"), QStringLiteral("TreeView1")},
+           {QStringLiteral("Enter"), QStringLiteral("Command6"), departmentListed(QStringLiteral("D0201"), 2)}}}},
         {QStringLiteral("票据详细 detail panel"),
          {QStringLiteral("frm票据详细"),
           {},

@@ -217,6 +217,10 @@ private slots:
         QVERIFY(s->Option1[3]->isChecked());
         QCOMPARE(s->Combo1->count(), column("SELECT COUNT(*) FROM 职能部门new").value(0).toInt());
         QCOMPARE(s->List1->item(0)->text(), online(2) + " [" + QDate::currentDate().toString("yyyy/MM/dd") + "]");
+        // On its newest record, shown, with or without the focus yet.
+        QCOMPARE(s->List1->currentRow(), 0);
+        QCOMPARE(s->Label2[0]->text(), online(2));
+        QVERIFY(s->MSFlexGrid2->isVisible() && s->MSFlexGrid2->Rows() > 1);
 
         // Reopened while open: no query, the list stays.
         f->exec("UPDATE 报销支付确认单 SET 支付日期 = date('now','-1 days') WHERE 报销支付单编号 = '" + cash(2) + "';");

@@ -118,6 +118,8 @@ frm票据核销::frm票据核销()
     Command5 = button(this, QStringLiteral("Command5"), QStringLiteral("编辑字"), {13650, 60, 1000, 360});
     Picture1 = panel(this, QStringLiteral("Picture1"), {11490, 30, 3180, 420}, PanelLook::Box, true);
     Text9 = textBox(Picture1, QStringLiteral("Text9"), {60, 45, 1980, 300});
+    // The panel holds no caption: the box is the record number's prefix.
+    Text9->setAccessibleName(QStringLiteral("核销记录编号字"));
     Command7 = button(Picture1, QStringLiteral("Command7"), QStringLiteral("确定"), {2100, 30, 1000, 360});
     // A panel shown over the list with no close button of its own.
     Forms::setCloseButton(Picture1, nullptr);

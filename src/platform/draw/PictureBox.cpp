@@ -6,12 +6,26 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
 
 namespace Draw {
 
 namespace {
 // 96 dots per inch: a pixel is 15 twips.
 constexpr int DotsPerMeter = 3780;
+
+// A growing box keeps this much below what was drawn, and grows in whole
+// steps of it: a long slip does not copy its image at every line.
+constexpr double GrowthStep = 720;
+
+// How far down an operation draws, twips.
+double bottomOf(const Op& op)
+{
+    const double unit = twipsPerUnit(op.scaleMode);
+    if (op.kind == Op::Text)
+        return op.y1 * unit + lineHeightTwips(op.font);
+    return std::max(op.y1, op.y2) * unit;
+}
 } // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
@@ -57,6 +71,11 @@ void PictureBox::setBackColor(const QColor& color)
 void PictureBox::paint(const Op& op)
 {
     ops_.push_back(op);
+    if (growsDown_) {
+        const double bottom = bottomOf(op);
+        if (bottom > heightTwips_)
+            setSizeTwips(widthTwips_, std::ceil((bottom + GrowthStep / 2) / GrowthStep) * GrowthStep);
+    }
     if (image_.isNull())
         return;
     const double unit = twipsPerUnit(op.scaleMode);

@@ -19,6 +19,10 @@ public:
 
     // The box's size in twips; the drawing is kept where it fits.
     void setSizeTwips(double width, double height);
+    // A box that grows down to hold what is drawn below its bottom (a
+    // preview page whose owner draws a slip of any length) instead of
+    // losing it.
+    void setGrowsDown(bool grows) { growsDown_ = grows; }
     double widthTwips() const { return widthTwips_; }
     double heightTwips() const { return heightTwips_; }
 
@@ -49,6 +53,7 @@ protected:
 private:
     double widthTwips_ = 0;
     double heightTwips_ = 0;
+    bool growsDown_ = false;
     QImage image_;
     QColor back_;
     QColor fore_;

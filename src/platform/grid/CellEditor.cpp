@@ -18,6 +18,10 @@ bool plain(const QKeyEvent* k)
     return (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+// Set on an editor the screen gave no name: it is read by the heading of
+// the column it opens in.
+const char* const NamedByColumn = "kitNamedByColumn";
+
 } // namespace
 
 CellEditor::CellEditor(FlexGrid* grid, QWidget* editor, RowLeft rowLeft)
@@ -25,6 +29,8 @@ CellEditor::CellEditor(FlexGrid* grid, QWidget* editor, RowLeft rowLeft)
 {
     editor->installEventFilter(this);
     grid->installEventFilter(this);
+    if (editor->accessibleName().isEmpty())
+        editor->setProperty(NamedByColumn, true);
     // Leaving a row ends its edit: the grid's rows are chosen.
     grid->setChoosesRows(true);
     connect(grid, &FlexGrid::rowChosen, this, [this](int row) {
@@ -58,6 +64,10 @@ void CellEditor::open()
     row_ = grid_->Row();
     col_ = grid_->Col();
     openText_ = grid_->TextMatrix(row_, col_);
+    if (editor_->property(NamedByColumn).toBool()) {
+        const QString heading = grid_->FixedRows() > 0 ? grid_->TextMatrix(0, col_).simplified() : QString();
+        editor_->setAccessibleName(heading.isEmpty() ? grid_->accessibleName() : heading);
+    }
     openKept_ = take_ ? take_(row_) : QVariant();
     // The cell's place, read after it is brought into view, in the
     // editor's parent.

@@ -15,6 +15,7 @@
 #include "bills/issue/IssueScreen.h"
 #include "bills/issue/IssueSlip.h"
 #include "bills/issue/RecordBrowserScreen.h"
+#include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/draw/QtPrinter.h"
 #include "platform/draw/Recorder.h"
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -257,6 +259,10 @@ private:
         return LongValues::BookNumber.chopped(6) + QString("%1").arg(i, 6, 10, QChar('0'));
     }
 
+    // The amounts recordOfLongLines gives its lines in turn; none: the
+    // clerk's 12-digit amount.
+    QStringList lineAmounts_;
+
     // The browser on a record of `n` lines of a clerk's long values (a
     // 40-character department, a 25-character record number, 25-character
     // book numbers, 20-digit bills, 12-digit amounts), clicked; `issue`
@@ -275,8 +281,9 @@ private:
                            " 入库时间, 状态) VALUES (1, '%1', '03', 50, '%4', '%5', '2024-01-10', '领用');"
                            "INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 领用份数, 起始编号, 金额) VALUES"
                            " ('%2', '%1', 50, '%4', %3);")
-                       .arg(longBook(i), LongValues::RecordNumber, LongValues::Amount, LongValues::BillNumber,
-                            QString::number(LongValues::BillNumber.toULongLong() + 49));
+                       .arg(longBook(i), LongValues::RecordNumber,
+                            lineAmounts_.isEmpty() ? LongValues::Amount : lineAmounts_[(i - 1) % lineAmounts_.size()],
+                            LongValues::BillNumber, QString::number(LongValues::BillNumber.toULongLong() + 49));
         f->exec(sql);
         frm票据领用* s = openIssue();
         click(s->Command3);
@@ -827,6 +834,39 @@ private slots:
         QCOMPARE(texts.filter("签字：").size(), 1);
         if (lines == 120 && browser)
             keepPdf(doc, QString("领用清单-%1行-%2").arg(lines).arg(left == Draw::vbPRORLandscape ? "横向" : "纵向"));
+    }
+
+    // A record longer than the preview's page: the page lengthens and
+    // scrolls down to every line and the total, the widest amounts whole;
+    // the next preview starts on a page of its own size.
+    void longRecordPreview()
+    {
+        lineAmounts_ = {LongValues::LargestAmount, LongValues::NineFoldAmount};
+        Frm票据领用记录* b = recordOfLongLines(80);
+        lineAmounts_.clear();
+        click(b->Command6);
+        auto* frame = Screens::existing<frm打印预览>();
+        QVERIFY(frame);
+        const Draw::PictureBox& page = *frame->Picture2;
+        const QStringList faults = printFaults(page);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        const QStringList texts = page.texts();
+        for (int i = 1; i <= 80; ++i)
+            QVERIFY2(texts.contains(longBook(i)), qPrintable(longBook(i)));
+        QVERIFY(texts.contains(LongValues::LargestAmount) && texts.contains(LongValues::NineFoldAmount));
+        QVERIFY(texts.contains("合计" + QString(13, ' ') + "449382715604936.00"));
+        QVERIFY(page.heightTwips() > frm打印预览::PageHeight);
+        QCOMPARE(frame->VScroll1->maximum(),
+                 int(std::lround(page.heightTwips() - Platform::toTwips(frame->Picture1->height()))));
+        keepPdf(page, "领用清单-预览-80行");
+
+        int row = 1;
+        while (b->MSFlexGrid1->TextMatrix(row, 1) == LongValues::RecordNumber)
+            ++row;
+        clickRecord(b->MSFlexGrid1, row);
+        click(b->Command6);
+        QCOMPARE(page.heightTwips(), frm打印预览::PageHeight);
+        QVERIFY(!page.texts().contains(longBook(80)));
     }
 
     // Long values through the three handlers and the preview frame's 打印:

@@ -210,6 +210,8 @@ void frm票据详细::buildDetailPanel()
     // The detail panel covers the line-item panel and the filters.
     Picture3 = panel(this, "Picture3", {3360, 870, 7755, 5670}, PanelLook::Box, true);
     MSFlexGrid2 = flexGrid(Picture3, "MSFlexGrid2", {60, 60, 7635, 5040});
+    // The panel holds no caption: the list is read by what it shows.
+    MSFlexGrid2->setAccessibleName(QStringLiteral("票据明细"));
     Command6 = button(Picture3, "Command6", "输出EXCEL", {5340, 5190, 1155, 375});
     Command4 = button(Picture3, "Command4", "关闭", {6540, 5190, 1155, 375});
     setCloseButton(Picture3, Command4);
