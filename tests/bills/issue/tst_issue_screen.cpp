@@ -246,6 +246,7 @@ private slots:
         QCOMPARE(s->Text5->text(), department);
         QCOMPARE(Dialogs::shownPrompts(), asked);
         QCOMPARE(s->MSFlexGrid1->Rows(), department.isEmpty() ? 1 : 2);
+        saveShot(s, "frm票据领用-税控机-" + keys);
     }
 
     void departmentStaff()
