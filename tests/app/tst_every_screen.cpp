@@ -1428,6 +1428,20 @@ const std::map<QString, FocusCase>& focusCases()
            {QStringLiteral("Space"), QStringLiteral("TreeView1")},
            {QStringLiteral("Down"), QStringLiteral("TreeView1")},
            {QStringLiteral("Enter"), QStringLiteral("Command6"), departmentListed(QStringLiteral("D0201"), 2)}}}},
+        // Opened, the record list has the keys and its newest record shows.
+        {QStringLiteral("支付确认清单查询和打印 opened"),
+         {QStringLiteral("支付确认清单查询和打印"),
+          {},
+          {{QString(), QStringLiteral("List1"),
+            [](QWidget* w) {
+                auto* list = control<QListWidget>(w, QStringLiteral("List1"));
+                const QString shown = control<QLabel>(w, QStringLiteral("Label2_0"))->text();
+                if (list->count() == 0)
+                    return QStringLiteral("no record listed");
+                return list->currentRow() == 0 && list->item(0)->text().startsWith(shown + QStringLiteral(" ["))
+                           ? QString()
+                           : QStringLiteral("row %1 chosen, \"%2\" shown").arg(list->currentRow()).arg(shown);
+            }}}}},
         {QStringLiteral("票据详细 detail panel"),
          {QStringLiteral("frm票据详细"),
           {},

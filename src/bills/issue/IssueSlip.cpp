@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace BillsIssue {
 
@@ -161,6 +162,21 @@ std::vector<RowPlace> placeRows(double pen, double h, size_t count, double heigh
     return places;
 }
 
+// The size the slip's lines print at: that of the surface's font, or
+// smaller on a page narrower than the heading line, or than the label line
+// with the record number after it at the least size, so that both keep to
+// the page's width.
+double bodySize(const Draw::Surface& s, const SlipLayout& layout, const SlipHeader& header)
+{
+    const double w = s.ScaleWidth();
+    const double size = s.FontSize();
+    const double numberAtLeast = s.TextWidth(header.number) * Draw::leastFitSize(s) / size + Draw::fitGap(s);
+    const double scale = std::min({1.0, w / s.TextWidth(layout.heading), (w - numberAtLeast) / s.TextWidth(LabelLine)});
+    // Whole quarter points, as the fitted values take, never below the
+    // least size.
+    return scale < 1 ? std::max(std::floor(size * scale * 4) / 4, Draw::leastFitSize(s)) : size;
+}
+
 } // namespace
 
 SlipLayout issueScreenSlip()
@@ -232,6 +248,9 @@ void drawIssueSlip(Draw::Surface& s, const SlipLayout& layout, const SlipHeader&
     s.Print();
     const double y1 = Draw::roundHalfEven(s.CurrentY());
     s.setFontSize(10.5);
+    // A page narrower than the slip (B5 left in portrait) takes it smaller,
+    // never past its edge.
+    s.setFontSize(bodySize(s, layout, header));
     const double h = s.TextHeight(layout.heading);
     const double third = Draw::roundHalfEven(h) / 3;
     at(0, y1, LabelLine);

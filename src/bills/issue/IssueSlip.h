@@ -65,7 +65,9 @@ MoneyTotal printedTotal(const std::vector<SlipRow>& rows);
 // H/4 below its top, and a page holds at most 50 rows (nothing is repeated
 // on the next page); the closing rule, the totals and the footer each move
 // to a new page when they would pass the bottom; on a page wider than the
-// heading line the numbers that would print smaller take the spare width.
+// heading line the numbers that would print smaller take the spare width,
+// and on one narrower than the slip (B5 left in portrait) its lines print
+// smaller to fit it.
 // Sets no scale, paper or orientation.
 void drawIssueSlip(Draw::Surface& surface, const SlipLayout& layout, const SlipHeader& header,
                    const std::vector<SlipRow>& rows, Draw::Printer* pages = nullptr,

@@ -935,6 +935,50 @@ private slots:
     }
 
     // A 60-row slip printed to PDF in the screenshot folder.
+    // A page narrower than the slip, as a B5 page left in portrait: both
+    // prints take the whole slip smaller to the page's width, every line
+    // once on a page, the widest amounts and their total whole, nothing
+    // over anything or past the page (the page check); landscape keeps its
+    // size.
+    void narrowPaper()
+    {
+        const QString range = LongValues::BillNumber + "-" + QString::number(LongValues::BillNumber.toULongLong() + 49);
+        const SlipHeader h{LongValues::department(), "欧阳某某", "2024-05-03", LongValues::RecordNumber};
+        std::vector<SlipRow> rows;
+        QStringList books;
+        for (int i = 1; i <= 60; ++i) {
+            books << longBook(i);
+            rows.push_back({{QString::number(i), LongValues::billType(), books.back(), "2024/1/10 12:34:56", range,
+                             "50", LongValues::BillNumber},
+                            Money::parse(i % 2 ? LongValues::LargestAmount : LongValues::NineFoldAmount).value()});
+        }
+        for (const int orientation : {Draw::vbPRORPortrait, Draw::vbPRORLandscape})
+            for (const SlipLayout& l : {issueScreenSlip(), browserPrintSlip()}) {
+                Draw::Recorder rec;
+                rec.setPaperSize(Draw::vbPRPSB5);
+                rec.setOrientation(orientation);
+                drawIssueSlip(rec, l, h, rows, &rec);
+                rec.EndDoc();
+                const auto& doc = rec.documents().at(0);
+                const QStringList faults = lineFaults(doc, books);
+                QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+                QStringList texts;
+                for (const auto& page : doc.pages)
+                    texts << Draw::Recorder::texts(page);
+                for (const QString& whole :
+                     {LongValues::LargestAmount, LongValues::NineFoldAmount, LongValues::RecordNumber,
+                      "合计" + QString(13, ' ') + "337037036703702.00"})
+                    QVERIFY2(texts.contains(whole), qPrintable(whole));
+                double size = 0;
+                for (const auto& op : doc.pages.at(0).ops)
+                    if (size == 0 && op.text.startsWith("领用部门："))
+                        size = op.font.size;
+                QCOMPARE(size < 10.5, orientation == Draw::vbPRORPortrait);
+                if (orientation == Draw::vbPRORPortrait)
+                    keepPdf(doc, QString("领用清单-B5纵向-%1").arg(l.print));
+            }
+    }
+
     void pdfSlip()
     {
         const QString dir = qEnvironmentVariable("KARSODEL_SCREENSHOTS");
