@@ -174,10 +174,12 @@ void frm票据领用::wire()
     rules.control(MSFlexGrid2).pinRight(45).stretchDown(60, Frame1).whenUsable();
     rules.then([this] { layOutRest(); });
 
-    // A group or a type refills the lists (a tax-controlled type asks for
-    // its machine): the arrows only move, Enter or leaving chooses.
+    // A group, a type or a machine refills the lists (a tax-controlled type
+    // asks for its machine, a machine sets the department or says it has
+    // none): the arrows only move, Enter or leaving chooses.
     Forms::choosesOnEnterOrLeaving(Combo4);
     Forms::choosesOnEnterOrLeaving(Combo1);
+    Forms::choosesOnEnterOrLeaving(Combo2);
     connect(Combo4, &QComboBox::activated, this, [this] { Combo4_Click(); });
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
