@@ -24,6 +24,7 @@
 #include "shell/LoginStatusBar.h"
 #include "shell/WheelScroll.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -407,6 +408,10 @@ void frm票据领用::发票本列表()
         showDbError(e);
         return;
     }
+    // The list is hidden while it fills: the keys it held (Tab from the
+    // box whose choice fills it) come back to it.
+    QWidget* focus = QApplication::focusWidget();
+    const bool heldKeys = focus && (focus == MSFlexGrid1 || MSFlexGrid1->isAncestorOf(focus));
     {
         FlexGrid::RedrawOff off(MSFlexGrid1);
         MSFlexGrid1->hide();
@@ -437,6 +442,8 @@ void frm票据领用::发票本列表()
         });
     }
     MSFlexGrid1->show();
+    if (heldKeys)
+        MSFlexGrid1->setFocus(Qt::TabFocusReason);
     anchorRow = 0;
 }
 
