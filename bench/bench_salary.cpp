@@ -4,7 +4,7 @@
 // BM_RawLinesQuery only runs and iterates the lines' query; BM_Split reads
 // the same lines and splits them into the card and cash lists, each split
 // paired with one raw query (goal: at most 1.5 times the raw query, counter
-// x_raw).
+// x_raw), sixteen pairs a repetition.
 // BM_RawStore writes the batch's rows (header, card rows, cash rows, sheet
 // marks) with prepared statements in one transaction straight on the
 // driver; BM_StoreBatch stores the same split as a numbered batch, each
@@ -220,7 +220,10 @@ void BM_StoreBatch(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RawLinesQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Split)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Sixteen pairs a repetition: a split outlasts the minimum time, which
+// would leave two pairs, too few for their order and the machine's load
+// to even out.
+BENCHMARK(BM_Split)->UseManualTime()->Iterations(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawStore)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreBatch)->UseManualTime()->Unit(benchmark::kMillisecond);
 

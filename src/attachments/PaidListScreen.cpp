@@ -124,11 +124,14 @@ void frm报销清单::setUp()
     // The header and one empty row until the first refresh.
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
         g->setRows(2);
-    // Whole names: the trees scroll sideways rather than cut a name.
-    for (QTreeWidget* t : {TreeView1, TreeView2}) {
+    // Whole names: the trees scroll sideways rather than cut a name. The
+    // column is fitted to the names shown once per fill and per node opened
+    // or closed, not at every layout (which would measure every name again).
+    for (Forms::TreeView* t : {TreeView1, TreeView2}) {
         t->setTextElideMode(Qt::ElideNone);
-        t->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
         t->header()->setStretchLastSection(false);
+        connect(t, &QTreeWidget::itemExpanded, this, [t] { t->fitColumnToTexts(); });
+        connect(t, &QTreeWidget::itemCollapsed, this, [t] { t->fitColumnToTexts(); });
     }
 
     // The status bar at the foot; the tab strip and the pages fill the
@@ -167,10 +170,11 @@ void frm报销清单::Form_Load()
         const auto nodes = departmentNodes();
         DeptTree::fill(TreeView1, nodes, folderIcon(), folderIcon());
         DeptTree::fill(TreeView2, nodes, folderIcon(), folderIcon());
-        for (QTreeWidget* t : {TreeView1, TreeView2}) {
+        for (Forms::TreeView* t : {TreeView1, TreeView2}) {
             t->collapseAll();
             t->clearSelection();
             t->setCurrentItem(nullptr);
+            t->fitColumnToTexts();
         }
     } catch (const Db::DbError& e) {
         notice(Db::userMessage(e));

@@ -526,7 +526,8 @@ void frm收入凭证审核::Text6_Change()
 {
     const QString text = Text6->text();
     if (text.isEmpty()) {
-        List1->hide();
+        if (List1)
+            List1->hide();
         return;
     }
     QStringList names;
@@ -536,13 +537,16 @@ void frm收入凭证审核::Text6_Change()
         Forms::showDbError(e);
         return;
     }
-    List1->clear();
-    List1->addItems(names);
-    if (List1->count() == 0)
+    if (!List1 && names.isEmpty())
         return;
-    List1->move(Text6->x(), Text6->y() + Text6->height() + toPixels(15));
-    List1->show();
-    List1->raise();
+    QListWidget* list = departmentList();
+    list->clear();
+    list->addItems(names);
+    if (list->count() == 0)
+        return;
+    list->move(Text6->x(), Text6->y() + Text6->height() + toPixels(15));
+    list->show();
+    list->raise();
 }
 
 void frm收入凭证审核::List1_DblClick()

@@ -42,9 +42,11 @@ public:
     static constexpr int KeyRole = Qt::UserRole + 1;
     static QString keyOf(const QTreeWidgetItem* node);
 
-    std::array<QLabel*, 7> Label1{};       // 待审核收入凭证, 收入凭证提交日期范围, 部门关键字
-    QLineEdit* Text6;                      // department key word
-    QListWidget* List1;                    // matching departments (双击选中部门)
+    std::array<QLabel*, 7> Label1{}; // 待审核收入凭证, 收入凭证提交日期范围, 部门关键字
+    QLineEdit* Text6;                // department key word
+    // Matching departments (双击选中部门): made when a key word first finds
+    // one, as it is shown only then.
+    QListWidget* List1 = nullptr;
     QCheckBox* Check1;                     // 用于查询
     std::array<QDateEdit*, 2> DTPicker1{}; // submitted from, to
     QPushButton* Command6;                 // 查询
@@ -140,6 +142,8 @@ private:
     void reportChanged(QTreeWidgetItem* voucher, const QString& number);
     void removeVoucherNode(QTreeWidgetItem* voucher);
     void setUpGrids();
+    // List1, made on its first use.
+    QListWidget* departmentList();
     void buildVoucherPanel();
     void buildAttachmentFrame();
     void wire();

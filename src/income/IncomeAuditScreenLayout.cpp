@@ -64,9 +64,6 @@ frm收入凭证审核::frm收入凭证审核()
     Command6 = button(this, "Command6", "查询", {11700, 90, 900, 375});
     Command4 = button(this, "Command4", "退出", {14200, 90, 1035, 375});
     TreeView1 = treeView(this, "TreeView1", {75, 510, 4000, 6360});
-    List1 = listBox(this, "List1", {3000, 465, 1800, 1500});
-    List1->setToolTip(QStringLiteral("双击选中部门"));
-    List1->hide();
     Command6->setEnabled(false);
 
     buildVoucherPanel();
@@ -96,6 +93,19 @@ frm收入凭证审核::frm收入凭证审核()
     rules.then([this] { placeInner(); });
 
     wire();
+}
+
+QListWidget* frm收入凭证审核::departmentList()
+{
+    if (List1)
+        return List1;
+    List1 = listBox(this, "List1", {3000, 465, 1800, 1500});
+    List1->setToolTip(QStringLiteral("双击选中部门"));
+    List1->hide();
+    // Where it stands in Tab order had it been made with the tree.
+    setTabOrder(TreeView1, List1);
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+    return List1;
 }
 
 void frm收入凭证审核::buildVoucherPanel()
@@ -191,7 +201,6 @@ void frm收入凭证审核::wire()
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     connect(Text6, &QLineEdit::textChanged, this, [this] { Text6_Change(); });
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
     // A click or a key move on an attached bill shows its lines; Enter
     // and a double click show them as well.
     MSFlexGrid1->setChoosesRows(true);

@@ -73,14 +73,68 @@ QObject* enterPressesButton()
     return filter;
 }
 
+// Items painted as the delegate paints them, kept as pictures over their
+// view's ground: a list shown again, scrolled back or reopened copies what it
+// drew before instead of laying out and drawing its text. A plain item of
+// text is kept; `decorated`, a tree's node with its picture and tick box
+// too. A chosen node (over its row's highlight), an alternate row or an item
+// with a ground of its own is drawn as it is.
+class KeptItems : public QStyledItemDelegate {
+public:
+    KeptItems(QObject* parent, bool decorated) : QStyledItemDelegate(parent), decorated_(decorated) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem look = option;
+        initStyleOption(&look, index);
+        const auto* view = qobject_cast<const QAbstractItemView*>(look.widget);
+        const QWidget* port = view ? view->viewport() : nullptr;
+        const QBrush ground = port ? port->palette().brush(port->backgroundRole()) : QBrush();
+        const QStyleOptionViewItem::ViewItemFeatures ownLook = decorated_ ? QStyleOptionViewItem::Alternate
+                                                                          : QStyleOptionViewItem::HasCheckIndicator |
+                                                                                QStyleOptionViewItem::HasDecoration |
+                                                                                QStyleOptionViewItem::Alternate;
+        const bool plain =
+            port && port->autoFillBackground() && ground.style() == Qt::SolidPattern && ground.isOpaque() &&
+            !(look.features & ownLook) && !(decorated_ && (look.state & QStyle::State_Selected)) &&
+            look.backgroundBrush.style() == Qt::NoBrush && !look.rect.isEmpty() && Platform::keepsPictures(p);
+        if (!plain) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        QString key;
+        key.reserve(160 + look.text.size());
+        key.append(QLatin1String("kitem:"));
+        for (qint64 n : {qint64(look.rect.width()), qint64(look.rect.height()), qint64(look.state),
+                         qint64(look.features), qint64(look.displayAlignment), qint64(look.textElideMode),
+                         qint64(look.direction), qint64(look.palette.cacheKey()), qint64(ground.color().rgba())})
+            key.append(QString::number(n)).append(QLatin1Char(','));
+        if (decorated_)
+            for (qint64 n : {qint64(look.icon.cacheKey()), qint64(look.decorationSize.width()),
+                             qint64(look.decorationSize.height()), qint64(look.decorationPosition),
+                             qint64(look.decorationAlignment), qint64(look.checkState), qint64(look.viewItemPosition)})
+                key.append(QString::number(n)).append(QLatin1Char(','));
+        key.append(Platform::fontCode(look.font)).append(look.text);
+        Platform::paintKept(p, look.rect, std::move(key), [&](QPainter& to, const QRect& at) {
+            to.fillRect(at, ground.color());
+            QStyleOptionViewItem there = option;
+            there.rect = at;
+            QStyledItemDelegate::paint(&to, there, index);
+        });
+    }
+
+private:
+    bool decorated_;
+};
+
 // A list box's items sized once per shape of their texts (digits as '0'
 // where the font's digits are equally wide): a list of thousands of
 // numbered, dated items is laid out from a few measured ones, not by
 // measuring each text. Items with a picture, a tick box, a font or a size
 // of their own are measured as before.
-class ShapeSizes : public QStyledItemDelegate {
+class ShapeSizes : public KeptItems {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit ShapeSizes(QObject* parent) : KeptItems(parent, false) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -97,39 +151,6 @@ public:
         if (const auto* known = sizes_.find(text))
             return known->value;
         return sizes_.insert(text, QStyledItemDelegate::sizeHint(option, index)).value;
-    }
-
-    // A plain item of text is kept as a picture over the list's ground.
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem look = option;
-        initStyleOption(&look, index);
-        const auto* view = qobject_cast<const QAbstractItemView*>(look.widget);
-        const QWidget* port = view ? view->viewport() : nullptr;
-        const QBrush ground = port ? port->palette().brush(port->backgroundRole()) : QBrush();
-        const bool plain =
-            port && port->autoFillBackground() && ground.style() == Qt::SolidPattern && ground.isOpaque() &&
-            !(look.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
-                               QStyleOptionViewItem::Alternate)) &&
-            look.backgroundBrush.style() == Qt::NoBrush && !look.rect.isEmpty() && Platform::keepsPictures(p);
-        if (!plain) {
-            QStyledItemDelegate::paint(p, option, index);
-            return;
-        }
-        QString key;
-        key.reserve(96 + look.text.size());
-        key.append(QLatin1String("kitem:"));
-        for (qint64 n : {qint64(look.rect.width()), qint64(look.rect.height()), qint64(look.state),
-                         qint64(look.features), qint64(look.displayAlignment), qint64(look.textElideMode),
-                         qint64(look.direction), qint64(look.palette.cacheKey()), qint64(ground.color().rgba())})
-            key.append(QString::number(n)).append(QLatin1Char(','));
-        key.append(Platform::fontCode(look.font)).append(look.text);
-        Platform::paintKept(p, look.rect, std::move(key), [&](QPainter& to, const QRect& at) {
-            to.fillRect(at, ground.color());
-            QStyleOptionViewItem there = option;
-            there.rect = at;
-            QStyledItemDelegate::paint(&to, there, index);
-        });
     }
 
 private:
@@ -230,6 +251,9 @@ TreeView* treeView(QWidget* parent, const QString& name, const QRect& twips)
 {
     auto* t = made(new TreeView(parent), name, twips);
     setUpTree(t);
+    // Its nodes kept as pictures: a tree of departments lays out and draws
+    // each name with its picture at every showing.
+    t->setItemDelegate(new KeptItems(t, true));
     return t;
 }
 

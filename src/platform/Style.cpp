@@ -2,18 +2,68 @@
 
 #include "platform/KeptPictures.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
 
 namespace Platform {
 
 namespace {
 
+// A box's panel drawn by its spin box or combo box (or not at all) rather
+// than as a box of its own.
+bool insideAnotherControl(const QWidget* widget)
+{
+    const QWidget* parent = widget ? widget->parentWidget() : nullptr;
+    return qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent);
+}
+
 class CachedScrollBars : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
+
+    // A box's panel and a frame's border are rounded, shaded and stretched
+    // from a picture, pixel by pixel; a screen of many boxes shows a few
+    // sizes of them.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+        if ((element != PE_PanelLineEdit && element != PE_FrameGroupBox) || !frame || frame->rect.isEmpty() ||
+            !keepsPictures(painter) || (element == PE_PanelLineEdit && insideAnotherControl(widget))) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        // A frame's border lies lower under a title or a tick box than
+        // without either.
+        const auto* group = qobject_cast<const QGroupBox*>(widget);
+        const bool bare = group && !group->isCheckable() && group->title().isEmpty();
+        QString key = QStringLiteral("karsodel-frame-%1-%2-%3-%4x%5-%6-%7-%8-%9-%10-%11")
+                          .arg(int(element))
+                          .arg(int(bare))
+                          .arg(frame->fontMetrics.height())
+                          .arg(frame->rect.width())
+                          .arg(frame->rect.height())
+                          .arg(int(frame->state))
+                          .arg(int(frame->direction))
+                          .arg(frame->palette.cacheKey())
+                          .arg(frame->lineWidth)
+                          .arg(frame->midLineWidth)
+                          .arg(int(frame->features));
+        paintKept(
+            painter, frame->rect, std::move(key),
+            [&](QPainter& p, const QRect& at) {
+                QStyleOptionFrame there(*frame);
+                there.rect = at;
+                QProxyStyle::drawPrimitive(element, &there, &p, widget);
+            },
+            Ground::Clear);
+    }
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override

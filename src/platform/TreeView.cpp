@@ -1,12 +1,15 @@
 #include "platform/TreeView.h"
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QFocusEvent>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -24,10 +27,87 @@ bool takesNode(const QKeyEvent* event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
 }
 
+// A node's text laid out once where the style lays it out three times
+// (its size, its elision, its drawing): the style draws the node without
+// its text, then the text is drawn as the style draws it, from one layout.
+// What that does not cover (a focus frame, wrapped or several lines, right
+// to left, a picture above or below) is drawn by the style as it is.
+class OneLayoutNodes : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem look = option;
+        initStyleOption(&look, index);
+        const bool plain = !(look.state & (QStyle::State_HasFocus | QStyle::State_Editing)) &&
+                           !(look.features & QStyleOptionViewItem::WrapText) && look.direction == Qt::LeftToRight &&
+                           look.decorationPosition == QStyleOptionViewItem::Left && !look.text.isEmpty() &&
+                           !look.text.contains(QLatin1Char('\n')) && !look.text.contains(QChar::LineSeparator);
+        if (!plain) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        const QWidget* widget = look.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        // The node without its text: its ground, tick box and picture stand
+        // where they stand with it (the text takes the room they leave).
+        QStyleOptionViewItem bare = look;
+        bare.text.clear();
+        bare.features &= ~QStyleOptionViewItem::HasDisplay;
+        style->drawControl(QStyle::CE_ItemViewItem, &bare, p, widget);
+
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect room =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &bare, widget).adjusted(margin, 0, -margin, 0);
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(look.direction);
+        textOption.setAlignment(QStyle::visualAlignment(look.direction, look.displayAlignment));
+        QTextLayout layout(look.text, look.font);
+        layout.setTextOption(textOption);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(room.width());
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, look.displayAlignment,
+                                                 layout.boundingRect().size().toSize(), room);
+        const QPointF at(room.x(), placed.top());
+
+        p->save();
+        p->setClipRect(look.rect);
+        QPalette::ColorGroup group = look.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(look.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        p->setPen(look.palette.color(group,
+                                     look.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        if (line.naturalTextWidth() > room.width()) {
+            // Cut at its end as the style cuts it, laid out again.
+            QTextLayout cut(QFontMetrics(look.font).elidedText(look.text, look.textElideMode, room.width()), look.font);
+            cut.setTextOption(textOption);
+            cut.beginLayout();
+            while (true) {
+                QTextLine l = cut.createLine();
+                if (!l.isValid())
+                    break;
+                l.setLineWidth(room.width());
+                l.setPosition(QPointF(0, 0));
+            }
+            cut.endLayout();
+            cut.draw(p, at);
+        } else {
+            layout.draw(p, at);
+        }
+        p->restore();
+    }
+};
+
 } // namespace
 
 TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
 {
+    setItemDelegate(new OneLayoutNodes(this));
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
         if (!dropDown_ || takenBy_ == TakenBy::Click)
             choose(node);
@@ -155,16 +235,23 @@ void TreeView::fitColumnToTexts()
     // can beat the widest measured.
     const QFontMetrics metrics(font());
     const QFontMetricsF advances(font());
-    QHash<char16_t, qreal> advanceOf;
+    // The advances met, each character in a slot found from its code (a
+    // character that finds another in its slot takes it over): a tree's
+    // texts use few characters, mostly the same ones.
+    struct Advance {
+        char32_t c = 0xFFFFFFFF;
+        qreal width = 0;
+    };
+    std::vector<Advance> advanceOf(4096);
     const auto estimate = [&](const QString& text) -> std::optional<qreal> {
         qreal width = 0;
         for (const QChar c : text) {
             if (c.isSurrogate())
                 return std::nullopt;
-            auto at = advanceOf.constFind(c.unicode());
-            if (at == advanceOf.constEnd())
-                at = advanceOf.insert(c.unicode(), advances.horizontalAdvance(c));
-            width += *at;
+            Advance& a = advanceOf[(c.unicode() * 2654435761U) >> 20 & 4095];
+            if (a.c != c.unicode())
+                a = {c.unicode(), advances.horizontalAdvance(c)};
+            width += a.width;
         }
         return width;
     };

@@ -240,6 +240,20 @@ class TestWrittenFiles : public QObject {
         ::close(fd);
     }
 
+    // Takes every file the mounted disk can still make, its room left.
+    static void fillFiles(const QString& folder)
+    {
+        for (int i = 0;; ++i) {
+            const QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral("f%1").arg(i)));
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            if (fd < 0) {
+                QCOMPARE(errno, ENOSPC);
+                return;
+            }
+            ::close(fd);
+        }
+    }
+
 private slots:
     void init()
     {
@@ -307,20 +321,25 @@ private slots:
     }
 
     // A workbook whose work folder (under the cache folder) is on a full
-    // disk: refused in Chinese, nothing under its name, an existing file
-    // left as it was.
+    // disk, out of room or out of files: refused in Chinese, nothing under
+    // its name, an existing file left as it was.
     void fullWorkFolder_data()
     {
         QTest::addColumn<bool>("into");
-        QTest::newRow("new workbook") << false;
-        QTest::newRow("into a workbook") << true;
+        QTest::addColumn<bool>("noFiles");
+        QTest::newRow("new workbook") << false << false;
+        QTest::newRow("into a workbook") << true << false;
+        QTest::newRow("new workbook, no file left") << false << true;
+        QTest::newRow("into a workbook, no file left") << true << true;
     }
     void fullWorkFolder()
     {
         QFETCH(bool, into);
+        QFETCH(bool, noFiles);
         mountPoint = QDir(f->dir()).filePath(QStringLiteral("cache"));
         QVERIFY(QDir().mkpath(mountPoint));
-        if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=512k,mode=0755") != 0) {
+        if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0,
+                    noFiles ? "size=4m,nr_inodes=64,mode=0755" : "size=512k,mode=0755") != 0) {
             const QString why = qt_error_string(errno);
             mountPoint.clear();
             QSKIP(qPrintable(QStringLiteral("no tmpfs mount here: ") + why));
@@ -331,7 +350,10 @@ private slots:
         // The work folder is made while there is room.
         prepare(QStringLiteral("into workbook"), f->dir());
         const QByteArray before = readAll(path);
-        fillDisk(mountPoint, 0);
+        if (noFiles)
+            fillFiles(mountPoint);
+        else
+            fillDisk(mountPoint, 0);
         QString said;
         try {
             if (into) {

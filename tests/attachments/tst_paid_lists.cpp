@@ -190,6 +190,36 @@ private slots:
         }
     }
 
+    // A department's whole name shows: the column follows the names shown
+    // as nodes open and close, wider than the tree where they are long.
+    void treesShowWholeNames()
+    {
+        Db::execute(
+            QStringLiteral("UPDATE 职能部门new SET 职能部门名称 = '东城物业管理处第一客户服务中心维修与保洁协调组'"
+                           " WHERE 职能部门编号 = 'D0102'"));
+        auto* s = open();
+        QVERIFY(s);
+        // The width the tree gives its widest node shown.
+        const auto fitted = [](QTreeWidget* t) {
+            const int was = t->columnWidth(0);
+            t->resizeColumnToContents(0);
+            const int width = t->columnWidth(0);
+            t->setColumnWidth(0, was);
+            return width;
+        };
+        for (QTreeWidget* t : {s->TreeView1, s->TreeView2}) {
+            QTreeWidgetItem* root = DeptTree::findKey(t, QStringLiteral("$D01"));
+            QVERIFY(root);
+            const int closed = t->columnWidth(0);
+            QCOMPARE(closed, fitted(t));
+            t->expandItem(root);
+            QCOMPARE(t->columnWidth(0), fitted(t));
+            QVERIFY(t->columnWidth(0) > std::max(closed, t->viewport()->width()));
+            t->collapseItem(root);
+            QCOMPARE(t->columnWidth(0), closed);
+        }
+    }
+
     void personListAndMissingChoices()
     {
         auto* s = open();

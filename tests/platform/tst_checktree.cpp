@@ -6,7 +6,9 @@
 #include "platform/draw/Pictures.h"
 
 #include <QHeaderView>
+#include <QImage>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QtTest>
 
 class TestCheckTree : public QObject {
@@ -236,6 +238,47 @@ private slots:
             t.fitColumnToTexts();
             QCOMPARE(t.columnWidth(0), expected);
         }
+    }
+
+    // The nodes look as the style's own drawing makes them: pictures, tick
+    // boxes, a chosen node, texts cut at a narrow column, a disabled tree.
+    void nodesDrawnAsTheStyleDrawsThem_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("whole texts") << 0 << false << true;
+        QTest::newRow("a node chosen") << 0 << true << true;
+        QTest::newRow("texts cut") << 90 << true << true;
+        QTest::newRow("disabled") << 90 << false << false;
+    }
+    void nodesDrawnAsTheStyleDrawsThem()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, chosen);
+        QFETCH(bool, enabled);
+        CheckTree t;
+        t.header()->setStretchLastSection(false);
+        t.addNodes({{QString(), QStringLiteral("A"), QStringLiteral("公司 GZ202612001(年月：202612 发放日期：10日)"),
+                     Draw::pictureIcon(Draw::Picture::Attachment)},
+                    {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("财务部 AVAVAV To"), {}},
+                    {QString(), QStringLiteral("C"), QStringLiteral("工程部 Wa Yo 123"), {}}});
+        t.setExpanded(QStringLiteral("A"), true);
+        t.setChecked(QStringLiteral("B"), true);
+        if (width > 0)
+            t.setColumnWidth(0, width);
+        else
+            t.fitColumnToTexts();
+        if (chosen)
+            t.setSelectedKey(QStringLiteral("C"));
+        t.setEnabled(enabled);
+        t.resize(320, 160);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        const QImage drawn = t.grab().toImage();
+        t.setItemDelegate(new QStyledItemDelegate(&t));
+        const QImage byStyle = t.grab().toImage();
+        QCOMPARE(drawn, byStyle);
     }
 };
 

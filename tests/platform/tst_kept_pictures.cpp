@@ -1,13 +1,17 @@
-// Grid cells and list items kept as pictures: after any change of what a
-// cell or an item shows, the window looks exactly as it does drawn anew,
-// never as a picture kept from before.
+// Grid cells, list items and tree nodes kept as pictures: after any change
+// of what a cell, an item or a node shows, the window looks exactly as it
+// does drawn anew, never as a picture kept from before.
 
 #include "../support/LongValues.h"
+#include "platform/Forms.h"
 #include "platform/FormsControls.h"
+#include "platform/TreeView.h"
 #include "platform/grid/FlexGrid.h"
 
 #include "platform/KeptPictures.h"
 #include <QListWidget>
+#include <QStyle>
+#include <QTreeWidget>
 #include <QtTest>
 #include <functional>
 
@@ -42,6 +46,11 @@ struct GridChange {
 struct ListChange {
     const char* name;
     std::function<void(QListWidget&)> apply;
+};
+
+struct TreeChange {
+    const char* name;
+    std::function<void(QTreeWidget&)> apply;
 };
 
 } // namespace
@@ -125,6 +134,41 @@ private slots:
             window.show();
             QCoreApplication::processEvents();
             checkChange(*list, [&] { c.apply(*list); });
+            if (QTest::currentTestFailed())
+                QFAIL(c.name);
+        }
+    }
+
+    void treeNodesFollowTheirLook()
+    {
+        const TreeChange changes[] = {
+            {"a node's name", [](QTreeWidget& t) { t.topLevelItem(1)->setText(0, QStringLiteral("D02 翠湖管理处")); }},
+            {"a node's picture",
+             [](QTreeWidget& t) { t.topLevelItem(1)->setIcon(0, Forms::stylePicture(QStyle::SP_FileIcon)); }},
+            {"a node chosen", [](QTreeWidget& t) { t.setCurrentItem(t.topLevelItem(2)); }},
+            {"a node opened", [](QTreeWidget& t) { t.expandItem(t.topLevelItem(0)); }},
+            {"the tree's font",
+             [](QTreeWidget& t) {
+                 QFont f = t.font();
+                 f.setPointSizeF(f.pointSizeF() + 2);
+                 t.setFont(f);
+             }},
+            {"the tree disabled", [](QTreeWidget& t) { t.setEnabled(false); }},
+        };
+        for (const TreeChange& c : changes) {
+            QWidget window;
+            window.resize(300, 200);
+            Forms::TreeView* tree = Forms::treeView(&window, QStringLiteral("TreeView1"), {0, 0, 3000, 2700});
+            for (int i = 1; i <= 6; ++i) {
+                QTreeWidgetItem* node = Forms::treeNode(QStringLiteral("D0%1 华庭管理处").arg(i), Qt::UserRole,
+                                                        QString::number(i), Forms::folderIcon());
+                node->addChild(Forms::treeNode(QStringLiteral("D0%101 客服部").arg(i), Qt::UserRole,
+                                               QString::number(i * 100), Forms::leafIcon()));
+                tree->addTopLevelItem(node);
+            }
+            window.show();
+            QCoreApplication::processEvents();
+            checkChange(*tree, [&] { c.apply(*tree); });
             if (QTest::currentTestFailed())
                 QFAIL(c.name);
         }

@@ -1,15 +1,20 @@
-// The application's style: scroll bars kept as pictures look exactly as the
-// platform style draws them, whatever was drawn before.
+// The application's style: scroll bars, boxes and frames kept as pictures
+// look exactly as the platform style draws them, whatever was drawn before.
 
 #include "platform/Style.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QtTest>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -33,6 +38,29 @@ QImage drawnWith(QStyle* style, const BarCase& c)
     bar.setEnabled(c.enabled);
     bar.resize(c.size);
     return bar.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// A box or a frame as `style` draws it, over a ground of its own colour.
+QImage drawnWith(QStyle* style, QWidget& w)
+{
+    w.setStyle(style);
+    return w.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The largest difference of a colour's channel between two pictures of one
+// size; 256 when their sizes differ.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return most;
 }
 
 } // namespace
@@ -92,6 +120,58 @@ private slots:
         QCOMPARE(drawnWith(cached.get(), {"", Qt::Horizontal, {200, 14}, 100, 30, true}),
                  drawnWith(base.get(), {"", Qt::Horizontal, {200, 14}, 100, 30, true}));
         QCOMPARE(scaled(cached.get()), scaled(base.get()));
+    }
+
+    // Boxes and frames of a few sizes and states in turn, each drawn twice
+    // (drawn, then copied): none stands for another. A frame's translucent
+    // border is laid over the ground once as a whole rather than piece by
+    // piece, which may round a channel one unit apart.
+    void boxesAndFramesLookAsTheBaseDrawsThem()
+    {
+        const QString name = QApplication::style()->name();
+        std::unique_ptr<QStyle> base(QStyleFactory::create(name));
+        std::unique_ptr<QStyle> cached(Platform::cachedScrollBarStyle(QStyleFactory::create(name)));
+        struct Case {
+            const char* name;
+            std::function<std::unique_ptr<QWidget>()> make;
+            int tolerance = 0;
+        };
+        const auto box = [](QSize size, bool readOnly, bool enabled, bool frame) {
+            return [=] {
+                auto b = std::make_unique<QLineEdit>(QStringLiteral("12,345.60"));
+                b->setReadOnly(readOnly);
+                b->setEnabled(enabled);
+                b->setFrame(frame);
+                b->resize(size);
+                return std::unique_ptr<QWidget>(std::move(b));
+            };
+        };
+        const auto frame = [](QSize size, const QString& title, bool enabled) {
+            return [=] {
+                auto f = std::make_unique<QGroupBox>(title);
+                f->setEnabled(enabled);
+                f->resize(size);
+                return std::unique_ptr<QWidget>(std::move(f));
+            };
+        };
+        const Case cases[] = {
+            {"box", box({120, 26}, false, true, true)},
+            {"read-only box", box({120, 26}, true, true, true)},
+            {"disabled box", box({120, 26}, false, false, true)},
+            {"wider box", box({300, 26}, false, true, true)},
+            {"box without a frame", box({120, 26}, false, true, false)},
+            {"frame", frame({400, 200}, QStringLiteral("附件信息"), true), 1},
+            {"taller frame", frame({400, 300}, QStringLiteral("附件信息"), true), 1},
+            {"frame without a title", frame({400, 200}, QString(), true), 1},
+            {"disabled frame", frame({400, 200}, QStringLiteral("附件信息"), false), 1},
+        };
+        for (const Case& c : cases) {
+            std::unique_ptr<QWidget> w = c.make();
+            const QImage expected = drawnWith(base.get(), *w);
+            for (int pass = 0; pass < 2; ++pass)
+                QVERIFY2(largestDifference(drawnWith(cached.get(), *w), expected) <= c.tolerance,
+                         qPrintable(QStringLiteral("%1, pass %2").arg(QLatin1String(c.name)).arg(pass)));
+        }
     }
 
     void installedOnce()

@@ -24,6 +24,7 @@
 #include "shell/LoginStatusBar.h"
 #include "shell/WheelScroll.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -174,10 +175,12 @@ void frm票据领用::wire()
     rules.control(MSFlexGrid2).pinRight(45).stretchDown(60, Frame1).whenUsable();
     rules.then([this] { layOutRest(); });
 
-    // A group or a type refills the lists (a tax-controlled type asks for
-    // its machine): the arrows only move, Enter or leaving chooses.
+    // A group, a type or a machine refills the lists (a tax-controlled type
+    // asks for its machine, a machine sets the department or says it has
+    // none): the arrows only move, Enter or leaving chooses.
     Forms::choosesOnEnterOrLeaving(Combo4);
     Forms::choosesOnEnterOrLeaving(Combo1);
+    Forms::choosesOnEnterOrLeaving(Combo2);
     connect(Combo4, &QComboBox::activated, this, [this] { Combo4_Click(); });
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
@@ -405,6 +408,10 @@ void frm票据领用::发票本列表()
         showDbError(e);
         return;
     }
+    // The list is hidden while it fills: the keys it held (Tab from the
+    // box whose choice fills it) come back to it.
+    QWidget* focus = QApplication::focusWidget();
+    const bool heldKeys = focus && (focus == MSFlexGrid1 || MSFlexGrid1->isAncestorOf(focus));
     {
         FlexGrid::RedrawOff off(MSFlexGrid1);
         MSFlexGrid1->hide();
@@ -435,6 +442,8 @@ void frm票据领用::发票本列表()
         });
     }
     MSFlexGrid1->show();
+    if (heldKeys)
+        MSFlexGrid1->setFocus(Qt::TabFocusReason);
     anchorRow = 0;
 }
 

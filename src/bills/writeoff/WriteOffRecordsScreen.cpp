@@ -54,8 +54,8 @@ const Forms::ListColumns<WriteOffRecord>& recordColumns()
         {QStringLiteral("核销日期"), Left, fitted, [](R r, int) { return CellText::day(r.date, '/'); }},
         {QStringLiteral("核销部门"), Left, fitted, [](R r, int) { return r.deptName; }},
         {QStringLiteral("核销人"), Left, fitted, [](R r, int) { return r.userName; }},
-        {QStringLiteral("核销数量"), Right, kept, [](R r, int) { return r.books.text(); }},
-        {QStringLiteral("核销票面金额"), Right, kept, [](R r, int) { return r.amount.text(2); }},
+        {QStringLiteral("核销数量"), Right, kept, [](R r, int) { return r.books.cell(); }},
+        {QStringLiteral("核销票面金额"), Right, kept, [](R r, int) { return r.amount.cell(2); }},
     };
     return columns;
 }

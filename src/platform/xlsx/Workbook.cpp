@@ -118,13 +118,15 @@ QString describe(lxw_error err)
 }
 
 // Whether a failed write in the work folder met a full disk: its error
-// says so, or the folder has no room left.
+// says so, or the folder has no room or no file left (a file system that
+// counts no files has none to run out of).
 bool fullDisk(int error, const QString& folder)
 {
     if (error == ENOSPC)
         return true;
     struct statvfs fs {};
-    return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && fs.f_bavail == 0;
+    return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 &&
+           (fs.f_bavail == 0 || (fs.f_files > 0 && fs.f_favail == 0));
 }
 
 // Copies the finished file to its place through the file layer: a file
@@ -346,7 +348,8 @@ Workbook::Workbook(Mode mode) : d_(std::make_unique<Private>())
 {
     d_->mode = mode;
     if (!d_->tmp.isValid())
-        throw Error(QStringLiteral("无法使用临时文件"));
+        throw Error(fullDisk(errno, workFolder()) ? QStringLiteral("保存工作簿失败：") + Files::reasonOf(ENOSPC)
+                                                  : QStringLiteral("无法使用临时文件"));
     d_->file = d_->tmp.filePath(QStringLiteral("book.xlsx"));
     QByteArray native = QFile::encodeName(d_->file);
     QByteArray tmpdir = QFile::encodeName(d_->tmp.path());

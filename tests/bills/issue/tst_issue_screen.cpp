@@ -18,6 +18,7 @@
 #include "shell/LoginRecord.h"
 #include "shell/LoginStatusBar.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -197,6 +198,78 @@ private slots:
         QCOMPARE(Dialogs::shownPrompts(), QStringList{"没有设置使用单位，不能作领用处理？"});
         QCOMPARE(s->Text5->text(), QString());
         QCOMPARE(s->MSFlexGrid1->Rows(), 2); // not listed again
+    }
+
+    // The type and machine boxes by the keys: the arrows only move through
+    // the machines (each used to set the department, reconnect and list
+    // again, and ask about a machine without one); Enter or Tab takes the
+    // entry shown, once. Tab into the list that the choice fills leaves the
+    // keys there (the list, hidden while it fills, used to pass them on to
+    // the issue list).
+    void choicesByKeys_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("department"); // 领用部门 afterwards
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<int>("listed"); // rows of the book list, its header included
+        QTest::addColumn<QString>("focus");
+        const QStringList noDepartment{"没有设置使用单位，不能作领用处理？"};
+        // 499000101 has left service since the machines were listed: it
+        // has no department.
+        QTest::newRow("machine: down") << "Combo2"
+                                       << "Down"
+                                       << "" << QStringList{} << 1 << "Combo2";
+        QTest::newRow("machine: past the one without a department") << "Combo2"
+                                                                    << "Down Down"
+                                                                    << "" << QStringList{} << 1 << "Combo2";
+        QTest::newRow("machine: down, enter") << "Combo2"
+                                              << "Down Enter"
+                                              << "" << noDepartment << 1 << "Combo2";
+        QTest::newRow("machine: down down, enter") << "Combo2"
+                                                   << "Down Down Enter"
+                                                   << "D0201 华庭客服中心" << QStringList{} << 2 << "Combo2";
+        QTest::newRow("machine: down down, tab") << "Combo2"
+                                                 << "Down Down Tab"
+                                                 << "D0201 华庭客服中心" << QStringList{} << 2 << "MSFlexGrid1";
+        QTest::newRow("machine: end, up, enter") << "Combo2"
+                                                 << "End Up Enter"
+                                                 << "" << noDepartment << 1 << "Combo2";
+        QTest::newRow("type: end, tab") << "Combo1"
+                                        << "End Tab"
+                                        << "" << QStringList{} << 2 << "MSFlexGrid1";
+    }
+    void choicesByKeys()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, department);
+        QFETCH(QStringList, asked);
+        QFETCH(int, listed);
+        QFETCH(QString, focus);
+        frm票据领用* s = open(QStringLiteral("P004"));
+        QComboBox* combo = s->findChild<QComboBox*>(box);
+        if (combo == s->Combo2) {
+            chooseCombo(s->Combo1, "增值税专用发票");
+            QVERIFY(s->Combo2->isEnabled());
+            f->exec("UPDATE 票据税控机 SET 使用单位 = NULL WHERE 税控机编号 = '499000101';");
+        }
+        Dialogs::clearShown();
+        s->activateWindow();
+        combo->setFocus();
+        const QMap<QString, Qt::Key> named{{"Down", Qt::Key_Down},
+                                           {"Up", Qt::Key_Up},
+                                           {"End", Qt::Key_End},
+                                           {"Enter", Qt::Key_Return},
+                                           {"Tab", Qt::Key_Tab}};
+        for (const QString& k : keys.split(' '))
+            QTest::keyClick(QApplication::focusWidget(), named.value(k));
+        QCOMPARE(s->Text5->text(), department);
+        QCOMPARE(Dialogs::shownPrompts(), asked);
+        QCOMPARE(s->MSFlexGrid1->Rows(), listed);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        saveShot(s, "frm票据领用-" + box + "-" + keys);
     }
 
     void departmentStaff()
