@@ -77,7 +77,7 @@ WriteOff::BookFilter filter()
 // The list's query run and every value read; returns the rows.
 qint64 runListQuery()
 {
-    static const QString sql = WriteOff::issuedBooksSql(filter());
+    static const QString sql = WriteOff::issuedBooksSql(filter(), Db::shared().dialect());
     return BenchPair::readEveryValue(sql, WriteOff::issuedBooksValues(filter()), 15);
 }
 
@@ -260,7 +260,7 @@ int main(int argc, char** argv)
     c->Open();
     Db::setShared(c);
     createData(*c);
-    Db::Query plan(QStringLiteral("EXPLAIN QUERY PLAN ") + WriteOff::issuedBooksSql(filter()));
+    Db::Query plan(QStringLiteral("EXPLAIN QUERY PLAN ") + WriteOff::issuedBooksSql(filter(), Db::shared().dialect()));
     for (const QVariant& v : WriteOff::issuedBooksValues(filter()))
         plan.bind(v);
     plan.exec();

@@ -125,14 +125,13 @@ QStringList personItems(const QString& deptCode)
         Db::column("e.工号", &Person::code),
         Db::column("e.姓名", &Person::name),
     };
-    const auto rows = Db::readRows(QStringLiteral("SELECT ") + columns.select() +
-                                       QStringLiteral(" FROM 岗位信息new p INNER JOIN 员工档案 e ON e.工号 = p.工号"
-                                                      " WHERE p.职能部门代号 = ? ORDER BY p.岗位代号"),
-                                   {deptCode}, [](const Db::Query& q) {
-                                       const Person p = columns.read(q);
-                                       return p.code + QLatin1Char(' ') + p.name;
-                                   });
-    return QStringList(rows.begin(), rows.end());
+    return Db::readRows(QStringLiteral("SELECT ") + columns.select() +
+                            QStringLiteral(" FROM 岗位信息new p INNER JOIN 员工档案 e ON e.工号 = p.工号"
+                                           " WHERE p.职能部门代号 = ? ORDER BY p.岗位代号"),
+                        {deptCode}, [](const Db::Query& q) {
+                            const Person p = columns.read(q);
+                            return p.code + QLatin1Char(' ') + p.name;
+                        });
 }
 
 QString codeOfNodeText(const QString& text)

@@ -101,16 +101,14 @@ std::vector<StaffMember> departmentStaff(const QString& deptCode)
                                     s.name = q.isNull(at) ? QStringLiteral("None") : q.text(at);
                                 }),
     };
-    const auto rows =
-        Db::readRows(QStringLiteral("SELECT ") + columns.select() +
-                         QStringLiteral(" FROM 岗位员工new"
-                                        " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
-                                        " INNER JOIN 岗位信息new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
-                                        " WHERE 岗位员工new.入岗日期 IS NOT NULL AND 岗位员工new.离岗日期 IS NULL"
-                                        " AND 员工档案.离职日期 IS NULL AND 岗位信息new.终止日期 IS NULL"
-                                        " AND 岗位信息new.职能部门代号 = ? ORDER BY 岗位员工new.ID"),
-                     {deptCode}, columns);
-    return std::vector<StaffMember>(rows.begin(), rows.end());
+    return Db::readVector(QStringLiteral("SELECT ") + columns.select() +
+                              QStringLiteral(" FROM 岗位员工new"
+                                             " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
+                                             " INNER JOIN 岗位信息new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
+                                             " WHERE 岗位员工new.入岗日期 IS NOT NULL AND 岗位员工new.离岗日期 IS NULL"
+                                             " AND 员工档案.离职日期 IS NULL AND 岗位信息new.终止日期 IS NULL"
+                                             " AND 岗位信息new.职能部门代号 = ? ORDER BY 岗位员工new.ID"),
+                          {deptCode}, columns);
 }
 
 std::vector<BillsStock::IssueLine> linesToWrite(const std::vector<ListedBook>& books)

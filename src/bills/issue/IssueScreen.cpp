@@ -227,9 +227,7 @@ void frm票据领用::Form_Load()
     setHeaders(*MSFlexGrid1, availableColumns());
     setHeaders(*MSFlexGrid2, issueColumns());
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
-        g->setRows(1);
-        g->setFixedRows(1);
-        g->setFixedCols(1);
+        Forms::headerRowOnly(*g, 1);
     }
     try {
         获取管理人ID();

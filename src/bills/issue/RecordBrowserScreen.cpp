@@ -184,9 +184,7 @@ void Frm票据领用记录::Form_Load()
     setHeaders(*MSFlexGrid1, recordColumns());
     setHeaders(*MSFlexGrid2, lineColumns());
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
-        g->setRows(1);
-        g->setFixedRows(1);
-        g->setFixedCols(1);
+        Forms::headerRowOnly(*g, 1);
     }
 }
 

@@ -66,9 +66,9 @@ QVariant textOrNull(const QString& s)
 // lead an embedded file from all issue lines and index the million bills
 // anew for each opening. A cross join with its condition in WHERE is an
 // inner join on the server, and keeps its left table first on SQLite.
-QString issuedBooksSql(const BookFilter& filter)
+QString issuedBooksSql(const BookFilter& filter, Db::Dialect dialect)
 {
-    QString sql = QStringLiteral("SELECT ") + issuedBookColumns(Db::shared().dialect()).select() +
+    QString sql = QStringLiteral("SELECT ") + issuedBookColumns(dialect).select() +
                   QStringLiteral(" FROM 票据领用记录 r"
                                  " CROSS JOIN 票据领用清单 l"
                                  " INNER JOIN 票据入库单 k ON l.入库单编号 = k.入库单编号"
@@ -98,8 +98,9 @@ QVariantList issuedBooksValues(const BookFilter& filter)
 
 std::vector<IssuedBook> issuedBooks(const BookFilter& filter, Db::DbConnection& conn)
 {
-    return Db::readVector(issuedBooksSql(filter), issuedBooksValues(filter), issuedBookColumns(Db::shared().dialect()),
-                          conn);
+    // One table for the select list and the read, of the connection read.
+    const auto columns = issuedBookColumns(conn.dialect());
+    return Db::readVector(issuedBooksSql(filter, conn.dialect()), issuedBooksValues(filter), columns, conn);
 }
 
 QString recordNumber(const QString& prefix, qint64 serial)

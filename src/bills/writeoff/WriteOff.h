@@ -47,7 +47,7 @@ struct BookFilter {
 // number.
 std::vector<IssuedBook> issuedBooks(const BookFilter& filter, Db::DbConnection& conn = Db::shared());
 // The statement issuedBooks runs and its values (benchmarks, plans).
-QString issuedBooksSql(const BookFilter& filter);
+QString issuedBooksSql(const BookFilter& filter, Db::Dialect dialect);
 QVariantList issuedBooksValues(const BookFilter& filter);
 
 // A record number as prefix and serial: prefix + the serial zero-padded to
