@@ -135,11 +135,10 @@ bool OpenConnection(const QString& UID, const QString& PWD, const QString& DBnam
 void Reconnect(std::optional<int> commandTimeout)
 {
     Db::DbConnection& c = Db::shared();
-    c.Close();
     c.ConnectionString = ConnString;
     if (commandTimeout)
         c.CommandTimeout = *commandTimeout;
-    c.Open();
+    c.reconnect();
 }
 
 } // namespace Connection

@@ -60,7 +60,8 @@ QString tdsVersionFor(const QString& edition);
 
 // The screens' reconnect: close the shared object, set its text to
 // ConnString, optionally its command time-out (0 = no limit), open it
-// again. Throws Db::DbError.
+// again; the embedded file's handle is kept where that changes nothing
+// (Db::DbConnection::reconnect). Throws Db::DbError.
 void Reconnect(std::optional<int> commandTimeout = std::nullopt);
 
 } // namespace Connection

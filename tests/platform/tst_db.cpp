@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 #include <atomic>
+#include <climits>
 #include <functional>
 #include <thread>
 
@@ -1163,6 +1164,126 @@ private slots:
         QCOMPARE(c->generation(), first + 1);
         DbConnection never;
         QCOMPARE(never.generation(), 0);
+    }
+
+    // The screens' reconnect keeps an embedded file's handle, with the
+    // statements it keeps prepared, while nothing could tell it from a new
+    // opening: it still sees other connections' rows, and takes the new
+    // lock wait.
+    void reconnectKeepsTheHandle()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("k.db"));
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        auto c = openSecond(path, false, 5);
+        executeScript(*c, QStringLiteral("CREATE TABLE p (v TEXT); INSERT INTO p VALUES ('a');"));
+        auto other = openSecond(path, false, 5);
+        const auto count = [&] {
+            Query q(*c, "SELECT COUNT(*) FROM p");
+            return scalar(q.keepPrepared().exec()).toInt();
+        };
+        const auto lockWait = [&] {
+            Query q(*c, "PRAGMA busy_timeout");
+            return scalar(q.exec()).toLongLong();
+        };
+        QCOMPARE(count(), 1);
+        const int generation = c->generation();
+        for (const auto& [timeout, wait] : {std::pair{0, qint64(INT_MAX)}, std::pair{2, qint64(2000)}}) {
+            Query(*other, "INSERT INTO p VALUES ('b')").exec();
+            c->CommandTimeout = timeout;
+            c->reconnect();
+            QCOMPARE(c->generation(), generation);
+            QVERIFY(c->isOpen());
+            QCOMPARE(lockWait(), wait);
+        }
+        QCOMPARE(count(), 3);
+        // The wait is the one given: another connection's write lock holds
+        // this one's write about two seconds.
+        Transaction holding(*other);
+        Query(*other, "INSERT INTO p VALUES ('c')").exec();
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY_THROWS_EXCEPTION(DbError, Query(*c, "INSERT INTO p VALUES ('d')").exec());
+        QVERIFY2(waited.elapsed() >= 1800 && waited.elapsed() < 3000, qPrintable(QString::number(waited.elapsed())));
+    }
+
+    // What a kept handle could not stand for: the reconnect opens the file
+    // again (a new generation), as Close() and Open() do.
+    void reconnectReopensWhereSomethingChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change :
+             {"replaced", "removed", "transaction", "unread", "statistics", "file failed", "closed", "server route"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+
+    void reconnectReopensWhereSomethingChanged()
+    {
+        QFETCH(QString, change);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("k.db"));
+        const auto make = [](const QString& file, const QString& value) {
+            QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+            auto m = openSecond(file, false, 5);
+            executeScript(*m, QStringLiteral("CREATE TABLE p (v TEXT); INSERT INTO p VALUES ('%1');").arg(value));
+        };
+        make(path, QStringLiteral("first"));
+        auto c = openSecond(path, change == QLatin1String("server route"), 5);
+        const auto value = [&] {
+            Query q(*c, "SELECT v FROM p");
+            return scalar(q.exec()).toString();
+        };
+        QCOMPARE(value(), QStringLiteral("first"));
+        // A kept reconnect first: it reads the statistics the file holds.
+        c->reconnect();
+        const int generation = c->generation();
+        std::optional<Transaction> tx;
+        std::optional<Query> unread;
+        QByteArray header;
+        if (change == QLatin1String("replaced")) {
+            make(dir.filePath(QStringLiteral("new.db")), QStringLiteral("second"));
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(dir.filePath(QStringLiteral("new.db")), path));
+        } else if (change == QLatin1String("removed")) {
+            QVERIFY(QFile::remove(path));
+            try {
+                c->reconnect();
+                QFAIL("a removed file was opened");
+            } catch (const DbError& e) {
+                QCOMPARE(e.text(), QStringLiteral("数据库文件不存在：%1").arg(path));
+            }
+            QVERIFY(!c->isOpen());
+            return;
+        } else if (change == QLatin1String("transaction")) {
+            tx.emplace(*c);
+            Query(*c, "INSERT INTO p VALUES ('undone')").exec();
+        } else if (change == QLatin1String("unread")) {
+            unread.emplace(*c, Statement("SELECT v FROM p"));
+            unread->exec();
+        } else if (change == QLatin1String("statistics")) {
+            auto other = openSecond(path, false, 5);
+            executeScript(*other, QStringLiteral("CREATE INDEX ix_p ON p (v); ANALYZE;"));
+        } else if (change == QLatin1String("file failed")) {
+            // The file's first page overwritten in place (the same file):
+            // its next read fails, and the handle is not kept after that.
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            header = f.read(100);
+            f.seek(0);
+            f.write(QByteArray(100, 'x'));
+            f.close();
+            QVERIFY_THROWS_EXCEPTION(DbError, value());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.write(header);
+        } else if (change == QLatin1String("closed")) {
+            c->Close();
+        }
+        c->reconnect();
+        QCOMPARE(c->generation(), generation + 1);
+        QVERIFY(c->isOpen());
+        QCOMPARE(value(), QString::fromLatin1(change == QLatin1String("replaced") ? "second" : "first"));
+        if (tx) // as after a reopen: the transaction went with the handle
+            QVERIFY_THROWS_EXCEPTION(DbError, tx->commit());
     }
 
     void errorKinds_data()

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 #include <arpa/inet.h>
+#include <climits>
 #include <netinet/in.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
@@ -414,12 +415,16 @@ private slots:
         Fixture f;
         auto before = Db::sharedPointer();
         before->CommandTimeout = 30;
+        const int generation = before->generation();
         Connection::ConnString = QStringLiteral("kept");
         Connection::Reconnect(0);
         QCOMPARE(Db::sharedPointer(), before);
         QVERIFY(before->isOpen());
         QCOMPARE(before->CommandTimeout, 0);
         QCOMPARE(before->ConnectionString, QStringLiteral("kept"));
+        // The embedded file's handle stays, with the lock wait given.
+        QCOMPARE(before->generation(), generation);
+        QCOMPARE(column(QStringLiteral("PRAGMA busy_timeout")), QStringList{QString::number(INT_MAX)});
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -17,6 +18,10 @@
 #include <atomic>
 #include <climits>
 #include <sqlite3.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace Db {
 
@@ -40,6 +45,49 @@ sqlite3* sqliteHandle(QSqlDatabase& db)
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// The file a path names, as its device and inode; none when it names no
+// file (or where the system gives no such identity).
+std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        return std::pair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino));
+#else
+    Q_UNUSED(path);
+#endif
+    return std::nullopt;
+}
+
+int busyMilliseconds(int commandTimeoutSeconds)
+{
+    return commandTimeoutSeconds <= 0 ? INT_MAX : commandTimeoutSeconds * 1000;
+}
+
+// The optimizer's statistics in the file now ("-" with none); nothing when
+// the file cannot be read at once (locked).
+std::optional<QByteArray> statisticsOf(sqlite3* h)
+{
+    sqlite3_busy_timeout(h, 0);
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(h, "SELECT tbl, idx, stat FROM sqlite_stat1", -1, &stmt, nullptr);
+    std::optional<QByteArray> out;
+    if (rc == SQLITE_OK) {
+        QByteArray all("+");
+        int step;
+        while ((step = sqlite3_step(stmt)) == SQLITE_ROW)
+            for (int c = 0; c < 3; ++c)
+                all.append(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c))
+                    .append(c < 2 ? '\t' : '\n');
+        if (step == SQLITE_DONE)
+            out = all;
+    } else if (rc == SQLITE_ERROR) {
+        out = QByteArray("-"); // no such table
+    }
+    sqlite3_finalize(stmt);
+    return out;
 }
 
 } // namespace
@@ -83,8 +131,7 @@ void DbConnection::Open()
             added_ = true;
         }
         db_.setDatabaseName(path);
-        int busyMs = CommandTimeout <= 0 ? INT_MAX : CommandTimeout * 1000;
-        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyMs);
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyMilliseconds(CommandTimeout));
         if (path.startsWith(QLatin1String("file:")))
             options += QStringLiteral(";QSQLITE_OPEN_URI");
         db_.setConnectOptions(options);
@@ -92,6 +139,9 @@ void DbConnection::Open()
             throw makeError(db_.lastError(), Dialect::Sqlite);
         if (sqlite3* h = sqliteHandle(db_))
             installServerCollation(h);
+        openedFile_ = special ? std::nullopt : fileIdentity(path);
+        handleFailed_ = false;
+        statistics_.clear();
         dialect_ = Dialect::Sqlite;
         // What a server connection would run first.
         for (const QString& sql : serverSessionSetup(CommandTimeout))
@@ -161,6 +211,62 @@ void DbConnection::Close()
     if (db_.isValid())
         db_.close();
     reopenOnUse_ = false;
+}
+
+bool DbConnection::keepsHandleOnReconnect()
+{
+    if (target.kind != Target::SqliteFile || dialect_ != Dialect::Sqlite || !isOpen() || reopenOnUse_ ||
+        handleFailed_ || inTransaction() || unread_ || !openedFile_ || db_.databaseName() != target.sqlitePath ||
+        fileIdentity(target.sqlitePath) != openedFile_)
+        return false;
+    sqlite3* h = sqliteHandle(db_);
+    if (!h || !sqlite3_get_autocommit(h))
+        return false;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(h, nullptr); s; s = sqlite3_next_stmt(h, s))
+        if (sqlite3_stmt_busy(s))
+            return false;
+    // The statistics are read at the opening: changed since (another
+    // client's end analysed the file), the handle is opened afresh.
+    const std::optional<QByteArray> statistics = statisticsOf(h);
+    sqlite3_busy_timeout(h, busyMilliseconds(CommandTimeout));
+    if (!statistics || (!statistics_.isEmpty() && *statistics != statistics_))
+        return false;
+    statistics_ = *statistics;
+    return true;
+}
+
+void DbConnection::reconnect()
+{
+    if (!keepsHandleOnReconnect()) {
+        Close();
+        Open();
+        return;
+    }
+    // What an opening does beyond the handle: the new lock wait (set above)
+    // and the session set-up a server connection would run.
+    for (const QString& sql : serverSessionSetup(CommandTimeout))
+        logServerStatement(sql, std::source_location::current());
+    if (traceRecorder())
+        traceRecorder()({TraceEvent::Opened, QString(), {}});
+}
+
+void DbConnection::sqliteFailed(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+    case SQLITE_PROTOCOL:
+    case SQLITE_INTERNAL:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        handleFailed_ = true;
+        break;
+    default:
+        break;
+    }
 }
 
 void DbConnection::reopenLater()
@@ -492,6 +598,8 @@ void DbConnection::statementFailed(const DbError& e, bool cutOff)
     // The server never answered, not even the cancel, or the connection
     // broke: it is opened afresh for the next statement.
     const bool lost = cutOff || (dialect_ == Dialect::SqlServer && Odbc::connectionDead(db_));
+    if (dialect_ == Dialect::Sqlite && e.number() >= 0)
+        sqliteFailed(e.number());
     if (inTransaction()) {
         // A lock wait that ran out, a deadlock or a broken result leaves the
         // whole transaction to be undone, even if a caller goes on after it.
@@ -591,6 +699,7 @@ void Transaction::commit()
     if (conn_.dialect() == Dialect::Sqlite) {
         QSqlQuery q(conn_.db());
         if (!q.exec(QStringLiteral("COMMIT"))) {
+            conn_.sqliteFailed(errorNumber(q.lastError()));
             conn_.rollbackNow();
             throw makeError(q.lastError(), conn_.dialect());
         }

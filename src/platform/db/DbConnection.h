@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace Db {
@@ -62,6 +64,13 @@ public:
 
     void Open(); // throws DbError
     void Close();
+    // Close() then Open(), as a pool does it: an embedded file's handle is
+    // kept, with its prepared statements and generation, while nothing could
+    // tell the two apart (the path still names the file it opened, no
+    // transaction or unread result, no failure of the file, the optimizer's
+    // statistics unchanged); the command time-out takes effect either way.
+    // Close() itself always lets the file go. Throws DbError.
+    void reconnect();
     bool isOpen() const;
     // True while the server connection waits to be opened afresh by its
     // next statement or transaction: a transaction's end left it in an
@@ -98,6 +107,10 @@ private:
     void checkNothingUnread(const QString& sql, const Query* self = nullptr) const;
     // The unread results are drained (commit, rollback).
     void drainUnread();
+    // Whether reconnect() may keep the embedded file's handle.
+    bool keepsHandleOnReconnect();
+    // An embedded file's statement failed with SQLite's `code`.
+    void sqliteFailed(int code);
     Query* unread_ = nullptr;
     // Statements kept prepared between their runs (Query::keepPrepared),
     // by text; each is taken out while a query runs it.
@@ -114,6 +127,12 @@ private:
     bool added_ = false;
     bool reopenOnUse_ = false;
     int generation_ = 0;
+    // The embedded file the handle opened (its device and inode), a failure
+    // of the file or the handle since, and the optimizer's statistics as the
+    // first kept reconnect found them (empty: not read yet).
+    std::optional<std::pair<quint64, quint64>> openedFile_;
+    bool handleFailed_ = false;
+    QByteArray statistics_;
     // Server connections: ends a call that outlasts its time-out.
     std::unique_ptr<Odbc::Watch> watch_;
 };
