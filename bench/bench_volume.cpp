@@ -18,8 +18,11 @@
 // the issue and write-off records.
 //
 // Warm openings (BM_Open): a list of more than 1,000 rows, or whose bare
-// run takes 50 ms or more, at most 1.5 times its bare run (counter x_bare),
-// with no opening after the first over 500 ms (ms_warm, the slowest); a
+// run takes 50 ms or more, fills at most 1.5 times its bare run (counter
+// x_fill: the opening less the same opening on the organisation without
+// data, the window's own cost, which has its goal apart; x_bare, the whole
+// opening over the bare run, beside it), with no opening after the first
+// over 500 ms (ms_warm, the slowest); a
 // list of up to 1,000 rows under 150 ms besides (ms_open), one of more
 // whatever its time. Which applies is decided by a first opening and bare
 // run of each list before the benchmarks run.
@@ -158,25 +161,48 @@ std::string benchName(const Variant& v, const ListOpenings::Opening& o)
     return std::string("BM_Open/") + v.id + "/" + o.id.toStdString();
 }
 
-void openList(benchmark::State& state, const Variant& v, const ListOpenings::Opening& o)
+// With `window` (the organisation without data) named, each iteration
+// also opens the list there, after the pair: the fill is the opening less
+// that window, over the bare run (x_fill). The file is then made current
+// again and its statements run once unmeasured, so that neither half of the
+// next pair finds a connection colder than the other's.
+void openList(benchmark::State& state, const Variant& v, const ListOpenings::Opening& o, const QString& window)
 {
     useFile(v.path);
     ListOpenings::Run last = ListOpenings::run(o);
     BenchPair::Pair pair(state);
     double slowest = 0;
-    for (auto _ : state)
+    double windowNs = 0;
+    for (auto _ : state) {
         pair.runMarked([&] { return ListOpenings::bare(last.events); },
                        [&] {
                            last = ListOpenings::run(o, BenchPair::beginPart, [] { BenchPair::endPart("work"); });
                            slowest = std::max(slowest, last.ns);
                            return last.ns;
                        });
+        if (window.isEmpty())
+            continue;
+        useFile(window);
+        const ListOpenings::Run w = ListOpenings::run(o);
+        if (w.rows > 0) {
+            state.SkipWithError("the list shows rows on the file without data");
+            return;
+        }
+        windowNs += w.ns;
+        useFile(v.path);
+        ListOpenings::bare(last.events);
+    }
     const double n = double(state.iterations());
     state.counters["rows"] = last.rows;
     state.counters["ms_bare"] = pair.bareNs() / n / 1e6;
     state.counters["ms_open"] = pair.workNs() / n / 1e6;
     state.counters["ms_warm"] = slowest / 1e6;
     pair.report("x_bare");
+    if (!window.isEmpty()) {
+        state.counters["ms_window"] = windowNs / n / 1e6;
+        state.counters["ms_fill"] = (pair.workNs() - windowNs) / n / 1e6;
+        state.counters["x_fill"] = pair.bareNs() > 0 ? (pair.workNs() - windowNs) / pair.bareNs() : 0;
+    }
     if (last.rows <= 0 && o.hasRows && !v.empty)
         state.SkipWithError("the list shows no row");
 }
@@ -469,10 +495,10 @@ int main(int argc, char** argv)
         empty = emptied(generated, work.filePath(QStringLiteral("empty.db")));
         variants.push_back({"empty", empty, true});
     }
+    QString doubled;
     if (chosen("doubled") || chosen("doubled_stats")) {
         std::fprintf(stderr, "volume database, cycles doubled: ");
-        const QString doubled =
-            VolumeData::cached(cache, QStringLiteral(KARSODEL_SOURCE_DIR), divisor(), QDate::currentDate(), 2);
+        doubled = VolumeData::cached(cache, QStringLiteral(KARSODEL_SOURCE_DIR), divisor(), QDate::currentDate(), 2);
         std::fprintf(stderr, "%s\n", qPrintable(doubled));
         if (chosen("doubled")) {
             const QString plain = work.filePath(QStringLiteral("doubled.db"));
@@ -485,6 +511,11 @@ int main(int argc, char** argv)
                                 withStatistics(doubled, work.filePath(QStringLiteral("doubled-stats.db"))), false,
                                 true});
     }
+
+    // The window's cost that a large list's fill leaves out: the same
+    // organisation without data, made when its variant was not chosen.
+    if (empty.isEmpty() && !variants.empty())
+        empty = emptied(generated.isEmpty() ? doubled : generated, work.filePath(QStringLiteral("window.db")));
 
     benchmark::Initialize(&argc, argv);
     std::fprintf(stderr, "%-12s %-36s %8s %8s %8s %9s %8s\n", "variant", "list", "rows", "first ms", "bare ms",
@@ -500,8 +531,11 @@ int main(int argc, char** argv)
             firsts[name] = f;
             const std::string what = std::string("volume ") + v.id + ": " + o.name.toStdString();
             const bool byRatio = f.bareNs >= BareLimitNs || r.rows > ManyRows;
+            // A large list's fill against its statements; on the file
+            // without data, where there is no fill, the whole opening.
+            const QString window = byRatio && !v.empty ? empty : QString();
             if (byRatio) {
-                BenchPair::goal(name, "x_bare", what, RatioGoal);
+                BenchPair::goal(name, window.isEmpty() ? "x_bare" : "x_fill", what, RatioGoal);
                 BenchPair::goal(name, "ms_warm", what + " (warm, ms)", WarmGoalMs);
             }
             if (v.empty)
@@ -533,7 +567,8 @@ int main(int argc, char** argv)
                                              : "both");
             if (qEnvironmentVariableIsSet("BENCH_VOLUME_PLANS"))
                 printStatements(r);
-            benchmark::RegisterBenchmark(name.c_str(), [v, &o](benchmark::State& s) { openList(s, v, o); })
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [v, &o, window](benchmark::State& s) { openList(s, v, o, window); })
                 ->UseManualTime()
                 ->Iterations(iterations())
                 ->Unit(benchmark::kMillisecond);

@@ -526,8 +526,8 @@ void frm收入凭证审核::Text6_Change()
 {
     const QString text = Text6->text();
     if (text.isEmpty()) {
-        if (List1)
-            List1->hide();
+        if (QListWidget* list = List1.built())
+            list->hide();
         return;
     }
     QStringList names;
@@ -537,9 +537,9 @@ void frm收入凭证审核::Text6_Change()
         Forms::showDbError(e);
         return;
     }
-    if (!List1 && names.isEmpty())
+    if (!List1.built() && names.isEmpty())
         return;
-    QListWidget* list = departmentList();
+    QListWidget* list = List1.get();
     list->clear();
     list->addItems(names);
     if (list->count() == 0)

@@ -7,6 +7,7 @@
 
 #include "income/AttachedBills.h"
 #include "income/IncomeVouchers.h"
+#include "platform/Later.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
 #include "platform/grid/KeptRows.h"
@@ -46,7 +47,7 @@ public:
     QLineEdit* Text6;                // department key word
     // Matching departments (双击选中部门): made when a key word first finds
     // one, as it is shown only then.
-    QListWidget* List1 = nullptr;
+    Forms::Later<QListWidget> List1;       // the matching departments, made when a key word first finds one
     QCheckBox* Check1;                     // 用于查询
     std::array<QDateEdit*, 2> DTPicker1{}; // submitted from, to
     QPushButton* Command6;                 // 查询
@@ -142,8 +143,6 @@ private:
     void reportChanged(QTreeWidgetItem* voucher, const QString& number);
     void removeVoucherNode(QTreeWidgetItem* voucher);
     void setUpGrids();
-    // List1, made on its first use.
-    QListWidget* departmentList();
     void buildVoucherPanel();
     void buildAttachmentFrame();
     void wire();

@@ -64,6 +64,14 @@ frm收入凭证审核::frm收入凭证审核()
     Command6 = button(this, "Command6", "查询", {11700, 90, 900, 375});
     Command4 = button(this, "Command4", "退出", {14200, 90, 1035, 375});
     TreeView1 = treeView(this, "TreeView1", {75, 510, 4000, 6360});
+    List1.declare(this, QStringLiteral("List1"), Text6, [this] {
+        QListWidget* list = listBox(this, QString(), {3000, 465, 1800, 1500});
+        list->setToolTip(QStringLiteral("双击选中部门"));
+        // Where it stands in Tab order had it been made with the tree.
+        setTabOrder(TreeView1, list);
+        connect(list, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+        return list;
+    });
     Command6->setEnabled(false);
 
     buildVoucherPanel();
@@ -93,19 +101,6 @@ frm收入凭证审核::frm收入凭证审核()
     rules.then([this] { placeInner(); });
 
     wire();
-}
-
-QListWidget* frm收入凭证审核::departmentList()
-{
-    if (List1)
-        return List1;
-    List1 = listBox(this, "List1", {3000, 465, 1800, 1500});
-    List1->setToolTip(QStringLiteral("双击选中部门"));
-    List1->hide();
-    // Where it stands in Tab order had it been made with the tree.
-    setTabOrder(TreeView1, List1);
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
-    return List1;
 }
 
 void frm收入凭证审核::buildVoucherPanel()

@@ -65,7 +65,7 @@ frm奖金财务处理::frm奖金财务处理()
     Label1[1]->setFont(titleFont);
     Combo1->addItems({QStringLiteral("银行卡"), QStringLiteral("现金")});
     MSFlexGrid1->setRows(1);
-    hideAll({Text2, Picture2, Picture3, Picture4, Picture5, Picture6, MonthView1});
+    hideAll({Text2, Picture2, Picture3, Picture4, Picture5, Picture6});
 
     setResizeRules();
     wire();
@@ -172,8 +172,13 @@ void frm奖金财务处理::buildHistory(const QFont& screenFont)
     }
     Command8 = button(Picture3, QStringLiteral("Command8"), QStringLiteral("确定"), {1140, 555, 1100, 375});
     Command9 = button(Picture3, QStringLiteral("Command9"), QStringLiteral("返回"), {2640, 555, 1100, 375});
-    MonthView1 = named(new QCalendarWidget(this), QStringLiteral("MonthView1"));
-    place(MonthView1, 0, 0, 3600, 2700);
+    MonthView1.declare(this, QStringLiteral("MonthView1"), Text3[0], [this] {
+        auto* calendar = new QCalendarWidget(this);
+        place(calendar, 0, 0, 3600, 2700);
+        QObject::connect(calendar, &QCalendarWidget::clicked, this,
+                         [this](const QDate& d) { MonthView1_DateClick(d); });
+        return calendar;
+    });
     // History: the slips, over the right of the screen.
     Picture4 = panel(this, QStringLiteral("Picture4"), {PaneWidth, TopHeight, SlipsWidth, PaneHeight},
                      PanelLook::Raised, true);
@@ -249,7 +254,6 @@ void frm奖金财务处理::wire()
     QObject::connect(Text2, &QLineEdit::returnPressed, this, [this] { Text2_KeyPress(13); });
     for (int i = 0; i < 2; ++i)
         QObject::connect(Command7[i], &QToolButton::clicked, this, [this, i] { Command7_Click(i); });
-    QObject::connect(MonthView1, &QCalendarWidget::clicked, this, [this](const QDate& d) { MonthView1_DateClick(d); });
     QObject::connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     QObject::connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
     // Choosing a batch, by a click or a key, lists its slips.
@@ -553,16 +557,17 @@ void frm奖金财务处理::Command9_Click()
 void frm奖金财务处理::Command7_Click(int index)
 {
     MonthView1Target = index == 1 ? DateBox::To : DateBox::From;
+    QCalendarWidget* calendar = MonthView1.get();
     const QDate d = parseShortDate(Text3[index]->text());
     if (d.isValid())
-        MonthView1->setSelectedDate(d);
+        calendar->setSelectedDate(d);
     const QRect bar = twipsRect(Picture3);
     const QRect b = twipsRect(Command7[index]);
-    const int w = Platform::toTwips(MonthView1->width());
-    const int h = Platform::toTwips(MonthView1->height());
-    place(MonthView1, b.x() + bar.x() + b.width() - w, b.y() + bar.y() - h, w, h);
-    MonthView1->setVisible(!MonthView1->isVisibleTo(this));
-    MonthView1->raise();
+    const int w = Platform::toTwips(calendar->width());
+    const int h = Platform::toTwips(calendar->height());
+    place(calendar, b.x() + bar.x() + b.width() - w, b.y() + bar.y() - h, w, h);
+    calendar->setVisible(!calendar->isVisibleTo(this));
+    calendar->raise();
 }
 
 void frm奖金财务处理::MonthView1_DateClick(const QDate& day)

@@ -5,6 +5,7 @@
 // workbooks for the bank.
 
 #include "payroll/BonusSlips.h"
+#include "platform/Later.h"
 #include "platform/Screens.h"
 #include "platform/grid/KeptRows.h"
 
@@ -60,14 +61,14 @@ public:
     QLineEdit* Text2;      // the in-grid editor
 
     // History.
-    QFrame* Picture2;                       // batch list
-    FlexGrid* MSFlexGrid2;                  // 已支付列表
-    QFrame* Picture3;                       // date range bar
-    std::array<QLineEdit*, 2> Text3{};      // 从, 至
-    std::array<QToolButton*, 2> Command7{}; // ▼ (the calendar)
-    QPushButton* Command8;                  // 确定
-    QPushButton* Command9;                  // 返回
-    QCalendarWidget* MonthView1;            // the calendar of the date boxes
+    QFrame* Picture2;                         // batch list
+    FlexGrid* MSFlexGrid2;                    // 已支付列表
+    QFrame* Picture3;                         // date range bar
+    std::array<QLineEdit*, 2> Text3{};        // 从, 至
+    std::array<QToolButton*, 2> Command7{};   // ▼ (the calendar)
+    QPushButton* Command8;                    // 确定
+    QPushButton* Command9;                    // 返回
+    Forms::Later<QCalendarWidget> MonthView1; // the calendar of the date boxes, made when first opened
     // The date box the calendar fills.
     enum class DateBox { From = 0, To = 1 };
     DateBox MonthView1Target = DateBox::From;

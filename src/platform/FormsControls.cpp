@@ -732,6 +732,20 @@ void linkCaptions(QWidget* root)
             nameAfterItsBox(box);
 }
 
+void givePartDefaults(QWidget* part, QWidget* from)
+{
+    giveButtonsKeys(part);
+    if (!from || hasName(part))
+        return;
+    const QString name = nameOf(from);
+    if (name.isEmpty())
+        return;
+    part->setAccessibleName(name);
+    if (qobject_cast<QCalendarWidget*>(part))
+        if (auto* days = part->findChild<QAbstractItemView*>())
+            days->setAccessibleName(name);
+}
+
 void openOnCurrentEntry(QWidget* shownWindow)
 {
     auto* combo = qobject_cast<QComboBox*>(shownWindow->parentWidget());

@@ -141,6 +141,12 @@ void giveButtonsKeys(QWidget* root);
 // box it opens from (on whose edge it stands). A box hidden now is linked
 // as it shows (giveDefaults).
 void linkCaptions(QWidget* root);
+// What a part made after its screen loaded, when first asked for
+// (Later.h), gets as it is made, as the load gave the controls made with the
+// screen: its buttons take Tab and Enter, and a part with no name of its
+// own is read by the name of the box it opens from (`from`, null: none)
+// until it shows where it is linked as any box is.
+void givePartDefaults(QWidget* part, QWidget* from);
 // A drop-down list that opens (a combo box's) opens on its current entry,
 // or on its first with none: Down then Enter takes the entry after it.
 void openOnCurrentEntry(QWidget* shownWindow);

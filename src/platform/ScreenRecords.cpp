@@ -30,7 +30,7 @@ struct Records {
         auto it = index.find(type);
         if (it == index.end()) {
             it = index.emplace(type, list.size()).first;
-            list.push_back({classNameOf(s->widget()), {}, {}});
+            list.push_back({classNameOf(s->widget()), {}, {}, {}});
         }
         return list[it->second];
     }
@@ -137,6 +137,21 @@ void recordCellEditor(QWidget* grid, QWidget* editor)
     if (GridRecord* g = Records::get().gridRecord(grid))
         if (!g->editors.contains(editor->objectName()))
             g->editors << editor->objectName();
+}
+
+void recordLater(QWidget* screenPart, const LaterRecord& part)
+{
+    Screen* s = screenOf(screenPart);
+    if (!s)
+        return;
+    ScreenRecord& r = Records::get().recordFor(s);
+    // A screen loaded again declares its parts again: the live one builds.
+    for (LaterRecord& l : r.later)
+        if (l.name == part.name) {
+            l = part;
+            return;
+        }
+    r.later.push_back(part);
 }
 
 } // namespace Screens

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,7 +19,8 @@ namespace Screens {
 // what choosing a row and activating a cell do (FlexGrid's rowChosen,
 // cellActivated, rowActivated), the buttons acting on a grid's chosen row
 // (KeptRows::enableWhenChosen) and the cell editors laid over a grid
-// (Forms::CellEditor). The checks walk what was recorded:
+// (Forms::CellEditor), and the parts it declared as it was built and makes
+// only when asked (Forms::Later). The checks walk what was recorded:
 //
 //     for (const Screens::ScreenRecord& s : Screens::records())
 //         for (const Screens::GridRecord& g : s.grids)
@@ -49,10 +51,22 @@ struct GridRecord {
     QStringList editors;
 };
 
+// A part declared as the screen was built and made the first time it is
+// asked for (Forms::Later): a drop-down calendar, tree or list.
+struct LaterRecord {
+    QString name; // its object name
+    QString kind; // its widget class
+    QString from; // the box or button it opens from (object name); empty: none
+    // Makes the part of the loaded screen if it is not made yet, and gives
+    // it; null once the screen that declared it is gone.
+    std::function<QWidget*()> build;
+};
+
 struct ScreenRecord {
     QString screen; // the screen's class
     std::vector<PanelRecord> panels;
     std::vector<GridRecord> grids;
+    std::vector<LaterRecord> later;
 };
 
 // Every screen class loaded since the program started, in the order they
@@ -67,5 +81,7 @@ void recordGrid(QWidget* grid);
 void recordPanel(QWidget* panel);
 void recordRowButton(QWidget* grid, QAbstractButton* button);
 void recordCellEditor(QWidget* grid, QWidget* editor);
+// `screenPart` is the screen or a control of it.
+void recordLater(QWidget* screenPart, const LaterRecord& part);
 
 } // namespace Screens

@@ -3,7 +3,8 @@
 // clerk's long values, and walked through what the kit recorded of it
 // (Screens::records()): each grid's row chosen by a click and by Down
 // must change the same, each active cell must do the same by a click and
-// by Enter, a one-row list must be chosen by its first arrow, every Tab
+// by Enter, each part declared to be made when asked must be made and read
+// by its name, a one-row list must be chosen by its first arrow, every Tab
 // stop must show the focus mark and no read-only box be one, a print
 // preview must print by the keys, every control must read to a screen
 // reader by its name and every tick cell as checked or not, and no window
@@ -1653,6 +1654,39 @@ void runFocusSteps(const QString& name, const FocusCase& c, MDIForm1& main, QWid
     }
 }
 
+// Each part the screen declared to make when asked (Forms::Later), made
+// through its record and read as it shows, as the controls made with the
+// screen are: one the record cannot make, made otherwise than declared, or
+// read by no name fails. What was hidden is hidden again, the focus put
+// back.
+QStringList declaredPartFaults(const QString& entry, QWidget* w, const Screens::ScreenRecord& rec)
+{
+    QStringList faults;
+    for (const Screens::LaterRecord& l : rec.later) {
+        QWidget* part = l.build ? l.build() : nullptr;
+        if (!part || !w->isAncestorOf(part)) {
+            faults << QStringLiteral("%1: the declared part %2 is not made when asked").arg(entry, l.name);
+            continue;
+        }
+        if (part->objectName() != l.name || !part->inherits(qPrintable(l.kind)))
+            faults << QStringLiteral("%1: the declared part %2 (%3) is made as %4 (%5)")
+                          .arg(entry, l.name, l.kind, part->objectName(),
+                               QString::fromLatin1(part->metaObject()->className()));
+        const QPointer<QWidget> focus = QApplication::focusWidget();
+        const bool hidden = !part->isVisible();
+        part->show();
+        part->raise();
+        QApplication::processEvents();
+        for (const QString& f : accessibleFaults(part))
+            faults << QStringLiteral("%1: declared part %2").arg(entry, f);
+        if (hidden)
+            part->hide();
+        if (focus && focus != QApplication::focusWidget())
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+    return faults;
+}
+
 // Everything the run checks of a window an entry opened, or a button of
 // one: its lists compared, its controls read and walked by Tab, a
 // preview's print, Escape, and what its buttons open (two windows deep).
@@ -1671,6 +1705,8 @@ void checkWindow(const QString& entry, QWidget* w, QStringList& faults, QStringL
     QStringList seen;
     faults << screenFaults(w);
     faults << accessibleFaults(w);
+    if (rec)
+        faults << declaredPartFaults(entry, w, *rec);
     if (rec)
         checkNothingChosen(entry, w, *rec, faults);
     if (rec)

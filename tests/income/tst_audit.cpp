@@ -244,7 +244,7 @@ private slots:
         auto* s = open();
         s->Text6->setText(QStringLiteral("客服"));
         QVERIFY(s->List1->isVisible());
-        QCOMPARE(listTexts(s->List1), QStringList{华庭客服});
+        QCOMPARE(listTexts(s->List1.get()), QStringList{华庭客服});
         s->List1->setCurrentRow(0);
         s->List1_DblClick();
         QVERIFY(!s->List1->isVisible());

@@ -9,6 +9,8 @@
 #include "platform/FocusMark.h"
 #include "platform/Fonts.h"
 #include "platform/Forms.h"
+#include "platform/Later.h"
+#include "platform/ScreenRecords.h"
 #include "platform/Screens.h"
 #include "platform/draw/Fit.h"
 #include "platform/grid/FlexGrid.h"
@@ -174,15 +176,18 @@ public:
         choosesOnEnterOrLeaving(Combo1);
         QObject::connect(Combo1, &QComboBox::activated, [this](int i) { typeChoices << i; });
         exit = button(this, "Command4", "退出", {2700, 2100, 1200, 375});
-        MonthView1 = named(new QCalendarWidget(this), QStringLiteral("MonthView1"));
-        place(MonthView1, 5400, 300, 1500, 1200);
-        MonthView1->hide();
+        // Made when the button first opens it.
+        MonthView1.declare(this, QStringLiteral("MonthView1"), Text1, [this] {
+            auto* calendar = new QCalendarWidget(this);
+            place(calendar, 5400, 300, 1500, 1200);
+            QObject::connect(calendar, &QCalendarWidget::clicked, [this](const QDate& d) {
+                Text1->setText(d.toString(Qt::ISODate));
+                MonthView1->hide();
+            });
+            return calendar;
+        });
         QObject::connect(dateButton, &QPushButton::clicked,
                          [this] { MonthView1->setVisible(!MonthView1->isVisible()); });
-        QObject::connect(MonthView1, &QCalendarWidget::clicked, [this](const QDate& d) {
-            Text1->setText(d.toString(Qt::ISODate));
-            MonthView1->hide();
-        });
         // Over the box and the tree, as a query panel lies over a list.
         Picture1 = overlayPanel(this, "Picture1", {60, 700, 5200, 2400});
         Text2 = textBox(Picture1, "Text2", {120, 120, 1500, 300});
@@ -213,7 +218,7 @@ public:
     TreeView* TreeView1;
     QComboBox* Combo1;
     QPushButton* exit;
-    QCalendarWidget* MonthView1;
+    Later<QCalendarWidget> MonthView1;
     QFrame* Picture1;
     QLineEdit* Text2;
     QPushButton* confirm;
@@ -1032,6 +1037,38 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // A part declared as the screen is built is in the screen's record and
+    // made once, by whoever asks first (the screen, or a check through the
+    // record), hidden and named; its record makes nothing once the screen
+    // is gone.
+    void partsMadeWhenAsked()
+    {
+        auto* s = Screens::show<FocusScreen>();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        const QString cls = QStringLiteral("(anonymous namespace)::FocusScreen");
+        const std::optional<Screens::ScreenRecord> r = Screens::recordOf(cls);
+        QVERIFY(r);
+        QCOMPARE(int(r->later.size()), 1);
+        const Screens::LaterRecord& l = r->later[0];
+        QCOMPARE(l.name, QStringLiteral("MonthView1"));
+        QCOMPARE(l.kind, QStringLiteral("QCalendarWidget"));
+        QCOMPARE(l.from, QStringLiteral("Text1"));
+        QVERIFY(!s->MonthView1.built());
+        QVERIFY(!s->findChild<QCalendarWidget*>());
+        QWidget* made = l.build();
+        QVERIFY(made);
+        QCOMPARE(made->objectName(), QStringLiteral("MonthView1"));
+        QCOMPARE(made->parentWidget(), static_cast<QWidget*>(s));
+        QVERIFY(!made->isVisibleTo(s));
+        QCOMPARE(static_cast<QWidget*>(s->MonthView1.built()), made);
+        QCOMPARE(l.build(), made);
+        QCOMPARE(static_cast<QWidget*>(s->MonthView1.get()), made);
+        QCOMPARE(s->findChildren<QCalendarWidget*>().size(), 1);
+        Screens::unload(s, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Screens::recordOf(cls)->later[0].build());
+    }
+
     // What is lit is what acts: a tree whose keys only move chooses the
     // node it shows as the focus leaves it; a combo box that chooses on
     // Enter or leaving runs its choice once, not at every arrow; a
@@ -1066,8 +1103,12 @@ private slots:
         QTest::keyClick(s->Combo1, Qt::Key_Tab);
         QCOMPARE(s->typeChoices, (QList<int>{2, 1}));
 
+        // Made as its button first opens it, it takes the focus as one
+        // made with the screen does.
+        QVERIFY(!s->MonthView1.built());
         s->dateButton->setFocus();
         QTest::keyClick(s->dateButton, Qt::Key_Space);
+        QVERIFY(s->MonthView1.built());
         QVERIFY(s->MonthView1->isVisible());
         QVERIFY(s->MonthView1->isAncestorOf(QApplication::focusWidget()));
         // Whole, and inside its screen.

@@ -121,14 +121,23 @@ Frm票据领用记录::Frm票据领用记录()
     Command6 = button(Picture1, QStringLiteral("Command6"), QStringLiteral("打印预览"), {1500, 30, 1400, 375});
     Command4 = button(Picture1, QStringLiteral("Command4"), QStringLiteral("导出至Excel"), {3000, 30, 1400, 375});
     Command3 = button(Picture1, QStringLiteral("Command3"), QStringLiteral("退出"), {4500, 30, 1400, 375});
-    TreeView1 = treeView(this, QStringLiteral("TreeView1"), {1350, 2400, 3000, 3600});
+    TreeView1.declare(this, QStringLiteral("TreeView1"), Text1, [this] {
+        Forms::TreeView* tree = treeView(this, QString(), {1350, 2400, 3000, 3600});
+        placeTree(tree);
+        // A click takes the node and hides the picker: keys only move in it.
+        tree->setDropDown(true);
+        tree->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
+        DeptTree::fillGroupDepartments(tree, departments_);
+        if (!handedDepartment_.isEmpty())
+            tree->setCurrentItem(DeptTree::findDepartment(tree, handedDepartment_));
+        return tree;
+    });
     StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), Shell::ClockStatusBar);
     place(StatusBar2, 0, 7000, 15000, 330);
 
     Text1->setReadOnly(true);
     Command5->setIcon(Forms::folderIcon());
     enableAll({Command5, Command2, Command6}, false);
-    TreeView1->hide();
 
     auto& rules = resizeRules(this);
     rules.dockBottom(StatusBar2);
@@ -139,9 +148,6 @@ Frm票据领用记录::Frm票据领用记录()
 
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    // A click takes the node and hides the picker: keys only move in it.
-    TreeView1->setDropDown(true);
-    TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
@@ -176,7 +182,7 @@ void Frm票据领用记录::Form_Load()
     DTPicker1[0]->setDate(QDate(year, 1, 1));
     DTPicker1[1]->setDate(QDate(year, 12, 31));
     try {
-        DeptTree::fillGroupDepartments(TreeView1, BillsSettings::groupDepartments(groupId_));
+        departments_ = BillsSettings::groupDepartments(groupId_);
     } catch (const Db::DbError& e) {
         showDbError(e);
     }
@@ -192,9 +198,14 @@ void Frm票据领用记录::Form_Activate()
 {
     const QString tag = MSFlexGrid1->property("Tag").toString();
     if (!tag.isEmpty()) {
-        if (QTreeWidgetItem* node = DeptTree::findDepartment(TreeView1, tag)) {
-            TreeView1->setCurrentItem(node);
-            Text1->setText(node->text(0));
+        // Found among the departments read; the tree, once made, shows it.
+        const auto d = std::find_if(departments_.begin(), departments_.end(),
+                                    [&tag](const BillsSettings::ManagedDepartment& m) { return m.code == tag; });
+        if (d != departments_.end()) {
+            handedDepartment_ = d->code;
+            if (Forms::TreeView* tree = TreeView1.built())
+                tree->setCurrentItem(DeptTree::findDepartment(tree, d->code));
+            Text1->setText(d->code + QLatin1Char(' ') + d->name);
         }
         Check1->setChecked(true);
         Check1_Click();
@@ -217,9 +228,16 @@ void Frm票据领用记录::layOutRest()
     const QRect refresh = twipsRect(Command1);
     place(Picture1, lines.x() + (lines.width() - actions.width()) / 2, panel.y() + refresh.y() - 30, actions.width(),
           actions.height());
-    const QRect tree = twipsRect(TreeView1);
+    if (QWidget* tree = TreeView1.built())
+        placeTree(tree);
+}
+
+void Frm票据领用记录::placeTree(QWidget* tree)
+{
+    const QRect panel = twipsRect(Picture2);
+    const QRect at = twipsRect(tree);
     const QRect box = twipsRect(Text1);
-    place(TreeView1, panel.x() + box.x(), panel.y() + box.y() - tree.height(), tree.width(), tree.height());
+    place(tree, panel.x() + box.x(), panel.y() + box.y() - at.height(), at.width(), at.height());
 }
 
 void Frm票据领用记录::Check1_Click()
@@ -251,8 +269,9 @@ void Frm票据领用记录::Command1_Click()
     query.from = DTPicker1[0]->date();
     query.to = DTPicker1[1]->date();
     if (Check1->isChecked()) {
-        QTreeWidgetItem* node = TreeView1->currentItem();
-        query.department = node ? DeptTree::departmentOf(node) : QString();
+        const Forms::TreeView* tree = TreeView1.built();
+        const QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
+        query.department = tree ? (node ? DeptTree::departmentOf(node) : QString()) : handedDepartment_;
     }
     std::vector<IssueRecordRow> records;
     try {

@@ -4,6 +4,8 @@
 // list and preview, and the export of the lines.
 
 #include "bills/issue/IssueRecords.h"
+#include "bills/settings/Readers.h"
+#include "platform/Later.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
 #include "platform/grid/KeptRows.h"
@@ -11,6 +13,7 @@
 
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 class FlexGrid;
 class QCheckBox;
@@ -41,24 +44,24 @@ public:
     void setDepartmentTag(const QString& code);
     int groupId() const { return groupId_; }
 
-    QLabel* Label1;             // 领用记录
-    FlexGrid* MSFlexGrid1;      // the records
-    QLabel* Label2;             // 领用记录明细
-    FlexGrid* MSFlexGrid2;      // the clicked record's lines
-    QFrame* Picture2;           // the filter
-    QCheckBox* Check1;          // 选择部门
-    QLineEdit* Text1;           // the department
-    QPushButton* Command5;      // the department tree
-    Forms::TreeView* TreeView1; // the group's departments
-    QLabel* Label3;             // 日期范围  从
-    QDateEdit* DTPicker1[2];    // the date range
-    QLabel* Label4;             // 到
-    QPushButton* Command1;      // 刷新列表
-    QFrame* Picture1;           // the buttons under the lines
-    QPushButton* Command2;      // 打印领用清单
-    QPushButton* Command6;      // 打印预览
-    QPushButton* Command4;      // 导出至Excel
-    QPushButton* Command3;      // 退出
+    QLabel* Label1;                          // 领用记录
+    FlexGrid* MSFlexGrid1;                   // the records
+    QLabel* Label2;                          // 领用记录明细
+    FlexGrid* MSFlexGrid2;                   // the clicked record's lines
+    QFrame* Picture2;                        // the filter
+    QCheckBox* Check1;                       // 选择部门
+    QLineEdit* Text1;                        // the department
+    QPushButton* Command5;                   // the department tree
+    Forms::Later<Forms::TreeView> TreeView1; // the group's departments, made when first opened
+    QLabel* Label3;                          // 日期范围  从
+    QDateEdit* DTPicker1[2];                 // the date range
+    QLabel* Label4;                          // 到
+    QPushButton* Command1;                   // 刷新列表
+    QFrame* Picture1;                        // the buttons under the lines
+    QPushButton* Command2;                   // 打印领用清单
+    QPushButton* Command6;                   // 打印预览
+    QPushButton* Command4;                   // 导出至Excel
+    QPushButton* Command3;                   // 退出
     Shell::LoginStatusBar* StatusBar2;
 
     void Command1_Click();                           // 刷新列表
@@ -88,6 +91,11 @@ private:
     Forms::KeptRows<BillsIssue::IssueLineRow> lines_;
     int groupId_ = 0;
     static int nextGroup_;
+    // The group's departments as loaded (the tree is filled from them when
+    // first opened), and the department the handed code found.
+    std::vector<BillsSettings::ManagedDepartment> departments_;
+    QString handedDepartment_;
+    void placeTree(QWidget* tree);
 
     void showLines(const QString& number);
     // The chosen record's slip on the printer, ending the document.

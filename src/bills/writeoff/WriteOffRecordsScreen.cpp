@@ -120,8 +120,12 @@ frm票据核销记录::frm票据核销记录()
     Command5[1]->setAccessibleName(QStringLiteral("选择截止日期"));
     Check1 = checkBox(Picture2, QStringLiteral("Check1"), QStringLiteral("选择部门"), {60, 450, 1100, 300});
     Combo1 = comboBox(Picture2, QStringLiteral("Combo1"), {1200, 450, 3000, 300});
-    MonthView1 = named(new QCalendarWidget(Picture1[0]), QStringLiteral("MonthView1"));
-    place(MonthView1, 0, 4000, 3600, 3000);
+    MonthView1.declare(this, QStringLiteral("MonthView1"), Text1[0], [this] {
+        auto* calendar = new QCalendarWidget(Picture1[0]);
+        place(calendar, 0, 4000, 3600, 3000);
+        connect(calendar, &QCalendarWidget::clicked, this, [this](const QDate& d) { MonthView1_DateClick(d); });
+        return calendar;
+    });
     Label1[3] = label(this, QStringLiteral("Label1(3)"), QStringLiteral("核销记录明细"), {4665, 60, 2000, 270});
     MSFlexGrid2 = flexGrid(this, QStringLiteral("MSFlexGrid2"), {4665, 360, 13665, 8640}, screenFont);
     books_.attach(MSFlexGrid2);
@@ -133,7 +137,6 @@ frm票据核销记录::frm票据核销记录()
     place(StatusBar2, 0, 9495, 18375, 330);
 
     Combo1->setEnabled(false);
-    MonthView1->hide();
     Command2->setEnabled(false);
     Command4->setEnabled(false);
     wire();
@@ -156,7 +159,6 @@ void frm票据核销记录::wire()
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
-    connect(MonthView1, &QCalendarWidget::clicked, this, [this](const QDate& d) { MonthView1_DateClick(d); });
     records_.trackChosen([](const WriteOffRecord& r) { return QVariant(r.number); },
                          [this](int row) { MSFlexGrid1_Click(row); });
     records_.enableWhenChosen(Command2);
@@ -295,15 +297,16 @@ void frm票据核销记录::MSFlexGrid2_Click(int row)
 void frm票据核销记录::Command5_Click(int index)
 {
     calendarFor_ = index == 1 ? DateBox::To : DateBox::From;
+    QCalendarWidget* calendar = MonthView1.get();
     const QRect box = twipsRect(Text1[index]);
     const QRect panel = twipsRect(Picture2);
-    const QRect cal = twipsRect(MonthView1);
+    const QRect cal = twipsRect(calendar);
     const int left = index == 0 ? panel.x() + box.x() : panel.x() + box.x() + box.width() - cal.width();
-    place(MonthView1, std::max(0, left), panel.y() + box.y() - cal.height(), cal.width(), cal.height());
+    place(calendar, std::max(0, left), panel.y() + box.y() - cal.height(), cal.width(), cal.height());
     // A box that holds no date opens the calendar on today.
-    MonthView1->setSelectedDate(parseDateBox(Text1[index]->text()).value_or(QDate::currentDate()));
-    MonthView1->setVisible(!MonthView1->isVisible());
-    MonthView1->raise();
+    calendar->setSelectedDate(parseDateBox(Text1[index]->text()).value_or(QDate::currentDate()));
+    calendar->setVisible(!calendar->isVisible());
+    calendar->raise();
 }
 
 void frm票据核销记录::MonthView1_DateClick(const QDate& date)

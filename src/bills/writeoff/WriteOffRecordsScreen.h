@@ -5,6 +5,7 @@
 
 #include "bills/writeoff/Records.h"
 #include "bills/writeoff/WriteOffList.h"
+#include "platform/Later.h"
 #include "platform/Screens.h"
 #include "platform/grid/KeptRows.h"
 #include "reports/PrintPreviewScreen.h"
@@ -41,21 +42,21 @@ public:
 
     int 管理人ID = 0;
 
-    QFrame* Picture1[2] = {};      // (0) the records and the filter, (1) the bottom bar
-    QLabel* Label1[4] = {};        // 核销记录, 日期范围 从, 到, 核销记录明细
-    FlexGrid* MSFlexGrid1;         // the records
-    QString MSFlexGrid1Tag;        // the handed department
-    QFrame* Picture2;              // the filter
-    QLineEdit* Text1[2] = {};      // the date range
-    QPushButton* Command5[2] = {}; // ▼
-    QCheckBox* Check1;             // 选择部门
-    QComboBox* Combo1;             // the departments
-    QCalendarWidget* MonthView1;   // the calendar of the date boxes
-    FlexGrid* MSFlexGrid2;         // the clicked record's books
-    QPushButton* Command1;         // 刷新列表
-    QPushButton* Command2;         // 核销清单预览
-    QPushButton* Command4;         // 打印核销清单
-    QPushButton* Command3;         // 退出
+    QFrame* Picture1[2] = {};                 // (0) the records and the filter, (1) the bottom bar
+    QLabel* Label1[4] = {};                   // 核销记录, 日期范围 从, 到, 核销记录明细
+    FlexGrid* MSFlexGrid1;                    // the records
+    QString MSFlexGrid1Tag;                   // the handed department
+    QFrame* Picture2;                         // the filter
+    QLineEdit* Text1[2] = {};                 // the date range
+    QPushButton* Command5[2] = {};            // ▼
+    QCheckBox* Check1;                        // 选择部门
+    QComboBox* Combo1;                        // the departments
+    Forms::Later<QCalendarWidget> MonthView1; // the calendar of the date boxes, made when first opened
+    FlexGrid* MSFlexGrid2;                    // the clicked record's books
+    QPushButton* Command1;                    // 刷新列表
+    QPushButton* Command2;                    // 核销清单预览
+    QPushButton* Command4;                    // 打印核销清单
+    QPushButton* Command3;                    // 退出
     Shell::LoginStatusBar* StatusBar2;
 
     void Command1_Click();                        // 刷新列表

@@ -420,6 +420,15 @@ private slots:
         QCOMPARE(Dialogs::shownPrompts(), prompts);
         QCOMPARE(gridRows(b->MSFlexGrid1, {1, 2, 3, 4, 5, 6}), rows);
         QVERIFY(b->activations() >= 1);
+        // The department picker is made as it first opens, on the handed
+        // department found.
+        QVERIFY(!b->TreeView1.built());
+        if (!text1.isEmpty()) {
+            click(b->Command5);
+            QVERIFY(b->TreeView1->isVisible());
+            const QTreeWidgetItem* lit = b->TreeView1->currentItem();
+            QCOMPARE(lit ? lit->text(0) : QString(), text1);
+        }
     }
 
     void lines()
