@@ -501,7 +501,7 @@ void writeOff(Capture& c)
     choose(s->Combo3, QStringLiteral("财务部票据组"));
     s->Check4->setChecked(false);
     settle();
-    for (QTreeWidgetItem* node : nodes(s->TreeView1)) {
+    for (QTreeWidgetItem* node : nodes(s->TreeView1.get())) {
         const QString dept = node->text(0).section(QLatin1Char(' '), 0, 0);
         s->TreeView1->setCurrentItem(node);
         s->TreeView1_DblClick();

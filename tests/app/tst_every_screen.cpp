@@ -132,11 +132,14 @@ void takeDepartment(const QString& opener, const QString& tree, const QString& c
 {
     QWidget* w = activeScreen();
     auto* b = w ? w->findChild<QAbstractButton*>(opener) : nullptr;
-    auto* t = w ? w->findChild<QTreeWidget*>(tree) : nullptr;
-    if (!b || !t)
+    if (!b)
         return;
     b->setFocus(Qt::TabFocusReason);
     QTest::keyClick(b, Qt::Key_Space);
+    // (A picker made as its button first opens it.)
+    auto* t = w->findChild<QTreeWidget*>(tree);
+    if (!t)
+        return;
     for (int i = 0; i < t->topLevelItemCount() && t->currentItem() && DeptTree::departmentOf(t->currentItem()) != code;
          ++i)
         QTest::keyClick(t, Qt::Key_Down);

@@ -189,7 +189,7 @@ const QString HoldingDept = QStringLiteral("D012");
 int writeOffList(frm票据核销* s)
 {
     choose(s->Combo3, QStringLiteral("票据组1"));
-    s->TreeView1->setCurrentItem(DeptTree::findDepartment(s->TreeView1, HoldingDept));
+    s->TreeView1->setCurrentItem(DeptTree::findDepartment(s->TreeView1.get(), HoldingDept));
     s->TreeView1_DblClick();
     return gridRows(s->MSFlexGrid1);
 }

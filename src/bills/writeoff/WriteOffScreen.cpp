@@ -110,7 +110,17 @@ frm票据核销::frm票据核销()
     Text10 = textBox(this, QStringLiteral("Text10"), {4110, 90, 2700, 300});
     Command6 = button(this, QStringLiteral("Command6"), QStringLiteral("▼"), {6810, 90, 300, 300});
     Command6->setAccessibleName(QStringLiteral("选择部门"));
-    TreeView1 = treeView(this, QStringLiteral("TreeView1"), {4110, 390, 3000, 3000});
+    TreeView1.declare(this, QStringLiteral("TreeView1"), Text10, [this] {
+        Forms::TreeView* tree = treeView(this, QString(), {4110, 390, 3000, 3000});
+        setTabOrder(Command6, tree);
+        // A double-click takes a department and a click only marks it; the
+        // keys move in the tree, Enter or Space take the node, Escape closes
+        // it.
+        tree->setDropDown(true, TreeView::TakenBy::DoubleClick);
+        tree->onNodeClick = [this](QTreeWidgetItem*) { TreeView1_DblClick(); };
+        DeptTree::fillGroupDepartments(tree, departments_);
+        return tree;
+    });
     caption(this, QStringLiteral("票据类型"), {7230, 90, 900, 300});
     Combo1 = comboBox(this, QStringLiteral("Combo1"), {8190, 90, 2100, 300});
     Check4 = checkBox(this, QStringLiteral("Check4"), QStringLiteral("已使用完"), {10410, 90, 1100, 300}, true);
@@ -144,7 +154,6 @@ frm票据核销::frm票据核销()
     place(StatusBar2, 0, 7380, 15000, 330);
 
     Text10->setReadOnly(true);
-    TreeView1->hide();
     Picture1->hide();
     books_.attach(MSFlexGrid1, ColNumber);
     // The totals sum the counts, and the amounts as the list shows them.
@@ -230,10 +239,6 @@ void frm票据核销::wire()
     connect(Check4, &QCheckBox::clicked, this, [this] { Check4_Click(); });
     connect(Check5, &QCheckBox::clicked, this, [this] { Check5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    // A double-click takes a department and a click only marks it; the keys
-    // move in the tree, Enter or Space take the node, Escape closes it.
-    TreeView1->setDropDown(true, TreeView::TakenBy::DoubleClick);
-    TreeView1->onNodeClick = [this](QTreeWidgetItem*) { TreeView1_DblClick(); };
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -310,12 +315,16 @@ void frm票据核销::Combo3_Click()
 
 void frm票据核销::获取管理部门()
 {
-    DeptTree::fillGroupDepartments(TreeView1, BillsSettings::groupDepartments(管理人ID));
+    departments_ = BillsSettings::groupDepartments(管理人ID);
+    if (Forms::TreeView* tree = TreeView1.built())
+        DeptTree::fillGroupDepartments(tree, departments_);
 }
 
 void frm票据核销::Combo1_Click()
 {
-    QTreeWidgetItem* node = TreeView1->currentItem();
+    // (A tree not made yet has no node taken.)
+    const Forms::TreeView* tree = TreeView1.built();
+    const QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
     if (node && node->isSelected())
         TreeView1_DblClick();
 }
@@ -327,17 +336,18 @@ void frm票据核销::Check4_Click()
 
 void frm票据核销::Command6_Click()
 {
-    if (TreeView1->isVisible()) {
-        TreeView1->hide();
+    Forms::TreeView* tree = TreeView1.get();
+    if (tree->isVisible()) {
+        tree->hide();
         return;
     }
     // Down to the list's bottom edge, in front, with the focus for the keys.
-    const QRect tree = twipsRect(TreeView1);
+    const QRect at = twipsRect(tree);
     const QRect grid = twipsRect(MSFlexGrid1);
-    const int h = grid.y() + grid.height() - tree.y();
+    const int h = grid.y() + grid.height() - at.y();
     if (h > 0)
-        place(TreeView1, tree.x(), tree.y(), tree.width(), h);
-    TreeView1->popUp();
+        place(tree, at.x(), at.y(), at.width(), h);
+    tree->popUp();
 }
 
 void frm票据核销::TreeView1_DblClick()

@@ -4,7 +4,9 @@
 // proposal with its prefix panel, the confirmation and the write-off
 // sheet.
 
+#include "bills/settings/Readers.h"
 #include "bills/writeoff/WriteOff.h"
+#include "platform/Later.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
 #include "platform/db/Money.h"
@@ -41,39 +43,39 @@ public:
     // 票据管理组, 部门, 票据类型, 核销日期, the seven totals' captions, 核销原因,
     // 核销记录编号.
     QLabel* Label1[13] = {};
-    QComboBox* Combo3;          // 票据管理组
-    QLineEdit* Text10;          // 部门
-    QPushButton* Command6;      // ▼
-    Forms::TreeView* TreeView1; // the group's departments
-    QComboBox* Combo1;          // 票据类型
-    QCheckBox* Check4;          // 已使用完
-    QCheckBox* Check5;          // 全选
-    QPushButton* Command5;      // 编辑字
-    QFrame* Picture1;           // prefix panel
-    QLineEdit* Text9;           // prefix
-    QPushButton* Command7;      // 确定
-    QFrame* Shape1;             // 领用的票据（本）
-    FlexGrid* MSFlexGrid1;      // the books
-    QFrame* Frame1;             // the totals and the confirmation
-    QDateEdit* DTPicker1;       // 核销日期
-    QLineEdit* Text1;           // 核销数量
-    QLineEdit* Text2;           // 开票数量合计
-    QLineEdit* Text3;           // 作废数量合计
-    QLineEdit* Text4;           // 未用数量合计
-    QLineEdit* Text5;           // 未收款数量合计
-    QLineEdit* Text6;           // 开票金额合计
-    QLineEdit* Text7;           // 未收款金额合计
-    QCheckBox* Check1;          // 剩余票据做作废处理
-    QCheckBox* Check2;          // 未收款票据做作废处理
-    QComboBox* Combo2;          // 核销原因
-    QLineEdit* Text8;           // 核销记录编号
-    QString Text8Tag;           // its serial
-    QCheckBox* Check3;          // 做归还处理
-    QFrame* Picture2;           // bottom bar
-    QPushButton* Command1;      // 打印核销处理单
-    QPushButton* Command2;      // 核销处理确认
-    QPushButton* Command3;      // 核销记录查询
-    QPushButton* Command4;      // 退出
+    QComboBox* Combo3;                       // 票据管理组
+    QLineEdit* Text10;                       // 部门
+    QPushButton* Command6;                   // ▼
+    Forms::Later<Forms::TreeView> TreeView1; // the group's departments, made when first opened
+    QComboBox* Combo1;                       // 票据类型
+    QCheckBox* Check4;                       // 已使用完
+    QCheckBox* Check5;                       // 全选
+    QPushButton* Command5;                   // 编辑字
+    QFrame* Picture1;                        // prefix panel
+    QLineEdit* Text9;                        // prefix
+    QPushButton* Command7;                   // 确定
+    QFrame* Shape1;                          // 领用的票据（本）
+    FlexGrid* MSFlexGrid1;                   // the books
+    QFrame* Frame1;                          // the totals and the confirmation
+    QDateEdit* DTPicker1;                    // 核销日期
+    QLineEdit* Text1;                        // 核销数量
+    QLineEdit* Text2;                        // 开票数量合计
+    QLineEdit* Text3;                        // 作废数量合计
+    QLineEdit* Text4;                        // 未用数量合计
+    QLineEdit* Text5;                        // 未收款数量合计
+    QLineEdit* Text6;                        // 开票金额合计
+    QLineEdit* Text7;                        // 未收款金额合计
+    QCheckBox* Check1;                       // 剩余票据做作废处理
+    QCheckBox* Check2;                       // 未收款票据做作废处理
+    QComboBox* Combo2;                       // 核销原因
+    QLineEdit* Text8;                        // 核销记录编号
+    QString Text8Tag;                        // its serial
+    QCheckBox* Check3;                       // 做归还处理
+    QFrame* Picture2;                        // bottom bar
+    QPushButton* Command1;                   // 打印核销处理单
+    QPushButton* Command2;                   // 核销处理确认
+    QPushButton* Command3;                   // 核销记录查询
+    QPushButton* Command4;                   // 退出
     Shell::LoginStatusBar* StatusBar2;
 
     int 管理人ID = 0;
@@ -97,6 +99,8 @@ public:
     void Picture2_Resize();                   // the bottom bar
 
 private:
+    // The group's departments as read; the tree is filled from them.
+    std::vector<BillsSettings::ManagedDepartment> departments_;
     void caption(QWidget* parent, const QString& text, const QRect& twips);
     void makeConfirmation();
     void wire();

@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(comboTexts(s->Combo3), QStringList{"G1"});
         chooseGroup(s, "G1");
         QCOMPARE(comboTexts(s->Combo1), (QStringList{"全部", "二号票", "收据", "十号票", "收据"}));
-        QCOMPARE(treeTexts(s->TreeView1), (QStringList{"D2 二部", "D1 一部"}));
+        QCOMPARE(treeTexts(s->TreeView1.get()), (QStringList{"D2 二部", "D1 一部"}));
         QCOMPARE(s->管理人ID, 11);
         chooseDept(s, "D1");
         QCOMPARE(s->Text10->text(), QStringLiteral("D1 一部"));
@@ -403,20 +403,20 @@ private slots:
         s->Command6->click();
         QVERIFY(s->TreeView1->isVisible());
         QVERIFY(s->TreeView1->hasFocus());
-        QTest::keyClick(s->TreeView1, Qt::Key_Home);
-        QTest::keyClick(s->TreeView1, Qt::Key_Down);
+        QTest::keyClick(s->TreeView1.get(), Qt::Key_Home);
+        QTest::keyClick(s->TreeView1.get(), Qt::Key_Down);
         QCOMPARE(s->TreeView1->currentItem()->text(0), QStringLiteral("D1 一部"));
         QCOMPARE(s->Text10->text(), QString());
         saveShot(s, "frm票据核销-department-keys");
-        QTest::keyClick(s->TreeView1, Qt::Key_Return);
+        QTest::keyClick(s->TreeView1.get(), Qt::Key_Return);
         QVERIFY(!s->TreeView1->isVisible());
         QCOMPARE(s->Text10->text(), QStringLiteral("D1 一部"));
         QCOMPARE(s->部门代号, QStringLiteral("D1"));
         QCOMPARE(s->MSFlexGrid1->Rows(), 2);
         // Escape: closed, the department kept.
         s->Command6->click();
-        QTest::keyClick(s->TreeView1, Qt::Key_Up);
-        QTest::keyClick(s->TreeView1, Qt::Key_Escape);
+        QTest::keyClick(s->TreeView1.get(), Qt::Key_Up);
+        QTest::keyClick(s->TreeView1.get(), Qt::Key_Escape);
         QVERIFY(!s->TreeView1->isVisible());
         QCOMPARE(s->部门代号, QStringLiteral("D1"));
         // A click marks a node; its double-click takes it.
