@@ -14,6 +14,7 @@
 #include <atomic>
 #include <climits>
 #include <functional>
+#include <numeric>
 #include <thread>
 
 using namespace Db;
@@ -136,6 +137,20 @@ private slots:
         QString seen;
         forEachRow(q, [&](const Query& row) { seen += row.text(0); });
         QCOMPARE(seen, QStringLiteral("c"));
+
+        // A read of many rows is gathered in pieces: none lost or moved out
+        // of order at a piece's edge, into either kind of list.
+        const size_t piece = Detail::RowPieces<qint64>::PieceRows;
+        for (const size_t n : {size_t(0), size_t(1), piece, piece + 1, 3 * piece + 5}) {
+            const QString numbers = QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 WHERE ? > 0 UNION ALL"
+                                                   " SELECT k + 1 FROM n WHERE k < ?) SELECT k FROM n");
+            const auto number = [](const Query& row) { return row.value(0).toLongLong(); };
+            std::vector<qint64> expected(n);
+            std::iota(expected.begin(), expected.end(), qint64(1));
+            QCOMPARE(readVector(numbers, {qint64(n), qint64(n)}, number), expected);
+            QCOMPARE(readRows(numbers, {qint64(n), qint64(n)}, number),
+                     QList<qint64>(expected.begin(), expected.end()));
+        }
     }
 
     // A query's columns declared once: each value is read from the place it

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <source_location>
@@ -268,16 +269,69 @@ void forEachRow(const Statement& sql, const QVariantList& values, F each, DbConn
     forEachRow(q, each);
 }
 
+namespace Detail {
+
+// The rows of a read as they come, in pieces of about 64 KB, moved once
+// into a list of the exact size at the end. A list that doubles as it
+// grows takes a fresh large block at each doubling and moves every row
+// read so far into it: with thousands of rows that cost more than the
+// read. A read of one piece's rows or fewer is that piece.
+template <typename T> class RowPieces {
+public:
+    static constexpr size_t PieceRows = std::max<size_t>(1, 65536 / sizeof(T));
+
+    void add(T&& row)
+    {
+        if (first_.size() < PieceRows) {
+            first_.push_back(std::move(row));
+            return;
+        }
+        if (more_.empty() || more_.back().size() == PieceRows) {
+            more_.emplace_back();
+            more_.back().reserve(PieceRows);
+        }
+        more_.back().push_back(std::move(row));
+        count_ += 1;
+    }
+
+    template <template <typename...> class List> List<T> take()
+    {
+        List<T> out;
+        if constexpr (std::is_same_v<List<T>, std::vector<T>>)
+            if (more_.empty())
+                return std::move(first_);
+        out.reserve(qsizetype(first_.size() + count_));
+        moveInto(out, first_);
+        for (std::vector<T>& piece : more_)
+            moveInto(out, piece);
+        return out;
+    }
+
+private:
+    template <typename Out> static void moveInto(Out& out, std::vector<T>& piece)
+    {
+        for (T& row : piece)
+            out.push_back(std::move(row));
+        std::vector<T>().swap(piece);
+    }
+
+    std::vector<T> first_;
+    std::vector<std::vector<T>> more_;
+    size_t count_ = 0; // rows in more_
+};
+
+} // namespace Detail
+
 // Every row of a query, each turned into a value by `map` (called with the
 // query on its current row), in the order the query gives.
 template <typename F>
 auto readRows(const Statement& sql, const QVariantList& values, F map, DbConnection& conn = shared())
     -> QList<std::invoke_result_t<F&, const Query&>>
 {
-    QList<std::invoke_result_t<F&, const Query&>> out;
+    Detail::RowPieces<std::invoke_result_t<F&, const Query&>> rows;
     forEachRow(
-        sql, values, [&](const Query& q) { out.push_back(map(q)); }, conn);
-    return out;
+        sql, values, [&](const Query& q) { rows.add(map(q)); }, conn);
+    return rows.template take<QList>();
 }
 
 // The same rows in a std::vector, for rules that hand on a vector of a row type.
@@ -285,10 +339,10 @@ template <typename F>
 auto readVector(const Statement& sql, const QVariantList& values, F map, DbConnection& conn = shared())
     -> std::vector<std::invoke_result_t<F&, const Query&>>
 {
-    std::vector<std::invoke_result_t<F&, const Query&>> out;
+    Detail::RowPieces<std::invoke_result_t<F&, const Query&>> rows;
     forEachRow(
-        sql, values, [&](const Query& q) { out.push_back(map(q)); }, conn);
-    return out;
+        sql, values, [&](const Query& q) { rows.add(map(q)); }, conn);
+    return rows.template take<std::vector>();
 }
 
 // Runs one INSERT of one row into a table with an identity column and
