@@ -55,10 +55,11 @@ void setUpApplication()
     // Memory a closed list gave back stays with the client for the next
     // one, instead of going back to the system at once and faulting in again
     // page by page: a list of thousands of rows is read, shown and closed
-    // many times a day, in small blocks. A block of 4 MB or more (a picture,
-    // a drawn page) is mapped on its own and goes back to the system as soon
-    // as it is freed, so that none is kept after it.
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    // many times a day, in small blocks and in its list of rows (25,000
+    // records take 4 MB). A block of 16 MB or more (a drawn page, a large
+    // picture) is mapped on its own and goes back to the system as soon as
+    // it is freed, so that none is kept after it.
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
     // Unless TZ names the time zone, the C library looks at the zone's file
     // again for every local time made, and a list makes thousands: the
