@@ -132,24 +132,32 @@ frm票据管理人员设置::frm票据管理人员设置()
         list->addItems(billTypes_);
         return list;
     });
-    // The group panel opens over the top of the member list.
-    Picture1 = overlayPanel(this, "Picture1", {120, 555, 4980, 1080});
-    Label1[6] = label(Picture1, "Label1(6)", "管理组", {120, 165, 600, 255});
-    Text5 = textBox(Picture1, "Text5", {780, 135, 4020, 300});
-    Command16 = button(Picture1, "Command16", "新增", {780, 570, 900, 375});
-    Command15 = button(Picture1, "Command15", "保存", {1800, 570, 900, 375});
-    Command14 = button(Picture1, "Command14", "删除", {2820, 570, 900, 375});
-    Command17 = button(Picture1, "Command17", "关闭", {3840, 570, 900, 375});
-    // 新增 / 取消 switches the panel's mode; 关闭 closes it.
-    setCloseButton(Picture1, Command17);
+    // The group panel opens over the top of the member list, last in the
+    // Tab order.
+    Picture1.declare(this, QStringLiteral("Picture1"), Command13, [this] {
+        QFrame* panel = overlayPanel(this, "Picture1", {120, 555, 4980, 1080});
+        Label1[6] = label(panel, "Label1(6)", "管理组", {120, 165, 600, 255});
+        Text5 = textBox(panel, "Text5", {780, 135, 4020, 300});
+        Command16 = button(panel, "Command16", "新增", {780, 570, 900, 375});
+        Command15 = button(panel, "Command15", "保存", {1800, 570, 900, 375});
+        Command14 = button(panel, "Command14", "删除", {2820, 570, 900, 375});
+        Command17 = button(panel, "Command17", "关闭", {3840, 570, 900, 375});
+        // 新增 / 取消 switches the panel's mode; 关闭 closes it.
+        setCloseButton(panel, Command17);
+        panel->setStyleSheet(QStringLiteral("QFrame#Picture1 { background: #dfe9f5; }"));
+        connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
+        connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
+        connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
+        connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
+        return panel;
+    });
     StatusBar1 = Shell::plainStatusBar(this, "StatusBar1");
     place(StatusBar1, 0, 7530, 13305, 330);
 
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Picture1->setStyleSheet(QStringLiteral("QFrame#Picture1 { background: #dfe9f5; }"));
     enableAll({Command4, Command18, Command7, Command10, Command19, Command11, Command3, Command5, Command6}, false);
-    hideAll({Text2, Text4, Command2, Command12, Command1, Picture1});
+    hideAll({Text2, Text4, Command2, Command12, Command1});
     sides_[DeptSide] = {MSFlexGrid1, Text2, Command2, Command4, Command18, Command7};
     sides_[TypeSide] = {MSFlexGrid2, Text4, Command12, Command10, Command19, Command11};
     for (GridSide& s : sides_) {
@@ -168,10 +176,6 @@ void frm票据管理人员设置::wire()
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Combo1, &QComboBox::editTextChanged, this, [this] { groupCommands(); });
     connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
-    connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
-    connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
-    connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
-    connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
@@ -288,9 +292,12 @@ void frm票据管理人员设置::Combo1_Click()
 
 void frm票据管理人员设置::showPanel(bool on)
 {
-    Picture1->setVisible(on);
-    if (on)
+    if (on) {
+        Picture1->show();
         Picture1->raise();
+    } else if (QFrame* panel = Picture1.built()) {
+        panel->hide();
+    }
     // The chooser waits while the panel works on the group it was opened for.
     Combo1->setEnabled(!on);
     Command13->setEnabled(!on);
@@ -298,6 +305,8 @@ void frm票据管理人员设置::showPanel(bool on)
 
 void frm票据管理人员设置::Command13_Click()
 {
+    // The panel's boxes are made with it.
+    Picture1.get();
     int group = chosenGroup();
     if (group) {
         Text5->setText(Combo1->currentText());

@@ -10,6 +10,7 @@
 #include "platform/grid/ListColumns.h"
 #include "shell/DeptTree.h"
 
+#include <QFrame>
 #include <QListWidget>
 #include <QStringList>
 #include <QWidget>
@@ -23,7 +24,6 @@ class CellEditor;
 class QCheckBox;
 class QListWidgetItem;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,12 +40,12 @@ public:
         Label1{}; // 票据管理人列表, 管理人部门, 所管理部门, 管理人岗位, 所管理票据类型, 票据管理组, 管理组
     QComboBox* Combo1;                       // 票据管理组 chooser
     QPushButton* Command13;                  // 管理组编辑
-    QFrame* Picture1;                        // the group panel
-    QLineEdit* Text5;                        // 管理组 name
-    QPushButton* Command16;                  // 新增 / 取消
-    QPushButton* Command15;                  // 保存
-    QPushButton* Command14;                  // 删除
-    QPushButton* Command17;                  // 关闭
+    Forms::Later<QFrame> Picture1;           // the group panel, made when first opened
+    QLineEdit* Text5 = nullptr;              // 管理组 name (in Picture1)
+    QPushButton* Command16 = nullptr;        // 新增 / 取消 (in Picture1)
+    QPushButton* Command15 = nullptr;        // 保存 (in Picture1)
+    QPushButton* Command14 = nullptr;        // 删除 (in Picture1)
+    QPushButton* Command17 = nullptr;        // 关闭 (in Picture1)
     QListWidget* List1;                      // 票据管理人列表
     QFrame* Shape1;                          // the member editor's frame line
     QLineEdit* Text1;                        // 管理人部门

@@ -116,8 +116,9 @@ private slots:
         QCOMPARE(s->MSFlexGrid1->Rows(), 1);
         QCOMPARE(s->MSFlexGrid1->TextMatrix(0, 0), QStringLiteral("序 "));
         QCOMPARE(s->MSFlexGrid1->ColWidth(2), 0);
-        // The drop-downs are made when first opened, listing what was read.
-        QVERIFY(!s->TreeView1.built() && !s->List2.built() && !s->List3.built());
+        // The drop-downs and the group panel are made when first opened, the
+        // lists listing what was read.
+        QVERIFY(!s->TreeView1.built() && !s->List2.built() && !s->List3.built() && !s->Picture1.built());
         QCOMPARE(s->List3->item(3)->text(), QStringLiteral("04 停车费定额发票[定额]"));
         QCOMPARE(s->List3->count(), 7);
         for (QPushButton* b : {s->Command3, s->Command5, s->Command6, s->Command4, s->Command18, s->Command7,
