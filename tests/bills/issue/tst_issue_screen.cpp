@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(comboTexts(s->Combo1), QStringList({"收款收据", "停车费定额发票", "代收水电费收据", "全部"}));
         QCOMPARE(comboTexts(s->Combo2), QStringList({"499000101 华庭物业管理处", "499000102 华庭客服中心"}));
         QVERIFY(!s->Combo2->isEnabled());
-        QCOMPARE(treeKeys(s->TreeView1), QStringList({"$D02", "$D0201", "$D0202"}));
+        QCOMPARE(treeKeys(s->TreeView1.get()), QStringList({"$D02", "$D0201", "$D0202"}));
         QCOMPARE(s->TreeView1->topLevelItem(0)->text(0), QStringLiteral("D02 华庭物业管理处"));
         QCOMPARE(s->StatusBar2->panelText(2), QStringLiteral("郑凯"));
         QCOMPARE(s->Text1->text(), QStringLiteral("0"));
