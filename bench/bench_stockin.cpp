@@ -134,6 +134,8 @@ void BM_ListIntoGrid(benchmark::State& state)
     Module1::LoginPostCode = QStringLiteral("P1");
     auto* screen = Screens::load<frm票据入库>();
     screen->TreeView1->setCurrentItem(screen->TreeView1->topLevelItem(0));
+    // 查询确定 reads the query panel, made when 票据查询 first opens it.
+    screen->Picture1.get();
     const BillsStock::Statement s = BillsStock::bookListStatement(listQuery());
     BenchPair::Pair pair(state);
     for (auto _ : state)

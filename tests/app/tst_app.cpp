@@ -374,7 +374,7 @@ private slots:
         // The machine screen's picker too.
         Shell::runCommand("税控机设置");
         auto* s = Screens::existing<frm税控机设置>();
-        QVERIFY(s);
+        QVERIFY(s && s->Frame1.get());
         s->DTPicker1->setDate(QDate(2024, 12, 25));
         QCOMPARE(s->DTPicker1->text(), QStringLiteral("2024/12/25"));
     }

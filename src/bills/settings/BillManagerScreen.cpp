@@ -101,29 +101,63 @@ frm票据管理人员设置::frm票据管理人员设置()
     Command9->setAccessibleName(QStringLiteral("选择管理人岗位"));
     Command2->setAccessibleName(QStringLiteral("选择所管理部门"));
     Command12->setAccessibleName(QStringLiteral("选择所管理票据类型"));
-    TreeView1 = treeView(this, "TreeView1", {});
+    // The drop-downs are made when first opened, each taking its place in
+    // the Tab order after the grids' arrows and any made before it.
+    TreeView1.declare(this, QStringLiteral("TreeView1"), Text1, [this] {
+        Forms::TreeView* tree = treeView(this, QStringLiteral("TreeView1"), {});
+        setTabOrder(Command12, tree);
+        // A click takes the node and hides the picker: keys only move in it.
+        tree->setDropDown(true);
+        tree->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
+        DeptTree::fill(tree, departments_, leafIcon(), leafIcon());
+        return tree;
+    });
     // The two pick lists drop down: the arrows move, Enter, Space or a
     // click takes.
-    List2 = dropDownList(this, "List2", {6300, 945, 3900, 2400});
-    List3 = dropDownList(this, "List3", {});
-    // The group panel opens over the top of the member list.
-    Picture1 = overlayPanel(this, "Picture1", {120, 555, 4980, 1080});
-    Label1[6] = label(Picture1, "Label1(6)", "管理组", {120, 165, 600, 255});
-    Text5 = textBox(Picture1, "Text5", {780, 135, 4020, 300});
-    Command16 = button(Picture1, "Command16", "新增", {780, 570, 900, 375});
-    Command15 = button(Picture1, "Command15", "保存", {1800, 570, 900, 375});
-    Command14 = button(Picture1, "Command14", "删除", {2820, 570, 900, 375});
-    Command17 = button(Picture1, "Command17", "关闭", {3840, 570, 900, 375});
-    // 新增 / 取消 switches the panel's mode; 关闭 closes it.
-    setCloseButton(Picture1, Command17);
+    List2.declare(this, QStringLiteral("List2"), Text3, [this] {
+        QListWidget* list = dropDownList(this, QStringLiteral("List2"), {6300, 945, 3900, 2400});
+        QWidget* tree = TreeView1.built();
+        setTabOrder(tree ? tree : Command12, list);
+        connect(list, &QListWidget::itemClicked, this, [this] { List2_Click(); });
+        list->addItems(posts_);
+        return list;
+    });
+    List3.declare(this, QStringLiteral("List3"), Command12, [this] {
+        QListWidget* list = dropDownList(this, QStringLiteral("List3"), {});
+        QWidget* before = List2.built();
+        if (!before)
+            before = TreeView1.built();
+        setTabOrder(before ? before : Command12, list);
+        connect(list, &QListWidget::itemClicked, this, [this] { List3_Click(); });
+        list->addItems(billTypes_);
+        return list;
+    });
+    // The group panel opens over the top of the member list, last in the
+    // Tab order.
+    Picture1.declare(this, QStringLiteral("Picture1"), Command13, [this] {
+        QFrame* panel = overlayPanel(this, "Picture1", {120, 555, 4980, 1080});
+        Label1[6] = label(panel, "Label1(6)", "管理组", {120, 165, 600, 255});
+        Text5 = textBox(panel, "Text5", {780, 135, 4020, 300});
+        Command16 = button(panel, "Command16", "新增", {780, 570, 900, 375});
+        Command15 = button(panel, "Command15", "保存", {1800, 570, 900, 375});
+        Command14 = button(panel, "Command14", "删除", {2820, 570, 900, 375});
+        Command17 = button(panel, "Command17", "关闭", {3840, 570, 900, 375});
+        // 新增 / 取消 switches the panel's mode; 关闭 closes it.
+        setCloseButton(panel, Command17);
+        panel->setStyleSheet(QStringLiteral("QFrame#Picture1 { background: #dfe9f5; }"));
+        connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
+        connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
+        connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
+        connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
+        return panel;
+    });
     StatusBar1 = Shell::plainStatusBar(this, "StatusBar1");
     place(StatusBar1, 0, 7530, 13305, 330);
 
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Picture1->setStyleSheet(QStringLiteral("QFrame#Picture1 { background: #dfe9f5; }"));
     enableAll({Command4, Command18, Command7, Command10, Command19, Command11, Command3, Command5, Command6}, false);
-    hideAll({Text2, Text4, Command2, Command12, TreeView1, List2, List3, Command1, Picture1});
+    hideAll({Text2, Text4, Command2, Command12, Command1});
     sides_[DeptSide] = {MSFlexGrid1, Text2, Command2, Command4, Command18, Command7};
     sides_[TypeSide] = {MSFlexGrid2, Text4, Command12, Command10, Command19, Command11};
     for (GridSide& s : sides_) {
@@ -142,17 +176,9 @@ void frm票据管理人员设置::wire()
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Combo1, &QComboBox::editTextChanged, this, [this] { groupCommands(); });
     connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
-    connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
-    connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
-    connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
-    connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    // A click takes the node and hides the picker: keys only move in it.
-    TreeView1->setDropDown(true);
-    TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
     connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
-    connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
@@ -167,15 +193,14 @@ void frm票据管理人员设置::wire()
             // Nothing to pick for or delete without the editor.
             sides_[size_t(which)].remove->setEnabled(false);
             if (which == TypeSide)
-                List3->hide();
+                hideMade({List3.built()});
             else if (treeServes == TreeServes::Grid)
-                TreeView1->hide();
+                hideMade({TreeView1.built()});
         });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
-    connect(List3, &QListWidget::itemClicked, this, [this] { List3_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
     connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
@@ -190,9 +215,13 @@ void frm票据管理人员设置::Form_Load()
     try {
         加载部门树();
         fillGroups();
-        List3->clear();
+        billTypes_.clear();
         for (const BillTypeItem& t : loadBillTypeItems())
-            List3->addItem(t.text());
+            billTypes_ << t.text();
+        if (QListWidget* list = List3.built()) {
+            list->clear();
+            list->addItems(billTypes_);
+        }
     } catch (const Db::DbError& e) {
         showDbError(e);
     }
@@ -258,14 +287,17 @@ void frm票据管理人员设置::Combo1_Click()
     clearMember();
     Command5->setEnabled(false);
     Command6->setEnabled(false);
-    hideAll({List2, TreeView1, Command1, Text2, Text4, Command2, Command12, List3});
+    hideMade({List2.built(), TreeView1.built(), Command1, Text2, Text4, Command2, Command12, List3.built()});
 }
 
 void frm票据管理人员设置::showPanel(bool on)
 {
-    Picture1->setVisible(on);
-    if (on)
+    if (on) {
+        Picture1->show();
         Picture1->raise();
+    } else if (QFrame* panel = Picture1.built()) {
+        panel->hide();
+    }
     // The chooser waits while the panel works on the group it was opened for.
     Combo1->setEnabled(!on);
     Command13->setEnabled(!on);
@@ -273,6 +305,8 @@ void frm票据管理人员设置::showPanel(bool on)
 
 void frm票据管理人员设置::Command13_Click()
 {
+    // The panel's boxes are made with it.
+    Picture1.get();
     int group = chosenGroup();
     if (group) {
         Text5->setText(Combo1->currentText());
@@ -380,7 +414,9 @@ void frm票据管理人员设置::Command17_Click()
 void frm票据管理人员设置::加载部门树()
 {
     DeptTree::Options o;
-    DeptTree::fill(TreeView1, DeptTree::build(o), leafIcon(), leafIcon());
+    departments_ = DeptTree::build(o);
+    if (Forms::TreeView* tree = TreeView1.built())
+        DeptTree::fill(tree, departments_, leafIcon(), leafIcon());
 }
 
 void frm票据管理人员设置::Command3_Click()
@@ -389,13 +425,12 @@ void frm票据管理人员设置::Command3_Click()
         return;
     Text1->clear();
     Text3->clear();
-    List2->clear();
+    setPosts({});
     Command1->show();
     Command1->raise();
     Command9->show();
     Command9->raise();
-    TreeView1->hide();
-    List2->hide();
+    hideMade({TreeView1.built(), List2.built()});
     for (QCheckBox* c : Check1)
         c->setChecked(false);
     memberEntry = MemberEntry::Adding;
@@ -408,22 +443,23 @@ void frm票据管理人员设置::clearMember()
 {
     Text1->clear();
     Text3->clear();
-    List2->clear();
+    setPosts({});
     for (QCheckBox* c : Check1)
         c->setChecked(false);
 }
 
 void frm票据管理人员设置::Command1_Click()
 {
-    if (TreeView1->isVisible()) {
-        TreeView1->hide();
+    Forms::TreeView* tree = TreeView1.get();
+    if (tree->isVisible()) {
+        tree->hide();
         return;
     }
     QRect label = twipsRect(Label1[1]);
     QRect box = twipsRect(Text1);
-    place(TreeView1, label.left(), box.top() + box.height() + 15, box.left() + box.width() - label.left(), 6105);
+    place(tree, label.left(), box.top() + box.height() + 15, box.left() + box.width() - label.left(), 6105);
     treeServes = TreeServes::Member;
-    TreeView1->popUp();
+    tree->popUp();
 }
 
 void frm票据管理人员设置::TreeView1_NodeClick(QTreeWidgetItem* node)
@@ -449,16 +485,32 @@ void frm票据管理人员设置::TreeView1_NodeClick(QTreeWidgetItem* node)
 
 void frm票据管理人员设置::岗位列表()
 {
-    List2->clear();
-    List2->addItems(departmentPostTexts(word(Text1->text(), 0)));
+    setPosts(departmentPostTexts(word(Text1->text(), 0)));
+}
+
+void frm票据管理人员设置::setPosts(const QStringList& posts)
+{
+    posts_ = posts;
+    if (QListWidget* list = List2.built()) {
+        list->clear();
+        list->addItems(posts_);
+    }
+}
+
+void frm票据管理人员设置::hideMade(std::initializer_list<QWidget*> controls)
+{
+    for (QWidget* w : controls)
+        if (w)
+            w->hide();
 }
 
 void frm票据管理人员设置::Command9_Click()
 {
-    if (List2->isVisible())
-        List2->hide();
+    QListWidget* list = List2.get();
+    if (list->isVisible())
+        list->hide();
     else
-        popUp(List2);
+        popUp(list);
 }
 
 void frm票据管理人员设置::List2_Click()
@@ -515,8 +567,7 @@ void frm票据管理人员设置::Command5_Click()
             if (!chosenGroup() || !新数据())
                 return;
             memberEntry = MemberEntry::None;
-            TreeView1->hide();
-            List2->hide();
+            hideMade({TreeView1.built(), List2.built()});
             Command1->hide();
             Command6->setEnabled(true);
             Text2->hide();
@@ -625,7 +676,7 @@ void frm票据管理人员设置::Command6_Click()
     }
     Text1->clear();
     Text3->clear();
-    hideAll({TreeView1, List2, List3, Command1, Command9});
+    hideMade({TreeView1.built(), List2.built(), List3.built(), Command1, Command9});
     Command6->setEnabled(false);
     Command5->setEnabled(memberEntry == MemberEntry::Adding);
 }

@@ -3,11 +3,16 @@
 // rights, and the departments and bill types each group manages.
 
 #include "bills/settings/ManagerGroups.h"
+#include "platform/Later.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
 #include "platform/grid/KeptRows.h"
 #include "platform/grid/ListColumns.h"
+#include "shell/DeptTree.h"
 
+#include <QFrame>
+#include <QListWidget>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -19,10 +24,8 @@ class CellEditor;
 class QCheckBox;
 class QListWidgetItem;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QStatusBar;
 class QTreeWidgetItem;
@@ -35,41 +38,41 @@ public:
 
     std::array<QLabel*, 7>
         Label1{}; // 票据管理人列表, 管理人部门, 所管理部门, 管理人岗位, 所管理票据类型, 票据管理组, 管理组
-    QComboBox* Combo1;                  // 票据管理组 chooser
-    QPushButton* Command13;             // 管理组编辑
-    QFrame* Picture1;                   // the group panel
-    QLineEdit* Text5;                   // 管理组 name
-    QPushButton* Command16;             // 新增 / 取消
-    QPushButton* Command15;             // 保存
-    QPushButton* Command14;             // 删除
-    QPushButton* Command17;             // 关闭
-    QListWidget* List1;                 // 票据管理人列表
-    QFrame* Shape1;                     // the member editor's frame line
-    QLineEdit* Text1;                   // 管理人部门
-    QPushButton* Command1;              // ▼ (departments)
-    QLineEdit* Text3;                   // 管理人岗位
-    QPushButton* Command9;              // ▼ (posts)
-    std::array<QCheckBox*, 4> Check1{}; // 入库处理, 领用处理, 核销处理, 凭证审核
-    QPushButton* Command3;              // 添加人员
-    QPushButton* Command5;              // 保存
-    QPushButton* Command6;              // 删除人员
-    Forms::TreeView* TreeView1;         // department drop-down
-    QListWidget* List2;                 // post drop-down
-    FlexGrid* MSFlexGrid1;              // 所管理部门
-    FlexGrid* MSFlexGrid2;              // 所管理票据类型
-    QLineEdit* Text2;                   // department cell editor
-    QLineEdit* Text4;                   // bill-type cell editor
-    QPushButton* Command2;              // ▼ (department cell)
-    QPushButton* Command12;             // ▼ (bill-type cell)
-    QListWidget* List3;                 // bill-type drop-down
-    QPushButton* Command4;              // 添加部门
-    QPushButton* Command18;             // 部门保存
-    QPushButton* Command7;              // 删除部门
-    QPushButton* Command10;             // 添加票据
-    QPushButton* Command19;             // 票据保存
-    QPushButton* Command11;             // 删除票据
-    QPushButton* Command8;              // 退出
-    QStatusBar* StatusBar1;             // status bar
+    QComboBox* Combo1;                       // 票据管理组 chooser
+    QPushButton* Command13;                  // 管理组编辑
+    Forms::Later<QFrame> Picture1;           // the group panel, made when first opened
+    QLineEdit* Text5 = nullptr;              // 管理组 name (in Picture1)
+    QPushButton* Command16 = nullptr;        // 新增 / 取消 (in Picture1)
+    QPushButton* Command15 = nullptr;        // 保存 (in Picture1)
+    QPushButton* Command14 = nullptr;        // 删除 (in Picture1)
+    QPushButton* Command17 = nullptr;        // 关闭 (in Picture1)
+    QListWidget* List1;                      // 票据管理人列表
+    QFrame* Shape1;                          // the member editor's frame line
+    QLineEdit* Text1;                        // 管理人部门
+    QPushButton* Command1;                   // ▼ (departments)
+    QLineEdit* Text3;                        // 管理人岗位
+    QPushButton* Command9;                   // ▼ (posts)
+    std::array<QCheckBox*, 4> Check1{};      // 入库处理, 领用处理, 核销处理, 凭证审核
+    QPushButton* Command3;                   // 添加人员
+    QPushButton* Command5;                   // 保存
+    QPushButton* Command6;                   // 删除人员
+    Forms::Later<Forms::TreeView> TreeView1; // department drop-down, made when first opened
+    Forms::Later<QListWidget> List2;         // post drop-down, made when first opened
+    FlexGrid* MSFlexGrid1;                   // 所管理部门
+    FlexGrid* MSFlexGrid2;                   // 所管理票据类型
+    QLineEdit* Text2;                        // department cell editor
+    QLineEdit* Text4;                        // bill-type cell editor
+    QPushButton* Command2;                   // ▼ (department cell)
+    QPushButton* Command12;                  // ▼ (bill-type cell)
+    Forms::Later<QListWidget> List3;         // bill-type drop-down, made when first opened
+    QPushButton* Command4;                   // 添加部门
+    QPushButton* Command18;                  // 部门保存
+    QPushButton* Command7;                   // 删除部门
+    QPushButton* Command10;                  // 添加票据
+    QPushButton* Command19;                  // 票据保存
+    QPushButton* Command11;                  // 删除票据
+    QPushButton* Command8;                   // 退出
+    QStatusBar* StatusBar1;                  // status bar
 
     // What the screen kept in its controls' tags.
     enum class MemberEntry { None, Adding };
@@ -159,4 +162,11 @@ private:
 
     // The group whose rows the grids and the member list show.
     int loadedGroup_ = 0;
+    // What the drop-downs list, kept while they are not made.
+    std::vector<DeptTree::Node> departments_;
+    QStringList posts_;
+    QStringList billTypes_;
+    void setPosts(const QStringList& posts);
+    // Hides each control given; a drop-down not made yet comes as null.
+    static void hideMade(std::initializer_list<QWidget*> controls);
 };

@@ -101,8 +101,7 @@ void frm票据管理人员设置::cutGrids()
         s.picker->hide();
         s.remove->setEnabled(false);
     }
-    List3->hide();
-    TreeView1->hide();
+    hideMade({List3.built(), TreeView1.built()});
 }
 
 void frm票据管理人员设置::openEditor(int which)
@@ -112,8 +111,7 @@ void frm票据管理人员设置::openEditor(int which)
     if (g->Rows() <= 1)
         return;
     g->setCol(ColText);
-    TreeView1->hide();
-    List2->hide();
+    hideMade({TreeView1.built(), List2.built()});
     // The editor over the cell, showing its text; the picker beside it.
     s.cellEditor->open();
     QRect editor = twipsRect(s.editor);
@@ -163,24 +161,26 @@ void frm票据管理人员设置::togglePicker(int which)
     QRect editor = twipsRect(s.editor);
     int width = editor.left() + editor.width() - grid.left();
     if (which == DeptSide) {
-        if (TreeView1->isVisible()) {
-            TreeView1->hide();
+        Forms::TreeView* tree = TreeView1.get();
+        if (tree->isVisible()) {
+            tree->hide();
             return;
         }
-        place(TreeView1, grid.left(), grid.top(), width, grid.height());
+        place(tree, grid.left(), grid.top(), width, grid.height());
         treeServes = TreeServes::Grid;
-        TreeView1->popUp();
+        tree->popUp();
     } else {
-        if (List3->isVisible()) {
-            List3->hide();
+        QListWidget* list = List3.get();
+        if (list->isVisible()) {
+            list->hide();
             return;
         }
         // The list shows whole items only; it is centred on the grid.
-        int rowHeight = List3->sizeHintForRow(0) > 0 ? toTwips(List3->sizeHintForRow(0)) : 300;
-        int frame = toTwips(2 * List3->frameWidth());
+        int rowHeight = list->sizeHintForRow(0) > 0 ? toTwips(list->sizeHintForRow(0)) : 300;
+        int frame = toTwips(2 * list->frameWidth());
         int height = grid.height() - (grid.height() - frame) % rowHeight;
-        place(List3, grid.left(), grid.top() + (grid.height() - height) / 2, width, height);
-        popUp(List3);
+        place(list, grid.left(), grid.top() + (grid.height() - height) / 2, width, height);
+        popUp(list);
     }
 }
 

@@ -82,15 +82,36 @@ frm税控机设置::frm税控机设置()
     Command5 = button(this, "Command5", "启用", {6240, 4800, 1020, 375});
     Command6 = button(this, "Command6", "关闭", {7380, 4800, 1020, 375});
     // The department picker lies over the fields below the department box.
-    TreeView2 = treeView(this, "TreeView2", {3900, 885, 4440, 3360});
-    Frame1 = panel(this, "Frame1", {4860, 2160, 3480, 1320}, PanelLook::Box, true);
-    Label2 = label(Frame1, "Label2", "启用日期", {120, 180, 960, 300});
-    // Shown in the client's short date, as the application's locale gives it.
-    DTPicker1 = datePicker(Frame1, "DTPicker1", {1140, 180, 2220, 300}, QString());
-    Command7 = button(Frame1, "Command7", "确定", {1140, 750, 1020, 375});
-    Command8 = button(Frame1, "Command8", "取消", {2280, 750, 1020, 375});
-    // Escape closes the date panel by its 取消.
-    setCloseButton(Frame1, Command8);
+    TreeView2.declare(this, QStringLiteral("TreeView2"), Text2, [this] {
+        Forms::TreeView* tree = treeView(this, "TreeView2", {3900, 885, 4440, 3360});
+        setTabOrder(Command6, tree);
+        // A click takes the node and hides the picker: keys only move in it.
+        tree->setDropDown(true);
+        tree->onNodeClick = [this](QTreeWidgetItem* n) { TreeView2_NodeClick(n); };
+        DeptTree::fill(tree, pickerNodes_, leafIcon(), leafIcon());
+        return tree;
+    });
+    Frame1.declare(this, QStringLiteral("Frame1"), Command5, [this] {
+        QFrame* frame = panel(this, "Frame1", {4860, 2160, 3480, 1320}, PanelLook::Box, true);
+        Label2 = label(frame, "Label2", "启用日期", {120, 180, 960, 300});
+        // Shown in the client's short date, as the application's locale gives it.
+        DTPicker1 = datePicker(frame, "DTPicker1", {1140, 180, 2220, 300}, QString());
+        Command7 = button(frame, "Command7", "确定", {1140, 750, 1020, 375});
+        Command8 = button(frame, "Command8", "取消", {2280, 750, 1020, 375});
+        // Escape closes the date panel by its 取消.
+        setCloseButton(frame, Command8);
+        // In the Tab order where it stood when made with the screen: after the picker.
+        QWidget* before = TreeView2.built();
+        if (!before)
+            before = Command6;
+        for (QWidget* w : std::initializer_list<QWidget*>{DTPicker1, Command7, Command8}) {
+            setTabOrder(before, w);
+            before = w;
+        }
+        connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+        connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+        return frame;
+    });
 
     // The department comes from the picker only; the box shows its name.
     Text2->setReadOnly(true);
@@ -98,22 +119,15 @@ frm税控机设置::frm税控机设置()
     Text8->setEnabled(false);
     Label3->setStyleSheet(QStringLiteral("color: red;"));
     Command5->setEnabled(false);
-    TreeView2->hide();
-    Frame1->hide();
 
     TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    // A click takes the node and hides the picker: keys only move in it.
-    TreeView2->setDropDown(true);
-    TreeView2->onNodeClick = [this](QTreeWidgetItem* n) { TreeView2_NodeClick(n); };
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
 }
 
 void frm税控机设置::Form_Load()
@@ -140,7 +154,9 @@ void frm税控机设置::fillDepartmentPicker()
     o.parents = DeptTree::Parents::ValidOnDay;
     o.day = QDate::currentDate();
     o.keyPrefix = PickerKeyPrefix;
-    DeptTree::fill(TreeView2, DeptTree::build(o), leafIcon(), leafIcon());
+    pickerNodes_ = DeptTree::build(o);
+    if (Forms::TreeView* tree = TreeView2.built())
+        DeptTree::fill(tree, pickerNodes_, leafIcon(), leafIcon());
 }
 
 bool frm税控机设置::adding() const
@@ -372,10 +388,11 @@ void frm税控机设置::Command4_Click()
 
 void frm税控机设置::Command5_Click()
 {
+    QFrame* frame = Frame1.get();
     Label2->setText(Command5->text() == QStringLiteral("停用") ? QStringLiteral("停用日期")
                                                                : QStringLiteral("启用日期"));
-    Frame1->show();
-    Frame1->raise();
+    frame->show();
+    frame->raise();
 }
 
 void frm税控机设置::Command7_Click()
@@ -387,7 +404,8 @@ void frm税控机设置::Command7_Click()
             notice(QStringLiteral("停用日期不能早于启用日期，请重新选择！"));
             return;
         }
-        Frame1->hide();
+        if (QFrame* frame = Frame1.built())
+            frame->hide();
         showStored(number);
     } catch (const Db::DbError& e) {
         showDbError(e);
@@ -396,7 +414,8 @@ void frm税控机设置::Command7_Click()
 
 void frm税控机设置::Command8_Click()
 {
-    Frame1->hide();
+    if (QFrame* frame = Frame1.built())
+        frame->hide();
 }
 
 void frm税控机设置::Command6_Click()

@@ -146,7 +146,8 @@ frm票据入库::frm票据入库()
                                             .minimumWidth = 60,
                                             .stretchMinimumWidth = 200});
     place(StatusBar2, 0, 7440, 14900, 330);
-    buildQueryPanel(panelFont);
+    Picture1.declare(this, QStringLiteral("Picture1"), Command7,
+                     [this, panelFont] { return buildQueryPanel(panelFont); });
 
     Text2->setReadOnly(true);
     enableAll({Command5, Command1, Command2, Command3, Command9, Command7}, false);
@@ -154,12 +155,12 @@ frm票据入库::frm票据入库()
     wire();
 }
 
-void frm票据入库::buildQueryPanel(const QFont& panelFont)
+QFrame* frm票据入库::buildQueryPanel(const QFont& panelFont)
 {
     const Qt::Alignment right = Qt::AlignRight;
-    Picture1 = overlayPanel(this, "Picture1", {4000, 1200, 6900, 4500});
-    Picture1->setFont(panelFont);
-    Frame2 = groupBox(Picture1, "Frame2", "票据查询条件", {90, 60, 6720, 2520});
+    QFrame* p = overlayPanel(this, "Picture1", {4000, 1200, 6900, 4500});
+    p->setFont(panelFont);
+    Frame2 = groupBox(p, "Frame2", "票据查询条件", {90, 60, 6720, 2520});
     Check2[0] = checkBox(Frame2, "Check2(0)", "按入库时间", {120, 300, 1650, 300});
     Check2[1] = checkBox(Frame2, "Check2(1)", "按税控机", {120, 720, 1650, 300});
     Check2[2] = checkBox(Frame2, "Check2(2)", "按票据号码范围", {120, 1140, 1650, 300});
@@ -179,18 +180,27 @@ void frm票据入库::buildQueryPanel(const QFont& panelFont)
     Text8 = textBox(Frame2, "Text8", {2820, 1560, 3740, 300});
     Label1[13] = label(Frame2, "Label1(13)", "票据本状态", {1760, 1980, 1000, 300}, right);
     Combo3 = comboBox(Frame2, "Combo3", {2820, 1980, 3740, 300});
-    Frame3 = groupBox(Picture1, "Frame3", "排序", {90, 2640, 6720, 900});
+    Frame3 = groupBox(p, "Frame3", "排序", {90, 2640, 6720, 900});
     Option1[0] = optionButton(Frame3, "Option1(0)", "按票据本编号", {120, 270, 2800, 300}, true);
     Option1[1] = optionButton(Frame3, "Option1(1)", "按入库时间", {3120, 270, 2800, 300});
     Option1[2] = optionButton(Frame3, "Option1(2)", "按领用时间", {120, 570, 2800, 300});
     Option1[3] = optionButton(Frame3, "Option1(3)", "按核销时间", {3120, 570, 2800, 300});
-    Command6 = button(Picture1, "Command6", "查询确定", {3600, 3900, 1300, 375});
-    Command8 = button(Picture1, "Command8", "关闭", {5100, 3900, 1300, 375});
-    Label1[16] = label(Picture1, "Label1(16)", "票据", {120, 3600, 2800, 300});
+    Command6 = button(p, "Command6", "查询确定", {3600, 3900, 1300, 375});
+    Command8 = button(p, "Command8", "关闭", {5100, 3900, 1300, 375});
+    Label1[16] = label(p, "Label1(16)", queryCaption_, {120, 3600, 2800, 300});
 
     Combo3->addItems({InStock, Issued, WrittenOff, TaxCancelled});
     Combo3->setCurrentIndex(-1);
-    setCloseButton(Picture1, Command8);
+    Combo1->addItems(queryMachines_);
+    Combo1->setCurrentIndex(-1);
+    if (loadDay_.isValid()) {
+        DTPicker1->setDate(loadDay_);
+        DTPicker2->setDate(loadDay_);
+    }
+    setCloseButton(p, Command8);
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    return p;
 }
 
 void frm票据入库::setUpResizeRules()
@@ -227,9 +237,7 @@ void frm票据入库::wire()
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     for (QLineEdit* box : {Text2, Text3, Text4})
@@ -244,8 +252,7 @@ void frm票据入库::Form_Load()
     setHeaders(*MSFlexGrid1, bookColumns(), {.width = HeaderSetUp::Width::Measured, .padding = 90});
     headerRowOnly(*MSFlexGrid1, 1);
     dtDate->setDate(QDate::currentDate());
-    DTPicker1->setDate(QDate::currentDate());
-    DTPicker2->setDate(QDate::currentDate());
+    loadDay_ = QDate::currentDate();
     try {
         获取管理人ID();
     } catch (const Db::DbError& e) {
@@ -322,14 +329,18 @@ void frm票据入库::Combo4_Click()
         }
         Combo2->clear();
         Combo2->addItem(QStringLiteral("[无]"));
-        Combo1->clear();
+        queryMachines_.clear();
         for (const BillsSettings::TaxMachine& m : machines) {
             const QString text =
                 m.number + QLatin1Char(' ') + (m.deptName.isEmpty() ? QStringLiteral("无使用单位") : m.deptName);
             Combo2->addItem(text);
-            Combo1->addItem(text);
+            queryMachines_.push_back(text);
         }
-        Combo1->setCurrentIndex(-1);
+        if (Combo1) {
+            Combo1->clear();
+            Combo1->addItems(queryMachines_);
+            Combo1->setCurrentIndex(-1);
+        }
         Combo2->setCurrentIndex(0);
     } catch (const Db::DbError& e) {
         showDbError(e);
@@ -353,23 +364,26 @@ QString frm票据入库::chosenMachine() const
 
 void frm票据入库::Command7_Click()
 {
+    QFrame* p = Picture1.get();
     const QRect grid = twipsRect(MSFlexGrid1);
-    const QRect panel = twipsRect(Picture1);
-    place(Picture1, grid.x() + (grid.width() - panel.width()) / 2, (Platform::toTwips(height()) - panel.height()) / 2,
+    const QRect panel = twipsRect(p);
+    place(p, grid.x() + (grid.width() - panel.width()) / 2, (Platform::toTwips(height()) - panel.height()) / 2,
           panel.width(), panel.height());
-    Picture1->show();
-    Picture1->raise();
+    p->show();
+    p->raise();
 }
 
 void frm票据入库::Command6_Click()
 {
     票据本列表();
-    Picture1->hide();
+    if (QFrame* p = Picture1.built())
+        p->hide();
 }
 
 void frm票据入库::Command8_Click()
 {
-    Picture1->hide();
+    if (QFrame* p = Picture1.built())
+        p->hide();
 }
 
 void frm票据入库::票据本列表()

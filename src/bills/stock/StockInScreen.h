@@ -4,11 +4,14 @@
 // bills, edit, delete) and the direct issue of a new tax-controlled book.
 
 #include "bills/stock/Books.h"
+#include "platform/Later.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
 #include "platform/db/Money.h"
 #include "platform/grid/KeptRows.h"
 
+#include <QDate>
+#include <QStringList>
 #include <QWidget>
 #include <vector>
 
@@ -62,20 +65,21 @@ public:
     QPushButton* Command7;             // 票据查询
     Shell::LoginStatusBar* StatusBar2; // 操作员, 部门, 岗位, the state, the date and time
 
-    QFrame* Picture1;     // the query panel
-    QGroupBox* Frame2;    // 票据查询条件
-    QCheckBox* Check2[5]; // 按入库时间, 按税控机, 按票据号码范围, 按票据号码, 按票据本状态
-    QDateEdit* DTPicker1; // 入库时间 from
-    QDateEdit* DTPicker2; // 入库时间 to
-    QComboBox* Combo1;    // 税控机
-    QLineEdit* Text6;     // 起始号码
-    QLineEdit* Text7;     // 终止号码
-    QLineEdit* Text8;     // 票据号码
-    QComboBox* Combo3;    // 票据本状态
-    QGroupBox* Frame3;    // 排序
-    QRadioButton* Option1[4]; // 按票据本编号, 按入库时间, 按领用时间, 按核销时间
-    QPushButton* Command6;    // 查询确定
-    QPushButton* Command8;    // 关闭
+    // The query panel and its controls, made when 票据查询 first opens it.
+    Forms::Later<QFrame> Picture1;
+    QGroupBox* Frame2 = nullptr; // 票据查询条件
+    QCheckBox* Check2[5] = {}; // 按入库时间, 按税控机, 按票据号码范围, 按票据号码, 按票据本状态
+    QDateEdit* DTPicker1 = nullptr;  // 入库时间 from
+    QDateEdit* DTPicker2 = nullptr;  // 入库时间 to
+    QComboBox* Combo1 = nullptr;     // 税控机
+    QLineEdit* Text6 = nullptr;      // 起始号码
+    QLineEdit* Text7 = nullptr;      // 终止号码
+    QLineEdit* Text8 = nullptr;      // 票据号码
+    QComboBox* Combo3 = nullptr;     // 票据本状态
+    QGroupBox* Frame3 = nullptr;     // 排序
+    QRadioButton* Option1[4] = {};   // 按票据本编号, 按入库时间, 按领用时间, 按核销时间
+    QPushButton* Command6 = nullptr; // 查询确定
+    QPushButton* Command8 = nullptr; // 关闭
 
     // The chosen group, 0 until one is chosen.
     int groupId = 0;
@@ -119,9 +123,14 @@ private:
     // The books the list shows, beside its rows.
     Forms::KeptRows<BillsStock::BookRow> books_;
     bool wheelHooked_ = false;
+    // What the query panel shows, kept while it is not made: the group's
+    // machines, the day the screen loaded and the caption naming the type.
+    QStringList queryMachines_;
+    QDate loadDay_;
+    QString queryCaption_ = QStringLiteral("票据");
 
     // The query panel, hidden until 票据查询.
-    void buildQueryPanel(const QFont& panelFont);
+    QFrame* buildQueryPanel(const QFont& panelFont);
     void setUpResizeRules();
     void wire();
     // The entry panel's controls from its right edge.

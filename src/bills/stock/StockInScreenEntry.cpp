@@ -85,7 +85,9 @@ void frm票据入库::TreeView1_NodeClick(QTreeWidgetItem* node)
     Combo2->setEnabled(types_[type].taxControlled);
     if (!types_[type].taxControlled)
         Combo2->setCurrentIndex(0);
-    Label1[16]->setText(QStringLiteral("查询票据类型：") + node->text(0));
+    queryCaption_ = QStringLiteral("查询票据类型：") + node->text(0);
+    if (Label1[16])
+        Label1[16]->setText(queryCaption_);
 }
 
 void frm票据入库::showAutoNumber()

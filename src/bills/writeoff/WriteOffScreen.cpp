@@ -60,6 +60,13 @@ enum Col {
 
 const QColor UnusedBack(43, 141, 201);
 
+// The prefix panel stands 120 twips from the screen's right edge.
+void pinPrefixPanel(QWidget* screen, QWidget* panel)
+{
+    const QRect r = twipsRect(panel);
+    place(panel, Platform::toTwips(screen->width()) - r.width() - 120, r.y(), r.width(), r.height());
+}
+
 QString count(int n)
 {
     return QString::number(n);
@@ -126,13 +133,23 @@ frm票据核销::frm票据核销()
     Check4 = checkBox(this, QStringLiteral("Check4"), QStringLiteral("已使用完"), {10410, 90, 1100, 300}, true);
     Check5 = checkBox(this, QStringLiteral("Check5"), QStringLiteral("全选"), {11550, 90, 800, 300});
     Command5 = button(this, QStringLiteral("Command5"), QStringLiteral("编辑字"), {13650, 60, 1000, 360});
-    Picture1 = panel(this, QStringLiteral("Picture1"), {11490, 30, 3180, 420}, PanelLook::Box, true);
-    Text9 = textBox(Picture1, QStringLiteral("Text9"), {60, 45, 1980, 300});
-    // The panel holds no caption: the box is the record number's prefix.
-    Text9->setAccessibleName(QStringLiteral("核销记录编号字"));
-    Command7 = button(Picture1, QStringLiteral("Command7"), QStringLiteral("确定"), {2100, 30, 1000, 360});
-    // A panel shown over the list with no close button of its own.
-    Forms::setCloseButton(Picture1, nullptr);
+    Picture1.declare(this, QStringLiteral("Picture1"), Command5, [this] {
+        QFrame* p = panel(this, QStringLiteral("Picture1"), {11490, 30, 3180, 420}, PanelLook::Box, true);
+        Text9 = textBox(p, QStringLiteral("Text9"), {60, 45, 1980, 300});
+        // The panel holds no caption: the box is the record number's prefix.
+        Text9->setAccessibleName(QStringLiteral("核销记录编号字"));
+        Text9->setText(prefix_);
+        connect(Text9, &QLineEdit::textChanged, this, [this](const QString& t) { prefix_ = t; });
+        Command7 = button(p, QStringLiteral("Command7"), QStringLiteral("确定"), {2100, 30, 1000, 360});
+        connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+        // A panel shown over the list with no close button of its own.
+        Forms::setCloseButton(p, nullptr);
+        // Tabbed to after 编辑字, where it stood when made with the screen.
+        setTabOrder(Command5, Text9);
+        setTabOrder(Text9, Command7);
+        pinPrefixPanel(this, p);
+        return p;
+    });
     Shape1 = panel(this, QStringLiteral("Shape1"), {0, 480, 15000, 300});
     // The band's colours are set before its caption exists, so the caption
     // takes the band's style as it is made.
@@ -154,7 +171,6 @@ frm票据核销::frm票据核销()
     place(StatusBar2, 0, 7380, 15000, 330);
 
     Text10->setReadOnly(true);
-    Picture1->hide();
     books_.attach(MSFlexGrid1, ColNumber);
     // The totals sum the counts, and the amounts as the list shows them.
     auto figure = [this](int IssuedBook::*field) {
@@ -232,7 +248,10 @@ void frm票据核销::wire()
     rules.then([this] { Picture2_Resize(); });
     rules.control(Shape1).fullWidth();
     rules.control(Command5).pinRight(120);
-    rules.control(Picture1).pinRight(120);
+    rules.then([this] {
+        if (QFrame* p = Picture1.built())
+            pinPrefixPanel(this, p);
+    });
 
     connect(Combo3, &QComboBox::activated, this, [this] { Combo3_Click(); });
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
@@ -240,7 +259,6 @@ void frm票据核销::wire()
     connect(Check5, &QCheckBox::clicked, this, [this] { Check5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -408,13 +426,15 @@ void frm票据核销::propose()
     try {
         const std::optional<Proposal> p = proposeNumber(QStringLiteral("票据核销记录"), QStringLiteral("核销日期"));
         if (!p) {
-            Text8->setText(Text9->text() + QStringLiteral("00001"));
+            Text8->setText(prefix_ + QStringLiteral("00001"));
             Text8Tag = QStringLiteral("1");
             return;
         }
         Text8->setText(p->number());
         Text8Tag = QString::number(p->serial);
-        Text9->setText(p->prefix);
+        prefix_ = p->prefix;
+        if (Text9)
+            Text9->setText(prefix_);
     } catch (const Db::DbError& e) {
         showDbError(e);
     }
@@ -444,16 +464,18 @@ void frm票据核销::Check5_Click()
 
 void frm票据核销::Command5_Click()
 {
-    Picture1->show();
-    Picture1->raise();
+    QFrame* p = Picture1.get();
+    p->show();
+    p->raise();
     Text9->setFocus();
     Text9->selectAll();
 }
 
 void frm票据核销::Command7_Click()
 {
-    Text8->setText(recordNumber(Text9->text(), Text8Tag.toLongLong()));
-    Picture1->hide();
+    Text8->setText(recordNumber(prefix_, Text8Tag.toLongLong()));
+    if (QFrame* p = Picture1.built())
+        p->hide();
 }
 
 std::vector<TickedBook> frm票据核销::tickedBooks(std::vector<int>* rows) const
@@ -500,7 +522,7 @@ void frm票据核销::Command2_Click()
     c.user = Module1::LoginUserCode;
     c.number = Text8->text();
     c.serial = Text8Tag.toLongLong();
-    c.prefix = Text9->text();
+    c.prefix = prefix_;
     c.voidBlank = Check1->isChecked();
     c.voidUnpaid = Check2->isChecked();
     c.returnBooks = Check3->isChecked();
@@ -536,7 +558,7 @@ void frm票据核销::Command2_Click()
     books_.removeRows([this](int row) { return ticks_->isTicked(row); });
     ticks_->reset();
     Text8Tag = QString::number(r.serial + 1);
-    Text8->setText(recordNumber(Text9->text(), r.serial + 1));
+    Text8->setText(recordNumber(prefix_, r.serial + 1));
     MsgBox(QStringLiteral("票据核销处理完成！"), vbInformation, QStringLiteral("提醒"));
 }
 

@@ -51,9 +51,9 @@ public:
     QCheckBox* Check4;                       // 已使用完
     QCheckBox* Check5;                       // 全选
     QPushButton* Command5;                   // 编辑字
-    QFrame* Picture1;                        // prefix panel
-    QLineEdit* Text9;                        // prefix
-    QPushButton* Command7;                   // 确定
+    Forms::Later<QFrame> Picture1;           // prefix panel, made when first opened
+    QLineEdit* Text9 = nullptr;              // prefix
+    QPushButton* Command7 = nullptr;         // 确定
     QFrame* Shape1;                          // 领用的票据（本）
     FlexGrid* MSFlexGrid1;                   // the books
     QFrame* Frame1;                          // the totals and the confirmation
@@ -101,6 +101,8 @@ public:
 private:
     // The group's departments as read; the tree is filled from them.
     std::vector<BillsSettings::ManagedDepartment> departments_;
+    // The record number's prefix, as the prefix panel's box holds it.
+    QString prefix_;
     void caption(QWidget* parent, const QString& text, const QRect& twips);
     void makeConfirmation();
     void wire();

@@ -116,6 +116,9 @@ private slots:
         QCOMPARE(s->MSFlexGrid1->Rows(), 1);
         QCOMPARE(s->MSFlexGrid1->TextMatrix(0, 0), QStringLiteral("序 "));
         QCOMPARE(s->MSFlexGrid1->ColWidth(2), 0);
+        // The drop-downs and the group panel are made when first opened, the
+        // lists listing what was read.
+        QVERIFY(!s->TreeView1.built() && !s->List2.built() && !s->List3.built() && !s->Picture1.built());
         QCOMPARE(s->List3->item(3)->text(), QStringLiteral("04 停车费定额发票[定额]"));
         QCOMPARE(s->List3->count(), 7);
         for (QPushButton* b : {s->Command3, s->Command5, s->Command6, s->Command4, s->Command18, s->Command7,
@@ -126,7 +129,7 @@ private slots:
         // The department tree: departments in service under their latest
         // parent, by code.
         QCOMPARE(s->TreeView1->topLevelItem(0)->text(0), QStringLiteral("D01 公司总部"));
-        QCOMPARE(DeptTree::keyOf(DeptTree::findKey(s->TreeView1, "$D03")->parent()), QStringLiteral("$D01"));
+        QCOMPARE(DeptTree::keyOf(DeptTree::findKey(s->TreeView1.get(), "$D03")->parent()), QStringLiteral("$D01"));
 
         chooseGroup(s, 1);
         QCOMPARE(listTexts(s->List1),
@@ -333,13 +336,13 @@ private slots:
         QVERIFY(s->treeServes == frm票据管理人员设置::TreeServes::Member);
         s->TreeView1->expandAll();
         saveShot(s, "frm票据管理人员设置-member");
-        clickNode(s->TreeView1, "$D0202");
+        clickNode(s->TreeView1.get(), "$D0202");
         QVERIFY(!s->TreeView1->isVisible());
         QCOMPARE(s->Text1->text(), QStringLiteral("D0202 华庭工程部"));
-        QCOMPARE(listTexts(s->List2), QStringList({"P009 工程主管[赵磊]"}));
+        QCOMPARE(listTexts(s->List2.get()), QStringList({"P009 工程主管[赵磊]"}));
         click(s->Command9, Check::EnabledAndVisible);
         QVERIFY(s->List2->isVisible());
-        clickItem(s->List2, "P009");
+        clickItem(s->List2.get(), "P009");
         QVERIFY(!s->List2->isVisible());
         QCOMPARE(s->Text3->text(), QStringLiteral("P009 工程主管[赵磊]"));
         s->Check1[1]->setChecked(true);
@@ -356,9 +359,9 @@ private slots:
         click(s->Command3, Check::EnabledAndVisible);
         QVERIFY(!s->Check1[1]->isChecked());
         click(s->Command1, Check::EnabledAndVisible);
-        clickNode(s->TreeView1, "$D0301");
+        clickNode(s->TreeView1.get(), "$D0301");
         click(s->Command9, Check::EnabledAndVisible);
-        clickItem(s->List2, "P011");
+        clickItem(s->List2.get(), "P011");
         click(s->Command5, Check::EnabledAndVisible);
         QCOMPARE(column("SELECT 姓名 FROM 票据管理人员 WHERE 岗位 = 'P011' AND 管理人ID = 2"), QStringList({"NULL"}));
         QCOMPARE(s->List1->currentItem()->text(), QStringLiteral("翠湖收费中心 收费员[]"));
@@ -546,13 +549,13 @@ private slots:
                 if (side == 0) {
                     if (!s->TreeView1->isVisible())
                         click(picker, Check::EnabledAndVisible);
-                    clickNode(s->TreeView1, "$" + c);
+                    clickNode(s->TreeView1.get(), "$" + c);
                     QVERIFY(!s->TreeView1->isVisible());
                 } else {
                     if (!s->List3->isVisible())
                         click(picker, Check::EnabledAndVisible);
                     QVERIFY(s->List3->isVisible());
-                    clickItem(s->List3, c + " ");
+                    clickItem(s->List3.get(), c + " ");
                     QVERIFY(!s->List3->isVisible());
                 }
                 // The editor waits on a trailing empty row.
@@ -624,7 +627,7 @@ private slots:
         click(s->Command7, Check::EnabledAndVisible);
         QCOMPARE(Dialogs::shownPrompts().last(), QStringLiteral("确认要删除 D0301 翠湖收费中心 这个部门"));
         click(s->Command2, Check::EnabledAndVisible);
-        clickNode(s->TreeView1, "$D04");
+        clickNode(s->TreeView1.get(), "$D04");
         QCOMPARE(gridRows(g).join(';'), QStringLiteral("1|D03 翠湖物业管理处|id;2|D04 东城物业管理处|id;||new"));
         // Escape leaves the editor, the cell as it was.
         QTest::keyClick(s->Text2, Qt::Key_Escape);
@@ -643,18 +646,18 @@ private slots:
         clickGridRow(s->MSFlexGrid2, 1);
         click(s->Command12, Check::EnabledAndVisible);
         QVERIFY(s->List3->isVisible());
-        QTest::keyClick(s->List3, Qt::Key_Down);
-        QTest::keyClick(s->List3, Qt::Key_Down);
+        QTest::keyClick(s->List3.get(), Qt::Key_Down);
+        QTest::keyClick(s->List3.get(), Qt::Key_Down);
         QVERIFY(s->List3->isVisible());
         QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 1), QStringLiteral("03 收款收据"));
-        QTest::keyClick(s->List3, Qt::Key_Escape);
+        QTest::keyClick(s->List3.get(), Qt::Key_Escape);
         QVERIFY(!s->List3->isVisible());
         QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 1), QStringLiteral("03 收款收据"));
         click(s->Command12, Check::EnabledAndVisible);
-        QTest::keyClick(s->List3, Qt::Key_Down);
-        QTest::keyClick(s->List3, Qt::Key_Down);
+        QTest::keyClick(s->List3.get(), Qt::Key_Down);
+        QTest::keyClick(s->List3.get(), Qt::Key_Down);
         const QString item = s->List3->currentItem()->text();
-        QTest::keyClick(s->List3, Qt::Key_Return);
+        QTest::keyClick(s->List3.get(), Qt::Key_Return);
         QVERIFY(!s->List3->isVisible());
         QCOMPARE(s->MSFlexGrid2->TextMatrix(1, 1), item);
         QCOMPARE(s->chosenGroup(), 3);
@@ -666,11 +669,11 @@ private slots:
         const QString post = s->Text3->text();
         click(s->Command9, Check::EnabledAndVisible);
         QVERIFY(s->List2->isVisible());
-        QTest::keyClick(s->List2, Qt::Key_Down);
+        QTest::keyClick(s->List2.get(), Qt::Key_Down);
         QVERIFY(s->List2->isVisible());
         QCOMPARE(s->Text3->text(), post);
         const QString next = s->List2->currentItem()->text();
-        QTest::keyClick(s->List2, Qt::Key_Space);
+        QTest::keyClick(s->List2.get(), Qt::Key_Space);
         QVERIFY(!s->List2->isVisible());
         QCOMPARE(s->Text3->text(), next);
     }

@@ -78,6 +78,8 @@ private slots:
                 " ('7', 'X99');");
         auto* s = openMachines();
         QVERIFY(s && s->isVisible());
+        // The picker and the date frame are made when first asked for.
+        QVERIFY(!s->TreeView2.built() && !s->Frame1.built());
         QTreeWidgetItem* root = s->TreeView1->topLevelItem(0);
         QCOMPARE(root->text(0), QStringLiteral("税控机列表"));
         QCOMPARE(s->TreeView1->currentItem(), root);
@@ -106,8 +108,8 @@ private slots:
         // of today; the ended 南湾 office is not there.
         QTreeWidgetItem* top = s->TreeView2->topLevelItem(0);
         QCOMPARE(top->text(0), QStringLiteral("D01 公司总部"));
-        QCOMPARE(DeptTree::keyOf(DeptTree::findKey(s->TreeView2, "BD0301")->parent()), QStringLiteral("BD03"));
-        QVERIFY(!DeptTree::findKey(s->TreeView2, "BD05"));
+        QCOMPARE(DeptTree::keyOf(DeptTree::findKey(s->TreeView2.get(), "BD0301")->parent()), QStringLiteral("BD03"));
+        QVERIFY(!DeptTree::findKey(s->TreeView2.get(), "BD05"));
         saveShot(s, "frm税控机设置");
     }
 
@@ -174,7 +176,7 @@ private slots:
         click(s->Command3);
         click(s->Command1);
         QVERIFY(s->TreeView2->isVisible());
-        clickNode(s->TreeView2, "BD04");
+        clickNode(s->TreeView2.get(), "BD04");
         QVERIFY(!s->TreeView2->isVisible());
         QCOMPARE(s->Text2->text(), QStringLiteral("东城物业管理处"));
         click(s->Command3);
@@ -202,7 +204,7 @@ private slots:
         Dialogs::clearShown();
         click(s->Command2);
         s->Text1->setText("12");
-        clickNode(s->TreeView2, "BD02");
+        clickNode(s->TreeView2.get(), "BD02");
         s->Combo1->setCurrentIndex(0);
         click(s->Command3);
         QCOMPARE(Dialogs::shownPrompts(), QStringList({"已存在相同编号的税控机，请重新设置！"}));
@@ -214,7 +216,7 @@ private slots:
     {
         auto* s = openMachines();
         clickNode(s->TreeView1, "499000104H");
-        clickNode(s->TreeView2, "BD0201");
+        clickNode(s->TreeView2.get(), "BD0201");
         s->Combo1->setCurrentIndex(1);
         s->Text5->setText(" 农业银行 ");
         Dialogs::queueAnswer(vbNo);
@@ -224,7 +226,7 @@ private slots:
                  QStringList({"D04|"}));
 
         clickNode(s->TreeView1, "499000104H");
-        clickNode(s->TreeView2, "BD0201");
+        clickNode(s->TreeView2.get(), "BD0201");
         s->Combo1->setCurrentIndex(1);
         s->Text5->setText(" 农业银行 ");
         Dialogs::queueAnswer(vbYes);
@@ -289,7 +291,7 @@ private slots:
 
         // A date under a department picked but not saved changes nothing.
         clickNode(s->TreeView1, "499000102H");
-        clickNode(s->TreeView2, "BD04");
+        clickNode(s->TreeView2.get(), "BD04");
         click(s->Command5);
         click(s->Command7);
         QCOMPARE(column("SELECT 终止日期 FROM 票据税控机 WHERE 税控机编号 = '499000102'"), QStringList({"NULL"}));

@@ -136,6 +136,8 @@ private slots:
         QVERIFY(s->TreeView1->topLevelItem(2)->foreground(0).color() != QColor(0, 0, 255));
         QCOMPARE(comboTexts(s->Combo2), QStringList({"[无]", "499000101 华庭物业管理处", "499000102 华庭客服中心"}));
         QCOMPARE(s->Combo2->currentIndex(), 0);
+        // The query panel is made when 票据查询 first opens it.
+        QVERIFY(!s->Picture1.built() && s->Picture1.get());
         QCOMPARE(comboTexts(s->Combo1), QStringList({"499000101 华庭物业管理处", "499000102 华庭客服中心"}));
         for (QPushButton* b : {s->Command1, s->Command5, s->Command7, s->Command9})
             QVERIFY(b->isEnabled());

@@ -438,6 +438,7 @@ private slots:
         f->exec("DELETE FROM 票据核销; DELETE FROM 票据核销记录;");
         addBook(*f, {"A", "ww"});
         auto* s = open();
+        QVERIFY(!s->Picture1.built() && s->Picture1.get());
         s->Text9->setText("QQ");
         chooseGroup(s, "G1");
         chooseDept(s, "D1");

@@ -120,7 +120,7 @@ frm票据详细::frm票据详细()
     buildLegend();
     buildPanels();
     buildFilters();
-    buildDetailPanel();
+    Picture3.declare(this, QStringLiteral("Picture3"), Command3, [this] { return buildDetailPanel(); });
 
     setHeaders(*MSFlexGrid3, billColumns(), MeasuredHeaders);
     headerRowOnly(*MSFlexGrid3, 1);
@@ -128,8 +128,6 @@ frm票据详细::frm票据详细()
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     // The bill chosen by a click or the keys shows its detail.
     bills_.trackChosen([](const BillRow& b) { return QVariant(b.id); }, [this](int row) { MSFlexGrid3_Click(row); });
 }
@@ -201,19 +199,21 @@ void frm票据详细::buildFilters()
     Command3 = button(Frame1, "Command3", "显示票据明细", {5400, 645, 1500, 360});
 }
 
-void frm票据详细::buildDetailPanel()
+QFrame* frm票据详细::buildDetailPanel()
 {
     // The detail panel covers the line-item panel and the filters.
-    Picture3 = panel(this, "Picture3", {3360, 870, 7755, 5670}, PanelLook::Box, true);
-    MSFlexGrid2 = flexGrid(Picture3, "MSFlexGrid2", {60, 60, 7635, 5040});
+    QFrame* detail = panel(this, "Picture3", {3360, 870, 7755, 5670}, PanelLook::Box, true);
+    MSFlexGrid2 = flexGrid(detail, "MSFlexGrid2", {60, 60, 7635, 5040});
     // The panel holds no caption: the list is read by what it shows.
     MSFlexGrid2->setAccessibleName(QStringLiteral("票据明细"));
-    Command6 = button(Picture3, "Command6", "输出EXCEL", {5340, 5190, 1155, 375});
-    Command4 = button(Picture3, "Command4", "关闭", {6540, 5190, 1155, 375});
-    setCloseButton(Picture3, Command4);
+    Command6 = button(detail, "Command6", "输出EXCEL", {5340, 5190, 1155, 375});
+    Command4 = button(detail, "Command4", "关闭", {6540, 5190, 1155, 375});
+    setCloseButton(detail, Command4);
     setHeaders(*MSFlexGrid2, detailColumns(), MeasuredHeaders);
     headerRowOnly(*MSFlexGrid2, 2);
-    Picture3->hide();
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    return detail;
 }
 
 void frm票据详细::Form_Load()
@@ -274,8 +274,8 @@ void frm票据详细::applyLayout(const BookLayout& layout)
     Picture2->hide();
     Picture1->show();
     Picture1->raise();
-    if (!Picture3->isHidden())
-        Picture3->raise();
+    if (QFrame* detail = Picture3.built(); detail && !detail->isHidden())
+        detail->raise();
 }
 
 void frm票据详细::fitSummaryColumn()
@@ -415,14 +415,15 @@ void frm票据详细::Command3_Click()
         if (!readFilter(filter))
             return;
         const std::vector<QStringList> texts = rowTexts(detailColumns(), readDetail(Text1->text(), filter));
+        QFrame* detail = Picture3.get();
         MSFlexGrid2->setRows(1);
         MSFlexGrid2->setRowTexts(1, texts);
         GridWidths::ColumnFitter widen(MSFlexGrid2, MSFlexGrid2->gridFont());
         widen.fitRows(texts, 0, MSFlexGrid2->Cols() - 1);
         widen.widen();
-        Picture3->move(Picture1->pos());
-        Picture3->show();
-        Picture3->raise();
+        detail->move(Picture1->pos());
+        detail->show();
+        detail->raise();
     } catch (const Db::DbError& e) {
         trappedError(errorNumberAndText(e, QStringLiteral(" ")));
     }
@@ -430,7 +431,8 @@ void frm票据详细::Command3_Click()
 
 void frm票据详细::Command4_Click()
 {
-    Picture3->hide();
+    if (QFrame* detail = Picture3.built())
+        detail->hide();
 }
 
 void frm票据详细::Command6_Click()

@@ -5,15 +5,16 @@
 // nothing.
 
 #include "bills/stock/books/BillBookViewer.h"
+#include "platform/Later.h"
 #include "platform/Screens.h"
 #include "platform/grid/KeptRows.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <map>
 #include <vector>
 
 class FlexGrid;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,22 +27,22 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
 
-    QLineEdit* Text1;         // 票据本编号 (set by the caller)
-    FlexGrid* MSFlexGrid3;    // 票据列表
-    QFrame* Frame1;           // 查询范围设置
-    QRadioButton* Option1[6]; // 全部, 全部已开, 全部未开, 全部作废, 全部预开, 按开票日期
-    QLineEdit* Text2[2];      // 从, 至
-    QPushButton* Command2;    // 刷新
-    QPushButton* Command3;    // 显示票据明细
-    QWidget* Picture1;        // line-item panel
-    QLineEdit* Text3[5];      // 付款人（单位）, 开票日期, 合计金额, 开票部门, 开票人
-    FlexGrid* MSFlexGrid1;    // line items
-    QWidget* Picture2;        // fixed-value panel
-    QWidget* Picture3;        // detail panel
-    FlexGrid* MSFlexGrid2;    // detail list
-    QPushButton* Command6;    // 输出EXCEL
-    QPushButton* Command4;    // 关闭
-    QPushButton* Command1;    // 退出
+    QLineEdit* Text1;                // 票据本编号 (set by the caller)
+    FlexGrid* MSFlexGrid3;           // 票据列表
+    QFrame* Frame1;                  // 查询范围设置
+    QRadioButton* Option1[6];        // 全部, 全部已开, 全部未开, 全部作废, 全部预开, 按开票日期
+    QLineEdit* Text2[2];             // 从, 至
+    QPushButton* Command2;           // 刷新
+    QPushButton* Command3;           // 显示票据明细
+    QWidget* Picture1;               // line-item panel
+    QLineEdit* Text3[5];             // 付款人（单位）, 开票日期, 合计金额, 开票部门, 开票人
+    FlexGrid* MSFlexGrid1;           // line items
+    QWidget* Picture2;               // fixed-value panel
+    Forms::Later<QFrame> Picture3;   // detail panel, made when first shown
+    FlexGrid* MSFlexGrid2 = nullptr; // detail list (in Picture3)
+    QPushButton* Command6 = nullptr; // 输出EXCEL (in Picture3)
+    QPushButton* Command4 = nullptr; // 关闭 (in Picture3)
+    QPushButton* Command1;           // 退出
     // The labels by their index: 票据本编号, 票据列表, the fixed-value
     // card's four (10 … 13), 图例：, 已核销, 凭证已获取, 票据已作废.
     std::map<int, QLabel*> Label1;
@@ -61,7 +62,7 @@ private:
     void buildLegend();
     void buildPanels();
     void buildFilters();
-    void buildDetailPanel();
+    QFrame* buildDetailPanel();
     void applyLayout(const BillBooks::BookLayout& layout);
     // The chosen filter; false (with its message) when a date is not one.
     bool readFilter(BillBooks::FilterChoice& filter);

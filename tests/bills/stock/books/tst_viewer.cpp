@@ -141,6 +141,8 @@ private slots:
         QFETCH(QString, book);
         auto* s = open(book);
         QVERIFY(!s->Picture1->isHidden() && s->Picture2->isHidden());
+        // The detail panel is made when first asked for.
+        QVERIFY(!s->Picture3.built());
         FlexGrid* g = s->MSFlexGrid1;
         QTEST(headers(g).join('|'), "headers");
         QStringList aligns;
