@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 using namespace BillsIssue;
 using namespace Forms;
@@ -82,7 +83,17 @@ frm票据领用::frm票据领用()
     issueList.attach(MSFlexGrid2, 0);
 
     buildRecordFrame();
-    TreeView1 = treeView(this, QStringLiteral("TreeView1"), {8940, 2700, 3000, 3600});
+    TreeView1.declare(this, QStringLiteral("TreeView1"), Text5, [this] {
+        Forms::TreeView* tree = treeView(this, QString(), {8940, 2700, 3000, 3600});
+        placeTree(tree);
+        // A click takes the node and hides the picker: keys only move in it.
+        tree->setDropDown(true);
+        tree->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
+        DeptTree::fillGroupDepartments(tree, departments_);
+        if (department_)
+            tree->setCurrentItem(DeptTree::findDepartment(tree, *department_));
+        return tree;
+    });
 
     makeLookup();
     StatusBar2 = new Shell::LoginStatusBar(this, QStringLiteral("StatusBar2"), Shell::ClockStatusBar);
@@ -104,7 +115,6 @@ frm票据领用::frm票据领用()
     Command6->setAccessibleName(QStringLiteral("移入待领用票据本列表"));
     Command7->setAccessibleName(QStringLiteral("移回在库票据清单"));
     enableAll({Command2, Command1, Command6, Command7}, false);
-    TreeView1->hide();
     wire();
 }
 
@@ -145,26 +155,36 @@ void frm票据领用::buildRecordFrame()
 // Who got this bill: laid over Frame1 where it stands when opened.
 void frm票据领用::makeLookup()
 {
-    Frame2 = named(new QGroupBox(QStringLiteral("票据查询"), this), QStringLiteral("Frame2"));
-    Frame3 = groupBox(Frame2, QStringLiteral("Frame3"), QStringLiteral("查询方式："), {120, 240, 6000, 1380});
-    Option2 = optionButton(Frame3, QStringLiteral("Option2"), QStringLiteral("按票据查询"), {120, 270, 1500, 300});
-    Option3 = optionButton(Frame3, QStringLiteral("Option3"), QStringLiteral("按票据本查询"), {1800, 270, 1700, 300});
-    Label6 = label(Frame3, QStringLiteral("Label6"), QStringLiteral("票据编号"), {120, 780, 1100, 300});
-    Text4 = textBox(Frame3, QStringLiteral("Text4"), {1260, 750, 3000, 300});
-    Frame4 = groupBox(Frame2, QStringLiteral("Frame4"), QStringLiteral("领用信息显示"), {6300, 240, 6000, 1380});
-    Label3 =
-        label(Frame4, QStringLiteral("Label3"), QStringLiteral("领用部门："), {120, 270, 1100, 300}, Qt::AlignRight);
-    Label7 = label(Frame4, QStringLiteral("Label7"), QString(), {1260, 270, 4500, 300});
-    Label4 = label(Frame4, QStringLiteral("Label4"), QStringLiteral("领用人："), {120, 630, 1100, 300}, Qt::AlignRight);
-    Label8 = label(Frame4, QStringLiteral("Label8"), QString(), {1260, 630, 4500, 300});
-    Label5 =
-        label(Frame4, QStringLiteral("Label5"), QStringLiteral("领用时间："), {120, 990, 1100, 300}, Qt::AlignRight);
-    Label9 = label(Frame4, QStringLiteral("Label9"), QString(), {1260, 990, 4500, 300});
-    Command10 = button(Frame2, QStringLiteral("Command10"), QStringLiteral("查询确定"), {12480, 420, 1300, 420});
-    Command11 = button(Frame2, QStringLiteral("Command11"), QStringLiteral("关闭"), {12480, 1020, 1300, 420});
-    Forms::setCloseButton(Frame2, Command11);
-    Frame2->setAutoFillBackground(true);
-    Frame2->hide();
+    Frame2.declare(this, QStringLiteral("Frame2"), Command9, [this] {
+        auto* frame = named(new QGroupBox(QStringLiteral("票据查询"), this), QStringLiteral("Frame2"));
+        Frame3 = groupBox(frame, QStringLiteral("Frame3"), QStringLiteral("查询方式："), {120, 240, 6000, 1380});
+        Option2 = optionButton(Frame3, QStringLiteral("Option2"), QStringLiteral("按票据查询"), {120, 270, 1500, 300});
+        Option3 =
+            optionButton(Frame3, QStringLiteral("Option3"), QStringLiteral("按票据本查询"), {1800, 270, 1700, 300});
+        Label6 = label(Frame3, QStringLiteral("Label6"), QStringLiteral("票据编号"), {120, 780, 1100, 300});
+        Text4 = textBox(Frame3, QStringLiteral("Text4"), {1260, 750, 3000, 300});
+        Frame4 = groupBox(frame, QStringLiteral("Frame4"), QStringLiteral("领用信息显示"), {6300, 240, 6000, 1380});
+        Label3 = label(Frame4, QStringLiteral("Label3"), QStringLiteral("领用部门："), {120, 270, 1100, 300},
+                       Qt::AlignRight);
+        Label7 = label(Frame4, QStringLiteral("Label7"), QString(), {1260, 270, 4500, 300});
+        Label4 =
+            label(Frame4, QStringLiteral("Label4"), QStringLiteral("领用人："), {120, 630, 1100, 300}, Qt::AlignRight);
+        Label8 = label(Frame4, QStringLiteral("Label8"), QString(), {1260, 630, 4500, 300});
+        Label5 = label(Frame4, QStringLiteral("Label5"), QStringLiteral("领用时间："), {120, 990, 1100, 300},
+                       Qt::AlignRight);
+        Label9 = label(Frame4, QStringLiteral("Label9"), QString(), {1260, 990, 4500, 300});
+        Command10 = button(frame, QStringLiteral("Command10"), QStringLiteral("查询确定"), {12480, 420, 1300, 420});
+        Command11 = button(frame, QStringLiteral("Command11"), QStringLiteral("关闭"), {12480, 1020, 1300, 420});
+        Forms::setCloseButton(frame, Command11);
+        frame->setAutoFillBackground(true);
+        Forms::place(frame, twipsRect(Frame1));
+        connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
+        connect(Option3, &QRadioButton::clicked, this, [this] { Option3_Click(); });
+        connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+        connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+        Text4->installEventFilter(this);
+        return frame;
+    });
 }
 
 void frm票据领用::wire()
@@ -185,9 +205,6 @@ void frm票据领用::wire()
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-    // A click takes the node and hides the picker: keys only move in it.
-    TreeView1->setDropDown(true);
-    TreeView1->onNodeClick = [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); };
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     // A click on a book, or Space or Enter on any of its cells, toggles its
     // tick.
@@ -213,11 +230,6 @@ void frm票据领用::wire()
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
-    connect(Option3, &QRadioButton::clicked, this, [this] { Option3_Click(); });
-    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
-    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
-    Text4->installEventFilter(this);
 }
 
 void frm票据领用::Form_Load()
@@ -269,9 +281,16 @@ void frm票据领用::layOutRest()
     const int g1Height = f1.y() - g1.y() - 60;
     if (g1Width > 0 && g1Height > 0)
         place(MSFlexGrid1, g1.x(), g1.y(), g1Width, g1Height);
-    const QRect tree = twipsRect(TreeView1);
+    if (QWidget* tree = TreeView1.built())
+        placeTree(tree);
+}
+
+void frm票据领用::placeTree(QWidget* tree)
+{
+    const QRect f1 = twipsRect(Frame1);
+    const QRect at = twipsRect(tree);
     const QRect dept = twipsRect(Text5);
-    place(TreeView1, f1.x() + dept.x(), f1.y() + dept.y() - tree.height(), tree.width(), tree.height());
+    place(tree, f1.x() + dept.x(), f1.y() + dept.y() - at.height(), at.width(), at.height());
 }
 
 void frm票据领用::获取管理人ID()
@@ -301,7 +320,7 @@ void frm票据领用::Combo4_Click()
     try {
         const auto billTypes = BillsSettings::groupBillTypes(groupId);
         const auto machines = BillsSettings::machinesValidAt(QDateTime::currentDateTime(), groupId);
-        const auto departments = BillsSettings::groupDepartments(groupId);
+        auto departments = BillsSettings::groupDepartments(groupId);
         Combo1->clear();
         types_.clear();
         for (const BillsSettings::BillType& t : billTypes) {
@@ -320,7 +339,11 @@ void frm票据领用::Combo4_Click()
         Text2->setText(QStringLiteral("0"));
         DTPicker1->setDateTime(QDateTime::currentDateTime());
         StatusBar2->showLogin();
-        DeptTree::fillGroupDepartments(TreeView1, departments);
+        // A new group's list has no department taken.
+        departments_ = std::move(departments);
+        department_.reset();
+        if (Forms::TreeView* tree = TreeView1.built())
+            DeptTree::fillGroupDepartments(tree, departments_);
     } catch (const Db::DbError& e) {
         showDbError(e);
     }
@@ -375,10 +398,13 @@ void frm票据领用::Combo2_Click()
         MsgBox(QStringLiteral("没有设置使用单位，不能作领用处理？"));
         return;
     }
-    if (QTreeWidgetItem* node = DeptTree::findDepartment(TreeView1, department)) {
-        TreeView1->setCurrentItem(node);
-        Text5->setText(node->text(0));
-        TreeView1_NodeClick(node);
+    const auto d =
+        std::find_if(departments_.begin(), departments_.end(),
+                     [&department](const BillsSettings::ManagedDepartment& m) { return m.code == department; });
+    if (d != departments_.end()) {
+        if (Forms::TreeView* tree = TreeView1.built())
+            tree->setCurrentItem(DeptTree::findDepartment(tree, d->code));
+        takeDepartment(d->code, d->code + QLatin1Char(' ') + d->name);
     }
     发票本列表();
 }
@@ -480,11 +506,18 @@ void frm票据领用::TreeView1_NodeClick(QTreeWidgetItem* node)
 {
     if (!node)
         return;
-    Text5->setText(node->text(0));
-    TreeView1->hide();
+    takeDepartment(DeptTree::departmentOf(node), node->text(0));
+}
+
+void frm票据领用::takeDepartment(const QString& code, const QString& nodeText)
+{
+    department_ = code;
+    Text5->setText(nodeText);
+    if (QWidget* tree = TreeView1.built())
+        tree->hide();
     std::vector<StaffMember> staff;
     try {
-        staff = departmentStaff(DeptTree::departmentOf(node));
+        staff = departmentStaff(code);
     } catch (const Db::DbError& e) {
         showDbError(e);
         return;
@@ -592,8 +625,7 @@ void frm票据领用::Command5_Click()
 
 void frm票据领用::Command2_Click()
 {
-    QTreeWidgetItem* node = TreeView1->currentItem();
-    if (Text5->text().isEmpty() || !node) {
+    if (Text5->text().isEmpty() || !department_) {
         MsgBox(QStringLiteral("请确定领用部门！"), vbInformation, SystemTitle);
         return;
     }
@@ -628,7 +660,7 @@ void frm票据领用::Command2_Click()
     }
     c.groupId = groupId;
     c.issueDate = DTPicker1->dateTime();
-    c.department = DeptTree::departmentOf(node);
+    c.department = *department_;
     c.person = personCodes[person];
     c.writeOffOnIssue = writeOff;
     BillsStock::IssueResult r;
@@ -691,8 +723,7 @@ void frm票据领用::Command3_Click()
 {
     Frm票据领用记录* browser = Frm票据领用记录::handOver(groupId);
     if (!Text5->text().isEmpty()) {
-        QTreeWidgetItem* node = TreeView1->currentItem();
-        browser->setDepartmentTag(node ? DeptTree::departmentOf(node) : Text5->text().section(QLatin1Char(' '), 0, 0));
+        browser->setDepartmentTag(department_ ? *department_ : Text5->text().section(QLatin1Char(' '), 0, 0));
         browser->Check1->setChecked(true);
         browser->Check1_Click();
     }
@@ -701,9 +732,10 @@ void frm票据领用::Command3_Click()
 
 void frm票据领用::Command9_Click()
 {
-    Forms::place(Frame2, twipsRect(Frame1));
-    Frame2->show();
-    Frame2->raise();
+    QGroupBox* frame = Frame2.get();
+    Forms::place(frame, twipsRect(Frame1));
+    frame->show();
+    frame->raise();
     Option2->setChecked(true);
     Label6->setText(QStringLiteral("票据编号"));
     for (QLabel* l : {Label7, Label8, Label9})
@@ -747,7 +779,8 @@ void frm票据领用::Command10_Click()
 
 void frm票据领用::Command11_Click()
 {
-    Frame2->hide();
+    if (QGroupBox* frame = Frame2.built())
+        frame->hide();
 }
 
 void frm票据领用::Command4_Click()

@@ -4,11 +4,14 @@
 // department and person, and the confirmation.
 
 #include "bills/issue/IssueList.h"
+#include "bills/settings/Readers.h"
+#include "platform/Later.h"
 #include "platform/Screens.h"
 #include "platform/TreeView.h"
 
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class FlexGrid;
@@ -48,41 +51,44 @@ public:
     QPushButton* Command7; // <
     FlexGrid* MSFlexGrid2; // 待领用票据本列表
 
-    QFrame* Frame1;             // the issue
-    QLineEdit* Text3;           // 记录编号
-    QCheckBox* Check1;          // 自动生成编号
-    QDateTimeEdit* DTPicker1;   // 领用日期
-    QLineEdit* Text5;           // 领用部门
-    QPushButton* Command8;      // the department tree
-    Forms::TreeView* TreeView1; // the group's departments
-    QComboBox* Combo3;          // 领用人
-    QLineEdit* Text1;           // 领用数量
-    QLineEdit* Text2;           // 领用票面金额合计
-    QRadioButton* Option1[2];   // 领用时核销, 领用时不核销
-    QPushButton* Command5;      // 新增领用 / 取消新增
-    QPushButton* Command2;      // 领用确认
-    QPushButton* Command1;      // 领用清单打印
-    QPushButton* Command3;      // 领用记录查询
-    QPushButton* Command9;      // 票据查询
-    QPushButton* Command4;      // 退出
+    QFrame* Frame1;           // the issue
+    QLineEdit* Text3;         // 记录编号
+    QCheckBox* Check1;        // 自动生成编号
+    QDateTimeEdit* DTPicker1; // 领用日期
+    QLineEdit* Text5;         // 领用部门
+    QPushButton* Command8;    // the department tree
+    QComboBox* Combo3;        // 领用人
+    QLineEdit* Text1;         // 领用数量
+    QLineEdit* Text2;         // 领用票面金额合计
+    QRadioButton* Option1[2]; // 领用时核销, 领用时不核销
+    QPushButton* Command5;    // 新增领用 / 取消新增
+    QPushButton* Command2;    // 领用确认
+    QPushButton* Command1;    // 领用清单打印
+    QPushButton* Command3;    // 领用记录查询
+    QPushButton* Command9;    // 票据查询
+    QPushButton* Command4;    // 退出
     Shell::LoginStatusBar* StatusBar2;
+    // The group's departments, dropped down by Command8 above Text5; made
+    // when first opened.
+    Forms::Later<Forms::TreeView> TreeView1;
 
-    // Who got this bill: laid over Frame1 while open.
-    QGroupBox* Frame2;      // 票据查询
-    QGroupBox* Frame3;      // 查询方式：
-    QRadioButton* Option2;  // 按票据查询
-    QRadioButton* Option3;  // 按票据本查询
-    QLabel* Label6;         // 票据编号
-    QLineEdit* Text4;       // the number asked for
-    QGroupBox* Frame4;      // 领用信息显示
-    QLabel* Label3;         // 领用部门：
-    QLabel* Label7;         // the department
-    QLabel* Label4;         // 领用人：
-    QLabel* Label8;         // the person
-    QLabel* Label5;         // 领用时间：
-    QLabel* Label9;         // the time
-    QPushButton* Command10; // 查询确定
-    QPushButton* Command11; // 关闭
+    // Who got this bill: laid over Frame1 while open, made when first
+    // opened with the controls in it (null until then).
+    Forms::Later<QGroupBox> Frame2;   // 票据查询
+    QGroupBox* Frame3 = nullptr;      // 查询方式：
+    QRadioButton* Option2 = nullptr;  // 按票据查询
+    QRadioButton* Option3 = nullptr;  // 按票据本查询
+    QLabel* Label6 = nullptr;         // 票据编号
+    QLineEdit* Text4 = nullptr;       // the number asked for
+    QGroupBox* Frame4 = nullptr;      // 领用信息显示
+    QLabel* Label3 = nullptr;         // 领用部门：
+    QLabel* Label7 = nullptr;         // the department
+    QLabel* Label4 = nullptr;         // 领用人：
+    QLabel* Label8 = nullptr;         // the person
+    QLabel* Label5 = nullptr;         // 领用时间：
+    QLabel* Label9 = nullptr;         // the time
+    QPushButton* Command10 = nullptr; // 查询确定
+    QPushButton* Command11 = nullptr; // 关闭
 
     // The chosen group, 0 until one is chosen.
     int groupId = 0;
@@ -132,7 +138,11 @@ protected:
 private:
     // What the resize rules leave to the screen.
     void layOutRest();
+    void placeTree(QWidget* tree);
     void makeLookup();
+    // The department taken (a node clicked, a machine's): shown in Text5,
+    // its staff listed in Combo3.
+    void takeDepartment(const QString& code, const QString& nodeText);
     void buildRecordFrame();
     void wire();
     struct TypeItem {
@@ -142,6 +152,10 @@ private:
     };
     std::vector<TypeItem> types_; // parallel to Combo1
     bool wheelHooked_ = false;
+    // The chosen group's departments (the tree lists them once made), and
+    // the one taken: none until one is, and again after a group change.
+    std::vector<BillsSettings::ManagedDepartment> departments_;
+    std::optional<QString> department_;
 
     bool issueOpen() const;
     // The first branch of 新增领用; the issue list is kept when asked.

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -132,7 +133,10 @@ private slots:
         QCOMPARE(comboTexts(s->Combo1), QStringList({"收款收据", "停车费定额发票", "代收水电费收据", "全部"}));
         QCOMPARE(comboTexts(s->Combo2), QStringList({"499000101 华庭物业管理处", "499000102 华庭客服中心"}));
         QVERIFY(!s->Combo2->isEnabled());
-        QCOMPARE(treeKeys(s->TreeView1), QStringList({"$D02", "$D0201", "$D0202"}));
+        // The department tree and the lookup panel are made when first asked for.
+        QVERIFY(!s->TreeView1.built());
+        QVERIFY(!s->Frame2.built());
+        QCOMPARE(treeKeys(s->TreeView1.get()), QStringList({"$D02", "$D0201", "$D0202"}));
         QCOMPARE(s->TreeView1->topLevelItem(0)->text(0), QStringLiteral("D02 华庭物业管理处"));
         QCOMPARE(s->StatusBar2->panelText(2), QStringLiteral("郑凯"));
         QCOMPARE(s->Text1->text(), QStringLiteral("0"));
@@ -198,6 +202,25 @@ private slots:
         QCOMPARE(Dialogs::shownPrompts(), QStringList{"没有设置使用单位，不能作领用处理？"});
         QCOMPARE(s->Text5->text(), QString());
         QCOMPARE(s->MSFlexGrid1->Rows(), 2); // not listed again
+    }
+
+    // The machine's department is the one issued to, the tree never made.
+    void machineDepartmentIssued()
+    {
+        frm票据领用* s = open(QStringLiteral("P004"));
+        chooseCombo(s->Combo1, "增值税专用发票");
+        chooseCombo(s->Combo2, "499000102");
+        click(s->Command5);
+        clickRow(s->MSFlexGrid1, 1);
+        click(s->Command6);
+        chooseCombo(s->Combo3, "陈静");
+        Dialogs::queueAnswer(vbYes);
+        click(s->Command2);
+        QCOMPARE(Dialogs::shownPrompts().last(), QStringLiteral("票据领用处理完成！"));
+        QCOMPARE(column("SELECT 领用部门代号, 领用人代号 FROM 票据领用记录 WHERE 票据领用记录编号 = '" +
+                        s->Text3->text() + "'"),
+                 QStringList{"D0201|E005"});
+        QVERIFY(!s->TreeView1.built());
     }
 
     // The type and machine boxes by the keys: the arrows only move through
