@@ -1635,10 +1635,17 @@ void runFocusSteps(const QString& name, const FocusCase& c, MDIForm1& main, QWid
         QApplication::processEvents();
         while (Dialogs::pendingAnswers() > 0)
             MsgBox(QString());
-        QWidget* f = QApplication::focusWidget();
         if (!step.owner.isEmpty()) {
             QWidget* owner = step.owner == w->objectName() ? w : control<QWidget>(w, step.owner);
-            if (!owner || !f || (f != owner && !owner->isAncestorOf(f)))
+            // A window the step opens is activated by the display server:
+            // on a busy machine its focus arrives a little later.
+            const auto inOwner = [owner] {
+                QWidget* f = QApplication::focusWidget();
+                return owner && f && (f == owner || owner->isAncestorOf(f));
+            };
+            const bool arrived = QTest::qWaitFor(inOwner, 2000);
+            QWidget* f = QApplication::focusWidget();
+            if (!arrived)
                 faults << QStringLiteral("%1: the focus is on %2, not in %3")
                               .arg(at,
                                    f ? (f->objectName().isEmpty() ? QString::fromLatin1(f->metaObject()->className())
