@@ -279,7 +279,10 @@ private slots:
         }
         Dialogs::clearShown();
         s->activateWindow();
+        // Under a display server the window turns active a little later.
+        QVERIFY(QTest::qWaitForWindowActive(s));
         combo->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(combo));
         const QMap<QString, Qt::Key> named{{"Down", Qt::Key_Down},
                                            {"Up", Qt::Key_Up},
                                            {"End", Qt::Key_End},
